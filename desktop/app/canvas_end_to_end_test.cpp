@@ -185,16 +185,9 @@ class CanvasEndToEnd : public LiveEditor {
   void open_gizmo_scene(const std::string& tag, GizmoRun& out);
   std::optional<base::Vec3> saved_translation(const GizmoRun& gizmo, const std::string& name);
 
-  // Ctrl+S until the editor logs one more save of `name`; whether it did.
+  // Ctrl+S once; whether the editor then logs one more save of `name`.
   static bool save(const EditorProcess& editor, std::uint64_t window, const std::string& name) {
-    const std::string saved = "document saved locator=1/" + name;
-    const std::size_t before = count_in_log(editor, saved);
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      keys(window, {"ctrl+s"});
-      if (wait_for_count(editor, saved, before + 1)) return true;
-    }
-    return false;
+    return save_with_keys(window, editor, name);
   }
 };
 
@@ -464,11 +457,7 @@ void CanvasEndToEnd::open_gizmo_scene(const std::string& tag, GizmoRun& out) {
   // A click on the cube selects it.
   const float cx = std::round(orbit.width / 2.0F);
   const float cy = std::round(orbit.height / 2.0F);
-  const auto deadline = Clock::now() + kPatience;
-  while (run.control->selected() != std::vector{cube.id} && Clock::now() < deadline) {
-    click(run.window, cx, cy);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  (void)click_still_selects(*run.control, run.window, {cx, cy}, {cube.id});
   ASSERT_EQ(run.control->selected(), std::vector{cube.id}) << run.editor->output();
 
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};

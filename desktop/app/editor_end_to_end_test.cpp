@@ -72,15 +72,10 @@ class EditorEndToEnd : public app::testing::LiveEditor {
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
 
-  // Ctrl+S on `window` until the editor logs the save of `name`.
+  // Ctrl+S once on `window`; whether the editor then logs one more save
+  // of `name`.
   static bool save_with_keys(const EditorProcess& editor, std::uint64_t window, const std::string& name) {
-    run({"xdotool", "windowfocus", "--sync", fmt::format("{}", window)});
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      run({"xdotool", "key", "--clearmodifiers", "ctrl+s"});
-      if (editor.wait_for_log("document saved locator=1/" + name)) return true;
-    }
-    return false;
+    return LiveEditor::save_with_keys(window, editor, name);
   }
 
   // A run that opens `name` (a package with one empty scene) over the

@@ -189,19 +189,11 @@ class InspectorEndToEnd : public LiveEditor {
     return count;
   }
 
-  // Ctrl+S until one more save is logged.
+  // Ctrl+S once; whether one more save is then logged.
   static bool save(EditorProcess& editor, std::uint64_t window) {
     const std::size_t before = saves(editor);
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      keys(window, {"ctrl+s"});
-      const auto settle = Clock::now() + std::chrono::seconds(5);
-      while (Clock::now() < settle) {
-        if (saves(editor) > before) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
-    return false;
+    keys(window, {"ctrl+s"});
+    return editor.wait_for_log_count(kSaved, before + 1);
   }
 
   // The scene's file as stored in the package.
@@ -263,17 +255,15 @@ TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowD
   keys(window, {"Return"});
 
   // Both frames saved at half opacity, C untouched.
-  bool halved = false;
-  const auto deadline = Clock::now() + kPatience;
-  while (!halved && Clock::now() < deadline) {
-    ASSERT_TRUE(save(*editor, window)) << editor->output();
+  ASSERT_TRUE(save(*editor, window)) << editor->output();
+  {
     const domain::Document document = saved();
     const domain::Scene* scene = document.scene(p.scene);
     ASSERT_NE(scene, nullptr);
-    halved = scene->node(p.a)->opacity == 0.5F && scene->node(p.b)->opacity == 0.5F;
+    const bool halved = scene->node(p.a)->opacity == 0.5F && scene->node(p.b)->opacity == 0.5F;
     EXPECT_EQ(scene->node(p.c)->opacity, 1.0F);
+    ASSERT_TRUE(halved) << editor->output();
   }
-  ASSERT_TRUE(halved) << editor->output();
 
   // One Ctrl+Z takes both back: the scene's file is the earlier one.
   // A click on the empty canvas first gives the keyboard back to it.
@@ -373,11 +363,7 @@ TEST_F(InspectorEndToEnd, AColourStyleChosenFromTheInspectorsStyleRowIsSavedOnTh
   // B chosen in the layer panel (the rows read C, B, A).
   const Places shown = places(p.document, p.scene, {}, *size);
   ASSERT_EQ(shown.rows.size(), 3u);
-  const auto picked_by = Clock::now() + kPatience;
-  while (control.selected() != std::vector<domain::NodeId>{p.b} && Clock::now() < picked_by) {
-    click(window, mid_x(shown.rows[1]), mid_y(shown.rows[1]));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  (void)click_still_selects(control, window, {mid_x(shown.rows[1]), mid_y(shown.rows[1])}, {p.b});
   ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{p.b}) << editor->output();
 
   // The style rows close the inspector: wheel steps over it until the

@@ -921,12 +921,9 @@ TEST_F(McpEndToEnd, EnterFromAClientCommitsTheLayerRenameAPersonTyped) {
     // The connection leaves before the client's server takes the
     // controller slot.
     Control control(port(), token());
-    // A click while the window still settles is lost, as a person's is.
-    const auto deadline = Clock::now() + kPatience;
-    while (control.selected() != std::vector<domain::NodeId>{hero} && Clock::now() < deadline) {
-      click(window, left.x + mid_x(*row), left.y + mid_y(*row));
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
+    // The row is clicked once the window has settled, as a person waits
+    // for it.
+    (void)click_still_selects(control, window, {left.x + mid_x(*row), left.y + mid_y(*row)}, {hero});
     ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{hero}) << editor->output();
     // Tab past the row and back onto it: the row holds the keys, and Enter
     // starts its rename.

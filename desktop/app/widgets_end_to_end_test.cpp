@@ -78,10 +78,11 @@ TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
   // The rectangle's centre (the canvas origin) on screen, at scale 1.
   const float x = (0.0F - view.target[0]) * view.zoom + view.viewport[0] * 0.5F;
   const float y = (0.0F - view.target[1]) * view.zoom + view.viewport[1] * 0.5F;
+  settle(window, {x - 16.0F, y - 8.0F, 32.0F, 16.0F});
+  click(window, x, y);
   const auto selected_by = Clock::now() + kPatience;
   while (control.selected().empty() && Clock::now() < selected_by) {
-    click(window, x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_EQ(control.selected().size(), 1u) << editor->output();
 

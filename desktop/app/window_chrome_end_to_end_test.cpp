@@ -202,11 +202,7 @@ TEST_F(WindowChromeEndToEnd, ChevronFlyoutProjectMenuInspectorFieldsAndTextMenuL
   const ui::Rect box_on_screen{(-100.0F - view.target[0]) * view.zoom + view.viewport[0] * 0.5F,
                                (-100.0F - view.target[1]) * view.zoom + view.viewport[1] * 0.5F, 200.0F * view.zoom,
                                200.0F * view.zoom};
-  const auto selected_by = Clock::now() + kPatience;
-  while (control.selected() != std::vector<domain::NodeId>{box_} && Clock::now() < selected_by) {
-    click(window, mid_x(box_on_screen), mid_y(box_on_screen));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  (void)click_still_selects(control, window, {mid_x(box_on_screen), mid_y(box_on_screen)}, {box_});
   ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{box_}) << editor->output();
   Panels chosen(document, {box_}, width, height, title);
   const auto field = chosen.inspector("inspector/size/width/resolved");

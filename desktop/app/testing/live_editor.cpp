@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -139,13 +140,17 @@ EditorProcess::~EditorProcess() {
 
 std::string EditorProcess::output() const { return slurp(out_); }
 
+std::size_t EditorProcess::log_count(const std::string& text) const {
+  const std::string log = output();
+  std::size_t found = 0;
+  for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++found;
+  return found;
+}
+
 bool EditorProcess::wait_for_log_count(const std::string& text, std::size_t times, Clock::duration patience) const {
   const auto deadline = Clock::now() + patience;
   while (true) {
-    const std::string log = output();
-    std::size_t found = 0;
-    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++found;
-    if (found >= times) return true;
+    if (log_count(text) >= times) return true;
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -427,12 +432,10 @@ domain::Document LiveEditor::save_page_package(const std::string& relative, std:
 }
 
 bool LiveEditor::save_with_keys(std::uint64_t window, const EditorProcess& editor, const std::string& relative) {
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    keys(window, {"ctrl+s"});
-    if (editor.wait_for_log("document saved locator=1/" + relative, std::chrono::seconds(10))) return true;
-  }
-  return false;
+  const std::string saved = "document saved locator=1/" + relative;
+  const std::size_t before = editor.log_count(saved);
+  keys(window, {"ctrl+s"});
+  return editor.wait_for_log_count(saved, before + 1);
 }
 
 void LiveEditor::set_recent_projects(const std::vector<std::string>& relative) const {
@@ -475,7 +478,7 @@ protocol::Status LiveEditor::status_of(Control& control) {
 }
 
 bool LiveEditor::choose_native_model(const EditorProcess& editor, std::uint64_t window, const protocol::Status& view,
-                                     std::size_t row, const std::string& model_id) {
+                                     std::size_t row, const std::string& model_id) const {
   std::vector<ui::model_menu::ModelMenuRow> rows;
   for (const renderer::window::NativeModel& native : renderer::window::native_models(true)) {
     ui::model_menu::ModelMenuRow entry;
@@ -491,7 +494,7 @@ bool LiveEditor::choose_native_model(const EditorProcess& editor, std::uint64_t 
 
 bool LiveEditor::choose_model(const EditorProcess& editor, std::uint64_t window, const protocol::Status& view,
                               const std::vector<ui::model_menu::ModelMenuRow>& rows, std::size_t row,
-                              const std::string& provider, const std::string& model_id) {
+                              const std::string& provider, const std::string& model_id) const {
   // The model button where the window lays out the prompt strip.
   const float width = view.viewport[0];
   const float height = view.viewport[1];
@@ -513,15 +516,12 @@ bool LiveEditor::choose_model(const EditorProcess& editor, std::uint64_t window,
   const ui::Rect choice = role_box(menu.surface, fmt::format("model-menu/model/{}", row));
 
   const std::string chosen = fmt::format("agent model chosen provider={} model={}", provider, model_id);
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    click(window, chip.x + chip.w / 2.0F, chip.y + chip.h / 2.0F);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    click(window, corner.x + choice.x + 40.0F, corner.y + mid_y(choice));
-    if (editor.wait_for_log(chosen, std::chrono::seconds(5))) return true;
-    keys(window, {"Escape"});
-  }
-  return false;
+  const ui::Rect label_box{corner.x + choice.x, corner.y + choice.y, std::min(choice.width, 160.0F), choice.height};
+  click(window, chip.x + chip.w / 2.0F, chip.y + chip.h / 2.0F);
+  // The menu lists the model once the agent has connected.
+  if (!shows_ink(window, label_box)) return false;
+  click(window, corner.x + choice.x + 40.0F, corner.y + mid_y(choice));
+  return editor.wait_for_log(chosen);
 }
 
 std::optional<protocol::CapturedSurface> LiveEditor::surface_of(Control& control, protocol::SurfaceKind kind) {
@@ -568,15 +568,11 @@ std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> LiveEditor::open_from_r
   ui::Welcome band;
   band.rebuild(listed);
   const ui::Rect row = role_box(band.surface, "welcome/recent/0");
-  // The row shows once the welcome worker's first findings are in; a click
-  // before then lands on nothing.
-  const std::string opened = "document opened locator=1/" + relative;
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline && editor->output().find(opened) == std::string::npos) {
-    click(window, mid_x(row), mid_y(row));
-    (void)editor->wait_for_log(opened, std::chrono::seconds(3));
-  }
-  if (!editor->wait_for_log(opened, std::chrono::seconds(1))) return {std::move(editor), 0};
+  // The row shows once the welcome worker's first findings are in; it is
+  // clicked then.
+  if (!shows_ink(window, row)) return {std::move(editor), 0};
+  click(window, mid_x(row), mid_y(row));
+  if (!editor->wait_for_log("document opened locator=1/" + relative)) return {std::move(editor), 0};
   (void)grown_into_editor(window);
   return {std::move(editor), window};
 }
@@ -757,6 +753,12 @@ bool LiveEditor::click_selects(Control& control, std::uint64_t window, std::pair
   return false;
 }
 
+bool LiveEditor::click_still_selects(Control& control, std::uint64_t window, std::pair<float, float> at,
+                                     const std::vector<domain::NodeId>& wanted) const {
+  settle(window, {at.first - 16.0F, at.second - 8.0F, 32.0F, 16.0F});
+  return click_selects(control, window, at, wanted);
+}
+
 bool LiveEditor::click_changes(std::uint64_t window, float x, float y, const ui::Rect& box) const {
   // What is clicked has finished showing first (a screen still loading
   // draws its controls as loading and takes no click).
@@ -796,6 +798,24 @@ std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   return placed;
+}
+
+bool LiveEditor::shows_ink(std::uint64_t window, const ui::Rect& box, std::size_t pixels) const {
+  const auto inked = [&] {
+    const auto now = look(window, box);
+    std::map<std::array<std::uint8_t, 3>, std::size_t> tally;
+    for (const auto& pixel : now) ++tally[pixel];
+    std::size_t commonest = 0;
+    for (const auto& [colour, count] : tally) commonest = std::max(commonest, count);
+    return now.size() - commonest >= pixels;
+  };
+  const auto deadline = Clock::now() + kPatience;
+  while (!inked()) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  settle(window, box);
+  return true;
 }
 
 void LiveEditor::settle(std::uint64_t window, const ui::Rect& box) const {

@@ -76,6 +76,8 @@ class EditorProcess {
   // Its log (standard output) so far.
   [[nodiscard]] std::string output() const;
   [[nodiscard]] bool wait_for_log(const std::string& text, Clock::duration patience = kPatience) const;
+  // How often the log so far holds `text`.
+  [[nodiscard]] std::size_t log_count(const std::string& text) const;
   // Waits until the log holds `text` at least `times` times.
   [[nodiscard]] bool wait_for_log_count(const std::string& text, std::size_t times,
                                         Clock::duration patience = kPatience) const;
@@ -220,20 +222,20 @@ class LiveEditor : public ::testing::Test {
                                                                           protocol::SurfaceKind kind);
 
   // Opens the model menu from the omnibar's model button and clicks the
-  // built-in agent's model on row `row` as a person does, until the editor
-  // logs that `model_id` was chosen; whether it was. `view` is the
-  // window's status (scale 1, both panels shown). Until the agent has
-  // connected the menu lists nothing, so the clicks repeat.
-  [[nodiscard]] static bool choose_native_model(const EditorProcess& editor, std::uint64_t window,
-                                                const protocol::Status& view, std::size_t row,
-                                                const std::string& model_id);
+  // built-in agent's model on row `row` as a person does: the button once,
+  // then, once the menu shows that row (it lists nothing until the agent
+  // has connected), the row once; whether the editor then logs that
+  // `model_id` was chosen. `view` is the window's status (scale 1, both
+  // panels shown).
+  [[nodiscard]] bool choose_native_model(const EditorProcess& editor, std::uint64_t window,
+                                         const protocol::Status& view, std::size_t row,
+                                         const std::string& model_id) const;
   // The same for row `row` of a menu listing `rows` (as the window lists
-  // the models it knows), until the editor logs that `provider`'s
-  // `model_id` was chosen.
-  [[nodiscard]] static bool choose_model(const EditorProcess& editor, std::uint64_t window,
-                                         const protocol::Status& view,
-                                         const std::vector<ui::model_menu::ModelMenuRow>& rows, std::size_t row,
-                                         const std::string& provider, const std::string& model_id);
+  // the models it knows), the editor to log that `provider`'s `model_id`
+  // was chosen.
+  [[nodiscard]] bool choose_model(const EditorProcess& editor, std::uint64_t window, const protocol::Status& view,
+                                  const std::vector<ui::model_menu::ModelMenuRow>& rows, std::size_t row,
+                                  const std::string& provider, const std::string& model_id) const;
 
   // ------------------------------------------------------- MCP clients
   // Runs `node <script> <Florn> <arguments…>` in the MCP test client folder
@@ -294,8 +296,8 @@ class LiveEditor : public ::testing::Test {
   static void type(std::uint64_t window, const std::string& text);
   // Presses xdotool key chords ("Tab", "ctrl+v") on the focused window.
   static void keys(std::uint64_t window, const std::vector<std::string>& chords);
-  // Ctrl+S on `window` until `editor` logs the save of the package
-  // `relative`; whether it did within the patience.
+  // Ctrl+S pressed once on `window`; whether `editor` then logs one more
+  // save of the package `relative` within the patience.
   static bool save_with_keys(std::uint64_t window, const EditorProcess& editor, const std::string& relative);
   [[nodiscard]] std::expected<shell::testing::Screenshot, std::string> screenshot(std::uint64_t window) const;
   // The pixels of `box` in a fresh screenshot; empty when none was taken.
@@ -312,6 +314,10 @@ class LiveEditor : public ::testing::Test {
   // the selection; whether it came.
   static bool click_selects(Control& control, std::uint64_t window, std::pair<float, float> at,
                             const std::vector<domain::NodeId>& wanted);
+  // The same once the spot at `at` holds still (a window still settling
+  // into its size draws its rows elsewhere than the click lands).
+  bool click_still_selects(Control& control, std::uint64_t window, std::pair<float, float> at,
+                           const std::vector<domain::NodeId>& wanted) const;
   // Where the inspector shows `role` once a person has wheeled it into
   // view: the window's inspector is wheeled back to its top, then down as
   // many notches as a mirror of the panels laid out from `source` needs
@@ -320,6 +326,10 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] static std::optional<ui::Rect> wheel_inspector_to(std::uint64_t window,
                                                                   const renderer::window::BandsSource& source,
                                                                   std::string_view role);
+  // Waits until `box` shows at least `pixels` pixels apart from its
+  // commonest colour (text or a drawn control) and then holds still;
+  // whether it came within the patience.
+  [[nodiscard]] bool shows_ink(std::uint64_t window, const ui::Rect& box, std::size_t pixels = 20) const;
   // Waits until `box` looks the same in two screenshots 400 ms apart.
   void settle(std::uint64_t window, const ui::Rect& box) const;
   // Clicks a text field, replaces what it holds by `text` and presses
