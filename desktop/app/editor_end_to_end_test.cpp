@@ -25,6 +25,7 @@
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
+#include "ui/bands/welcome/welcome.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -108,10 +109,10 @@ class EditorEndToEnd : public app::testing::LiveEditor {
   // at least a 40 x 30 area of the picture's colour, as a person waits for
   // a picture to come up; whether it did (a placeholder never does).
   [[nodiscard]] bool shows_picture(std::uint64_t window) const {
+    keys(window, {"shift+1"});
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     std::size_t seen = 0;
     while (Clock::now() < deadline) {
-      keys(window, {"shift+1"});
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       const auto shot = screenshot(window);
       if (!shot) continue;
@@ -261,18 +262,21 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
     }
     return false;
   };
-  // The question comes with the welcome worker's first findings; a key
-  // pressed before it would act on the project list instead.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  // The question comes with the welcome worker's first findings (a key
+  // pressed before it would act on the project list instead): once its
+  // answers show, Tab and Return take the first.
+  ui::WelcomeModel asking;
+  asking.recovery = ui::RecoveryQuestion{std::nullopt, "Untitled", std::nullopt, 0};
+  ui::Welcome question;
+  question.rebuild(asking);
+  ASSERT_TRUE(shows_ink(welcome, role_box(question.surface, "welcome/recovery/open")))
+      << "no recovery question" << again->output();
+  keys(welcome, {"Tab", "Return"});
   const auto adopt_deadline = Clock::now() + kPatience;
-  bool adopted = false;
+  bool adopted = !still_abandoned();
   while (!adopted && Clock::now() < adopt_deadline) {
-    keys(welcome, {"Tab", "Return"});
-    const auto settle = Clock::now() + std::chrono::seconds(3);
-    while (!adopted && Clock::now() < settle) {
-      adopted = !still_abandoned();
-      if (!adopted) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    adopted = !still_abandoned();
   }
   ASSERT_TRUE(adopted) << again->output();
   // The adopted document's images are drawn.

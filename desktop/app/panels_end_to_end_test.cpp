@@ -146,15 +146,12 @@ TEST_F(PanelsEndToEnd, SettingsFromTheProjectMenuOpensTheSettingsScreenAndItClos
   const ui::Rect menu = *layout.bands.project_menu_rect();
   const auto settings_row = layout.bands.project_menu().surface.bounds_of(ui::role_id("project-menu/item/6"));
   ASSERT_TRUE(settings_row.has_value());
-  const auto deadline = Clock::now() + kPatience;
-  bool opened = false;
-  while (!opened && Clock::now() < deadline) {
-    click(window, crumb->x + 12, mid_y(*crumb));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    click(window, menu.x + mid_x(*settings_row), menu.y + mid_y(*settings_row));
-    opened = editor->wait_for_log("settings screen opened", std::chrono::seconds(3));
-  }
-  ASSERT_TRUE(opened) << editor->output();
+  const ui::Rect settings_on_screen{menu.x + settings_row->x, menu.y + settings_row->y, settings_row->width,
+                                    settings_row->height};
+  ASSERT_TRUE(click_changes(window, crumb->x + 12, mid_y(*crumb), settings_on_screen)) << "no project menu";
+  settle(window, settings_on_screen);
+  click(window, mid_x(settings_on_screen), mid_y(settings_on_screen));
+  ASSERT_TRUE(editor->wait_for_log("settings screen opened")) << editor->output();
   keys(window, {"Escape"});
   EXPECT_TRUE(editor->wait_for_log("settings screen closed")) << editor->output();
   editor->kill(SIGTERM);
@@ -175,7 +172,6 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
   const float top = renderer::window::Bands::kTopBarHeight;
 
   // The eye hides "Hero".
-  const auto hidden_by = Clock::now() + kPatience;
   const auto save_from_menu = [&](std::size_t saves) {
     const auto crumb = layout.bands.top_bar().bounds(ui::role_id("top-bar/breadcrumb"));
     layout.bands.open_project_menu(ui::top_bar::ProjectMenuModel{{"Panels"}, true, false});
@@ -183,25 +179,24 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
     const auto save = layout.bands.project_menu().surface.bounds_of(ui::role_id("project-menu/item/2"));
     layout.bands.close_floating();
     ASSERT_TRUE(crumb && save);
-    click(window, crumb->x + 12, mid_y(*crumb));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    click(window, menu.x + mid_x(*save), menu.y + mid_y(*save));
+    const ui::Rect save_on_screen{menu.x + save->x, menu.y + save->y, save->width, save->height};
+    ASSERT_TRUE(click_changes(window, crumb->x + 12, mid_y(*crumb), save_on_screen)) << "no project menu";
+    settle(window, save_on_screen);
+    click(window, mid_x(save_on_screen), mid_y(save_on_screen));
     ASSERT_TRUE(editor->wait_for_log_count(kSaved, saves)) << editor->output();
   };
   click(window, mid_x(*eye), top + mid_y(*eye));
   // Saved from the breadcrumb's project menu: the file shows it hidden.
-  bool hidden = false;
   std::size_t saves = 0;
-  while (!hidden && Clock::now() < hidden_by) {
-    save_from_menu(++saves);
-    if (HasFatalFailure()) return;
+  save_from_menu(++saves);
+  if (HasFatalFailure()) return;
+  {
     const domain::Document now = saved();
     const domain::Node* node = named(now.scenes().front(), "Hero");
     ASSERT_NE(node, nullptr);
-    hidden = !node->visible;
-    if (!hidden) click(window, mid_x(*eye), top + mid_y(*eye));
+    const bool hidden = !node->visible;
+    ASSERT_TRUE(hidden) << editor->output();
   }
-  ASSERT_TRUE(hidden) << editor->output();
 
   // Ctrl+Z, Ctrl+S: the earlier file, byte for byte.
   keys(window, {"ctrl+z"});
@@ -266,23 +261,22 @@ TEST_F(PanelsEndToEnd, HideFromAnUnselectedLayerRowsContextMenuHidesThatLayer) {
   const auto hide = bands.floating().bounds(ui::role_id(fmt::format("menu/item/{}", static_cast<int>(menu::Action::Hide))));
   ASSERT_TRUE(hide.has_value());
 
-  bool hidden = false;
-  std::size_t saves = 0;
-  const auto deadline = Clock::now() + kPatience;
-  while (!hidden && Clock::now() < deadline) {
-    click(window, x, y, 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    click(window, placed.origin.x + mid_x(*hide), placed.origin.y + mid_y(*hide));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    keys(window, {"ctrl+s"});
-    ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();
-    const domain::Document now = saved();
-    const domain::Node* node = named(now.scenes().front(), "Footer");
-    ASSERT_NE(node, nullptr);
-    hidden = !node->visible;
-    // Only the row's own layer.
-    EXPECT_TRUE(named(now.scenes().front(), "Hero")->visible);
-  }
+  // The menu opens on the secondary click; its Hide row is clicked once it
+  // shows.
+  const ui::Rect hide_on_screen{placed.origin.x + hide->x, placed.origin.y + hide->y, hide->width, hide->height};
+  settle(window, {x - 16.0F, y - 8.0F, 32.0F, 16.0F});
+  const auto without_menu = look(window, hide_on_screen);
+  click(window, x, y, 3);
+  ASSERT_TRUE(changes(window, hide_on_screen, without_menu)) << "no context menu" << editor->output();
+  settle(window, hide_on_screen);
+  click(window, mid_x(hide_on_screen), mid_y(hide_on_screen));
+  ASSERT_TRUE(save_with_keys(window, *editor, kPackage)) << editor->output();
+  const domain::Document now = saved();
+  const domain::Node* node = named(now.scenes().front(), "Footer");
+  ASSERT_NE(node, nullptr);
+  const bool hidden = !node->visible;
+  // Only the row's own layer.
+  EXPECT_TRUE(named(now.scenes().front(), "Hero")->visible);
   EXPECT_TRUE(hidden) << editor->output();
   editor->kill(SIGTERM);
 }
@@ -374,25 +368,22 @@ TEST_F(PanelsEndToEnd, LayerRowClicksSelectWhatCanBeSelectedAndTheLibrariesTabAt
   // The Libraries tab, and Attach on the built-in icons' row.
   const auto tab = layout.bands.left_panel().bounds("left-panel/tabs/tab/2");
   ASSERT_TRUE(tab.has_value());
-  click(window, mid_x(*tab), top + mid_y(*tab));
   layout.show_tab(2);
   const auto attach = layout.bands.left_panel().bounds("left-panel/libraries/available/0/action");
   ASSERT_TRUE(attach.has_value()) << "the Libraries tab offers the built-in icons";
-  std::size_t saves = 0;
-  bool attached = false;
-  const auto deadline = Clock::now() + kPatience;
-  while (!attached && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    click(window, layout.bands.left_panel_rect().x + mid_x(*attach), top + mid_y(*attach));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    keys(window, {"ctrl+s"});
-    ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();
-    const domain::Document now = saved();
-    attached = std::ranges::any_of(now.libraries(), [](const domain::LibraryRef& library) {
-      const auto* built_in = std::get_if<domain::LibrarySource::BuiltIn>(&library.source.kind);
-      return built_in != nullptr && built_in->name == "lucide";
-    });
-  }
+  const ui::Rect attach_on_screen{layout.bands.left_panel_rect().x + attach->x, top + attach->y, attach->width,
+                                  attach->height};
+  // The tab shows its libraries; the first one's action is clicked once it
+  // has come up.
+  ASSERT_TRUE(click_changes(window, mid_x(*tab), top + mid_y(*tab), attach_on_screen)) << editor->output();
+  settle(window, attach_on_screen);
+  click(window, mid_x(attach_on_screen), mid_y(attach_on_screen));
+  ASSERT_TRUE(save_with_keys(window, *editor, kPackage)) << editor->output();
+  const domain::Document now = saved();
+  const bool attached = std::ranges::any_of(now.libraries(), [](const domain::LibraryRef& library) {
+    const auto* built_in = std::get_if<domain::LibrarySource::BuiltIn>(&library.source.kind);
+    return built_in != nullptr && built_in->name == "lucide";
+  });
   EXPECT_TRUE(attached) << editor->output();
   editor->kill(SIGTERM);
 }
@@ -435,22 +426,24 @@ TEST_F(PanelsEndToEnd, ThePrototypeSwitchShowsThePrototypeSectionWhoseMenuOpensO
 
   // The menu opens with "No scrolling", its first choice, focused: one
   // Down and Return choose "Vertical".
-  std::size_t saves = 0;
+  // Hero's row selects it (the inspector shows it), the switch shows the
+  // prototype section, and the Overflow field opens its menu.
+  ASSERT_TRUE(click_changes(window, layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row), inspector))
+      << "the inspector does not show Hero" << editor->output();
+  const ui::Rect field{inspector.x + overflow->x, inspector.y + overflow->y, overflow->width, overflow->height};
+  ASSERT_TRUE(click_changes(window, mid_x(*prototype), mid_y(*prototype), field))
+      << "no prototype section" << editor->output();
+  settle(window, field);
+  const ui::Rect whole{0.0F, 0.0F, source.width, source.height};
+  const auto before_menu = look(window, whole);
+  click(window, mid_x(field), mid_y(field));
+  ASSERT_TRUE(changes(window, whole, before_menu)) << "no overflow menu" << editor->output();
+  settle(window, whole);
+  keys(window, {"Down"});
+  keys(window, {"Return"});
+  ASSERT_TRUE(save_with_keys(window, *editor, kPackage)) << editor->output();
   std::optional<domain::ScrollAxis> axis;
-  const auto deadline = Clock::now() + kPatience;
-  while (!axis && Clock::now() < deadline) {
-    click(window, layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    click(window, mid_x(*prototype), mid_y(*prototype));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    click(window, inspector.x + mid_x(*overflow), inspector.y + mid_y(*overflow));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    keys(window, {"Down"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    keys(window, {"Return"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    keys(window, {"ctrl+s"});
-    ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();
+  {
     const domain::Document now_saved = saved();
     const domain::Node* now = named(now_saved.scenes().front(), "Hero");
     ASSERT_NE(now, nullptr);

@@ -391,15 +391,12 @@ TEST_F(WelcomeEndToEnd, AStateDatedPastTheClocksRangeIsSkippedAndTheOtherIsRecov
   // "Open the recovered one" from the keyboard brings the readable work in.
   ASSERT_TRUE(wait_for_token());
   Control control(port(), token());
-  bool recovered = false;
+  keys(window, {"Tab", "Return"});
   const auto adopt_deadline = Clock::now() + kPatience;
+  bool recovered = false;
   while (!recovered && Clock::now() < adopt_deadline) {
-    keys(window, {"Tab", "Return"});
-    const auto settle = Clock::now() + std::chrono::seconds(3);
-    while (!recovered && Clock::now() < settle) {
-      recovered = !fs::exists(readable_file) && status_of(control).scene_name == "Recovered scene";
-      if (!recovered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    recovered = !fs::exists(readable_file) && status_of(control).scene_name == "Recovered scene";
+    if (!recovered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(recovered) << editor->output();
   // The state that could not be offered is left as it was.
@@ -438,12 +435,8 @@ TEST_F(WelcomeEndToEnd, CtrlQQuitsFromTheWelcomeScreenAndFromTheSettings) {
   ASSERT_TRUE(store()->save(at("Quit.florn"), document, nullptr));
   auto [editor, window] = open_from_recents("quit-settings", "Quit.florn");
   ASSERT_NE(window, 0u) << editor->output();
-  const auto deadline = Clock::now() + kPatience;
-  while (editor->output().find("settings screen opened") == std::string::npos && Clock::now() < deadline) {
-    keys(window, {"ctrl+comma"});
-    (void)editor->wait_for_log("settings screen opened", std::chrono::seconds(3));
-  }
-  ASSERT_TRUE(editor->wait_for_log("settings screen opened", std::chrono::seconds(1))) << editor->output();
+  keys(window, {"ctrl+comma"});
+  ASSERT_TRUE(editor->wait_for_log("settings screen opened")) << editor->output();
   keys(window, {"ctrl+q"});
   EXPECT_EQ(editor->wait_exit(std::chrono::seconds(60)), 0) << editor->output();
 }
