@@ -608,18 +608,9 @@ TEST_F(CanvasEndToEnd, ThePrototypeSwitchShowsLinksWhoseMarksSelectTheirSourceAn
   // In design mode the click on the mark is a click on Cover.
   ASSERT_TRUE(click_selects(control, run.window, start, {cover.id})) << editor.output();
   // Prototype mode: the mark is the link's, and selects its source.
-  const auto deadline = Clock::now() + kPatience;
-  bool source_selected = false;
-  while (!source_selected && Clock::now() < deadline) {
-    click(run.window, mid_x(*prototype), mid_y(*prototype));
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    click(run.window, start.first, start.second);
-    const auto shown = Clock::now() + std::chrono::seconds(2);
-    while (!source_selected && Clock::now() < shown) {
-      source_selected = control.selected() == std::vector{home.id};
-      if (!source_selected) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
+  // The switch shows itself on once the window is in prototype mode.
+  ASSERT_TRUE(click_changes(run.window, mid_x(*prototype), mid_y(*prototype), *prototype)) << editor.output();
+  const bool source_selected = click_still_selects(control, run.window, start, {home.id});
   ASSERT_TRUE(source_selected) << editor.output();
   // The arrowhead selects the destination.
   EXPECT_TRUE(click_selects(control, run.window, arrowhead, {next.id})) << editor.output();
@@ -829,10 +820,11 @@ TEST_F(CanvasEndToEnd, HandlesShowTheirCursorTheMenuClosesOnAReleaseAndANudgeMov
     return run.on_screen({200.0F + 40.0F * static_cast<float>(i) + 20.0F, 50.0F});
   };
   // A double click enters the row and selects the square under it.
+  settle(window, {slot(0).first - 16.0F, slot(0).second - 8.0F, 32.0F, 16.0F});
+  double_click(window, slot(0).first, slot(0).second);
   const auto entered_by = Clock::now() + kPatience;
   while (control.selected() != std::vector{squares[0]} && Clock::now() < entered_by) {
-    double_click(window, slot(0).first, slot(0).second);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_EQ(control.selected(), std::vector{squares[0]}) << editor.output();
   click(window, slot(1).first, slot(1).second, {"shift"});
@@ -1096,24 +1088,28 @@ class ColourEndToEnd : public CanvasEndToEnd {
     return picker.field_text(renderer::widgets::colour::role::hex);
   }
 
-  // Clicks `at` until `node` alone is selected; a node inside a frame is
-  // reached by a double click, which enters the frame.
-  static bool select_cell(Control& control, std::uint64_t window, std::pair<float, float> at,
-                          const domain::NodeId& node) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      click(window, at.first, at.second);
-      for (const auto shown = Clock::now() + std::chrono::seconds(2); Clock::now() < shown;) {
-        if (control.selected() == std::vector{node}) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      double_click(window, at.first, at.second);
-      for (const auto shown = Clock::now() + std::chrono::seconds(2); Clock::now() < shown;) {
-        if (control.selected() == std::vector{node}) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
+  // Selects `node` of `document` as a person does at `at`, once the spot
+  // holds still: a click on a node at the top of its scene, a double click
+  // on one inside a frame (which enters the frame); whether `node` alone
+  // is then selected.
+  bool select_cell(Control& control, std::uint64_t window, std::pair<float, float> at,
+                   const domain::NodeId& node, const domain::Document& document) const {
+    bool nested = false;
+    for (const auto& scene : document.scenes()) {
+      if (const domain::Node* found = scene.node(node)) nested = found->parent && *found->parent != scene.root();
     }
-    return false;
+    settle(window, {at.first - 16.0F, at.second - 8.0F, 32.0F, 16.0F});
+    if (nested) {
+      double_click(window, at.first, at.second);
+    } else {
+      click(window, at.first, at.second);
+    }
+    const auto deadline = Clock::now() + kPatience;
+    while (control.selected() != std::vector{node}) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
   }
 
   // As a person recolours the selected node: a click on `swatch` opens the
@@ -1166,7 +1162,7 @@ class ColourEndToEnd : public CanvasEndToEnd {
     typed.hex = "3366FF";
     ASSERT_EQ(canvas_shows(run, probe), std::nullopt) << "before";
 
-    ASSERT_TRUE(select_cell(control, run.window, run.on_screen(at), node)) << editor.output();
+    ASSERT_TRUE(select_cell(control, run.window, run.on_screen(at), node, prepared)) << editor.output();
     const auto swatch = inspector_box(run, prepared, {node}, row);
     ASSERT_TRUE(swatch.has_value()) << "the colour row shows";
     ASSERT_EQ(type_hex_into_picker(run, *swatch, "3366ff"), "") << editor.output();
@@ -1306,7 +1302,7 @@ class ColourEndToEnd : public CanvasEndToEnd {
       // As a person types it: the fills in lower case, the texts as listed.
       std::string typed = colour(i);
       if (!glyphs) std::ranges::transform(typed, typed.begin(), [](unsigned char c) { return std::tolower(c); });
-      ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen(clicked[i]), cells[i])) << editor.output();
+      ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen(clicked[i]), cells[i], prepared)) << editor.output();
       const auto swatch = inspector_box(run, prepared, {cells[i]}, row);
       ASSERT_TRUE(swatch.has_value()) << "the colour row shows";
       ASSERT_EQ(type_hex_into_picker(run, *swatch, typed), "") << editor.output();
@@ -1479,7 +1475,7 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
   for (std::size_t g = 0; g < glyphs.size(); ++g) {
     SCOPED_TRACE(fmt::format("typed {}", glyph_colours[g]));
     const auto bounds = renderer::scene_draw::subtree_world_bounds(laid_out, glyphs[g]);
-    ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen(stem_of(*bounds)), glyphs[g])) << editor.output();
+    ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen(stem_of(*bounds)), glyphs[g], prepared)) << editor.output();
     const auto swatch = inspector_box(run, prepared, {glyphs[g]}, "inspector/fill/text-color");
     ASSERT_TRUE(swatch.has_value()) << "the colour row shows";
     ASSERT_EQ(type_hex_into_picker(run, *swatch, glyph_colours[g]), "") << editor.output();
