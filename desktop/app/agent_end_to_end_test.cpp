@@ -327,13 +327,13 @@ TEST_F(AgentEndToEnd, ASkillChosenFromTheSlashMenuGoesToThePollingAgentWithThePr
   // end's skills above the omnibar (once the window has taken them in).
   const auto field = omnibar_field(view);
   ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
+  ASSERT_TRUE(editor->wait_for_log("agent back end taken in models=")) << editor->output();
   click(window, field->x + 200.0F, field->top + 24.0F);
+  type(window, "/");
   std::optional<protocol::CapturedSurface> menu;
   while (Clock::now() < deadline && !menu) {
-    type(window, "/");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     menu = surface_of(*control, protocol::SurfaceKind::FloatingMenu);
-    if (!menu) keys(window, {"BackSpace"});
+    if (!menu) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(menu.has_value()) << fmt::format("{}", fmt::join(backend.requests(), "\n")) << editor->output();
   EXPECT_EQ(menu->rect[2], ui::omnibar::SkillMenu::kWidth);
@@ -402,15 +402,16 @@ TEST_F(AgentEndToEnd, ACommentMadeWithTheCommentToolTakesAReplyThatGoesToThePoll
   // The new comment's reply field has the keyboard: a reply typed there
   // and sent with Return is the next run the polling agent is handed. A
   // Return that came before the window took the back end's models in
-  // leaves the reply in its field, so Return is pressed until a run comes.
+  // would leave the reply in its field, so it comes once they are in.
   const std::string reply = "make the box blue";
   type(window, reply);
+  ASSERT_TRUE(editor->wait_for_log("agent back end taken in models=")) << editor->output();
+  keys(window, {"Return"});
   Reply::AgentPrompt run;
   while (Clock::now() < deadline) {
     announce(backend.port());
     run = poll();
     if (run.number != 0) break;
-    keys(window, {"Return"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   ASSERT_NE(run.number, 0U) << fmt::format("{}", fmt::join(backend.requests(), "\n")) << editor->output();

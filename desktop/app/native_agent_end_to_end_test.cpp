@@ -200,15 +200,14 @@ class NativeAgentEndToEnd : public LiveEditor {
     keys(window, {"Return"});
     EXPECT_EQ(stored_key(key), key) << editor.output();
     const ui::Rect skip = onboarding_box("onboarding/skip");
+    settle(window, skip);
+    click(window, mid_x(skip), mid_y(skip));
     const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      click(window, mid_x(skip), mid_y(skip));
-      for (int i = 0; i < 15; ++i) {
-        if (window_size(window).first > 720) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      }
+    while (window_size(window).first <= 720) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    return false;
+    return true;
   }
 
   static inline app::agent::testing::PrivateKeyring* keyring_ = nullptr;

@@ -287,14 +287,11 @@ TEST_F(WidgetsEndToEnd, CtrlOShowsTheApprovedRootSheetOverTheEditorAndAClickedPr
   }
   EXPECT_EQ(look(window, across), before) << "the closed sheet left something on the screen";
 
+  // The sheet's first row is clicked once it shows its project.
   keys(window, {"ctrl+o"});
-  const auto deadline = Clock::now() + kPatience;
-  bool opened = false;
-  while (!opened && Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    click(window, mid_x(box), mid_y(box));
-    opened = editor->wait_for_log("document opened locator=1/second.florn", std::chrono::seconds(5));
-  }
+  ASSERT_TRUE(shows_ink(window, box)) << "no sheet" << editor->output();
+  click(window, mid_x(box), mid_y(box));
+  const bool opened = editor->wait_for_log("document opened locator=1/second.florn");
   EXPECT_TRUE(opened) << editor->output();
   editor->kill(SIGTERM);
 }
@@ -383,12 +380,9 @@ TEST_F(WidgetsEndToEnd, PresentPlaysThePrototypeAndClickingAButtonShowsItsScreen
   bands.sync(source);
   const auto button = bands.top_bar().bounds(ui::role_id("top-bar/present"));
   ASSERT_TRUE(button.has_value());
-  std::uint64_t present = 0;
-  const auto deadline = Clock::now() + kPatience;
-  while (present == 0 && Clock::now() < deadline) {
-    click(window, mid_x(*button), mid_y(*button));
-    present = editor->window_named("Present", std::chrono::seconds(5));
-  }
+  settle(window, *button);
+  click(window, mid_x(*button), mid_y(*button));
+  const std::uint64_t present = editor->window_named("Present");
   ASSERT_NE(present, 0u) << editor->output();
 
   // The red button fills the playing screen in the middle of the window.
@@ -411,10 +405,10 @@ TEST_F(WidgetsEndToEnd, PresentPlaysThePrototypeAndClickingAButtonShowsItsScreen
 
   // Escape closes Present, and the playback it started ends with it.
   const auto present_open = [&] { return editor->window_named("Present", std::chrono::milliseconds(300)) != 0; };
+  keys(present, {"Escape"});
   const auto closing = Clock::now() + kPatience;
   while (present_open() && Clock::now() < closing) {
-    keys(present, {"Escape"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_FALSE(present_open()) << editor->output();
   const protocol::Reply playback =

@@ -227,6 +227,8 @@ void EditorWindow::apply_models_result(workers::ModelsResult result) {
   bands_.agent_ui().turns = std::move(shown);
   sync_agent_threads();
   update_agent_status_label();
+  spdlog::info("agent back end taken in models={} skills={}", accepted_registry_.models.size(),
+               accepted_registry_.skills.size());
 }
 
 void EditorWindow::refresh_agent_backend() {
