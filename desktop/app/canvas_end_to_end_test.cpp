@@ -1122,13 +1122,10 @@ class ColourEndToEnd : public CanvasEndToEnd {
     const ui::Rect panel = renderer::window::colour_picker_rect(
         384.0F, swatch.y, static_cast<float>(run.size.first), static_cast<float>(run.size.second));
     const ui::Rect title{panel.x, panel.y, panel.width, 40.0F};
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-      const auto closed = look(run.window, title);
-      click(run.window, mid_x(swatch), mid_y(swatch));
-      opened = changes(run.window, title, closed, std::chrono::seconds(10));
-    }
-    if (!opened) return "the picker did not open";
+    settle(run.window, swatch);
+    const auto closed = look(run.window, title);
+    click(run.window, mid_x(swatch), mid_y(swatch));
+    if (!changes(run.window, title, closed, kPatience)) return "the picker did not open";
     settle(run.window, title);
     const auto shown = look(run.window, title);
     // The solid picker's hex field: (92, 340) in the panel, 152 × 28.
@@ -1139,10 +1136,8 @@ class ColourEndToEnd : public CanvasEndToEnd {
     type(run.window, hex);
     keys(run.window, {"Return"});
     if (!wait_for_revision_after(control, before)) return "no edit after Enter";
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      keys(run.window, {"Escape"});
-      if (changes(run.window, title, shown, std::chrono::seconds(5))) return "";
-    }
+    keys(run.window, {"Escape"});
+    if (changes(run.window, title, shown, kPatience)) return "";
     return "the picker did not close";
   }
 

@@ -277,16 +277,14 @@ TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowD
   click(window, mid_x(row_a), mid_y(row_a));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   drag(window, {mid_x(row_a), mid_y(row_a)}, {mid_x(row_b), row_b.y + row_b.height * 0.15F}, 6);
-  bool reordered = false;
-  const auto order_deadline = Clock::now() + kPatience;
-  while (!reordered && Clock::now() < order_deadline) {
-    ASSERT_TRUE(save(*editor, window)) << editor->output();
+  ASSERT_TRUE(save(*editor, window)) << editor->output();
+  {
     const domain::Document document = saved();
     const domain::Scene* scene = document.scene(p.scene);
     ASSERT_NE(scene, nullptr);
-    reordered = scene->node(scene->root())->children == std::vector<domain::NodeId>{p.b, p.a, p.c};
+    const bool reordered = scene->node(scene->root())->children == std::vector<domain::NodeId>{p.b, p.a, p.c};
+    EXPECT_TRUE(reordered) << editor->output();
   }
-  EXPECT_TRUE(reordered) << editor->output();
   (void)row_c;
   editor->kill(SIGTERM);
 }
@@ -381,17 +379,15 @@ TEST_F(InspectorEndToEnd, AColourStyleChosenFromTheInspectorsStyleRowIsSavedOnTh
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   click(window, mid_x(row->item), mid_y(row->item));
 
-  bool linked = false;
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!linked && Clock::now() < deadline) {
-    ASSERT_TRUE(save(*editor, window)) << editor->output();
+  ASSERT_TRUE(save(*editor, window)) << editor->output();
+  {
     const domain::Document document = saved();
     const domain::Scene* scene = document.scene(p.scene);
     ASSERT_NE(scene, nullptr);
-    linked = scene->node(p.b)->styles.get(domain::StyleKind::Color) == ink.id;
+    const bool linked = scene->node(p.b)->styles.get(domain::StyleKind::Color) == ink.id;
     EXPECT_FALSE(scene->node(p.a)->styles.get(domain::StyleKind::Color).has_value());
+    EXPECT_TRUE(linked) << editor->output();
   }
-  EXPECT_TRUE(linked) << editor->output();
   editor->kill(SIGTERM);
 }
 
@@ -452,18 +448,16 @@ TEST_F(InspectorEndToEnd, TabWalksIntoTheInspectorsNameFieldWhereTypingRenamesTh
   type(window, "Hero");
   keys(window, {"Return"});
 
-  bool renamed = false;
-  const auto deadline = Clock::now() + kPatience;
-  while (!renamed && Clock::now() < deadline) {
-    ASSERT_TRUE(save(*editor, window)) << editor->output();
+  ASSERT_TRUE(save(*editor, window)) << editor->output();
+  {
     const domain::Document document = saved();
     const domain::Scene* scene = document.scene(p.scene);
     ASSERT_NE(scene, nullptr);
-    renamed = scene->node(p.b)->name == "Hero";
+    const bool renamed = scene->node(p.b)->name == "Hero";
     EXPECT_EQ(scene->node(p.a)->name, "A");
     EXPECT_EQ(scene->node(p.c)->name, "C");
+    EXPECT_TRUE(renamed) << editor->output();
   }
-  EXPECT_TRUE(renamed) << editor->output();
   editor->kill(SIGTERM);
 }
 
@@ -575,18 +569,14 @@ TEST_F(InspectorEndToEnd, TheFontPickerFilteredFromTheFamilyRowSetsTheSavedFamil
   type(window, "dejavu serif");
 
   // The picker's first list row, under the family row; the list fills once
-  // the fonts are loaded, so the click repeats until the family changes.
+  // the fonts are loaded, and the row is clicked when it shows.
   const auto picker = renderer::window::font_picker_rect(field->y, size.first, size.second);
   const float row_x = picker.origin.x + 60.0F;
   const float row_y = picker.origin.y + 52.0F + 14.0F;
-  bool chosen = false;
-  const auto deadline = Clock::now() + kPatience;
-  while (!chosen && Clock::now() < deadline) {
-    click(window, row_x, row_y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(save(*editor, window)) << editor->output();
-    chosen = family() == "DejaVu Serif";
-  }
+  ASSERT_TRUE(shows_ink(window, {row_x - 48.0F, row_y - 8.0F, 160.0F, 16.0F})) << "the list shows no row";
+  click(window, row_x, row_y);
+  ASSERT_TRUE(save(*editor, window)) << editor->output();
+  const bool chosen = family() == "DejaVu Serif";
   ASSERT_TRUE(chosen) << "saved family: " << family() << "\n" << editor->output();
 
   // One Ctrl+Z, from the canvas, takes the family back.

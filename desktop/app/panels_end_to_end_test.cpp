@@ -481,9 +481,8 @@ TEST_F(PanelsEndToEnd, ShiftTabFromTheTopBarReachesTheContextRowWhoseEnterDropsT
   // The omnibar and its context row lie at the bottom of the canvas.
   const ui::Rect bottom{280.0F, static_cast<float>(h) - 160.0F, static_cast<float>(w) - 560.0F, 130.0F};
 
-  // "Hero" selected from its row shows as a chip on the context row. The row
-  // is clicked until the editor has it selected: a click before the opened
-  // project's rows are there selects nothing.
+  // "Hero" selected from its row shows as a chip on the context row: the
+  // row clicked once, the editor's selection read back.
   Control control(port(), token());
   const std::vector<domain::NodeId> wanted{named(document.scenes().front(), "Hero")->id};
   ASSERT_TRUE(click_selects(control, window, {layout.bands.left_panel_rect().x + row->x + 60.0F, top + mid_y(*row)},

@@ -474,7 +474,7 @@ TEST_F(WidgetsEndToEnd, TheDevicePickerListsTheDeviceChosenLastFirst) {
   ASSERT_TRUE(click_changes(window, mid_x(*prototype), mid_y(*prototype), column)) << editor->output();
   settle(window, column);
   // Opens the picker from the Device row and clicks `role` in it, each
-  // click repeated until the screen shows it.
+  // click once, waiting for the screen to show it.
   const auto choose = [&](const ui::Rect& placed, const std::string& role) {
     const auto at = row_middle(placed, role);
     ASSERT_TRUE(at.has_value()) << role;

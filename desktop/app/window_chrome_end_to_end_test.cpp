@@ -366,16 +366,14 @@ TEST_F(WindowChromeEndToEnd, WelcomePlaceholderThenAFrameAndAnImageTogetherThenA
   ASSERT_NE(window, 0u);
   const auto sx = [&](float x) { return (x - view.target[0]) * view.zoom + view.viewport[0] * 0.5F; };
   const auto sy = [&](float y) { return (y - view.target[1]) * view.zoom + view.viewport[1] * 0.5F; };
-  const auto selected_by = Clock::now() + kPatience;
-  while (control.selected() != std::vector<domain::NodeId>{box_id} && Clock::now() < selected_by) {
-    click(window, sx(-150.0F), sy(0.0F));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  (void)click_still_selects(control, window, {sx(-150.0F), sy(0.0F)}, {box_id});
   ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{box_id}) << editor->output();
+  // Far enough in time from the first click not to make a double click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  click(window, sx(150.0F), sy(0.0F), {"shift"});
   const auto both_by = Clock::now() + kPatience;
   while (control.selected().size() != 2 && Clock::now() < both_by) {
-    click(window, sx(150.0F), sy(0.0F), {"shift"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_EQ(control.selected(), (std::vector<domain::NodeId>{box_id, picture_id})) << editor->output();
   const auto [pixels_wide, pixels_high] = window_size(window);
@@ -493,10 +491,10 @@ TEST_F(WindowChromeEndToEnd, AFrameAndItsImageFromTheLayersShowWhatTheyShareAndE
   ASSERT_TRUE(click_selects(control, window, {mid_x(*card_row), mid_y(*card_row)}, {card_id}))
       << editor->output();
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  click(window, mid_x(*picture_row), mid_y(*picture_row), {"shift"});
   const auto both_by = Clock::now() + kPatience;
   while (control.selected().size() != 2 && Clock::now() < both_by) {
-    click(window, mid_x(*picture_row), mid_y(*picture_row), {"shift"});
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_EQ(control.selected(), (std::vector<domain::NodeId>{card_id, picture_id})) << editor->output();
   // The inspector draws what both have where its own layout puts it: the
