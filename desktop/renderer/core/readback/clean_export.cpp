@@ -154,8 +154,16 @@ std::expected<PreparedExport, prototype::PrototypeError> prepare_export(const do
     return std::unexpected(prototype::PrototypeErrorCases::ExportNodeMissing{target.scene, node});
   }
   PreparedExport prepared{scene_draw::draw_list_for(*drawn, node), {}};
-  const prototype::ScreenFit fit = prototype::fit_screen(scene_draw::subtree_world_bounds(*drawn, node),
-                                                         static_cast<float>(width), static_cast<float>(height), false);
+  // A node is framed by its own visual bounds (its box with its strokes and
+  // effects), as its size was computed from them and as its PDF page is:
+  // what its children draw past that box lies outside the picture, clipped
+  // by a frame that clips or cut at the picture's edge. A node without a box
+  // of its own (a group) and a whole scene are framed by their content.
+  std::optional<scene_draw::Rect> bounds;
+  if (target.node) bounds = scene_draw::world_bounds(*drawn, node);
+  if (!bounds) bounds = scene_draw::subtree_world_bounds(*drawn, node);
+  const prototype::ScreenFit fit =
+      prototype::fit_screen(bounds, static_cast<float>(width), static_cast<float>(height), false);
   prepared.camera = {fit.centre, {static_cast<float>(std::max(width, 1U)), static_cast<float>(std::max(height, 1U))},
                      fit.scale};
   return prepared;

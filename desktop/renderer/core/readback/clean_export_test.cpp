@@ -1,6 +1,7 @@
 // Clean exports on lavapipe: the size checks and their messages, readback
 // row padding, exported pixels read back on another thread, an empty scene,
-// a missing scene and a readback that runs out of time.
+// a node framed by its own box, a missing scene and a readback that runs
+// out of time.
 
 #include "renderer/core/readback/clean_export.hpp"
 
@@ -110,6 +111,79 @@ TEST_F(CleanExportTest, AnEmptySceneReadsBackItsBackgroundOrTransparency) {
                                              image->bytes[i + 3]}),
                 want)
           << "byte " << i;
+    }
+  }
+}
+
+// A node's export is its own box (with its own strokes and effects) at the
+// export's size: children past a frame's edge and a child's shadow are
+// clipped or cut off at the picture's edge, never fitted in by shrinking.
+TEST_F(CleanExportTest, ANodeIsFramedByItsOwnBoxWhateverItsChildrenReach) {
+  using scene_draw::testing::at;
+  using scene_draw::testing::drop_shadow;
+  using scene_draw::testing::frame;
+  using Pixel = std::array<int, 4>;
+  constexpr Pixel kWhite{255, 255, 255, 255};
+  constexpr Pixel kRed{255, 0, 0, 255};
+  constexpr Pixel kShadow{128, 128, 128, 255};
+  constexpr Pixel kClear{0, 0, 0, 0};
+  struct Sample {
+    float x, y;  // in units of the exported box, from its top-left corner
+    Pixel want;
+  };
+  struct Case {
+    std::string what;
+    bool clips;
+    std::vector<domain::Effect> frame_effects;
+    float child_x;
+    std::vector<domain::Effect> child_effects;
+    bool group;  // the frame inside a group, and the group exported
+    float scale;
+    std::uint32_t width, height;
+    std::vector<Sample> samples;
+  };
+  // A white 40 × 20 frame at (100, 50) holding a red 20 × 10 child at
+  // (child_x, 5) inside it.
+  const std::vector<Case> cases{
+      {"a child past the right edge", true, {}, 30, {}, false, 1, 40, 20,
+       {{2, 2, kWhite}, {37, 17, kWhite}, {25, 10, kWhite}, {35, 10, kRed}, {38, 6, kRed}}},
+      {"the same at scale 2", true, {}, 30, {}, false, 2, 80, 40,
+       {{2, 2, kWhite}, {37, 17, kWhite}, {25, 10, kWhite}, {35, 10, kRed}, {38, 6, kRed}}},
+      {"a shadowed child", true, {}, 5, {drop_shadow({20, 4}, 0, 0)}, false, 1, 40, 20,
+       {{2, 2, kWhite}, {37, 3, kWhite}, {10, 10, kRed}, {30, 12, kShadow}, {38, 17, kShadow}}},
+      {"a child past the edge of a frame that does not clip", false, {}, 30, {}, false, 1, 40, 20,
+       {{2, 2, kWhite}, {37, 17, kWhite}, {35, 10, kRed}, {38, 6, kRed}}},
+      // The frame's own shadow is part of its visual bounds: 4 more units on
+      // every side.
+      {"a frame with a shadow of its own", true, {drop_shadow({4, 4}, 0, 0)}, 30, {}, false, 1, 48, 28,
+       {{2, 2, kClear}, {6, 6, kWhite}, {39, 14, kRed}, {46, 26, {0, 0, 0, 128}}, {46, 2, kClear}}},
+      // A group has no box: its content frames it.
+      {"a group holding the frame", true, {}, 10, {}, true, 1, 40, 20,
+       {{2, 2, kWhite}, {37, 17, kWhite}, {8, 10, kWhite}, {15, 10, kRed}, {28, 6, kRed}, {32, 10, kWhite}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene_draw::testing::SceneFixture scene;
+    std::optional<domain::NodeId> parent;
+    if (c.group) parent = scene.add(scene_draw::testing::group());
+    domain::Node outer = at(frame(40, 20, {1, 1, 1, 1}, c.clips), 100, 50);
+    outer.effects = c.frame_effects;
+    const domain::NodeId outer_id = scene.add(std::move(outer), parent);
+    domain::Node child = at(frame(20, 10, {1, 0, 0, 1}), c.child_x, 5);
+    child.effects = c.child_effects;
+    scene.add(std::move(child), outer_id);
+    const domain::SceneId id = document_.add_scene(scene.scene);
+    const CleanExportRequest request{std::nullopt, c.width, c.height, {id, parent.value_or(outer_id)}};
+    auto pending = clean_export_pass(device(), queue(), renderers(), document_, request, std::nullopt);
+    ASSERT_TRUE(pending.has_value()) << pending.error().message();
+    const auto image = finish_elsewhere(std::move(*pending));
+    ASSERT_TRUE(image.has_value()) << image.error().message();
+    for (const Sample& sample : c.samples) {
+      const auto x = static_cast<std::uint32_t>(sample.x * c.scale);
+      const auto y = static_cast<std::uint32_t>(sample.y * c.scale);
+      SCOPED_TRACE(fmt::format("pixel ({}, {})", x, y));
+      const std::uint8_t* p = image->bytes.data() + y * image->bytes_per_row + x * 4;
+      for (std::size_t channel = 0; channel < 4; ++channel) EXPECT_NEAR(p[channel], sample.want[channel], 2);
     }
   }
 }
