@@ -10,7 +10,9 @@
 // dragged rectangle and leaning a dragged line to 45°, a top-bar tool's
 // tooltip showing while the pointer rests on it, and colours typed into
 // the colour picker or sent by a client, as the canvas and every export
-// draw them and every read-back gives them.
+// draw them and every read-back gives them, and frames published from the
+// inspector's export section, each picture the frame's clipped area at its
+// scale.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
@@ -1538,8 +1540,8 @@ TEST_F(ColourEndToEnd, TypedAndSentColoursShowAsTypedOnTheCanvasInEveryExportAnd
 // gradient's midpoint reads the midpoint in linear light (#BCBCBC); a
 // 1-unit diagonal line darkens a box around it by the share of the box it
 // covers (an 8 × 8 box crossed corner to corner: 1 − (8 − √½)² ÷ 64 of its
-// area, #D4D4D4 on average); and on the canvas a drop shadow at alpha 0.5
-// reads #808080 clear of its blur.
+// area, #D4D4D4 on average); and a drop shadow at alpha 0.5 reads #808080
+// clear of its blur.
 TEST_F(ColourEndToEnd, PartlyCoveredColoursBlendAsEncodedOnTheCanvasAndInEveryExport) {
   constexpr auto kEnd = std::numeric_limits<std::uint64_t>::max();
   constexpr float kRow = 10.0F;
@@ -1557,18 +1559,10 @@ TEST_F(ColourEndToEnd, PartlyCoveredColoursBlendAsEncodedOnTheCanvasAndInEveryEx
   domain::Node translucent = colour_cell("Alpha", 60.0F, kRow);
   std::get<domain::Frame>(translucent.data.kind).fill = domain::Paint::one({0.0F, 0.0F, 0.0F, 0.6F});
   ASSERT_TRUE(page.insert(board_id, std::move(translucent), kEnd));
-  // The shadowed cell stands on a white frame of its own beside the board:
-  // a raster export of a frame holding a shadowed node is framed wider
-  // than the frame and drawn smaller, so only the canvas reads it.
-  domain::Node backing =
-      renderer::scene_draw::new_node_owned_name("Backing", domain::NodeData{domain::Frame::with_size(80.0F, 80.0F)});
-  backing.transform.translation = {0.0F, 130.0F, 0};
-  const domain::NodeId backing_id = backing.id;
-  ASSERT_TRUE(page.insert(page.root(), std::move(backing), kEnd));
-  domain::Node shadowed = colour_cell("Shadowed", 10.0F, kRow);
+  domain::Node shadowed = colour_cell("Shadowed", 110.0F, kRow);
   std::get<domain::Frame>(shadowed.data.kind).fill = domain::Paint::one({1.0F, 1.0F, 1.0F, 1.0F});
   shadowed.effects = {domain::Effect{domain::Effect::DropShadow{{20.0F, 20.0F}, 2.0F, 0.0F, {0.0F, 0.0F, 0.0F, 0.5F}}}};
-  ASSERT_TRUE(page.insert(backing_id, std::move(shadowed), kEnd));
+  ASSERT_TRUE(page.insert(board_id, std::move(shadowed), kEnd));
   domain::Path diagonal;
   const base::Vec2 ends[2] = {{0.0F, 0.0F}, {40.0F, 40.0F}};
   diagonal.subpaths = {domain::Subpath::polyline(ends, false)};
@@ -1591,10 +1585,8 @@ TEST_F(ColourEndToEnd, PartlyCoveredColoursBlendAsEncodedOnTheCanvasAndInEveryEx
       {"fill alpha 0.6", {79.0F, kRow + 19.0F, 3.0F, 3.0F}, "666666"},
       {"diagonal line", {192.0F, kRow + 12.0F, 8.0F, 8.0F}, "D4D4D4", Reads::Mean, false},
       {"gradient midpoint", {248.0F, kRow + 44.0F, 4.0F, 2.0F}, "BCBCBC", Reads::Mean},
-  };
-  const std::vector<Probe> on_canvas_only{
-      {"drop shadow", {57.0F, 130.0F + kRow + 37.0F, 3.0F, 3.0F}, "808080"},
-      {"beside the shadow", {57.0F, 130.0F + kRow + 5.0F, 3.0F, 3.0F}, "FFFFFF"},
+      {"drop shadow", {157.0F, kRow + 37.0F, 3.0F, 3.0F}, "808080"},
+      {"beside the shadow", {157.0F, kRow + 5.0F, 3.0F, 3.0F}, "FFFFFF"},
   };
 
   // A client sets the gradient and exports the board; the editor takes one
@@ -1612,13 +1604,138 @@ TEST_F(ColourEndToEnd, PartlyCoveredColoursBlendAsEncodedOnTheCanvasAndInEveryEx
   settle(run.window, ui::Rect{corner.first, corner.second, board_width, 110.0F});
   const auto shot = screenshot(run.window);
   ASSERT_TRUE(shot.has_value()) << shot.error();
-  for (const std::vector<Probe>* set : std::array{&probes, &on_canvas_only}) {
-    for (const Probe& probe : *set) {
-      SCOPED_TRACE(probe.what);
-      EXPECT_EQ(shows(pixels_of(*shot, screen_box(run, probe.box)), probe, 3), std::nullopt) << "canvas";
-    }
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.what);
+    EXPECT_EQ(shows(pixels_of(*shot, screen_box(run, probe.box)), probe, 3), std::nullopt) << "canvas";
   }
   expect_exports_show(probes, board_width);
+  editor.kill(SIGTERM);
+}
+
+// A frame's export, published by a person from the inspector's export
+// section, is the frame's own area at its setting's scale, clipped as the
+// canvas shows it: one frame whose red child runs past its right edge, one
+// whose blue child casts a shadow inside it. Each is selected on the
+// canvas; for each of its settings (PNG at 2, JPEG, WebP and PDF at 1) the
+// path field takes a name, the row's Export is clicked once and the
+// editor's answer awaited. Every picture is the frame's size times the
+// scale and shows what the canvas shows at the same points: the PNG and
+// WebP within ±3 levels, the JPEG ±8, the PDF as poppler draws it ±3.
+TEST_F(ColourEndToEnd, AFrameExportedFromTheInspectorIsItsClippedAreaAtItsScaleInEveryFormat) {
+  constexpr auto kEnd = std::numeric_limits<std::uint64_t>::max();
+  constexpr float kWidth = 200.0F;
+  constexpr float kHeight = 120.0F;
+  const std::vector<domain::ExportSetting> settings{{domain::ExportFormat::Png, 2.0F, ""},
+                                                    {domain::ExportFormat::Jpeg, 1.0F, ""},
+                                                    {domain::ExportFormat::Webp, 1.0F, ""},
+                                                    {domain::ExportFormat::Pdf, 1.0F, ""}};
+  const std::array<const char*, 4> extensions{"png", "jpeg", "webp", "pdf"};
+  domain::Scene page = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const auto add_frame = [&](const std::string& name, float x, domain::Node child) {
+    domain::Frame payload = domain::Frame::with_size(kWidth, kHeight);
+    payload.fill = domain::Paint::one({1.0F, 1.0F, 1.0F, 1.0F});
+    domain::Node frame = renderer::scene_draw::new_node_owned_name(name, domain::NodeData{std::move(payload)});
+    frame.transform.translation = {x, 0.0F, 0};
+    frame.exports = settings;
+    const domain::NodeId id = frame.id;
+    EXPECT_TRUE(page.insert(page.root(), std::move(frame), kEnd));
+    EXPECT_TRUE(page.insert(id, std::move(child), kEnd));
+    return id;
+  };
+  domain::Node red = colour_cell("Red", 150.0F, 30.0F, 60.0F);
+  std::get<domain::Frame>(red.data.kind) = domain::Frame::with_size(100.0F, 60.0F);
+  std::get<domain::Frame>(red.data.kind).fill = domain::Paint::one({1.0F, 0.0F, 0.0F, 1.0F});
+  domain::Node blue = colour_cell("Blue", 20.0F, 20.0F);
+  std::get<domain::Frame>(blue.data.kind) = domain::Frame::with_size(80.0F, 40.0F);
+  std::get<domain::Frame>(blue.data.kind).fill = domain::Paint::one({0.0F, 0.0F, 1.0F, 1.0F});
+  blue.effects = {domain::Effect{domain::Effect::DropShadow{{40.0F, 40.0F}, 2.0F, 0.0F, {0.0F, 0.0F, 0.0F, 0.5F}}}};
+  struct Exported {
+    std::string stem;
+    domain::NodeId frame;
+    float x;
+    std::vector<Probe> probes;  // in the frame's units
+  };
+  const std::vector<Exported> frames{
+      {"overflow", add_frame("Overflow", 0.0F, std::move(red)), 0.0F,
+       {{"frame", {20.0F, 20.0F, 3.0F, 3.0F}, "FFFFFF"},
+        {"child inside the edge", {174.0F, 58.0F, 3.0F, 3.0F}, "FF0000"},
+        {"child at the edge", {194.0F, 80.0F, 3.0F, 3.0F}, "FF0000"},
+        {"beside the child", {140.0F, 58.0F, 3.0F, 3.0F}, "FFFFFF"},
+        {"above the child", {194.0F, 10.0F, 3.0F, 3.0F}, "FFFFFF"}}},
+      {"shadowed", add_frame("Shadowed", 260.0F, std::move(blue)), 260.0F,
+       {{"child", {40.0F, 38.0F, 3.0F, 3.0F}, "0000FF"},
+        {"shadow", {118.0F, 88.0F, 3.0F, 3.0F}, "808080"},
+        {"beside the shadow", {180.0F, 20.0F, 3.0F, 3.0F}, "FFFFFF"},
+        {"below the child", {10.0F, 110.0F, 3.0F, 3.0F}, "FFFFFF"}}},
+  };
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(page);
+  Opened run = open_fitted("framing", "framing.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+
+  for (const Exported& f : frames) {
+    SCOPED_TRACE(f.stem);
+    const auto in_scene = [&](const Probe& probe) {
+      Probe placed = probe;
+      placed.box.x += f.x;
+      return placed;
+    };
+    for (const Probe& probe : f.probes) EXPECT_EQ(canvas_shows(run, in_scene(probe)), std::nullopt) << probe.what;
+    ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen({f.x + 10.0F, 10.0F}), f.frame))
+        << editor.output();
+    renderer::window::BandsSource source;
+    source.document = &prepared;
+    source.open_scene = prepared.scenes().front().id();
+    const std::vector<domain::NodeId> selection{f.frame};
+    source.selection = selection;
+    source.tool = "select";
+    source.width = static_cast<float>(run.size.first);
+    source.height = static_cast<float>(run.size.second);
+    source.export_section = renderer::window::BandExportSection{settings, {"Projects"}, 0, "", false, ""};
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      const std::string path = fmt::format("{}.{}", f.stem, extensions[i]);
+      SCOPED_TRACE(path);
+      const auto field = wheel_inspector_to(run.window, source, "inspector/export/path");
+      ASSERT_TRUE(field.has_value()) << "the path field shows";
+      retype(run.window, *field, path);
+      source.export_section->path = path;
+      const auto button = wheel_inspector_to(run.window, source, fmt::format("inspector/export/{}/publish", i));
+      ASSERT_TRUE(button.has_value()) << "the row's Export shows";
+      const std::string answered = "inspector export answered status=Exported " + path;
+      ASSERT_TRUE(logs_after(editor, answered, [&] { click(run.window, mid_x(*button), mid_y(*button)); }))
+          << editor.output();
+      source.export_section->status = "Exported " + path;
+    }
+
+    struct Picture {
+      std::filesystem::path file;
+      float scale;
+      int tolerance;
+    };
+    const std::filesystem::path rendered = folder_ / (f.stem + "-pdf");
+    ASSERT_EQ(florn::app::testing::run({"pdftoppm", "-r", "72", "-png", "-singlefile",
+                                        (root() / (f.stem + ".pdf")).string(), rendered.string()}),
+              0);
+    const std::vector<Picture> pictures{{root() / (f.stem + ".png"), 2.0F, 3},
+                                        {root() / (f.stem + ".jpeg"), 1.0F, 8},
+                                        {root() / (f.stem + ".webp"), 1.0F, 3},
+                                        {rendered.string() + ".png", 1.0F, 3}};
+    for (const Picture& picture : pictures) {
+      SCOPED_TRACE(picture.file.filename().string());
+      const auto image = decoded_file(picture.file);
+      ASSERT_TRUE(image.has_value()) << picture.file;
+      EXPECT_EQ(image->width(), static_cast<std::uint32_t>(kWidth * picture.scale));
+      EXPECT_EQ(image->height(), static_cast<std::uint32_t>(kHeight * picture.scale));
+      for (const Probe& probe : f.probes) {
+        SCOPED_TRACE(probe.what);
+        const int side = static_cast<int>(probe.box.width * picture.scale);
+        const auto pixels = image_pixels(*image, static_cast<int>(probe.box.x * picture.scale),
+                                         static_cast<int>(probe.box.y * picture.scale), side, side);
+        EXPECT_EQ(shows(pixels, probe, picture.tolerance), std::nullopt);
+      }
+    }
+  }
   editor.kill(SIGTERM);
 }
 

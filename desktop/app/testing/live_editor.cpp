@@ -776,7 +776,9 @@ std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
   const ui::Rect column = bands.inspector_rect();
   int notches = 0;
   std::optional<ui::Rect> placed;
-  for (; notches < 48 && !placed; ++notches) {
+  // Far enough for a frame's whole inspector with several export settings.
+  constexpr int kMostNotches = 96;
+  for (; notches < kMostNotches && !placed; ++notches) {
     if (const auto box = bands.inspector().bounds(ui::role_id(role))) {
       const ui::Rect at{box->x + column.x, box->y + column.y, box->width, box->height};
       if (at.y >= column.y && at.y + at.height <= source.height) {
@@ -791,7 +793,7 @@ std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
   if (!placed) return std::nullopt;
   // Back to the top in one quick spin (going past it does nothing).
   move(window, mid_x(column), mid_y(column));
-  run({"xdotool", "click", "--repeat", "48", "--delay", "15", "4"});
+  run({"xdotool", "click", "--repeat", std::to_string(kMostNotches), "--delay", "15", "4"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   if (notches > 0) {
     wheel(window, mid_x(column), mid_y(column), notches);

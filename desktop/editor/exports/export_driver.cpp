@@ -549,6 +549,7 @@ void EditorWindow::poll_export_worker() {
   } else {
     status = "export worker disconnected";
   }
+  spdlog::info("inspector export answered status={}", status);
   export_status_ = ExportStatus{inspector_export_->fingerprint, std::move(status)};
   inspector_export_.reset();
 }
