@@ -1682,7 +1682,7 @@ TEST_F(ColourEndToEnd, AFrameExportedFromTheInspectorIsItsClippedAreaAtItsScaleI
       return placed;
     };
     for (const Probe& probe : f.probes) EXPECT_EQ(canvas_shows(run, in_scene(probe)), std::nullopt) << probe.what;
-    ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen({f.x + 10.0F, 10.0F}), f.frame))
+    ASSERT_TRUE(select_cell(*run.control, run.window, run.on_screen({f.x + 10.0F, 10.0F}), f.frame, prepared))
         << editor.output();
     renderer::window::BandsSource source;
     source.document = &prepared;
