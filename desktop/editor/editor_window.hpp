@@ -49,6 +49,7 @@
 #include "domain/scene/command/history.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "editor/agent/agent_desk.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/agent/agent_records.hpp"
 #include "editor/bands/bands_host.hpp"
@@ -183,90 +184,6 @@ struct WelcomeAccessSlot {
 };
 
 enum class ScreenKind : std::uint8_t { None, Welcome, Onboarding, Settings };
-
-// One comment reply of a control client mirrored into the agent panel.
-struct MirroredComment {
-  std::string id;  // the message's turn
-  std::string prompt;
-  std::vector<std::string> context;
-  std::vector<std::string> lines;
-  bool operator==(const MirroredComment&) const = default;
-};
-
-// One turn of the agent back end's history as the window lists it.
-struct BackendTurnRecord {
-  struct Approval {
-    std::string id;
-    std::string tool;
-    std::string reason;
-    // 0 waiting, 1 allowed, 2 denied, 3 always allowed, 4 timed out.
-    std::uint8_t state = 0;
-    bool operator==(const Approval&) const = default;
-  };
-  std::vector<Approval> approvals;
-  std::string id;
-  std::string title;
-  std::vector<std::string> context;
-  std::vector<std::string> lines;
-  AgentTurnState status = AgentTurnState::Running;
-  // The failure text of a failed turn.
-  std::string failure;
-  bool operator==(const BackendTurnRecord&) const = default;
-};
-
-// Closes the onboarding band's key form and drops what was typed in it.
-void close_onboarding_form(ui::onboarding::Onboarding& band);
-
-// The omnibar's composer: the agent that owns the prompt (its provider
-// word, connected flag, liveness deadline and label table), the label shown,
-// and the omnibar's and thread view's focus and open flags.
-struct AgentComposer {
-  std::string agent = "codex";
-  std::string status = "Codex · Offline";
-  ComposerLabels labels = ComposerLabels::codex();
-  bool connected = false;
-  // The outside agent's liveness deadline; none while no outside agent
-  // polled lately.
-  std::optional<Instant> liveness_deadline;
-  bool omnibar_focus = false;
-  bool native_keyboard = false;
-  bool thread_open = false;
-  bool thread_keyboard = false;
-  bool turn_running = false;
-  bool item_pending = false;
-  std::string omnibar_text;
-  std::optional<Instant> next_deadline;
-  std::optional<Instant> onboarding_poll_deadline;
-  // Comment replies written by control clients (every one done), after the
-  // panel's own items.
-  std::vector<MirroredComment> mirrored_comments;
-};
-
-// The window's agent state once a port is installed: the ends of the
-// in-process control channel, the native turns of the project last seen and
-// the stored conversations, the selected native model, the merged undo step
-// of the agent turn that edited last, and the composer's deadline.
-struct AgentPanel {
-  // The posting side handed to the port (its wake is the window's).
-  std::optional<protocol::InProcessControl> control;
-  // The window's end of the in-process control channel.
-  std::optional<base::Receiver<protocol::InProcessRequest>> requests;
-  // Native turns started since the project was last seen, in start order.
-  std::vector<AgentTurnRecord> turns;
-  // Conversations listed from the comment threads or the thread band.
-  std::vector<AgentTurnRecord> threads;
-  std::vector<std::string> thread_ids;
-  // None: the outside agent's route is in use.
-  std::optional<std::string> selected_native;
-  std::optional<AgentUndoGroup> undo_group;
-  std::optional<Instant> composer_deadline;
-  std::shared_ptr<const AgentPort> port;
-  // Each turn's lines at its last tool result.
-  std::map<std::string, std::vector<std::string>, std::less<>> snapshots;
-  bool wake_installed = false;
-  bool codex_failed = false;
-  std::optional<std::pair<base::Uuid, domain::DocumentId>> seen_project;
-};
 
 // How long a press on a top-bar tool button is held before its flyout opens.
 inline constexpr std::uint64_t kFlyoutHoldMs = 400;
@@ -473,7 +390,7 @@ struct IdleOutcome {
   bool redraw = false;
 };
 
-class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
+class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private AgentDeskHost {
  public:
   // ------------------------------------------------------------ lifecycle
   // Builds the state for `document`; no native window, GPU, thread or file.
@@ -523,9 +440,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void post_project_identity();
   [[nodiscard]] protocol::ProjectVersion project_version() const;
   [[nodiscard]] ScreenKind screen() const { return screen_kind_; }
-  [[nodiscard]] const AgentComposer& composer() const { return agent_; }
-  // None until a port is installed, and while the pump works.
-  [[nodiscard]] const std::optional<AgentPanel>& agent_panel() const { return agent_panel_; }
+  [[nodiscard]] AgentDesk& agent_desk() { return agent_desk_; }
+  [[nodiscard]] const AgentDesk& agent_desk() const { return agent_desk_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
   [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
@@ -672,7 +588,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] bool frame_waits_for_open(Instant now);
   static constexpr std::chrono::milliseconds kOpenFrameLimit{100};
   // Asks a redraw of the window on screen.
-  void request_redraw();
+  void request_redraw() override;
   // Answers a pending request and marks its claim answered.
   void answer_pending(PendingRequest request, protocol::Reply reply);
 
@@ -1084,10 +1000,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] protocol::Reply set_comment_resolved(const base::Uuid& comment, bool resolved);
   [[nodiscard]] protocol::Reply comment_threads(const std::string& state,
                                                 const std::optional<domain::SceneId>& scene) const;
-  // The agent requests' window side (control/agent_requests.cpp). The token
-  // is a secret: it never reaches a log.
-  void refresh_agent_backend();
-  void update_agent_status_label();
   // Whether Enter goes to the omnibar prompt now.
   [[nodiscard]] bool omnibar_takes_enter() const;
   // The canvas cursor from the pointer and the selection's handles, applied
@@ -1110,8 +1022,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // The preconditions of adopting (`discard` given) or discarding a state.
   [[nodiscard]] std::optional<std::string> check_recovery_request(
       std::optional<bool> discard, const std::optional<protocol::ProjectVersion>& envelope) const;
-  // The state of the agent panel's turn `turn`; none when not listed.
-  [[nodiscard]] std::optional<AgentTurnState> agent_turn_state(std::string_view turn) const;
   // Playback under control (control/prototype_control.cpp): each answers
   // the snapshot or its refusal; none touches the document.
   [[nodiscard]] protocol::Reply start_prototype(const protocol::PrototypeScreen& screen);
@@ -1170,8 +1080,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::uint64_t diagnostics_builds_ = 0;
   std::uint8_t cursor_code_ = 0;
   std::uint64_t cursor_changes_ = 0;
-  // The agent turns the panel lists, oldest first.
-  std::vector<BackendTurnRecord> agent_turns_;
   // Playback requests run against this runtime; its token guards them.
   prototype::PrototypeRuntime prototype_runtime_;
   // What a start under control saved and its stop writes back.
@@ -1265,8 +1173,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   void advance_playback(std::uint64_t total_ms);
 
   // ================================================ Agent conversations
-  // The pump and its steps (agent/agent_pump.cpp, agent/agent_edits.cpp,
-  // agent/native_runs.cpp), the conversation threads
+  // The desk (agent/agent_desk.hpp) owns the agent's state; the window keeps
+  // what needs the rest of it: the pump and its steps (agent/agent_panel.cpp,
+  // agent/agent_edits.cpp, agent/native_runs.cpp), the threads' window side
   // (agent/agent_threads.cpp) and the prompt road (agent/prompt_road.cpp).
   // Drains the agent's control requests and events once per loop turn, with
   // the panel taken out of the window meanwhile; nothing without a panel.
@@ -1280,17 +1189,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] std::optional<AgentContext> prompt_context() const;
   // "agentfinish": ends a run an outside agent took from the queue.
   [[nodiscard]] protocol::Reply finish_agent_run(std::uint64_t turn, bool success);
-  // The document's conversations from its comment threads, by turn number.
-  [[nodiscard]] std::vector<AgentTurnRecord> list_agent_threads() const;
-  void rebuild_thread_list();
   // Writes each shown turn into its bound comment thread, outside the
   // undo history; an unchanged message changes nothing.
   void mirror_turns_to_comments();
-  void sync_agent_threads();
-  // Rebuilds the model list and the menu's rows; true when `selection`
-  // names a native model.
-  bool refresh_model_menu(std::optional<workers::ModelChoice> selection = std::nullopt);
-  [[nodiscard]] const std::vector<QueuedPrompt>& prompt_queue() const { return prompt_queue_; }
+  void sync_agent_threads() override;
   // Comment replies (agent/comment_replies.cpp). Opens a comment's reply
   // (the typed reply stays when it is the open one), moving the camera to
   // its pin when asked and the pin lies outside the visible canvas; nothing
@@ -1323,43 +1225,19 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // A press (kind 1) or scroll (kind 3) at a window point (physical pixels)
   // over the comments panel, a pin or the popover; true when it was taken.
   bool agent_panel_pointer(std::uint8_t kind, base::Vec2 point, float delta);
-  [[nodiscard]] const ui::Comments& comments_widget() const { return comments_; }
-  [[nodiscard]] bool comment_reply_focused() const { return comment_reply_focused_; }
   // "agentpoll" (agent/agent_polling.cpp): hands the polling agent its
   // next queued run, or refuses; the polling agent becomes the composer
   // agent unless the built-in agent owns the omnibar.
   [[nodiscard]] protocol::Reply answer_agent_poll(const std::string& agent, bool connected);
   // What a context still names in the document as it is now.
   [[nodiscard]] protocol::ResolvedAgentContext resolve_agent_context(const AgentContext& context) const;
-  [[nodiscard]] const std::optional<domain::NodeId>& comment_reply_target() const { return comment_reply_target_; }
-  [[nodiscard]] ui::TextSession& comment_reply_field() { return comment_reply_field_; }
   [[nodiscard]] const AgentUi& agent_ui() const { return bands_.agent_ui(); }
   struct AgentTesting;
   friend struct AgentTesting;
 
  private:
   // Agent conversations: state.
-  std::shared_ptr<const AgentPort> agent_port_;
-  std::optional<AgentPanel> agent_panel_;
-  std::vector<QueuedPrompt> prompt_queue_;
-  // The largest turn number handed out.
-  std::uint64_t turn_counter_ = 0;
-  std::map<std::string, AgentThreadBinding, std::less<>> thread_bindings_;
-  std::map<std::string, PendingThreadBinding, std::less<>> pending_thread_bindings_;
-  // The native model the last refresh found selected.
-  std::optional<std::string> selected_native_model_;
-  std::optional<domain::NodeId> comment_reply_target_;
-  ui::TextSession comment_reply_field_;
-  bool comment_reply_focused_ = false;
-  std::optional<std::pair<base::Uuid, domain::DocumentId>> comments_synced_key_;
-  // The comments widget and what the window keeps for it: the panel's tab
-  // and scroll, the popover's scroll, and the reply field as last shown.
-  ui::Comments comments_;
-  bool comments_resolved_tab_ = false;
-  float comments_panel_scroll_ = 0.0F;
-  float comments_popover_scroll_ = 0.0F;
-  std::optional<std::tuple<std::string, std::size_t, std::pair<std::size_t, std::size_t>, bool, std::uint64_t>>
-      comment_reply_shown_;
+  AgentDesk agent_desk_{*this};
   // The visible canvas area in window points: the window less the left
   // panel, the right panel and the top bar.
   [[nodiscard]] ui::Rect comment_canvas_area() const;
@@ -1393,19 +1271,17 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // True when the composer's connected flag changed.
   bool update_composer(AgentPanel& panel);
   void start_native_runs(AgentPanel& panel);
-  // Expired deadlines of the composer and of the outside agent.
-  void expire_agent_deadlines(Instant now);
-  void set_composer_label(ComposerLabels::Index index);
-  // Whether the composer agent takes a prompt now: it is connected, nothing
-  // is queued, and the built-in agent owns the omnibar or the outside
-  // agent's liveness has not run out.
-  [[nodiscard]] bool composer_takes_prompt() const;
-  [[nodiscard]] bool same_project(const protocol::ProjectVersion& version) const;
+  [[nodiscard]] bool same_project(const protocol::ProjectVersion& version) const override;
   [[nodiscard]] std::string native_context_text(const QueuedPrompt& prompt) const;
   [[nodiscard]] std::optional<std::string> native_thread_text(const QueuedPrompt& prompt) const;
   [[nodiscard]] std::string scene_summary_text(const std::optional<protocol::AgentRun>& run) const;
   [[nodiscard]] std::optional<std::vector<AgentContext>> side_by_side_contexts(const AgentContext& context,
                                                                                std::uint32_t runs);
+  // The desk's calls back into the window.
+  [[nodiscard]] BackendRequestIds backend_request_ids() const override;
+  [[nodiscard]] std::string first_recent_project_path() const override;
+  [[nodiscard]] std::function<void()> loop_wake() const override;
+  [[nodiscard]] AgentUi& desk_agent_ui() override { return bands_.agent_ui(); }
 
  public:
   // ========================================== Canvas input and overlays
@@ -1485,7 +1361,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return create_drag_; }
   [[nodiscard]] protocol::Tool tool() const { return tool_; }
   [[nodiscard]] bool panel_keyboard() const { return panel_keyboard_; }
-  [[nodiscard]] std::uint8_t agent_effort() const { return agent_effort_; }
   // Edits every selected node at once as one undo step; the first
   // refusal rolls the action back and is answered.
   [[nodiscard]] std::expected<void, std::string> apply_selection_action(const SelectionAction& action);
@@ -1736,11 +1611,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   std::shared_ptr<const application::welcome::WelcomeAccess> recents_access_;
   // 11
   canvas_chrome::Toast toast_;
-  // 12
-  AgentComposer agent_;
-  // The scenes (ids and outline keys, in document order) the mirrored
-  // comment replies in `agent_` were read from.
-  std::optional<std::vector<std::pair<domain::SceneId, std::uint64_t>>> mirrored_from_;
   // 13. Prototype playback
   base::Uuid prototype_token_;
   bool prototype_running_ = false;
@@ -2437,77 +2307,19 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent> {
   // ============ Agent back end, onboarding screen and project identity
  public:
   // The window's monotonic clock (pinned in tests).
-  [[nodiscard]] Instant window_now() const;
-  // "onboardingendpoint": the same live port and token only renew the
-  // lease; anything else replaces the endpoint and refetches.
-  void set_onboarding_endpoint(std::uint16_t port, std::string token);
-  // Starts a models job that reports back, with an optional model choice.
-  // A choice of the in-process provider is not sent; while a job is
-  // awaited the newest choice waits for its outcome.
-  void send_model_settings(std::optional<workers::ModelChoice> choice);
-  // Once per frame: takes a finished models outcome without waiting and
-  // keeps the effort in step with the back end.
-  void poll_agent_backend();
-  // Cancels a running turn: "native-" turns at the agent port, back-end
-  // turns with a job whose outcome is never taken.
-  void cancel_agent_turn(const std::string& turn);
-  // Answers a tool approval: "native-approval-" ids at the agent port,
-  // pending back-end approvals of running turns with a job never awaited.
-  void answer_agent_approval(const std::string& approval, workers::ApprovalAnswer answer);
-  // Starts the onboarding job, or hands a key for the in-process provider
-  // to the agent port.
-  void start_agent_setup(std::optional<workers::SetupRequest::ProviderKey> key);
-  [[nodiscard]] bool model_request_in_flight() const { return model_request_.has_value(); }
-  [[nodiscard]] bool setup_request_in_flight() const { return setup_request_.has_value(); }
-  [[nodiscard]] const protocol::AgentRegistry& accepted_registry() const { return accepted_registry_; }
-  [[nodiscard]] const std::vector<BackendTurnRecord>& backend_turns() const { return agent_turns_; }
-  [[nodiscard]] bool backend_reachable() const;
-  void set_agent_effort(std::uint8_t level);
+  [[nodiscard]] Instant window_now() const override;
 
-  // The onboarding screen (onboarding/onboarding_screen.cpp).
+  // The onboarding screen (onboarding/onboarding_screen.cpp); its state is
+  // the desk's.
   void finish_onboarding();
   void apply_onboarding_intents(std::vector<ui::Intent> intents);
-  void refresh_onboarding_providers();
   // The agent port's answer to a key handed to it while the screen shows.
   void on_agent_key_saved(const std::optional<std::string>& error);
-  [[nodiscard]] const ui::onboarding::OnboardingModel& onboarding_model() const { return onboarding_model_; }
-  [[nodiscard]] const std::optional<ui::onboarding::Onboarding>& onboarding_band() const { return onboarding_band_; }
 
  private:
-  // The back end's announced port and token, live until `expires`.
-  struct BackendEndpoint {
-    std::uint16_t port = 0;
-    std::string token;
-    Instant expires;
-  };
-  [[nodiscard]] std::string_view agent_effort_word() const;
-  [[nodiscard]] workers::ModelsRequest models_request(base::Sender<std::optional<workers::ModelsResult>> result) const;
-  [[nodiscard]] std::string first_recent_project_path() const;
-  void take_models_outcome(std::optional<workers::ModelsResult> outcome);
-  void apply_models_result(workers::ModelsResult result);
-  void install_default_onboarding_model();
   void rebuild_onboarding();
 
   std::optional<Instant> pinned_now_;
-  std::optional<BackendEndpoint> backend_endpoint_;
-  // The effort level, 0 "low" to 4 "max".
-  std::uint8_t agent_effort_ = 2;
-  // The one awaited models job, the choice parked meanwhile, the last
-  // registry accepted and when the last outcome was taken.
-  std::optional<base::Receiver<std::optional<workers::ModelsResult>>> model_request_;
-  std::optional<workers::ModelChoice> pending_model_choice_;
-  protocol::AgentRegistry accepted_registry_;
-  std::optional<Instant> last_backend_result_;
-  // The onboarding screen: its band (present while shown), model, the one
-  // awaited setup job and whether that job carries a key; the window's
-  // size and place when the screen opened.
-  std::optional<ui::onboarding::Onboarding> onboarding_band_;
-  ui::onboarding::OnboardingModel onboarding_model_;
-  std::optional<base::Receiver<std::optional<protocol::OnboardingState>>> setup_request_;
-  bool onboarding_key_pending_ = false;
-  bool onboarding_had_window_ = false;
-  std::optional<std::pair<double, double>> onboarding_saved_size_;
-  std::optional<std::pair<std::int32_t, std::int32_t>> onboarding_saved_position_;
   // Set when the open document came from storage.
   bool document_from_storage_ = false;
 };

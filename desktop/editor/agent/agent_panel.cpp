@@ -195,33 +195,6 @@ void EditorWindow::poll_agent(Instant now) {
   poll_agent_backend();
 }
 
-void EditorWindow::expire_agent_deadlines(Instant now) {
-  if (agent_panel_ && agent_panel_->selected_native) {
-    AgentPanel& panel = *agent_panel_;
-    if (!panel.composer_deadline || now < *panel.composer_deadline) return;
-    panel.composer_deadline.reset();
-    auto codex = [](const QueuedPrompt& prompt) { return prompt.run && prompt.run->provider == "codex"; };
-    if (std::ranges::any_of(prompt_queue_, codex)) panel.codex_failed = true;
-    std::erase_if(prompt_queue_, codex);
-    agent_.liveness_deadline.reset();
-    if (panel.codex_failed) {
-      set_composer_label(ComposerLabels::Failed);
-      request_redraw();
-    }
-    return;
-  }
-  const bool foreign = std::ranges::any_of(prompt_queue_, [&](const QueuedPrompt& p) { return !same_project(p.project); });
-  const bool expired = agent_.liveness_deadline && now >= *agent_.liveness_deadline;
-  if (!foreign && !expired) return;
-  prompt_queue_.clear();
-  agent_.liveness_deadline.reset();
-  agent_.connected = false;
-  set_composer_label(ComposerLabels::Offline);
-  request_redraw();
-}
-
-void EditorWindow::set_composer_label(ComposerLabels::Index index) { agent_.status = agent_.labels[index]; }
-
 // -------------------------------------------------- playback (least)
 
 void EditorWindow::fire_after_delay(const base::Uuid&, std::uint64_t elapsed_ms) {

@@ -209,12 +209,6 @@ void EditorWindow::send_agent_prompt() {
   request_redraw();
 }
 
-bool EditorWindow::composer_takes_prompt() const {
-  const bool native = agent_panel_ && agent_panel_->selected_native;
-  const bool outside_live = agent_.liveness_deadline && std::chrono::steady_clock::now() < *agent_.liveness_deadline;
-  return agent_.connected && prompt_queue_.empty() && (native || outside_live);
-}
-
 // ------------------------------------------------------- a note's "Run"
 
 bool EditorWindow::send_note_prompt(const domain::NodeId& note_id) {

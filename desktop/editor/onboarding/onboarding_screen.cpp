@@ -1,7 +1,7 @@
-// The onboarding screen's window side: the provider rows (the in-process
-// agent's own row first, the back end's after it, offline rows without a
-// live endpoint), the key handed on from the band, the "florn-setup"
-// outcome taken without waiting, and leaving the screen. A typed key moves
+// The onboarding screen's window side: opening it (the window borderless at
+// the screen's size), its band laid out, the band's intents, the key field's
+// keys and presses, and leaving the screen. The rows, the setup job and its
+// outcome are the agent desk's (agent/agent_desk.cpp). A typed key moves
 // from the band's intent into the agent port or the setup job; the window
 // never logs, shows or keeps it.
 
@@ -24,35 +24,12 @@ namespace {
 
 namespace onboarding = ui::onboarding;
 
-// The row standing for the in-process agent's own provider.
-constexpr std::uint64_t kNativeProviderRow = 10000;
-constexpr std::string_view kNativeProviderName = "Anthropic";
-constexpr std::string_view kKeyRefused = "AgentApiKeyRefused: the key could not be saved. ";
 constexpr std::uint32_t kOnboardingScreenWidth = 720;
 constexpr std::uint32_t kOnboardingScreenHeight = 480;
 constexpr std::uint32_t kRestoredMinWidth = 1064;
 constexpr std::uint32_t kRestoredMinHeight = 640;
 
-onboarding::OnboardingModel default_onboarding_model() {
-  onboarding::OnboardingModel model;
-  model.plan = onboarding::Plan{"Plan service unavailable", "The editor works offline."};
-  return model;
-}
-
-onboarding::Provider onboarding_row(protocol::OnboardingProvider provider) {
-  return onboarding::Provider{provider.index, std::move(provider.display_name), provider.connectable,
-                              provider.connected, std::move(provider.reason)};
-}
-
 }  // namespace
-
-void close_onboarding_form(ui::onboarding::Onboarding& band) {
-  // The typed text goes with the form.
-  band.session.begin("");
-  band.editing.reset();
-  band.key_focused = false;
-  band.dirty = true;
-}
 
 std::vector<ui::Intent> onboarding_key(ui::onboarding::Onboarding& band, const ui::KeyEvent& key,
                                        const application::clipboard::Clipboard* clipboard) {
@@ -80,8 +57,6 @@ bool onboarding_place_text(ui::onboarding::Onboarding& band, float x, float y, b
   band.dirty = true;
   return true;
 }
-
-void EditorWindow::install_default_onboarding_model() { onboarding_model_ = default_onboarding_model(); }
 
 void EditorWindow::rebuild_onboarding() {
   if (!onboarding_band_) return;
@@ -126,67 +101,6 @@ void EditorWindow::open_onboarding() {
   rebuild_onboarding();
 }
 
-// -------------------------------------------------------------- the rows
-
-void EditorWindow::refresh_onboarding_providers() {
-  if (!agent_port_) return;
-  const std::optional<std::string> reason = agent_port_->unavailable_reason();
-  if (!onboarding_band_) return;
-  onboarding::OnboardingModel& model = onboarding_model_;
-  model.rows_known = true;
-  // The back end's own rows for the provider the in-process agent serves.
-  std::erase_if(model.providers, [](const onboarding::Provider& row) {
-    return row.index != kNativeProviderRow && (row.display_name == "Claude" || row.display_name == kNativeProviderName);
-  });
-  const bool connected = agent_port_->is_connected();
-  auto native = std::ranges::find(model.providers, kNativeProviderRow, &onboarding::Provider::index);
-  if (native == model.providers.end()) {
-    model.providers.insert(model.providers.begin(),
-                           onboarding::Provider{kNativeProviderRow, std::string(kNativeProviderName), !reason, connected, reason});
-  } else {
-    native->connected = connected;
-    native->connectable = !reason;
-    native->reason = reason;
-  }
-  if (!backend_reachable()) {
-    model.plan = onboarding::Plan{"Local — no account", "The editor works offline."};
-    if (std::ranges::find(model.providers, std::string_view("Codex"), &onboarding::Provider::display_name) ==
-        model.providers.end()) {
-      model.providers.push_back(onboarding::Provider{0, "Codex", false, false, std::string(onboarding::kOffline)});
-    }
-  }
-}
-
-// ---------------------------------------------------------- the setup job
-
-void EditorWindow::start_agent_setup(std::optional<workers::SetupRequest::ProviderKey> key) {
-  if (agent_port_) refresh_onboarding_providers();
-  if (key && key->index == kNativeProviderRow) {
-    // The in-process provider keeps its own keys; the back end never sees it.
-    if (!agent_port_) return;
-    onboarding_model_.busy = true;
-    onboarding_key_pending_ = true;
-    agent_port_->save_key(std::move(key->key));
-    return;
-  }
-  if (!onboarding_band_ || setup_request_ || !backend_reachable()) return;
-  onboarding_key_pending_ = key.has_value();
-  if (key) onboarding_model_.busy = true;
-  auto [sender, receiver] = base::channel<std::optional<protocol::OnboardingState>>();
-  workers::SetupRequest request{std::move(sender)};
-  if (proxy_) {
-    auto queue = proxy_->queue_;
-    request.redraw = [queue] { queue->wake(); };
-  }
-  request.port = backend_endpoint_->port;
-  request.token = backend_endpoint_->token;
-  request.provider_key = std::move(key);
-  // A thread that cannot start drops its sender: the pump reads the closed
-  // channel as a failure.
-  (void)workers::spawn_setup_thread(std::move(request));
-  setup_request_ = std::move(receiver);
-}
-
 // ---------------------------------------------------------------- intents
 
 void EditorWindow::apply_onboarding_intents(std::vector<ui::Intent> intents) {
@@ -207,53 +121,12 @@ void EditorWindow::apply_onboarding_intents(std::vector<ui::Intent> intents) {
 // ------------------------------------------------------------------- pump
 
 void EditorWindow::pump_onboarding() {
-  if (backend_endpoint_ && window_now() >= backend_endpoint_->expires) {
-    backend_endpoint_.reset();
-    if (onboarding_band_) {
-      setup_request_.reset();
-      close_onboarding_form(*onboarding_band_);
-      install_default_onboarding_model();
-      request_redraw();
-    }
-  }
-  if (setup_request_) {
-    auto answer = setup_request_->try_recv();
-    if (answer || answer.error() != base::RecvError::Empty) {
-      setup_request_.reset();
-      if (onboarding_band_) close_onboarding_form(*onboarding_band_);
-      std::optional<protocol::OnboardingState> state = answer ? std::move(*answer) : std::nullopt;
-      onboarding::OnboardingModel& model = onboarding_model_;
-      if (state) {
-        model.providers.clear();
-        for (auto& provider : state->providers) model.providers.push_back(onboarding_row(std::move(provider)));
-        model.plan = onboarding::Plan{std::move(state->plan.label), std::move(state->plan.terms)};
-        model.status.clear();
-        model.rows_known = true;
-      } else if (onboarding_key_pending_) {
-        model.status = std::string(kKeyRefused) + std::string(onboarding::kOffline);
-      } else {
-        model = default_onboarding_model();
-        model.status = std::string(onboarding::kOffline);
-      }
-      model.busy = false;
-    }
-  }
-  refresh_onboarding_providers();
-  // The loop wakes when the lease ends, so the offline rows come back
-  // without any other event.
-  agent_.onboarding_poll_deadline =
-      backend_endpoint_ ? std::optional<Instant>(backend_endpoint_->expires) : std::nullopt;
+  agent_desk_.pump_onboarding();
   if (onboarding_band_) rebuild_onboarding();
 }
 
 void EditorWindow::on_agent_key_saved(const std::optional<std::string>& error) {
-  // The in-process provider's key came back: the entry ends with its text.
-  if (!onboarding_band_) return;
-  onboarding_model_.busy = false;
-  onboarding_key_pending_ = false;
-  close_onboarding_form(*onboarding_band_);
-  onboarding_model_.status = error.value_or(std::string());
-  refresh_onboarding_providers();
+  if (!agent_desk_.agent_key_saved(error)) return;
   rebuild_onboarding();
   request_redraw();
 }

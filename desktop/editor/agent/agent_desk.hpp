@@ -1,0 +1,342 @@
+#pragma once
+// `AgentDesk`: the window's agent area. It owns the agent port and the
+// panel the pump takes out each loop turn, the prompt queue and turn
+// numbers, the bindings of turns to comment threads, the comment reply and
+// the comments widget's state, the agent back end (endpoint lease, the one
+// awaited models job, the accepted registry and its turns, the effort) and
+// the onboarding screen's state. It reaches the rest of the window only
+// through `AgentDeskHost`. Start at `poll_backend` and `sync_threads`.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "base/channel/channel.hpp"
+#include "base/uuid/uuid.hpp"
+#include "domain/document/document.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/agent/agent_port.hpp"
+#include "editor/agent/agent_records.hpp"
+#include "editor/agent/agent_ui.hpp"
+#include "editor/control/backend_threads.hpp"
+#include "editor/control/comment_rows.hpp"
+#include "protocol/control/agent_turns.hpp"
+#include "protocol/control/in_process_control.hpp"
+#include "protocol/json/backend_records.hpp"
+#include "ui/bands/onboarding/onboarding.hpp"
+#include "ui/widgets/comments.hpp"
+#include "ui/widgets/text_session.hpp"
+
+namespace florn::renderer::window {
+
+using Instant = std::chrono::steady_clock::time_point;
+
+// One comment reply of a control client mirrored into the agent panel.
+struct MirroredComment {
+  std::string id;  // the message's turn
+  std::string prompt;
+  std::vector<std::string> context;
+  std::vector<std::string> lines;
+  bool operator==(const MirroredComment&) const = default;
+};
+
+// One turn of the agent back end's history as the window lists it.
+struct BackendTurnRecord {
+  struct Approval {
+    std::string id;
+    std::string tool;
+    std::string reason;
+    // 0 waiting, 1 allowed, 2 denied, 3 always allowed, 4 timed out.
+    std::uint8_t state = 0;
+    bool operator==(const Approval&) const = default;
+  };
+  std::vector<Approval> approvals;
+  std::string id;
+  std::string title;
+  std::vector<std::string> context;
+  std::vector<std::string> lines;
+  AgentTurnState status = AgentTurnState::Running;
+  // The failure text of a failed turn.
+  std::string failure;
+  bool operator==(const BackendTurnRecord&) const = default;
+};
+
+// The back end's record of one turn as the window lists it: the title
+// "{agent} · {prompt}" when the turn names its agent, the result after the
+// lines, a failed turn's text ("Agent turn failed" when it gives none).
+[[nodiscard]] BackendTurnRecord backend_turn_record(protocol::AgentHistoryTurn turn);
+// The conversation band's record of a back-end turn.
+[[nodiscard]] AgentTurnRecord band_turn_record(const BackendTurnRecord& turn);
+// The document's conversations from its comment threads, by turn number: one
+// per message of the person that names a turn, with the turn's reply (an
+// agent's message of that turn) as its lines and status; "stopped" without one.
+[[nodiscard]] std::vector<AgentTurnRecord> list_agent_threads(const domain::Document& document);
+
+// Closes the onboarding band's key form and drops what was typed in it.
+void close_onboarding_form(ui::onboarding::Onboarding& band);
+
+// The omnibar's composer: the agent that owns the prompt (its provider
+// word, connected flag, liveness deadline and label table), the label shown,
+// and the omnibar's and thread view's focus and open flags.
+struct AgentComposer {
+  std::string agent = "codex";
+  std::string status = "Codex · Offline";
+  ComposerLabels labels = ComposerLabels::codex();
+  bool connected = false;
+  // The outside agent's liveness deadline; none while no outside agent
+  // polled lately.
+  std::optional<Instant> liveness_deadline;
+  bool omnibar_focus = false;
+  bool native_keyboard = false;
+  bool thread_open = false;
+  bool thread_keyboard = false;
+  bool turn_running = false;
+  bool item_pending = false;
+  std::string omnibar_text;
+  std::optional<Instant> next_deadline;
+  std::optional<Instant> onboarding_poll_deadline;
+  // Comment replies written by control clients (every one done), after the
+  // panel's own items.
+  std::vector<MirroredComment> mirrored_comments;
+};
+
+// The window's agent state once a port is installed: the ends of the
+// in-process control channel, the native turns of the project last seen and
+// the stored conversations, the selected native model, the merged undo step
+// of the agent turn that edited last, and the composer's deadline.
+struct AgentPanel {
+  // The posting side handed to the port (its wake is the window's).
+  std::optional<protocol::InProcessControl> control;
+  // The window's end of the in-process control channel.
+  std::optional<base::Receiver<protocol::InProcessRequest>> requests;
+  // Native turns started since the project was last seen, in start order.
+  std::vector<AgentTurnRecord> turns;
+  // Conversations listed from the comment threads or the thread band.
+  std::vector<AgentTurnRecord> threads;
+  std::vector<std::string> thread_ids;
+  // None: the outside agent's route is in use.
+  std::optional<std::string> selected_native;
+  std::optional<AgentUndoGroup> undo_group;
+  std::optional<Instant> composer_deadline;
+  std::shared_ptr<const AgentPort> port;
+  // Each turn's lines at its last tool result.
+  std::map<std::string, std::vector<std::string>, std::less<>> snapshots;
+  bool wake_installed = false;
+  bool codex_failed = false;
+  std::optional<std::pair<base::Uuid, domain::DocumentId>> seen_project;
+};
+
+// The comment reply and the comments widget: the comment whose reply is
+// open, its field and focus, the project the comments were last synced
+// for, the widget with the panel's tab and scroll, the popover's scroll,
+// and the reply field as last shown.
+struct CommentReplies {
+  std::optional<domain::NodeId> target;
+  ui::TextSession field;
+  bool focused = false;
+  std::optional<std::pair<base::Uuid, domain::DocumentId>> synced_key;
+  ui::Comments widget;
+  bool resolved_tab = false;
+  float panel_scroll = 0.0F;
+  float popover_scroll = 0.0F;
+  std::optional<std::tuple<std::string, std::size_t, std::pair<std::size_t, std::size_t>, bool, std::uint64_t>> shown;
+};
+
+// The onboarding screen: its band (present while shown), model, the one
+// awaited setup job and whether that job carries a key; the window's size
+// and place when the screen opened.
+struct OnboardingScreen {
+  std::optional<ui::onboarding::Onboarding> band;
+  ui::onboarding::OnboardingModel model;
+  std::optional<base::Receiver<std::optional<protocol::OnboardingState>>> setup_request;
+  bool key_pending = false;
+  bool had_window = false;
+  std::optional<std::pair<double, double>> saved_size;
+  std::optional<std::pair<std::int32_t, std::int32_t>> saved_position;
+};
+
+// The two ids a models job sends and its answer echoes: the open document
+// and the project session.
+struct BackendRequestIds {
+  base::Uuid scene;
+  base::Uuid other;
+};
+
+// The window as the desk calls back into it.
+class AgentDeskHost {
+ public:
+  // The window's monotonic clock (pinned in tests).
+  [[nodiscard]] virtual Instant window_now() const = 0;
+  [[nodiscard]] virtual BackendRequestIds backend_request_ids() const = 0;
+  // The workspace whose skills a models job lists; empty: none.
+  [[nodiscard]] virtual std::string first_recent_project_path() const = 0;
+  // Wakes the window's loop from any thread; none: nobody is woken.
+  [[nodiscard]] virtual std::function<void()> loop_wake() const = 0;
+  // The agent bands' state: the model list and menu, the turn list, skills.
+  [[nodiscard]] virtual AgentUi& desk_agent_ui() = 0;
+  // Takes the conversation band's list into the panel and the comment
+  // threads (it writes the document).
+  virtual void sync_agent_threads() = 0;
+  // Whether a version names the open project.
+  [[nodiscard]] virtual bool same_project(const protocol::ProjectVersion& version) const = 0;
+  virtual void request_redraw() = 0;
+
+ protected:
+  ~AgentDeskHost() = default;
+};
+
+class AgentDesk {
+ public:
+  explicit AgentDesk(AgentDeskHost& host);
+  AgentDesk(const AgentDesk&) = delete;
+  AgentDesk& operator=(const AgentDesk&) = delete;
+
+  // ------------------------------------------------------------- state
+  [[nodiscard]] AgentComposer& composer() { return composer_; }
+  [[nodiscard]] const AgentComposer& composer() const { return composer_; }
+  // The scenes (ids and outline keys, in document order) the mirrored
+  // comment replies in the composer were read from.
+  [[nodiscard]] auto& mirrored_from() { return mirrored_from_; }
+  [[nodiscard]] const auto& mirrored_from() const { return mirrored_from_; }
+  [[nodiscard]] std::shared_ptr<const AgentPort>& port() { return port_; }
+  [[nodiscard]] const std::shared_ptr<const AgentPort>& port() const { return port_; }
+  // None until a port is installed, and while the pump works.
+  [[nodiscard]] std::optional<AgentPanel>& panel() { return panel_; }
+  [[nodiscard]] const std::optional<AgentPanel>& panel() const { return panel_; }
+  [[nodiscard]] std::vector<QueuedPrompt>& prompt_queue() { return prompt_queue_; }
+  [[nodiscard]] const std::vector<QueuedPrompt>& prompt_queue() const { return prompt_queue_; }
+  // The largest turn number handed out.
+  [[nodiscard]] std::uint64_t& turn_counter() { return turn_counter_; }
+  [[nodiscard]] std::uint64_t turn_counter() const { return turn_counter_; }
+  [[nodiscard]] auto& thread_bindings() { return thread_bindings_; }
+  [[nodiscard]] const auto& thread_bindings() const { return thread_bindings_; }
+  [[nodiscard]] auto& pending_thread_bindings() { return pending_thread_bindings_; }
+  [[nodiscard]] CommentReplies& comments() { return comments_; }
+  [[nodiscard]] const CommentReplies& comments() const { return comments_; }
+  [[nodiscard]] OnboardingScreen& onboarding() { return onboarding_; }
+  [[nodiscard]] const OnboardingScreen& onboarding() const { return onboarding_; }
+
+  // ----------------------------------------------------------- composer
+  void set_composer_label(ComposerLabels::Index index) { composer_.status = composer_.labels[index]; }
+  // Whether the composer agent takes a prompt now: it is connected, nothing
+  // is queued, and the built-in agent owns the omnibar or the outside
+  // agent's liveness has not run out.
+  [[nodiscard]] bool composer_takes_prompt() const;
+  // Expired deadlines of the composer and of the outside agent: a native
+  // composer's drops the queued outside runs (its label then fails); the
+  // outside agent's, or a run queued for another project, empties the queue
+  // and takes the composer offline.
+  void expire_deadlines(Instant now);
+
+  // ---------------------------------------------------- threads and models
+  // Rebuilds the conversation band's list from the panel's thread ids, live
+  // turns before stored ones; nothing without a panel.
+  void rebuild_thread_list();
+  // Re-keys the bindings of replies sent to the outside agent whose turn now
+  // shows in the band's list (the thread's messages with them), then takes
+  // the list into the panel.
+  void take_thread_list(domain::Document& document);
+  // Writes each shown turn into its bound comment thread, outside the undo
+  // history; an unchanged message changes nothing. After each
+  // thread changed, `changed` is called once.
+  void mirror_turns_to_comments(domain::Document& document, const std::function<void()>& changed) const;
+  // Rebuilds the model list and the menu's rows; true when `selection`
+  // names a native model. Nothing without a panel.
+  bool refresh_model_menu(std::optional<workers::ModelChoice> selection = std::nullopt);
+
+  // ----------------------------------------------------------- back end
+  // "onboardingendpoint": the same live port and token only renew the
+  // lease; anything else replaces the endpoint and refetches.
+  void set_onboarding_endpoint(std::uint16_t port, std::string token);
+  [[nodiscard]] bool backend_reachable() const;
+  // Starts a models job that reports back, with an optional model choice.
+  // A choice of the in-process provider is not sent; while a job is
+  // awaited the newest choice waits for its outcome.
+  void send_model_settings(std::optional<workers::ModelChoice> choice);
+  // Takes a finished models outcome without waiting and keeps the effort in
+  // step with the back end.
+  void poll_backend();
+  // The poll, then the composer's label from the back end's turns.
+  void refresh_backend();
+  void update_status_label();
+  // Cancels a running turn: "native-" turns at the agent port, back-end
+  // turns with a job whose outcome is never taken.
+  void cancel_turn(const std::string& turn);
+  // Answers a tool approval: "native-approval-" ids at the agent port,
+  // pending back-end approvals of running turns with a job never awaited.
+  void answer_approval(const std::string& approval, workers::ApprovalAnswer answer);
+  // The state of the back end's turn `turn`; none when not listed.
+  [[nodiscard]] std::optional<AgentTurnState> turn_state(std::string_view turn) const;
+  // Takes a models outcome (none: the job failed).
+  void take_models_outcome(std::optional<workers::ModelsResult> outcome);
+  void apply_models_result(workers::ModelsResult result);
+  [[nodiscard]] bool model_request_in_flight() const { return model_request_.has_value(); }
+  [[nodiscard]] const protocol::AgentRegistry& accepted_registry() const { return accepted_registry_; }
+  // The agent turns the panel lists, oldest first.
+  [[nodiscard]] const std::vector<BackendTurnRecord>& backend_turns() const { return backend_turns_; }
+  [[nodiscard]] std::vector<BackendTurnRecord>& backend_turns() { return backend_turns_; }
+  // The effort level, 0 "low" to 4 "max"; a higher level is taken as 4.
+  [[nodiscard]] std::uint8_t effort() const { return effort_; }
+  void set_effort(std::uint8_t level);
+
+  // --------------------------------------------------------- onboarding
+  // Starts the onboarding job, or hands a key for the in-process provider
+  // to the agent port.
+  void start_agent_setup(std::optional<workers::SetupRequest::ProviderKey> key);
+  // The provider rows: the in-process agent's own row first (its back-end
+  // twins dropped), offline rows without a live endpoint; nothing without a
+  // port or while the screen is closed.
+  void refresh_onboarding_providers();
+  void install_default_onboarding_model();
+  // Once per loop turn: an ended lease drops the endpoint (and the screen's
+  // form and rows), a finished setup job's answer becomes the rows, and the
+  // loop is set to wake when the lease ends.
+  void pump_onboarding();
+  // The agent port's answer to a key handed to it: false while the screen
+  // is closed (nothing changes).
+  bool agent_key_saved(const std::optional<std::string>& error);
+  [[nodiscard]] bool setup_request_in_flight() const { return onboarding_.setup_request.has_value(); }
+
+ private:
+  // The back end's announced port and token, live until `expires`.
+  struct BackendEndpoint {
+    std::uint16_t port = 0;
+    std::string token;
+    Instant expires;
+  };
+  [[nodiscard]] std::string_view effort_word() const;
+  [[nodiscard]] workers::ModelsRequest models_request(base::Sender<std::optional<workers::ModelsResult>> result) const;
+
+  AgentDeskHost& host_;
+  AgentComposer composer_;
+  std::optional<std::vector<std::pair<domain::SceneId, std::uint64_t>>> mirrored_from_;
+  std::shared_ptr<const AgentPort> port_;
+  std::optional<AgentPanel> panel_;
+  std::vector<QueuedPrompt> prompt_queue_;
+  std::uint64_t turn_counter_ = 0;
+  std::map<std::string, AgentThreadBinding, std::less<>> thread_bindings_;
+  std::map<std::string, PendingThreadBinding, std::less<>> pending_thread_bindings_;
+  // The native model the last refresh found selected.
+  std::optional<std::string> selected_native_model_;
+  CommentReplies comments_;
+  std::optional<BackendEndpoint> backend_endpoint_;
+  std::uint8_t effort_ = 2;
+  // The one awaited models job, the choice parked meanwhile, the last
+  // registry accepted and its turns, and when the last outcome was taken.
+  std::optional<base::Receiver<std::optional<workers::ModelsResult>>> model_request_;
+  std::optional<workers::ModelChoice> pending_model_choice_;
+  protocol::AgentRegistry accepted_registry_;
+  std::vector<BackendTurnRecord> backend_turns_;
+  std::optional<Instant> last_backend_result_;
+  OnboardingScreen onboarding_;
+};
+
+}  // namespace florn::renderer::window
