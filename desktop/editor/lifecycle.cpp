@@ -203,10 +203,10 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     caret = true;
   }
   if (journal_state_ == JournalState::Pending && !gesture_) earliest(wake, journal_deadline_);
-  if (onboarding_open_) earliest(wake, agent_.onboarding_poll_deadline);
+  if (onboarding_open_) earliest(wake, agent_desk_.composer().onboarding_poll_deadline);
   if (text_entry_open_ && text_entry_instant_) earliest(wake, *text_entry_instant_ + kTextEntryIdle);
   if (toast_.text()) earliest(wake, toast_.expires_at());
-  earliest(wake, agent_.next_deadline);
+  earliest(wake, agent_desk_.composer().next_deadline);
   earliest(wake, settings_notice_deadline_);
   if (tooltip_due_ms_) {
     const std::uint64_t left = *tooltip_due_ms_ > clock_ms ? *tooltip_due_ms_ - clock_ms : 0;

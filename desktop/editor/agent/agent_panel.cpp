@@ -59,9 +59,9 @@ ComposerLabels ComposerLabels::named(std::string_view name) {
 
 void EditorWindow::pump_agent() {
   // 1. Callees (control handling, gestures, the menu refresh) see no panel.
-  if (!agent_panel_) return;
-  AgentPanel panel = std::move(*agent_panel_);
-  agent_panel_.reset();
+  if (!agent_desk_.panel()) return;
+  AgentPanel panel = std::move(*agent_desk_.panel());
+  agent_desk_.panel().reset();
   // 2. The agent calls the wake on its own thread, so it only wakes the
   // loop (safe from any thread, also after the loop ended); the idle pass
   // that follows drains the port and asks the redraw.
@@ -83,14 +83,14 @@ void EditorWindow::pump_agent() {
     connection_changed = update_composer(panel);
     start_native_runs(panel);
   }
-  agent_.next_deadline = panel.composer_deadline;
-  if (agent_.liveness_deadline && (!agent_.next_deadline || *agent_.liveness_deadline < *agent_.next_deadline)) {
-    agent_.next_deadline = agent_.liveness_deadline;
+  agent_desk_.composer().next_deadline = panel.composer_deadline;
+  if (agent_desk_.composer().liveness_deadline && (!agent_desk_.composer().next_deadline || *agent_desk_.composer().liveness_deadline < *agent_desk_.composer().next_deadline)) {
+    agent_desk_.composer().next_deadline = agent_desk_.composer().liveness_deadline;
   }
   // 7.
-  agent_panel_ = std::move(panel);
-  refresh_model_menu();
-  rebuild_thread_list();
+  agent_desk_.panel() = std::move(panel);
+  agent_desk_.refresh_model_menu();
+  agent_desk_.rebuild_thread_list();
   mirror_turns_to_comments();
   // 8.
   if (requests_taken || events_taken || connection_changed) request_redraw();
@@ -109,12 +109,12 @@ bool EditorWindow::note_project_change(AgentPanel& panel) {
   panel.undo_group.reset();
   panel.turns.clear();
   panel.snapshots.clear();
-  panel.threads = list_agent_threads();
+  panel.threads = list_agent_threads(document_);
   panel.thread_ids.clear();
   for (const AgentTurnRecord& record : panel.threads) panel.thread_ids.push_back(record.id);
   panel.codex_failed = false;
   panel.composer_deadline.reset();
-  std::erase_if(prompt_queue_, [&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
+  std::erase_if(agent_desk_.prompt_queue(), [&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
   panel.seen_project = current;
   return true;
 }
@@ -133,7 +133,7 @@ bool EditorWindow::apply_agent_events(AgentPanel& panel) {
       if (record == nullptr) continue;
       record->approvals.push_back(protocol::AgentApproval{std::move(approval->id), std::move(approval->tool),
                                                           std::string(kApprovalReason), std::string(kApprovalWaiting)});
-      agent_.thread_open = true;
+      agent_desk_.composer().thread_open = true;
     } else if (auto* resolved = std::get_if<AgentEvent::ApprovalResolved>(&event.kind)) {
       const std::string_view state = resolved->timed_out ? kApprovalTimedOut
                                      : resolved->allowed ? kApprovalAllowed
@@ -173,13 +173,13 @@ void EditorWindow::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, 
           panel.undo_group.reset();
           end_turn(record, kind.outcome);
           auto queued = std::ranges::find_if(
-              prompt_queue_, [&](const QueuedPrompt& prompt) { return native_turn_id(prompt.turn) == record.id; });
-          if (queued == prompt_queue_.end()) return;
+              agent_desk_.prompt_queue(), [&](const QueuedPrompt& prompt) { return native_turn_id(prompt.turn) == record.id; });
+          if (queued == agent_desk_.prompt_queue().end()) return;
           const bool clear = record.status.kind == TurnStatus::Kind::Done && !queued->thread_reply &&
-                             agent_.omnibar_text == queued->prompt;
-          prompt_queue_.erase(queued);
+                             agent_desk_.composer().omnibar_text == queued->prompt;
+          agent_desk_.prompt_queue().erase(queued);
           if (!clear) return;
-          agent_.omnibar_text.clear();
+          agent_desk_.composer().omnibar_text.clear();
           if (omnibar_field_) omnibar_field_->session().begin("");
         }
       },
@@ -190,9 +190,9 @@ void EditorWindow::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, 
 
 void EditorWindow::poll_agent(Instant now) {
   pump_agent();
-  expire_agent_deadlines(now);
+  agent_desk_.expire_deadlines(now);
   // The back end's answers are taken here, never waited for.
-  poll_agent_backend();
+  agent_desk_.poll_backend();
 }
 
 // -------------------------------------------------- playback (least)

@@ -58,7 +58,7 @@ protocol::ResolvedAgentContext EditorWindow::resolve_agent_context(const AgentCo
     resolved.notes.push_back(protocol::AgentContextNote{*note->target->node, entry.node->id, note->kind, note->text});
   }
   // The thread so far of a comment reply with this same context.
-  for (const QueuedPrompt& queued : prompt_queue_) {
+  for (const QueuedPrompt& queued : agent_desk_.prompt_queue()) {
     if (!queued.thread_reply || !queued.thread_target || queued.context != context) continue;
     const domain::Scene* home = document_.scene(queued.thread_target->first);
     const domain::Node* node = home != nullptr ? home->node(queued.thread_target->second) : nullptr;
@@ -75,25 +75,25 @@ protocol::ResolvedAgentContext EditorWindow::resolve_agent_context(const AgentCo
 protocol::Reply EditorWindow::answer_agent_poll(const std::string& agent, bool connected) {
   const auto now = std::chrono::steady_clock::now();
   // 1. The built-in agent owns the omnibar.
-  if (agent_panel_ && agent_panel_->selected_native) {
+  if (agent_desk_.panel() && agent_desk_.panel()->selected_native) {
     if (agent != "codex") return protocol::Reply::refused("Native agent owns this composer");
     poll_agent(now);
-    if (agent_panel_) agent_panel_->composer_deadline = connected ? now + kLiveness : now;
+    if (agent_desk_.panel()) agent_desk_.panel()->composer_deadline = connected ? now + kLiveness : now;
     if (!connected) return protocol::Reply::refused("codex is not connected");
-    auto next = std::ranges::find_if(prompt_queue_, [](const QueuedPrompt& q) {
+    auto next = std::ranges::find_if(agent_desk_.prompt_queue(), [](const QueuedPrompt& q) {
       return !q.started && q.run && q.run->provider == "codex";
     });
-    if (next == prompt_queue_.end()) return protocol::Reply{protocol::Reply::AgentPrompt{}};
+    if (next == agent_desk_.prompt_queue().end()) return protocol::Reply{protocol::Reply::AgentPrompt{}};
     protocol::Reply::AgentPrompt prompt = hand_out(*next, first_recent_project_path());
     if (next->context) prompt.resolved = resolve_agent_context(*next->context);
     return protocol::Reply{std::move(prompt)};
   }
   // 2.
-  if (agent_panel_ && agent == "anthropic") return protocol::Reply::refused("Claude runs in the app");
+  if (agent_desk_.panel() && agent == "anthropic") return protocol::Reply::refused("Claude runs in the app");
   // 3. The polling agent is the composer agent.
   poll_agent(now);
-  const bool was_connected = agent_.connected;
-  const std::string was_label = agent_.status;
+  const bool was_connected = agent_desk_.composer().connected;
+  const std::string was_label = agent_desk_.composer().status;
   ComposerLabels table = ComposerLabels::agent();
   if (agent == "anthropic") {
     const auto& models = bands_.agent_ui().models;
@@ -107,32 +107,32 @@ protocol::Reply EditorWindow::answer_agent_poll(const std::string& agent, bool c
   }
   std::uint8_t index = ComposerLabels::Offline;
   for (std::uint8_t i = 0; i < ComposerLabels::Offline; ++i) {
-    if (agent_.status == agent_.labels.texts[i]) {
+    if (agent_desk_.composer().status == agent_desk_.composer().labels.texts[i]) {
       index = i;
       break;
     }
   }
-  if (prompt_queue_.empty()) {
-    agent_.agent = agent;
-    agent_.labels = table;
-    agent_.status = table.texts[index];
+  if (agent_desk_.prompt_queue().empty()) {
+    agent_desk_.composer().agent = agent;
+    agent_desk_.composer().labels = table;
+    agent_desk_.composer().status = table.texts[index];
   }
-  agent_.connected = connected;
-  agent_.liveness_deadline = now + kLiveness;
-  if (connected && agent_.status == agent_.labels[ComposerLabels::Offline]) {
-    set_composer_label(ComposerLabels::Name);
+  agent_desk_.composer().connected = connected;
+  agent_desk_.composer().liveness_deadline = now + kLiveness;
+  if (connected && agent_desk_.composer().status == agent_desk_.composer().labels[ComposerLabels::Offline]) {
+    agent_desk_.set_composer_label(ComposerLabels::Name);
   }
   if (!connected) {
-    prompt_queue_.clear();
-    set_composer_label(ComposerLabels::Offline);
+    agent_desk_.prompt_queue().clear();
+    agent_desk_.set_composer_label(ComposerLabels::Offline);
   }
   protocol::Reply::AgentPrompt prompt;
-  auto next = std::ranges::find_if(prompt_queue_, [](const QueuedPrompt& q) { return !q.started; });
-  if (next != prompt_queue_.end()) {
+  auto next = std::ranges::find_if(agent_desk_.prompt_queue(), [](const QueuedPrompt& q) { return !q.started; });
+  if (next != agent_desk_.prompt_queue().end()) {
     prompt = hand_out(*next, first_recent_project_path());
     if (next->context) prompt.resolved = resolve_agent_context(*next->context);
   }
-  if (was_connected != agent_.connected || was_label != agent_.status) request_redraw();
+  if (was_connected != agent_desk_.composer().connected || was_label != agent_desk_.composer().status) request_redraw();
   if (!connected) return protocol::Reply::refused(fmt::format("{} is not connected", agent));
   return protocol::Reply{std::move(prompt)};
 }

@@ -60,39 +60,39 @@ void EditorWindow::open_comment(const domain::NodeId& comment, bool scroll_into_
       }
     }
   }
-  if (comment_reply_target_ != comment) {
-    comment_reply_field_.begin("");
-    comments_popover_scroll_ = 0.0F;
+  if (agent_desk_.comments().target != comment) {
+    agent_desk_.comments().field.begin("");
+    agent_desk_.comments().popover_scroll = 0.0F;
   }
-  comment_reply_target_ = comment;
-  comment_reply_focused_ = true;
-  agent_.omnibar_focus = false;
+  agent_desk_.comments().target = comment;
+  agent_desk_.comments().focused = true;
+  agent_desk_.composer().omnibar_focus = false;
   reload_agent_threads();
   request_redraw();
 }
 
 void EditorWindow::close_comment(bool discard) {
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  if (discard && comment_reply_target_ && comment_reply_field_.text().empty()) {
-    const domain::Note* note = comment_of(scene, *comment_reply_target_);
+  if (discard && agent_desk_.comments().target && agent_desk_.comments().field.text().empty()) {
+    const domain::Note* note = comment_of(scene, *agent_desk_.comments().target);
     if (note != nullptr && note->thread.empty()) {
-      (void)apply_command(domain::command::RemoveNode{*open_scene_, *comment_reply_target_});
+      (void)apply_command(domain::command::RemoveNode{*open_scene_, *agent_desk_.comments().target});
     }
   }
-  comment_reply_target_.reset();
-  comment_reply_focused_ = false;
-  comment_reply_field_.begin("");
+  agent_desk_.comments().target.reset();
+  agent_desk_.comments().focused = false;
+  agent_desk_.comments().field.begin("");
   reload_agent_threads();
   request_redraw();
 }
 
 void EditorWindow::toggle_comment_resolved() {
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  const domain::Note* note = comment_reply_target_ ? comment_of(scene, *comment_reply_target_) : nullptr;
+  const domain::Note* note = agent_desk_.comments().target ? comment_of(scene, *agent_desk_.comments().target) : nullptr;
   if (note != nullptr) {
     const domain::CommentState next =
         note->state == domain::CommentState::Resolved ? domain::CommentState::Open : domain::CommentState::Resolved;
-    (void)apply_command(domain::command::SetCommentState{*open_scene_, *comment_reply_target_, next});
+    (void)apply_command(domain::command::SetCommentState{*open_scene_, *agent_desk_.comments().target, next});
   }
   reload_agent_threads();
   request_redraw();
@@ -125,21 +125,21 @@ void EditorWindow::send_comment_reply() {
   auto selected = std::ranges::find_if(ui.models, &protocol::AgentModel::selected);
   const bool running = std::ranges::any_of(
       ui.turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
-  if (!agent_.connected || selected == ui.models.end() || !selected->available || !prompt_queue_.empty() || running) {
+  if (!agent_desk_.composer().connected || selected == ui.models.end() || !selected->available || !agent_desk_.prompt_queue().empty() || running) {
     return;
   }
   // 2. and 3.
-  const std::string& typed = comment_reply_field_.text();
-  if (typed.size() > kPromptLimit || is_blank_prompt(typed) || !comment_reply_target_ || !open_scene_) return;
-  const domain::NodeId comment = *comment_reply_target_;
+  const std::string& typed = agent_desk_.comments().field.text();
+  if (typed.size() > kPromptLimit || is_blank_prompt(typed) || !agent_desk_.comments().target || !open_scene_) return;
+  const domain::NodeId comment = *agent_desk_.comments().target;
   const domain::SceneId scene_id = *open_scene_;
   const domain::Note* note = comment_of(document_.scene(scene_id), comment);
   if (note == nullptr) return;
   // 4.
-  if (turn_counter_ == std::numeric_limits<std::uint64_t>::max()) return;
-  const std::uint64_t turn = turn_counter_ + 1;
+  if (agent_desk_.turn_counter() == std::numeric_limits<std::uint64_t>::max()) return;
+  const std::uint64_t turn = agent_desk_.turn_counter() + 1;
   const std::string text(base::trim_white_space(typed));
-  comment_reply_field_.begin("");
+  agent_desk_.comments().field.begin("");
   // 5.
   AgentContext context{scene_id, {}};
   if (note->target && note->target->node) {
@@ -154,13 +154,13 @@ void EditorWindow::send_comment_reply() {
   mark_dirty();
   if (revision_ != kReplyLastRevision) ++revision_;
   // 7. and 8.
-  if (!agent_panel_ || !agent_panel_->selected_native) {
+  if (!agent_desk_.panel() || !agent_desk_.panel()->selected_native) {
     PendingThreadBinding pending{text, {}};
     for (const AgentTurnRecord& record : ui.turns) pending.known.insert(record.id);
-    pending_thread_bindings_.insert_or_assign(id, std::move(pending));
+    agent_desk_.pending_thread_bindings().insert_or_assign(id, std::move(pending));
   }
-  thread_bindings_.insert_or_assign(id, AgentThreadBinding{selected->name, scene_id, comment, time});
-  turn_counter_ = turn;
+  agent_desk_.thread_bindings().insert_or_assign(id, AgentThreadBinding{selected->name, scene_id, comment, time});
+  agent_desk_.turn_counter() = turn;
   // 9.
   QueuedPrompt queued;
   queued.prompt = text;
@@ -169,35 +169,35 @@ void EditorWindow::send_comment_reply() {
   queued.project = project_version();
   queued.thread_reply = true;
   queued.thread_target = std::pair{scene_id, comment};
-  prompt_queue_.push_back(std::move(queued));
+  agent_desk_.prompt_queue().push_back(std::move(queued));
   // 10.
-  agent_.thread_open = true;
-  set_composer_label(ComposerLabels::Running);
+  agent_desk_.composer().thread_open = true;
+  agent_desk_.set_composer_label(ComposerLabels::Running);
   request_redraw();
 }
 
 void EditorWindow::reload_agent_threads() {
   // 1.
   const std::pair<base::Uuid, domain::DocumentId> key{project_id_, document_.id()};
-  if (comments_synced_key_ != key) {
-    comments_synced_key_ = key;
-    comment_reply_target_.reset();
-    comment_reply_focused_ = false;
-    comment_reply_field_.begin("");
-    thread_bindings_.clear();
-    pending_thread_bindings_.clear();
-    std::vector<AgentTurnRecord> listed = list_agent_threads();
+  if (agent_desk_.comments().synced_key != key) {
+    agent_desk_.comments().synced_key = key;
+    agent_desk_.comments().target.reset();
+    agent_desk_.comments().focused = false;
+    agent_desk_.comments().field.begin("");
+    agent_desk_.thread_bindings().clear();
+    agent_desk_.pending_thread_bindings().clear();
+    std::vector<AgentTurnRecord> listed = list_agent_threads(document_);
     for (const AgentTurnRecord& record : listed) {
-      if (const auto number = native_turn_number(record.id)) turn_counter_ = std::max(turn_counter_, *number);
+      if (const auto number = native_turn_number(record.id)) agent_desk_.turn_counter() = std::max(agent_desk_.turn_counter(), *number);
     }
-    if (!agent_panel_) bands_.agent_ui().turns = std::move(listed);
+    if (!agent_desk_.panel()) bands_.agent_ui().turns = std::move(listed);
   }
   // 2.
-  if (comment_reply_target_) {
+  if (agent_desk_.comments().target) {
     const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-    if (comment_of(scene, *comment_reply_target_) == nullptr) {
-      comment_reply_target_.reset();
-      comment_reply_focused_ = false;
+    if (comment_of(scene, *agent_desk_.comments().target) == nullptr) {
+      agent_desk_.comments().target.reset();
+      agent_desk_.comments().focused = false;
     }
   }
   // 3. and 4.

@@ -74,20 +74,20 @@ TEST(CommentReplies, AnOversizedReplyOrOneWhileAPromptWaitsStaysInTheField) {
   sync(a);
   a.w().open_comment(comment, false);
   const std::string oversized(4097, 'x');
-  a.w().comment_reply_field().begin(oversized);
+  a.w().agent_desk().comments().field.begin(oversized);
   a.w().send_comment_reply();
-  EXPECT_EQ(a.w().comment_reply_field().text(), oversized);
-  EXPECT_TRUE(a.w().prompt_queue().empty());
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), oversized);
+  EXPECT_TRUE(a.w().agent_desk().prompt_queue().empty());
   EXPECT_TRUE(note_of(a, comment).thread.empty());
 
   // 4096 bytes go; the next reply waits behind the queued run.
-  a.w().comment_reply_field().begin(std::string(4096, 'y'));
+  a.w().agent_desk().comments().field.begin(std::string(4096, 'y'));
   a.w().send_comment_reply();
-  ASSERT_EQ(a.w().prompt_queue().size(), 1U);
-  a.w().comment_reply_field().begin("again");
+  ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
+  a.w().agent_desk().comments().field.begin("again");
   a.w().send_comment_reply();
-  EXPECT_EQ(a.w().comment_reply_field().text(), "again");
-  EXPECT_EQ(a.w().prompt_queue().size(), 1U);
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "again");
+  EXPECT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
   // The agent's answer to the first reply may be there; "again" is not.
   EXPECT_EQ(std::ranges::count(note_of(a, comment).thread, std::string("person"), &domain::CommentMessage::author), 1);
 }
@@ -120,7 +120,7 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
     if (c.target_removed) {
       ASSERT_TRUE(scene.remove(hero_id));
     }
-    a.w().comment_reply_field().begin("  Make it bigger ");
+    a.w().agent_desk().comments().field.begin("  Make it bigger ");
     a.w().send_comment_reply();
 
     const auto& thread = note_of(a, comment).thread;
@@ -129,14 +129,14 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
     EXPECT_EQ(thread[0].turn, "native-7");
     EXPECT_TRUE(std::regex_match(thread[0].time, std::regex("([01][0-9]|2[0-3]):[0-5][0-9] UTC"))) << thread[0].time;
     EXPECT_TRUE(thread[0].activity.empty());
-    ASSERT_EQ(a.w().prompt_queue().size(), 1U);
-    const QueuedPrompt& queued = a.w().prompt_queue()[0];
+    ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
+    const QueuedPrompt& queued = a.w().agent_desk().prompt_queue()[0];
     EXPECT_EQ(queued.turn, 7U);
     ASSERT_TRUE(queued.context);
     EXPECT_EQ(queued.context->scene, a.page.scenes.front());
     EXPECT_EQ(queued.context->nodes, c.nodes(hero_id));
     EXPECT_EQ(queued.thread_target, (std::pair{a.page.scenes.front(), comment}));
-    EXPECT_TRUE(a.w().composer().thread_open);
+    EXPECT_TRUE(a.w().agent_desk().composer().thread_open);
   }
 }
 
@@ -164,9 +164,9 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     // The outside agent's model is the chosen one.
     Testing::panel(a.w())->selected_native.reset();
     Testing::ui(a.w()).models.push_back(protocol::AgentModel{"codex", "m", "M", "", true, true});
-    EXPECT_FALSE(a.w().refresh_model_menu());
+    EXPECT_FALSE(a.w().agent_desk().refresh_model_menu());
     a.w().open_comment(comment, false);
-    a.w().comment_reply_field().begin("Make it bigger");
+    a.w().agent_desk().comments().field.begin("Make it bigger");
     a.w().send_comment_reply();
     ASSERT_EQ(note_of(a, comment).thread.size(), 1U);
     ASSERT_TRUE(note_of(a, comment).thread[0].turn.has_value());
@@ -202,15 +202,15 @@ TEST(CommentReplies, ReopeningTheOpenCommentKeepsTheReplyAnotherStartsEmpty) {
   const domain::NodeId second = comment_at(a, 2, {50, 10});
   sync(a);
   a.w().open_comment(first, false);
-  a.w().comment_reply_field().begin("half typed");
+  a.w().agent_desk().comments().field.begin("half typed");
   a.w().open_comment(first, false);
-  EXPECT_EQ(a.w().comment_reply_field().text(), "half typed");
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "half typed");
   a.w().open_comment(second, false);
-  EXPECT_EQ(a.w().comment_reply_target(), second);
-  EXPECT_EQ(a.w().comment_reply_field().text(), "");
+  EXPECT_EQ(a.w().agent_desk().comments().target, second);
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "");
   // A node that is no comment opens nothing.
   a.w().open_comment(a.page.nodes[0], false);
-  EXPECT_EQ(a.w().comment_reply_target(), second);
+  EXPECT_EQ(a.w().agent_desk().comments().target, second);
 }
 
 TEST(CommentReplies, AnAttachedPinFollowsItsNodeAndAFreeOneStaysPut) {
@@ -247,22 +247,22 @@ TEST(CommentPanel, RowsTabsAndTheGapsBetweenRowsUnderThePointer) {
     SCOPED_TRACE(row.y);
     a.w().close_comment(false);
     EXPECT_TRUE(press(a, 1100, row.y)) << "a press over the panel is taken";
-    EXPECT_EQ(a.w().comment_reply_target(), row.opens);
+    EXPECT_EQ(a.w().agent_desk().comments().target, row.opens);
   }
 
   // The Resolved tab lists the resolved comment alone.
   a.w().close_comment(false);
   EXPECT_TRUE(press(a, 1000 + 150, 48 + 60));
   EXPECT_TRUE(press(a, 1100, 140));
-  EXPECT_EQ(a.w().comment_reply_target(), done);
+  EXPECT_EQ(a.w().agent_desk().comments().target, done);
   EXPECT_TRUE(press(a, 1000 + 139, 48 + 60));
   EXPECT_TRUE(press(a, 1100, 212));
-  EXPECT_EQ(a.w().comment_reply_target(), two);
+  EXPECT_EQ(a.w().agent_desk().comments().target, two);
 
   // Two rows fit: nothing to scroll, and a scroll there is still taken.
   EXPECT_TRUE(a.w().agent_panel_pointer(3, {1100, 300}, 120.0F));
-  ASSERT_TRUE(a.w().comments_widget().last);
-  EXPECT_EQ(a.w().comments_widget().last->list_scroll, 0.0F);
+  ASSERT_TRUE(a.w().agent_desk().comments().widget.last);
+  EXPECT_EQ(a.w().agent_desk().comments().widget.last->list_scroll, 0.0F);
 
   // Without the comment tool the panel is gone: the press is the canvas's.
   a.w().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
@@ -275,7 +275,7 @@ TEST(CommentPanel, ARowOpensItsCommentScrolledIntoTheVisibleCanvas) {
   const domain::NodeId far = comment_at(a, 1, {5000, -3000});
   a.w().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
   EXPECT_TRUE(press(a, 1100, 150));
-  EXPECT_EQ(a.w().comment_reply_target(), far);
+  EXPECT_EQ(a.w().agent_desk().comments().target, far);
   // The pin now sits at the canvas area's centre (640, 424).
   const base::Vec2 pin = EditorWindow::Testing::camera(a.w()).scene_to_screen({5000, -3000});
   EXPECT_NEAR(pin.x, 640.0F, 0.01F);
@@ -291,27 +291,27 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
 
   // The pin: 24 square at the anchor, edges included.
   EXPECT_TRUE(press(a, 424, 224));
-  EXPECT_EQ(a.w().comment_reply_target(), comment);
-  EXPECT_TRUE(a.w().comment_reply_focused());
+  EXPECT_EQ(a.w().agent_desk().comments().target, comment);
+  EXPECT_TRUE(a.w().agent_desk().comments().focused);
   EXPECT_EQ(EditorWindow::Testing::camera(a.w()), before) << "a pin opens without scrolling";
 
   // The popover as the widget placed it, in canvas-area points.
-  const ui::Comments& widget = a.w().comments_widget();
+  const ui::Comments& widget = a.w().agent_desk().comments().widget;
   const float left = 280.0F + widget.popover_origin.x;
   const float top = 48.0F + widget.popover_origin.y;
   const float bottom = top + widget.popover_size.y;
   ASSERT_GT(widget.popover_size.y, 0.0F);
 
   // The footer places the caret by the reply's drawn width, 12 in.
-  a.w().comment_reply_field().begin("abcd");
+  a.w().agent_desk().comments().field.begin("abcd");
   const float between = (canvas_chrome::measure_text("a", "Inter", 13.0F) +
                          canvas_chrome::measure_text("ab", "Inter", 13.0F)) / 2.0F;
   EXPECT_TRUE(press(a, left + 12.0F + between, bottom - 20.0F));
-  EXPECT_EQ(a.w().comment_reply_field().caret(), 2U);
+  EXPECT_EQ(a.w().agent_desk().comments().field.caret(), 2U);
   EXPECT_TRUE(press(a, left + 5.0F, bottom - 20.0F));
-  EXPECT_EQ(a.w().comment_reply_field().caret(), 0U);
+  EXPECT_EQ(a.w().agent_desk().comments().field.caret(), 0U);
   EXPECT_TRUE(press(a, left + 250.0F, bottom - 20.0F));
-  EXPECT_EQ(a.w().comment_reply_field().caret(), 4U);
+  EXPECT_EQ(a.w().agent_desk().comments().field.caret(), 4U);
 
   // Resolve, then reopen, from the header.
   EXPECT_TRUE(press(a, left + 260.0F, top + 10.0F));
@@ -320,26 +320,26 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   EXPECT_EQ(note_of(a, comment).state, domain::CommentState::Open);
   // A press inside the popover between header and footer does nothing.
   EXPECT_TRUE(press(a, left + 100.0F, top + 50.0F));
-  EXPECT_EQ(a.w().comment_reply_target(), comment);
+  EXPECT_EQ(a.w().agent_desk().comments().target, comment);
 
   // The close button closes without dropping the empty comment.
-  a.w().comment_reply_field().begin("");
+  a.w().agent_desk().comments().field.begin("");
   EXPECT_TRUE(press(a, left + 300.0F, top + 10.0F));
-  EXPECT_EQ(a.w().comment_reply_target(), std::nullopt);
+  EXPECT_EQ(a.w().agent_desk().comments().target, std::nullopt);
   EXPECT_NE(a.w().document().scene(a.page.scenes.front())->node(comment), nullptr);
 
   // Empty canvas closes the open comment and leaves the press to the canvas.
   EXPECT_TRUE(press(a, 410, 210));
-  a.w().comment_reply_field().begin("draft");
+  a.w().agent_desk().comments().field.begin("draft");
   EXPECT_FALSE(press(a, 800, 600));
-  EXPECT_EQ(a.w().comment_reply_target(), std::nullopt);
-  EXPECT_EQ(a.w().comment_reply_field().text(), "");
+  EXPECT_EQ(a.w().agent_desk().comments().target, std::nullopt);
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "");
   EXPECT_FALSE(a.w().agent_panel_pointer(3, {800, 600}, 40.0F)) << "a scroll over the canvas is the canvas's";
 }
 
 TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
   const auto send_button = [](AgentWindow& a) {
-    const ui::Comments& widget = a.w().comments_widget();
+    const ui::Comments& widget = a.w().agent_desk().comments().widget;
     return base::Vec2{280.0F + widget.popover_origin.x + 290.0F,
                       48.0F + widget.popover_origin.y + widget.popover_size.y - 20.0F};
   };
@@ -348,9 +348,9 @@ TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
     lay_out(a);
     const domain::NodeId comment = comment_at(a, 1, {400, 200});
     EXPECT_TRUE(press(a, 410, 210));
-    a.w().comment_reply_field().begin("Tighten the spacing");
+    a.w().agent_desk().comments().field.begin("Tighten the spacing");
     EXPECT_TRUE(press(a, send_button(a).x, send_button(a).y));
-    ASSERT_EQ(a.w().prompt_queue().size(), 1U);
+    ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
     EXPECT_EQ(note_of(a, comment).thread.at(0).text, "Tighten the spacing");
   }
   // While a prompt's turn runs the same button stops it and sends nothing.
@@ -359,11 +359,11 @@ TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   a.send("p");
   EXPECT_TRUE(press(a, 410, 210));
-  a.w().comment_reply_field().begin("Wait");
+  a.w().agent_desk().comments().field.begin("Wait");
   EXPECT_TRUE(press(a, send_button(a).x, send_button(a).y));
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_TRUE(note_of(a, comment).thread.empty());
-  EXPECT_EQ(a.w().comment_reply_field().text(), "Wait");
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "Wait");
 }
 
 TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply) {
@@ -382,18 +382,18 @@ TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply)
   key(a, std::string("e"), "e");
   key(a, shell::NamedKey::space);
   key(a, std::string("d"), "d");
-  EXPECT_EQ(a.w().comment_reply_field().text(), "re d");
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "re d");
   key(a, shell::NamedKey::backspace);
-  EXPECT_EQ(a.w().comment_reply_field().text(), "re ");
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "re ");
   key(a, shell::NamedKey::enter);
-  ASSERT_EQ(a.w().prompt_queue().size(), 1U);
-  EXPECT_EQ(a.w().prompt_queue()[0].prompt, "re");
+  ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
+  EXPECT_EQ(a.w().agent_desk().prompt_queue()[0].prompt, "re");
 
   // Escape closes; an empty comment nobody wrote in goes with it.
   const domain::NodeId fresh = comment_at(a, 2, {600, 200});
   a.w().open_comment(fresh, false);
   key(a, shell::NamedKey::escape);
-  EXPECT_EQ(a.w().comment_reply_target(), std::nullopt);
+  EXPECT_EQ(a.w().agent_desk().comments().target, std::nullopt);
   EXPECT_EQ(a.w().document().scene(a.page.scenes.front())->node(fresh), nullptr);
   // One with a thread stays.
   a.w().open_comment(comment, false);
@@ -425,11 +425,11 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   sync(a);
   a.w().open_comment(comment, false);
-  a.w().comment_reply_field().begin("");
+  a.w().agent_desk().comments().field.begin("");
   for (const char* letter : {"a", "b"}) {
     route(a, ev::KeyboardInput{std::string(letter), std::string(letter), true, false, 0});
   }
-  ASSERT_EQ(a.w().comment_reply_field().text(), "ab");
+  ASSERT_EQ(a.w().agent_desk().comments().field.text(), "ab");
 
   // Ctrl+A, Ctrl+C, End, Ctrl+V; then Ctrl+A, Ctrl+X.
   key(a, std::string("a"), shell::Modifier::command);
@@ -437,15 +437,15 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   EXPECT_EQ(clipboard->text, "ab");
   key(a, shell::NamedKey::end);
   key(a, std::string("v"), shell::Modifier::command);
-  EXPECT_EQ(a.w().comment_reply_field().text(), "abab");
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "abab");
   key(a, std::string("a"), shell::Modifier::command);
   key(a, std::string("x"), shell::Modifier::command);
-  EXPECT_EQ(a.w().comment_reply_field().text(), "");
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "");
   EXPECT_EQ(clipboard->text, "abab");
-  EXPECT_EQ(a.w().comment_reply_target(), comment) << "the keys never reach the canvas";
+  EXPECT_EQ(a.w().agent_desk().comments().target, comment) << "the keys never reach the canvas";
 
   // The field's box in window points.
-  const ui::Comments& widget = a.w().comments_widget();
+  const ui::Comments& widget = a.w().agent_desk().comments().widget;
   ASSERT_GT(widget.popover_size.y, 0.0F);
   const float left = 280.0F + widget.popover_origin.x + 12.0F;
   const float top = 48.0F + widget.popover_origin.y + widget.popover_size.y - 40.0F;
@@ -484,16 +484,16 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   };
   clipboard->text = "cd";
   choose(2);
-  EXPECT_EQ(a.w().comment_reply_field().text(), "cd");
-  EXPECT_TRUE(a.w().comment_reply_focused());
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "cd");
+  EXPECT_TRUE(a.w().agent_desk().comments().focused);
   key(a, std::string("a"), shell::Modifier::command);
   clipboard->text.reset();
   choose(1);
   EXPECT_EQ(clipboard->text, "cd");
-  EXPECT_EQ(a.w().comment_reply_field().text(), "cd");
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "cd");
   choose(0);
-  EXPECT_EQ(a.w().comment_reply_field().text(), "");
-  EXPECT_EQ(a.w().comment_reply_target(), comment);
+  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "");
+  EXPECT_EQ(a.w().agent_desk().comments().target, comment);
 }
 
 TEST(ReplyCaret, TheFirstBoundaryWhosePrefixReachesThePress) {

@@ -101,7 +101,7 @@ void EditorWindow::rebuild_comments_widget() {
   const ui::Rect area = comment_canvas_area();
   ui::CommentsInputs in;
   if (scene != nullptr) {
-    const auto turn_state = [this](std::string_view turn) { return agent_turn_state(turn); };
+    const auto turn_state = [this](std::string_view turn) { return agent_desk_.turn_state(turn); };
     for (const auto& entry : scene->nodes()) {
       const domain::Node* node = &*entry.node;
       const domain::Note* note = listed_comment_note(*node);
@@ -135,35 +135,35 @@ void EditorWindow::rebuild_comments_widget() {
     // earlier ones.
     std::ranges::stable_sort(in.threads, {}, &ui::CommentThreadItem::number);
   }
-  if (comment_reply_target_) in.open_thread = comment_reply_target_->uuid();
-  in.showing_resolved = comments_resolved_tab_;
-  in.reply = comment_reply_field_.text();
+  if (agent_desk_.comments().target) in.open_thread = agent_desk_.comments().target->uuid();
+  in.showing_resolved = agent_desk_.comments().resolved_tab;
+  in.reply = agent_desk_.comments().field.text();
   in.viewport_width = area.width;
   in.viewport_height = area.height;
   const auto selected = std::ranges::find_if(agent_ui.models, &protocol::AgentModel::selected);
-  if (agent_.connected && (selected == agent_ui.models.end() || selected->available)) {
+  if (agent_desk_.composer().connected && (selected == agent_ui.models.end() || selected->available)) {
     in.model_name = selected != agent_ui.models.end() ? selected->name : "Agent";
   }
-  in.running = !prompt_queue_.empty() || comments_turn_running(agent_ui);
+  in.running = !agent_desk_.prompt_queue().empty() || comments_turn_running(agent_ui);
   in.dark = palette_is_dark();
-  in.list_scroll = comments_panel_scroll_;
-  in.thread_scroll = comments_popover_scroll_;
+  in.list_scroll = agent_desk_.comments().panel_scroll;
+  in.thread_scroll = agent_desk_.comments().popover_scroll;
 
   layout::Shaper measure;
   BandIcons icons;
-  comments_.rebuild(std::move(in), measure, icons);
-  comments_popover_scroll_ = comments_.thread_scroll;
+  agent_desk_.comments().widget.rebuild(std::move(in), measure, icons);
+  agent_desk_.comments().popover_scroll = agent_desk_.comments().widget.thread_scroll;
 
   // The reply field as shown: redrawn only when it or the popover changed.
-  const std::string& text = comment_reply_field_.text();
-  const std::size_t caret = std::min(comment_reply_field_.caret(), text.size());
+  const std::string& text = agent_desk_.comments().field.text();
+  const std::size_t caret = std::min(agent_desk_.comments().field.caret(), text.size());
   const auto shown = std::tuple{text, base::char_count(std::string_view(text).substr(0, caret)),
-                                comment_reply_field_.selection(), comment_reply_focused_, comments_.thread.scene.stamp()};
-  if (comment_reply_shown_ == shown) return;
-  const auto [from, to] = comment_reply_field_.selection();
-  comments_.reply_editing(text, std::get<1>(shown), from, to, comment_reply_focused_, measure);
-  comment_reply_shown_ = std::tuple{text, std::get<1>(shown), comment_reply_field_.selection(), comment_reply_focused_,
-                                    comments_.thread.scene.stamp()};
+                                agent_desk_.comments().field.selection(), agent_desk_.comments().focused, agent_desk_.comments().widget.thread.scene.stamp()};
+  if (agent_desk_.comments().shown == shown) return;
+  const auto [from, to] = agent_desk_.comments().field.selection();
+  agent_desk_.comments().widget.reply_editing(text, std::get<1>(shown), from, to, agent_desk_.comments().focused, measure);
+  agent_desk_.comments().shown = std::tuple{text, std::get<1>(shown), agent_desk_.comments().field.selection(), agent_desk_.comments().focused,
+                                    agent_desk_.comments().widget.thread.scene.stamp()};
 }
 
 // ----------------------------------------------------------------- pointer
@@ -181,26 +181,26 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
   const float right = std::clamp(width - left, 0.0F, kCommentsSidePanel);
   const AgentUi& agent_ui = bands_.agent_ui();
   const std::vector<ui::CommentThreadItem> none;
-  const std::vector<ui::CommentThreadItem>& threads = comments_.last ? comments_.last->threads : none;
+  const std::vector<ui::CommentThreadItem>& threads = agent_desk_.comments().widget.last ? agent_desk_.comments().widget.last->threads : none;
 
   // 1. The comments panel; squeezed to nothing, it holds no point.
   if (agent_ui.comments_panel && right > 0.0F && x >= width - right && y >= top) {
     const float m = y - top;
     std::vector<domain::NodeId> rows;
     for (const ui::CommentThreadItem& item : threads) {
-      if (item.resolved == comments_resolved_tab_) rows.push_back(domain::NodeId::from_uuid(item.id));
+      if (item.resolved == agent_desk_.comments().resolved_tab) rows.push_back(domain::NodeId::from_uuid(item.id));
     }
     if (kind == 1 && m >= kCommentsTabsTop && m < kCommentsTabsBottom) {
-      comments_resolved_tab_ = x - (width - right) >= kCommentsResolvedTabLeft;
-      comments_panel_scroll_ = 0.0F;
+      agent_desk_.comments().resolved_tab = x - (width - right) >= kCommentsResolvedTabLeft;
+      agent_desk_.comments().panel_scroll = 0.0F;
     } else if (kind == 1 && m >= kCommentsRowsTop) {
-      const float offset = m - kCommentsRowsTop + comments_panel_scroll_;
+      const float offset = m - kCommentsRowsTop + agent_desk_.comments().panel_scroll;
       const auto index = static_cast<std::size_t>(std::floor(offset / kCommentsRowPitch));
       if (std::fmod(offset, kCommentsRowPitch) < kCommentsRowHeight && index < rows.size()) open_comment(rows[index], true);
     } else if (kind == 3) {
       const float content =
           kCommentsRowPitch * static_cast<float>(rows.size()) - (std::max(height - top, 0.0F) - kCommentsRowsTop);
-      comments_panel_scroll_ = std::clamp(comments_panel_scroll_ + delta, 0.0F, std::max(content, 0.0F));
+      agent_desk_.comments().panel_scroll = std::clamp(agent_desk_.comments().panel_scroll + delta, 0.0F, std::max(content, 0.0F));
     }
     reload_agent_threads();
     request_redraw();
@@ -212,13 +212,13 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
   // The conversation band lies over the canvas, pins and popover included.
   if (bands_.covers(x, y)) return false;
   const ui::Rect area = comment_canvas_area();
-  if (comment_reply_target_ && comments_.popover_size.y > 0.0F) {
-    const float local_x = x - area.x - comments_.popover_origin.x;
-    const float local_y = y - area.y - comments_.popover_origin.y;
-    const base::Vec2 size = comments_.popover_size;
+  if (agent_desk_.comments().target && agent_desk_.comments().widget.popover_size.y > 0.0F) {
+    const float local_x = x - area.x - agent_desk_.comments().widget.popover_origin.x;
+    const float local_y = y - area.y - agent_desk_.comments().widget.popover_origin.y;
+    const base::Vec2 size = agent_desk_.comments().widget.popover_size;
     if (local_x >= 0.0F && local_y >= 0.0F && local_x <= size.x && local_y <= size.y) {
       if (kind == 3) {
-        comments_popover_scroll_ = std::clamp(comments_popover_scroll_ + delta, 0.0F, comments_.thread_scroll_limit);
+        agent_desk_.comments().popover_scroll = std::clamp(agent_desk_.comments().popover_scroll + delta, 0.0F, agent_desk_.comments().widget.thread_scroll_limit);
       } else if (local_y < kCommentPopoverHeader) {
         if (local_x >= kCommentCloseLeft) {
           close_comment(false);
@@ -227,15 +227,15 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
         }
       } else if (local_y >= size.y - kCommentPopoverFooter) {
         if (local_x >= kCommentSendLeft) {
-          if (!prompt_queue_.empty() || comments_turn_running(agent_ui)) {
+          if (!agent_desk_.prompt_queue().empty() || comments_turn_running(agent_ui)) {
             dispatch_agent_prompt();
           } else {
             send_comment_reply();
           }
         } else {
-          comment_reply_focused_ = true;
-          agent_.omnibar_focus = false;
-          comment_reply_field_.place(reply_caret_index(comment_reply_field_.text(), local_x - kCommentReplyInset), false,
+          agent_desk_.comments().focused = true;
+          agent_desk_.composer().omnibar_focus = false;
+          agent_desk_.comments().field.place(reply_caret_index(agent_desk_.comments().field.text(), local_x - kCommentReplyInset), false,
                                      false);
         }
       }
@@ -248,7 +248,7 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
   if (agent_ui.comment_pins) {
     for (auto item = threads.rbegin(); item != threads.rend(); ++item) {
       const std::optional<ui::Rect> frame =
-          comments_.pins.bounds_of(ui::role_id(fmt::format("comment/pin/{}", item->id.to_string())));
+          agent_desk_.comments().widget.pins.bounds_of(ui::role_id(fmt::format("comment/pin/{}", item->id.to_string())));
       if (!frame) continue;
       const float px = x - area.x;
       const float py = y - area.y;
@@ -257,10 +257,10 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
       return true;
     }
   }
-  if (comment_reply_target_) {
-    comment_reply_target_.reset();
-    comment_reply_focused_ = false;
-    comment_reply_field_.begin("");
+  if (agent_desk_.comments().target) {
+    agent_desk_.comments().target.reset();
+    agent_desk_.comments().focused = false;
+    agent_desk_.comments().field.begin("");
     reload_agent_threads();
     request_redraw();
   }
@@ -299,7 +299,7 @@ protocol::Reply EditorWindow::comment_reply_key(const shell::LogicalKey& key, co
         return protocol::Reply{protocol::Reply::Ok{}};
       case shell::NamedKey::home:
       case shell::NamedKey::end:
-        comment_reply_field_.place(*named == shell::NamedKey::home ? 0 : comment_reply_field_.text().size(),
+        agent_desk_.comments().field.place(*named == shell::NamedKey::home ? 0 : agent_desk_.comments().field.text().size(),
                                    (modifiers_ & shell::Modifier::shift) != 0, false);
         reload_agent_threads();
         request_redraw();
@@ -329,7 +329,7 @@ protocol::Reply EditorWindow::comment_reply_key(const shell::LogicalKey& key, co
   }
   if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers_), SpaceKey::Typed)) {
     // Cut, copy and paste go through the window's clipboard.
-    (void)widgets::input::serve_clipboard(comment_reply_field_, clipboard_.get(), comment_reply_field_.apply(*edit));
+    (void)widgets::input::serve_clipboard(agent_desk_.comments().field, clipboard_.get(), agent_desk_.comments().field.apply(*edit));
   }
   reload_agent_threads();
   request_redraw();
@@ -337,23 +337,23 @@ protocol::Reply EditorWindow::comment_reply_key(const shell::LogicalKey& key, co
 }
 
 std::optional<bool> EditorWindow::comment_reply_text_context(base::Vec2 p) {
-  if (!comment_reply_target_ || comments_menu_open(bands_) || comments_.popover_size.y <= 0.0F) return std::nullopt;
+  if (!agent_desk_.comments().target || comments_menu_open(bands_) || agent_desk_.comments().widget.popover_size.y <= 0.0F) return std::nullopt;
   const ui::Rect area = comment_canvas_area();
-  const float x = area.x + comments_.popover_origin.x + kCommentReplyInset;
-  const float y = area.y + comments_.popover_origin.y + comments_.popover_size.y - kCommentReplyFieldAboveBottom;
+  const float x = area.x + agent_desk_.comments().widget.popover_origin.x + kCommentReplyInset;
+  const float y = area.y + agent_desk_.comments().widget.popover_origin.y + agent_desk_.comments().widget.popover_size.y - kCommentReplyFieldAboveBottom;
   if (p.x < x || p.y < y || p.x > x + kCommentReplyFieldWidth || p.y > y + kCommentReplyFieldHeight) {
     return std::nullopt;
   }
-  comment_reply_focused_ = true;
-  agent_.omnibar_focus = false;
+  agent_desk_.comments().focused = true;
+  agent_desk_.composer().omnibar_focus = false;
   reload_agent_threads();
-  return comment_reply_field_.can_copy();
+  return agent_desk_.comments().field.can_copy();
 }
 
 void EditorWindow::comment_reply_menu_key(const ui::KeyEvent& key) {
-  if (!comment_reply_target_) return;
-  (void)widgets::input::serve_clipboard(comment_reply_field_, clipboard_.get(), comment_reply_field_.apply(key));
-  comment_reply_focused_ = true;
+  if (!agent_desk_.comments().target) return;
+  (void)widgets::input::serve_clipboard(agent_desk_.comments().field, clipboard_.get(), agent_desk_.comments().field.apply(key));
+  agent_desk_.comments().focused = true;
   reload_agent_threads();
 }
 
@@ -365,21 +365,21 @@ std::pair<selection::Overlay, selection::Overlay> EditorWindow::comment_overlays
   const ui::Rect area = comment_canvas_area();
   std::vector<BandView> under;
   if (agent_ui.comment_pins && area.width > 0.0F && area.height > 0.0F) {
-    under.push_back(BandView{&comments_.pins.scene, {area.x, area.y, area.x + area.width, area.y + area.height}});
+    under.push_back(BandView{&agent_desk_.comments().widget.pins.scene, {area.x, area.y, area.x + area.width, area.y + area.height}});
   }
   if (agent_ui.comments_panel) {
     const float width = area.x + area.width;
     const float right = static_cast<float>(window_size_.width) / std::max(scale, 0.1F) - width;
     if (right > 0.0F && area.height > 0.0F) {
-      under.push_back(BandView{&comments_.list.scene, {width, area.y, width + right, area.y + area.height}});
+      under.push_back(BandView{&agent_desk_.comments().widget.list.scene, {width, area.y, width + right, area.y + area.height}});
     }
   }
   std::vector<BandView> over;
-  if (comment_reply_target_ && !comments_menu_open(bands_) && comments_.popover_size.y > 0.0F) {
-    const float x = area.x + comments_.popover_origin.x;
-    const float y = area.y + comments_.popover_origin.y;
-    over.push_back(BandView{&comments_.thread.scene,
-                            {x, y, x + comments_.popover_size.x, y + comments_.popover_size.y}});
+  if (agent_desk_.comments().target && !comments_menu_open(bands_) && agent_desk_.comments().widget.popover_size.y > 0.0F) {
+    const float x = area.x + agent_desk_.comments().widget.popover_origin.x;
+    const float y = area.y + agent_desk_.comments().widget.popover_origin.y;
+    over.push_back(BandView{&agent_desk_.comments().widget.thread.scene,
+                            {x, y, x + agent_desk_.comments().widget.popover_size.x, y + agent_desk_.comments().widget.popover_size.y}});
   }
   return {render_bands(under, view, scale), render_bands(over, view, scale)};
 }

@@ -39,20 +39,20 @@ bool routes_to_codex(const QueuedPrompt& prompt) { return prompt.run && prompt.r
 bool EditorWindow::update_composer(AgentPanel& panel) {
   // 1.
   const bool connected = panel.port->is_connected();
-  const bool changed = connected != agent_.connected;
-  agent_.connected = connected;
+  const bool changed = connected != agent_desk_.composer().connected;
+  agent_desk_.composer().connected = connected;
   // 2.
-  if (std::ranges::any_of(prompt_queue_, routes_to_codex)) {
-    agent_.liveness_deadline = panel.composer_deadline;
+  if (std::ranges::any_of(agent_desk_.prompt_queue(), routes_to_codex)) {
+    agent_desk_.composer().liveness_deadline = panel.composer_deadline;
   } else {
-    agent_.liveness_deadline.reset();
+    agent_desk_.composer().liveness_deadline.reset();
   }
   // 3.
-  agent_.agent = "anthropic";
-  agent_.labels = panel.selected_native == "claude-sonnet-5-5" ? ComposerLabels::sonnet() : ComposerLabels::opus();
+  agent_desk_.composer().agent = "anthropic";
+  agent_desk_.composer().labels = panel.selected_native == "claude-sonnet-5-5" ? ComposerLabels::sonnet() : ComposerLabels::opus();
   // 4.
   auto label = [&]() -> ComposerLabels::Index {
-    if (!prompt_queue_.empty()) return ComposerLabels::Running;
+    if (!agent_desk_.prompt_queue().empty()) return ComposerLabels::Running;
     if (panel.codex_failed) return ComposerLabels::Failed;
     if (panel.turns.empty()) return connected ? ComposerLabels::Name : ComposerLabels::Offline;
     switch (panel.turns.back().status.kind) {
@@ -67,7 +67,7 @@ bool EditorWindow::update_composer(AgentPanel& panel) {
     }
     std::unreachable();
   };
-  set_composer_label(label());
+  agent_desk_.set_composer_label(label());
   return changed;
 }
 
@@ -151,14 +151,14 @@ void EditorWindow::start_native_runs(AgentPanel& panel) {
   // Texts are prepared once, before any run starts.
   std::map<std::uint64_t, std::string> contexts;
   std::map<std::uint64_t, std::string> threads;
-  for (const QueuedPrompt& prompt : prompt_queue_) {
+  for (const QueuedPrompt& prompt : agent_desk_.prompt_queue()) {
     if (prompt.started) continue;
     contexts.emplace(prompt.turn, native_context_text(prompt));
     if (auto thread = native_thread_text(prompt)) threads.emplace(prompt.turn, std::move(*thread));
   }
-  const std::string_view effort = kNativeEffortWords[std::min<std::size_t>(agent_effort_, kNativeEffortWords.size() - 1)];
+  const std::string_view effort = kNativeEffortWords[std::min<std::size_t>(agent_desk_.effort(), kNativeEffortWords.size() - 1)];
   std::vector<std::uint64_t> failed;
-  for (QueuedPrompt& prompt : prompt_queue_) {
+  for (QueuedPrompt& prompt : agent_desk_.prompt_queue()) {
     if (prompt.started || routes_to_codex(prompt)) continue;
     prompt.started = true;
     NativeTurn turn;
@@ -185,26 +185,26 @@ void EditorWindow::start_native_runs(AgentPanel& panel) {
     panel.thread_ids.push_back(turn.id);
     panel.turns.push_back(std::move(record));
   }
-  std::erase_if(prompt_queue_, [&](const QueuedPrompt& p) { return std::ranges::find(failed, p.turn) != failed.end(); });
+  std::erase_if(agent_desk_.prompt_queue(), [&](const QueuedPrompt& p) { return std::ranges::find(failed, p.turn) != failed.end(); });
 }
 
 // --------------------------------------------------------- "agentfinish"
 
 protocol::Reply EditorWindow::finish_agent_run(std::uint64_t turn, bool success) {
   poll_agent(std::chrono::steady_clock::now());
-  auto found = std::ranges::find_if(prompt_queue_, [&](const QueuedPrompt& p) { return p.turn == turn && p.started; });
-  if (found == prompt_queue_.end()) return protocol::Reply::refused("agent turn is stale");
-  const bool only = prompt_queue_.size() == 1;
-  const bool clear = success && !found->thread_reply && agent_.omnibar_text == found->prompt;
-  prompt_queue_.erase(found);
+  auto found = std::ranges::find_if(agent_desk_.prompt_queue(), [&](const QueuedPrompt& p) { return p.turn == turn && p.started; });
+  if (found == agent_desk_.prompt_queue().end()) return protocol::Reply::refused("agent turn is stale");
+  const bool only = agent_desk_.prompt_queue().size() == 1;
+  const bool clear = success && !found->thread_reply && agent_desk_.composer().omnibar_text == found->prompt;
+  agent_desk_.prompt_queue().erase(found);
   if (clear) {
-    agent_.omnibar_text.clear();
+    agent_desk_.composer().omnibar_text.clear();
     if (omnibar_field_) omnibar_field_->session().begin("");
   }
   if (success) {
-    set_composer_label(prompt_queue_.empty() ? ComposerLabels::Done : ComposerLabels::Running);
+    agent_desk_.set_composer_label(agent_desk_.prompt_queue().empty() ? ComposerLabels::Done : ComposerLabels::Running);
   } else {
-    set_composer_label(only ? ComposerLabels::Failed : ComposerLabels::Running);
+    agent_desk_.set_composer_label(only ? ComposerLabels::Failed : ComposerLabels::Running);
   }
   request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};

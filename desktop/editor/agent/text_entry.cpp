@@ -128,7 +128,7 @@ void EditorWindow::begin_text_entry(const domain::NodeId& node) {
   text::ShapeRequest request =
       text::measure::shape_runs_for(*shown, placed->bounds.width, placed->bounds.height, scale);
   if (native_window_) native_window_->set_ime_allowed(true);
-  agent_.omnibar_focus = false;
+  agent_desk_.composer().omnibar_focus = false;
 
   auto entry = std::make_unique<TextEntry>();
   entry->shaper = std::make_unique<text::Shaper>();

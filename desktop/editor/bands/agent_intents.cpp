@@ -29,9 +29,9 @@ bool EditorWindow::apply_agent_intent(const ui::Intent& intent) {
     if (row == ui.skills.end()) return true;
     ui.selected_skill = ChosenSkill{row->id, row->name};
     // The slash that opened the menu leaves the prompt; the rest stays.
-    if (agent_.omnibar_text.starts_with('/')) {
-      agent_.omnibar_text.erase(0, 1);
-      omnibar_field().session().begin(agent_.omnibar_text);
+    if (agent_desk_.composer().omnibar_text.starts_with('/')) {
+      agent_desk_.composer().omnibar_text.erase(0, 1);
+      omnibar_field().session().begin(agent_desk_.composer().omnibar_text);
     }
     (void)bands_.agent_menus().close();
   } else if (const auto* count = intent.get_if<I::SetParallelCount>()) {
@@ -40,15 +40,15 @@ bool EditorWindow::apply_agent_intent(const ui::Intent& intent) {
     if (mode->mode > 1) return true;
     ui.menu.parallel_mode = static_cast<ui::model_menu::ParallelMode>(mode->mode);
   } else if (const auto* effort = intent.get_if<I::SetEffort>()) {
-    set_agent_effort(effort->level);
-    ui.menu.effort = static_cast<ui::model_menu::Effort>(agent_effort_);
+    agent_desk_.set_effort(effort->level);
+    ui.menu.effort = static_cast<ui::model_menu::Effort>(agent_desk_.effort());
   } else if (const auto* picked = intent.get_if<I::ChooseModel>()) {
     // The row stands for the window's model list entry of the same index.
     if (picked->row >= ui.models.size() || !ui.models[picked->row].available) return true;
     workers::ModelChoice choice{ui.models[picked->row].provider_id, ui.models[picked->row].model_id};
     spdlog::info("agent model chosen provider={} model={}", choice.provider_id, choice.model_id);
     (void)bands_.agent_menus().close();
-    send_model_settings(std::move(choice));
+    agent_desk_.send_model_settings(std::move(choice));
   } else if (const auto* agent = intent.get_if<I::ChooseAgentModel>()) {
     if (agent->slot < 1 || agent->slot > 3 || agent->row >= ui.menu.rows.size() ||
         !ui.menu.rows[agent->row].available) {
@@ -66,21 +66,21 @@ bool EditorWindow::apply_agent_intent(const ui::Intent& intent) {
   } else if (intent.is<I::DismissThread>()) {
     // The same road as the command that closes the thread view.
     if (std::optional<protocol::Command> command = bands::command_for(intent)) execute_command(std::move(*command));
-    agent_.thread_keyboard = false;
+    agent_desk_.composer().thread_keyboard = false;
   } else if (const auto* stop = intent.get_if<I::StopTurn>()) {
-    cancel_agent_turn(stop->turn);
+    agent_desk_.cancel_turn(stop->turn);
   } else if (const auto* answer = intent.get_if<I::AnswerApproval>()) {
     if (answer->answer > 2) return true;
     const workers::ApprovalAnswer chosen = answer->answer == 0   ? workers::ApprovalAnswer::Allow
                                            : answer->answer == 1 ? workers::ApprovalAnswer::Deny
                                                                  : workers::ApprovalAnswer::Always;
-    answer_agent_approval(answer->approval, chosen);
+    agent_desk_.answer_approval(answer->approval, chosen);
     // The in-process agent's rows show the answer at once.
-    if (answer->approval.starts_with("native-approval-") && agent_panel_) {
+    if (answer->approval.starts_with("native-approval-") && agent_desk_.panel()) {
       const std::string_view state = chosen == workers::ApprovalAnswer::Allow  ? kApprovalAllowed
                                      : chosen == workers::ApprovalAnswer::Deny ? kApprovalDenied
                                                                                : kApprovalAlways;
-      for (AgentTurnRecord& record : agent_panel_->turns) {
+      for (AgentTurnRecord& record : agent_desk_.panel()->turns) {
         for (protocol::AgentApproval& row : record.approvals) {
           if (row.id == answer->approval) row.state = std::string(state);
         }

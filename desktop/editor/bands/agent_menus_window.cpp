@@ -57,12 +57,12 @@ std::vector<ui::omnibar::MenuSkill> menu_skills(const std::vector<protocol::Agen
 
 void EditorWindow::leave_for_agent_menu() {
   end_text_entry();
-  agent_.omnibar_focus = false;
+  agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
   omnibar_last_edit_.reset();
   (void)bands_.close_floating();
-  agent_.thread_open = false;
-  agent_.thread_keyboard = false;
+  agent_desk_.composer().thread_open = false;
+  agent_desk_.composer().thread_keyboard = false;
 }
 
 void EditorWindow::open_zoom_menu() {
@@ -75,7 +75,7 @@ void EditorWindow::open_zoom_menu() {
 void EditorWindow::open_model_menu() {
   leave_for_agent_menu();
   bands_.agent_menus().open_model();
-  send_model_settings(std::nullopt);
+  agent_desk_.send_model_settings(std::nullopt);
   sync_agent_menus();
   request_redraw();
 }
@@ -157,7 +157,7 @@ void EditorWindow::sync_agent_menus() {
   const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
   const ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip_top};
   AgentUi& ui = bands_.agent_ui();
-  ui.menu.effort = static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_effort_, 4));
+  ui.menu.effort = static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_desk_.effort(), 4));
   if (menus.sync_model(ui.menu, palette_is_dark(), icons, width / s, height / s, anchor)) request_redraw();
 }
 

@@ -99,9 +99,9 @@ void EditorWindow::sync_bands() {
   // the other floating menus follow their own context in `Bands::sync`.
   if (bands_.project_menu_open() && project_menu_context_ != current_project_context()) bands_.close_floating();
   // A floating band that opened over the thread view closed it.
-  if (bands_.take_thread_closed()) agent_.thread_open = false;
+  if (bands_.take_thread_closed()) agent_desk_.composer().thread_open = false;
   BandsSource source;
-  source.thread_open = agent_.thread_open;
+  source.thread_open = agent_desk_.composer().thread_open;
   source.document = &document_;
   source.open_scene = open_scene_;
   if (const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr) {
@@ -134,7 +134,7 @@ void EditorWindow::sync_bands() {
   if (std::vector<ui::Intent> pending = bands_.take_pending(); !pending.empty()) {
     apply_band_intents(std::move(pending));
   }
-  agent_.thread_keyboard = bands_.thread_holds_keyboard();
+  agent_desk_.composer().thread_keyboard = bands_.thread_holds_keyboard();
   sync_agent_menus();
 }
 

@@ -101,7 +101,7 @@ Reply EditorWindow::comment_threads(const std::string& state, const std::optiona
   } else {
     for (const auto& each : document_.scenes()) scenes.push_back(&each);
   }
-  const auto turn_state = [this](std::string_view turn) { return agent_turn_state(turn); };
+  const auto turn_state = [this](std::string_view turn) { return agent_desk_.turn_state(turn); };
   Reply::Comments comments;
   for (const domain::Scene* each : scenes) {
     for (const auto& entry : each->nodes()) {

@@ -97,7 +97,7 @@ bool names_enter(std::string_view key) { return protocol::equals_folded(key, "en
 }  // namespace
 
 bool EditorWindow::omnibar_takes_enter() const {
-  return agent_.omnibar_focus && !panel_holds_keyboard() && !agent_.thread_keyboard;
+  return agent_desk_.composer().omnibar_focus && !panel_holds_keyboard() && !agent_desk_.composer().thread_keyboard;
 }
 
 Reply EditorWindow::control(const Request& request) {
@@ -180,7 +180,7 @@ Reply EditorWindow::control(const Request& request) {
     return set_comment_resolved(resolve->comment, resolve->resolved);
   }
   if (const auto* endpoint = std::get_if<Request::OnboardingEndpoint>(&request.value)) {
-    set_onboarding_endpoint(endpoint->port, endpoint->token);
+    agent_desk_.set_onboarding_endpoint(endpoint->port, endpoint->token);
     return served();
   }
   if (const auto* local = std::get_if<Request::IdentityLocal>(&request.value)) {
@@ -189,7 +189,7 @@ Reply EditorWindow::control(const Request& request) {
   }
   if (const auto* poll = std::get_if<Request::AgentPoll>(&request.value)) {
     Reply polled = answer_agent_poll(poll->agent, poll->flag);
-    refresh_agent_backend();
+    agent_desk_.refresh_backend();
     return polled;
   }
   if (const auto* finish = std::get_if<Request::AgentFinish>(&request.value)) {

@@ -317,7 +317,7 @@ TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   // Without an agent provider the send is noted in the log, and the
   // prompt is kept.
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
-  EXPECT_EQ(window->composer().omnibar_text, "Make it blue");
+  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "Make it blue");
 }
 
 TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {

@@ -164,9 +164,9 @@ void EditorWindow::document_changed() {
   std::vector<std::pair<domain::SceneId, std::uint64_t>> outlines;
   outlines.reserve(document_.scenes().size());
   for (const domain::Scene& scene : document_.scenes()) outlines.emplace_back(scene.id(), outline_stamps_.of(scene));
-  if (mirrored_from_ != outlines) {
-    agent_.mirrored_comments = mirrored_comments(document_);
-    mirrored_from_ = std::move(outlines);
+  if (agent_desk_.mirrored_from() != outlines) {
+    agent_desk_.composer().mirrored_comments = mirrored_comments(document_);
+    agent_desk_.mirrored_from() = std::move(outlines);
   }
   activity_cursor_.document_changed = true;
   // A point editing session follows its path: gone with it, or keeping only

@@ -70,8 +70,8 @@ TEST(EditorWindowState, AnUntitledWindowStartsEmptyAndOffline) {
   EXPECT_TRUE(Testing::selection(*w).empty());
   EXPECT_EQ(w->revision(), 0U);
   EXPECT_FALSE(w->dirty());
-  EXPECT_EQ(w->composer().status, "Codex · Offline");
-  EXPECT_EQ(w->composer().agent, "codex");
+  EXPECT_EQ(w->agent_desk().composer().status, "Codex · Offline");
+  EXPECT_EQ(w->agent_desk().composer().agent, "codex");
   EXPECT_EQ(w->project_id().version(), 7);
   EXPECT_EQ(w->screen(), window::ScreenKind::None);
 }

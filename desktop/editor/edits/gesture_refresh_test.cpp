@@ -246,7 +246,7 @@ TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
   EditorWindow& w = *page.window;
   w.document_changed();
   w.document_changed();
-  const auto& items = w.composer().mirrored_comments;
+  const auto& items = w.agent_desk().composer().mirrored_comments;
   ASSERT_EQ(items.size(), 2U) << "replaced on every refresh, never duplicated";
   std::vector<renderer::window::MirroredComment> expected{
       {"mcp-comment-x", "make it blue", {"A"}, {"done"}},
@@ -276,7 +276,7 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   ASSERT_TRUE(comment_of(page));
   const domain::NodeId note = *comment_of(page);
   w.set_client_name("helper");
-  const auto items = [&] { return w.composer().mirrored_comments; };
+  const auto items = [&] { return w.agent_desk().composer().mirrored_comments; };
   const auto texts = [&] {
     std::vector<std::string> out;
     for (const auto& item : items()) out.push_back(item.prompt + "|" + item.context.front() + "|" + item.lines.back());

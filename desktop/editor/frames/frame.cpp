@@ -145,7 +145,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
     refresh_image_assets();
     if (!gpu_) return report;
     selection::OverlayStack stack;
-    stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
+    stack.layers[5] = toast_.overlay_with_context(view, layout, agent_desk_.composer().thread_open, palette, frame_measure_width);
     stack.layers[3] = panels;
     stack.layers[7] = tooltip_overlay();
     domain::Document document = std::exchange(document_, domain::Document::untitled());
@@ -296,7 +296,7 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   // find them; slot 5: the toast.
   stack.layers[4] = canvas_chrome::canvas_controls_overlay(canvas_controls_layout(), prompt_strip_state(now), palette,
                                                            view, frame_measure_width);
-  stack.layers[5] = toast_.overlay_with_context(view, layout, agent_.thread_open, palette, frame_measure_width);
+  stack.layers[5] = toast_.overlay_with_context(view, layout, agent_desk_.composer().thread_open, palette, frame_measure_width);
   // Slot 6: the open floating band.
   if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
   // Over it, the colour picker and its image panel.

@@ -222,12 +222,12 @@ void EditorWindow::run_command(K kind) {
     set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
     end_text_entry();
-    agent_.omnibar_focus = false;
+    agent_desk_.composer().omnibar_focus = false;
     close_floating_widgets();
-    agent_.thread_open = kind.open;
+    agent_desk_.composer().thread_open = kind.open;
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::AgentEffort>) {
-    if (kind.level < 5) agent_effort_ = kind.level;
+    if (kind.level < 5) agent_desk_.set_effort(kind.level);
   } else if constexpr (std::is_same_v<K, C::Zoom100>) {
     zoom_to_actual_size();
   } else if constexpr (std::is_same_v<K, C::ZoomSelection>) {
@@ -252,7 +252,7 @@ void EditorWindow::run_command(K kind) {
 }
 
 void EditorWindow::close_omnibar_popovers() {
-  agent_.thread_open = false;
+  agent_desk_.composer().thread_open = false;
   close_floating_widgets();
 }
 

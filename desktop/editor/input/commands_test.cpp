@@ -120,7 +120,7 @@ TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {
   EXPECT_EQ(c.w->canvas_camera().center, (florn::base::Vec2{400, 300})) << "the viewport's centre stays";
   c.run(C::AgentEffort{4});
   c.run(C::AgentEffort{5});
-  EXPECT_EQ(c.w->agent_effort(), 4);
+  EXPECT_EQ(c.w->agent_desk().effort(), 4);
 }
 
 TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {

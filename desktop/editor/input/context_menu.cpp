@@ -145,7 +145,7 @@ void EditorWindow::open_context_menu() {
   }
   const context_menus::Enabled enabled = context_menu_enabled(*scene, targets, can_paste);
 
-  agent_.omnibar_focus = false;
+  agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
   space_held_ = false;
 

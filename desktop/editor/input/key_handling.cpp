@@ -201,9 +201,9 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
     return ok();
   }
   // The focused omnibar takes the key instead of the canvas actions.
-  if (agent_.omnibar_focus) return omnibar_key(key, text);
+  if (agent_desk_.composer().omnibar_focus) return omnibar_key(key, text);
   // So does the open comment's reply field.
-  if (comment_reply_focused_ && comment_reply_target_) return comment_reply_key(key, text);
+  if (agent_desk_.comments().focused && agent_desk_.comments().target) return comment_reply_key(key, text);
   if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || pen_path_in_progress())) {
     finish_pen_path(false);
     return ok();

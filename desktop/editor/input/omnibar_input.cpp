@@ -39,7 +39,7 @@ renderer::omnibar::Field& EditorWindow::omnibar_field() {
     omnibar_field_.emplace(std::move(clipboard));
   }
   // Someone else (a client, a finished turn) may have set the prompt.
-  if (omnibar_field_->session().text() != agent_.omnibar_text) omnibar_field_->session().begin(agent_.omnibar_text);
+  if (omnibar_field_->session().text() != agent_desk_.composer().omnibar_text) omnibar_field_->session().begin(agent_desk_.composer().omnibar_text);
   return *omnibar_field_;
 }
 
@@ -60,7 +60,7 @@ std::string EditorWindow::prompt_chip_label() const {
 canvas_chrome::PromptStripState EditorWindow::prompt_strip_state(Instant now) const {
   canvas_chrome::PromptStripState strip;
   strip.model_label = prompt_chip_label();
-  strip.prompt = agent_.omnibar_text;
+  strip.prompt = agent_desk_.composer().omnibar_text;
   // The caret in characters, from the field's byte offset.
   std::size_t caret_bytes = strip.prompt.size();
   if (omnibar_field_ && omnibar_field_->session().text() == strip.prompt) {
@@ -70,7 +70,7 @@ canvas_chrome::PromptStripState EditorWindow::prompt_strip_state(Instant now) co
     if ((static_cast<unsigned char>(strip.prompt[i]) & 0xC0) != 0x80) ++strip.caret;
   }
   strip.has_text = !is_blank_prompt(strip.prompt);
-  strip.focused = agent_.omnibar_focus;
+  strip.focused = agent_desk_.composer().omnibar_focus;
   if (caret_blink_epoch_) {
     const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - *caret_blink_epoch_).count();
     strip.caret_visible = since < 0 || (static_cast<std::uint64_t>(since) / kCaretBlinkMs) % 2 == 0;
@@ -78,7 +78,7 @@ canvas_chrome::PromptStripState EditorWindow::prompt_strip_state(Instant now) co
   strip.running = std::ranges::any_of(bands_.agent_ui().turns, [](const AgentTurnRecord& record) {
     return record.status.kind == TurnStatus::Kind::Running;
   });
-  strip.chip_muted = !agent_.connected;
+  strip.chip_muted = !agent_desk_.composer().connected;
   strip.chip_open = bands_.agent_menus().model_open();
   strip.raised = omnibar_raised();
   return strip;
@@ -132,7 +132,7 @@ protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const st
                                omnibar_held(modifiers, shell::Modifier::shift), false);
         break;
       case shell::NamedKey::escape:
-        agent_.omnibar_focus = false;
+        agent_desk_.composer().omnibar_focus = false;
         caret_blink_epoch_.reset();
         omnibar_last_edit_.reset();
         request_redraw();
@@ -160,17 +160,17 @@ protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const st
   if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers), SpaceKey::Typed)) {
     (void)prompt.apply(*edit);
   }
-  agent_.omnibar_text = prompt.session().text();
+  agent_desk_.composer().omnibar_text = prompt.session().text();
   // A slash that became the prompt's first character asks for a skill.
-  if (!slash_before && agent_.omnibar_text.starts_with('/')) open_skill_menu();
+  if (!slash_before && agent_desk_.composer().omnibar_text.starts_with('/')) open_skill_menu();
   omnibar_last_edit_ = std::chrono::steady_clock::now();
   request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 
 void EditorWindow::note_omnibar_without_agent() {
-  if (agent_.omnibar_text.empty()) return;
-  spdlog::info("omnibar submitted, but no agent provider is configured yet prompt={}", agent_.omnibar_text);
+  if (agent_desk_.composer().omnibar_text.empty()) return;
+  spdlog::info("omnibar submitted, but no agent provider is configured yet prompt={}", agent_desk_.composer().omnibar_text);
 }
 
 // ----------------------------------------------- floating widgets' input

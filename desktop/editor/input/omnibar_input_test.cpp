@@ -88,19 +88,19 @@ TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
   EXPECT_TRUE(window->omnibar_field_hit());
   send(ev::MouseInput{true, shell::MouseButton::left});
   send(ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(window->composer().omnibar_focus);
+  ASSERT_TRUE(window->agent_desk().composer().omnibar_focus);
 
   for (const char* letter : {"h", "e", "y"}) key(std::string(letter), std::string(letter));
   key(shell::NamedKey::backspace, std::nullopt);
   key(std::string("r"), std::string("r"));  // "r" is also the rectangle tool's key
-  EXPECT_EQ(window->composer().omnibar_text, "her");
+  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "her");
   EXPECT_EQ(window->tool(), protocol::Tool::Select) << "no canvas shortcut ran";
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=her"), 1);
 
   // Escape leaves the field; the keys are the canvas's again.
   key(shell::NamedKey::escape, std::nullopt);
-  EXPECT_FALSE(window->composer().omnibar_focus);
+  EXPECT_FALSE(window->agent_desk().composer().omnibar_focus);
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(log.count("omnibar submitted"), 1);
 }

@@ -30,7 +30,7 @@ void EditorWindow::set_clipboard(std::shared_ptr<const application::clipboard::C
 bool EditorWindow::panel_context_menu() {
   const double scale = std::max(scale_factor_, 0.1);
   const base::Vec2 p{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
-  const bool screen_shown = onboarding_band_.has_value() || welcome_.has_value() || settings_.has_value();
+  const bool screen_shown = agent_desk_.onboarding().band.has_value() || welcome_.has_value() || settings_.has_value();
 
   // A stacked row of the inspector (paints, effects, strokes) has its own
   // menu.
@@ -58,12 +58,12 @@ bool EditorWindow::panel_context_menu() {
       target = TextFocus::FontFilter;
       has_selection = answer == widgets::font::TextContext::CanCopy;
     }
-  } else if (onboarding_band_) {
+  } else if (agent_desk_.onboarding().band) {
     // Its masked key field: never anything to cut or copy.
-    if (const std::optional<bool> key = onboarding_band_->text_context(p.x, p.y)) {
+    if (const std::optional<bool> key = agent_desk_.onboarding().band->text_context(p.x, p.y)) {
       target = TextFocus::Onboarding;
       has_selection = *key;
-      onboarding_band_->dirty = true;
+      agent_desk_.onboarding().band->dirty = true;
       rebuild_onboarding();
     }
   } else if (welcome_ && !welcome_chooser_ && !settings_) {
@@ -116,7 +116,7 @@ bool EditorWindow::text_menu_pointer(const shell::WindowEvent& event) {
     return false;
   }
   // The screen it opened on has gone (a project opened): so does the menu.
-  if ((text_focus_ == TextFocus::Welcome && !welcome_) || (text_focus_ == TextFocus::Onboarding && !onboarding_band_)) {
+  if ((text_focus_ == TextFocus::Welcome && !welcome_) || (text_focus_ == TextFocus::Onboarding && !agent_desk_.onboarding().band)) {
     bands_.close_floating();
     text_focus_ = TextFocus::None;
     request_redraw();
@@ -161,7 +161,7 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
     case TextFocus::Omnibar: {
       omnibar::Field& prompt = omnibar_field();
       (void)prompt.apply(event);
-      agent_.omnibar_text = prompt.session().text();
+      agent_desk_.composer().omnibar_text = prompt.session().text();
       omnibar_last_edit_ = std::chrono::steady_clock::now();
       break;
     }
@@ -176,7 +176,7 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
       if (welcome_) handle_welcome_intents(welcome_->band.key(event));
       break;
     case TextFocus::Onboarding:
-      if (onboarding_band_) apply_onboarding_intents(onboarding_key(*onboarding_band_, event, clipboard_.get()));
+      if (agent_desk_.onboarding().band) apply_onboarding_intents(onboarding_key(*agent_desk_.onboarding().band, event, clipboard_.get()));
       break;
     case TextFocus::FontFilter:
       font_picker_edit_key(event);

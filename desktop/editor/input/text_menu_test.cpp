@@ -111,7 +111,7 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   const float x = field->x + 200;
   const float y = field->top + 24;
   press(x, y);
-  ASSERT_TRUE(window->composer().omnibar_focus);
+  ASSERT_TRUE(window->agent_desk().composer().omnibar_focus);
   for (const char* letter : {"h", "e", "l", "l", "o"}) key(std::string(letter), std::string(letter));
 
   // Nothing selected: only Paste is live.
@@ -136,14 +136,14 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   key(shell::NamedKey::end, std::nullopt);
   press(x, y, shell::MouseButton::right);
   choose(2);
-  EXPECT_EQ(window->composer().omnibar_text, "hellohello");
-  EXPECT_TRUE(window->composer().omnibar_focus);
+  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "hellohello");
+  EXPECT_TRUE(window->agent_desk().composer().omnibar_focus);
 
   // Cut takes the selection out and onto the clipboard.
   key(std::string("a"), std::nullopt, shell::Modifier::command);
   press(x, y, shell::MouseButton::right);
   choose(0);
-  EXPECT_EQ(window->composer().omnibar_text, "");
+  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "");
   EXPECT_EQ(clipboard->text, "hellohello");
 
   // Another button closes the menu and sends nothing.
@@ -152,7 +152,7 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   press(x, y, shell::MouseButton::middle);
   EXPECT_FALSE(window->bands().floating_open());
   EXPECT_EQ(window->text_focus(), TextFocus::None);
-  EXPECT_EQ(window->composer().omnibar_text, "");
+  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "");
 }
 
 TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {

@@ -107,7 +107,7 @@ void EditorWindow::zoom_to_selection() {
 void EditorWindow::focus_omnibar() {
   if (panel_keyboard_) restore_keyboard_focus();
   end_text_entry();
-  agent_.omnibar_focus = true;
+  agent_desk_.composer().omnibar_focus = true;
   caret_blink_epoch_ = std::chrono::steady_clock::now();
   space_held_ = false;
   pan_from_.reset();
@@ -116,7 +116,7 @@ void EditorWindow::focus_omnibar() {
 
 void EditorWindow::restore_keyboard_focus() {
   panel_keyboard_ = false;
-  agent_.native_keyboard = false;
+  agent_desk_.composer().native_keyboard = false;
   space_held_ = false;
   if (!middle_pan_) pan_from_.reset();
   if (native_window_) {

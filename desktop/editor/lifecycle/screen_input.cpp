@@ -36,16 +36,16 @@ std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commi
 }  // namespace
 
 bool EditorWindow::takes_text_input() const {
-  if (onboarding_band_) return onboarding_band_->editing.has_value();
+  if (agent_desk_.onboarding().band) return agent_desk_.onboarding().band->editing.has_value();
   if (welcome_chooser_ || image_chooser_) return true;
   if (welcome_) return welcome_->band.editing;
   if (settings_) return false;
-  return text_entry_open_ || agent_.omnibar_focus || bands_.holds_keyboard() ||
-         (comment_reply_focused_ && comment_reply_target_.has_value());
+  return text_entry_open_ || agent_desk_.composer().omnibar_focus || bands_.holds_keyboard() ||
+         (agent_desk_.comments().focused && agent_desk_.comments().target.has_value());
 }
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
-  if (!welcome_ && !settings_ && !onboarding_band_) return route_picker_image_chooser(event);
+  if (!welcome_ && !settings_ && !agent_desk_.onboarding().band) return route_picker_image_chooser(event);
   // A text menu over the screen's field takes the pointer and the keys; a
   // secondary press on the field opens one.
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
@@ -97,12 +97,12 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   const bool extend = (modifiers_ & shell::Modifier::shift) != 0;
 
   // The onboarding screen covers every other screen while it is shown.
-  if (onboarding_band_) {
-    apply_onboarding_intents(pointer ? onboarding_band_->pointer(*pointer)
-                                     : onboarding_key(*onboarding_band_, *key, clipboard_.get()));
-    if (primary_press && onboarding_band_) {
+  if (agent_desk_.onboarding().band) {
+    apply_onboarding_intents(pointer ? agent_desk_.onboarding().band->pointer(*pointer)
+                                     : onboarding_key(*agent_desk_.onboarding().band, *key, clipboard_.get()));
+    if (primary_press && agent_desk_.onboarding().band) {
       layout::Shaper measure;
-      if (onboarding_place_text(*onboarding_band_, x, y, extend, double_press, measure)) rebuild_onboarding();
+      if (onboarding_place_text(*agent_desk_.onboarding().band, x, y, extend, double_press, measure)) rebuild_onboarding();
     }
     request_redraw();
     return true;
@@ -217,7 +217,7 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
     // otherwise. Tab always moves the panels' focus, unless the omnibar or
     // a text entry on the canvas has the keyboard.
     const bool tab = input->pressed && std::holds_alternative<shell::NamedKey>(input->key) &&
-                     std::get<shell::NamedKey>(input->key) == shell::NamedKey::tab && !agent_.omnibar_focus &&
+                     std::get<shell::NamedKey>(input->key) == shell::NamedKey::tab && !agent_desk_.composer().omnibar_focus &&
                      !text_entry_open_ && !panel_keyboard_;
     if (!bands_.holds_keyboard() && !tab) return false;
     // Saving works whoever holds the keyboard.

@@ -143,11 +143,11 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
 
   // 4. The editor. Keys the agent panel's native text entry owns go
   // straight to the general handler.
-  if (!(agent_.native_keyboard && is_key_event(event))) {
+  if (!(agent_desk_.composer().native_keyboard && is_key_event(event))) {
     if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event);
         key != nullptr && key->pressed && std::holds_alternative<shell::NamedKey>(key->key) &&
-        std::get<shell::NamedKey>(key->key) == shell::NamedKey::enter && agent_.omnibar_focus &&
-        !agent_.native_keyboard && !agent_.thread_keyboard && !panel_holds_keyboard()) {
+        std::get<shell::NamedKey>(key->key) == shell::NamedKey::enter && agent_desk_.composer().omnibar_focus &&
+        !agent_desk_.composer().native_keyboard && !agent_desk_.composer().thread_keyboard && !panel_holds_keyboard()) {
       send_agent_prompt();
       return;
     }

@@ -59,11 +59,11 @@ bool onboarding_place_text(ui::onboarding::Onboarding& band, float x, float y, b
 }
 
 void EditorWindow::rebuild_onboarding() {
-  if (!onboarding_band_) return;
-  onboarding_model_.dark = dark_theme(theme_, system_theme_);
+  if (!agent_desk_.onboarding().band) return;
+  agent_desk_.onboarding().model.dark = dark_theme(theme_, system_theme_);
   layout::Shaper measure;
-  onboarding::Onboarding& band = *onboarding_band_;
-  band.rebuild(onboarding_model_, measure);
+  onboarding::Onboarding& band = *agent_desk_.onboarding().band;
+  band.rebuild(agent_desk_.onboarding().model, measure);
   if (band.editing && band.key_focused) {
     band.surface.relayout_text_field("onboarding/key", band.session, true, measure);
   }
@@ -74,16 +74,16 @@ void EditorWindow::rebuild_onboarding() {
 // ---------------------------------------------------------------- opening
 
 void EditorWindow::open_onboarding() {
-  if (onboarding_band_ || gesture_ || welcome_chooser_) return;
+  if (agent_desk_.onboarding().band || gesture_ || welcome_chooser_) return;
   end_text_entry();
   close_floating_widgets();
   onboarding_open_ = true;
-  onboarding_had_window_ = false;
+  agent_desk_.onboarding().had_window = false;
   if (native_window_) {
     const double scale = scale_factor_;
     const shell::PhysicalSize inner = native_window_->inner_size();
-    onboarding_saved_size_ = std::pair{inner.width / scale, inner.height / scale};
-    onboarding_saved_position_ = native_window_->position();
+    agent_desk_.onboarding().saved_size = std::pair{inner.width / scale, inner.height / scale};
+    agent_desk_.onboarding().saved_position = native_window_->position();
     native_window_->set_borderless(true);
     native_window_->set_resizable(false);
     native_window_->set_min_inner_size(std::nullopt);
@@ -91,12 +91,12 @@ void EditorWindow::open_onboarding() {
     native_window_->set_position(x, y);
     native_window_->request_inner_size(shell::PhysicalSize{static_cast<std::uint32_t>(kOnboardingScreenWidth * scale),
                                                            static_cast<std::uint32_t>(kOnboardingScreenHeight * scale)});
-    onboarding_had_window_ = true;
+    agent_desk_.onboarding().had_window = true;
   }
-  onboarding_band_.emplace();
-  install_default_onboarding_model();
-  start_agent_setup(std::nullopt);
-  refresh_onboarding_providers();
+  agent_desk_.onboarding().band.emplace();
+  agent_desk_.install_default_onboarding_model();
+  agent_desk_.start_agent_setup(std::nullopt);
+  agent_desk_.refresh_onboarding_providers();
   rebuild_overlay_bands();
   rebuild_onboarding();
 }
@@ -105,16 +105,16 @@ void EditorWindow::open_onboarding() {
 
 void EditorWindow::apply_onboarding_intents(std::vector<ui::Intent> intents) {
   for (ui::Intent& intent : intents) {
-    if (!onboarding_band_) break;
+    if (!agent_desk_.onboarding().band) break;
     if (auto* save = intent.get_if<ui::Intent::SaveProviderKey>()) {
-      start_agent_setup(workers::SetupRequest::ProviderKey{std::move(save->key), save->provider});
+      agent_desk_.start_agent_setup(workers::SetupRequest::ProviderKey{std::move(save->key), save->provider});
     } else if (intent.get_if<ui::Intent::OpenOnboarding>() != nullptr) {
       open_onboarding();
     } else if (intent.get_if<ui::Intent::FinishOnboarding>() != nullptr) {
       finish_onboarding();
     }
   }
-  refresh_onboarding_providers();
+  agent_desk_.refresh_onboarding_providers();
   rebuild_onboarding();
 }
 
@@ -122,7 +122,7 @@ void EditorWindow::apply_onboarding_intents(std::vector<ui::Intent> intents) {
 
 void EditorWindow::pump_onboarding() {
   agent_desk_.pump_onboarding();
-  if (onboarding_band_) rebuild_onboarding();
+  if (agent_desk_.onboarding().band) rebuild_onboarding();
 }
 
 void EditorWindow::on_agent_key_saved(const std::optional<std::string>& error) {
@@ -134,7 +134,7 @@ void EditorWindow::on_agent_key_saved(const std::optional<std::string>& error) {
 // ---------------------------------------------------------------- leaving
 
 void EditorWindow::finish_onboarding() {
-  const bool shown = onboarding_band_.has_value() || onboarding_open_;
+  const bool shown = agent_desk_.onboarding().band.has_value() || onboarding_open_;
   // From the welcome screen with nothing open: a new local document.
   if (shown && welcome_ && document_.scenes().empty()) {
     auto created = application::themes::new_project("");
@@ -147,7 +147,7 @@ void EditorWindow::finish_onboarding() {
       }
     }
   }
-  onboarding_band_.reset();
+  agent_desk_.onboarding().band.reset();
   onboarding_open_ = false;
   if (screen_kind_ == ScreenKind::Onboarding) screen_kind_ = ScreenKind::None;
   if (!shown) return;
@@ -160,12 +160,12 @@ void EditorWindow::finish_onboarding() {
     native_window_->set_resizable(true);
     native_window_->set_min_inner_size(shell::PhysicalSize{kRestoredMinWidth, kRestoredMinHeight});
     native_window_->set_borderless(false);
-    if (onboarding_saved_position_) native_window_->set_position(onboarding_saved_position_->first, onboarding_saved_position_->second);
-    if (onboarding_had_window_ && onboarding_saved_size_) {
+    if (agent_desk_.onboarding().saved_position) native_window_->set_position(agent_desk_.onboarding().saved_position->first, agent_desk_.onboarding().saved_position->second);
+    if (agent_desk_.onboarding().had_window && agent_desk_.onboarding().saved_size) {
       const double scale = scale_factor_;
       native_window_->request_inner_size(
-          shell::PhysicalSize{static_cast<std::uint32_t>(onboarding_saved_size_->first * scale),
-                              static_cast<std::uint32_t>(onboarding_saved_size_->second * scale)});
+          shell::PhysicalSize{static_cast<std::uint32_t>(agent_desk_.onboarding().saved_size->first * scale),
+                              static_cast<std::uint32_t>(agent_desk_.onboarding().saved_size->second * scale)});
     }
   }
   reset_outbox();

@@ -149,7 +149,7 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   }
 
   // The omnibar gives up the keyboard.
-  agent_.omnibar_focus = false;
+  agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
 
   const double scale = std::max(scale_factor_, 0.1);

@@ -73,7 +73,7 @@ void EditorWindow::open_font_picker(float row_y) {
 
   // The keyboard leaves the panels' fields and the omnibar.
   bands_.blur();
-  agent_.omnibar_focus = false;
+  agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
   text_focus_ = TextFocus::None;
 

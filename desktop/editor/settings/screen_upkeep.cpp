@@ -78,7 +78,7 @@ void EditorWindow::rebuild_overlay_bands() {
 void EditorWindow::open_settings() {
   if (welcome_ || settings_ || onboarding_open_ || gesture_) return;
   end_text_entry();
-  agent_.omnibar_focus = false;
+  agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
   close_floating_widgets();
   settings_.emplace();
@@ -119,7 +119,7 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
 }
 
 const domain::Scene* EditorWindow::full_window_scene() const {
-  if (onboarding_band_) return &onboarding_band_->surface.scene;
+  if (agent_desk_.onboarding().band) return &agent_desk_.onboarding().band->surface.scene;
   if (settings_) return &settings_->surface.scene;
   if (welcome_) return &welcome_->band.surface.scene;
   return nullptr;

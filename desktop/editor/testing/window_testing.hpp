@@ -46,12 +46,12 @@ struct EditorWindow::Testing {
   static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.highest_capture_number_; }
   static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
   static domain::Document& document(EditorWindow& w) { return w.document_; }
-  static std::vector<BackendTurnRecord>& agent_turns(EditorWindow& w) { return w.agent_turns_; }
+  static std::vector<BackendTurnRecord>& agent_turns(EditorWindow& w) { return w.agent_desk_.backend_turns(); }
   static void open_onboarding(EditorWindow& w) { w.open_onboarding(); }
   // Pins the window's clock; none: the monotonic clock again.
   static void pin_clock(EditorWindow& w, std::optional<Instant> now) { w.pinned_now_ = now; }
   static std::optional<std::pair<std::int32_t, std::int32_t>>& onboarding_saved_position(EditorWindow& w) {
-    return w.onboarding_saved_position_;
+    return w.agent_desk_.onboarding().saved_position;
   }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   // Opens the scene directly (as the scene list would) and notes its place.
@@ -64,8 +64,8 @@ struct EditorWindow::Testing {
   static void end_fit(EditorWindow& w) { w.fit_.reset(); }
   static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static std::optional<image_assets::ImageAssets>& image_assets(EditorWindow& w) { return w.image_assets_; }
-  static AgentComposer& agent(EditorWindow& w) { return w.agent_; }
-  static std::shared_ptr<const AgentPort>& agent_port(EditorWindow& w) { return w.agent_port_; }
+  static AgentComposer& agent(EditorWindow& w) { return w.agent_desk_.composer(); }
+  static std::shared_ptr<const AgentPort>& agent_port(EditorWindow& w) { return w.agent_desk_.port(); }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   static ActivityFlash& activity_flash(EditorWindow& w) { return w.activity_flash_; }
