@@ -137,8 +137,11 @@ class PointGrid {
 // piece (collinear edges overlapping, or an edge stopping on another
 // without a crossing the test could tell) cut that piece there too, unless
 // they lie within ε of its ends, so that overlapping stretches become
-// repeated pieces with the same ends. False when there would be too many
-// pieces.
+// repeated pieces with the same ends. Only ends on the edge's line to a
+// thousandth of ε do: one nearer than ε but off the line would bend the
+// piece onto it, off the edge the inside test measures, and the sides
+// tested beside the piece could fall on one side of the edge. False when
+// there would be too many pieces.
 bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
            double epsilon, std::vector<RegionEdge>& pieces, std::vector<std::uint32_t>& sources) {
   pieces.reserve(edges.size() + edges.size() / 4);

@@ -31,6 +31,7 @@
 #include "domain/geometry/region.hpp"
 #include "domain/geometry/stroke_band.hpp"
 #include "domain/geometry/testing/segment_builders.hpp"
+#include "domain/geometry/testing/sliver_pairs.hpp"
 
 namespace florn::domain {
 namespace FLORN_UNIT {
@@ -222,6 +223,12 @@ std::vector<Case> all_cases() {
         {polygon({{-5, 5}, {45, 5}, {45, 8}, {-5, 8}})}}},
   };
   for (const auto& [name, operands] : made) add_combination(cases, name, operands);
+  // Slivers millions of units long whose corners come within the snapping
+  // distance of each other's sides.
+  for (const testing::SliverPair& pair : testing::sliver_pairs()) {
+    add_combination(cases, pair.name,
+                    {{polygon({pair.a.begin(), pair.a.end()})}, {polygon({pair.b.begin(), pair.b.end()})}});
+  }
 
   // Three and more operands fold from the left.
   add_combination(cases, "three-squares", {{rect(0, 0, 10, 10)}, {rect(5, 0, 15, 10)}, {rect(2, 5, 12, 15)}});

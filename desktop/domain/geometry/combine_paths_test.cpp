@@ -10,6 +10,7 @@
 #include "domain/geometry/internal/operand_arrangement.hpp"
 #include "domain/geometry/internal/region_printing.hpp"
 #include "domain/geometry/testing/exact_area.hpp"
+#include "domain/geometry/testing/sliver_pairs.hpp"
 
 namespace florn::domain {
 namespace FLORN_UNIT {
@@ -308,6 +309,21 @@ TEST(CombinePaths, AnEmptyResultAlongTheFoldIsCarriedOn) {
       {"same, same, far", {{square}, {square}, {far}}, PathOp::Subtract, 0},
       {"same, far, same", {{square}, {far}, {square}}, PathOp::Intersect, 0},
   });
+}
+
+TEST(CombinePaths, SliversWhoseCornersComeWithinSnappingOfASideKeepTheirArea) {
+  // A corner within the snapping distance of the other sliver's side, but
+  // not on it, leaves that side whole: cut there, the side would bend onto
+  // the corner, away from where the inside is tested beside it, and its
+  // rings fell apart or lost their tips.
+  std::vector<ExactCase> cases;
+  for (const testing::SliverPair& pair : testing::sliver_pairs()) {
+    const Operands operands{{polygon({pair.a.begin(), pair.a.end()})}, {polygon({pair.b.begin(), pair.b.end()})}};
+    for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
+      cases.push_back({pair.name, operands, op, pair.areas[static_cast<std::size_t>(op)]});
+    }
+  }
+  expect_exact(cases);
 }
 
 TEST(CombinePaths, OperandsTooSmallToSnapAreRefusedWithTheLimit) {

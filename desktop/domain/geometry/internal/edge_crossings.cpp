@@ -25,9 +25,34 @@ bool cross_edges(const RegionEdge& a, const RegionEdge& b, double parallel, doub
   return !(t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u));
 }
 
-// Where along `e` (0..1) the point `p` lies, when it lies within `epsilon`
-// of the edge and farther than that from both its ends.
-bool touches(const RegionEdge& e, RegionPoint p, double epsilon, double& param) {
+bool has_finite_ends(const RegionEdge& edge) {
+  return std::isfinite(edge.start.x) && std::isfinite(edge.start.y) && std::isfinite(edge.end.x) &&
+         std::isfinite(edge.end.y);
+}
+
+// The largest coordinate of the edges with finite ends.
+double largest_coordinate(std::span<const RegionEdge> edges) {
+  double largest = 0.0;
+  for (const RegionEdge& edge : edges) {
+    if (!has_finite_ends(edge)) continue;
+    largest = std::max({largest, std::abs(edge.start.x), std::abs(edge.start.y), std::abs(edge.end.x),
+                        std::abs(edge.end.y)});
+  }
+  return largest;
+}
+
+// How near an edge another edge's end must lie to cut it: within twice
+// the classification's smallest offset (a thousandth of ε), below which
+// the two could not be told apart beside a piece, and the coordinates'
+// rounding. Ends farther off are left to the crossings, as the edges they
+// come from lie apart enough to be classified each on its own.
+double touch_reach(double largest, double epsilon) {
+  return 2e-3 * epsilon + 64.0 * std::numeric_limits<double>::epsilon() * largest;
+}
+
+// Where along `e` (0..1) the point `p` lies, when it lies within `reach`
+// of the edge and farther than `epsilon` from both its ends.
+bool touches(const RegionEdge& e, RegionPoint p, double epsilon, double reach, double& param) {
   const RegionPoint d = e.end - e.start;
   const RegionPoint r = p - e.start;
   const double length_squared = d.dot(d);
@@ -36,10 +61,10 @@ bool touches(const RegionEdge& e, RegionPoint p, double epsilon, double& param) 
   // without dividing (with room for the rounding of both products).
   if (!(along > 0.0 && along < length_squared)) return false;
   const double off = d.cross(r);
-  if (off * off > 4.0 * epsilon * epsilon * length_squared) return false;
+  if (off * off > 4.0 * reach * reach * length_squared) return false;
   const double t = along / length_squared;
   if (!(t > 0.0 && t < 1.0)) return false;
-  if (!((e.start + t * d).distance(p) <= epsilon)) return false;
+  if (!((e.start + t * d).distance(p) <= reach)) return false;
   if (!(p.distance(e.start) > epsilon) || !(p.distance(e.end) > epsilon)) return false;
   param = t;
   return true;
@@ -53,7 +78,7 @@ struct Touching {
 
 // The ends of `j` on `i` and of `i` on `j`.
 void touch_pair(std::span<const RegionEdge> edges, std::uint32_t i, std::uint32_t j, double epsilon,
-                std::vector<Touching>& out) {
+                double reach, std::vector<Touching>& out) {
   const RegionEdge& a = edges[i];
   const RegionEdge& b = edges[j];
   // Boxes apart by more than ε: no end of one comes that near the other.
@@ -65,10 +90,10 @@ void touch_pair(std::span<const RegionEdge> edges, std::uint32_t i, std::uint32_
   }
   double t = 0.0;
   for (const RegionPoint p : {edges[j].start, edges[j].end}) {
-    if (touches(edges[i], p, epsilon, t)) out.push_back({i, {t, p}});
+    if (touches(edges[i], p, epsilon, reach, t)) out.push_back({i, {t, p}});
   }
   for (const RegionPoint p : {edges[i].start, edges[i].end}) {
-    if (touches(edges[j], p, epsilon, t)) out.push_back({j, {t, p}});
+    if (touches(edges[j], p, epsilon, reach, t)) out.push_back({j, {t, p}});
   }
 }
 
@@ -122,10 +147,6 @@ bool ends_within(const RegionEdge& a, const RegionEdge& b, double squared) {
          !(squared_distance(b.start, a) > squared) || !(squared_distance(b.end, a) > squared);
 }
 
-bool has_finite_ends(const RegionEdge& edge) {
-  return std::isfinite(edge.start.x) && std::isfinite(edge.start.y) && std::isfinite(edge.end.x) &&
-         std::isfinite(edge.end.y);
-}
 
 // An edge's box, widened.
 struct Box {
@@ -288,9 +309,10 @@ EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double ep
   std::vector<std::vector<double>> params(edges.size());
   std::vector<Touching> touching;
   const double parallel = epsilon * epsilon;
+  const double reach = touch_reach(largest_coordinate(edges), epsilon);
   for (std::size_t i = 0; i < edges.size(); ++i) {
     for (std::size_t j = i + 1; j < edges.size(); ++j) {
-      touch_pair(edges, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), epsilon, touching);
+      touch_pair(edges, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), epsilon, reach, touching);
       double t = 0.0;
       double u = 0.0;
       if (!cross_edges(edges[i], edges[j], parallel, t, u)) continue;
@@ -320,13 +342,9 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   // the snapping distance keep every pair not parallel within about 1e-9
   // radians; pairs nearer parallel than that and apart by more than the
   // widening are not cut, where rounding alone could have cut them.
-  double largest = 0.0;
-  for (const RegionEdge& edge : edges) {
-    if (!has_finite_ends(edge)) continue;
-    largest = std::max({largest, std::abs(edge.start.x), std::abs(edge.start.y), std::abs(edge.end.x),
-                        std::abs(edge.end.y)});
-  }
+  const double largest = largest_coordinate(edges);
   const double margin = 1000.0 * epsilon + 64.0 * std::numeric_limits<double>::epsilon() * largest;
+  const double reach = touch_reach(largest, epsilon);
 
   std::vector<Box> boxes;
   std::vector<RegionEdge> segments;  // the edge of each box
@@ -376,7 +394,7 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   const auto test = [&](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t i = std::min(a, b);
     const std::uint32_t j = std::max(a, b);
-    touch_pair(edges, i, j, epsilon, touching);
+    touch_pair(edges, i, j, epsilon, reach, touching);
     double t = 0.0;
     double u = 0.0;
     if (!cross_edges(edges[i], edges[j], parallel, t, u)) {

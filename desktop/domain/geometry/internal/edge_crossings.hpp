@@ -44,9 +44,12 @@ struct EdgeParams {
     return {values.data() + starts[edge], values.data() + starts[edge + 1]};
   }
 
-  // The ends of other edges that lie within the snapping distance of edge
-  // k's inside, farther than it from edge k's own ends (an edge that runs
-  // along another, or stops on it, without crossing it as the test tells):
+  // The ends of other edges that lie on edge k's inside, within a
+  // thousandth of the snapping distance and the coordinates' rounding, and
+  // farther than the snapping distance from edge k's own ends (an edge that
+  // runs along another, or stops on it, without crossing it as the test
+  // tells). Ends farther off, though nearer than the snapping distance, are
+  // not kept: cut there, edge k would bend away from its own line.
   // touches[touch_starts[k] .. touch_starts[k + 1]), in no particular order.
   // Each holds the end and where it falls along edge k (0..1).
   struct Touch {

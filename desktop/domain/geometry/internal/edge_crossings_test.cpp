@@ -248,10 +248,12 @@ TEST(EdgeCrossings, CrossingParametersAreWhereTheEdgesMeet) {
 
 TEST(EdgeCrossings, EndsLyingOnAnotherEdgeAreFoundOnIt) {
   // A base that doubles back over itself: parallel edges, which the crossing
-  // test passes over, overlap from 2 to 4; and an edge stopping a tenth of
-  // the snapping distance short of another, at an angle.
+  // test passes over, overlap from 2 to 4; an edge stopping a thousandth of
+  // the snapping distance short of another, at an angle; and one stopping
+  // a tenth of it short, which is left to the crossings: apart by that much
+  // the two are told apart beside their pieces.
   const double epsilon = 1e-6;
-  const Edges edges{{{0, 0}, {4, 0}}, {{4, 0}, {2, 0}}, {{2, 0}, {10, 0}}, {{7, 3}, {7, 1e-7}}};
+  const Edges edges{{{0, 0}, {4, 0}}, {{4, 0}, {2, 0}}, {{2, 0}, {10, 0}}, {{7, 3}, {7, 1e-9}}, {{8, 3}, {8, 1e-7}}};
   struct Expected {
     std::size_t edge;
     std::vector<std::pair<double, RegionPoint>> touches;
@@ -259,8 +261,9 @@ TEST(EdgeCrossings, EndsLyingOnAnotherEdgeAreFoundOnIt) {
   const std::vector<Expected> expected{
       {0, {{0.5, {2, 0}}, {0.5, {2, 0}}}},  // the second's end and the third's start
       {1, {}},                               // the others' ends there are its own
-      {2, {{0.25, {4, 0}}, {0.25, {4, 0}}, {0.625, {7, 1e-7}}}},
+      {2, {{0.25, {4, 0}}, {0.25, {4, 0}}, {0.625, {7, 1e-9}}}},
       {3, {}},
+      {4, {}},
   };
   for (const auto& params : {edge_crossings(edges, epsilon), edge_crossings_all_pairs(edges, epsilon)}) {
     for (const Expected& e : expected) {
