@@ -81,19 +81,22 @@ void touch_pair(std::span<const RegionEdge> edges, std::uint32_t i, std::uint32_
                 double reach, std::vector<Touching>& out) {
   const RegionEdge& a = edges[i];
   const RegionEdge& b = edges[j];
-  // Boxes apart by more than ε: no end of one comes that near the other.
-  if (std::max(a.start.x, a.end.x) + epsilon < std::min(b.start.x, b.end.x) ||
-      std::max(b.start.x, b.end.x) + epsilon < std::min(a.start.x, a.end.x) ||
-      std::max(a.start.y, a.end.y) + epsilon < std::min(b.start.y, b.end.y) ||
-      std::max(b.start.y, b.end.y) + epsilon < std::min(a.start.y, a.end.y)) {
+  // Boxes apart by more than the reach: no end of one comes that near the
+  // other.
+  if (std::max(a.start.x, a.end.x) + reach < std::min(b.start.x, b.end.x) ||
+      std::max(b.start.x, b.end.x) + reach < std::min(a.start.x, a.end.x) ||
+      std::max(a.start.y, a.end.y) + reach < std::min(b.start.y, b.end.y) ||
+      std::max(b.start.y, b.end.y) + reach < std::min(a.start.y, a.end.y)) {
     return;
   }
+  // An end that is one of the other edge's own (neighbours along a ring)
+  // lies within ε of that end: never a touch.
   double t = 0.0;
-  for (const RegionPoint p : {edges[j].start, edges[j].end}) {
-    if (touches(edges[i], p, epsilon, reach, t)) out.push_back({i, {t, p}});
+  for (const RegionPoint p : {b.start, b.end}) {
+    if (p != a.start && p != a.end && touches(a, p, epsilon, reach, t)) out.push_back({i, {t, p}});
   }
-  for (const RegionPoint p : {edges[i].start, edges[i].end}) {
-    if (touches(edges[j], p, epsilon, reach, t)) out.push_back({j, {t, p}});
+  for (const RegionPoint p : {a.start, a.end}) {
+    if (p != b.start && p != b.end && touches(b, p, epsilon, reach, t)) out.push_back({j, {t, p}});
   }
 }
 
