@@ -50,6 +50,7 @@ florn_tests(frames SOURCES
   core/frames/node_change_test.cpp
   DEPS florn_shell_testing)
 florn_tests(gpu_retained SOURCES core/frames/retained_canvas_test.cpp core/frames/reuse_frame_test.cpp
+  core/frames/canvas_list_test.cpp
   core/frames/ready_textures_test.cpp core/frames/frame_damage_test.cpp core/frames/canvas_images_test.cpp
   core/gpu/frame_stats_test.cpp
   DEPS florn_shell_testing)

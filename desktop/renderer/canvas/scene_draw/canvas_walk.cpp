@@ -258,9 +258,13 @@ QuadDraw box_clip_shape(const WorldAffine& affine, base::Vec2 size, const domain
   return canvas_walk_detail::clip_shape(affine, size, canvas_walk_detail::corner_radii(node));
 }
 
-Rect cull_rect(const camera::Camera2d& view) {
+Rect visible_rect(const camera::Camera2d& view) {
   const base::Vec2 half{view.viewport.x / (2.0F * view.zoom), view.viewport.y / (2.0F * view.zoom)};
-  const Rect visible{view.center.x - half.x, view.center.y - half.y, view.center.x + half.x, view.center.y + half.y};
+  return {view.center.x - half.x, view.center.y - half.y, view.center.x + half.x, view.center.y + half.y};
+}
+
+Rect cull_rect(const camera::Camera2d& view) {
+  const Rect visible = visible_rect(view);
   const float margin = 0.05F * std::max(visible.max_x - visible.min_x, visible.max_y - visible.min_y);
   return grow(visible, margin);
 }

@@ -44,6 +44,8 @@ struct WalkContext {
                                const camera::Camera2d& view);
 // The same with the scene's layout from the layout cache.
 [[nodiscard]] DrawList collect(const domain::Scene& scene, const camera::Camera2d& view);
+// The scene rect the camera shows: centre ± viewport / (2 × zoom).
+[[nodiscard]] Rect visible_rect(const camera::Camera2d& view);
 // The visible rect grown by 5 % of its larger side.
 [[nodiscard]] Rect cull_rect(const camera::Camera2d& view);
 // One node and its subtree.

@@ -35,6 +35,11 @@ std::optional<Rect> intersection(const Rect& a, const Rect& b) {
 
 Rect grow(const Rect& rect, float by) { return {rect.min_x - by, rect.min_y - by, rect.max_x + by, rect.max_y + by}; }
 
+bool contains(const Rect& outer, const Rect& inner) {
+  return outer.min_x <= inner.min_x && outer.min_y <= inner.min_y && outer.max_x >= inner.max_x &&
+         outer.max_y >= inner.max_y;
+}
+
 float axis_scale(const WorldAffine& affine) {
   const float x = affine.x_axis().length();
   const float y = affine.y_axis().length();

@@ -94,6 +94,8 @@ void unite_into(std::optional<Rect>& accumulator, const Rect& rect);
 // The overlap; none when the rects are apart (touching edges count as overlap).
 [[nodiscard]] std::optional<Rect> intersection(const Rect& a, const Rect& b);
 [[nodiscard]] Rect grow(const Rect& rect, float by);
+// Whether `inner` lies inside `outer`, edges included.
+[[nodiscard]] bool contains(const Rect& outer, const Rect& inner);
 // max(|x axis|, |y axis|), the y axis alone when the x axis length is NaN.
 [[nodiscard]] float axis_scale(const WorldAffine& affine);
 

@@ -1,19 +1,18 @@
 #include "renderer/canvas/scene_draw/zoom_band.hpp"
 
 #include <cmath>
-#include <limits>
 
 namespace florn::renderer::scene_draw {
 
 namespace zoom_band_detail {
-thread_local ZoomBand band{0.0F, std::numeric_limits<float>::infinity()};
+thread_local ZoomBand band;
 
 bool usable(float value) { return std::isnormal(value) && value > 0.0F; }
 }  // namespace zoom_band_detail
 
 ZoomBand zoom_band() { return zoom_band_detail::band; }
 
-void reset_zoom_band() { zoom_band_detail::band = {0.0F, std::numeric_limits<float>::infinity()}; }
+void reset_zoom_band() { zoom_band_detail::band = ZoomBand{}; }
 
 void raise_zoom_band_low(float low) {
   if (!zoom_band_detail::usable(low)) return;

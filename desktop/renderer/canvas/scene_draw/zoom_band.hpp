@@ -3,16 +3,21 @@
 // being collected stays valid. Every zoom-dependent choice of scene drawing
 // narrows it at its threshold. Per thread, never locked.
 
+#include <limits>
+
 namespace florn::renderer::scene_draw {
 
+// [low, high): a default band holds every zoom.
 struct ZoomBand {
   float low = 0.0F;
-  float high = 0.0F;  // set to +infinity by `reset_zoom_band`
+  float high = std::numeric_limits<float>::infinity();
+
+  [[nodiscard]] bool holds(float zoom) const { return zoom >= low && zoom < high; }
 };
 
 // The calling thread's band.
 [[nodiscard]] ZoomBand zoom_band();
-// (0, +infinity): call before collecting a list.
+// [0, +infinity): call before collecting a list.
 void reset_zoom_band();
 // Narrows at `threshold`: on the high side (high := min(high, t × 0.9999))
 // when `high_side`, else low := max(low, t × 1.0001). Thresholds that are not

@@ -33,6 +33,7 @@
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
 #include "renderer/canvas/scene_draw/finish_list.hpp"
+#include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/note_cards.hpp"
 #include "renderer/core/frames/ready_textures.hpp"
 #include "renderer/core/frames/retained_canvas.hpp"
@@ -445,6 +446,19 @@ void Gpu::set_text_preview(std::optional<TextPreview> preview) {
   text_preview_ = std::move(preview);
 }
 
+// ------------------------------------------------------------ canvas list
+
+bool Gpu::CanvasList::serves(const camera::Camera2d& at) const {
+  if (!(at.viewport == camera.viewport)) return false;
+  const scene_draw::Rect visible = scene_draw::visible_rect(at);
+  if (!scene_draw::contains(cull, visible)) return false;
+  if (at.zoom == camera.zoom) return true;
+  const auto area = [](const scene_draw::Rect& r) {
+    return double{r.max_x - r.min_x} * double{r.max_y - r.min_y};
+  };
+  return band.holds(at.zoom) && 2.0 * area(visible) >= area(cull);
+}
+
 // ------------------------------------------------------------------ tiles
 
 TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain::Scene& drawn,
@@ -695,19 +709,44 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
     canvas_assets = std::move(assets);
   } else {
+    // The list of the last frame serves while the scene and everything but
+    // the camera are unchanged and the view stays inside what it holds.
     const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
-                       canvas_list_->pressure == pressure && canvas_list_->key == key;
+                       canvas_list_->pressure == pressure && CanvasKey::matches(canvas_list_->key, key) &&
+                       canvas_list_->serves(camera);
+    if (reuse && !(canvas_list_->camera == camera)) {
+      canvas_list_->key.camera = camera;
+      canvas_list_->camera = camera;
+      for (selection::RecordedOverlay& run : canvas_list_->notes.recorded) run.camera = camera;
+      if (canvas_list_->assets_zoom != camera.zoom) {
+        canvas_list_->assets.clear();
+        collect_display_list_assets(document, *canvas_list_->list, 0, canvas_list_->assets, camera.zoom);
+        canvas_list_->assets_zoom = camera.zoom;
+      }
+    }
     if (!reuse) {
+      // The walk narrows the band at every zoom-dependent choice it makes.
+      scene_draw::reset_zoom_band();
       scene_draw::DrawList collected = scene_draw::collect(drawn, camera);
       std::vector<domain::SceneId> ancestors{drawn.id()};
       scene_draw::finish_list(0, document, collected, ancestors, 0);
       scene_draw::theme_note_cards(collected, notes);
+      const scene_draw::ZoomBand band = scene_draw::zoom_band();
       canvas_collections_ += 1;
       selection::Overlay run = scene_draw::note_run_overlay(drawn, collected, camera, notes);
       std::set<domain::AssetId> assets;
       collect_display_list_assets(document, collected, 0, assets, camera.zoom);
-      canvas_list_ = CanvasList{key, drawn.stamp(), pressure, base::Shared<scene_draw::DrawList>(std::move(collected)),
-                                std::move(run), std::move(assets)};
+      canvas_list_ = CanvasList{key,
+                                drawn.stamp(),
+                                pressure,
+                                camera,
+                                scene_draw::cull_rect(camera),
+                                band,
+                                canvas_collections_,
+                                base::Shared<scene_draw::DrawList>(std::move(collected)),
+                                std::move(run),
+                                std::move(assets),
+                                camera.zoom};
     }
     list = &*canvas_list_->list;
     note_overlay = canvas_list_->notes;
@@ -739,7 +778,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // a tiled one also needs the tiles rendered this frame to be complete.
   const std::uint64_t misses_noted = tiled ? misses_before : cache.misses();
   if (!list->ops.empty()) {
-    stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes, ListRole::Canvas);
+    // A list drawn again at the zoom it was prepared at keeps its buffers.
+    const std::optional<KeptList> kept =
+        tiled ? std::nullopt : std::optional<KeptList>(KeptList{canvas_list_->number, &prepared_list_});
+    stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes, ListRole::Canvas, kept);
   }
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
   if (!started) {

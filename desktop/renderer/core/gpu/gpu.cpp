@@ -213,6 +213,7 @@ void Gpu::resize(std::uint32_t width, std::uint32_t height) {
   retained_.reset();
   invalidate_retained_canvas();
   canvas_list_.reset();
+  prepared_list_ = {};
   configuration_.width = width;
   configuration_.height = height;
   wait_for_device();

@@ -15,6 +15,7 @@
 
 #include "gpu/gpu.hpp"
 #include "renderer/canvas/overlays/overlay_prepare.hpp"
+#include "renderer/canvas/scene_draw/zoom_band.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "renderer/core/frames/canvas_key.hpp"
 #include "renderer/core/frames/frame_damage.hpp"
@@ -346,15 +347,33 @@ class Gpu {
   bool canvas_retainable_ = false;
   std::uint64_t image_upload_generation_ = 0;
 
-  // What the canvas frame keeps between frames.
+  // What the canvas frame keeps between frames: the scene's draw list and
+  // what it was collected for. Pans and small zooms keep it while the view
+  // stays inside what it holds.
   struct CanvasList {
     CanvasKey key;
     std::uint64_t revision = 0;
     std::uint64_t pressure = 0;
+    // The camera it was last drawn with (its note overlay's too).
+    camera::Camera2d camera;
+    // Everything of the scene inside this rect is in the list: the view it
+    // was collected for, grown by 5 % of its larger side.
+    scene_draw::Rect cull;
+    // The zooms for which the collection's choices (detail levels) hold.
+    scene_draw::ZoomBand band;
+    // Which collection it is, for the prepared-list record.
+    std::uint64_t number = 0;
     base::Shared<scene_draw::DrawList> list;
     selection::Overlay notes;
-    // The image assets the list draws, instanced scenes' included.
+    // The image assets the list draws at `assets_zoom`, instanced scenes'
+    // included.
     std::set<domain::AssetId> assets;
+    float assets_zoom = 0.0F;
+
+    // Whether the list serves `camera`: the same viewport, the view inside
+    // the cull rect, and the same zoom or one inside the band that still
+    // shows at least half the cull rect.
+    [[nodiscard]] bool serves(const camera::Camera2d& camera) const;
   };
   struct TileSettings {
     CanvasKey key;
@@ -365,6 +384,8 @@ class Gpu {
   std::optional<OverlayPreparation> overlay_preparation_;
   std::optional<TextPreview> text_preview_;
   std::optional<CanvasList> canvas_list_;
+  // What the canvas renderers were last prepared with.
+  PreparedList prepared_list_;
   std::optional<TileSettings> tile_settings_;
   std::optional<TileSnapshot> tile_snapshot_;
   std::uint64_t canvas_collections_ = 0;

@@ -107,9 +107,12 @@ std::expected<ClipRenderer, gpu::GpuError> ClipRenderer::create(const gpu::Devic
 void ClipRenderer::prepare(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view,
                            std::span<const scene_draw::QuadDraw> clips,
                            const std::map<std::uint64_t, scene_draw::ClipMask>* masks) {
+  // Whatever the buffers hold from here on is no earlier preparation's.
+  preparation_ = next_preparation();
   instance_ranges_.clear();
   mask_ranges_.clear();
   boxes_.clear();
+  masked_.clear();
   instances_.clear();
   mask_vertices_.clear();
   for (std::uint64_t i = 0; i < clips.size(); ++i) {
@@ -119,6 +122,7 @@ void ClipRenderer::prepare(const gpu::Device& device, const UploadTarget& upload
     if (masks != nullptr) {
       if (const auto found = masks->find(i); found != masks->end()) mask = &found->second;
     }
+    masked_.push_back(mask != nullptr);
     if (mask == nullptr) {
       instances_.push_back(clips[i]);
       boxes_.push_back(pixel_aligned_box(clips[i], view));
@@ -159,7 +163,15 @@ void ClipRenderer::prepare(const gpu::Device& device, const UploadTarget& upload
   const camera::Camera uniform = view.uniform();
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
   if (!instances_.empty()) upload.write_buffer(instance_buffer_, 0, std::as_bytes(std::span(instances_)));
-  preparation_ = next_preparation();
+}
+
+void ClipRenderer::write_camera(const UploadTarget& upload, const camera::Camera2d& view) {
+  // A plain clip's shape is its first instance.
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    if (!masked_[i]) boxes_[i] = pixel_aligned_box(instances_[instance_ranges_[i].first], view);
+  }
+  const camera::Camera uniform = view.uniform();
+  upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
 }
 
 std::optional<PixelBox> ClipRenderer::pixel_box(std::uint64_t index) const {

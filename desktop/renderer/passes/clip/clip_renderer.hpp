@@ -54,6 +54,12 @@ class ClipRenderer {
   void prepare(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view,
                std::span<const scene_draw::QuadDraw> clips,
                const std::map<std::uint64_t, scene_draw::ClipMask>* masks);
+  // Writes the camera alone: the shapes prepared last stay, seen through
+  // `view` (mask paths tessellated for the zoom they were prepared at), and
+  // their pixel boxes follow it.
+  void write_camera(const UploadTarget& upload, const camera::Camera2d& view);
+  // Changes whenever `prepare` fills the renderer anew.
+  [[nodiscard]] std::uint64_t preparation() const { return preparation_; }
   // Writes clip `index` into the stencil at `reference` with the given
   // pipelines (`push()` or `pop()`); an unknown index records nothing.
   void draw_clip(gpu::RenderPass& pass, std::uint64_t index, std::uint32_t reference, Pipelines pipelines) const;
@@ -79,6 +85,8 @@ class ClipRenderer {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> instance_ranges_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> mask_ranges_;
   std::vector<std::optional<PixelBox>> boxes_;
+  // Per clip, whether its shapes come from a mask entry (which has no box).
+  std::vector<bool> masked_;
   std::uint64_t preparation_ = 0;
 
   gpu::Buffer camera_;

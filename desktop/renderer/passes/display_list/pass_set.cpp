@@ -43,11 +43,18 @@ PassSet::PassSet(gpu::Device device, gpu::Queue queue, Staging& staging, PassRen
       staging_(&staging),
       renderers_(renderers) {}
 
-void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view) {
+void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view,
+                           std::optional<KeptList> kept) {
   const UploadTarget target = upload();
+  const bool same = kept && kept->number != 0 && kept->record->list == kept->number && kept->record->zoom == view.zoom;
+  const PreparedList held = same ? *kept->record : PreparedList{};
   if (renderers_.paths != nullptr) {
-    renderers_.paths->prepare(view, list.paths);
-    renderers_.paths->upload_into(device_, target, view);
+    if (same && renderers_.paths->preparation() == held.paths) {
+      renderers_.paths->write_camera(target, view);
+    } else {
+      renderers_.paths->prepare(view, list.paths);
+      renderers_.paths->upload_into(device_, target, view);
+    }
   }
   if (renderers_.texts != nullptr) {
     renderers_.texts->prepare(view, list.texts, target);
@@ -57,11 +64,26 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
     renderers_.images->prepare(list.images);
     renderers_.images->upload_prepared_into(device_, target, view);
   }
-  const std::vector<scene_draw::QuadDraw> quads = quads_with_placeholders(list);
-  renderers_.quads->prepare_into(device_, target, view, quads, list.paint_params);
+  if (same && renderers_.quads->preparation() == held.quads) {
+    renderers_.quads->write_camera(target, view);
+  } else {
+    const std::vector<scene_draw::QuadDraw> quads = quads_with_placeholders(list);
+    renderers_.quads->prepare_into(device_, target, view, quads, list.paint_params);
+  }
   if (renderers_.instances != nullptr) renderers_.instances->upload_into(device_, target, view);
-  if (renderers_.clips != nullptr) renderers_.clips->prepare(device_, target, view, list.clips, &list.clip_masks);
+  if (renderers_.clips != nullptr) {
+    if (same && renderers_.clips->preparation() == held.clips) {
+      renderers_.clips->write_camera(target, view);
+    } else {
+      renderers_.clips->prepare(device_, target, view, list.clips, &list.clip_masks);
+    }
+  }
   adopt_prepared(list);
+  if (kept) {
+    *kept->record = {kept->number, view.zoom, renderers_.clips != nullptr ? renderers_.clips->preparation() : 0,
+                     renderers_.paths != nullptr ? renderers_.paths->preparation() : 0,
+                     renderers_.quads->preparation()};
+  }
 }
 
 void PassSet::adopt_prepared(const scene_draw::DrawList& list) {

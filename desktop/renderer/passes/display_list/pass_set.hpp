@@ -34,6 +34,25 @@ namespace florn::renderer {
 // placement with the fill (0.82, 0.82, 0.82) at the image's opacity.
 std::vector<scene_draw::QuadDraw> quads_with_placeholders(const scene_draw::DrawList& list);
 
+// What the clip, path and quad renderers of a pass set were last prepared
+// with: the list (by the number its owner gave it; 0 for none), the zoom,
+// and each renderer's preparation right after. While a renderer's
+// preparation is unchanged, nothing was prepared into it since and its
+// buffers still hold that list.
+struct PreparedList {
+  std::uint64_t list = 0;
+  float zoom = 0.0F;
+  std::uint64_t clips = 0;
+  std::uint64_t paths = 0;
+  std::uint64_t quads = 0;
+};
+
+// A list its owner numbers (not 0) and the record its preparations keep.
+struct KeptList {
+  std::uint64_t number = 0;
+  PreparedList* record = nullptr;
+};
+
 class PassSet;
 using SceneTexture3d = std::function<std::uint64_t(const domain::Document&, const domain::Scene&, const TargetKey&,
                                                    PixelSize, std::uint32_t level, PassSet&)>;
@@ -77,7 +96,13 @@ class PassSet : public PassDrawer {
   const ListTables& tables() const { return tables_; }
 
   // Fills the renderers with `list` seen through `view`, through the belt.
-  void prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view);
+  // With `kept`, when its record says the renderers were last prepared from
+  // this list at this zoom, each of the clip, path and quad renderers that
+  // nothing prepared into since keeps its buffers and takes only the
+  // camera; the record then describes this preparation. Texts, images and
+  // instances are prepared every time.
+  void prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view,
+                    std::optional<KeptList> kept = std::nullopt);
   // Takes the renderers as an earlier `prepare_list` of `list` left them,
   // without preparing anything again.
   void adopt_prepared(const scene_draw::DrawList& list);

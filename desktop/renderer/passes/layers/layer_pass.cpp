@@ -7,6 +7,7 @@
 
 #include "base/hash/siphash.hpp"
 #include "base/text/format.hpp"
+#include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_textures/scene_texture_plan.hpp"
 #include "renderer/canvas/scene_textures/scene_texture_render.hpp"
 #include "renderer/core/gpu/frame_counters.hpp"
@@ -86,11 +87,6 @@ std::string node_text(const scene_draw::LayerId& id) {
   return text;
 }
 
-bool contains(const scene_draw::Rect& outer, const scene_draw::Rect& inner) {
-  return outer.min_x <= inner.min_x && outer.min_y <= inner.min_y && outer.max_x >= inner.max_x &&
-         outer.max_y >= inner.max_y;
-}
-
 void clear_freshness(SceneTextureCache& cache, const TargetKey& key) {
   if (InstanceTarget* target = cache.current(key)) {
     target->stamp.reset();
@@ -151,7 +147,8 @@ std::uint64_t prepare_nested_scene_textures(const domain::Document& document, co
 }
 
 std::uint64_t prepare_offscreen_list(const domain::Document& document, const DrawList& list,
-                                     const camera::Camera2d& view, PassSet& passes, ListRole role) {
+                                     const camera::Camera2d& view, PassSet& passes, ListRole role,
+                                     std::optional<KeptList> kept) {
   std::uint64_t count = render_list_textures(document, list, view, 0, passes);
   // The canvas flag covers the canvas list's own shadow masks and layers,
   // not the scene textures above.
@@ -165,7 +162,7 @@ std::uint64_t prepare_offscreen_list(const domain::Document& document, const Dra
   }
   passes.placeholder_quad_base = list.quads.size();
   passes.composite_base = list.instances.size();
-  passes.prepare_list(list, view);
+  passes.prepare_list(list, view, kept);
   return count;
 }
 
@@ -245,7 +242,7 @@ std::uint64_t draw_layer(const domain::Document& document, const DrawList& list,
                                       std::min(layer.rect.max_y, view.center.y + half.y + pad)};
         const float stored_scale =
             static_cast<float>(held->width) / (held->region->max_x - held->region->min_x) / target->scale;
-        if (contains(*held->region, needed) && std::abs(stored_scale - 1.0F) < 1e-4F) {
+        if (scene_draw::contains(*held->region, needed) && std::abs(stored_scale - 1.0F) < 1e-4F) {
           cache->ensure_protecting(passes.device(), key, held->width, held->height, held->kind, {});
           passes.used_keys().push_back(key);
           frame_counters().moved_target_reuses += 1;

@@ -38,10 +38,11 @@ std::uint64_t draw_layer(const domain::Document& document, const scene_draw::Dra
 enum class ListRole : std::uint8_t { Offscreen, Canvas };
 
 // Scene textures, shadow masks and layers of `list`, then its instance
-// records and primitives into the pass set.
+// records and primitives into the pass set (keeping what `kept` allows,
+// see `PassSet::prepare_list`).
 std::uint64_t prepare_offscreen_list(const domain::Document& document, const scene_draw::DrawList& list,
                                      const camera::Camera2d& view, PassSet& passes,
-                                     ListRole role = ListRole::Offscreen);
+                                     ListRole role = ListRole::Offscreen, std::optional<KeptList> kept = std::nullopt);
 
 // The scene textures of `list` and, below depth 8, of its visible layers'
 // content, recursively.

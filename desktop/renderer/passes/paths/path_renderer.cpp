@@ -191,6 +191,12 @@ void PathRenderer::upload_into(const gpu::Device& device, const UploadTarget& up
   upload.write_buffer(index_buffer_, 0, std::as_bytes(std::span(indices_)));
 }
 
+void PathRenderer::write_camera(const UploadTarget& upload, const camera::Camera2d& view) {
+  if (indices_.empty()) return;
+  const camera::Camera uniform = view.uniform();
+  upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
+}
+
 std::span<const PathRange> PathRenderer::ranges_of_items(std::size_t first, std::size_t end) const {
   if (first >= end || end > item_ranges_.size()) return {};
   const std::size_t from = item_ranges_[first].first;

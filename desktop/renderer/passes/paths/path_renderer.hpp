@@ -56,6 +56,12 @@ class PathRenderer {
   void prepare(const camera::Camera2d& view, std::span<const scene_draw::PathDraw> items);
   // Uploads paints, camera, vertices and indices; nothing without indices.
   void upload_into(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view);
+  // Writes the camera alone: the vertices, indices and paints uploaded last
+  // stay, seen through `view` (tessellated for the zoom they were prepared
+  // at).
+  void write_camera(const UploadTarget& upload, const camera::Camera2d& view);
+  // Changes whenever `prepare` fills the renderer anew.
+  [[nodiscard]] std::uint64_t preparation() const { return preparation_; }
   // Draws the ranges; the caller has set the pipeline (and stencil reference).
   // Textured ranges whose image is not in `store` are skipped.
   void draw_range(gpu::RenderPass& pass, std::span<const PathRange> ranges, const ImageTextureStore& store) const;

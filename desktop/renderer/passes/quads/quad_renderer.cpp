@@ -82,6 +82,8 @@ std::expected<void, gpu::GpuError> QuadRenderer::rebuild_bind_group(const gpu::D
 
 void QuadRenderer::prepare_into(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view,
                                 std::span<const scene_draw::QuadDraw> quads, const paint_params::PaintArena& arena) {
+  // Whatever the buffers hold from here on is no earlier preparation's.
+  preparation_ = next_preparation();
   if (quads.empty()) return;
   const Growth paints = grow_buffer(device, paints_, paint_capacity_, std::max<std::uint64_t>(arena.size(), 1), 16,
                                     "quad paint parameters", gpu::BufferUsage::storage | gpu::BufferUsage::copy_dst);
@@ -111,7 +113,11 @@ void QuadRenderer::prepare_into(const gpu::Device& device, const UploadTarget& u
   }
   painted_before_[quads.size()] = painted;
   stroked_before_[quads.size()] = stroked;
-  preparation_ = next_preparation();
+}
+
+void QuadRenderer::write_camera(const UploadTarget& upload, const camera::Camera2d& view) {
+  const camera::Camera uniform = view.uniform();
+  upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
 }
 
 bool QuadRenderer::solid_range(std::uint32_t start, std::uint32_t end) const {

@@ -31,6 +31,9 @@ class QuadRenderer {
   // power of two; zero quads write nothing at all.
   void prepare_into(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view,
                     std::span<const scene_draw::QuadDraw> quads, const paint_params::PaintArena& arena);
+  // Writes the camera alone: the quads and paints prepared last stay, seen
+  // through `view`.
+  void write_camera(const UploadTarget& upload, const camera::Camera2d& view);
   // Quads start..end with the plain pipeline; nothing when start ≥ end.
   void draw_prepared_in_pass(gpu::RenderPass& pass, std::uint32_t start, std::uint32_t end) const;
   // The same with the clipped pipeline, where the stencil equals `reference`.
@@ -39,6 +42,7 @@ class QuadRenderer {
 
   [[nodiscard]] std::uint64_t instance_capacity() const { return instance_capacity_; }
   [[nodiscard]] std::uint64_t paint_capacity() const { return paint_capacity_; }
+  // Changes whenever `prepare_into` fills the renderer anew.
   [[nodiscard]] std::uint64_t preparation() const { return preparation_; }
   [[nodiscard]] const gpu::Buffer& instance_buffer() const { return instances_; }
   [[nodiscard]] const gpu::BindGroup& bind_group() const { return bind_group_; }
