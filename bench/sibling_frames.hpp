@@ -1,7 +1,7 @@
 #pragma once
 // The 10 000-node scene the editor benchmarks share: 1 000 frames under the
 // root in rows of 40, each holding nine small frames (10 000 nodes and the
-// root).
+// root); or the first `count` rows' worth of it.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +18,11 @@ inline constexpr std::size_t kSiblings = 1000;
 inline constexpr std::size_t kChildrenEach = 9;
 
 struct SiblingFrames {
-  SiblingFrames() {
+  explicit SiblingFrames(std::size_t count = kSiblings) {
     constexpr std::uint64_t end = std::numeric_limits<std::uint64_t>::max();
     domain::Scene scene =
         domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-    for (std::size_t i = 0; i < kSiblings; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       domain::Node frame =
           renderer::scene_draw::new_node_owned_name("F", domain::NodeData{domain::Frame::with_size(40, 40)});
       frame.transform.translation = {static_cast<float>(i % 40) * 50.0F, static_cast<float>(i / 40) * 50.0F, 0};
@@ -42,7 +42,7 @@ struct SiblingFrames {
   }
   domain::Document document = domain::Document::untitled();
   domain::SceneId page;
-  std::vector<domain::NodeId> siblings;        // the 1 000 frames under the root
+  std::vector<domain::NodeId> siblings;        // the frames under the root
   std::vector<domain::NodeId> first_children;  // the first small frame of each
 };
 

@@ -11,12 +11,21 @@
 // colour, a move by one point) of a node on screen and of one off screen,
 // a pan by 200 points and a zoom by one wheel step. Each reports its time
 // as a share of the full redraw's in the same run (`of_full`).
+//
+// Then the first 100 of those frames (1 000 nodes, so tiling stays off),
+// seen at zoom 1 (a wheel step keeps the 40-point frames above 32 pixels,
+// where none is summarised), where the canvas draws its list straight: the
+// same full redraw beside a pan by 200 points as five wheel lines of 40 and
+// a zoom by one wheel step in and back out, every frame timed and reported
+// beside the full redraw (`of_full` on average, `worst_of_full` the
+// slowest), with the draw-list collections per frame.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 #include <sys/resource.h>
@@ -199,6 +208,7 @@ double wall_ms() {
 }
 
 struct Siblings {
+  std::size_t count = bench::kSiblings;
   gpu::Instance instance;
   gpu::Device device;
   gpu::Queue queue;
@@ -212,35 +222,41 @@ struct Siblings {
   // The full redraw's mean wall time, once measured.
   double full_ms = 0;
 
-  static Siblings& get() {
-    static Siblings* bench = [] {
+  // The scene of `count` frames, made once.
+  static Siblings& get(std::size_t count = bench::kSiblings) {
+    // Never destroyed, like what it holds.
+    static auto& made = *new std::map<std::size_t, Siblings*>;
+    Siblings*& bench = made[count];
+    if (bench == nullptr) {
       bench::BenchGpu opened = bench::open_bench_gpu();
       auto* b = new Siblings;
+      b->count = count;
       b->instance = std::move(opened.instance);
       const gpu::Adapter adapter = opened.adapter;
       b->device = std::move(opened.device);
       b->queue = std::move(opened.queue);
-      bench::SiblingFrames frames;
+      bench::SiblingFrames frames(count);
       b->scene = frames.page;
-      // Frame 414 sits at (700, 500); frame 999 at (1950, 1200).
-      b->on_screen = frames.first_children[414];
-      b->off_screen = frames.first_children[999];
+      // Frame 414 sits at (700, 500); frame 999 at (1950, 1200); with 100
+      // frames, frame 54 at (700, 50) and 99 at (1950, 100).
+      b->on_screen = frames.first_children[count > 414 ? 414 : 54];
+      b->off_screen = frames.first_children[count - 1];
       b->editor = window::EditorWindow::create(window::WindowConfig{}, std::move(frames.document));
       Testing::install(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue,
                                                       bench::bench_surface(kWidth, kHeight),
                                                       GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
                                                                 {0x40, 0x40, 0x40}})));
-      b->home.zoom = 0.75F;
+      b->home.zoom = count > 414 ? 0.75F : 1.0F;
       b->home.viewport = {float(kWidth), float(kHeight)};
-      b->home.center = {700, 520};
+      b->home.center = {700, count > 414 ? 520.0F : 80.0F};
       Testing::set_view(*b->editor, b->home);
       b->capture = must(b->device.create_texture({"bench capture", {kWidth, kHeight, 1}, 1, 1,
                                                   gpu::TextureFormat::rgba8unorm_srgb,
                                                   gpu::TextureUsage::render_attachment |
                                                       gpu::TextureUsage::copy_src,
                                                   {}}));
-      return b;
-    }();
+      bench = b;
+    }
     return *bench;
   }
 
@@ -303,8 +319,8 @@ void timed_frames(benchmark::State& state, Siblings& b, Step&& step) {
   state.counters["damage"] = double(b.gpu().damage_frames() - damage_before) / frames;
 }
 
-void BM_SiblingsFullRedraw(benchmark::State& state) {
-  Siblings& b = Siblings::get();
+void full_redraw(benchmark::State& state, std::size_t count) {
+  Siblings& b = Siblings::get(count);
   b.start();
   double wall = 0;
   double cpu = 0;
@@ -328,6 +344,7 @@ void BM_SiblingsFullRedraw(benchmark::State& state) {
   state.counters["all_cpu_ms"] = cpu / frames;
   state.counters["drawn_nodes"] = double(drawn);
 }
+void BM_SiblingsFullRedraw(benchmark::State& state) { full_redraw(state, bench::kSiblings); }
 BENCHMARK(BM_SiblingsFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A client's edit of one node, frame after frame: its fill colour or its
@@ -414,6 +431,66 @@ void BM_SiblingsZoomOutStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SiblingsZoomInStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SiblingsZoomOutStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------------------ 1 000 nodes, tiles off
+
+constexpr std::size_t kThousandNodes = 100;  // frames of ten nodes each
+
+void BM_ThousandFullRedraw(benchmark::State& state) { full_redraw(state, kThousandNodes); }
+BENCHMARK(BM_ThousandFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// From the home view, settled, the frames of `steps` input steps, each
+// timed on its own.
+template <typename Step>
+void gesture_frames(benchmark::State& state, int steps, Step&& step) {
+  Siblings& b = Siblings::get(kThousandNodes);
+  b.start();
+  double wall = 0;
+  double worst = 0;
+  std::uint64_t frames = 0;
+  std::uint64_t collections = 0;
+  std::uint64_t redrawn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Testing::view(*b.editor) = b.home;
+    b.settle();
+    const std::uint64_t collected = b.gpu().canvas_collections();
+    state.ResumeTiming();
+    for (int i = 0; i < steps; ++i) {
+      const double started = wall_ms();
+      step(Testing::view(*b.editor), i);
+      b.frame();
+      const double took = wall_ms() - started;
+      wall += took;
+      worst = std::max(worst, took);
+      frames += 1;
+      redrawn += b.editor->frame_times().last.redrawn;
+    }
+    collections += b.gpu().canvas_collections() - collected;
+  }
+  const double n = double(std::max<std::uint64_t>(frames, 1));
+  if (b.full_ms > 0) {
+    state.counters["of_full"] = wall / n / b.full_ms;
+    state.counters["worst_of_full"] = worst / b.full_ms;
+  }
+  state.counters["collections"] = double(collections) / n;
+  state.counters["redrawn"] = double(redrawn) / n;
+}
+
+// 200 points to the right as five wheel lines of 40.
+void BM_ThousandPan200(benchmark::State& state) {
+  gesture_frames(state, 5, [](camera::Camera2d& view, int) { view.center.x += 40.0F / view.zoom; });
+}
+BENCHMARK(BM_ThousandPan200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One wheel line in about the middle of the view, then one back out.
+void BM_ThousandZoomStep(benchmark::State& state) {
+  gesture_frames(state, 2, [](camera::Camera2d& view, int i) {
+    const float factor = i == 0 ? 1.12F : 1.0F / 1.12F;
+    view.zoom_by_at(factor, view.viewport.x / 2, view.viewport.y / 2);
+  });
+}
+BENCHMARK(BM_ThousandZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
