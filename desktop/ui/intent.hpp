@@ -19,6 +19,7 @@
 #include "domain/scene/interaction.hpp"
 #include "ui/events.hpp"
 #include "ui/field_property.hpp"
+#include "ui/intent_code.hpp"
 
 namespace florn::ui {
 
@@ -60,7 +61,7 @@ struct Intent {
   struct PlaceComponent { std::uint64_t index = 0; FLORN_UI_EQ(PlaceComponent); };
   struct AttachLibrary { std::uint64_t index = 0; FLORN_UI_EQ(AttachLibrary); };
   struct DetachLibrary { std::uint64_t index = 0; FLORN_UI_EQ(DetachLibrary); };
-  struct ChooseLibraryFile { FLORN_UI_EQ(ChooseLibraryFile); };
+  struct OpenAttachLibrary { FLORN_UI_EQ(OpenAttachLibrary); };
   struct BeginGesture { FLORN_UI_EQ(BeginGesture); };
   struct CommitGesture { FLORN_UI_EQ(CommitGesture); };
   struct AbortGesture { FLORN_UI_EQ(AbortGesture); };
@@ -243,28 +244,18 @@ struct Intent {
   struct OpenOnboarding { FLORN_UI_EQ(OpenOnboarding); };
 #undef FLORN_UI_EQ
 
-  using Kind = std::variant<
-      SetTool, SetShapeTool, PlaceImage, SetMode, OpenProjectMenu, OpenBreadcrumbParent, ControlActivated, SelectLayer,
-      RenameLayer, MoveLayer, SetLayerVisible, SetLayerLocked, ExpandLayer, SelectScene, SwitchLeftPanelTab,
-      SearchComponents, PlaceComponent, AttachLibrary, DetachLibrary, ChooseLibraryFile, BeginGesture, CommitGesture,
-      AbortGesture, Unavailable, OpenChoiceMenu, ToggleDisclosure, OpenFontPicker, OpenColourPicker,
-      OpenTransitionPopup, OpenScrollPositionPopup, OpenDevicePicker, OpenBackgroundPicker, SetPosition, SetSize,
-      SetProportionalSize, SetRotation, SetOpacity, SetCornerRadius, SetSizeBound, SetSizingMode, SetShapeField, Align,
-      Distribute, Flip, SetProportional, SetConstraints, RenameSelection, SetBlendMode, SetVisible, SetLocked, SetMask,
-      SetClipsContent, DetachInstance, SetAutoLayout, SetTextStyle,
-      SetTextOption, AddFill, AddStroke, AddEffect, EditPaint, EditAngularGradient, EditMeshGradient, EditPaintList,
-      EditStroke, EditEffect, ApplyStyle, DetachStyle, CreateStyle, SetStyleName, AddExport, EditExport,
-      ChooseExportDestination, SetExportPath, SetReplaceExisting, RunExport, SwapComponent, ResetOverride,
-      ResetAllOverrides, OpenMainComponent, EditInteraction, EditPrototypeDevice, SetScrollOverflow,
-      EditScrollBehaviour, EditScrollPosition,
-      CloseMenu, ScrollOverrides, ReorderFills, ReorderStrokes, ReorderEffects, ShowContextMenu,
-      NewProject, OpenDocument, ConnectAgent, OpenRecent, OfferGrant, ChooseFolder, ProjectNameEdited, CreateProject,
-      CancelWelcome, ConfirmGrant, OpenRecovered, OpenSaved, KeepBoth, SetTheme, CloseSettings,
-      ContextAction, ContextActionDisabled, ChooseDevice, SetScrollPosition, SetInteractionField, OpenProject,
-      SaveProject, OpenSettings, ChooseShape, ChooseMoveTool, ChooseScaleTool, ChooseModel, ChooseAgentModel,
-      SetEffort, SetParallelCount, SetParallelMode, AddProviders, BeginDrag, EndDrag, CancelDrag, ZoomToFit,
-      ZoomToSelection, ZoomToActualSize, RemoveContextItem, ClearSkill, ChooseSkill, DismissThread, StopTurn,
-      AnswerApproval, ConnectProvider, SaveProviderKey, FinishOnboarding, OpenOnboarding, MenuKey>;
+  // The kinds in the order of `FLORN_UI_INTENT_KINDS` (ui/intent_code.hpp):
+  // an alternative's index is its code.
+#define FLORN_UI_INTENT_FIRST(name) name
+#define FLORN_UI_INTENT_NEXT(name) , name
+  using Kind = std::variant<FLORN_UI_INTENT_KINDS(FLORN_UI_INTENT_FIRST, FLORN_UI_INTENT_NEXT)>;
+#undef FLORN_UI_INTENT_NEXT
+#undef FLORN_UI_INTENT_FIRST
+
+  // The code of alternative `T`.
+  template <typename T>
+    requires base::AlternativeOf<T, Kind>
+  static constexpr IntentCode kCodeOf = static_cast<IntentCode>(base::kAlternativeIndex<T, Kind>);
 
   Kind kind;
 
@@ -292,6 +283,7 @@ struct Intent {
   [[nodiscard]] const T* get_if() const {
     return std::get_if<T>(&kind);
   }
+  [[nodiscard]] IntentCode code() const { return static_cast<IntentCode>(kind.index()); }
   template <typename T>
   [[nodiscard]] bool is() const {
     return std::holds_alternative<T>(kind);

@@ -660,7 +660,7 @@ bool EditorWindow::apply_band_intent(const ui::Intent& intent) {
     }
     return true;
   }
-  if (intent.is<I::ChooseLibraryFile>()) {
+  if (intent.is<I::OpenAttachLibrary>()) {
     // The window first, then the roots.
     if (!native_window_) {
       spdlog::warn("band intent refused: the platform file picker requires a live window intent=OpenAttachLibrary");

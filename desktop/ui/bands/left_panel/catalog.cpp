@@ -205,7 +205,7 @@ void LeftPanel::rebuild_catalog(const LeftPanelModel& new_model, const Resources
       const float b =
           library_rows(builder, catalog, new_model.available, false, content.stops, a + 50.0F, shift, view);
       const float g = b + 24.0F;
-      content.stops.push_back(CatalogStop{"left-panel/libraries/attach", Intent::ChooseLibraryFile{}, g, 32.0F});
+      content.stops.push_back(CatalogStop{"left-panel/libraries/attach", Intent::OpenAttachLibrary{}, g, 32.0F});
       const NodeId attach = builder.bordered_rect(catalog, "left-panel/libraries/attach", palette.rgb(Token::Primary),
                                                   16.0F, place(g), 248.0F, 32.0F, false);
       domain::Text label = Text::styled(chrome_span("Attach a library\u2026", "Inter", 12.0F,

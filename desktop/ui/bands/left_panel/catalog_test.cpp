@@ -29,7 +29,7 @@ TEST(LeftPanelCatalog, EmptyLibrariesTab) {
   EXPECT_EQ(top_of(h.panel, "left-panel/libraries/footer/body"), 250.0F);
   EXPECT_EQ(h.panel.catalog_height, 326.0F);
   ASSERT_EQ(h.panel.stops.size(), 1U);
-  EXPECT_EQ(h.panel.stops[0], (CatalogStop{"left-panel/libraries/attach", Intent::ChooseLibraryFile{}, 166.0F, 32.0F}));
+  EXPECT_EQ(h.panel.stops[0], (CatalogStop{"left-panel/libraries/attach", Intent::OpenAttachLibrary{}, 166.0F, 32.0F}));
   // Taller than the content: scrolling snaps back to 0.
   h.panel.pointer(PointerEvent::scroll(50.0F, 100.0F, 300.0F));
   h.sync(model);
