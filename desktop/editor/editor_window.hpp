@@ -1392,6 +1392,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   // up they are its band's and go to `handle_welcome_intents`. Intents this
   // build cannot carry out yet are logged at debug level and counted.
   void apply_band_intents(std::vector<ui::Intent> intents);
+  // The handlers the band host's intent table routes each kind of intent
+  // to (bands/band_intent_handlers.hpp, bands/band_intents.cpp).
+  struct BandIntents;
   // A pointer event (window points) or key offered to the panels and their
   // floating menu; true when a panel took it. The general input handler
   // calls these before the canvas gets the event.
@@ -1854,8 +1857,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   std::expected<ExportJob::Pdf, std::string> render_pdf_effects(const PendingExport& pending);
   // The export's job is with the worker: what it prepared is released.
   void mark_submitted(PendingExport pending);
-  // The export section's own intents; false for any other.
-  bool apply_export_intent(const ui::Intent& intent);
   [[nodiscard]] std::optional<BandExportSection> band_export_section() const;
   // ------------------------------------------------ Edit verbs: state
   // The answer to an edit that changed (or looked at) one node: a "state"
@@ -1876,15 +1877,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   base::Vec2 pointer_position_;
   bool option_held_ = false;
   // ---------------------------------------- Panels (band host): state
-  // One intent; false when this build cannot carry it out.
-  bool apply_band_intent(const ui::Intent& intent);
-  // The inspector rows' intents that need window state (effect kinds and
-  // shadow colours, a stroke's visibility, the pickers at their rows);
-  // false for any other.
-  bool apply_inspector_row_intent(const ui::Intent& intent);
-  // The agent panel's chips, run settings, thread band and approval
-  // answers; false for any other intent.
-  bool apply_agent_intent(const ui::Intent& intent);
   // The omnibar's model button: ends text entry and the omnibar's focus,
   // opens the model menu in place of every other floating band with its
   // view state cleared, and refreshes the model settings without a choice

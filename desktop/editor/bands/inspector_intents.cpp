@@ -13,8 +13,8 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
+#include "editor/bands/band_intent_handlers.hpp"
 #include "editor/edits/inspector_builders.hpp"
-#include "editor/editor_window.hpp"
 #include "ui/roles.hpp"
 #include "ui/widgets/field_intents.hpp"
 
@@ -124,88 +124,102 @@ void EditorWindow::set_stroke_visibility(std::uint64_t stroke, bool visible) {
   (void)apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
 }
 
-bool EditorWindow::apply_inspector_row_intent(const ui::Intent& intent) {
-  // The style rows name a row of the style library, or a kind, under the
-  // view the inspector was built from: the library's commands check both.
-  if (const auto* apply = intent.get_if<I::ApplyStyle>()) {
-    execute_command(protocol::Command{protocol::Command::StyleApply{context_fingerprint(), apply->index}});
-    return true;
+// The style rows name a row of the style library, or a kind, under the
+// view the inspector was built from: the library's commands check both.
+bool EditorWindow::BandIntents::apply_style(EditorWindow& w, const I::ApplyStyle& apply) {
+  w.execute_command(C{C::StyleApply{w.context_fingerprint(), apply.index}});
+  return true;
+}
+
+bool EditorWindow::BandIntents::detach_style(EditorWindow& w, const I::DetachStyle& detach) {
+  if (detach.kind > 4) return true;
+  w.execute_command(C{C::StyleDetach{w.context_fingerprint(), static_cast<domain::StyleKind>(detach.kind)}});
+  return true;
+}
+
+bool EditorWindow::BandIntents::create_style(EditorWindow& w, const I::CreateStyle& create) {
+  if (create.kind > 4) return true;
+  w.execute_command(
+      C{C::StyleCreate{w.context_fingerprint(), static_cast<domain::StyleKind>(create.kind), create.name, true}});
+  return true;
+}
+
+bool EditorWindow::BandIntents::set_shape_field(EditorWindow& w, const I::SetShapeField& field) {
+  // One selected path of the open scene that keeps its parametric shape.
+  const domain::Scene* scene = w.open_scene_ ? w.document_.scene(*w.open_scene_) : nullptr;
+  if (scene == nullptr || w.selection_.size() != 1) return true;
+  const domain::Node* node = scene->node(w.selection_.front());
+  const auto* path = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
+  if (path == nullptr || !path->shape) return true;
+  if (std::optional<domain::Shape> shape = ui::field_intents::shape_field_apply(field.field, *path->shape, field.value)) {
+    (void)w.apply_edit(protocol::Edit{protocol::Edit::SetShape{node->id, std::move(*shape)}});
   }
-  if (const auto* detach = intent.get_if<I::DetachStyle>()) {
-    if (detach->kind > 4) return true;
-    execute_command(protocol::Command{
-        protocol::Command::StyleDetach{context_fingerprint(), static_cast<domain::StyleKind>(detach->kind)}});
-    return true;
-  }
-  if (const auto* create = intent.get_if<I::CreateStyle>()) {
-    if (create->kind > 4) return true;
-    execute_command(protocol::Command{protocol::Command::StyleCreate{
-        context_fingerprint(), static_cast<domain::StyleKind>(create->kind), create->name, true}});
-    return true;
-  }
-  if (const auto* field = intent.get_if<I::SetShapeField>()) {
-    // One selected path of the open scene that keeps its parametric shape.
-    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-    if (scene == nullptr || selection_.size() != 1) return true;
-    const domain::Node* node = scene->node(selection_.front());
-    const auto* path = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
-    if (path == nullptr || !path->shape) return true;
-    if (std::optional<domain::Shape> shape = ui::field_intents::shape_field_apply(field->field, *path->shape, field->value)) {
-      (void)apply_edit(protocol::Edit{protocol::Edit::SetShape{node->id, std::move(*shape)}});
+  return true;
+}
+
+bool EditorWindow::BandIntents::edit_effect(EditorWindow& w, const I::EditEffect& effect) {
+  if (effect.action == kChooseKind) {
+    if (!(effect.value >= 0.0F && effect.value <= 3.0F) || effect.value != std::floor(effect.value)) return true;
+    if (auto edit = w.effect_row_edit(effect.index, static_cast<std::uint8_t>(effect.value), std::nullopt)) {
+      (void)w.apply_edit(*edit);
     }
     return true;
   }
-  if (const auto* effect = intent.get_if<I::EditEffect>()) {
-    if (effect->action == kChooseKind) {
-      if (!(effect->value >= 0.0F && effect->value <= 3.0F) || effect->value != std::floor(effect->value)) return true;
-      if (auto edit = effect_row_edit(effect->index, static_cast<std::uint8_t>(effect->value), std::nullopt)) {
-        (void)apply_edit(*edit);
-      }
-      return true;
-    }
-    if (effect->action == kColourSwatch) {
-      const float row_y = inspector_row_height(fmt::format("inspector/effects/{}/color", effect->index));
-      open_colour_picker(ColourPickerRequest{effect->index, -2, row_y});
-      return true;
-    }
-    return false;
-  }
-  if (const auto* list = intent.get_if<I::EditPaintList>()) {
-    // A stroke row shows its first paint: its eye is the stroke's own.
-    if (list->list == 0 || list->action != ui::PaintListAction::SetEnabled) return false;
-    set_stroke_visibility(list->owner, list->enabled);
+  if (effect.action == kColourSwatch) {
+    const float row_y = w.inspector_row_height(fmt::format("inspector/effects/{}/color", effect.index));
+    w.open_colour_picker(ColourPickerRequest{effect.index, -2, row_y});
     return true;
   }
-  if (const auto* paint = intent.get_if<I::EditPaint>()) {
-    // A node keeps at most 8 strokes.
-    if (paint->list != 0 && paint->owner >= 8) return true;
-    const std::int32_t slot = paint->list == 0 ? -1 : static_cast<std::int32_t>(paint->owner);
-    const std::string role = paint->list == 0 ? fmt::format("inspector/fill/{}/swatch", paint->index)
-                                              : fmt::format("inspector/stroke/{}/paints/{}/swatch", paint->owner,
-                                                            paint->index);
-    open_colour_picker(ColourPickerRequest{paint->index, slot, inspector_row_height(role)});
-    return true;
-  }
-  if (intent.is<I::OpenColourPicker>()) {
-    // The text selection's colour swatch: its first fill, from the spans.
-    open_colour_picker(ColourPickerRequest{0, -1, inspector_row_height("inspector/fill/text-color")});
-    return true;
-  }
-  if (intent.is<I::OpenFontPicker>()) {
-    const float row_y = inspector_row_height("inspector/text/family");
-    close_floating_widgets();
-    open_font_picker(row_y);
-    return true;
-  }
-  if (intent.is<I::OpenBackgroundPicker>()) {
-    open_colour_picker(ColourPickerRequest{0, -3, inspector_row_height("inspector/prototype/device/background")});
-    return true;
-  }
-  if (intent.is<I::EditAngularGradient>()) {
-    spdlog::warn("gradient editor is not implemented by the existing picker; §5 gap remains");
-    return true;
-  }
-  return false;
+  // The row's other actions are its commands.
+  return command(w, I{effect});
+}
+
+bool EditorWindow::BandIntents::edit_paint_list(EditorWindow& w, const I::EditPaintList& list) {
+  // A stroke row shows its first paint: its eye is the stroke's own. The
+  // other actions are the list's commands.
+  if (list.list == 0 || list.action != ui::PaintListAction::SetEnabled) return command(w, I{list});
+  w.set_stroke_visibility(list.owner, list.enabled);
+  return true;
+}
+
+bool EditorWindow::BandIntents::edit_paint(EditorWindow& w, const I::EditPaint& paint) {
+  // A node keeps at most 8 strokes.
+  if (paint.list != 0 && paint.owner >= 8) return true;
+  const std::int32_t slot = paint.list == 0 ? -1 : static_cast<std::int32_t>(paint.owner);
+  const std::string role = paint.list == 0
+                               ? fmt::format("inspector/fill/{}/swatch", paint.index)
+                               : fmt::format("inspector/stroke/{}/paints/{}/swatch", paint.owner, paint.index);
+  w.open_colour_picker(ColourPickerRequest{paint.index, slot, w.inspector_row_height(role)});
+  return true;
+}
+
+bool EditorWindow::BandIntents::edit_mesh_gradient(EditorWindow& w, const I::EditMeshGradient& edit) {
+  const auto list = edit.list == 0 ? path_edit::MeshPaintList::Fills : path_edit::MeshPaintList::Strokes;
+  w.begin_mesh_point_edit(list, edit.owner, edit.index);
+  return true;
+}
+
+bool EditorWindow::BandIntents::edit_angular_gradient(EditorWindow& /*w*/, const I::EditAngularGradient& /*edit*/) {
+  spdlog::warn("gradient editor is not implemented by the existing picker; §5 gap remains");
+  return true;
+}
+
+bool EditorWindow::BandIntents::open_colour_picker(EditorWindow& w, const I::OpenColourPicker& /*open*/) {
+  // The text selection's colour swatch: its first fill, from the spans.
+  w.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_row_height("inspector/fill/text-color")});
+  return true;
+}
+
+bool EditorWindow::BandIntents::open_font_picker(EditorWindow& w, const I::OpenFontPicker& /*open*/) {
+  const float row_y = w.inspector_row_height("inspector/text/family");
+  w.close_floating_widgets();
+  w.open_font_picker(row_y);
+  return true;
+}
+
+bool EditorWindow::BandIntents::open_background_picker(EditorWindow& w, const I::OpenBackgroundPicker& /*open*/) {
+  w.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_row_height("inspector/prototype/device/background")});
+  return true;
 }
 
 }  // namespace florn::renderer::window

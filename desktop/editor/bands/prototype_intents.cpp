@@ -139,12 +139,6 @@ bool in_range(const InteractionChange& change) {
   }
 }
 
-Refusal refusal_of(const std::optional<protocol::Reply>& reply) {
-  if (!reply) return std::nullopt;
-  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) return refused->message;
-  return std::nullopt;
-}
-
 domain::FrameScrollBehaviour behaviour_of(const domain::Frame& frame) {
   domain::FrameScrollBehaviour behaviour;
   behaviour.snap = frame.snap;
@@ -275,6 +269,12 @@ LayerPrototypeOutcome apply_layer_prototype_intent(EditorWindow& window, const u
   }
   outcome.refusal = refusal_of(window.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
   return outcome;
+}
+
+std::optional<std::string> refusal_of(const std::optional<protocol::Reply>& reply) {
+  if (!reply) return std::nullopt;
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) return refused->message;
+  return std::nullopt;
 }
 
 void remember_device_model(std::vector<std::string>& recents, const std::string& model) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/codec/reply.hpp"
 #include "ui/intent.hpp"
 
 namespace florn::renderer::window {
@@ -22,6 +23,9 @@ struct LayerPrototypeOutcome {
 
 // The open scene is expected to exist (the caller checks it first).
 [[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(EditorWindow& window, const ui::Intent& intent);
+
+// The refusal an edit's reply carries, if any.
+[[nodiscard]] std::optional<std::string> refusal_of(const std::optional<protocol::Reply>& reply);
 
 // Puts `model` first in `recents`, removing its earlier entries, and keeps
 // at most the eight newest.

@@ -15,7 +15,7 @@
 #include "base/hash/siphash.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/bands/band_intent_handlers.hpp"
 #include "editor/exports/export_roads.hpp"
 
 namespace florn::renderer::window {
@@ -193,40 +193,41 @@ protocol::Reply EditorWindow::publish_inspector_export(const protocol::Property:
 
 // The section's own choices: where to, under which name, whether to
 // replace; "Export" on a row publishes that row's setting.
-bool EditorWindow::apply_export_intent(const ui::Intent& intent) {
-  using I = ui::Intent;
-  if (const auto* chosen = intent.get_if<I::ChooseExportDestination>()) {
-    export_form_.destination = chosen->index;
-    return true;
+bool EditorWindow::BandIntents::choose_export_destination(EditorWindow& w, const I::ChooseExportDestination& chosen) {
+  w.export_form_.destination = chosen.index;
+  return true;
+}
+
+bool EditorWindow::BandIntents::set_export_path(EditorWindow& w, const I::SetExportPath& path) {
+  w.export_form_.path = path.text;
+  return true;
+}
+
+bool EditorWindow::BandIntents::set_replace_existing(EditorWindow& w, const I::SetReplaceExisting& replace) {
+  w.export_form_.replace = replace.on;
+  return true;
+}
+
+bool EditorWindow::BandIntents::export_row(EditorWindow& w, const ui::Intent& intent) {
+  const std::optional<InspectorExportRows> rows = w.inspector_export_rows();
+  if (!rows) return true;
+  const std::optional<protocol::Property> property = export_row_property(intent, *rows);
+  if (!property) return true;
+  const protocol::Reply reply = w.edit_inspector_exports(*property);
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+    spdlog::info("inspector export refused reason={}", refused->message);
   }
-  if (const auto* path = intent.get_if<I::SetExportPath>()) {
-    export_form_.path = path->text;
-    return true;
+  return true;
+}
+
+bool EditorWindow::BandIntents::run_export(EditorWindow& w, const I::RunExport& run) {
+  const protocol::Reply reply = w.publish_inspector_export(protocol::Property::ExportPublish{
+      w.export_context_fingerprint(), run.index, w.export_form_.destination, w.export_form_.path,
+      w.export_form_.replace});
+  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
+    spdlog::info("inspector export refused reason={}", refused->message);
   }
-  if (const auto* replace = intent.get_if<I::SetReplaceExisting>()) {
-    export_form_.replace = replace->on;
-    return true;
-  }
-  if (intent.is<I::AddExport>() || intent.is<I::EditExport>()) {
-    const std::optional<InspectorExportRows> rows = inspector_export_rows();
-    if (!rows) return true;
-    const std::optional<protocol::Property> property = export_row_property(intent, *rows);
-    if (!property) return true;
-    const protocol::Reply reply = edit_inspector_exports(*property);
-    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
-      spdlog::info("inspector export refused reason={}", refused->message);
-    }
-    return true;
-  }
-  if (const auto* run = intent.get_if<I::RunExport>()) {
-    const protocol::Reply reply = publish_inspector_export(protocol::Property::ExportPublish{
-        export_context_fingerprint(), run->index, export_form_.destination, export_form_.path, export_form_.replace});
-    if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
-      spdlog::info("inspector export refused reason={}", refused->message);
-    }
-    return true;
-  }
-  return false;
+  return true;
 }
 
 std::optional<BandExportSection> EditorWindow::band_export_section() const {

@@ -1,0 +1,35 @@
+#pragma once
+// The band host's one table of intents: for every `ui::IntentCode`, the
+// handler that carries an intent of that kind out in the window. Start at
+// `kRoutes` in bands/band_intents.cpp: one row a kind, in code order; a kind
+// that only stands for a protocol command is routed to `command`. The
+// handlers themselves are `EditorWindow::BandIntents`
+// (bands/band_intent_handlers.hpp).
+
+#include <span>
+
+#include "ui/intent_code.hpp"
+
+namespace florn::ui {
+struct Intent;
+}
+
+namespace florn::renderer::window {
+
+class EditorWindow;
+
+// Carries `intent` out in `window`; false when this build cannot (the
+// window counts those).
+using BandIntentHandler = bool (*)(EditorWindow& window, const ui::Intent& intent);
+
+struct BandIntentRoute {
+  ui::IntentCode code;
+  BandIntentHandler handle = nullptr;
+};
+
+// Every route, row `i` for code `i`.
+[[nodiscard]] std::span<const BandIntentRoute> band_intent_routes();
+// The route of `code`.
+[[nodiscard]] const BandIntentRoute& band_intent_route(ui::IntentCode code);
+
+}  // namespace florn::renderer::window
