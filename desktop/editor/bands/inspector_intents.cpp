@@ -200,7 +200,7 @@ bool EditorWindow::BandIntents::edit_mesh_gradient(EditorWindow& w, const I::Edi
 }
 
 bool EditorWindow::BandIntents::edit_angular_gradient(EditorWindow& /*w*/, const I::EditAngularGradient& /*edit*/) {
-  spdlog::warn("gradient editor is not implemented by the existing picker; §5 gap remains");
+  spdlog::warn("an angular gradient cannot be edited in the colour picker");
   return true;
 }
 
