@@ -100,15 +100,21 @@ class EditorEndToEnd : public app::testing::LiveEditor {
     const std::uint64_t window = editor->window();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(save_with_keys(*editor, window, name)) << editor->output();
-    EXPECT_TRUE(shows_picture(window)) << editor->output();
+    EXPECT_TRUE(shows_picture(*editor, window)) << editor->output();
     request_close(window);
     EXPECT_EQ(editor->wait_exit(kPatience), 0) << editor->output();
   }
 
-  // Fits the canvas to the scene (Shift+1) and waits until the window shows
-  // at least a 40 x 30 area of the picture's colour, as a person waits for
-  // a picture to come up; whether it did (a placeholder never does).
-  [[nodiscard]] bool shows_picture(std::uint64_t window) const {
+  // Once `editor` reports its window ready (a key pressed while the
+  // welcome window still grows into the editor's is dropped), fits the
+  // canvas to the scene (Shift+1) and waits until the window shows at
+  // least a 40 x 30 area of the picture's colour, as a person waits for a
+  // picture to come up; whether it did (a placeholder never does).
+  [[nodiscard]] bool shows_picture(const EditorProcess& editor, std::uint64_t window) const {
+    if (!editor.wait_for_log("editor window ready")) {
+      ADD_FAILURE() << "the window never grew into the editor's";
+      return false;
+    }
     keys(window, {"shift+1"});
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     std::size_t seen = 0;
@@ -280,7 +286,7 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
   }
   ASSERT_TRUE(adopted) << again->output();
   // The adopted document's images are drawn.
-  EXPECT_TRUE(shows_picture(welcome)) << again->output();
+  EXPECT_TRUE(shows_picture(*again, welcome)) << again->output();
   // The adopted work is this run's own state now, and the editor serves it.
   Control again_control(port(), token());
   const protocol::Reply after = again_control.ask_until_served(import_png("After"));
@@ -309,7 +315,7 @@ TEST_F(EditorEndToEnd, AnImportedImageIsDrawnAgainWhenItsProjectIsReopenedFromTh
     save_with_picture(project, picture);
     auto [editor, window] = open_from_recents("second_" + picture.substr(4), project);
     ASSERT_NE(window, 0u) << editor->output();
-    EXPECT_TRUE(shows_picture(window)) << editor->output();
+    EXPECT_TRUE(shows_picture(*editor, window)) << editor->output();
     EXPECT_EQ(editor->output().find("image asset failed"), std::string::npos) << editor->output();
     request_close(window);
     EXPECT_EQ(editor->wait_exit(kPatience), 0) << editor->output();
@@ -327,7 +333,7 @@ TEST_F(EditorEndToEnd, AnImportedImageIsDrawnWhenAClientOpensItsProjectFromTheWe
   FLORN_SKIP_WITHOUT_SDK_CLIENT(client);
   ASSERT_EQ(client.status, 0) << client.out << client.err;
   ASSERT_NE(client.out.find(R"({"tool":"open_project","isError":false)"), std::string::npos) << client.out;
-  EXPECT_TRUE(shows_picture(editor->window())) << editor->output();
+  EXPECT_TRUE(shows_picture(*editor, editor->window())) << editor->output();
 }
 
 }  // namespace
