@@ -401,11 +401,15 @@ TEST_F(AgentEndToEnd, ACommentMadeWithTheCommentToolTakesAReplyThatGoesToThePoll
 
   // The new comment's reply field has the keyboard: a reply typed there
   // and sent with Return is the next run the polling agent is handed. A
-  // Return that came before the window took the back end's models in
-  // would leave the reply in its field, so it comes once they are in.
+  // Return that came before the window took the back end's models in, or
+  // while the outside agent counts as gone (no poll for a few seconds),
+  // would leave the reply in its field, so it comes once they are in and
+  // right after a poll.
   const std::string reply = "make the box blue";
   type(window, reply);
   ASSERT_TRUE(editor->wait_for_log("agent back end taken in models=")) << editor->output();
+  announce(backend.port());
+  EXPECT_EQ(poll().number, 0U) << "nothing queued yet";
   keys(window, {"Return"});
   Reply::AgentPrompt run;
   while (Clock::now() < deadline) {
