@@ -269,14 +269,22 @@ TEST_F(EditorEndToEnd, OpenImportSaveWithCtrlSThenRecoverAKilledRunsWork) {
     return false;
   };
   // The question comes with the welcome worker's first findings (a key
-  // pressed before it would act on the project list instead): once its
-  // answers show, Tab and Return take the first.
+  // pressed before it would act on the project list instead, or be
+  // dropped while the screen is busy): once the first answer's label
+  // shows, Tab and Return take it. Its button reaches over both columns
+  // of the screen, which differ in colour before the question shows, so
+  // it is the label's light ink that is waited for.
   ui::WelcomeModel asking;
   asking.recovery = ui::RecoveryQuestion{std::nullopt, "Untitled", std::nullopt, 0};
   ui::Welcome question;
   question.rebuild(asking);
-  ASSERT_TRUE(shows_ink(welcome, role_box(question.surface, "welcome/recovery/open")))
-      << "no recovery question" << again->output();
+  const ui::Rect answer = role_box(question.surface, "welcome/recovery/open");
+  const auto asked_by = Clock::now() + kPatience;
+  while (ink_pixels(look(welcome, answer)) < 100 && Clock::now() < asked_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_GE(ink_pixels(look(welcome, answer)), 100U) << "no recovery question" << again->output();
+  settle(welcome, answer);
   keys(welcome, {"Tab", "Return"});
   const auto adopt_deadline = Clock::now() + kPatience;
   bool adopted = !still_abandoned();
