@@ -737,6 +737,14 @@ class TreeBuilder {
 
   const char* at() const { return at_; }
 
+  // A container read whole while `blocks` lived takes its blocks, when all
+  // of the tree's storage lies in them.
+  static void take_own_blocks(Value& value, OwnBlocks& blocks) {
+    if (value.kind_ != Value::Kind::Array && value.kind_ != Value::Kind::Object) return;
+    const auto [storage, bytes] = value.own_blocks_storage();
+    if (storage != nullptr && blocks.hand_to(storage, bytes)) value.own_blocks_ = true;
+  }
+
   // Into a null value.
   bool value(Value& out) {
     skip_blanks();
@@ -1346,27 +1354,30 @@ std::expected<Value, Error> TextReader::parse_tree() {
 
 // The builder reads the value; only when it stops at a fault does the pull
 // reader read it again, to report the fault as it always has.
-std::expected<Value, Error> TextReader::parse_value() {
-  {
-    internal::TreeBuilder builder(text_, index_, depth_, max_depth_, false);
-    Value value;
-    if (builder.value(value)) {
-      index_ = static_cast<std::size_t>(builder.at() - text_.data());
-      return value;
-    }
+// A value at the top of a large text is a tree worth blocks of its own,
+// which it drops at once.
+template <bool kBuffered>
+bool TextReader::build_tree(Value& value) {
+  std::optional<internal::OwnBlocks> blocks;
+  if (depth_ == 0 && text_.size() - index_ >= internal::OwnBlocks::kFromBytes) blocks.emplace();
+  internal::TreeBuilder builder(text_, index_, depth_, max_depth_, kBuffered);
+  if (!builder.value(value)) {
+    // What was made goes before its blocks are let go.
+    value = Value();
+    return false;
   }
+  if (blocks) internal::TreeBuilder::take_own_blocks(value, *blocks);
+  index_ = static_cast<std::size_t>(builder.at() - text_.data());
+  return true;
+}
+
+std::expected<Value, Error> TextReader::parse_value() {
+  if (Value value; build_tree<false>(value)) return value;
   return parse_tree<false>();
 }
 
 std::expected<Buffered, Error> TextReader::parse_buffered() {
-  {
-    internal::TreeBuilder builder(text_, index_, depth_, max_depth_, true);
-    Value value;
-    if (builder.value(value)) {
-      index_ = static_cast<std::size_t>(builder.at() - text_.data());
-      return Buffered(std::move(value));
-    }
-  }
+  if (Value value; build_tree<true>(value)) return Buffered(std::move(value));
   auto tree = parse_tree<true>();
   if (!tree) return std::unexpected(std::move(tree).error());
   return Buffered(std::move(*tree));

@@ -92,6 +92,10 @@ class TextReader {
   std::expected<void, Error> scan_number(bool& is_float, bool& overflow, std::uint64_t& significand);
   template <bool kBuffered>
   std::expected<Value, Error> parse_tree();
+  // Reads the value with the tree builder, into a null `value`; false
+  // where the text has a fault, which parse_tree then names.
+  template <bool kBuffered>
+  bool build_tree(Value& value);
 
   std::string_view text_;
   std::size_t index_ = 0;

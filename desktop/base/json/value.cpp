@@ -37,11 +37,39 @@ void Value::copy(const Value& other) { construct_from(other); }
 // A string's storage, or a container's and everything inside it, in one
 // batch of frees.
 void Value::release() noexcept {
+  if (own_blocks_) {
+    drop_own_blocks();
+    return;
+  }
   internal::TreeFrees frees;
   release_into(frees);
 }
 
+std::pair<const void*, std::size_t> Value::own_blocks_storage() const noexcept {
+  if (kind_ == Kind::Array) return {array_.data(), array_.capacity() * sizeof(Value)};
+  return {object_.data(), object_.capacity() * sizeof(Member)};
+}
+
+// The containers are not destroyed one by one: none holds anything but
+// storage in the blocks, or listed on them.
+void Value::drop_own_blocks() noexcept {
+  const auto [storage, bytes] = own_blocks_storage();
+  internal::tree_drop_own_blocks(storage, bytes);
+  own_blocks_ = false;
+}
+
+void Value::let_go_of_own_blocks() noexcept {
+  const auto [storage, bytes] = own_blocks_storage();
+  internal::tree_let_go_own_blocks(storage, bytes);
+  own_blocks_ = false;
+}
+
 void Value::release_into(internal::TreeFrees& frees) noexcept {
+  // A tree read whole and then moved into this one, unchanged.
+  if (own_blocks_) {
+    drop_own_blocks();
+    return;
+  }
   switch (kind_) {
     case Kind::Null:
     case Kind::Bool:

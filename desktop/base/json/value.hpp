@@ -116,6 +116,10 @@ class Value {
 
   // Destroys the string, array or object held; the kind is left as it was.
   void release() noexcept;
+  // The blocks of its own, as the tree's last storage leads to them.
+  void drop_own_blocks() noexcept;
+  void let_go_of_own_blocks() noexcept;
+  std::pair<const void*, std::size_t> own_blocks_storage() const noexcept;
   // The same, its storage and that of everything inside it given back
   // through `frees`.
   void release_into(internal::TreeFrees& frees) noexcept;
@@ -156,6 +160,12 @@ class Value {
   Kind kind_ = Kind::Null;
   // A string's size when it is held inline, else `kLongString`.
   std::uint8_t inline_size_ = 0;
+  // An array or object read whole from a large text and not changed since,
+  // through this value: its containers are all in tree blocks of its own
+  // (internal::OwnBlocks), which go at once when it is dropped. Mutable
+  // access lets go of them first, since what is inside may then be taken
+  // out; a copy is made anew and has none.
+  bool own_blocks_ = false;
   union {
     bool bool_;
     std::uint64_t unsigned_;
@@ -240,8 +250,15 @@ template <typename Other>
         std::memcpy(become_string(other.string_size()), other.string_data(), other.string_size());
       }
       break;
-    case Kind::Array: new (&array_) Array(std::forward<Other>(other).array_); break;
-    case Kind::Object: new (&object_) Object(std::forward<Other>(other).object_); break;
+    // A copy owns no blocks; a move takes the moved value's.
+    case Kind::Array:
+      new (&array_) Array(std::forward<Other>(other).array_);
+      if constexpr (std::is_rvalue_reference_v<Other&&>) own_blocks_ = std::exchange(other.own_blocks_, false);
+      break;
+    case Kind::Object:
+      new (&object_) Object(std::forward<Other>(other).object_);
+      if constexpr (std::is_rvalue_reference_v<Other&&>) own_blocks_ = std::exchange(other.own_blocks_, false);
+      break;
   }
   kind_ = other.kind_;
 }
@@ -287,6 +304,7 @@ inline const Value::Array& Value::as_array() const {
 }
 inline Value::Array& Value::as_array() {
   if (kind_ != Kind::Array) [[unlikely]] throw std::bad_variant_access();
+  if (own_blocks_) [[unlikely]] let_go_of_own_blocks();
   return array_;
 }
 inline const Value::Object& Value::as_object() const {
@@ -295,6 +313,7 @@ inline const Value::Object& Value::as_object() const {
 }
 inline Value::Object& Value::as_object() {
   if (kind_ != Kind::Object) [[unlikely]] throw std::bad_variant_access();
+  if (own_blocks_) [[unlikely]] let_go_of_own_blocks();
   return object_;
 }
 

@@ -10,7 +10,8 @@
 // The price is the space a container keeps alive: a block stays as long as
 // any container cut from it, so a small container kept long keeps its
 // block's 64 KiB. Containers larger than an eighth of a block come from
-// the heap as before.
+// the heap as before, each after a record of its own (a tree with blocks
+// of its own lists them on the block it was filling).
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,41 @@ void* tree_allocate(std::size_t bytes);
 void tree_deallocate(void* at, std::size_t bytes) noexcept;
 // The blocks taken from the heap and not yet given back, of every thread.
 std::size_t tree_blocks_alive() noexcept;
+
+// A tree read whole from a large text is cut from blocks of its own while
+// one of these lives on the thread: then none of its blocks holds anything
+// else, and as long as nothing was changed or taken out of the tree,
+// dropping it frees those blocks at once, without visiting a container.
+// Each such block keeps one more count than it has containers, so that no
+// block of the chain goes while the tree may still be dropped at once;
+// letting the blocks go takes that count off and makes them blocks like
+// any other. One at a time on a thread.
+class OwnBlocks {
+ public:
+  // The size of text from which a tree is worth blocks of its own.
+  static constexpr std::size_t kFromBytes = std::size_t{64} << 10;
+
+  OwnBlocks() noexcept;
+  // The thread cuts from its shared block again; the blocks made here that
+  // were not handed on are let go.
+  ~OwnBlocks();
+  OwnBlocks(const OwnBlocks&) = delete;
+  OwnBlocks& operator=(const OwnBlocks&) = delete;
+
+  // Hands the blocks on to the tree whose storage made last is the
+  // `bytes` at `storage`, when that storage lies in (or was made while
+  // filling) the last of them; the tree then drops or lets go of them
+  // through it.
+  bool hand_to(const void* storage, std::size_t bytes) noexcept;
+
+ private:
+  bool handed_ = false;
+};
+// The blocks handed to the tree whose last storage is the `bytes` at
+// `storage`, freed with everything in them.
+void tree_drop_own_blocks(const void* storage, std::size_t bytes) noexcept;
+// The same blocks made ordinary: each goes when its last container does.
+void tree_let_go_own_blocks(const void* storage, std::size_t bytes) noexcept;
 
 // The frees of a tree dropped whole: its containers lie side by side, so
 // those freed one after another mostly share a block, whose count is then

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,85 @@ TEST(TreeBlocks, ContainersChangedAfterReadingFreeWhatTheyWereGiven) {
     EXPECT_EQ(trees[0].find("a")->as_array().back().as_string(), longer);
     EXPECT_EQ(trees[3].find("f")->as_array().size(), 5u);
     EXPECT_EQ(trees[4].find("b")->find("d")->as_string(), longer);
+  }
+  EXPECT_LE(internal::tree_blocks_alive(), before + 1);
+}
+
+// A tree read whole from a large text holds blocks of its own, and its
+// containers too large for a block, the earlier values of repeated names
+// among them. Unchanged, it is dropped at once wherever it went: moved
+// into another tree, to another thread, or replaced; a copy of it is its
+// own. Changed, it gives its parts back one by one like any tree, and
+// the parts taken out outlive it.
+TEST(TreeBlocks, ATreeReadWholeGivesEveryBlockBackUnchangedOrChanged) {
+  std::string text = "{\"records\":" + records_text(1500) + ",\"wide\":[";
+  for (int n = 0; n < 3000; ++n) text += (n > 0 ? "," : "") + std::to_string(n);
+  const std::string long_text(20000, 'w');
+  std::string many_ones;
+  for (int n = 0; n < 400; ++n) many_ones += "1,";
+  text += "],\"long\":\"" + long_text + "\",\"again\":[" + many_ones + "{\"x\":[1,2]}],\"again\":\"" +
+          long_text + "\",\"again\":[true]}";
+  const std::string written = to_text(parsed(text));
+  const Value expected = parsed(written);
+  const std::size_t before = internal::tree_blocks_alive();
+  enum class Fate { Dropped, MovedIntoATree, DroppedOnAnotherThread, Replaced, Copied, Changed, PartTaken };
+  for (const Fate fate : {Fate::Dropped, Fate::MovedIntoATree, Fate::DroppedOnAnotherThread, Fate::Replaced,
+                          Fate::Copied, Fate::Changed, Fate::PartTaken}) {
+    SCOPED_TRACE(static_cast<int>(fate));
+    {
+      Value tree = parsed(text);
+      EXPECT_EQ(tree, expected);
+      EXPECT_EQ(tree.find("again")->as_array().size(), 1u);
+      EXPECT_EQ(tree.find("wide")->as_array()[2999], Value::unsigned_integer(2999));
+      EXPECT_GT(internal::tree_blocks_alive(), before + 2);
+      Value kept;
+      switch (fate) {
+        case Fate::Dropped: break;
+        case Fate::MovedIntoATree: {
+          Value outer = Value::array({Value::string(long_text)});
+          outer.as_array().push_back(std::move(tree));
+          Value moved = std::move(outer);
+          EXPECT_EQ(moved.as_array()[1], expected);
+          break;
+        }
+        case Fate::DroppedOnAnotherThread:
+          std::thread([taken = std::move(tree)]() mutable { taken = Value(); }).join();
+          break;
+        case Fate::Replaced: tree = parsed(R"({"small":[1]})"); break;
+        case Fate::Copied: {
+          kept = tree;
+          tree = Value();
+          break;
+        }
+        case Fate::Changed:
+          tree.as_object()[0].value.as_array().push_back(Value::string(long_text));
+          tree.set("added", Value::string(long_text));
+          EXPECT_EQ(tree.find("added")->as_string(), long_text);
+          break;
+        case Fate::PartTaken: {
+          Value::Array& records = tree.as_object()[2].value.as_array();
+          kept = Value::array({std::move(records[700]), tree.remove("wide"), tree.remove("long")});
+          break;
+        }
+      }
+      tree = Value();
+      if (fate == Fate::Copied) {
+        EXPECT_EQ(kept, expected);
+      }
+      if (fate == Fate::PartTaken) {
+        EXPECT_EQ(kept.as_array()[0].find("id")->as_unsigned(), 700u);
+        EXPECT_EQ(kept.as_array()[1].as_array().size(), 3000u);
+        EXPECT_EQ(kept.as_array()[2].as_string(), long_text);
+      }
+    }
+    EXPECT_LE(internal::tree_blocks_alive(), before + 1);
+  }
+  // The same text as buffered content, repeated names kept.
+  {
+    auto content = parse_buffered(text);
+    ASSERT_TRUE(content.has_value());
+    EXPECT_EQ(std::as_const(*content).root().as_object().size(), 6u);
+    EXPECT_EQ(content->to_value(), expected);
   }
   EXPECT_LE(internal::tree_blocks_alive(), before + 1);
 }
