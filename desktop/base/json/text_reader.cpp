@@ -553,16 +553,25 @@ namespace {
 constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 // Byte order of two names, as `std::string`'s own comparison gives it,
-// without a library call for the short names members mostly have.
+// without a library call: eight bytes at a time as big-endian numbers,
+// since the names of a record often share a long start ("profile_…").
 bool name_less(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
-  if (common <= 16) {
-    for (std::size_t i = 0; i < common; ++i) {
-      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  std::size_t i = 0;
+  for (; i + 8 <= common; i += 8) {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    std::memcpy(&left, a.data() + i, 8);
+    std::memcpy(&right, b.data() + i, 8);
+    if (left != right) {
+      if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(left) < __builtin_bswap64(right);
+      return left < right;
     }
-    return a.size() < b.size();
   }
-  return a < b;
+  for (; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return a.size() < b.size();
 }
 
 }  // namespace
@@ -1218,19 +1227,23 @@ class TreeBuilder {
     std::vector<std::string_view>& names = scratch_.sorted_names;
     order.resize(count);
     names.resize(count);
+    // Each member's share of the hash is its own product, so that the
+    // members need not wait for each other.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
     std::uint64_t hash = count;
     for (std::size_t i = 0; i < count; ++i) {
       names[i] = first[i].name.view();
       order[i] = {name_prefix(names[i]), static_cast<std::uint32_t>(i)};
-      hash = (std::rotl(hash, 5) ^ order[i].prefix ^ names[i].size()) * 0x9E3779B97F4A7C15ULL;
+      hash ^= (order[i].prefix + names[i].size()) * (kOdd + 2 * i);
     }
+    hash = (hash ^ (hash >> 29)) * kOdd;
     // An order remembered for names that hash alike holds when the names
     // strictly rise along it: then it is the order, and no name repeats.
     if (scratch_.remembered == nullptr) scratch_.remembered = std::make_unique<decltype(scratch_.remembered)::element_type>();
     TreeScratch::Remembered& remembered = (*scratch_.remembered)[hash >> (64 - TreeScratch::kRememberedBits)];
     auto rises = [&](std::uint32_t a, std::uint32_t b) {
       if (order[a].prefix != order[b].prefix) return order[a].prefix < order[b].prefix;
-      return names[a] < names[b];
+      return name_less(names[a], names[b]);
     };
     if (remembered.order.size() == count && remembered.hash == hash) {
       const std::vector<std::uint32_t>& known = remembered.order;
@@ -1245,7 +1258,7 @@ class TreeBuilder {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
       const std::string_view left = names[a.index];
       const std::string_view right = names[b.index];
-      if (left != right) return left < right;
+      if (left != right) return name_less(left, right);
       return a.index < b.index;
     });
     auto last_of_name = [&](std::size_t i) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,6 +135,35 @@ TEST(TextReader, ObjectsSortTheirMembersAndKeepTheLastOfARepeatedName) {
   ASSERT_TRUE(nested) << nested.error().message();
   EXPECT_EQ(*nested, Value::array({Value::object({{longer + "a", Value::unsigned_integer(2)},
                                                   {longer + "z", Value::unsigned_integer(3)}})}));
+}
+
+// Names of every length that share long starts, with bytes from 0x80 up
+// and escaped NULs, sort as std::string orders them, in objects seen for
+// the first time and again.
+TEST(TextReader, NamesSortByteForByteWhateverTheirLengthAndSharedStart) {
+  const std::string pieces[] = {"profile_", "a", "b", "\u0000", "\u00e9", "\u00ff", "_", "Z", "profile_image_"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string text = "{";
+    std::map<std::string, std::uint64_t> expected;
+    const std::size_t count = 1 + random() % 12;
+    for (std::size_t k = 0; k < count; ++k) {
+      std::string name;
+      for (std::size_t p = random() % 7; p > 0; --p) name += pieces[random() % std::size(pieces)];
+      text += (k > 0 ? ",\"" : "\"") + name + "\":" + std::to_string(k);
+      // Of a repeated name the last.
+      expected[std::string(parse("\"" + name + "\"")->as_string())] = k;
+    }
+    text += "}";
+    Value::Object members;
+    for (const auto& [name, number] : expected) members.push_back({name, Value::unsigned_integer(number)});
+    // Twice, the second time as a shape met before.
+    for (int again = 0; again < 2; ++again) {
+      auto value = parse(text);
+      ASSERT_TRUE(value) << value.error().message();
+      ASSERT_EQ(value->as_object(), members) << text;
+    }
+  }
 }
 
 // Strings with escapes are decoded a block of the text at a time: escapes,

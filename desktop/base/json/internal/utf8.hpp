@@ -39,7 +39,7 @@ Utf8Classes classify_bytes(const char* at, unsigned count);
 // The sixteen bytes at `at`, all readable. The ranges of second bytes
 // (`below_90`, `below_a0`) are left empty when nothing of this block reads
 // them, unless `ranges` asks for them: a lead of the block before may.
-inline Utf8Classes classify_block(const char* at, bool ranges) {
+[[gnu::always_inline]] inline Utf8Classes classify_block(const char* at, bool ranges) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   // Signed comparisons: the bytes from 0x80 up are the negative ones, in
   // their order.
