@@ -956,39 +956,41 @@ class TreeBuilder {
                                         TreeScratch::ReadString& out, std::string& decoded) {
     const std::size_t offset = decoded.size();
     // Room for the bytes read so far, an escape's and a block's worth.
+    // Cursors and limits are locals: a member or the string's own size
+    // would be read again after every byte written through `put`.
     constexpr std::size_t kSlack = 32;
-    auto grow = [&](std::size_t used, std::size_t needed) {
-      decoded.resize_and_overwrite(std::max(needed, 2 * decoded.size()), [](char*, std::size_t n) { return n; });
+    const char* const end = end_;
+    char* room = nullptr;  // where less than the slack is left
+    auto grow = [&](char* at, std::size_t needed) {
+      const auto used = static_cast<std::size_t>(at - decoded.data());
+      decoded.resize_and_overwrite(std::max(used + needed, 2 * decoded.size()), [](char*, std::size_t n) { return n; });
+      room = decoded.data() + decoded.size() - kSlack;
       return decoded.data() + used;
     };
     const auto plain = static_cast<std::size_t>(from - start);
-    char* put = grow(offset, offset + plain + kSlack);
+    char* put = grow(decoded.data() + offset, plain + kSlack);
     std::memcpy(put, start, plain);
     put += plain;
     while (true) {
       // At a quote, a backslash or a control character.
       if (*from == '"') break;
-      if (*from != '\\' || end_ - from < 2) return false;
+      if (*from != '\\' || end - from < 2) return false;
       ++from;
-      if (!escape(from, end_, put)) return false;
+      if (!escape(from, end, put)) return false;
+      if (put > room) put = grow(put, kSlack);
       // Escapes back to back, as text in other scripts is often written.
-      if (from != end_ && *from == '\\') {
-        const auto used = static_cast<std::size_t>(put - decoded.data());
-        if (used + kSlack > decoded.size()) put = grow(used, used + kSlack);
-        continue;
-      }
+      if (from != end && *from == '\\') continue;
       // The plain run that follows.
       while (true) {
-        const auto used = static_cast<std::size_t>(put - decoded.data());
-        if (used + kSlack > decoded.size()) put = grow(used, used + kSlack);
 #if defined(__SSE2__)
-        if (end_ - from >= 16) {
+        if (end - from >= 16) {
           std::memcpy(put, from, 16);
           const auto [stops, highs] = internal::scan_block(from);
           if (stops == 0) {
             check.block(from, highs);
             from += 16;
             put += 16;
+            if (put > room) put = grow(put, kSlack);
             continue;
           }
           const auto first = static_cast<unsigned>(__builtin_ctz(stops));
@@ -1000,10 +1002,12 @@ class TreeBuilder {
 #endif
         // Near the end of the text, without whole blocks.
         const char* const run = from;
-        from = internal::plain_run(from, end_, check);
-        if (from == end_) return false;
-        std::memcpy(put, run, static_cast<std::size_t>(from - run));
-        put += from - run;
+        from = internal::plain_run(from, end, check);
+        if (from == end) return false;
+        const auto size = static_cast<std::size_t>(from - run);
+        if (put + size > room) put = grow(put, size + kSlack);
+        std::memcpy(put, run, size);
+        put += size;
         break;
       }
     }
