@@ -1229,8 +1229,10 @@ class TreeBuilder {
   void sort_members(Value::Member* first, std::size_t count, Value::Object& members) {
     std::vector<TreeScratch::Key>& order = scratch_.order;
     std::vector<std::string_view>& names = scratch_.sorted_names;
-    order.resize(count);
-    names.resize(count);
+    // Only ever grown: what lies past `count` is left from objects before,
+    // not filled again for each.
+    if (order.size() < count) order.resize(count);
+    if (names.size() < count) names.resize(count);
     // Each member's share of the hash is its own product, so that the
     // members need not wait for each other.
     constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
@@ -1258,7 +1260,8 @@ class TreeBuilder {
         return;
       }
     }
-    std::sort(order.begin(), order.end(), [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
+    const auto sorted_end = order.begin() + static_cast<std::ptrdiff_t>(count);
+    std::sort(order.begin(), sorted_end, [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
       const std::string_view left = names[a.index];
       const std::string_view right = names[b.index];
