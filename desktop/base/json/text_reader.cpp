@@ -1171,11 +1171,12 @@ class TreeBuilder {
     for (std::size_t i = 1; i < count && sorted; ++i) {
       sorted = name_less(first[i - 1].name.view(), first[i].name.view());
     }
-    Value::Object& members = out.become_object();
     if (in_order_ || sorted) {
-      if (count != 0) members = Value::Object(Relocating(first, 0), Relocating(first, count));
+      // Made in place, as an array is.
+      new (&out.object_) Value::Object(Relocating(first, 0), Relocating(first, count));
+      out.kind_ = Value::Kind::Object;
     } else {
-      sort_members(first, count, members);
+      sort_members(first, count, out.become_object());
     }
     stack.forget_from(base);
     return true;
