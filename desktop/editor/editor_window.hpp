@@ -55,6 +55,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/documents/outline_stamps.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
@@ -161,9 +162,6 @@ struct CopiedNode {
   bool operator==(const CopiedNode&) const = default;
 };
 
-
-// Whether the recovery journal has to be told about the document.
-enum class JournalState : std::uint8_t { Idle, Pending, Reset };
 
 struct TextEntry;
 enum class TextEntryEdit : std::uint8_t;
@@ -325,21 +323,6 @@ struct CommandHints {
 struct RepeatClick {
   std::optional<Instant> at;
   base::Vec2 position;
-};
-
-// An open gesture: the document before it (commit and abort put it back,
-// which undoes every preview at once) and the commands previewed since, in
-// order, which its commit records as one undo step.
-struct OpenGesture {
-  domain::Document before;
-  std::vector<domain::command::Command> commands;
-};
-
-// Where the open scene stood before a change: whether it was among the
-// document's scenes, and at which index.
-struct SceneNote {
-  bool present = false;
-  std::size_t index = 0;
 };
 
 // "selectionpaint", "selectionpaintfit", "selectiondashes" and the three

@@ -1,0 +1,342 @@
+#include "editor/documents/document_session.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <utility>
+
+#include "base/uuid/uuid_generator.hpp"
+#include "domain/scene/scene_kind.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr std::uint64_t kFinalRevision = std::numeric_limits<std::uint64_t>::max();
+constexpr auto kJournalWait = std::chrono::seconds(1);
+
+std::optional<domain::SceneId> first_2d_scene(const domain::Document& document) {
+  for (const auto& scene : document.scenes()) {
+    if (scene.kind() == domain::SceneKind::TwoD) return scene.id();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void DocumentChange::merge(const DocumentChange& later) {
+  document = document || later.document;
+  dirtied = dirtied || later.dirtied;
+  scene_view_reset = scene_view_reset || later.scene_view_reset;
+  if (later.scene_activated) scene_activated = later.scene_activated;
+  selection = selection || later.selection;
+  journal = journal || later.journal;
+}
+
+DocumentSession::DocumentSession(domain::Document document, const EditorClock& clock, std::uint64_t history_limit)
+    : clock_(clock),
+      document_(std::move(document)),
+      project_id_(base::new_v7()),
+      history_(history_limit) {
+  open_scene_ = first_2d_scene(document_);
+}
+
+// ------------------------------------------------------------------ queries
+
+std::optional<std::size_t> DocumentSession::open_scene_index() const {
+  if (!open_scene_) return std::nullopt;
+  const auto& scenes = document_.scenes();
+  for (std::size_t index = 0; index < scenes.size(); ++index) {
+    if (scenes[index].id() == *open_scene_) return index;
+  }
+  return std::nullopt;
+}
+
+const domain::Scene* DocumentSession::open_scene_ptr() const {
+  return open_scene_ ? document_.scene(*open_scene_) : nullptr;
+}
+
+SceneNote DocumentSession::note_open_scene() const {
+  if (auto index = open_scene_index()) return SceneNote{true, *index};
+  return SceneNote{false, open_scene_last_index_};
+}
+
+bool DocumentSession::revision_exhausted() const { return revision_ == kFinalRevision; }
+
+std::optional<domain::SceneId> DocumentSession::first_2d_or_first_scene() const {
+  if (auto scene = first_2d_scene(document_)) return scene;
+  if (!document_.scenes().empty()) return document_.scenes().front().id();
+  return std::nullopt;
+}
+
+// ----------------------------------------------------------------- commands
+
+std::expected<DocumentChange, MutationError> DocumentSession::apply_command(domain::command::Command command,
+                                                                            SessionLocks locks) {
+  if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
+  // Committing an open gesture takes one more revision.
+  if (revision_ == kFinalRevision || (revision_ == kFinalRevision - 1 && gesture_)) {
+    return std::unexpected(MutationError::RevisionExhausted{});
+  }
+  DocumentChange change;
+  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(command));
+  if (gesture_) {
+    // A preview: recorded as one step when the gesture commits.
+    domain::command::Command kept = command.clone();
+    auto applied = domain::command::Command::apply(std::move(command), document_);
+    if (!applied) return std::unexpected(MutationError::Document{applied.error()});
+    gesture_->commands.push_back(std::move(kept));
+  } else {
+    auto applied = history_.apply(document_, std::move(command));
+    if (!applied) return std::unexpected(MutationError::Document{applied.error()});
+    change.merge(mark_dirty());
+  }
+  outline_stamps_.after(document_, outline);
+  ++revision_;
+  change.merge(settle_open_scene());
+  change.document = true;
+  return change;
+}
+
+std::expected<std::optional<DocumentChange>, MutationError> DocumentSession::undo(SessionLocks locks) {
+  return step_history(true, locks);
+}
+
+std::expected<std::optional<DocumentChange>, MutationError> DocumentSession::redo(SessionLocks locks) {
+  return step_history(false, locks);
+}
+
+std::expected<std::optional<DocumentChange>, MutationError> DocumentSession::step_history(bool back,
+                                                                                         SessionLocks locks) {
+  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
+  if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
+  const auto& entries = back ? history_.undo_entries() : history_.redo_entries();
+  if (entries.empty()) return std::nullopt;
+  if (revision_ == kFinalRevision) return std::unexpected(MutationError::RevisionExhausted{});
+  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(entries.back()));
+  // A refused revert loses the entry; nothing else changed.
+  auto stepped = back ? history_.undo(document_) : history_.redo(document_);
+  if (!stepped) return std::unexpected(MutationError::Document{stepped.error()});
+  if (!*stepped) return std::nullopt;
+  outline_stamps_.after(document_, outline);
+  ++revision_;
+  DocumentChange change = mark_dirty();
+  change.merge(settle_open_scene());
+  // Nodes the step took away leave the selection.
+  const domain::Scene* scene = open_scene_ptr();
+  std::vector<domain::NodeId> kept;
+  for (const domain::NodeId& id : selection_) {
+    if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
+  }
+  change.merge(set_selection(std::move(kept)));
+  change.document = true;
+  return change;
+}
+
+// ----------------------------------------------------------------- gestures
+// The gesture keeps the document from before its first preview; putting it
+// back is the same as undoing every preview, newest first, and cannot fail.
+
+std::expected<void, MutationError> DocumentSession::begin_gesture(SessionLocks locks) {
+  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
+  if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
+  if (locks.playback) return std::unexpected(MutationError::PlaybackReplacement{});
+  if (locks.gizmo_drag) return std::unexpected(MutationError::GizmoDrag{});
+  gesture_.emplace(OpenGesture{document_, {}});
+  // Putting the gesture's document back, on commit or abort, finds the
+  // layer rows and mirrored replies read before it still valid.
+  if (const domain::Scene* open = open_scene_ptr()) outline_stamps_.hold(*open);
+  return {};
+}
+
+DocumentChange DocumentSession::rolled_back(SceneNote before) {
+  // The previews were rolled back: the document is not what the window
+  // last showed.
+  if (revision_ != kFinalRevision) ++revision_;
+  DocumentChange change = settle_open_scene(before);
+  change.document = true;
+  change.journal = true;
+  return change;
+}
+
+std::expected<void, MutationError> DocumentSession::commit_gesture(DocumentChange& change) {
+  const SceneNote before = note_open_scene();
+  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
+  OpenGesture gesture = std::move(*gesture_);
+  gesture_.reset();
+  if (gesture.commands.empty()) {
+    change.merge(settle_open_scene(before));
+    change.document = true;
+    change.journal = true;
+    return {};
+  }
+  // The previews are replaced by the same edits as one history step.
+  document_ = std::move(gesture.before);
+  domain::command::Command step = domain::command::Batch(std::move(gesture.commands));
+  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(step));
+  auto applied = history_.apply(document_, std::move(step));
+  if (!applied) {
+    change.merge(rolled_back(before));
+    return std::unexpected(MutationError::Document{applied.error()});
+  }
+  outline_stamps_.after(document_, outline);
+  // Each preview moved the revision as it showed, and the step lands the
+  // document the last one showed: a client that saw it still quotes the
+  // version it read, however late the gesture closes.
+  change.merge(mark_dirty());
+  change.merge(settle_open_scene(before));
+  change.document = true;
+  return {};
+}
+
+std::expected<void, MutationError> DocumentSession::abort_gesture(DocumentChange& change) {
+  const SceneNote before = note_open_scene();
+  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
+  OpenGesture gesture = std::move(*gesture_);
+  gesture_.reset();
+  const bool previewed = !gesture.commands.empty();
+  if (previewed) document_ = std::move(gesture.before);
+  const bool exhausted = previewed && revision_ == kFinalRevision;
+  if (previewed && !exhausted) ++revision_;
+  change.merge(settle_open_scene(before));
+  change.document = true;
+  change.journal = true;
+  if (exhausted) return std::unexpected(MutationError::RevisionExhausted{});
+  return {};
+}
+
+std::expected<void, MutationError> DocumentSession::restart_gesture_previews(DocumentChange& change) {
+  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
+  if (gesture_->commands.empty()) return {};
+  const SceneNote before = note_open_scene();
+  document_ = gesture_->before;
+  gesture_->commands.clear();
+  if (revision_ != kFinalRevision) ++revision_;
+  change.merge(settle_open_scene(before));
+  change.document = true;
+  return {};
+}
+
+// -------------------------------------------------------------- replacement
+
+std::expected<DocumentChange, MutationError> DocumentSession::replace_document(
+    domain::Document document, std::optional<application::documents::PackageLocator> package, SessionLocks locks) {
+  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
+  if (locks.playback) return std::unexpected(MutationError::PlaybackReplacement{});
+  if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
+  if (revision_ == kFinalRevision) return std::unexpected(MutationError::RevisionExhausted{});
+  ++revision_;
+  document_ = std::move(document);
+  open_scene_ = first_2d_or_first_scene();
+  open_scene_last_index_ = open_scene_index().value_or(0);
+  // What read the old selection is reset with the rest of the view.
+  selection_.clear();
+  DocumentChange change;
+  change.document = true;
+  history_ = domain::command::History(history_.limit());
+  from_storage_ = package.has_value();
+  package_ = std::move(package);
+  mark_clean();
+  recovered_ = false;
+  return change;
+}
+
+void DocumentSession::saved_to(application::documents::PackageLocator package) {
+  ++revision_;
+  package_ = std::move(package);
+  from_storage_ = true;
+  mark_clean();
+}
+
+// ---------------------------------------------------------------- selection
+
+DocumentChange DocumentSession::set_selection(std::vector<domain::NodeId> nodes) {
+  if (nodes == selection_) return {};
+  selection_ = std::move(nodes);
+  DocumentChange change;
+  change.selection = true;
+  return change;
+}
+
+void DocumentSession::put_selection(std::vector<domain::NodeId> nodes) { selection_ = std::move(nodes); }
+
+void DocumentSession::drop_gone_selection() {
+  const domain::Scene* scene = open_scene_ptr();
+  std::erase_if(selection_,
+                [&](const domain::NodeId& id) { return scene == nullptr || scene->node(id) == nullptr; });
+}
+
+void DocumentSession::open_scene_at(std::size_t index) {
+  open_scene_ = document_.scenes()[index].id();
+  open_scene_last_index_ = index;
+  selection_.clear();
+}
+
+void DocumentSession::put_open_scene(std::optional<domain::SceneId> scene) { open_scene_ = std::move(scene); }
+
+DocumentChange DocumentSession::settle_open_scene() {
+  return settle_open_scene(SceneNote{open_scene_.has_value(), open_scene_last_index_});
+}
+
+DocumentChange DocumentSession::settle_open_scene(SceneNote before) {
+  DocumentChange change;
+  const auto& scenes = document_.scenes();
+  if (auto index = open_scene_index()) {
+    open_scene_last_index_ = *index;
+    if (before.present && before.index == *index) return change;
+    change.scene_activated = *index;
+    return change;
+  }
+  // The per-scene view starts again with nothing selected.
+  change.scene_view_reset = true;
+  selection_.clear();
+  if (scenes.empty()) {
+    open_scene_.reset();
+    open_scene_last_index_ = 0;
+    return change;
+  }
+  // The open scene is gone (or none was open): its neighbour takes its place.
+  const std::size_t index = before.present ? std::min(before.index, scenes.size() - 1) : 0;
+  open_scene_ = scenes[index].id();
+  open_scene_last_index_ = index;
+  change.scene_activated = index;
+  return change;
+}
+
+// ------------------------------------------------------ revision and journal
+
+void DocumentSession::advance_revision() { ++revision_; }
+
+DocumentChange DocumentSession::mark_dirty() {
+  dirty_ = true;
+  journal_state_ = JournalState::Pending;
+  if (!journal_deadline_) journal_deadline_ = clock_.now() + kJournalWait;
+  DocumentChange change;
+  change.dirtied = true;
+  return change;
+}
+
+void DocumentSession::mark_clean() {
+  dirty_ = false;
+  journal_state_ = JournalState::Reset;
+  journal_deadline_.reset();
+}
+
+DocumentSession::JournalStep DocumentSession::take_journal_step(Instant now) {
+  if (gesture_) return JournalStep::None;
+  switch (journal_state_) {
+    case JournalState::Idle:
+      return JournalStep::None;
+    case JournalState::Reset:
+      journal_state_ = JournalState::Idle;
+      return JournalStep::Release;
+    case JournalState::Pending:
+      if (journal_deadline_ && now < *journal_deadline_) return JournalStep::None;
+      journal_deadline_.reset();
+      journal_state_ = JournalState::Idle;
+      return JournalStep::Record;
+  }
+  std::unreachable();
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,217 @@
+#pragma once
+// `DocumentSession`: the open document and everything that says what it is
+// and how it got there: the open scene, the selection, the history and the
+// open gesture, the revision, the dirty and recovered flags, the package and
+// project identity, and when the recovery journal is due. Every operation
+// that changes it answers one `DocumentChange`, which the window fans out
+// to what derives from the document; the session itself posts nothing and
+// draws nothing. Start at `apply_command` and the gesture family.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <vector>
+
+#include "application/documents/document_store.hpp"
+#include "base/uuid/uuid.hpp"
+#include "domain/document/document.hpp"
+#include "domain/scene/command/command.hpp"
+#include "domain/scene/command/history.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/documents/outline_stamps.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/mutation_error.hpp"
+
+namespace florn::renderer::window {
+
+// Whether the recovery journal has to be told about the document.
+enum class JournalState : std::uint8_t { Idle, Pending, Reset };
+
+// An open gesture: the document before it (commit and abort put it back,
+// which undoes every preview at once) and the commands previewed since, in
+// order, which its commit records as one undo step.
+struct OpenGesture {
+  domain::Document before;
+  std::vector<domain::command::Command> commands;
+};
+
+// Where the open scene stood before a change: whether it was among the
+// document's scenes, and at which index.
+struct SceneNote {
+  bool present = false;
+  std::size_t index = 0;
+};
+
+// What one operation of the session changed, for the window to fan out
+// once. An empty record changes nothing.
+struct DocumentChange {
+  // The document, its scenes or outlines moved: everything read from it is
+  // refreshed.
+  bool document = false;
+  // Marked dirty: the journal is told at once, before anything else.
+  bool dirtied = false;
+  // The open scene is another one, or none: the per-scene view state
+  // (interaction, orbit camera, 3D draw list) is reset.
+  bool scene_view_reset = false;
+  // The open scene now stands at this index ("scene" is posted).
+  std::optional<std::size_t> scene_activated;
+  // The selection is another list.
+  bool selection = false;
+  // The journal is told after the refresh (a gesture closed).
+  bool journal = false;
+
+  // Adds what `later` changed; an activation of the later one wins.
+  void merge(const DocumentChange& later);
+  [[nodiscard]] bool empty() const { return *this == DocumentChange{}; }
+  bool operator==(const DocumentChange&) const = default;
+};
+
+// What the window holds that keeps the document from changing.
+struct SessionLocks {
+  bool save_committing = false;
+  bool playback = false;
+  bool gizmo_drag = false;
+};
+
+class DocumentSession {
+ public:
+  // What the journal should be sent next.
+  enum class JournalStep : std::uint8_t { None, Release, Record };
+
+  // `document` open at its first 2D scene (none without one), an empty
+  // history of `history_limit` steps, a new project id. `clock` dates the
+  // journal's deadline and must outlive the session.
+  DocumentSession(domain::Document document, const EditorClock& clock, std::uint64_t history_limit = 200);
+
+  // ---------------------------------------------------------- queries
+  [[nodiscard]] const domain::Document& document() const { return document_; }
+  // The document for the edits not yet made through the session's own
+  // operations; whoever changes it also fans the change out.
+  [[nodiscard]] domain::Document& document() { return document_; }
+  [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const { return open_scene_; }
+  // The open scene's index in the document; none when no scene is open.
+  [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
+  // The open scene; none when no scene is open or it is not in the document.
+  [[nodiscard]] const domain::Scene* open_scene_ptr() const;
+  [[nodiscard]] SceneNote note_open_scene() const;
+  [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return selection_; }
+  [[nodiscard]] std::uint64_t revision() const { return revision_; }
+  [[nodiscard]] bool revision_exhausted() const;
+  [[nodiscard]] bool dirty() const { return dirty_; }
+  [[nodiscard]] bool recovered() const { return recovered_; }
+  [[nodiscard]] const std::optional<application::documents::PackageLocator>& package() const { return package_; }
+  // Whether the document was read from (or saved to) storage.
+  [[nodiscard]] bool from_storage() const { return from_storage_; }
+  [[nodiscard]] const base::Uuid& project_id() const { return project_id_; }
+  [[nodiscard]] const domain::command::History& history() const { return history_; }
+  [[nodiscard]] domain::command::History& history() { return history_; }
+  [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return gesture_; }
+  [[nodiscard]] std::optional<OpenGesture>& gesture() { return gesture_; }
+  [[nodiscard]] const OutlineStamps& outline_stamps() const { return outline_stamps_; }
+  [[nodiscard]] OutlineStamps& outline_stamps() { return outline_stamps_; }
+  [[nodiscard]] JournalState journal_state() const { return journal_state_; }
+  [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return journal_deadline_; }
+  // The first 2D scene, else the first scene; none without scenes.
+  [[nodiscard]] std::optional<domain::SceneId> first_2d_or_first_scene() const;
+
+  // ---------------------------------------------------------- commands
+  // One scene command as one undo step, or as a preview of the open
+  // gesture (no history entry, not dirty). Refused during a save commit and
+  // when the revision is exhausted (one below that while a gesture is open,
+  // so its commit finds one left); a refused command changes nothing.
+  [[nodiscard]] std::expected<DocumentChange, MutationError> apply_command(domain::command::Command command,
+                                                                           SessionLocks locks);
+  // The newest step undone or redone; none when there is none. Nodes the
+  // step took away leave the selection. A refused revert loses the entry.
+  [[nodiscard]] std::expected<std::optional<DocumentChange>, MutationError> undo(SessionLocks locks);
+  [[nodiscard]] std::expected<std::optional<DocumentChange>, MutationError> redo(SessionLocks locks);
+
+  // ---------------------------------------------------------- gestures
+  // Checks in order: a gesture open, a save commit, playback, a gizmo drag.
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture(SessionLocks locks);
+  // Commit records the previews as one step; abort puts the document back.
+  // Both close the gesture even when they fail, and record in `change`
+  // what must be refreshed either way.
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture(DocumentChange& change);
+  [[nodiscard]] std::expected<void, MutationError> abort_gesture(DocumentChange& change);
+  // Rolls the previews back and empties the gesture, leaving it open.
+  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews(DocumentChange& change);
+
+  // ------------------------------------------------------- replacement
+  // Installs another document at its first 2D scene (else its first) with a
+  // fresh history, no selection, clean, and the journal to be reset; the
+  // caller resets the view. Refused with a
+  // gesture open, during playback or a save commit, or with the revision
+  // exhausted.
+  [[nodiscard]] std::expected<DocumentChange, MutationError> replace_document(
+      domain::Document document, std::optional<application::documents::PackageLocator> package, SessionLocks locks);
+  // The document reached `package` on disk: it is stored there, clean, and
+  // the journal is reset. The caller checked the revision.
+  void saved_to(application::documents::PackageLocator package);
+
+  // ---------------------------------------------------------- selection
+  // Records a selection change only when the list differs.
+  [[nodiscard]] DocumentChange set_selection(std::vector<domain::NodeId> nodes);
+  // Replaces the selection without a change record: the caller refreshes.
+  void put_selection(std::vector<domain::NodeId> nodes);
+  // Drops selected nodes not in the open scene (all without one).
+  void drop_gone_selection();
+  // Opens the scene at `index` (which the caller checked) with no selection.
+  void open_scene_at(std::size_t index);
+  // Opens `scene` as it is noted, for a view put back as it was.
+  void put_open_scene(std::optional<domain::SceneId> scene);
+  // Keeps the open scene valid after a change, given where it stood before:
+  // one that moved is activated where it is now; one that is gone gives way
+  // to its neighbour (the first scene without a note) with the per-scene
+  // view reset and no selection.
+  [[nodiscard]] DocumentChange settle_open_scene(SceneNote before);
+  // The same, with the open scene's last known place as the note.
+  [[nodiscard]] DocumentChange settle_open_scene();
+
+  // ------------------------------------------------- revision and journal
+  // One more revision; the caller checked it is not exhausted.
+  void advance_revision();
+  // Unsaved changes, the journal pending and due a second from now unless
+  // a deadline is already set.
+  [[nodiscard]] DocumentChange mark_dirty();
+  // No unsaved changes; the journal is to be reset.
+  void mark_clean();
+  // The document was adopted from the recovery journal.
+  void mark_recovered() { recovered_ = true; }
+  // What the journal is sent at `now` (its state moves on accordingly):
+  // nothing while a gesture is open, idle or before the deadline.
+  [[nodiscard]] JournalStep take_journal_step(Instant now);
+
+  // Test access (`editor/testing/session_testing.hpp`).
+  struct Testing;
+  friend struct Testing;
+
+ private:
+  [[nodiscard]] std::expected<std::optional<DocumentChange>, MutationError> step_history(bool back,
+                                                                                        SessionLocks locks);
+  // Puts the gesture's document back after a failed commit: a new
+  // revision (unless exhausted), the settle, the refresh and the journal.
+  [[nodiscard]] DocumentChange rolled_back(SceneNote before);
+
+  const EditorClock& clock_;
+  domain::Document document_;
+  std::optional<domain::SceneId> open_scene_;
+  // Where the open scene stood, for falling back to a neighbour.
+  std::size_t open_scene_last_index_ = 0;
+  std::vector<domain::NodeId> selection_;
+  std::uint64_t revision_ = 0;
+  bool dirty_ = false;
+  bool recovered_ = false;
+  std::optional<application::documents::PackageLocator> package_;
+  bool from_storage_ = false;
+  base::Uuid project_id_;
+  domain::command::History history_;
+  std::optional<OpenGesture> gesture_;
+  // The open scene's outline keys across steps that keep its outline.
+  OutlineStamps outline_stamps_;
+  JournalState journal_state_ = JournalState::Idle;
+  std::optional<Instant> journal_deadline_;
+};
+
+}  // namespace florn::renderer::window
