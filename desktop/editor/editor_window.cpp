@@ -28,13 +28,6 @@ Instant process_start() {
   return start;
 }
 
-std::optional<domain::SceneId> first_scene_of_kind(const domain::Document& document, domain::SceneKind kind) {
-  for (const auto& scene : document.scenes()) {
-    if (scene.kind() == kind) return scene.id();
-  }
-  return std::nullopt;
-}
-
 // The welcome screen's name field copies and pastes through the clipboard
 // the window holds when it does (one may be set after the screen shows),
 // the system's until the window holds one. The screen is the window's own,
@@ -83,10 +76,9 @@ EditorWindow::EditorWindow(WindowConfig config, domain::Document document)
     : config_(std::move(config)),
       surface_document_(domain::Document::untitled()),
       prototype_token_(base::new_v7()),
-      document_(std::move(document)),
-      project_id_(base::new_v7()) {
+      session_(std::move(document), clock_),
+      context_{session_, CanvasView{camera_, logical_size_, scale_factor_}, outbox_, *this, clock_} {
   (void)process_start();
-  open_scene_ = first_scene_of_kind(document_, domain::SceneKind::TwoD);
   logical_size_ = DesignSize{std::max(config_.design.width, 1.0f), std::max(config_.design.height, 1.0f)};
   camera_.zoom = 1.0f;
   camera_.center = {0.0f, 0.0f};
@@ -184,15 +176,6 @@ void EditorWindow::set_asset_source(std::shared_ptr<const application::assets::A
 }
 
 // ------------------------------------------------------------------ queries
-
-std::optional<std::size_t> EditorWindow::open_scene_index() const {
-  if (!open_scene_) return std::nullopt;
-  const auto& scenes = document_.scenes();
-  for (std::size_t index = 0; index < scenes.size(); ++index) {
-    if (scenes[index].id() == *open_scene_) return index;
-  }
-  return std::nullopt;
-}
 
 OperationContext EditorWindow::operation_context() const {
   return OperationContext{project_id_, document_.id(), revision_};

@@ -56,6 +56,7 @@
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
 #include "editor/documents/outline_stamps.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
@@ -373,7 +374,7 @@ struct IdleOutcome {
   bool redraw = false;
 };
 
-class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private AgentDeskHost {
+class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public RedrawHandle, private AgentDeskHost {
  public:
   // ------------------------------------------------------------ lifecycle
   // Builds the state for `document`; no native window, GPU, thread or file.
@@ -410,13 +411,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
 
   // ------------------------------------------------------------- queries
   [[nodiscard]] const WindowConfig& config() const { return config_; }
-  [[nodiscard]] const domain::Document& document() const { return document_; }
-  [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const { return open_scene_; }
+  [[nodiscard]] const DocumentSession& session() const { return session_; }
+  [[nodiscard]] const domain::Document& document() const { return session_.document(); }
+  [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const { return session_.open_scene(); }
   // The open scene's index in the document; none when no scene is open.
-  [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
-  [[nodiscard]] std::uint64_t revision() const { return revision_; }
-  [[nodiscard]] bool dirty() const { return dirty_; }
-  [[nodiscard]] const base::Uuid& project_id() const { return project_id_; }
+  [[nodiscard]] std::optional<std::size_t> open_scene_index() const { return session_.open_scene_index(); }
+  [[nodiscard]] std::uint64_t revision() const { return session_.revision(); }
+  [[nodiscard]] bool dirty() const { return session_.dirty(); }
+  [[nodiscard]] const base::Uuid& project_id() const { return session_.project_id(); }
   [[nodiscard]] OperationContext operation_context() const;
   [[nodiscard]] ViewSnapshot view_snapshot() const;
   // Posts the project identity event to the Outbox.
@@ -431,12 +433,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   // The device models of the last successful device choices, newest first,
   // at most eight, each once; the device picker lists them first.
   [[nodiscard]] const std::vector<std::string>& recent_device_models() const { return recent_devices_; }
-  [[nodiscard]] JournalState journal_state() const { return journal_state_; }
-  [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return journal_deadline_; }
+  [[nodiscard]] JournalState journal_state() const { return session_.journal_state(); }
+  [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return session_.journal_deadline(); }
   [[nodiscard]] bool recovery_job_in_flight() const { return recovery_job_in_flight_; }
-  [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return gesture_; }
-  [[nodiscard]] const domain::command::History& history() const { return history_; }
-  [[nodiscard]] const std::optional<PackageLocator>& package() const { return package_; }
+  [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return session_.gesture(); }
+  [[nodiscard]] const domain::command::History& history() const { return session_.history(); }
+  [[nodiscard]] const std::optional<PackageLocator>& package() const { return session_.package(); }
 
   // ---------------------------------------------------- document changes
   // One scene command as one undo step, or part of the open gesture.
@@ -448,6 +450,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   // The synchronous "new" request: a new project with one 2D scene
   // "Scene 1"; refused while unsaved changes would be lost without `discard`.
   [[nodiscard]] protocol::Reply new_document(bool discard, const std::string& name);
+  // Marks the document dirty and tells the journal.
   void mark_dirty();
   void journal_document();
   void journal_document_at(Instant now);
@@ -458,15 +461,20 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const;
   [[nodiscard]] std::expected<std::uint64_t, std::string> submit_recovery_job(RecoveryJob::Kind job);
   void reset_interaction_state();
-  // Keeps the open scene valid after a change, given where it stood before
-  // (`note_open_scene`): a scene that moved posts "scene"; one that is gone
-  // gives way to its neighbour (the first scene without a note).
-  void settle_active_scene(SceneNote before);
-  // The same, with the open scene's last known place as the note.
-  void settle_active_scene();
-  [[nodiscard]] SceneNote note_open_scene() const;
-  // The one refresh after every change: comment mirror, canvas, path edit
-  // session, selection, and (no gesture open) picker, "layers", "scenes".
+  // The one fan-out of a session's change, in this order: the journal of a
+  // dirtied document, the per-scene view reset and "scene", the step's
+  // canvas hint, the selection's refreshers, then (the document moved) the
+  // comment mirror, path edit session, selection, and (no gesture open)
+  // picker, "layers", "scenes", agent threads and the redraw; last the
+  // journal of a closed gesture. An empty change does nothing.
+  // What one step names before it is recorded (`created` not yet final).
+  struct StepHint {
+    std::vector<HintedNode> nodes;
+    std::optional<hit::Hit> hit;
+    bool created = false;
+  };
+  void document_changed(const DocumentChange& change, std::optional<StepHint> hint = std::nullopt);
+  // The refresh of a document changed in place.
   void document_changed();
   // Gestures: one undo step from begin to commit; abort restores. Both
   // close the gesture even when they fail.
@@ -1291,6 +1299,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   void undo();
   void redo();
   [[nodiscard]] bool canvas_drag_in_progress() const;
+  // Whether a save is committing (the persistence worker's commit stage).
   [[nodiscard]] bool save_committing() const;
   // Set by a caller around exactly one `apply_command` whose nodes the
   // canvas should follow.
@@ -1509,13 +1518,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
  private:
   EditorWindow(WindowConfig config, domain::Document document);
   // ------------------------------------- document changes: helpers
-  [[nodiscard]] bool pending_save_commit() const;
-  // A commit that failed after the previews were rolled back: a new
-  // revision (unless exhausted), the settle, the refresh and the journal.
-  void refresh_after_failed_close(SceneNote before);
+  // What of the window keeps the session from changing the document.
+  [[nodiscard]] SessionLocks session_locks() const;
+  [[nodiscard]] bool pending_save_commit() const { return save_committing(); }  // (until renamed)
   // Interaction state, orbit camera and 3D draw list of a newly open scene.
   void reset_scene_view();
-  void drop_gone_selection();
   [[nodiscard]] protocol::Event::Scenes scenes_event() const;
   // ---------------------------------------- inspector edits: helpers
   // The selection edit behind `apply_inspector_edit`: the open scene and
@@ -1575,7 +1582,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   [[nodiscard]] FrameResult settle_frame(std::expected<FrameStats, GpuError> outcome, int kind, bool busy,
                                          float zoom, protocol::CaptureReport report, Instant began);
   [[nodiscard]] camera::Camera2d window_view() const;
-  [[nodiscard]] std::optional<domain::SceneId> first_2d_or_first_scene() const;
 
   // 1. Settings and native furniture
   WindowConfig config_;
@@ -1611,20 +1617,23 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   bool present_requested_ = false;
   std::unique_ptr<prototype::PrototypeScreenRender> playback_screen_;
   PrototypePointer prototype_pointer_;
-  // 15. The open document
-  domain::Document document_;
-  std::optional<domain::SceneId> open_scene_;
-  // Where the open scene stood, for falling back to a neighbour.
-  std::size_t open_scene_last_index_ = 0;
-  std::vector<domain::NodeId> selection_;
+  // 15. The open document, and what every area is handed
+  EditorClock clock_;
+  DocumentSession session_;
+  EditorContext context_;
+  domain::Document& document_ = session_.document_;                              // (until renamed)
+  std::optional<domain::SceneId>& open_scene_ = session_.open_scene_;            // (until renamed)
+  std::vector<domain::NodeId>& selection_ = session_.selection_;                 // (until renamed)
+  std::uint64_t& revision_ = session_.revision_;                                 // (until renamed)
+  bool& dirty_ = session_.dirty_;                                                // (until renamed)
+  std::optional<PackageLocator>& package_ = session_.package_;                   // (until renamed)
+  base::Uuid& project_id_ = session_.project_id_;                                // (until renamed)
+  domain::command::History& history_ = session_.history_;                        // (until renamed)
+  std::optional<OpenGesture>& gesture_ = session_.gesture_;                      // (until renamed)
+  OutlineStamps& outline_stamps_ = session_.outline_stamps_;                     // (until renamed)
+  JournalState& journal_state_ = session_.journal_state_;                        // (until renamed)
+  std::optional<Instant>& journal_deadline_ = session_.journal_deadline_;        // (until renamed)
   protocol::Tool tool_ = protocol::Tool::Select;
-  std::uint64_t revision_ = 0;
-  bool dirty_ = false;
-  bool recovered_ = false;
-  std::optional<PackageLocator> package_;
-  base::Uuid project_id_;
-  domain::command::History history_{200};
-  std::optional<OpenGesture> gesture_;
   std::optional<ControllerDrag> controller_drag_;
   // Layer rows: the view last posted, the (previous, current) fingerprint
   // pair one stale command may still quote, and the closed disclosures.
@@ -1652,8 +1661,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   mutable std::optional<LayerRowsMemo> layer_rows_memo_;
   // How many times the memo's rows were built afresh.
   mutable std::uint64_t layer_row_builds_ = 0;
-  // The open scene's outline keys across steps that keep its outline.
-  OutlineStamps outline_stamps_;
   // 16
   import::ImportedMeshes imported_meshes_;
   // 17. Ports
@@ -1682,9 +1689,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   std::optional<PendingExport> pending_export_;
   std::optional<PendingRecovery> pending_recovery_;
   std::uint64_t highest_capture_number_ = 0;
-  // The recovery journal
-  JournalState journal_state_ = JournalState::Idle;
-  std::optional<Instant> journal_deadline_;
+  // The recovery journal's own jobs
   std::deque<RecoveryId> discard_queue_;
   std::uint64_t last_recovery_operation_ = 0;
   bool recovery_job_in_flight_ = false;
@@ -1948,7 +1953,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   // Opens the main scene of the scene instance `node` of the open 2D
   // scene, remembering where it was left; false (nothing changes) for any
   // other node, a missing main scene, or an instance of the open scene.
-  bool enter_scene_instance(const domain::NodeId& node);
+  // `node` is a copy: callers name a selected node, and opening the scene
+  // empties the selection.
+  bool enter_scene_instance(domain::NodeId node);
   // Back to the newest remembered scene still in the document, with its
   // camera, entered container and selection; entries of deleted scenes
   // are dropped. Nothing with no entry left.
@@ -2042,17 +2049,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   void canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view);
   void editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view);
 
-  // What one step names before it is recorded (`created` not yet final).
-  struct StepHint {
-    std::vector<HintedNode> nodes;
-    std::optional<hit::Hit> hit;
-    bool created = false;
-  };
   [[nodiscard]] std::vector<HintedNode> command_hint_nodes(const domain::command::Command& command) const;
   void collect_entry_hint(const domain::command::HistoryEntry& entry, std::vector<HintedNode>& nodes) const;
   [[nodiscard]] StepHint hint_for(std::vector<HintedNode> nodes) const;
   void record_step_hint(StepHint hint);
   void clear_transient_records();
+  // Undo or redo, with the canvas following the step.
   [[nodiscard]] std::expected<bool, MutationError> step_history(bool back);
 
   // Command execution (input/commands.cpp): one handler per kind.
@@ -2295,8 +2297,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, private 
   void rebuild_onboarding();
 
   std::optional<Instant> pinned_now_;
-  // Set when the open document came from storage.
-  bool document_from_storage_ = false;
 };
 
 }  // namespace florn::renderer::window

@@ -1,6 +1,7 @@
-// How documents and their changes enter the window: scene commands through
-// the history, gestures as one undo step, document replacement, dirty
-// marking and the recovery journal (one write per burst of changes).
+// How the document session's changes reach the window: the gesture family
+// and document replacement over the session, the one fan-out of a change to
+// everything that derives from the document, dirty marking and the recovery
+// journal (one write per burst of changes).
 
 #include <limits>
 #include <utility>
@@ -17,139 +18,44 @@
 
 namespace florn::renderer::window {
 
-namespace {
-
-constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
-constexpr auto kJournalDelay = std::chrono::seconds(1);
-
-
-}  // namespace
-
-// ----------------------------------------------------------------- commands
-
 // ----------------------------------------------------------------- gestures
-// The gesture keeps the document from before its first preview; putting it
-// back is the same as undoing every preview, newest first, and cannot fail.
 
-std::expected<void, MutationError> EditorWindow::begin_gesture() {
-  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
-  if (pending_save_commit()) return std::unexpected(MutationError::SaveInProgress{});
-  if (prototype_running_) return std::unexpected(MutationError::PlaybackReplacement{});
-  if (gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{});
-  gesture_.emplace(OpenGesture{document_, {}});
-  // Putting the gesture's document back, on commit or abort, finds the
-  // layer rows and mirrored replies read before it still valid.
-  if (const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr) outline_stamps_.hold(*open);
-  return {};
+SessionLocks EditorWindow::session_locks() const {
+  return SessionLocks{save_committing(), prototype_running_, gizmo_drag_};
 }
 
-void EditorWindow::refresh_after_failed_close(SceneNote before) {
-  // The previews were rolled back: the document is not what the window
-  // last showed.
-  if (revision_ != kLastRevision) ++revision_;
-  settle_active_scene(before);
-  document_changed();
-  journal_document();
-}
+std::expected<void, MutationError> EditorWindow::begin_gesture() { return session_.begin_gesture(session_locks()); }
 
 std::expected<void, MutationError> EditorWindow::commit_gesture() {
-  const SceneNote before = note_open_scene();
-  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
-  OpenGesture gesture = std::move(*gesture_);
-  gesture_.reset();
-  if (gesture.commands.empty()) {
-    settle_active_scene(before);
-    document_changed();
-    journal_document();
-    return {};
-  }
-  // The previews are replaced by the same edits as one history step.
-  document_ = std::move(gesture.before);
-  domain::command::Command step = domain::command::Batch(std::move(gesture.commands));
-  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(step));
-  auto applied = history_.apply(document_, std::move(step));
-  if (!applied) {
-    refresh_after_failed_close(before);
-    return std::unexpected(MutationError::Document{applied.error()});
-  }
-  outline_stamps_.after(document_, outline);
-  // Each preview moved the revision as it showed, and the step lands the
-  // document the last one showed: a client that saw it still quotes the
-  // version it read, however late the gesture closes.
-  mark_dirty();
-  settle_active_scene(before);
-  document_changed();
-  return {};
+  DocumentChange change;
+  auto committed = session_.commit_gesture(change);
+  document_changed(change);
+  return committed;
 }
 
 std::expected<void, MutationError> EditorWindow::abort_gesture() {
-  const SceneNote before = note_open_scene();
-  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
-  OpenGesture gesture = std::move(*gesture_);
-  gesture_.reset();
-  const bool previewed = !gesture.commands.empty();
-  if (previewed) document_ = std::move(gesture.before);
-  const bool exhausted = previewed && revision_ == kLastRevision;
-  if (previewed && !exhausted) ++revision_;
-  settle_active_scene(before);
-  document_changed();
-  journal_document();
-  if (exhausted) return std::unexpected(MutationError::RevisionExhausted{});
-  return {};
+  DocumentChange change;
+  auto aborted = session_.abort_gesture(change);
+  document_changed(change);
+  return aborted;
 }
 
 std::expected<void, MutationError> EditorWindow::restart_gesture_previews() {
-  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
-  if (gesture_->commands.empty()) return {};
-  const SceneNote before = note_open_scene();
-  document_ = gesture_->before;
-  gesture_->commands.clear();
-  if (revision_ != kLastRevision) ++revision_;
-  settle_active_scene(before);
-  document_changed();
-  return {};
+  DocumentChange change;
+  auto restarted = session_.restart_gesture_previews(change);
+  document_changed(change);
+  return restarted;
 }
 
 void EditorWindow::abandon_gesture() {
-  if (!gesture_) return;
+  if (!session_.gesture()) return;
   auto aborted = abort_gesture();
   if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().message());
 }
 
 // -------------------------------------------------------- derived state
 
-SceneNote EditorWindow::note_open_scene() const {
-  if (auto index = open_scene_index()) return SceneNote{true, *index};
-  return SceneNote{false, open_scene_last_index_};
-}
-
-void EditorWindow::settle_active_scene() {
-  settle_active_scene(SceneNote{open_scene_.has_value(), open_scene_last_index_});
-}
-
-void EditorWindow::settle_active_scene(SceneNote before) {
-  const auto& scenes = document_.scenes();
-  if (auto index = open_scene_index()) {
-    open_scene_last_index_ = *index;
-    if (before.present && before.index == *index) return;
-    outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
-    return;
-  }
-  if (scenes.empty()) {
-    open_scene_.reset();
-    open_scene_last_index_ = 0;
-    reset_scene_view();
-    return;
-  }
-  // The open scene is gone (or none was open): its neighbour takes its place.
-  const std::size_t index = before.present ? std::min(before.index, scenes.size() - 1) : 0;
-  open_scene_ = scenes[index].id();
-  open_scene_last_index_ = index;
-  reset_scene_view();
-  outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(index)}});
-}
-
-bool EditorWindow::pending_save_commit() const {
+bool EditorWindow::save_committing() const {
   return pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit;
 }
 
@@ -160,47 +66,70 @@ void EditorWindow::reset_scene_view() {
 }
 
 void EditorWindow::document_changed() {
-  // The replies are read again only when a scene's outline may have changed.
-  std::vector<std::pair<domain::SceneId, std::uint64_t>> outlines;
-  outlines.reserve(document_.scenes().size());
-  for (const domain::Scene& scene : document_.scenes()) outlines.emplace_back(scene.id(), outline_stamps_.of(scene));
-  if (agent_desk_.mirrored_from() != outlines) {
-    agent_desk_.composer().mirrored_comments = mirrored_comments(document_);
-    agent_desk_.mirrored_from() = std::move(outlines);
-  }
-  activity_cursor_.document_changed = true;
-  // A point editing session follows its path: gone with it, or keeping only
-  // the points that still exist. A drag it held is abandoned with it.
-  settle_path_edit();
-  drop_gone_selection();
-  if (!gesture_) {
-    sync_colour_picker();
-    post_omnibar_context();
-    outbox_.post(protocol::Event{scenes_event()});
-    // Conversations follow the comment threads they live in.
-    sync_agent_threads();
-  }
-  request_redraw();
-  ++document_refreshes_;
-  refreshed_revision_ = revision_;
+  DocumentChange change;
+  change.document = true;
+  document_changed(change);
 }
 
-void EditorWindow::drop_gone_selection() {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  const auto gone = [&](const domain::NodeId& id) { return scene == nullptr || scene->node(id) == nullptr; };
-  std::erase_if(selection_, gone);
-  // The hovered node's outline goes with its node (a new or reopened
-  // document has none of the old ones).
-  if (hover_ && gone(hover_->node)) hover_.reset();
+void EditorWindow::document_changed(const DocumentChange& change, std::optional<StepHint> hint) {
+  // A dirtied document is journalled first, as it was marked.
+  if (change.dirtied) journal_document();
+  // The open scene moved or gave way to another.
+  if (change.scene_view_reset) reset_scene_view();
+  if (change.scene_activated) {
+    outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*change.scene_activated)}});
+  }
+  if (hint) record_step_hint(std::move(*hint));
+  if (change.selection) {
+    settle_path_edit();
+    if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+    post_layers(layers_event());
+    sync_colour_picker();
+    request_redraw();
+  }
+  if (change.document) {
+    const DocumentSession& session = session_;
+    const domain::Document& document = session.document();
+    // The replies are read again only when a scene's outline may have changed.
+    std::vector<std::pair<domain::SceneId, std::uint64_t>> outlines;
+    outlines.reserve(document.scenes().size());
+    for (const domain::Scene& scene : document.scenes()) {
+      outlines.emplace_back(scene.id(), session.outline_stamps().of(scene));
+    }
+    if (agent_desk_.mirrored_from() != outlines) {
+      agent_desk_.composer().mirrored_comments = mirrored_comments(document);
+      agent_desk_.mirrored_from() = std::move(outlines);
+    }
+    activity_cursor_.document_changed = true;
+    // A point editing session follows its path: gone with it, or keeping only
+    // the points that still exist. A drag it held is abandoned with it.
+    settle_path_edit();
+    session_.drop_gone_selection();
+    // The hovered node's outline goes with its node (a new or reopened
+    // document has none of the old ones).
+    const domain::Scene* scene = session_.open_scene_ptr();
+    if (hover_ && (scene == nullptr || scene->node(hover_->node) == nullptr)) hover_.reset();
+    if (!session_.gesture()) {
+      sync_colour_picker();
+      post_omnibar_context();
+      outbox_.post(protocol::Event{scenes_event()});
+      // Conversations follow the comment threads they live in.
+      sync_agent_threads();
+    }
+    request_redraw();
+    ++document_refreshes_;
+    refreshed_revision_ = session_.revision();
+  }
+  if (change.journal) journal_document();
 }
 
 protocol::Event::Scenes EditorWindow::scenes_event() const {
   protocol::Event::Scenes scenes;
-  const auto index = open_scene_index();
+  const auto index = session_.open_scene_index();
   if (index && *index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     scenes.active = static_cast<std::int32_t>(*index);
   }
-  for (const auto& scene : document_.scenes()) {
+  for (const auto& scene : session_.document().scenes()) {
     scenes.rows.push_back(protocol::SceneRow{scene.name(), scene.kind() == domain::SceneKind::ThreeD});
   }
   return scenes;
@@ -208,7 +137,7 @@ protocol::Event::Scenes EditorWindow::scenes_event() const {
 
 void EditorWindow::reset_interaction_state() {
   activity_flash_ = ActivityFlash{};
-  selection_.clear();
+  session_.put_selection({});
   controller_drag_.reset();
   caret_blink_epoch_.reset();
   scene_back_stack_.clear();
@@ -220,50 +149,30 @@ void EditorWindow::reset_interaction_state() {
 std::expected<void, MutationError> EditorWindow::replace_document(
     domain::Document document, std::optional<PackageLocator> package,
     std::shared_ptr<const application::assets::AssetSource> assets) {
-  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
-  if (prototype_running_) return std::unexpected(MutationError::PlaybackReplacement{});
-  if (pending_save_commit()) return std::unexpected(MutationError::SaveInProgress{});
-  if (revision_ == kLastRevision) return std::unexpected(MutationError::RevisionExhausted{});
-  ++revision_;
-  document_ = std::move(document);
-  open_scene_ = first_2d_or_first_scene();
-  open_scene_last_index_ = open_scene_index().value_or(0);
+  auto replaced = session_.replace_document(std::move(document), std::move(package), session_locks());
+  if (!replaced) return std::unexpected(replaced.error());
   reset_interaction_state();
-  history_ = domain::command::History(history_.limit());
-  document_from_storage_ = package.has_value();
-  package_ = std::move(package);
   outbox_.post(protocol::Event{project_identity()});
-  dirty_ = false;
-  recovered_ = false;
-  journal_state_ = JournalState::Reset;
-  journal_deadline_.reset();
   journal_document();
   set_asset_source(std::move(assets));
   reset_orbit_camera();
   // Its first frame waits for the images it shows (`frame_waits_for_images`).
   first_frame_of_document_ = true;
   image_frame_waiting_since_.reset();
-  document_changed();
+  document_changed(*replaced);
   return {};
 }
 
-std::optional<domain::SceneId> EditorWindow::first_2d_or_first_scene() const {
-  for (const auto& scene : document_.scenes()) {
-    if (scene.kind() == domain::SceneKind::TwoD) return scene.id();
-  }
-  if (!document_.scenes().empty()) return document_.scenes().front().id();
-  return std::nullopt;
-}
-
 protocol::Event::ProjectIdentity EditorWindow::project_identity() const {
-  if (!package_) return {"", document_from_storage_ ? document_.name() : std::string("Untitled")};
+  const std::optional<PackageLocator>& package = session_.package();
+  if (!package) return {"", session_.from_storage() ? session_.document().name() : std::string("Untitled")};
   // The package's full path: its root's path joined with the relative
   // path, or the relative path alone when the root is not known.
-  std::filesystem::path full = package_->relative;
+  std::filesystem::path full = package->relative;
   if (document_store_) {
     for (const auto& root : document_store_->roots()) {
-      if (root.id == package_->root && !root.display_path.empty()) {
-        full = root.display_path / package_->relative;
+      if (root.id == package->root && !root.display_path.empty()) {
+        full = root.display_path / package->relative;
         break;
       }
     }
@@ -284,10 +193,8 @@ protocol::Reply EditorWindow::project_context() const {
 }
 
 protocol::Reply EditorWindow::new_document(bool discard, const std::string& name) {
-  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) {
-    return protocol::Reply::refused(MutationError::SaveInProgress{}.message());
-  }
-  if (revision_ == kLastRevision) return protocol::Reply::refused(MutationError::RevisionExhausted{}.message());
+  if (save_committing()) return protocol::Reply::refused(MutationError::SaveInProgress{}.message());
+  if (session_.revision_exhausted()) return protocol::Reply::refused(MutationError::RevisionExhausted{}.message());
   if (!document_store_) {
     return protocol::Reply::refused("this build has no document store, so nothing can be saved or opened");
   }
@@ -307,41 +214,33 @@ protocol::Reply EditorWindow::new_document(bool discard, const std::string& name
 
 // ---------------------------------------------------------------- journal
 
-void EditorWindow::mark_dirty() {
-  dirty_ = true;
-  journal_state_ = JournalState::Pending;
-  if (!journal_deadline_) journal_deadline_ = std::chrono::steady_clock::now() + kJournalDelay;
-  journal_document();
-}
+void EditorWindow::mark_dirty() { document_changed(session_.mark_dirty()); }
 
-void EditorWindow::journal_document() { journal_document_at(std::chrono::steady_clock::now()); }
+void EditorWindow::journal_document() { journal_document_at(clock_.now()); }
 
 void EditorWindow::journal_document_at(Instant now) {
-  if (gesture_ || recovery_job_in_flight_ || !recovery_store_ || !recovery_worker_) return;
+  if (session_.gesture() || recovery_job_in_flight_ || !recovery_store_ || !recovery_worker_) return;
   std::expected<std::uint64_t, std::string> submitted;
   if (!discard_queue_.empty()) {
     const RecoveryId id = discard_queue_.front();
     discard_queue_.pop_front();
     submitted = submit_recovery_job(RecoveryJob::Discard{id});
   } else {
-    switch (journal_state_) {
-      case JournalState::Idle:
+    switch (session_.take_journal_step(now)) {
+      case DocumentSession::JournalStep::None:
         return;
-      case JournalState::Reset:
-        journal_state_ = JournalState::Idle;
+      case DocumentSession::JournalStep::Release:
         submitted = submit_recovery_job(RecoveryJob::Release{});
         break;
-      case JournalState::Pending: {
-        if (journal_deadline_ && now < *journal_deadline_) return;
-        journal_deadline_.reset();
-        RecoveryJob::Record record{document_, package_, asset_source_, std::nullopt};
-        if (package_ && document_store_) {
+      case DocumentSession::JournalStep::Record: {
+        const std::optional<PackageLocator>& package = session_.package();
+        RecoveryJob::Record record{session_.document(), package, asset_source_, std::nullopt};
+        if (package && document_store_) {
           for (const auto& root : document_store_->roots()) {
-            if (root.id != package_->root) continue;
-            record.origin = (root.display_path / package_->relative).string();
+            if (root.id != package->root) continue;
+            record.origin = (root.display_path / package->relative).string();
           }
         }
-        journal_state_ = JournalState::Idle;
         submitted = submit_recovery_job(std::move(record));
         break;
       }

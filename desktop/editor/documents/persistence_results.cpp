@@ -131,7 +131,6 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
   if (revision_ == kLastSavedRevision) {
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(MutationError::RevisionExhausted{}.message()));
   }
-  ++revision_;
   if (*committed.result) {
     // The saved package goes in front of the packages images load from.
     if (image_assets_) {
@@ -141,12 +140,8 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
       set_asset_source(std::move(*committed.result));
     }
   }
-  package_ = event.locator;
-  document_from_storage_ = true;
+  session_.saved_to(event.locator);
   outbox_.post(protocol::Event{project_identity()});
-  dirty_ = false;
-  journal_state_ = JournalState::Reset;
-  journal_deadline_.reset();
   journal_document();
   spdlog::info("document saved locator={}/{}", event.locator.root.value(), event.locator.relative);
   send_persistence_reply(std::move(pending), project_context());

@@ -108,11 +108,11 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
       if (outline_kept) outline_stamps_.after(document_, outline);
       std::reverse(reversals.begin(), reversals.end());
       history_.push(domain::command::HistoryEntry::Batch{std::move(reversals)});
-      mark_dirty();
-      ++revision_;
-      settle_active_scene();
-      record_step_hint(StepHint{});
-      document_changed();
+      DocumentChange change = session_.mark_dirty();
+      session_.advance_revision();
+      change.merge(session_.settle_open_scene());
+      change.document = true;
+      document_changed(change, StepHint{});
       return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
     }
     take_back(reversals, document_);

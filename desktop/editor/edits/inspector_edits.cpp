@@ -209,7 +209,9 @@ void EditorWindow::drop_concealed_selection() {
     }
     return false;
   };
-  std::erase_if(selection_, [&](const domain::NodeId& id) { return !reachable(id); });
+  std::vector<domain::NodeId> kept = session_.selection();
+  std::erase_if(kept, [&](const domain::NodeId& id) { return !reachable(id); });
+  session_.put_selection(std::move(kept));
 }
 
 }  // namespace florn::renderer::window

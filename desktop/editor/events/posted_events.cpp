@@ -229,11 +229,8 @@ protocol::Reply EditorWindow::adopt_checked(RecoveryOutcome::Checked checked) {
   auto replaced = replace_document(std::move(state.state.document), locator, state.assets);
   if (!replaced) return protocol::Reply::refused(replaced.error().message());
   set_asset_source(state.assets);
-  dirty_ = true;
-  recovered_ = true;
-  journal_state_ = JournalState::Pending;
-  if (!journal_deadline_) journal_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  journal_document();
+  session_.mark_recovered();
+  mark_dirty();
   discard_queue_.push_back(adopted);
   journal_document();
   spdlog::info("adopted recovered work recovery={} locator={}", adopted.to_string(), locator_text(locator));

@@ -209,7 +209,7 @@ protocol::Reply EditorWindow::place_imported_image(const PendingImageImport& pen
       abandon_gesture();
       return committed;
     }
-    selection_ = {id};
+    session_.put_selection({id});
     (void)control(command_request(protocol::Command::SelectTool{protocol::Tool::Select}));
   }
   admit_decoded_image(imported.id, std::move(imported.image));

@@ -292,8 +292,7 @@ void EditorWindow::activate_scene(std::uint64_t index) {
     path_edit_.reset();
   }
   cancel_create_drag();
-  open_scene_ = scene.id();
-  open_scene_last_index_ = static_cast<std::size_t>(index);
+  session_.open_scene_at(static_cast<std::size_t>(index));
   reset_interaction_state();
   reset_orbit_camera();
   zoom_to_fit();

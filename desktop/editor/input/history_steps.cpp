@@ -1,10 +1,8 @@
 // The three ways a document changes as undoable steps: one command applied,
-// the newest step undone, the newest undone step redone. Each guards the
-// document (a save committing, an open gesture, the revision), keeps the
-// revision, dirty marking and the journal, settles the open scene and
-// records which nodes the step named for the canvas to follow.
+// the newest step undone, the newest undone step redone. The session guards
+// and carries out each; the window notes which nodes the step named for the
+// canvas to follow and fans the change out.
 
-#include <limits>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -15,43 +13,14 @@
 
 namespace florn::renderer::window {
 
-namespace {
-
-constexpr std::uint64_t kRevisionLimit = std::numeric_limits<std::uint64_t>::max();
-
-}  // namespace
-
-bool EditorWindow::save_committing() const {
-  return pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit;
-}
-
 // ----------------------------------------------------------------- commands
 
 std::expected<void, MutationError> EditorWindow::apply_command(domain::command::Command command) {
-  if (save_committing()) return std::unexpected(MutationError::SaveInProgress{});
-  // Committing an open gesture takes one more revision.
-  if (revision_ == kRevisionLimit || (revision_ == kRevisionLimit - 1 && gesture_)) {
-    return std::unexpected(MutationError::RevisionExhausted{});
-  }
   // The hint is taken before the command changes the document.
   StepHint hint = follow_ ? hint_for(command_hint_nodes(command)) : StepHint{};
-  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(command));
-  if (gesture_) {
-    // A preview: recorded as one step when the gesture commits.
-    domain::command::Command kept = command.clone();
-    auto applied = domain::command::Command::apply(std::move(command), document_);
-    if (!applied) return std::unexpected(MutationError::Document{applied.error()});
-    gesture_->commands.push_back(std::move(kept));
-  } else {
-    auto applied = history_.apply(document_, std::move(command));
-    if (!applied) return std::unexpected(MutationError::Document{applied.error()});
-    mark_dirty();
-  }
-  outline_stamps_.after(document_, outline);
-  ++revision_;
-  settle_active_scene();
-  record_step_hint(std::move(hint));
-  document_changed();
+  auto applied = session_.apply_command(std::move(command), session_locks());
+  if (!applied) return std::unexpected(applied.error());
+  document_changed(*applied, std::move(hint));
   return {};
 }
 
@@ -62,36 +31,20 @@ std::expected<bool, MutationError> EditorWindow::apply_undo() { return step_hist
 std::expected<bool, MutationError> EditorWindow::apply_redo() { return step_history(false); }
 
 std::expected<bool, MutationError> EditorWindow::step_history(bool back) {
-  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
-  if (save_committing()) return std::unexpected(MutationError::SaveInProgress{});
-  const auto& entries = back ? history_.undo_entries() : history_.redo_entries();
-  if (entries.empty()) return false;
-  if (revision_ == kRevisionLimit) return std::unexpected(MutationError::RevisionExhausted{});
+  // The hint is taken from the step before it is taken back or redone.
   StepHint hint;
-  if (follow_) {
+  const domain::command::History& history = session_.history();
+  const auto& entries = back ? history.undo_entries() : history.redo_entries();
+  if (follow_ && !entries.empty()) {
     std::vector<HintedNode> nodes;
     collect_entry_hint(entries.back(), nodes);
     hint = hint_for(std::move(nodes));
     hint.created = false;
   }
-  const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(entries.back()));
-  // A refused revert loses the entry; nothing else changed.
-  auto stepped = back ? history_.undo(document_) : history_.redo(document_);
-  if (!stepped) return std::unexpected(MutationError::Document{stepped.error()});
+  auto stepped = back ? session_.undo(session_locks()) : session_.redo(session_locks());
+  if (!stepped) return std::unexpected(stepped.error());
   if (!*stepped) return false;
-  outline_stamps_.after(document_, outline);
-  ++revision_;
-  mark_dirty();
-  settle_active_scene();
-  record_step_hint(std::move(hint));
-  // Nodes the step took away leave the selection.
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  std::vector<domain::NodeId> kept;
-  for (const domain::NodeId& id : selection_) {
-    if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
-  }
-  set_selection(std::move(kept));
-  document_changed();
+  document_changed(**stepped, std::move(hint));
   return true;
 }
 

@@ -26,7 +26,7 @@ std::optional<std::size_t> scene_index_of(const domain::Document& document, cons
 
 }  // namespace
 
-bool EditorWindow::enter_scene_instance(const domain::NodeId& node) {
+bool EditorWindow::enter_scene_instance(domain::NodeId node) {
   const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return false;
   const domain::Node* found = scene->node(node);

@@ -131,13 +131,7 @@ bool within_double_click(std::optional<std::chrono::steady_clock::time_point> la
 // ------------------------------------------------------ window selection
 
 void EditorWindow::set_selection(std::vector<domain::NodeId> nodes) {
-  if (nodes == selection_) return;
-  selection_ = std::move(nodes);
-  settle_path_edit();
-  if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
-  post_layers(layers_event());
-  sync_colour_picker();
-  request_redraw();
+  document_changed(session_.set_selection(std::move(nodes)));
 }
 
 std::optional<SelectionEntry> EditorWindow::selection_entry(const domain::NodeId& node) const {

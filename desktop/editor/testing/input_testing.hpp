@@ -8,11 +8,12 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/session_testing.hpp"
 
 namespace florn::renderer::window {
 
 struct EditorWindow::InputTesting {
-  static std::uint64_t& revision(EditorWindow& w) { return w.revision_; }
+  static std::uint64_t& revision(EditorWindow& w) { return DocumentSession::Testing::revision(w.session_); }
   static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) { return w.pending_persistence_; }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
     w.camera_ = view;
@@ -32,8 +33,7 @@ struct EditorWindow::InputTesting {
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.selection_; }
   static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
-    w.open_scene_ = scene;
-    w.open_scene_last_index_ = w.open_scene_index().value_or(0);
+    DocumentSession::Testing::open_scene(w.session_, scene);
   }
   static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.open_scene_; }
   static bool enter_scene_instance(EditorWindow& w, const domain::NodeId& node) { return w.enter_scene_instance(node); }

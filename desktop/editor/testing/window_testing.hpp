@@ -11,6 +11,7 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -56,8 +57,7 @@ struct EditorWindow::Testing {
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   // Opens the scene directly (as the scene list would) and notes its place.
   static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
-    w.open_scene_ = scene;
-    w.open_scene_last_index_ = w.open_scene_index().value_or(0);
+    DocumentSession::Testing::open_scene(w.session_, scene);
   }
   // Marks a window fit as pending (as after leaving the welcome screen).
   static void begin_fit(EditorWindow& w) { w.fit_.emplace(); }

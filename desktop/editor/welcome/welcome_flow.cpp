@@ -270,15 +270,11 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
           }
           rotate_asset_source(assets);
           if (adopted.unsaved) {
-            dirty_ = true;
-            journal_state_ = JournalState::Pending;
-            if (!journal_deadline_) journal_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            mark_dirty();
           } else {
-            dirty_ = false;
-            journal_state_ = JournalState::Reset;
-            journal_deadline_.reset();
+            session_.mark_clean();
+            journal_document();
           }
-          journal_document();
           fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Granted>) {
           if (!o.result) {
@@ -327,10 +323,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             return;
           }
           rotate_asset_source(std::move(assets));
-          dirty_ = true;
-          journal_state_ = JournalState::Pending;
-          if (!journal_deadline_) journal_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-          journal_document();
+          mark_dirty();
           // No client waits here: the report is dropped.
           (void)announce_import(o.result->warnings);
           fit_window_to_screen();
