@@ -44,7 +44,7 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
     EditorWindow& window;
     std::optional<path_edit::PathEditSession>& session;
     path_edit::MeshPointEdit& mesh;
-    std::vector<domain::NodeId>& selection;
+    DocumentSession& document_session;
     protocol::Tool& tool;
     const camera::Camera2d& camera;
     base::Vec2 pointer;
@@ -60,7 +60,7 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
   // ------------------------------------------------------------- shared
   const domain::Document& document() const override { return a_.window.document(); }
   std::optional<domain::SceneId> open_scene() const override { return a_.window.open_scene(); }
-  std::vector<domain::NodeId> selected_node_ids() const override { return a_.selection; }
+  std::vector<domain::NodeId> selected_node_ids() const override { return a_.document_session.selection(); }
   std::optional<base::Affine2> world_transform(const domain::NodeId& node) const override {
     const domain::Scene* scene = open_scene() ? document().scene(*open_scene()) : nullptr;
     if (scene == nullptr) return std::nullopt;
@@ -108,8 +108,8 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
     const domain::Scene* scene = open_scene() ? document().scene(*open_scene()) : nullptr;
     std::vector<domain::NodeId> next;
     if (scene != nullptr && scene->node(node) != nullptr) next.push_back(node);
-    if (next == a_.selection) return;
-    a_.selection = std::move(next);
+    if (next == a_.document_session.selection()) return;
+    a_.document_session.put_selection(std::move(next));
     path_edit::settle_path_edit(*this);
   }
   void forget_last_click() override {}
@@ -164,7 +164,7 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
 
 #define FLORN_EDITING_HOST                                                                                   \
   WindowEditingHost host(WindowEditingHost::Access{                                                          \
-      *this, path_edit_, mesh_point_edit_, selection_, tool_, camera_, pointer_position_, option_held_,        \
+      *this, path_edit_, mesh_point_edit_, session_, tool_, camera_, pointer_position_, option_held_,          \
       scale_factor_,                                                                                           \
       [this](base::Vec2 snap_p, const domain::NodeId& snap_parent,                                             \
              const domain::NodeId& snap_node) -> std::optional<selection::snap::SnapResult> {                  \
