@@ -28,9 +28,11 @@ struct EditorWindow::EditTesting {
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.hover_; }
   static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.entered_container_; }
-  static std::vector<domain::NodeId>& selection(EditorWindow& w) { return w.selection_; }
+  static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
   static bool& text_entry_open(EditorWindow& w) { return w.text_entry_open_; }
-  static std::optional<domain::SceneId>& open_scene(EditorWindow& w) { return w.open_scene_; }
+  static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {
+    w.session_.put_open_scene(std::move(scene));
+  }
   static domain::Document& document(EditorWindow& w) { return w.document_; }
 };
 
@@ -597,9 +599,9 @@ TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "no scene is open");
     // The window's open scene gone from the document.
-    Testing::open_scene(*f.window) = domain::SceneId::fresh();
+    Testing::open_scene(*f.window, domain::SceneId::fresh());
     EXPECT_EQ(refusal_of(f.apply(edit)), "no scene is open");
-    Testing::open_scene(*f.window) = f.page;
+    Testing::open_scene(*f.window, f.page);
   }
   EXPECT_EQ(f.text_of(), before);
   EXPECT_EQ(f.window->revision(), revision);
@@ -972,7 +974,7 @@ TEST(EditVerbs, AParentCycleOnlyValidationSeesEndsEveryWalk) {
   // of a sound one (the panels never see it).
   Fixture f;
   Testing::document(*f.window) = document;
-  Testing::selection(*f.window) = {cycle.a, cycle.b};
+  Testing::select(*f.window, {cycle.a, cycle.b});
   f.window->forget_concealed_nodes(scene.id());
   EXPECT_TRUE(f.window->selection().empty()) << "a node that never reaches the root counts as concealed";
 }
