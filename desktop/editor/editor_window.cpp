@@ -178,11 +178,11 @@ void EditorWindow::set_asset_source(std::shared_ptr<const application::assets::A
 // ------------------------------------------------------------------ queries
 
 OperationContext EditorWindow::operation_context() const {
-  return OperationContext{project_id_, document_.id(), revision_};
+  return OperationContext{session_.project_id(), session_.document().id(), session_.revision()};
 }
 
 protocol::ProjectVersion EditorWindow::project_version() const {
-  return protocol::ProjectVersion{project_id_, document_.id(), revision_};
+  return protocol::ProjectVersion{session_.project_id(), session_.document().id(), session_.revision()};
 }
 
 ViewSnapshot EditorWindow::view_snapshot() const {
@@ -191,7 +191,7 @@ ViewSnapshot EditorWindow::view_snapshot() const {
   view.scale_factor = scale_factor_;
   view.camera_2d = camera_;
   if (auto index = open_scene_index()) {
-    const auto& scene = document_.scenes()[*index];
+    const auto& scene = session_.document().scenes()[*index];
     view.scene_name = scene.name();
     if (*index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       view.scene_index = static_cast<std::int64_t>(*index);

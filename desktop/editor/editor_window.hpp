@@ -1367,7 +1367,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // One wheel or trackpad scroll over the canvas: pan, or zoom about the
   // cursor with Ctrl (Command) held or a plain vertical line scroll.
   void scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels);
-  [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return selection_; }
+  [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return session_.selection(); }
   [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
   [[nodiscard]] const camera::Camera2d& canvas_camera() const { return camera_; }
   [[nodiscard]] const std::optional<TransformDrag>& transform_drag() const { return transform_drag_; }
@@ -1520,7 +1520,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // ------------------------------------- document changes: helpers
   // What of the window keeps the session from changing the document.
   [[nodiscard]] SessionLocks session_locks() const;
-  [[nodiscard]] bool pending_save_commit() const { return save_committing(); }  // (until renamed)
   // Interaction state, orbit camera and 3D draw list of a newly open scene.
   void reset_scene_view();
   [[nodiscard]] protocol::Event::Scenes scenes_event() const;
@@ -1621,18 +1620,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   EditorClock clock_;
   DocumentSession session_;
   EditorContext context_;
-  domain::Document& document_ = session_.document_;                              // (until renamed)
-  std::optional<domain::SceneId>& open_scene_ = session_.open_scene_;            // (until renamed)
-  std::vector<domain::NodeId>& selection_ = session_.selection_;                 // (until renamed)
-  std::uint64_t& revision_ = session_.revision_;                                 // (until renamed)
-  bool& dirty_ = session_.dirty_;                                                // (until renamed)
-  std::optional<PackageLocator>& package_ = session_.package_;                   // (until renamed)
-  base::Uuid& project_id_ = session_.project_id_;                                // (until renamed)
-  domain::command::History& history_ = session_.history_;                        // (until renamed)
-  std::optional<OpenGesture>& gesture_ = session_.gesture_;                      // (until renamed)
-  OutlineStamps& outline_stamps_ = session_.outline_stamps_;                     // (until renamed)
-  JournalState& journal_state_ = session_.journal_state_;                        // (until renamed)
-  std::optional<Instant>& journal_deadline_ = session_.journal_deadline_;        // (until renamed)
   protocol::Tool tool_ = protocol::Tool::Select;
   std::optional<ControllerDrag> controller_drag_;
   // Layer rows: the view last posted, the (previous, current) fingerprint

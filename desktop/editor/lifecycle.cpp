@@ -107,7 +107,7 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
   if (!ran) return std::unexpected(WindowError::EventLoop{ran.error().message()});
 
   window->abandon_gesture();
-  if (!window->dirty_ && window->recovery_store_) {
+  if (!window->session_.dirty() && window->recovery_store_) {
     auto released = window->recovery_store_->release();
     if (!released) {
       spdlog::warn("the recovery journal could not be released on exit error={}", released.error().message());
@@ -138,7 +138,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   IdleOutcome outcome;
   // 1, 2. Present.
   const bool present_requested = std::exchange(present_requested_, false);
-  if (present_requested && !present_ && open_scene_ && loop != nullptr) open_present(*loop);
+  if (present_requested && !present_ && session_.open_scene() && loop != nullptr) open_present(*loop);
   if (present_ && !prototype_running_) close_present();
   // 3. A native text entry's idle run commits after 750 ms.
   if (text_entry_open_ && text_entry_instant_ && now >= *text_entry_instant_ + kTextEntryIdle) commit_text_entry();
@@ -202,7 +202,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     earliest(wake, now + milliseconds(kCaretBlinkMs - phase));
     caret = true;
   }
-  if (journal_state_ == JournalState::Pending && !gesture_) earliest(wake, journal_deadline_);
+  if (session_.journal_state() == JournalState::Pending && !session_.gesture()) earliest(wake, session_.journal_deadline());
   if (onboarding_open_) earliest(wake, agent_desk_.composer().onboarding_poll_deadline);
   if (text_entry_open_ && text_entry_instant_) earliest(wake, *text_entry_instant_ + kTextEntryIdle);
   if (toast_.text()) earliest(wake, toast_.expires_at());

@@ -59,7 +59,7 @@ void EditorWindow::handle_agent_request(AgentPanel& panel, protocol::InProcessRe
   if (!edit || !request.version || *request.version != project_version()) {
     return handle_control_event(as_control_event(std::move(request)));
   }
-  const bool busy = gesture_.has_value() || pending_persistence_.has_value() || pending_capture_.has_value() ||
+  const bool busy = session_.gesture().has_value() || pending_persistence_.has_value() || pending_capture_.has_value() ||
                     pending_export_.has_value() || pending_recovery_.has_value() ||
                     pending_image_import_.has_value() || prototype_running_ || gizmo_drag_;
   if (busy) return refuse(request, kEditorBusy, project_version());
@@ -88,16 +88,16 @@ void EditorWindow::merge_agent_edit(AgentPanel& panel, protocol::InProcessReques
   // d. The group's last step is taken back and its commands recorded again
   // in the open gesture, so the history keeps one entry for the turn.
   std::optional<AgentUndoGroup> group = std::exchange(panel.undo_group, std::nullopt);
-  if (group && group->group == *request.group && group->revision == revision_ && group->session == project_id_ &&
-      group->document == document_.id()) {
-    if (revision_ == kMergeLastRevision) return refuse_merge(MutationError::RevisionExhausted{});
-    auto undone = history_.undo(document_);
+  if (group && group->group == *request.group && group->revision == session_.revision() && group->session == session_.project_id() &&
+      group->document == session_.document().id()) {
+    if (session_.revision() == kMergeLastRevision) return refuse_merge(MutationError::RevisionExhausted{});
+    auto undone = session_.history().undo(session_.document());
     if (!undone) return refuse_merge(MutationError::Document{undone.error()});
     if (*undone) {
-      ++revision_;
+      session_.advance_revision();
       mark_dirty();
       // The gesture restores to the state after the undo.
-      gesture_->before = document_;
+      session_.gesture()->before = session_.document();
     }
     for (domain::command::Command& command : group->commands) {
       if (auto applied = apply_command(std::move(command)); !applied) return refuse_merge(applied.error());
@@ -111,11 +111,11 @@ void EditorWindow::merge_agent_edit(AgentPanel& panel, protocol::InProcessReques
   handle_control_event(as_control_event(std::move(request)));
   // g. to i.
   std::vector<domain::command::Command> commands;
-  if (gesture_) {
-    for (const domain::command::Command& command : gesture_->commands) commands.push_back(command.clone());
+  if (session_.gesture()) {
+    for (const domain::command::Command& command : session_.gesture()->commands) commands.push_back(command.clone());
   }
   auto committed = commit_gesture();
-  panel.undo_group = AgentUndoGroup{group_name, std::move(commands), project_id_, document_.id(), revision_};
+  panel.undo_group = AgentUndoGroup{group_name, std::move(commands), session_.project_id(), session_.document().id(), session_.revision()};
   // j.
   auto answer = receiver.try_recv();
   if (answer) {

@@ -97,11 +97,11 @@ void EditorWindow::pump_agent() {
 }
 
 bool EditorWindow::same_project(const protocol::ProjectVersion& version) const {
-  return version.session == project_id_ && version.document == document_.id();
+  return version.session == session_.project_id() && version.document == session_.document().id();
 }
 
 bool EditorWindow::note_project_change(AgentPanel& panel) {
-  const std::pair<base::Uuid, domain::DocumentId> current{project_id_, document_.id()};
+  const std::pair<base::Uuid, domain::DocumentId> current{session_.project_id(), session_.document().id()};
   if (panel.seen_project == current) return false;
   for (const AgentTurnRecord& record : panel.turns) {
     if (record.status.kind == TurnStatus::Kind::Running) panel.port->cancel(record.id);
@@ -109,7 +109,7 @@ bool EditorWindow::note_project_change(AgentPanel& panel) {
   panel.undo_group.reset();
   panel.turns.clear();
   panel.snapshots.clear();
-  panel.threads = list_agent_threads(document_);
+  panel.threads = list_agent_threads(session_.document());
   panel.thread_ids.clear();
   for (const AgentTurnRecord& record : panel.threads) panel.thread_ids.push_back(record.id);
   panel.codex_failed = false;
@@ -207,7 +207,7 @@ void EditorWindow::fire_after_delay(const base::Uuid&, std::uint64_t elapsed_ms)
 
 bool EditorWindow::prototype_due_after_delay(std::uint64_t elapsed_ms) const {
   if (!std::holds_alternative<prototype::PrototypeRunning>(prototype_runtime_.state())) return false;
-  return prototype_runtime_.due_after_delay(document_, elapsed_ms).has_value();
+  return prototype_runtime_.due_after_delay(session_.document(), elapsed_ms).has_value();
 }
 
 void EditorWindow::advance_playback(std::uint64_t total_ms) {

@@ -38,9 +38,9 @@ protocol::Reply::AgentPrompt hand_out(QueuedPrompt& queued, std::string workspac
 
 protocol::ResolvedAgentContext EditorWindow::resolve_agent_context(const AgentContext& context) const {
   protocol::ResolvedAgentContext resolved;
-  const domain::Scene* scene = document_.scene(context.scene);
+  const domain::Scene* scene = session_.document().scene(context.scene);
   resolved.scene_exists = scene != nullptr;
-  resolved.scene_open = scene != nullptr && open_scene_ == context.scene;
+  resolved.scene_open = scene != nullptr && session_.open_scene() == context.scene;
   std::vector<domain::NodeId> frames;
   for (const auto& entry : context.nodes) {
     const domain::Node* node = scene != nullptr ? scene->node(entry.first) : nullptr;
@@ -60,7 +60,7 @@ protocol::ResolvedAgentContext EditorWindow::resolve_agent_context(const AgentCo
   // The thread so far of a comment reply with this same context.
   for (const QueuedPrompt& queued : agent_desk_.prompt_queue()) {
     if (!queued.thread_reply || !queued.thread_target || queued.context != context) continue;
-    const domain::Scene* home = document_.scene(queued.thread_target->first);
+    const domain::Scene* home = session_.document().scene(queued.thread_target->first);
     const domain::Node* node = home != nullptr ? home->node(queued.thread_target->second) : nullptr;
     const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
     if (note == nullptr || note->kind != domain::NoteKind::Comment || note->thread.size() < 2) continue;

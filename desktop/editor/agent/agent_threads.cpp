@@ -16,14 +16,14 @@ constexpr std::uint64_t kMirrorLastRevision = std::numeric_limits<std::uint64_t>
 }  // namespace
 
 void EditorWindow::mirror_turns_to_comments() {
-  agent_desk_.mirror_turns_to_comments(document_, [this] {
+  agent_desk_.mirror_turns_to_comments(session_.document(), [this] {
     mark_dirty();
-    if (revision_ != kMirrorLastRevision) ++revision_;
+    if (session_.revision() != kMirrorLastRevision) session_.advance_revision();
   });
 }
 
 void EditorWindow::sync_agent_threads() {
-  agent_desk_.take_thread_list(document_);
+  agent_desk_.take_thread_list(session_.document());
   agent_desk_.refresh_model_menu();
   agent_desk_.rebuild_thread_list();
   mirror_turns_to_comments();

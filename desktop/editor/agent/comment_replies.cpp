@@ -38,7 +38,7 @@ std::string utc_time_text() {
 }  // namespace
 
 void EditorWindow::open_comment(const domain::NodeId& comment, bool scroll_into_view) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Note* note = comment_of(scene, comment);
   if (note == nullptr) return;
   if (note->target && note->target->node) {
@@ -72,11 +72,11 @@ void EditorWindow::open_comment(const domain::NodeId& comment, bool scroll_into_
 }
 
 void EditorWindow::close_comment(bool discard) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (discard && agent_desk_.comments().target && agent_desk_.comments().field.text().empty()) {
     const domain::Note* note = comment_of(scene, *agent_desk_.comments().target);
     if (note != nullptr && note->thread.empty()) {
-      (void)apply_command(domain::command::RemoveNode{*open_scene_, *agent_desk_.comments().target});
+      (void)apply_command(domain::command::RemoveNode{*session_.open_scene(), *agent_desk_.comments().target});
     }
   }
   agent_desk_.comments().target.reset();
@@ -87,24 +87,24 @@ void EditorWindow::close_comment(bool discard) {
 }
 
 void EditorWindow::toggle_comment_resolved() {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Note* note = agent_desk_.comments().target ? comment_of(scene, *agent_desk_.comments().target) : nullptr;
   if (note != nullptr) {
     const domain::CommentState next =
         note->state == domain::CommentState::Resolved ? domain::CommentState::Open : domain::CommentState::Resolved;
-    (void)apply_command(domain::command::SetCommentState{*open_scene_, *agent_desk_.comments().target, next});
+    (void)apply_command(domain::command::SetCommentState{*session_.open_scene(), *agent_desk_.comments().target, next});
   }
   reload_agent_threads();
   request_redraw();
 }
 
 std::optional<base::Vec2> EditorWindow::comment_anchor(const domain::NodeId& comment) const {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Note* note = comment_of(scene, comment);
   if (note == nullptr || !note->target) return std::nullopt;
   if (!note->target->node) return note->target->point;
   if (scene->node(*note->target->node) == nullptr) return std::nullopt;
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> target = hit_with_world_transform(*drawn, *note->target->node);
   if (!target) return std::nullopt;
   return target->transform.transform_point(note->target->point);
@@ -112,7 +112,7 @@ std::optional<base::Vec2> EditorWindow::comment_anchor(const domain::NodeId& com
 
 std::optional<std::pair<domain::NodeId, std::string>> EditorWindow::comment_target_node(
     const domain::NodeId& node) const {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
   if (found == nullptr) return std::nullopt;
   return std::pair{found->id, found->name};
@@ -130,10 +130,10 @@ void EditorWindow::send_comment_reply() {
   }
   // 2. and 3.
   const std::string& typed = agent_desk_.comments().field.text();
-  if (typed.size() > kPromptLimit || is_blank_prompt(typed) || !agent_desk_.comments().target || !open_scene_) return;
+  if (typed.size() > kPromptLimit || is_blank_prompt(typed) || !agent_desk_.comments().target || !session_.open_scene()) return;
   const domain::NodeId comment = *agent_desk_.comments().target;
-  const domain::SceneId scene_id = *open_scene_;
-  const domain::Note* note = comment_of(document_.scene(scene_id), comment);
+  const domain::SceneId scene_id = *session_.open_scene();
+  const domain::Note* note = comment_of(session_.document().scene(scene_id), comment);
   if (note == nullptr) return;
   // 4.
   if (agent_desk_.turn_counter() == std::numeric_limits<std::uint64_t>::max()) return;
@@ -150,9 +150,9 @@ void EditorWindow::send_comment_reply() {
   const std::string time = utc_time_text();
   std::vector<domain::CommentMessage> thread = note->thread;
   thread.push_back(domain::CommentMessage{"person", time, text, {}, id});
-  if (!domain::set_comment_thread(*document_.scene_mut(scene_id), comment, std::move(thread))) return;
+  if (!domain::set_comment_thread(*session_.document().scene_mut(scene_id), comment, std::move(thread))) return;
   mark_dirty();
-  if (revision_ != kReplyLastRevision) ++revision_;
+  if (session_.revision() != kReplyLastRevision) session_.advance_revision();
   // 7. and 8.
   if (!agent_desk_.panel() || !agent_desk_.panel()->selected_native) {
     PendingThreadBinding pending{text, {}};
@@ -178,7 +178,7 @@ void EditorWindow::send_comment_reply() {
 
 void EditorWindow::reload_agent_threads() {
   // 1.
-  const std::pair<base::Uuid, domain::DocumentId> key{project_id_, document_.id()};
+  const std::pair<base::Uuid, domain::DocumentId> key{session_.project_id(), session_.document().id()};
   if (agent_desk_.comments().synced_key != key) {
     agent_desk_.comments().synced_key = key;
     agent_desk_.comments().target.reset();
@@ -186,7 +186,7 @@ void EditorWindow::reload_agent_threads() {
     agent_desk_.comments().field.begin("");
     agent_desk_.thread_bindings().clear();
     agent_desk_.pending_thread_bindings().clear();
-    std::vector<AgentTurnRecord> listed = list_agent_threads(document_);
+    std::vector<AgentTurnRecord> listed = list_agent_threads(session_.document());
     for (const AgentTurnRecord& record : listed) {
       if (const auto number = native_turn_number(record.id)) agent_desk_.turn_counter() = std::max(agent_desk_.turn_counter(), *number);
     }
@@ -194,7 +194,7 @@ void EditorWindow::reload_agent_threads() {
   }
   // 2.
   if (agent_desk_.comments().target) {
-    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
     if (comment_of(scene, *agent_desk_.comments().target) == nullptr) {
       agent_desk_.comments().target.reset();
       agent_desk_.comments().focused = false;

@@ -92,7 +92,7 @@ ui::Rect EditorWindow::comment_canvas_area() const {
 
 void EditorWindow::rebuild_comments_widget() {
   AgentUi& agent_ui = bands_.agent_ui();
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const bool menu = comments_menu_open(bands_);
   agent_ui.comments_panel = tool_ == protocol::Tool::Comment && !menu;
   agent_ui.comment_pins = !menu && (scene == nullptr || scene->kind() == domain::SceneKind::TwoD);

@@ -109,7 +109,7 @@ std::string EditorWindow::native_context_text(const QueuedPrompt& prompt) const 
 
 std::optional<std::string> EditorWindow::native_thread_text(const QueuedPrompt& prompt) const {
   if (!prompt.thread_target) return std::nullopt;
-  const domain::Scene* scene = document_.scene(prompt.thread_target->first);
+  const domain::Scene* scene = session_.document().scene(prompt.thread_target->first);
   const domain::Node* node = scene != nullptr ? scene->node(prompt.thread_target->second) : nullptr;
   const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
   if (note == nullptr) return std::nullopt;
@@ -120,7 +120,7 @@ std::optional<std::string> EditorWindow::native_thread_text(const QueuedPrompt& 
 }
 
 std::string EditorWindow::scene_summary_text(const std::optional<protocol::AgentRun>& run) const {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return "null";
   json::Writer out;
   out.begin_object();

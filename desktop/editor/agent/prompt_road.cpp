@@ -142,7 +142,7 @@ void EditorWindow::send_agent_prompt() {
   std::vector<std::optional<AgentContext>> contexts(runs, context);
   if (runs >= 2 && context) {
     // A node inside another context node goes with its ancestor.
-    if (const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr) {
+    if (const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr) {
       std::set<domain::NodeId> ids;
       for (const auto& entry : context->nodes) ids.insert(entry.first);
       std::erase_if(context->nodes, [&](const auto& entry) {
@@ -215,8 +215,8 @@ bool EditorWindow::send_note_prompt(const domain::NodeId& note_id) {
   poll_agent(std::chrono::steady_clock::now());
   const bool running = std::ranges::any_of(
       bands_.agent_ui().turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
-  if (!agent_desk_.composer_takes_prompt() || running || prototype_running_ || !open_scene_) return false;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (!agent_desk_.composer_takes_prompt() || running || prototype_running_ || !session_.open_scene()) return false;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   const domain::Node* node = scene != nullptr ? scene->node(note_id) : nullptr;
   const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
   if (note == nullptr || note->kind != domain::NoteKind::Prompt) return false;
@@ -228,7 +228,7 @@ bool EditorWindow::send_note_prompt(const domain::NodeId& note_id) {
   if (frame == nullptr || agent_desk_.turn_counter() == std::numeric_limits<std::uint64_t>::max()) return false;
   QueuedPrompt queued;
   queued.prompt = note->text;
-  queued.context = AgentContext{*open_scene_, {{frame->id, frame->name}}};
+  queued.context = AgentContext{*session_.open_scene(), {{frame->id, frame->name}}};
   queued.turn = ++agent_desk_.turn_counter();
   queued.project = project_version();
   agent_desk_.prompt_queue().push_back(std::move(queued));
@@ -263,7 +263,7 @@ bool finite(const base::Affine2& m) {
 
 std::optional<std::vector<AgentContext>> EditorWindow::side_by_side_contexts(const AgentContext& context,
                                                                              std::uint32_t runs) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::nullopt;
   const layout::SharedLayout resolved = layout::of(*scene);
   // The node's parent chain composed from the top down (the root excluded).
@@ -282,7 +282,7 @@ std::optional<std::vector<AgentContext>> EditorWindow::side_by_side_contexts(con
   };
   // 1. The selection's union bounds in world space.
   std::optional<std::pair<float, float>> span;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = scene->node(id);
     const auto frame = node != nullptr ? resolved->get(id) : std::nullopt;
     const auto parent = node != nullptr ? parent_world(*node) : std::nullopt;
@@ -321,7 +321,7 @@ std::optional<std::vector<AgentContext>> EditorWindow::side_by_side_contexts(con
   if (!begin_gesture()) return std::nullopt;
   // 5.
   std::vector<AgentContext> contexts{context};
-  const domain::SceneId scene_id = *open_scene_;
+  const domain::SceneId scene_id = *session_.open_scene();
   auto fail = [this]() -> std::optional<std::vector<AgentContext>> {
     (void)abort_gesture();
     return std::nullopt;
@@ -329,7 +329,7 @@ std::optional<std::vector<AgentContext>> EditorWindow::side_by_side_contexts(con
   for (std::uint32_t k = 2; k <= runs; ++k) {
     AgentContext copy{scene_id, {}};
     for (const Placement& placement : placements) {
-      auto prepared = document_.prepare_duplicate(scene_id, placement.node);
+      auto prepared = session_.document().prepare_duplicate(scene_id, placement.node);
       if (!prepared) return fail();
       const domain::NodeId created = prepared->root;
       if (!apply_command(domain::command::InsertCopy{std::move(*prepared)})) return fail();
@@ -357,11 +357,11 @@ std::optional<std::vector<AgentContext>> EditorWindow::side_by_side_contexts(con
 
 std::optional<AgentContext> EditorWindow::prompt_context() const {
   const AgentUi& ui = bands_.agent_ui();
-  if (ui.context_dismissed || !open_scene_) return std::nullopt;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (ui.context_dismissed || !session_.open_scene()) return std::nullopt;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return std::nullopt;
-  AgentContext context{*open_scene_, {}};
-  for (const domain::NodeId& id : selection_) {
+  AgentContext context{*session_.open_scene(), {}};
+  for (const domain::NodeId& id : session_.selection()) {
     if (ui.removed_context.contains(id)) continue;
     const domain::Node* node = scene->node(id);
     if (node == nullptr) continue;

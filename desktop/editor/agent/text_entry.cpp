@@ -113,12 +113,12 @@ std::vector<scene_draw::QuadDraw> text_entry_quads(const text::SessionPicture& p
 
 void EditorWindow::begin_text_entry(const domain::NodeId& node) {
   end_text_entry();
-  if (gesture_ || pending_save_commit() || prototype_running_ || gizmo_drag_) return;
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  if (session_.gesture() || save_committing() || prototype_running_ || gizmo_drag_) return;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return;
   const domain::Text* stored = text_of(*scene, node);
   if (stored == nullptr) return;
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const domain::Text* shown = text_of(*drawn, node);
   const std::optional<hit::Hit> placed = hit::hit_for(*drawn, node);
   if (shown == nullptr || !placed) return;
@@ -137,7 +137,7 @@ void EditorWindow::begin_text_entry(const domain::NodeId& node) {
   entry->session->navigate(*entry->shaper, text::CaretMotion::TextEnd, false);
   entry->base_spans = stored->spans;
   entry->drawn_spans = shown->spans;
-  entry->scene = *open_scene_;
+  entry->scene = *session_.open_scene();
   entry->node = node;
   entry->zoom = camera_.zoom;
   entry->scale = scale;
@@ -171,13 +171,13 @@ void EditorWindow::commit_text_entry() {
 }
 
 bool EditorWindow::text_entry_fits() const {
-  if (!text_entry_ || !open_scene_ || *open_scene_ != text_entry_->scene) return false;
+  if (!text_entry_ || !session_.open_scene() || *session_.open_scene() != text_entry_->scene) return false;
   if (camera_.zoom != text_entry_->zoom) return false;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return false;
   const domain::Text* text = text_of(*scene, text_entry_->node);
   if (text == nullptr || text->spans != text_entry_->base_spans) return false;
-  return std::ranges::all_of(selection_, [&](const domain::NodeId& id) { return id == text_entry_->node; });
+  return std::ranges::all_of(session_.selection(), [&](const domain::NodeId& id) { return id == text_entry_->node; });
 }
 
 // ------------------------------------------------------------ changes
@@ -274,10 +274,10 @@ bool EditorWindow::text_entry_composition(const shell::WindowEvent& event) {
 
 // The input method's candidates open beside the caret (window pixels).
 void EditorWindow::place_ime_cursor() {
-  if (!text_entry_ || !open_scene_) return;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (!text_entry_ || !session_.open_scene()) return;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return;
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node);
   const text::SessionPicture picture = text_entry_->session->picture();
   if (!placed || !picture.caret || !(text_entry_->scale > 0.0F)) return;

@@ -91,14 +91,14 @@ void EditorWindow::open_skill_menu() {
 }
 
 bool EditorWindow::omnibar_raised() const {
-  return !selection_.empty() || bands_.agent_ui().selected_skill.has_value();
+  return !session_.selection().empty() || bands_.agent_ui().selected_skill.has_value();
 }
 
 void EditorWindow::sync_agent_menus() {
   AgentMenus& menus = bands_.agent_menus();
   // Another document closes the menus of the last one and drops the skill
   // chosen for its prompt.
-  if (menus.follow_document(document_.id().uuid())) {
+  if (menus.follow_document(session_.document().id().uuid())) {
     bands_.agent_ui().selected_skill.reset();
     request_redraw();
   }
@@ -113,7 +113,7 @@ void EditorWindow::sync_agent_menus() {
 
   std::vector<ui::omnibar::OmnibarContextItem> items;
   if (const std::optional<AgentContext> context = prompt_context()) {
-    const domain::Scene* scene = document_.scene(context->scene);
+    const domain::Scene* scene = session_.document().scene(context->scene);
     for (const auto& [id, name] : context->nodes) {
       items.push_back({name, std::string(chip_icon(scene != nullptr ? scene->node(id) : nullptr)), id});
     }

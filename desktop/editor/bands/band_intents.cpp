@@ -464,7 +464,7 @@ bool EditorWindow::BandIntents::scene_back(EditorWindow& w, const I::OpenBreadcr
 }
 
 bool EditorWindow::BandIntents::open_main_component(EditorWindow& w, const I::OpenMainComponent& /*open*/) {
-  if (w.selection_.size() == 1) (void)w.enter_scene_instance(w.selection_.front());
+  if (w.session_.selection().size() == 1) (void)w.enter_scene_instance(w.session_.selection().front());
   return true;
 }
 
@@ -478,7 +478,7 @@ bool EditorWindow::BandIntents::place_component(EditorWindow& w, const I::PlaceC
 }
 
 bool EditorWindow::BandIntents::attach_library(EditorWindow& w, const I::AttachLibrary& attach) {
-  if (attach.index != 0 || icon_set_attached(w.document_)) {
+  if (attach.index != 0 || icon_set_attached(w.session_.document())) {
     spdlog::warn("no library at available index intent={}", ui::intent_name(ui::IntentCode::AttachLibrary));
     return true;
   }
@@ -490,11 +490,11 @@ bool EditorWindow::BandIntents::attach_library(EditorWindow& w, const I::AttachL
 }
 
 bool EditorWindow::BandIntents::detach_library(EditorWindow& w, const I::DetachLibrary& detach) {
-  if (detach.index >= w.document_.libraries().size()) {
+  if (detach.index >= w.session_.document().libraries().size()) {
     spdlog::warn("no library at attached index intent={}", ui::intent_name(ui::IntentCode::DetachLibrary));
     return true;
   }
-  const std::string name = w.document_.libraries()[static_cast<std::size_t>(detach.index)].name;
+  const std::string name = w.session_.document().libraries()[static_cast<std::size_t>(detach.index)].name;
   if (auto refused = refusal_of(w.apply_edit(protocol::Edit{protocol::Edit::DetachLibrary{name}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::DetachLibrary), *refused);
   }
@@ -621,7 +621,7 @@ bool EditorWindow::BandIntents::rename_selection(EditorWindow& w, const I::Renam
 
 bool EditorWindow::BandIntents::flip(EditorWindow& w, const I::Flip& flip) {
   // Every selected node's scale negated on the axis, one undo step.
-  const domain::Scene* scene = w.open_scene_ ? w.document_.scene(*w.open_scene_) : nullptr;
+  const domain::Scene* scene = w.session_.open_scene() ? w.session_.document().scene(*w.session_.open_scene()) : nullptr;
   std::vector<protocol::Edit> edits;
   for (const domain::NodeId& id : w.selection_in_open_scene()) {
     const base::Vec3 scale = scene->node(id)->transform.scale;
@@ -634,7 +634,7 @@ bool EditorWindow::BandIntents::flip(EditorWindow& w, const I::Flip& flip) {
 
 bool EditorWindow::BandIntents::set_mask(EditorWindow& w, const I::SetMask& mask) {
   std::vector<protocol::Edit> edits;
-  for (const domain::NodeId& id : w.selection_) edits.push_back(protocol::Edit{protocol::Edit::Mask{id, mask.on}});
+  for (const domain::NodeId& id : w.session_.selection()) edits.push_back(protocol::Edit{protocol::Edit::Mask{id, mask.on}});
   if (auto refused = refusal_of(w.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
     pass_on(w, *refused);
   }

@@ -64,8 +64,8 @@ base::Vec2 component_size(const domain::Scene& scene) {
 std::vector<const domain::Scene*> EditorWindow::listed_components() const {
   const std::string search = lower(bands_.left_panel_search());
   std::vector<const domain::Scene*> out;
-  for (const domain::Scene& scene : document_.scenes()) {
-    if (document_.scene_main_ref(scene.id())) continue;
+  for (const domain::Scene& scene : session_.document().scenes()) {
+    if (session_.document().scene_main_ref(scene.id())) continue;
     if (!search.empty() && lower(scene.name()).find(search) == std::string::npos) continue;
     out.push_back(&scene);
   }
@@ -86,7 +86,7 @@ std::expected<void, std::string> EditorWindow::create_scene_instance(std::uint64
   if (tile >= components.size()) return std::unexpected(std::string("no component at that tile"));
   const domain::Scene& component = *components[static_cast<std::size_t>(tile)];
   const base::Vec2 size = component_size(component);
-  const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (open == nullptr) return std::unexpected(std::string("no scene is open"));
   base::Vec2 corner;
   if (at) {

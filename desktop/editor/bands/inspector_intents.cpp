@@ -68,12 +68,12 @@ domain::Effect with_kind(const domain::Effect& effect, std::uint8_t kind) {
 std::optional<protocol::Edit> EditorWindow::effect_row_edit(std::uint64_t effect, std::uint8_t edit,
                                                             std::optional<domain::Rgba> colour) const {
   // The effect lists the inspector shows, an effect style's in its place.
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   InspectorView view = inspector_selection();
-  if (scene == nullptr || !view.effects || view.effects->size() != selection_.size()) return std::nullopt;
+  if (scene == nullptr || !view.effects || view.effects->size() != session_.selection().size()) return std::nullopt;
   std::vector<protocol::Edit> edits;
-  for (std::size_t i = 0; i < selection_.size(); ++i) {
-    const domain::NodeId& id = selection_[i];
+  for (std::size_t i = 0; i < session_.selection().size(); ++i) {
+    const domain::NodeId& id = session_.selection()[i];
     const domain::Node* node = scene->node(id);
     std::vector<domain::Effect>& effects = (*view.effects)[i];
     if (node == nullptr || effect >= effects.size()) return std::nullopt;
@@ -104,12 +104,12 @@ float EditorWindow::inspector_row_height(std::string_view role) const {
 
 void EditorWindow::set_stroke_visibility(std::uint64_t stroke, bool visible) {
   // The stroke rows the inspector shows, one list per selected node.
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   InspectorView view = inspector_selection();
-  if (scene == nullptr || selection_.empty() || !view.strokes || view.strokes->size() != selection_.size()) return;
+  if (scene == nullptr || session_.selection().empty() || !view.strokes || view.strokes->size() != session_.selection().size()) return;
   std::vector<protocol::Edit> edits;
-  for (std::size_t i = 0; i < selection_.size(); ++i) {
-    const domain::NodeId& id = selection_[i];
+  for (std::size_t i = 0; i < session_.selection().size(); ++i) {
+    const domain::NodeId& id = session_.selection()[i];
     const domain::Node* node = scene->node(id);
     std::vector<domain::Stroke>& changed = (*view.strokes)[i];
     if (node == nullptr || stroke >= changed.size()) return;
@@ -146,9 +146,9 @@ bool EditorWindow::BandIntents::create_style(EditorWindow& w, const I::CreateSty
 
 bool EditorWindow::BandIntents::set_shape_field(EditorWindow& w, const I::SetShapeField& field) {
   // One selected path of the open scene that keeps its parametric shape.
-  const domain::Scene* scene = w.open_scene_ ? w.document_.scene(*w.open_scene_) : nullptr;
-  if (scene == nullptr || w.selection_.size() != 1) return true;
-  const domain::Node* node = scene->node(w.selection_.front());
+  const domain::Scene* scene = w.session_.open_scene() ? w.session_.document().scene(*w.session_.open_scene()) : nullptr;
+  if (scene == nullptr || w.session_.selection().size() != 1) return true;
+  const domain::Node* node = scene->node(w.session_.selection().front());
   const auto* path = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
   if (path == nullptr || !path->shape) return true;
   if (std::optional<domain::Shape> shape = ui::field_intents::shape_field_apply(field.field, *path->shape, field.value)) {

@@ -44,8 +44,8 @@ struct EditorWindow::PanelTesting {
     return std::get<protocol::Event::PrototypeMode>(w.inspector_key().value);
   }
   // The selection as given, checked by nobody: ids the scene may not hold.
-  static void select(EditorWindow& w, std::vector<domain::NodeId> ids) { w.selection_ = std::move(ids); }
-  static void dirty(EditorWindow& w) { w.dirty_ = true; }
+  static void select(EditorWindow& w, std::vector<domain::NodeId> ids) { w.session_.put_selection(std::move(ids)); }
+  static void dirty(EditorWindow& w) { (void)w.session_.mark_dirty(); }
   static void set_store(EditorWindow& w, std::shared_ptr<const application::documents::DocumentStore> store) {
     w.document_store_ = std::move(store);
   }

@@ -30,7 +30,7 @@ constexpr std::string_view kCloseUnavailable = "Close project is unavailable: We
 }  // namespace
 
 EditorWindow::ProjectContext EditorWindow::current_project_context() const {
-  return ProjectContext{project_id_, document_.id(), revision_};
+  return ProjectContext{session_.project_id(), session_.document().id(), session_.revision()};
 }
 
 void EditorWindow::post_project_request(protocol::Request request) {
@@ -72,7 +72,7 @@ void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t ind
       const std::vector<application::documents::ProjectRoot> roots =
           document_store_ ? document_store_->roots() : std::vector<application::documents::ProjectRoot>{};
       if (roots.empty()) return refuse(kOpenNeedsRoot);
-      if (dirty_) return refuse(kOpenUnsaved);
+      if (session_.dirty()) return refuse(kOpenUnsaved);
       if (!native_window_) return refuse(kOpenNoWindow);
       if (std::optional<std::string> error = open_project_chooser(roots)) return refuse(*error);
       return;
@@ -112,7 +112,7 @@ std::optional<std::string> EditorWindow::open_project_chooser(
 std::optional<std::string> EditorWindow::open_library_chooser(
     const std::vector<application::documents::ProjectRoot>& roots) {
   // Only a chosen file waits; a cancel leaves the queue as it is.
-  auto done = [queues = pick_queues_, session = project_id_](std::optional<std::string> path) {
+  auto done = [queues = pick_queues_, session = session_.project_id()](std::optional<std::string> path) {
     if (!path) return;
     std::lock_guard held(queues->lock);
     queues->libraries.push_back(LibraryPick{session, std::move(*path)});
@@ -146,7 +146,7 @@ void EditorWindow::take_band_picks_and_notice() {
     post_project_request(std::move(std::get<protocol::Request>(request)));
   }
   for (LibraryPick& pick : libraries) {
-    if (pick.session != project_id_) continue;
+    if (pick.session != session_.project_id()) continue;
     const std::vector<application::documents::ProjectRoot> roots =
         document_store_ ? document_store_->roots() : std::vector<application::documents::ProjectRoot>{};
     if (!approved_root_relative(roots, pick.path)) {

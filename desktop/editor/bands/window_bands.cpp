@@ -97,14 +97,14 @@ void EditorWindow::sync_bands() {
   if (bands_.take_thread_closed()) agent_desk_.composer().thread_open = false;
   BandsSource source;
   source.thread_open = agent_desk_.composer().thread_open;
-  source.document = &document_;
-  source.open_scene = open_scene_;
-  if (const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr) {
-    source.outline = outline_stamps_.of(*open);
+  source.document = &session_.document();
+  source.open_scene = session_.open_scene();
+  if (const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr) {
+    source.outline = session_.outline_stamps().of(*open);
   }
-  source.selection = selection_;
-  source.revision = revision_;
-  if (package_) {
+  source.selection = session_.selection();
+  source.revision = session_.revision();
+  if (session_.package()) {
     const protocol::Event::ProjectIdentity identity = project_identity();
     source.project_name = bands::band_title(identity.workspace, identity.project);
   }
@@ -244,7 +244,7 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
 }
 
 std::optional<std::uint64_t> EditorWindow::layer_row_of(const domain::NodeId& node) const {
-  const auto rows = left_panel_model_of(document_, open_scene_, selection_).rows;
+  const auto rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].node == node) return i;
   }
@@ -253,9 +253,9 @@ std::optional<std::uint64_t> EditorWindow::layer_row_of(const domain::NodeId& no
 
 std::vector<domain::NodeId> EditorWindow::selection_in_open_scene() const {
   std::vector<domain::NodeId> out;
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return out;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     if (scene->node(id) != nullptr) out.push_back(id);
   }
   return out;
@@ -265,10 +265,10 @@ void EditorWindow::apply_to_selection(
     const std::function<cmd::Command(const domain::SceneId&, const domain::Node&)>& make) {
   // Kept for the panels' callers that still build scene commands; every
   // panel intent below goes through the edit and command roads instead.
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return;
   std::vector<cmd::Command> commands;
-  for (const domain::NodeId& id : selection_in_open_scene()) commands.push_back(make(*open_scene_, *scene->node(id)));
+  for (const domain::NodeId& id : selection_in_open_scene()) commands.push_back(make(*session_.open_scene(), *scene->node(id)));
   if (commands.empty()) return;
   auto applied = commands.size() == 1 ? apply_command(std::move(commands.front()))
                                       : apply_command(cmd::Batch(std::move(commands)));
@@ -298,26 +298,26 @@ void EditorWindow::close_floating_widgets() {
 
 std::uint64_t EditorWindow::context_fingerprint() const {
   std::vector<std::uint8_t> bytes;
-  feed(bytes, project_id_.bytes);
-  feed_u64(bytes, revision_);
-  feed_u64(bytes, open_scene_ ? 1 : 0);
-  if (open_scene_) feed(bytes, open_scene_->bytes());
-  for (const domain::NodeId& id : selection_) feed(bytes, id.bytes());
+  feed(bytes, session_.project_id().bytes);
+  feed_u64(bytes, session_.revision());
+  feed_u64(bytes, session_.open_scene() ? 1 : 0);
+  if (session_.open_scene()) feed(bytes, session_.open_scene()->bytes());
+  for (const domain::NodeId& id : session_.selection()) feed(bytes, id.bytes());
   return base::siphash13(0, 0, bytes);
 }
 
 std::uint64_t EditorWindow::panel_fingerprint() const {
   std::vector<std::uint8_t> bytes;
-  feed(bytes, project_id_.bytes);
-  feed_u64(bytes, revision_);
-  feed_u64(bytes, open_scene_ ? 1 : 0);
-  if (open_scene_) feed(bytes, open_scene_->bytes());
+  feed(bytes, session_.project_id().bytes);
+  feed_u64(bytes, session_.revision());
+  feed_u64(bytes, session_.open_scene() ? 1 : 0);
+  if (session_.open_scene()) feed(bytes, session_.open_scene()->bytes());
   feed_u64(bytes, bands_.left_panel_tab());
   feed(bytes, bands_.left_panel_search());
   // The search text ends with a byte no UTF-8 text holds.
   bytes.push_back(255);
   for (const domain::NodeId& id : collapsed_layers_) feed(bytes, id.bytes());
-  for (const domain::NodeId& id : selection_) feed(bytes, id.bytes());
+  for (const domain::NodeId& id : session_.selection()) feed(bytes, id.bytes());
   bytes.push_back(palette_is_dark() ? 1 : 0);
   return base::siphash13(0, 0, bytes);
 }
@@ -329,14 +329,14 @@ const protocol::Event& EditorWindow::layers_event() const {
   const std::optional<std::size_t> index = open_scene_index();
   if (!index) return kNoRows;
   const std::uint64_t fingerprint = context_fingerprint();
-  const domain::Scene& scene = document_.scenes()[*index];
+  const domain::Scene& scene = session_.document().scenes()[*index];
   if (layer_rows_memo_ && layer_rows_memo_->collapsed == collapsed_layers_) {
     LayerRowsMemo& memo = *layer_rows_memo_;
     if (memo.fingerprint == fingerprint) return memo.event;
     // The same rows under the new stamp: the rows themselves stay as they
     // are, shared with every copy of the list.
-    if (memo.selection == selection_ && memo.scene == scene.id() && memo.root == scene.root() &&
-        memo.outline == outline_stamps_.of(scene)) {
+    if (memo.selection == session_.selection() && memo.scene == scene.id() && memo.root == scene.root() &&
+        memo.outline == session_.outline_stamps().of(scene)) {
       stamp_layers(std::get<protocol::Event::Layers>(memo.event.value), fingerprint);
       memo.fingerprint = fingerprint;
       memo.post.reset();
@@ -358,13 +358,13 @@ const protocol::Event& EditorWindow::layers_event() const {
   }
   nodes.reserve(scene.nodes().size());
   rows.reserve(scene.nodes().size());
-  layer_list(scene, selection_, collapsed_layers_, rows, nodes);
+  layer_list(scene, session_.selection(), collapsed_layers_, rows, nodes);
   ++layer_row_builds_;
   protocol::Event::Layers layers{base::Shared<std::vector<protocol::Layer>>(std::move(rows))};
   stamp_layers(layers, fingerprint);
   layer_rows_memo_ = LayerRowsMemo{fingerprint,         collapsed_layers_, protocol::Event{std::move(layers)},
-                                   scene.id(),          scene.root(),      outline_stamps_.of(scene),
-                                   selection_,          std::move(nodes),  std::nullopt,
+                                   scene.id(),          scene.root(),      session_.outline_stamps().of(scene),
+                                   session_.selection(),          std::move(nodes),  std::nullopt,
                                    layer_row_builds_};
   return layer_rows_memo_->event;
 }
@@ -384,7 +384,7 @@ std::vector<domain::NodeId> EditorWindow::layer_row_nodes(std::uint64_t fingerpr
     return layer_rows_memo_->nodes;
   }
   std::vector<domain::NodeId> nodes;
-  for (const ui::left_panel::LayerRow& row : left_panel_model_of(document_, open_scene_, selection_).rows) {
+  for (const ui::left_panel::LayerRow& row : left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows) {
     nodes.push_back(row.node);
   }
   return nodes;
@@ -392,10 +392,10 @@ std::vector<domain::NodeId> EditorWindow::layer_row_nodes(std::uint64_t fingerpr
 
 protocol::Event EditorWindow::inspector_key() const {
   std::vector<std::uint8_t> bytes;
-  feed(bytes, project_id_.bytes);
-  feed_u64(bytes, revision_);
-  feed_u64(bytes, open_scene_ ? 1 : 0);
-  if (open_scene_) feed(bytes, open_scene_->bytes());
+  feed(bytes, session_.project_id().bytes);
+  feed_u64(bytes, session_.revision());
+  feed_u64(bytes, session_.open_scene() ? 1 : 0);
+  if (session_.open_scene()) feed(bytes, session_.open_scene()->bytes());
   feed(bytes, prototype_runtime_.version().session.bytes);
   bytes.push_back(prototype_running_ ? 1 : 0);
   protocol::Event::PrototypeMode key;

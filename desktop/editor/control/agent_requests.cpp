@@ -13,7 +13,7 @@ namespace florn::renderer::window {
 
 Instant EditorWindow::window_now() const { return pinned_now_.value_or(std::chrono::steady_clock::now()); }
 
-BackendRequestIds EditorWindow::backend_request_ids() const { return BackendRequestIds{document_.id().uuid(), project_id_}; }
+BackendRequestIds EditorWindow::backend_request_ids() const { return BackendRequestIds{session_.document().id().uuid(), session_.project_id()}; }
 
 std::function<void()> EditorWindow::loop_wake() const {
   if (!proxy_) return {};

@@ -133,15 +133,15 @@ std::expected<PendingReadback, std::string> EditorWindow::framed_capture(
   }
   const ExportTarget target{frame.scene, frame.node};
   if (auto prepared = prototype::PrototypeScreenRender::prepare_export(
-          document_, prototype::ExportTarget{frame.scene, frame.node}, 1.0F, 1.0F);
+          session_.document(), prototype::ExportTarget{frame.scene, frame.node}, 1.0F, 1.0F);
       !prepared) {
     return std::unexpected(prepared.error().message());
   }
-  const domain::Scene* scene = document_.scene(frame.scene);
+  const domain::Scene* scene = session_.document().scene(frame.scene);
   if (scene == nullptr) {
     return std::unexpected(prototype::PrototypeError{prototype::PrototypeError::SceneMissing{frame.scene}}.message());
   }
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const std::optional<scene_draw::Rect> bounds = framed_bounds(*drawn, frame.node);
   if (!bounds) return std::unexpected(std::string("framed screenshot target has no visual bounds"));
   const float width = std::max(bounds->max_x - bounds->min_x, 0.0F);
@@ -156,11 +156,11 @@ std::expected<PendingReadback, std::string> EditorWindow::framed_capture(
   const protocol::PngExportTarget drawn_target =
       frame.node ? protocol::PngExportTarget{protocol::PngExportTarget::Node{frame.scene, *frame.node}}
                  : protocol::PngExportTarget{protocol::PngExportTarget::Scene{frame.scene}};
-  auto dependencies = clean_export_dependencies(document_, drawn_target);
+  auto dependencies = clean_export_dependencies(session_.document(), drawn_target);
   if (!dependencies) return std::unexpected(std::move(dependencies.error()));
   if (auto loading = framed_images_loading(*dependencies); !loading) return std::unexpected(std::move(loading.error()));
 
-  auto readback = gpu_->render_clean_export(document_, CleanExportRequest{std::nullopt, pixels_x, pixels_y, target});
+  auto readback = gpu_->render_clean_export(session_.document(), CleanExportRequest{std::nullopt, pixels_x, pixels_y, target});
   if (!readback) return std::unexpected(readback.error().message());
   return std::move(*readback);
 }

@@ -61,10 +61,10 @@ std::optional<std::string_view> envelope_refusal(const Request& request,
 }
 
 std::optional<FlashTarget> EditorWindow::control_targets(const Request& request) const {
-  if (!open_scene_ || !client_name_) return std::nullopt;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (!session_.open_scene() || !client_name_) return std::nullopt;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
-  const domain::SceneId id = *open_scene_;
+  const domain::SceneId id = *session_.open_scene();
   const FlashTarget whole{id, std::nullopt};
   const auto nodes = [&id](std::vector<domain::NodeId> list) { return FlashTarget{id, std::move(list)}; };
   if (const auto* command = command_of(request)) {
@@ -94,8 +94,8 @@ std::optional<FlashTarget> EditorWindow::control_targets(const Request& request)
         } else if constexpr (std::is_same_v<T, ReadRequest::Path> || std::is_same_v<T, ReadRequest::Interactions>) {
           return nodes({read.node});
         } else if constexpr (std::is_same_v<T, ReadRequest::Selection>) {
-          if (selection_.empty()) return std::nullopt;
-          return nodes(selection_);
+          if (session_.selection().empty()) return std::nullopt;
+          return nodes(session_.selection());
         } else if constexpr (std::is_same_v<T, ReadRequest::ScreenshotFrame>) {
           if (read.scene != id) return std::nullopt;
           if (!read.node) return whole;
@@ -166,7 +166,7 @@ protocol::ControlOutcome::Versioned EditorWindow::run_claimed_request(const Requ
     }
     // A change refreshes the window as it lands; the run refreshes it only
     // when nothing did since the document last changed.
-    const bool refreshed = document_refreshes_ != refreshes && refreshed_revision_ == revision_;
+    const bool refreshed = document_refreshes_ != refreshes && refreshed_revision_ == session_.revision();
     if (!refreshed) document_changed();
   }
   if (!refused && targets) queue_target_highlight(*targets);

@@ -95,11 +95,11 @@ Reply EditorWindow::comment_threads(const std::string& state, const std::optiona
   if (state != "all" && state != "open" && state != "resolved") return Reply::refused("Use state open, resolved or all.");
   std::vector<const domain::Scene*> scenes;
   if (scene) {
-    const domain::Scene* found = document_.scene(*scene);
+    const domain::Scene* found = session_.document().scene(*scene);
     if (found == nullptr) return Reply::refused("Unknown scene; call list_scenes for a current scene handle.");
     scenes.push_back(found);
   } else {
-    for (const auto& each : document_.scenes()) scenes.push_back(&each);
+    for (const auto& each : session_.document().scenes()) scenes.push_back(&each);
   }
   const auto turn_state = [this](std::string_view turn) { return agent_desk_.turn_state(turn); };
   Reply::Comments comments;
@@ -136,14 +136,14 @@ Reply EditorWindow::comment_threads(const std::string& state, const std::optiona
 Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::string& text,
                                          const std::vector<std::string>& activity) {
   const auto id = domain::NodeId::from_uuid(comment);
-  FoundComment found = find_handle(document_, id);
+  FoundComment found = find_handle(session_.document(), id);
   if (found.node == nullptr) return Reply::refused(std::string(kUnknownComment));
   if (comment_note(*found.node) == nullptr) return Reply::refused(std::string(kNotAComment));
   if (base::trim_white_space(text).empty()) return Reply::refused("Reply text is empty; provide non-empty text.");
   if (!usable_client_name(client_name_)) {
     return Reply::refused("Identify the calling agent with a non-empty clientInfo.name before replying.");
   }
-  found = find_handle(document_, id);
+  found = find_handle(session_.document(), id);
   const domain::Note* note = found.node == nullptr ? nullptr : found.node->data.get_if<domain::Note>();
   if (note == nullptr) return Reply::refused("Comment is unavailable; call list_comments for a current comment handle.");
 
@@ -163,7 +163,7 @@ Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::s
 
 Reply EditorWindow::set_comment_resolved(const base::Uuid& comment, bool resolved) {
   const auto id = domain::NodeId::from_uuid(comment);
-  const FoundComment found = find_handle(document_, id);
+  const FoundComment found = find_handle(session_.document(), id);
   if (found.node == nullptr) return Reply::refused(std::string(kUnknownComment));
   if (comment_note(*found.node) == nullptr) return Reply::refused(std::string(kNotAComment));
   auto applied = apply_command(domain::command::SetCommentState{

@@ -135,10 +135,10 @@ std::vector<protocol::Diagnostic> import_notes(const domain::Document& document)
 EditorWindow::DiagnosticsKey EditorWindow::diagnostics_key() const {
   DiagnosticsKey key;
   key.version = project_version();
-  for (const auto& scene : document_.scenes()) key.scenes.emplace_back(scene.id(), scene.stamp());
-  key.open_scene = open_scene_;
-  key.styles = document_.styles().digest();
-  key.theme = document_.active_theme_name();
+  for (const auto& scene : session_.document().scenes()) key.scenes.emplace_back(scene.id(), scene.stamp());
+  key.open_scene = session_.open_scene();
+  key.styles = session_.document().styles().digest();
+  key.theme = session_.document().active_theme_name();
   key.canvas = {camera_.viewport.x, camera_.viewport.y};
   if (image_assets_) key.images = image_assets_->generation();
   return key;
@@ -159,15 +159,15 @@ Reply EditorWindow::diagnostics_report() {
 
   std::vector<const domain::Scene*> order;
   const auto open = open_scene_index();
-  if (open) order.push_back(&document_.scenes()[*open]);
-  for (std::size_t i = 0; i < document_.scenes().size(); ++i) {
-    if (!open || i != *open) order.push_back(&document_.scenes()[i]);
+  if (open) order.push_back(&session_.document().scenes()[*open]);
+  for (std::size_t i = 0; i < session_.document().scenes().size(); ++i) {
+    if (!open || i != *open) order.push_back(&session_.document().scenes()[i]);
   }
   RowSink rows;
   std::vector<std::pair<domain::AssetId, bool>> looked_up;
   const base::Vec2 canvas{camera_.viewport.x, camera_.viewport.y};
   for (const domain::Scene* scene : order) {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     const scene_draw::DrawList list = scene_draw::collect(*drawn, report_camera(*drawn, canvas));
     for (const auto& entry : list.diagnostics.entries) {
       if (auto reason = protocol::diagnostic_reason_from_wire(entry.reason.text())) {
@@ -175,7 +175,7 @@ Reply EditorWindow::diagnostics_report() {
       }
     }
     if (list.diagnostics.overflowed) rows.report.truncated = true;
-    model_pass(document_, *scene, rows);
+    model_pass(session_.document(), *scene, rows);
     if (!image_assets_) continue;
     for (const auto& entry : drawn->nodes()) {
       const domain::NodeId& id = entry.id;
@@ -193,7 +193,7 @@ Reply EditorWindow::diagnostics_report() {
   }
   ++diagnostics_builds_;
   Reply reply{std::move(rows.report)};
-  if (auto problems = import_notes(document_); !problems.empty()) {
+  if (auto problems = import_notes(session_.document()); !problems.empty()) {
     reply = Reply{Reply::ZqvReport{std::move(problems), base::Shared<Reply>(std::move(reply))}};
   }
   diagnostics_cache_ = DiagnosticsCache{key, reply, std::move(looked_up)};

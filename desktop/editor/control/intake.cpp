@@ -57,7 +57,7 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   if (welcome_ && pending_recovery_ && (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
     return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
   }
-  if (gesture_ && waits_for_gesture(request)) {
+  if (session_.gesture() && waits_for_gesture(request)) {
     return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kGestureAlreadyOpen)));
   }
 

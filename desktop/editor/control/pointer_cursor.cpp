@@ -103,20 +103,20 @@ HandleHit EditorWindow::handle_under_pointer() const {
   if (path_edit_) return {};
   const auto index = open_scene_index();
   if (!index) return {};
-  const domain::Scene& scene = document_.scenes()[*index];
+  const domain::Scene& scene = session_.document().scenes()[*index];
   if (scene.kind() != domain::SceneKind::TwoD) return {};
   const bool scale_tool = tool_ == protocol::Tool::Scale;
-  const bool allowed = (selection_.size() == 1 && (tool_ == protocol::Tool::Select || scale_tool)) ||
-                       (selection_.size() > 1 && scale_tool);
+  const bool allowed = (session_.selection().size() == 1 && (tool_ == protocol::Tool::Select || scale_tool)) ||
+                       (session_.selection().size() > 1 && scale_tool);
   if (!allowed) return {};
   std::size_t steps = 0;
-  for (const domain::Node* at = scene.node(selection_.front()); at != nullptr && at->id != scene.root();
+  for (const domain::Node* at = scene.node(session_.selection().front()); at != nullptr && at->id != scene.root();
        at = at->parent ? scene.node(*at->parent) : nullptr) {
     if (!at->visible || at->locked || ++steps > scene.nodes().size()) return {};
   }
-  if (scene.node(selection_.front()) == nullptr) return {};
-  if (gesture_ || (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) return {};
-  const auto handle = node_handle(selection_.front());
+  if (scene.node(session_.selection().front()) == nullptr) return {};
+  if (session_.gesture() || (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) return {};
+  const auto handle = node_handle(session_.selection().front());
   if (!handle || !handle->flat) return {};
   const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   return handle_at(scene_to_pixels(camera_) * handle->flat->transform, handle->flat->bounds, pointer, static_cast<float>(scale_factor_));
@@ -146,7 +146,7 @@ void EditorWindow::update_cursor() {
     case HandleHit::Kind::Rotate:
       return set_cursor(kCursorRotate);
     case HandleHit::Kind::Resize: {
-      const auto handle = selection_.empty() ? std::nullopt : node_handle(selection_.front());
+      const auto handle = session_.selection().empty() ? std::nullopt : node_handle(session_.selection().front());
       if (!handle || !handle->flat) return set_cursor(kCursorDefault);
       return set_cursor(resize_cursor_code(handle->flat->transform, hit.u, hit.v));
     }

@@ -102,7 +102,7 @@ std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_p
   const float left = left_panel_shown_ ? std::min(width, Bands::kPanelWidth * scale) : 0.0F;
   const float right = std::clamp(width - left, 0.0F, Bands::kPanelWidth * scale);
   const proto::ScreenArea canvas{{left, top}, {std::max(width - left - right, 0.0F), std::max(height - top, 0.0F)}};
-  auto prepared = proto::PrototypeScreenRender::prepare_with_overlays(document_, screen, overlays, scrolls, width,
+  auto prepared = proto::PrototypeScreenRender::prepare_with_overlays(session_.document(), screen, overlays, scrolls, width,
                                                                       height, canvas);
   if (!prepared) return std::unexpected(prepared.error().message());
   return std::move(*prepared);
@@ -135,7 +135,7 @@ std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_p
           overlays.pop_back();
           return prepare_playback(running->current, overlays, scrolls);
         } else {
-          auto destination = prototype_runtime_.scroll_destination(document_, kind.to);
+          auto destination = prototype_runtime_.scroll_destination(session_.document(), kind.to);
           if (!destination) return std::unexpected(destination.error().message());
           scrolls.set(destination->frame, destination->offset.x, destination->offset.y);
           return prepare_playback(running->current, overlays, scrolls);
@@ -163,7 +163,7 @@ Reply EditorWindow::apply_prototype_action(const proto::PrototypeVersion& versio
   if (!prepared) return Reply::refused(prepared.error());
   const bool scroll = std::holds_alternative<domain::Action::ScrollTo>(action.kind);
   if (playback_screen_ && !scroll) {
-    if (auto moved = prepared->transition_from(*playback_screen_, document_, transition); !moved) {
+    if (auto moved = prepared->transition_from(*playback_screen_, session_.document(), transition); !moved) {
       return Reply::refused(moved.error().message());
     }
   }
@@ -176,14 +176,14 @@ Reply EditorWindow::apply_prototype_action(const proto::PrototypeVersion& versio
           return {};
         };
         if constexpr (std::is_same_v<K, domain::Action::Navigate>) {
-          return done(prototype_runtime_.navigate(document_, version, kind.to, transition));
+          return done(prototype_runtime_.navigate(session_.document(), version, kind.to, transition));
         } else if constexpr (std::is_same_v<K, domain::Action::OpenOverlay>) {
-          return done(prototype_runtime_.open_overlay(document_, version, kind.overlay, transition));
+          return done(prototype_runtime_.open_overlay(session_.document(), version, kind.overlay, transition));
         } else if constexpr (std::is_same_v<K, domain::Action::CloseOverlay>) {
           if (version.revision == kLastRevision) return std::unexpected(std::string("prototype revision exhausted"));
           return done(prototype_runtime_.back(version.revision + 1, transition));
         } else {
-          auto destination = prototype_runtime_.scroll_destination(document_, kind.to);
+          auto destination = prototype_runtime_.scroll_destination(session_.document(), kind.to);
           if (!destination) return std::unexpected(destination.error().message());
           return done(prototype_runtime_.set_scroll(version, destination->frame, destination->offset.x,
                                                     destination->offset.y));
@@ -236,7 +236,7 @@ Reply EditorWindow::prototype_request(const protocol::PrototypeRequest& request)
 }
 
 Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
-  if (gesture_) return Reply::refused("a gesture is already open");
+  if (session_.gesture()) return Reply::refused("a gesture is already open");
   if (running_of(prototype_runtime_) != nullptr || prototype_running_) {
     return Reply::refused("prototype is already running");
   }
@@ -250,10 +250,10 @@ Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
   auto prepared = prepare_playback(screen, {}, {});
   if (!prepared) return Reply::refused(prepared.error());
   proto::PrototypeRuntime fresh;
-  auto started = fresh.start(document_, fresh.version(), screen);
+  auto started = fresh.start(session_.document(), fresh.version(), screen);
   if (!started) return Reply::refused(started.error().message());
 
-  saved_authoring_view_ = AuthoringView{open_scene_, camera_, orbit_, selection_, entered_container_};
+  saved_authoring_view_ = AuthoringView{session_.open_scene(), camera_, orbit_, session_.selection(), entered_container_};
   prototype_clock_anchor_.reset();
   prototype_runtime_ = std::move(fresh);
   playback_screen_ = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
@@ -269,10 +269,10 @@ Reply EditorWindow::stop_prototype_request(const proto::PrototypeVersion& versio
   if (!stopped) return Reply::refused(stopped.error().message());
   AuthoringView view = std::move(*saved_authoring_view_);
   saved_authoring_view_.reset();
-  open_scene_ = view.open_scene;
+  session_.put_open_scene(view.open_scene);
   camera_ = view.camera;
   orbit_ = view.orbit;
-  selection_ = std::move(view.selection);
+  session_.put_selection(std::move(view.selection));
   entered_container_ = view.entered_container;
   prototype_clock_anchor_.reset();
   prototype_last_tick_.reset();
@@ -294,7 +294,7 @@ Reply EditorWindow::prototype_back(const proto::PrototypeVersion& version) {
 }
 
 Reply EditorWindow::advance_prototype_clock(const proto::PrototypeVersion& version, std::uint64_t ms) {
-  const auto due = prototype_runtime_.due_after_delay(document_, ms);
+  const auto due = prototype_runtime_.due_after_delay(session_.document(), ms);
   std::optional<proto::PrototypeScreenRender> prepared;
   if (due) {
     auto target = prepare_prototype_target(due->interaction.action);
@@ -319,16 +319,16 @@ Reply EditorWindow::trigger_prototype_interaction(const proto::PrototypeVersion&
   if (!playback_screen_) return Reply::refused("prototype is not running");
   std::optional<hit::PrototypeHit> hit;
   if (const auto* node = std::get_if<protocol::TriggerTarget::Node>(&trigger.target.value)) {
-    hit = playback_screen_->hit_node(document_, node->node);
+    hit = playback_screen_->hit_node(session_.document(), node->node);
   } else {
     const auto& point = std::get<protocol::TriggerTarget::Point>(trigger.target.value);
-    hit = playback_screen_->hit_at_screen_point(document_, point.x, point.y);
+    hit = playback_screen_->hit_at_screen_point(session_.document(), point.x, point.y);
   }
   if (!hit) return Reply::refused("no wired visual node in the current prototype screen");
   const auto* running = running_of(prototype_runtime_);
   if (running == nullptr) return Reply::refused("prototype is not running");
   const domain::SceneId scene = std::visit([](const auto& s) { return s.scene; }, running->current.value);
-  const domain::Scene* shown = document_.scene(scene);
+  const domain::Scene* shown = session_.document().scene(scene);
   if (shown == nullptr) return Reply::refused("prototype scene no longer exists");
 
   const domain::NodeId target = hit->target;

@@ -209,7 +209,7 @@ Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
           const auto index = open_scene_index();
           if (!index) return Reply::refused("no active scene");
           return Reply{Reply::PrototypeSettings{base::Shared<protocol::PrototypeSettings>(
-              application::prototype::PrototypeSettings::read(document_.scenes()[*index]))}};
+              application::prototype::PrototypeSettings::read(session_.document().scenes()[*index]))}};
         }
       },
       query.value);
@@ -217,15 +217,15 @@ Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
 
 Reply EditorWindow::scene_list() const {
   Reply::SceneList list;
-  if (open_scene_index()) list.open = open_scene_;
-  for (const auto& scene : document_.scenes()) {
+  if (open_scene_index()) list.open = session_.open_scene();
+  for (const auto& scene : session_.document().scenes()) {
     protocol::SceneHandleRow row;
     row.id = scene.id();
     row.three_d = scene.kind() == domain::SceneKind::ThreeD;
     row.name = scene.name();
-    const auto main = document_.scene_main_ref(scene.id());
+    const auto main = session_.document().scene_main_ref(scene.id());
     row.is_private = main.has_value();
-    if (main && document_.scene(*main) != nullptr) row.main = main;
+    if (main && session_.document().scene(*main) != nullptr) row.main = main;
     list.rows.push_back(std::move(row));
   }
   return Reply{std::move(list)};
@@ -233,8 +233,8 @@ Reply EditorWindow::scene_list() const {
 
 Reply EditorWindow::style_rows(const std::optional<domain::StyleId>& subject) const {
   Reply::Styles styles;
-  for (const auto& [id, style] : document_.styles()) {
-    styles.rows.push_back(protocol::StyleRow{id, style.value.value_kind(), document_.style_references(id).size(),
+  for (const auto& [id, style] : session_.document().styles()) {
+    styles.rows.push_back(protocol::StyleRow{id, style.value.value_kind(), session_.document().style_references(id).size(),
                                              style.value, style.name});
     if (subject && *subject == id) styles.subject = id;
   }
@@ -243,19 +243,19 @@ Reply EditorWindow::style_rows(const std::optional<domain::StyleId>& subject) co
 
 std::optional<protocol::NodeView> EditorWindow::node_row(const domain::Scene& drawn, const domain::NodeId& node,
                                                          std::uint8_t depth) const {
-  const domain::Scene* stored = document_.scene(drawn.id());
+  const domain::Scene* stored = session_.document().scene(drawn.id());
   if (stored == nullptr) return std::nullopt;
-  return describe_node(document_, *stored, drawn, node, depth);
+  return describe_node(session_.document(), *stored, drawn, node, depth);
 }
 
 Reply EditorWindow::node_listing(const std::optional<domain::NodeId>& under) const {
   const auto index = open_scene_index();
   if (!index) return Reply{Reply::State{{protocol::Event{protocol::Event::Nodes{}}}}};
-  const domain::Scene& scene = document_.scenes()[*index];
+  const domain::Scene& scene = session_.document().scenes()[*index];
   if (under && scene.node(*under) == nullptr) {
     return Reply::refused(fmt::format("no node {} in the open scene", under->to_string()));
   }
-  const domain::MaybeOwnedScene drawn = document_.drawn(scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(scene, domain::Overrides{});
   const domain::NodeId start = under.value_or(scene.root());
   NodeListing listing = describe_subtree(*drawn, start, under.has_value(),
                                          [&](const domain::NodeId& id, std::uint8_t depth) {
@@ -278,7 +278,7 @@ Reply EditorWindow::instance_nodes(const std::vector<domain::NodeId>& path) cons
         "nesting, so a deeper listing would report nodes that are on no canvas",
         kMaxInstancePath, path.size(), kMaxInstancePath));
   }
-  domain::MaybeOwnedScene current = domain::MaybeOwnedScene::borrowed(document_.scenes()[*index]);
+  domain::MaybeOwnedScene current = domain::MaybeOwnedScene::borrowed(session_.document().scenes()[*index]);
   std::optional<domain::NodeId> previous;
   for (const auto& handle : path) {
     const domain::Node* node = current->node(handle);
@@ -292,13 +292,13 @@ Reply EditorWindow::instance_nodes(const std::vector<domain::NodeId>& path) cons
           fmt::format("node {} in {} is a {} and draws no scene; only a scene instance has nodes to address",
                       handle.to_string(), instance_place(previous), domain::node_kind_name(node->data.node_kind())));
     }
-    const domain::Scene* drawn_scene = document_.scene(instance->scene);
+    const domain::Scene* drawn_scene = session_.document().scene(instance->scene);
     if (drawn_scene == nullptr) {
       return Reply::refused(fmt::format("instance {} draws scene {}, which is not in this document",
                                         handle.to_string(), instance->scene.to_string()));
     }
     const domain::Overrides overrides = instance->overrides;
-    current = domain::MaybeOwnedScene::owned(document_.drawn(*drawn_scene, overrides).into_owned());
+    current = domain::MaybeOwnedScene::owned(session_.document().drawn(*drawn_scene, overrides).into_owned());
     previous = handle;
   }
   const domain::Scene& scene = *current;
@@ -310,11 +310,11 @@ Reply EditorWindow::instance_nodes(const std::vector<domain::NodeId>& path) cons
 }
 
 Reply EditorWindow::scene_instances(const domain::SceneId& scene) const {
-  if (document_.scene(scene) == nullptr) {
+  if (session_.document().scene(scene) == nullptr) {
     return Reply::refused(fmt::format(edit_texts::kNoSceneNamed, scene.to_string()));
   }
   Reply::SceneInstances instances;
-  for (const auto& host : document_.scenes()) {
+  for (const auto& host : session_.document().scenes()) {
     for (const auto& entry : host.nodes()) {
       const domain::NodeId& id = entry.id;
       const domain::Node* node = host.node(id);
@@ -331,9 +331,9 @@ protocol::Event EditorWindow::picked_rows() const {
   protocol::Event::Picked picked;
   const auto index = open_scene_index();
   if (!index) return protocol::Event{std::move(picked)};
-  const domain::Scene& scene = document_.scenes()[*index];
-  const domain::MaybeOwnedScene drawn = document_.drawn(scene, domain::Overrides{});
-  for (const auto& id : selection_) {
+  const domain::Scene& scene = session_.document().scenes()[*index];
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(scene, domain::Overrides{});
+  for (const auto& id : session_.selection()) {
     if (scene.node(id) == nullptr) continue;
     if (auto row = node_row(*drawn, id, saturating_depth(depth_below_root(scene, id)))) {
       picked.rows.push_back(std::move(*row));
@@ -350,7 +350,7 @@ Reply EditorWindow::status_capture() {
   if (index) outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   // The selection as the status reads it: its name, kind, box and count.
   if (index) {
-    if (auto summary = selection_summary(document_.scenes()[*index], selection_entries())) {
+    if (auto summary = selection_summary(session_.document().scenes()[*index], selection_entries())) {
       outbox_.post(protocol::Event{protocol::Event::Selected{base::Shared<protocol::Selection>(std::move(*summary))}});
     }
   }
@@ -364,7 +364,7 @@ protocol::Status EditorWindow::status_record() const {
   protocol::Status status;
   if (path_edit_) status.editing_path = path_edit_->node;
   if (const auto index = open_scene_index()) {
-    const auto& scene = document_.scenes()[*index];
+    const auto& scene = session_.document().scenes()[*index];
     status.scene = static_cast<std::int32_t>(std::min<std::size_t>(*index, 0x7fffffff));
     status.scene_name = scene.name();
     status.three_d = scene.kind() == domain::SceneKind::ThreeD;
@@ -456,7 +456,7 @@ constexpr std::size_t kMaxPathSubpaths = 64;
 Reply EditorWindow::path_reply(const domain::NodeId& id) const {
   const auto index = open_scene_index();
   if (!index) return Reply::refused("no scene is open");
-  const domain::Scene& scene = document_.scenes()[*index];
+  const domain::Scene& scene = session_.document().scenes()[*index];
   const domain::Node* node = scene.node(id);
   if (node == nullptr) return Reply::refused(fmt::format("no node {} in the open scene", id.to_string()));
   const auto* path = std::get_if<domain::Path>(&node->data.kind);
@@ -481,7 +481,7 @@ Reply EditorWindow::path_reply(const domain::NodeId& id) const {
 Reply EditorWindow::interactions_reply(const domain::NodeId& id) const {
   const auto index = open_scene_index();
   if (!index) return Reply::refused("no scene is open");
-  const domain::Scene& scene = document_.scenes()[*index];
+  const domain::Scene& scene = session_.document().scenes()[*index];
   if (scene.kind() != domain::SceneKind::TwoD) return Reply::refused("interactions can only be read in a 2D scene");
   if (id == scene.root()) return Reply::refused("the scene root cannot carry interactions");
   const domain::Node* node = scene.node(id);

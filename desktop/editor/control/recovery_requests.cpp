@@ -40,11 +40,11 @@ std::optional<std::string> EditorWindow::check_recovery_request(
   if (gizmo_drag_) return std::string(kGizmoDragInProgress);
   if (!envelope) return std::string(kInvalidEnvelope);
   if (*envelope != project_version()) return std::string(kStaleProjectVersion);
-  if (revision_ == std::numeric_limits<std::uint64_t>::max()) return MutationError::RevisionExhausted{}.message();
+  if (session_.revision() == std::numeric_limits<std::uint64_t>::max()) return MutationError::RevisionExhausted{}.message();
   if (pending_persistence_ || pending_image_store_ || pending_image_import_) {
     return "another asynchronous operation is in progress";
   }
-  if (discard) return unsaved_changes_refusal(dirty_, *discard);
+  if (discard) return unsaved_changes_refusal(session_.dirty(), *discard);
   return std::nullopt;
 }
 

@@ -134,7 +134,7 @@ Reply EditorWindow::control(const Request& request) {
     if (native_window_) native_window_->set_ime_allowed(false);
     request_redraw();
   }
-  if (gesture_ && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
+  if (session_.gesture() && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
   if (prototype_running_ && authoring(request)) {
     return Reply::refused("authoring is disabled during prototype playback");
   }

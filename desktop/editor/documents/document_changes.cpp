@@ -182,13 +182,13 @@ protocol::Event::ProjectIdentity EditorWindow::project_identity() const {
 
 protocol::Reply EditorWindow::project_context() const {
   protocol::Reply::Project project;
-  if (package_) project.locator = protocol::PackageLocator{package_->root, package_->relative};
-  project.scenes = document_.scenes().size();
-  project.active_theme = document_.active_theme_name();
-  project.libraries = document_.libraries();
-  project.pixel_grid = document_.pixel_grid();
-  project.snap_to_pixel = document_.snap_to_pixel();
-  project.name = document_.name();
+  if (session_.package()) project.locator = protocol::PackageLocator{session_.package()->root, session_.package()->relative};
+  project.scenes = session_.document().scenes().size();
+  project.active_theme = session_.document().active_theme_name();
+  project.libraries = session_.document().libraries();
+  project.pixel_grid = session_.document().pixel_grid();
+  project.snap_to_pixel = session_.document().snap_to_pixel();
+  project.name = session_.document().name();
   return protocol::Reply{std::move(project)};
 }
 
@@ -198,7 +198,7 @@ protocol::Reply EditorWindow::new_document(bool discard, const std::string& name
   if (!document_store_) {
     return protocol::Reply::refused("this build has no document store, so nothing can be saved or opened");
   }
-  if (dirty_ && !discard) {
+  if (session_.dirty() && !discard) {
     return protocol::Reply::refused(
         "the open document has unsaved changes; save it first, or pass discard to throw them away");
   }

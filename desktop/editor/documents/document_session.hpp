@@ -25,7 +25,6 @@
 
 namespace florn::renderer::window {
 
-class EditorWindow;  // (until renamed)
 
 // Whether the recovery journal has to be told about the document.
 enum class JournalState : std::uint8_t { Idle, Pending, Reset };
@@ -190,7 +189,6 @@ class DocumentSession {
   friend struct Testing;
 
  private:
-  friend class EditorWindow;  // (until renamed)
 
   [[nodiscard]] std::expected<std::optional<DocumentChange>, MutationError> step_history(bool back,
                                                                                         SessionLocks locks);

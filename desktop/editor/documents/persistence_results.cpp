@@ -38,11 +38,11 @@ void EditorWindow::refuse_unclaimed(PendingRequest request, std::string text) {
 }
 
 std::optional<std::string> EditorWindow::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
-  if (gesture_) return "a gesture is already open";
+  if (session_.gesture()) return "a gesture is already open";
   if (gizmo_drag_) return MutationError::GizmoDrag{}.message();
   if (!version) return "invalid request envelope";
   if (*version != project_version()) return "stale project version";
-  if (revision_ == kLastSavedRevision) return MutationError::RevisionExhausted{}.message();
+  if (session_.revision() == kLastSavedRevision) return MutationError::RevisionExhausted{}.message();
   if (pending_persistence_) return "another persistence operation is in progress";
   if (!persistence_worker_) return "the persistence worker is unavailable";
   if (!document_store_) return "this build has no document store, so nothing can be saved or opened";
@@ -62,7 +62,7 @@ void EditorWindow::start_save(const protocol::Project::Save& save,
   if (auto refusal = save_refusal(version)) return refuse_unclaimed(std::move(request), std::move(*refusal));
 
   const auto started = std::chrono::steady_clock::now();
-  domain::Document snapshot = document_;
+  domain::Document snapshot = session_.document();
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   spdlog::info("captured persistence snapshot nodes={} elapsed_us={}", snapshot_node_count(snapshot), elapsed);
@@ -128,7 +128,7 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
         std::move(pending),
         protocol::Reply::refused("project changed after the save commit began; the saved snapshot is on disk"));
   }
-  if (revision_ == kLastSavedRevision) {
+  if (session_.revision() == kLastSavedRevision) {
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(MutationError::RevisionExhausted{}.message()));
   }
   if (*committed.result) {
@@ -190,10 +190,10 @@ void EditorWindow::discard_stale_persistence(PersistenceEvent event) {
 
 std::optional<std::string> EditorWindow::save_shortcut() {
   if (screen_kind_ == ScreenKind::Welcome) return "Save requires an open project";
-  if (!package_) return "Save requires a destination; the native Save as picker is unavailable";
+  if (!session_.package()) return "Save requires a destination; the native Save as picker is unavailable";
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   project_replies_.push_back(std::move(receiver));
-  const protocol::Project::Save save{false, package_->root, package_->relative};
+  const protocol::Project::Save save{false, session_.package()->root, session_.package()->relative};
   start_save(save, project_version(), PendingRequest{std::move(sender), RequestClaim::posted()});
   return std::nullopt;
 }

@@ -52,11 +52,11 @@ void EditorWindow::start_replacement(const protocol::Request& request,
   if (prototype_running_) return refuse("opening a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
-  if (revision_ == kLast) return refuse(MutationError::RevisionExhausted{}.message());
+  if (session_.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
   if (pending_persistence_) return refuse("another persistence operation is in progress");
   if (!persistence_worker_) return refuse("the persistence worker is unavailable");
   if (!document_store_) return refuse("this build has no document store, so nothing can be saved or opened");
-  if (auto unsaved = unsaved_changes_refusal(dirty_, discard)) return refuse(std::move(*unsaved));
+  if (auto unsaved = unsaved_changes_refusal(session_.dirty(), discard)) return refuse(std::move(*unsaved));
 
   const PackageLocator locator = open != nullptr ? PackageLocator{open->root, open->path}
                                                  : PackageLocator{import->root, import->path};
@@ -141,13 +141,13 @@ void EditorWindow::start_new_project(ControlEvent event) {
   if (prototype_running_) return refuse("creating a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
-  if (revision_ == kLast) return refuse(MutationError::RevisionExhausted{}.message());
+  if (session_.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
   if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
   if (pending_persistence_ || pending_image_store_ || pending_image_import_) {
     return refuse("another asynchronous operation is in progress");
   }
   if (!image_worker_) return refuse("the image asset workspace worker is unavailable");
-  if (auto unsaved = unsaved_changes_refusal(dirty_, fresh.discard)) return refuse(std::move(*unsaved));
+  if (auto unsaved = unsaved_changes_refusal(session_.dirty(), fresh.discard)) return refuse(std::move(*unsaved));
   auto created = application::themes::new_project(fresh.name);
   if (!created) return refuse(created.error().message());
   created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
@@ -289,7 +289,7 @@ void EditorWindow::rotate_asset_source(std::shared_ptr<const application::assets
 }
 
 protocol::Reply EditorWindow::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {
-  toast_.imported(document_.name(), warnings.size(), std::chrono::steady_clock::now());
+  toast_.imported(session_.document().name(), warnings.size(), std::chrono::steady_clock::now());
   request_redraw();
   std::vector<protocol::Diagnostic> report;
   report.reserve(warnings.size());

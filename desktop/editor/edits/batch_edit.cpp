@@ -70,22 +70,22 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
   // is kept meanwhile (one would make every edited node a copy). Should
   // recording refuse a member, the batch is translated again the other
   // way, which then answers the refusal.
-  if (!gesture_ && !follow_) {
+  if (!session_.gesture() && !follow_) {
     std::vector<domain::command::HistoryEntry> reversals;
     domain::command::History::TransformRun run;
     std::vector<protocol::Edit> kept = edits;
     bool recorded = true;
     bool outline_kept = true;
-    const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, true);
+    const OutlineStamps::Step outline = session_.outline_stamps().before(session_.document(), session_.open_scene(), true);
     for (protocol::Edit& edit : kept) {
       EditTranslation translated = translate(std::move(edit));
       if (auto* reply = std::get_if<protocol::Reply>(&translated)) {
-        take_back(reversals, document_);
+        take_back(reversals, session_.document());
         return std::move(*reply);
       }
       auto& member = std::get<TranslatedEdit>(translated);
       outline_kept = outline_kept && keeps_outline(member.command);
-      auto reversal = domain::command::History::record(std::move(member.command), document_);
+      auto reversal = domain::command::History::record(std::move(member.command), session_.document());
       if (!reversal) {
         recorded = false;
         break;
@@ -98,16 +98,16 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
       // one refuses.
       std::optional<MutationError> refusal;
       if (save_committing()) refusal = MutationError::SaveInProgress{};
-      if (!refusal && revision_ == std::numeric_limits<std::uint64_t>::max()) {
+      if (!refusal && session_.revision() == std::numeric_limits<std::uint64_t>::max()) {
         refusal = MutationError::RevisionExhausted{};
       }
       if (refusal) {
-        take_back(reversals, document_);
+        take_back(reversals, session_.document());
         return protocol::Reply::refused(refusal->message());
       }
-      if (outline_kept) outline_stamps_.after(document_, outline);
+      if (outline_kept) session_.outline_stamps().after(session_.document(), outline);
       std::reverse(reversals.begin(), reversals.end());
-      history_.push(domain::command::HistoryEntry::Batch{std::move(reversals)});
+      session_.history().push(domain::command::HistoryEntry::Batch{std::move(reversals)});
       DocumentChange change = session_.mark_dirty();
       session_.advance_revision();
       change.merge(session_.settle_open_scene());
@@ -115,30 +115,30 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
       document_changed(change, StepHint{});
       return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
     }
-    take_back(reversals, document_);
+    take_back(reversals, session_.document());
     subjects.clear();
   }
 
-  domain::Document before = document_;
+  domain::Document before = session_.document();
   std::vector<domain::command::Command> commands;
   commands.reserve(edits.size());
   for (protocol::Edit& edit : edits) {
     EditTranslation translated = translate(std::move(edit));
     if (auto* reply = std::get_if<protocol::Reply>(&translated)) {
-      document_ = std::move(before);
+      session_.document() = std::move(before);
       return std::move(*reply);
     }
     auto& member = std::get<TranslatedEdit>(translated);
-    auto applied = domain::command::Command::apply(member.command.clone(), document_);
+    auto applied = domain::command::Command::apply(member.command.clone(), session_.document());
     if (!applied) {
-      document_ = std::move(before);
+      session_.document() = std::move(before);
       return protocol::Reply::refused(applied.error().message());
     }
     subjects.push_back(member.subject);
     commands.push_back(std::move(member.command));
   }
   // The document is put back before the members are applied as one step.
-  document_ = std::move(before);
+  session_.document() = std::move(before);
 
   auto done = apply_command(domain::command::Batch(std::move(commands)));
   if (!done) return protocol::Reply::refused(done.error().message());

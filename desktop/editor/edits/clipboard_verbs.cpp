@@ -28,7 +28,7 @@ constexpr char kCopiedGone[] =
 }  // namespace
 
 protocol::Reply EditorWindow::edit_copy(const domain::NodeId& node) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   if (scene->node(node) == nullptr) return refuse(edit_texts::kNoNode, node);
   if (node == scene->root()) return Reply::refused(kCopyRoot);
@@ -39,12 +39,12 @@ protocol::Reply EditorWindow::edit_copy(const domain::NodeId& node) {
 protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& parent, std::uint64_t index) {
   if (!copied_node_) return Reply::refused(kNothingCopied);
   const CopiedNode copied = *copied_node_;
-  const domain::Scene* source = document_.scene(copied.scene);
+  const domain::Scene* source = session_.document().scene(copied.scene);
   if (source == nullptr || source->node(copied.node) == nullptr) return refuse(kCopiedGone, copied.node);
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   const domain::SceneId target = scene->id();
-  auto prepared = document_.prepare_copy(copied.scene, copied.node, target, parent.value_or(scene->root()), index);
+  auto prepared = session_.document().prepare_copy(copied.scene, copied.node, target, parent.value_or(scene->root()), index);
   if (!prepared) return Reply::refused(prepared.error().message());
   const domain::NodeId root = prepared->root;
   auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
@@ -53,10 +53,10 @@ protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& pa
 }
 
 protocol::Reply EditorWindow::edit_duplicate(const domain::NodeId& node) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   const domain::SceneId target = scene->id();
-  auto prepared = document_.prepare_duplicate(target, node);
+  auto prepared = session_.document().prepare_duplicate(target, node);
   if (!prepared) return Reply::refused(prepared.error().message());
   const domain::NodeId root = prepared->root;
   auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
@@ -65,19 +65,19 @@ protocol::Reply EditorWindow::edit_duplicate(const domain::NodeId& node) {
 }
 
 protocol::Reply EditorWindow::edit_erase(const domain::NodeId& node) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   if (scene->node(node) == nullptr) return refuse(edit_texts::kNoNode, node);
   const domain::SceneId target = scene->id();
   auto done = apply_command(cmd::RemoveNode{target, node});
   if (!done) return Reply::refused(done.error().message());
   // Nothing the window keeps may name the removed subtree.
-  scene = document_.scene(target);
+  scene = session_.document().scene(target);
   std::vector<domain::NodeId> kept;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
   }
-  if (kept != selection_) set_selection(std::move(kept));
+  if (kept != session_.selection()) set_selection(std::move(kept));
   hover_.reset();
   if (entered_container_ == node) entered_container_.reset();
   request_redraw();

@@ -58,9 +58,9 @@ std::string override_label(const domain::Document& document, const domain::Scene
 
 std::vector<domain::SceneId> EditorWindow::main_candidates() const {
   std::vector<domain::SceneId> out;
-  if (!open_scene_) return out;
-  for (const domain::Scene& scene : document_.scenes()) {
-    if (!document_.would_create_cycle(*open_scene_, scene.id())) out.push_back(scene.id());
+  if (!session_.open_scene()) return out;
+  for (const domain::Scene& scene : session_.document().scenes()) {
+    if (!session_.document().would_create_cycle(*session_.open_scene(), scene.id())) out.push_back(scene.id());
   }
   return out;
 }
@@ -68,21 +68,21 @@ std::vector<domain::SceneId> EditorWindow::main_candidates() const {
 protocol::ComponentView EditorWindow::component_view() const {
   protocol::ComponentView view;
   view.view = context_fingerprint();
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  if (scene == nullptr || selection_.size() != 1) return view;
-  const domain::Node* node = scene->node(selection_.front());
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  if (scene == nullptr || session_.selection().size() != 1) return view;
+  const domain::Node* node = scene->node(session_.selection().front());
   const auto* instance = node != nullptr ? node->data.get_if<domain::SceneInstance>() : nullptr;
   if (instance == nullptr) return view;
-  const domain::Scene* main = document_.scene(instance->scene);
+  const domain::Scene* main = session_.document().scene(instance->scene);
   view.main = main != nullptr ? main->name() : std::string(kMissingMain);
   const std::vector<domain::SceneId> candidates = main_candidates();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (candidates[i] == instance->scene) view.current = i;
-    view.mains.push_back(document_.scene(candidates[i])->name());
+    view.mains.push_back(session_.document().scene(candidates[i])->name());
   }
   for (const auto& [entry, value] : instance->overrides) {
     (void)value;
-    view.overrides.emplace_back(override_label(document_, instance->scene, entry.path), entry.key);
+    view.overrides.emplace_back(override_label(session_.document(), instance->scene, entry.path), entry.key);
   }
   return view;
 }
@@ -110,9 +110,9 @@ Reply EditorWindow::apply_component_command(const protocol::Command& command) {
                          std::holds_alternative<C::ComponentSwap>(command.value);
   if (!component) return component_refusal(kNotComponent);
   if (view != context_fingerprint()) return component_refusal(kStaleComponent);
-  if (gesture_) return component_refusal(kComponentGesture);
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  const domain::Node* node = scene != nullptr && selection_.size() == 1 ? scene->node(selection_.front()) : nullptr;
+  if (session_.gesture()) return component_refusal(kComponentGesture);
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Node* node = scene != nullptr && session_.selection().size() == 1 ? scene->node(session_.selection().front()) : nullptr;
   const auto* instance = node != nullptr ? node->data.get_if<domain::SceneInstance>() : nullptr;
   if (instance == nullptr) return component_refusal(kOneInstance);
 
@@ -127,11 +127,11 @@ Reply EditorWindow::apply_component_command(const protocol::Command& command) {
     return edited(protocol::Edit{protocol::Edit::ClearOverride{node->id, entry->first.path, entry->first.key}});
   }
   if (std::holds_alternative<C::ComponentResetAll>(command.value)) {
-    if (!open_scene_) return component_refusal(kComponentNoScene);
+    if (!session_.open_scene()) return component_refusal(kComponentNoScene);
     std::vector<cmd::Command> clears;
     for (const auto& [entry, value] : instance->overrides) {
       (void)value;
-      clears.push_back(cmd::ClearOverride{*open_scene_, node->id, entry.path, entry.key});
+      clears.push_back(cmd::ClearOverride{*session_.open_scene(), node->id, entry.path, entry.key});
     }
     if (clears.empty()) return Reply{Reply::Ok{}};
     auto applied = apply_command(cmd::Batch(std::move(clears)));

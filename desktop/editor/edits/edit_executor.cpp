@@ -135,11 +135,11 @@ domain::Rgba EditorWindow::line_stroke_colour() const {
 
 EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneId& scene_id,
                                        const domain::NodeId& root) {
-  const domain::Scene* scene = document_.scene(scene_id);
+  const domain::Scene* scene = session_.document().scene(scene_id);
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   (void)root;
   const verbs::VerbScene at{
-      document_, *scene, line_stroke_colour(),
+      session_.document(), *scene, line_stroke_colour(),
       [this, scene_id](const domain::NodeId& node) { return describe_node_reply(scene_id, node); }};
 
   return std::visit(

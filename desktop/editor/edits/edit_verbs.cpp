@@ -116,9 +116,9 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
     return reply();
   };
   const auto project = [this] { return project_context(); };
-  const auto scenes = [this] { return scene_list_of(document_, open_scene_); };
+  const auto scenes = [this] { return scene_list_of(session_.document(), session_.open_scene()); };
   const auto styles = [this](std::optional<domain::StyleId> id) {
-    return [this, id] { return style_list_of(document_, id); };
+    return [this, id] { return style_list_of(session_.document(), id); };
   };
 
   return std::visit(
@@ -135,13 +135,13 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
               std::move(verb.name), domain::SceneCamera{domain::SceneCamera::Orthographic{}});
           return applied(cmd::InsertScene{std::move(scene), verb.index}, scenes);
         } else if constexpr (std::is_same_v<V, Edit::EraseScene>) {
-          if (document_.scene(verb.scene) == nullptr) return refuse(edit_texts::kNoSceneNamed, verb.scene.to_string());
-          if (const std::size_t users = document_.references_to(verb.scene).size(); users > 0) {
+          if (session_.document().scene(verb.scene) == nullptr) return refuse(edit_texts::kNoSceneNamed, verb.scene.to_string());
+          if (const std::size_t users = session_.document().references_to(verb.scene).size(); users > 0) {
             return refuse(kSceneUsed, verb.scene.to_string(), users);
           }
           return applied(cmd::RemoveScene{verb.scene}, scenes);
         } else if constexpr (std::is_same_v<V, Edit::RenameScene>) {
-          if (document_.scene(verb.scene) == nullptr) return refuse(edit_texts::kNoSceneNamed, verb.scene.to_string());
+          if (session_.document().scene(verb.scene) == nullptr) return refuse(edit_texts::kNoSceneNamed, verb.scene.to_string());
           if (base::char_count(verb.name) > edit_texts::kMaxNameChars) return Reply::refused(kSceneName);
           return applied(cmd::RenameScene{verb.scene, std::move(verb.name)}, scenes);
         } else if constexpr (std::is_same_v<V, Edit::NewStyle>) {
@@ -153,7 +153,7 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
         } else if constexpr (std::is_same_v<V, Edit::RenameStyle>) {
           return applied(cmd::RenameStyle{verb.style, std::move(verb.name)}, styles(verb.style));
         } else if constexpr (std::is_same_v<V, Edit::EraseStyle>) {
-          const std::size_t users = document_.style_references(verb.style).size();
+          const std::size_t users = session_.document().style_references(verb.style).size();
           if (users > 0) return refuse(kStyleNamed, verb.style, users);
           return applied(cmd::RemoveStyle{verb.style}, styles(std::nullopt));
         } else if constexpr (std::is_same_v<V, Edit::DocumentGrid>) {
@@ -167,7 +167,7 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
           return ok_reply();
         } else {
           // ----------------------------------- verbs that need the scene
-          const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+          const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
           if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
           const domain::SceneId scene_id = scene->id();
           const domain::NodeId root = scene->root();
@@ -228,12 +228,12 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
 
 protocol::Reply EditorWindow::set_document_grid(const protocol::Edit::DocumentGrid& grid) {
   if (!grid.pixel_grid && !grid.snap_to_pixel) return Reply::refused(kGridNeedsFlag);
-  if (gesture_ || gizmo_drag_) return Reply::refused(kGridGesture);
+  if (session_.gesture() || gizmo_drag_) return Reply::refused(kGridGesture);
   std::vector<cmd::Command> changes;
-  if (grid.pixel_grid && *grid.pixel_grid != document_.pixel_grid()) {
+  if (grid.pixel_grid && *grid.pixel_grid != session_.document().pixel_grid()) {
     changes.emplace_back(cmd::SetPixelGrid{*grid.pixel_grid});
   }
-  if (grid.snap_to_pixel && *grid.snap_to_pixel != document_.snap_to_pixel()) {
+  if (grid.snap_to_pixel && *grid.snap_to_pixel != session_.document().snap_to_pixel()) {
     changes.emplace_back(cmd::SetSnapToPixel{*grid.snap_to_pixel});
   }
   if (changes.empty()) return project_context();
@@ -245,13 +245,13 @@ protocol::Reply EditorWindow::set_document_grid(const protocol::Edit::DocumentGr
 // ------------------------------------------------------------- scaling
 
 protocol::Reply EditorWindow::scale_nodes(const protocol::Edit::ScaleNodes& edit) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   base::Vec2 origin;
   if (edit.origin) {
     origin = *edit.origin;
   } else {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     if (edit.nodes.empty()) return Reply::refused(kScaleNeedsHandles);
     std::optional<domain::Bounds> united;
     for (const domain::NodeId& handle : edit.nodes) {
@@ -273,7 +273,7 @@ protocol::Reply EditorWindow::scale_nodes(const protocol::Edit::ScaleNodes& edit
 // ------------------------------------------------------- concealed nodes
 
 void EditorWindow::forget_concealed_nodes(const domain::SceneId& scene_id) {
-  const domain::Scene* scene = document_.scene(scene_id);
+  const domain::Scene* scene = session_.document().scene(scene_id);
   if (scene == nullptr) return;
   const std::size_t bound = scene->nodes().size();
   // Bounded, so that a parent cycle only validation would see cannot hang.
@@ -288,10 +288,10 @@ void EditorWindow::forget_concealed_nodes(const domain::SceneId& scene_id) {
     return true;
   };
   std::vector<domain::NodeId> kept;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     if (!concealed(id)) kept.push_back(id);
   }
-  if (kept != selection_) set_selection(std::move(kept));
+  if (kept != session_.selection()) set_selection(std::move(kept));
   if (hover_ && concealed(hover_->node)) hover_.reset();
   if (entered_container_ && concealed(*entered_container_)) entered_container_.reset();
 }
@@ -299,10 +299,10 @@ void EditorWindow::forget_concealed_nodes(const domain::SceneId& scene_id) {
 // ----------------------------------------------------------- node report
 
 protocol::Reply EditorWindow::describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const {
-  const domain::Scene* stored = document_.scene(scene);
+  const domain::Scene* stored = session_.document().scene(scene);
   if (stored == nullptr) return Reply::refused(edit_texts::kNoScene);
-  const domain::MaybeOwnedScene drawn = document_.drawn(*stored, domain::Overrides{});
-  std::optional<protocol::NodeView> view = describe_node(document_, *stored, *drawn, node, node_depth(*stored, node));
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*stored, domain::Overrides{});
+  std::optional<protocol::NodeView> view = describe_node(session_.document(), *stored, *drawn, node, node_depth(*stored, node));
   if (!view) return refuse(edit_texts::kNoNode, node);
   protocol::Event::Node event{base::Shared<protocol::NodeView>(std::move(*view))};
   return Reply{Reply::State{{protocol::Event{std::move(event)}}}};

@@ -33,7 +33,7 @@ struct EditorWindow::EditTesting {
   static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {
     w.session_.put_open_scene(std::move(scene));
   }
-  static domain::Document& document(EditorWindow& w) { return w.document_; }
+  static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
 };
 
 }  // namespace florn::renderer::window

@@ -73,18 +73,18 @@ void EditorWindow::edit_field(std::uint8_t index, float value) {
   if (index > 3) return;
   const Field field = static_cast<Field>(index);
   const std::string_view name = field_name(field);
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return;
-  if (selection_.size() >= 2) {
+  if (session_.selection().size() >= 2) {
     edit_field_across(index, value);
     return;
   }
-  if (selection_.empty() || scene->kind() != domain::SceneKind::TwoD) {
+  if (session_.selection().empty() || scene->kind() != domain::SceneKind::TwoD) {
     spdlog::warn("no 2D selection to edit field={}", name);
     return;
   }
-  if (scene->node(selection_.front()) == nullptr) return;
-  const std::optional<NodeHandle> handle = node_handle(selection_.front());
+  if (scene->node(session_.selection().front()) == nullptr) return;
+  const std::optional<NodeHandle> handle = node_handle(session_.selection().front());
   if (!handle || !handle->flat) {
     spdlog::warn("no 2D selection to edit field={}", name);
     return;
@@ -109,7 +109,7 @@ void EditorWindow::edit_field(std::uint8_t index, float value) {
     const base::Vec2 size = node->data.stored_size().value_or(
         base::Vec2{handle->flat->bounds.width, handle->flat->bounds.height});
     const float authored = value / scale;
-    command.emplace(cmd::SetSize{*open_scene_, node->id, width ? authored : size.x, width ? size.y : authored});
+    command.emplace(cmd::SetSize{*session_.open_scene(), node->id, width ? authored : size.x, width ? size.y : authored});
   } else {
     const base::Affine2 parent = world * node->transform.to_affine_2d().inverse();
     base::Vec2 origin = world.translation();
@@ -122,7 +122,7 @@ void EditorWindow::edit_field(std::uint8_t index, float value) {
     domain::Transform3 moved = node->transform;
     moved.translation.x = local.x;
     moved.translation.y = local.y;
-    command.emplace(cmd::SetTransform{*open_scene_, node->id, moved});
+    command.emplace(cmd::SetTransform{*session_.open_scene(), node->id, moved});
   }
   auto applied = apply_command(std::move(*command));
   if (!applied) {
@@ -139,13 +139,13 @@ void EditorWindow::edit_field_across(std::uint8_t index, float value) {
     spdlog::warn(
         "a set has no width to set: resizing several nodes at once waits on milestone 10 item 10 field={} value={} "
         "selected={}",
-        name, value, selection_.size());
+        name, value, session_.selection().size());
     return;
   }
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   std::vector<std::optional<NodeHandle>> handles;
   UnionCorner box;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     handles.push_back(node_handle(id));
     if (handles.back() && handles.back()->flat) include(box, *handles.back()->flat);
   }
@@ -155,8 +155,8 @@ void EditorWindow::edit_field_across(std::uint8_t index, float value) {
   if (offset.x == 0.0F && offset.y == 0.0F) return;
 
   std::vector<cmd::Command> commands;
-  for (std::size_t i = 0; i < selection_.size(); ++i) {
-    const domain::Node* node = scene->node(selection_[i]);
+  for (std::size_t i = 0; i < session_.selection().size(); ++i) {
+    const domain::Node* node = scene->node(session_.selection()[i]);
     if (node == nullptr) continue;
     base::Vec2 local = offset;
     if (handles[i] && handles[i]->flat) {
@@ -171,7 +171,7 @@ void EditorWindow::edit_field_across(std::uint8_t index, float value) {
     domain::Transform3 moved = node->transform;
     moved.translation.x += local.x;
     moved.translation.y += local.y;
-    commands.push_back(cmd::SetTransform{*open_scene_, node->id, moved});
+    commands.push_back(cmd::SetTransform{*session_.open_scene(), node->id, moved});
   }
   if (commands.empty()) return;
   auto applied = apply_command(cmd::Batch(std::move(commands)));
@@ -179,7 +179,7 @@ void EditorWindow::edit_field_across(std::uint8_t index, float value) {
     spdlog::warn("the field was refused error={} field={} value={}", applied.error().message(), name, value);
     return;
   }
-  spdlog::info("field edited across a selection field={} value={} nodes={}", name, value, selection_.size());
+  spdlog::info("field edited across a selection field={} value={} nodes={}", name, value, session_.selection().size());
 }
 
 }  // namespace florn::renderer::window

@@ -121,12 +121,12 @@ protocol::Reply EditorWindow::apply_inspector_edit(protocol::Property property) 
 }
 
 protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& property, PropertyGroup group) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return refused(kNoScene);
-  if (selection_.empty()) return refused(kNoSelection);
+  if (session_.selection().empty()) return refused(kNoSelection);
   std::vector<const domain::Node*> nodes;
-  nodes.reserve(selection_.size());
-  for (const domain::NodeId& id : selection_) {
+  nodes.reserve(session_.selection().size());
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || id == scene->root()) return refused(kNoSelection);
     nodes.push_back(node);
@@ -142,15 +142,15 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
   // "text resize" reads the size each node is drawn at now.
   std::shared_ptr<const domain::layout::Resolved> resolved;
   if (std::holds_alternative<P::TextResize>(property.value)) {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     resolved = layout::of(*drawn);
   }
   // Only proportional resizing reads the world transform: the size the
   // person sees.
   const bool flat = scene->kind() == domain::SceneKind::TwoD && is_proportional(property);
   std::vector<protocol::Edit> edits;
-  edits.reserve(selection_.size());
-  for (const domain::NodeId& id : selection_) {
+  edits.reserve(session_.selection().size());
+  for (const domain::NodeId& id : session_.selection()) {
     const SelectedNode selected{id, flat ? stored_world_transform(*scene, id) : std::nullopt};
     std::optional<std::vector<protocol::Edit>> made;
     switch (group) {
@@ -167,14 +167,14 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
         if (resolved) {
           if (const auto frame = resolved->get(id)) box = base::Vec2{frame->width, frame->height};
         }
-        made = text_property_edits(selected, property, *scene, document_, box);
+        made = text_property_edits(selected, property, *scene, session_.document(), box);
         break;
       }
       case PropertyGroup::Effects:
-        made = effect_property_edits(selected, property, *scene, document_);
+        made = effect_property_edits(selected, property, *scene, session_.document());
         break;
       case PropertyGroup::PaintsAndStrokes:
-        made = paint_property_edits(selected, property, *scene, document_);
+        made = paint_property_edits(selected, property, *scene, session_.document());
         break;
       case PropertyGroup::Action:
         return refused(kUnavailable);
@@ -188,7 +188,7 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
   panel_batch_ = false;
   if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
   if (std::holds_alternative<protocol::Reply::Refused>(reply->value) || !conceals(property)) return std::move(*reply);
-  if (open_scene_) {
+  if (session_.open_scene()) {
     drop_concealed_selection();
     document_changed();
   }
@@ -196,7 +196,7 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
 }
 
 void EditorWindow::drop_concealed_selection() {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return;
   // Reachable: the node and every ancestor below the root visible and
   // unlocked, walked at most as many steps as the scene has nodes.

@@ -102,7 +102,7 @@ Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
   const std::optional<RowAddress> address = address_of(command);
   if (!address) return layer_refusal(kNotALayerCommand);
 
-  const std::vector<ui::left_panel::LayerRow> rows = left_panel_model_of(document_, open_scene_, selection_).rows;
+  const std::vector<ui::left_panel::LayerRow> rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
   const std::uint64_t fingerprint = context_fingerprint();
   const std::optional<std::pair<std::uint64_t, std::uint64_t>> remembered = std::exchange(layer_fingerprints_, {});
   const bool current = !rows.empty() && (fingerprint == address->view ||
@@ -130,14 +130,14 @@ Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
         } else if constexpr (std::is_same_v<K, C::ReorderLayer>) {
           if (kind.c >= rows.size()) return layer_refusal(kOutsidePrefix);
           const domain::NodeId target = rows[static_cast<std::size_t>(kind.c)].node;
-          const domain::Scene* scene = document_.scene(*open_scene_);
+          const domain::Scene* scene = session_.document().scene(*session_.open_scene());
           const domain::Node* a = scene != nullptr ? scene->node(subject) : nullptr;
           const domain::Node* b = scene != nullptr ? scene->node(target) : nullptr;
           if (a == nullptr || b == nullptr || a->parent != b->parent) return layer_refusal(kNotSiblings);
           return drop_layer(subject, target, false, kind.flag);
         } else if constexpr (std::is_same_v<K, C::ReparentLayer>) {
           if (!kind.parent) {
-            const domain::Scene* scene = document_.scene(*open_scene_);
+            const domain::Scene* scene = session_.document().scene(*session_.open_scene());
             const domain::Node* root = scene != nullptr ? scene->node(scene->root()) : nullptr;
             const std::uint64_t others =
                 root == nullptr ? 0 : static_cast<std::uint64_t>(std::ranges::count_if(
@@ -160,7 +160,7 @@ Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
             first = std::min(*kind.c, address->row);
             last = std::max(*kind.c, address->row);
           }
-          std::vector<domain::NodeId> next = kind.flag ? selection_ : std::vector<domain::NodeId>{};
+          std::vector<domain::NodeId> next = kind.flag ? session_.selection() : std::vector<domain::NodeId>{};
           for (std::uint64_t r = first; r <= last; ++r) {
             const domain::NodeId node = rows[static_cast<std::size_t>(r)].node;
             const auto found = std::ranges::find(next, node);
@@ -182,7 +182,7 @@ Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
 }
 
 Reply EditorWindow::drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into, bool after) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return layer_refusal(kLayerNoScene);
   if (dragged == target && !into) return layer_ok();
   const domain::Node* over = scene->node(target);

@@ -195,7 +195,7 @@ std::optional<domain::Bounds> scalable_bounds(const domain::Scene& drawn, const 
 std::variant<protocol::Reply, domain::command::Command> EditorWindow::scale_nodes_command(
     const domain::SceneId& scene_id, const std::vector<domain::NodeId>& handles, float sx, float sy,
     base::Vec2 origin) const {
-  const domain::Scene* scene = document_.scene(scene_id);
+  const domain::Scene* scene = session_.document().scene(scene_id);
   if (scene == nullptr) return protocol::Reply::refused(edit_texts::kNoScene);
   if (handles.empty() || scene->kind() != domain::SceneKind::TwoD) return protocol::Reply::refused(kNeeds2d);
   std::vector<domain::NodeId> sorted = handles;
@@ -205,7 +205,7 @@ std::variant<protocol::Reply, domain::command::Command> EditorWindow::scale_node
   for (const domain::NodeId& handle : sorted) {
     if (scene->node(handle) == nullptr) return refuse(edit_texts::kNoNode, handle);
   }
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   Placement placement(*drawn);
   std::vector<std::pair<domain::NodeId, base::Vec2>> kept;
   for (const domain::NodeId& handle : sorted) {

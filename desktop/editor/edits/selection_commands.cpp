@@ -75,10 +75,10 @@ domain::Trigger trigger_of_kind(domain::TriggerKind kind) {
 std::vector<PrototypeTargetRow> EditorWindow::prototype_targets() const {
   std::vector<PrototypeTargetRow> rows;
   rows.push_back(PrototypeTargetRow{"Back", domain::InteractionTarget{domain::InteractionTarget::Back{}}});
-  for (const domain::Scene& scene : document_.scenes()) {
+  for (const domain::Scene& scene : session_.document().scenes()) {
     rows.push_back(PrototypeTargetRow{scene.name(), domain::InteractionTarget{domain::InteractionTarget::Scene{scene.id()}}});
   }
-  const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (open == nullptr) return rows;
   for (const auto& entry : open->nodes()) {
     if (entry.id == open->root() || entry.node->data.get_if<domain::Frame>() == nullptr) continue;
@@ -100,16 +100,16 @@ bool is_selection_wide_command(const protocol::Command& command) {
 }
 
 Reply EditorWindow::execute_inspector_command(const protocol::Command& command) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return wide_refusal(kWideNoScene);
-  if (selection_.empty()) return wide_refusal(kWideNoSelection);
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  if (session_.selection().empty()) return wide_refusal(kWideNoSelection);
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const domain::SceneId scene_id = scene->id();
 
   std::vector<Edit> edits;
   std::vector<cmd::Command> commands;
   bool interactions = false;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || id == scene->root()) return wide_refusal(kVanished);
     std::optional<Reply> refusal = std::visit(
@@ -234,7 +234,7 @@ Reply EditorWindow::execute_inspector_command(const protocol::Command& command) 
     std::optional<Reply> reply = apply_edit(Edit{Edit::Batch{std::move(edits)}});
     return reply ? std::move(*reply) : Reply{Reply::Ok{}};
   }
-  std::vector<domain::NodeId> named = selection_;
+  std::vector<domain::NodeId> named = session_.selection();
   auto applied = apply_command(cmd::Batch(std::move(commands)));
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Batched{std::move(named)}};

@@ -46,7 +46,7 @@ bool is_theme_word(const P& property) {
 }  // namespace
 
 std::vector<domain::Theme> EditorWindow::theme_rows() const {
-  const std::vector<domain::Theme>& own = document_.themes();
+  const std::vector<domain::Theme>& own = session_.document().themes();
   const auto owned = [&](std::string_view name) {
     return std::ranges::find_if(own, [&](const domain::Theme& t) { return t.name == name; });
   };
@@ -69,7 +69,7 @@ Reply EditorWindow::apply_theme_action(const P& property) {
     protocol::Event::ThemeLibrary library;
     library.view = context_fingerprint();
     for (const domain::Theme& theme : theme_rows()) library.names.push_back(theme.name);
-    library.active = document_.active_theme_name();
+    library.active = session_.document().active_theme_name();
     return protocol::Event{std::move(library)};
   };
   const auto served = [&] { return Reply{Reply::State{{themes_event()}}}; };
@@ -88,18 +88,18 @@ Reply EditorWindow::apply_theme_action(const P& property) {
         },
         property.value);
     if (view != context_fingerprint()) return theme_refusal(kStaleThemes);
-    if (gesture_) return theme_refusal(kThemeGesture);
+    if (session_.gesture()) return theme_refusal(kThemeGesture);
     const std::vector<domain::Theme> rows = theme_rows();
 
     if (const auto* apply = std::get_if<P::ThemeApply>(&property.value)) {
       if (apply->position >= rows.size()) return Reply::refused(invalid_theme_text());
       const domain::Theme& chosen = rows[static_cast<std::size_t>(apply->position)];
-      if (document_.active_theme_name() == chosen.name) return served();
+      if (session_.document().active_theme_name() == chosen.name) return served();
       std::vector<cmd::Command> steps;
-      const bool held = std::ranges::any_of(document_.themes(),
+      const bool held = std::ranges::any_of(session_.document().themes(),
                                             [&](const domain::Theme& t) { return t.name == chosen.name; });
       if (!held) {
-        std::vector<domain::Theme> themes = document_.themes();
+        std::vector<domain::Theme> themes = session_.document().themes();
         themes.push_back(chosen);
         steps.push_back(cmd::SetThemes{std::move(themes)});
       }
@@ -121,7 +121,7 @@ Reply EditorWindow::apply_theme_action(const P& property) {
     // A captured or imported theme joins the document's themes.
     base::Result<domain::Theme, domain::DocumentError> added = std::unexpected(domain::DocumentError::InvalidTheme{});
     if (const auto* create = std::get_if<P::ThemeCreate>(&property.value)) {
-      added = domain::themes::capture(document_, create->name);
+      added = domain::themes::capture(session_.document(), create->name);
     } else if (const auto* imported = std::get_if<P::ThemeImport>(&property.value)) {
       if (!theme_packages_) return theme_refusal(kNoPackages);
       added = theme_packages_->decode_package(imported->package);
@@ -137,7 +137,7 @@ Reply EditorWindow::apply_theme_action(const P& property) {
     if (std::ranges::any_of(rows, [&](const domain::Theme& t) { return t.name == added->name; })) {
       return Reply::refused(invalid_theme_text());
     }
-    std::vector<domain::Theme> themes = document_.themes();
+    std::vector<domain::Theme> themes = session_.document().themes();
     themes.push_back(std::move(*added));
     auto applied = apply_command(cmd::SetThemes{std::move(themes)});
     if (!applied) return Reply::refused(applied.error().message());
@@ -146,7 +146,7 @@ Reply EditorWindow::apply_theme_action(const P& property) {
 
   outbox_.post(themes_event());
   outbox_.post(protocol::Event{protocol::Event::StyleLibrary{style_library_view(
-      StyleSource{&document_, open_scene_, selection_, context_fingerprint()})}});
+      StyleSource{&session_.document(), session_.open_scene(), session_.selection(), context_fingerprint()})}});
   const auto* no = std::get_if<Reply::Refused>(&reply.value);
   outbox_.post(protocol::Event{protocol::Event::StyleRefused{no != nullptr ? no->message : std::string()}});
   return reply;

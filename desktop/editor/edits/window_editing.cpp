@@ -22,11 +22,11 @@ namespace florn::renderer::window {
 
 void EditorWindow::reorder_selection(std::uint8_t direction) {
   if (direction > 3) return;
-  if (gesture_ || prototype_running_ || !open_scene_) return;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (session_.gesture() || prototype_running_ || !session_.open_scene()) return;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return;
   std::vector<domain::command::Command> moves =
-      reorder::reorder_moves(*scene, selection_, static_cast<reorder::Direction>(direction));
+      reorder::reorder_moves(*scene, session_.selection(), static_cast<reorder::Direction>(direction));
   if (moves.empty()) return;
   // apply_command refreshes what derives from the document on success.
   auto applied = apply_command(domain::command::Batch(std::move(moves)));
@@ -168,9 +168,9 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
       scale_factor_,                                                                                           \
       [this](base::Vec2 snap_p, const domain::NodeId& snap_parent,                                             \
              const domain::NodeId& snap_node) -> std::optional<selection::snap::SnapResult> {                  \
-        const domain::Scene* snap_scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;               \
+        const domain::Scene* snap_scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;               \
         if (snap_scene == nullptr) return std::nullopt;                                                        \
-        const domain::MaybeOwnedScene snap_drawn = document_.drawn(*snap_scene, domain::Overrides{});          \
+        const domain::MaybeOwnedScene snap_drawn = session_.document().drawn(*snap_scene, domain::Overrides{});          \
         return snap_moving(snap_targets(*snap_drawn, snap_parent, {snap_node}),                                \
                            domain::Bounds{snap_p.x, snap_p.y, snap_p.x, snap_p.y});                            \
       }})

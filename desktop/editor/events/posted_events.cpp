@@ -246,7 +246,7 @@ void EditorWindow::handle_controller_left() {
   controller_drag_.reset();
   if (drag.gesture) {
     abandon_gesture();
-  } else if (domain::Scene* scene = document_.scene_mut(drag.scene)) {
+  } else if (domain::Scene* scene = session_.document().scene_mut(drag.scene)) {
     bool changed = false;
     for (const auto& [node, transform] : drag.transforms) {
       auto restored = domain::set_transform(*scene, node, transform);
@@ -259,7 +259,7 @@ void EditorWindow::handle_controller_left() {
     }
     // The rewind changes the document like any edit, so it is journalled.
     if (changed) {
-      if (revision_ != std::numeric_limits<std::uint64_t>::max()) ++revision_;
+      if (session_.revision() != std::numeric_limits<std::uint64_t>::max()) session_.advance_revision();
       mark_dirty();
       document_changed();
     }

@@ -155,7 +155,7 @@ void EditorWindow::start_html_export(ControlEvent event) {
   const OperationContext context = context_of(*event.envelope.version);
   auto submitted = ExportWorker::submit(
       export_worker_.get(),
-      ExportJob{ExportJob::Html{document_, application::exports::ExportLocator{html.root, html.path}, export_store_,
+      ExportJob{ExportJob::Html{session_.document(), application::exports::ExportLocator{html.root, html.path}, export_store_,
                                 request.claim, operation, context, html.node, asset_source_}});
   if (!submitted) {
     std::string text(submitted.error().text);
@@ -185,17 +185,17 @@ void EditorWindow::start_png_export(const protocol::PngExport& png,
   if (!export_store_) return refuse("the PNG export store is unavailable");
   if (!image_assets_ || !image_worker_) return refuse("the image asset workspace is unavailable");
   if (request.claim->state() == ClaimState::Withdrawn) return;
-  if (auto prepared = prepare_export(document_, clean_target(png.target), png.width, png.height); !prepared) {
+  if (auto prepared = prepare_export(session_.document(), clean_target(png.target), png.width, png.height); !prepared) {
     return refuse(prepared.error().message());
   }
-  auto dependencies = export_dependencies(png.target, png.destination, document_);
+  auto dependencies = export_dependencies(png.target, png.destination, session_.document());
   if (!dependencies) return refuse(std::move(dependencies.error()));
   if (last_export_operation_ == std::numeric_limits<std::uint64_t>::max()) {
     return refuse("the export operation id exhausted");
   }
   last_export_operation_ += 1;
   pending_export_ = PendingExport{last_export_operation_, context_of(*version), std::move(request),
-                                  ExportPhase::Preparing, png, document_, std::move(*dependencies)};
+                                  ExportPhase::Preparing, png, session_.document(), std::move(*dependencies)};
   continue_pending_export();
 }
 
@@ -209,7 +209,7 @@ void EditorWindow::start_node_export(const protocol::NodeExport& request,
   };
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
-  const domain::Scene* scene = document_.scene(request.scene);
+  const domain::Scene* scene = session_.document().scene(request.scene);
   if (scene == nullptr) return refuse(fmt::format("no scene {} exists", request.scene.to_string()));
   const domain::Node* node = scene->node(request.node);
   if (node == nullptr) {
@@ -231,12 +231,12 @@ void EditorWindow::start_node_export(const protocol::NodeExport& request,
   std::uint32_t height = 0;
   if (setting.format == domain::ExportFormat::Pdf) {
     layout::Shaper measure;
-    auto bounds = application::pdf::target_bounds(document_, {request.scene, request.node}, measure);
+    auto bounds = application::pdf::target_bounds(session_.document(), {request.scene, request.node}, measure);
     if (!bounds) return refuse(bounds.error().message());
     width = page_edge(bounds->width);
     height = page_edge(bounds->height);
   } else {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     const std::optional<scene_draw::Rect> bounds = scene_draw::world_bounds(*drawn, request.node);
     if (!bounds) {
       return refuse(fmt::format(

@@ -40,8 +40,8 @@ struct EditorWindow::ExportTesting {
   static std::optional<PendingPersistence>& persistence(EditorWindow& w) { return w.pending_persistence_; }
   static bool inspector_waiting(const EditorWindow& w) { return w.inspector_export_.has_value(); }
   static void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
-    w.open_scene_ = scene;
-    w.selection_ = std::move(selection);
+    w.session_.put_open_scene(scene);
+    w.session_.put_selection(std::move(selection));
   }
 };
 

@@ -59,13 +59,13 @@ std::optional<protocol::Property> export_row_property(const ui::Intent& intent, 
 
 std::uint64_t EditorWindow::export_context_fingerprint() const {
   std::vector<std::uint8_t> bytes;
-  feed(bytes, project_id_.bytes);
-  feed(bytes, document_.id().bytes());
-  feed_u64(bytes, revision_);
-  bytes.push_back(open_scene_ ? 1 : 0);
-  if (open_scene_) feed(bytes, open_scene_->bytes());
-  feed_u64(bytes, selection_.size());
-  for (const domain::NodeId& id : selection_) feed(bytes, id.bytes());
+  feed(bytes, session_.project_id().bytes);
+  feed(bytes, session_.document().id().bytes());
+  feed_u64(bytes, session_.revision());
+  bytes.push_back(session_.open_scene() ? 1 : 0);
+  if (session_.open_scene()) feed(bytes, session_.open_scene()->bytes());
+  feed_u64(bytes, session_.selection().size());
+  for (const domain::NodeId& id : session_.selection()) feed(bytes, id.bytes());
   if (document_store_) {
     for (const auto& root : document_store_->roots()) feed_u64(bytes, root.id.value());
   }
@@ -73,10 +73,10 @@ std::uint64_t EditorWindow::export_context_fingerprint() const {
 }
 
 std::optional<domain::NodeId> EditorWindow::inspector_export_target() const {
-  if (selection_.size() != 1 || !open_scene_) return std::nullopt;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (session_.selection().size() != 1 || !session_.open_scene()) return std::nullopt;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
-  const domain::NodeId& id = selection_.front();
+  const domain::NodeId& id = session_.selection().front();
   if (id == scene->root()) return std::nullopt;
   const domain::Node* node = scene->node(id);
   if (node == nullptr || !node->data.stored_size()) return std::nullopt;
@@ -87,7 +87,7 @@ std::optional<InspectorExportRows> EditorWindow::inspector_export_rows() const {
   const std::optional<domain::NodeId> target = inspector_export_target();
   if (!target) return std::nullopt;
   InspectorExportRows rows;
-  rows.settings = document_.scene(*open_scene_)->node(*target)->exports;
+  rows.settings = session_.document().scene(*session_.open_scene())->node(*target)->exports;
   if (document_store_) {
     for (const auto& root : document_store_->roots()) rows.roots.push_back(root.display_name);
   }
@@ -115,10 +115,10 @@ protocol::Reply EditorWindow::edit_inspector_exports(const protocol::Property& p
                             std::holds_alternative<P::ExportSetting>(property.value);
     if (!export_row) return protocol::Reply::refused("not an export property");
     if (view != key) return protocol::Reply::refused("export view is stale; retry with the refreshed settings");
-    if (gesture_) return protocol::Reply::refused("finish the continuous correction before editing exports");
+    if (session_.gesture()) return protocol::Reply::refused("finish the continuous correction before editing exports");
     const std::optional<domain::NodeId> subject = inspector_export_target();
     if (!subject) return protocol::Reply::refused("select one 2D node with a stored box");
-    std::vector<domain::ExportSetting> settings = document_.scene(*open_scene_)->node(*subject)->exports;
+    std::vector<domain::ExportSetting> settings = session_.document().scene(*session_.open_scene())->node(*subject)->exports;
     const protocol::Reply out_of_range =
         protocol::Reply::refused("export setting index or value is outside the supported range");
     if (const auto* add = std::get_if<P::ExportAdd>(&property.value)) {
@@ -161,10 +161,10 @@ protocol::Reply EditorWindow::publish_inspector_export(const protocol::Property:
   const std::uint64_t key = export_context_fingerprint();
   protocol::Reply reply = [&]() -> protocol::Reply {
     if (publish.view != key) return protocol::Reply::refused("export view is stale; retry with the refreshed settings");
-    if (gesture_) return protocol::Reply::refused("finish the continuous correction before editing exports");
+    if (session_.gesture()) return protocol::Reply::refused("finish the continuous correction before editing exports");
     const std::optional<domain::NodeId> subject = inspector_export_target();
     if (!subject) return protocol::Reply::refused("select one 2D node with a stored box");
-    const domain::Node* node = document_.scene(*open_scene_)->node(*subject);
+    const domain::Node* node = session_.document().scene(*session_.open_scene())->node(*subject);
     if (publish.first >= node->exports.size()) {
       return protocol::Reply::refused("export setting index or value is outside the supported range");
     }
@@ -174,10 +174,10 @@ protocol::Reply EditorWindow::publish_inspector_export(const protocol::Property:
     if (publish.second >= roots.size()) return protocol::Reply::refused("no approved export destination at this index");
     auto locator = validated_export_target(roots[publish.second].id, publish.name);
     if (!locator) return protocol::Reply::refused(locator.error().message());
-    if (!open_scene_) return protocol::Reply::refused("no scene is open");
+    if (!session_.open_scene()) return protocol::Reply::refused("no scene is open");
 
     protocol::NodeExport request;
-    request.scene = *open_scene_;
+    request.scene = *session_.open_scene();
     request.node = *subject;
     request.setting = publish.first;
     request.overwrite = publish.flag;

@@ -131,7 +131,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   const std::vector<BandView> band_views = bands_.draw_recorded(report, static_cast<float>(scale_factor_));
   const selection::Overlay panels = render_bands(band_views, view, static_cast<float>(scale_factor_));
   const Instant now = std::chrono::steady_clock::now();
-  const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   activity_cursor_.advance(open, now);
   activity_flash_.advance(now);
   if (activity_cursor_.animating() || activity_flash_.active()) request_redraw();
@@ -148,9 +148,9 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
     stack.layers[5] = toast_.overlay_with_context(view, layout, agent_desk_.composer().thread_open, palette, frame_measure_width);
     stack.layers[3] = panels;
     stack.layers[7] = tooltip_overlay();
-    domain::Document document = std::exchange(document_, domain::Document::untitled());
+    domain::Document document = std::exchange(session_.document(), domain::Document::untitled());
     auto outcome = gpu_->render_playback_list(document, *playing->list, view, stack, imported_meshes_, capture);
-    document_ = std::move(document);
+    session_.document() = std::move(document);
     return settle_frame(std::move(outcome), kPlayback, busy, view.zoom, std::move(report), now);
   }
   if (open == nullptr) {
@@ -176,15 +176,15 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   stack.layers[5].merge(std::move(toast));
   const bool flat = open->kind() != domain::SceneKind::ThreeD;
   // The document moves into the GPU call and back.
-  domain::Document document = std::exchange(document_, domain::Document::untitled());
+  domain::Document document = std::exchange(session_.document(), domain::Document::untitled());
   std::expected<FrameStats, GpuError> outcome;
   if (!flat) {
     const camera::Camera3d camera3d = orbit_.value_or(camera::Camera3d{});
-    outcome = gpu_->render_3d(document, *open_scene_, camera3d, view, stack, imported_meshes_, capture);
+    outcome = gpu_->render_3d(document, *session_.open_scene(), camera3d, view, stack, imported_meshes_, capture);
   } else {
-    outcome = gpu_->render(document, *open_scene_, view, stack, imported_meshes_, capture);
+    outcome = gpu_->render(document, *session_.open_scene(), view, stack, imported_meshes_, capture);
   }
-  document_ = std::move(document);
+  session_.document() = std::move(document);
   // What this view draws is loaded now, whichever road (an open, an
   // adoption, a pan) brought it into view; a load in flight redraws on
   // its outcome. A 2D frame has just gathered the images its lists draw
@@ -241,7 +241,7 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
 selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& view, Instant now,
                                                       protocol::CaptureReport& report) {
   selection::OverlayStack stack;
-  const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const auto scale = static_cast<float>(scale_factor_);
   const canvas_chrome::ChromePalette palette = chrome_palette();
   const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, scale, 0.0F, 0.0F};
@@ -250,7 +250,7 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   // Slot 0: hover, selection, gestures, measurements, guides, handles, the
   // prototype links, then the frame labels.
   if (flat) {
-    const auto selected = [&](const domain::NodeId& node) { return std::ranges::find(selection_, node) != selection_.end(); };
+    const auto selected = [&](const domain::NodeId& node) { return std::ranges::find(session_.selection(), node) != session_.selection().end(); };
     if (hover_ && hover_->flat && !selected(hover_->node)) {
       selection::Overlay outline = selection::overlay(*hover_->flat, view, style, scale);
       outline.texts.clear();
@@ -258,8 +258,8 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
       stack.layers[0].merge(std::move(outline));
     }
     if (!path_edit_) {
-      const domain::MaybeOwnedScene drawn = document_.drawn(*open, domain::Overrides{});
-      for (const domain::NodeId& node : selection_) {
+      const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
+      for (const domain::NodeId& node : session_.selection()) {
         if (auto h = hit::hit_for(*drawn, node)) stack.layers[0].merge(selection::overlay(*h, view, style, scale));
       }
     }
@@ -325,12 +325,12 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
   const float points_y = pixel.y / std::max(scale, 0.1F);
   const bool over_canvas = points_y >= 48.0F && !panels_cover(points_x, points_y);
   if (option && !transform_drag_ && !marquee_ && !canvas_busy() && over_canvas && hover_ && hover_->flat &&
-      std::ranges::find(selection_, hover_->node) == selection_.end()) {
-    const domain::Scene* open = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+      std::ranges::find(session_.selection(), hover_->node) == session_.selection().end()) {
+    const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
     std::optional<domain::Bounds> union_box;
     if (open != nullptr) {
-      const domain::MaybeOwnedScene drawn = document_.drawn(*open, domain::Overrides{});
-      for (const domain::NodeId& node : selection_) {
+      const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
+      for (const domain::NodeId& node : session_.selection()) {
         const std::optional<hit::Hit> h = hit::hit_for(*drawn, node);
         if (!h) continue;
         const hit::LocalBounds& l = h->bounds;
@@ -366,9 +366,9 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
     slot.merge(selection::guides(*create_drag_->snapping, view, style.outline, scale));
   }
   // The text being typed into: its selection and caret.
-  if (text_entry_ && open_scene_ && *open_scene_ == text_entry_->scene) {
-    if (const domain::Scene* open = document_.scene(*open_scene_)) {
-      const domain::MaybeOwnedScene drawn = document_.drawn(*open, domain::Overrides{});
+  if (text_entry_ && session_.open_scene() && *session_.open_scene() == text_entry_->scene) {
+    if (const domain::Scene* open = session_.document().scene(*session_.open_scene())) {
+      const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
       if (const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node)) {
         selection::Color highlight = style.outline;
         highlight[3] = 0.3F;

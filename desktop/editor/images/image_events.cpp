@@ -93,13 +93,13 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
   if (prototype_running_) return refuse(fmt::format("{} import is disabled during prototype playback", word));
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
-  if (revision_ == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
+  if (session_.revision() == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
   if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
   if (pending_persistence_ || pending_image_import_ || pending_image_store_ || local_image_placement_) {
     return refuse("another asynchronous operation is in progress");
   }
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) {
     return refuse(fmt::format("{} can only be imported into a 2D scene", word));
   }
@@ -127,7 +127,7 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
     if (!submitted) return refuse(std::string(raster_import_queue_error(submitted.error().reason)));
   }
   pending_image_import_ = PendingImageImport{std::move(request), kind,     import.name.empty() ? "Image" : import.name,
-                                             context,           image_assets_->generation(), *open_scene_,
+                                             context,           image_assets_->generation(), *session_.open_scene(),
                                              parent,            import.index, import.x, import.y, false};
 }
 
@@ -170,12 +170,12 @@ void EditorWindow::finish_image_import(image_assets::ImportOutcome outcome) {
       pending.context != operation_context()) {
     return answer(refused("stale project version"));
   }
-  if (pending.pointer && (!open_scene_ || *open_scene_ != pending.scene || tool_ != protocol::Tool::Image)) {
+  if (pending.pointer && (!session_.open_scene() || *session_.open_scene() != pending.scene || tool_ != protocol::Tool::Image)) {
     return answer(refused("stale image placement"));
   }
   if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   protocol::Reply reply = place_imported_image(pending, std::move(outcome));
-  if (pending.pointer && gesture_) abandon_gesture();
+  if (pending.pointer && session_.gesture()) abandon_gesture();
   answer_image_operation(std::move(pending.request), std::move(reply));
 }
 
@@ -231,7 +231,7 @@ void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
     return answer(refused("stale SVG import"));
   }
   if (!outcome.imported) return answer(refused(outcome.imported.error()));
-  const domain::Scene* scene = document_.scene(pending.scene);
+  const domain::Scene* scene = session_.document().scene(pending.scene);
   const domain::Node* parent = scene != nullptr ? scene->node(pending.parent) : nullptr;
   if (parent == nullptr || pending.index > parent->children.size()) {
     return answer(refused("SVG parent or sibling index is no longer valid"));
@@ -295,13 +295,13 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
   ImagePickerRequest picker = std::move(*image_picker_request_);
   image_picker_request_.reset();
   if (!event.path) return;
-  if (picker.context != operation_context() || !open_scene_ || *open_scene_ != picker.scene ||
-      tool_ != protocol::Tool::Image || gesture_ || pending_persistence_ || pending_image_import_) {
+  if (picker.context != operation_context() || !session_.open_scene() || *session_.open_scene() != picker.scene ||
+      tool_ != protocol::Tool::Image || session_.gesture() || pending_persistence_ || pending_image_import_) {
     return refuse("stale image placement");
   }
   const std::optional<PackageLocator> located = approved_root_relative(picker.roots, *event.path);
   if (!located) return refuse("ImportPathNotApprovedOrUnavailable");
-  const domain::Scene* scene = document_.scene(picker.scene);
+  const domain::Scene* scene = session_.document().scene(picker.scene);
   if (scene == nullptr) return refuse("stale image placement");
   protocol::ImageImport import;
   import.root = located->root;
@@ -334,17 +334,17 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
 std::set<domain::AssetId> EditorWindow::visible_image_assets() const {
   std::set<domain::AssetId> visible;
   if (prototype_running_ && playback_screen_) {
-    collect_display_list_assets(document_, *playback_screen_->list, 0, visible, playback_screen_->scale);
+    collect_display_list_assets(session_.document(), *playback_screen_->list, 0, visible, playback_screen_->scale);
     return visible;
   }
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return visible;
   if (scene->kind() == domain::SceneKind::ThreeD) {
-    add_material_images(document_, *scene, visible);
+    add_material_images(session_.document(), *scene, visible);
     return visible;
   }
-  const auto drawn = document_.drawn(*scene, domain::Overrides{});
-  collect_display_list_assets(document_, scene_draw::collect(*drawn, camera_), 0, visible, camera_.zoom);
+  const auto drawn = session_.document().drawn(*scene, domain::Overrides{});
+  collect_display_list_assets(session_.document(), scene_draw::collect(*drawn, camera_), 0, visible, camera_.zoom);
   return visible;
 }
 
@@ -363,8 +363,8 @@ void EditorWindow::request_visible_images(std::set<domain::AssetId> visible) {
 void EditorWindow::mark_missing_image_assets() {
   if (!image_assets_) return;
   std::set<domain::AssetId> used;
-  for (const domain::Scene& scene : document_.scenes()) {
-    const auto drawn = document_.drawn(scene, domain::Overrides{});
+  for (const domain::Scene& scene : session_.document().scenes()) {
+    const auto drawn = session_.document().drawn(scene, domain::Overrides{});
     for (const auto& entry : drawn->nodes()) add_image_assets(*entry.node, used);
   }
   std::vector<domain::AssetId> missing;

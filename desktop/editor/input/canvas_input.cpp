@@ -129,7 +129,7 @@ base::Vec2 EditorWindow::pointer_scene() const {
 }
 
 std::optional<NodeHandle> EditorWindow::node_handle(const domain::NodeId& node) const {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr || scene->node(node) == nullptr) return std::nullopt;
   if (scene->kind() == domain::SceneKind::ThreeD) {
     import::ImportedMeshes meshes = imported_meshes_;
@@ -138,16 +138,16 @@ std::optional<NodeHandle> EditorWindow::node_handle(const domain::NodeId& node) 
     if (!bounds) return std::nullopt;
     return NodeHandle{node, std::nullopt, bounds};
   }
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   std::optional<hit::Hit> found = hit_with_world_transform(*drawn, node);
   if (!found) return std::nullopt;
   return NodeHandle{node, std::move(found), std::nullopt};
 }
 
 std::optional<NodeHandle> EditorWindow::canvas_hit() const {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   domain::NodeId root = drawn->root();
   if (entered_container_ && drawn->node(*entered_container_) != nullptr) root = *entered_container_;
   const base::Vec2 p = pointer_scene();
@@ -175,13 +175,13 @@ std::optional<NodeHandle> EditorWindow::hover_target() const {
 }
 
 std::optional<GizmoTarget> EditorWindow::gizmo_target() const {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
-  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD || selection_.empty()) return std::nullopt;
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD || session_.selection().empty()) return std::nullopt;
   import::ImportedMeshes meshes = imported_meshes_;
   const scene3d::Collection collection = scene3d::collect(*scene, meshes);
   std::optional<pick::WorldBox> box;
   GizmoTarget target;
-  for (const domain::NodeId& node : selection_) {
+  for (const domain::NodeId& node : session_.selection()) {
     if (!path_edit::reachable(*scene, node)) continue;
     const std::optional<pick::WorldBox> bounds = pick::node_bounds(collection.instances, node);
     if (!bounds) continue;
@@ -207,7 +207,7 @@ void EditorWindow::reset_orbit_camera() {
   if (gpu_) {
     viewport = {static_cast<float>(gpu_->configuration().width), static_cast<float>(gpu_->configuration().height)};
   }
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) {
     orbit_.reset();
     return;
@@ -216,7 +216,7 @@ void EditorWindow::reset_orbit_camera() {
 }
 
 void EditorWindow::collect_open_scene_3d() {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
   // Collecting reads the models the scene shows into the mesh cache, so the
   // first frame finds them.
@@ -224,7 +224,7 @@ void EditorWindow::collect_open_scene_3d() {
 }
 
 std::optional<pick::Pick> EditorWindow::pick_3d_at(float x, float y) {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr || !orbit_) return std::nullopt;
   const scene3d::Collection collection = scene3d::collect(*scene, imported_meshes_);
   const auto ray = pick::ray_through(*orbit_, x, y);
@@ -235,7 +235,7 @@ std::optional<pick::Pick> EditorWindow::pick_3d_at(float x, float y) {
 // ---------------------------------------------------------------- press
 
 void EditorWindow::canvas_press() {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr) return;
   const bool shift = held(modifiers_, shell::Modifier::shift);
   const bool command = held(modifiers_, shell::Modifier::command);
@@ -251,7 +251,7 @@ void EditorWindow::canvas_press() {
     const std::optional<pick::Pick> picked =
         pick_3d_at(static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
     if (!picked && shift) return;
-    std::vector<domain::NodeId> next = shift ? selection_ : std::vector<domain::NodeId>{};
+    std::vector<domain::NodeId> next = shift ? session_.selection() : std::vector<domain::NodeId>{};
     if (picked) {
       if (auto it = std::ranges::find(next, picked->node); shift && it != next.end()) {
         next.erase(it);
@@ -271,8 +271,8 @@ void EditorWindow::canvas_press() {
   // Typing into a text: a press on it moves the caret (Shift extends the
   // selection); any other press ends the entry.
   if (text_entry_) {
-    if (!command && text_entry_->scene == *open_scene_) {
-      const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    if (!command && text_entry_->scene == *session_.open_scene()) {
+      const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
       const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node);
       const float det = placed ? placed->transform.determinant() : 0.0F;
       if (placed && det != 0.0F && std::isfinite(det)) {
@@ -288,7 +288,7 @@ void EditorWindow::canvas_press() {
       }
     }
     end_text_entry();
-    scene = scene_of(document_, open_scene_);
+    scene = scene_of(session_.document(), session_.open_scene());
     if (scene == nullptr) return;
   }
   if (starts_create_drag()) {
@@ -308,10 +308,10 @@ void EditorWindow::canvas_press() {
   if (command) {
     // Command picks the topmost node itself, inside groups too.
     repeat_click_.at.reset();
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     const base::Vec2 p = pointer_scene();
     const std::optional<hit::Hit> found = hit::hit_test(*drawn, p.x, p.y);
-    std::vector<domain::NodeId> next = shift ? selection_ : std::vector<domain::NodeId>{};
+    std::vector<domain::NodeId> next = shift ? session_.selection() : std::vector<domain::NodeId>{};
     if (found) {
       if (auto it = std::ranges::find(next, found->node); it != next.end()) {
         next.erase(it);
@@ -328,14 +328,14 @@ void EditorWindow::canvas_press() {
   // Whether the press lands on the selection: the topmost node there, or one
   // of its ancestors, is selected, or the target a click would select is.
   const std::optional<NodeHandle> target = canvas_hit();
-  bool on_selection = target && std::ranges::find(selection_, target->node) != selection_.end();
+  bool on_selection = target && std::ranges::find(session_.selection(), target->node) != session_.selection().end();
   if (!on_selection) {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     const base::Vec2 p = pointer_scene();
     if (const std::optional<hit::Hit> top = hit::hit_test(*drawn, p.x, p.y)) {
       std::optional<domain::NodeId> at = top->node;
       for (std::size_t steps = 0; at && steps <= drawn->nodes().size(); ++steps) {
-        if (std::ranges::find(selection_, *at) != selection_.end()) {
+        if (std::ranges::find(session_.selection(), *at) != session_.selection().end()) {
           on_selection = true;
           break;
         }
@@ -347,7 +347,7 @@ void EditorWindow::canvas_press() {
 
   if (!on_selection && !target) {
     repeat_click_.at.reset();
-    std::vector<domain::NodeId> base = shift ? selection_ : std::vector<domain::NodeId>{};
+    std::vector<domain::NodeId> base = shift ? session_.selection() : std::vector<domain::NodeId>{};
     const base::Vec2 p = pointer_scene();
     marquee_ = MarqueeDrag{p, p, base};
     set_selection(std::move(base));
@@ -357,7 +357,7 @@ void EditorWindow::canvas_press() {
   if (shift) {
     repeat_click_.at.reset();
     if (!target) return;
-    std::vector<domain::NodeId> next = selection_;
+    std::vector<domain::NodeId> next = session_.selection();
     if (auto it = std::ranges::find(next, target->node); it != next.end()) {
       next.erase(it);
     } else {
@@ -384,7 +384,7 @@ void EditorWindow::double_click_at_pointer() {
   if (!target) return;
   if (tool_ == protocol::Tool::Select && enter_scene_instance(target->node)) return;
   // A text node is edited in place instead of entered.
-  if (const domain::Scene* open = scene_of(document_, open_scene_); open != nullptr) {
+  if (const domain::Scene* open = scene_of(session_.document(), session_.open_scene()); open != nullptr) {
     const domain::Node* node = open->node(target->node);
     if (node != nullptr && node->data.get_if<domain::Text>() != nullptr) {
       set_selection({target->node});
@@ -394,9 +394,9 @@ void EditorWindow::double_click_at_pointer() {
   }
   if (enter_path_edit(target->node)) return;
   // Enter a group or frame: what lies under the pointer inside it is selected.
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr) return;
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const base::Vec2 p = pointer_scene();
   const std::optional<hit::Hit> inner = hit::hit_test_within(*drawn, target->node, p.x, p.y);
   if (!inner) return;
@@ -506,12 +506,12 @@ bool EditorWindow::press_path_edit(bool double_click) {
 // ------------------------------------------------------------ move drag
 
 std::optional<FrameHandle> EditorWindow::selection_handle_at_pointer() const {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
-  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || selection_.empty() || path_edit_) {
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || session_.selection().empty() || path_edit_) {
     return std::nullopt;
   }
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-  const std::optional<hit::Hit> frame = hit_with_world_transform(*drawn, selection_.front());
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> frame = hit_with_world_transform(*drawn, session_.selection().front());
   if (!frame) return std::nullopt;
   // The handles and the rotation zone the pointer's cursor shows.
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
@@ -525,21 +525,21 @@ std::optional<FrameHandle> EditorWindow::selection_handle_at_pointer() const {
 }
 
 bool EditorWindow::begin_selection_drag(std::optional<FrameHandle> handle) {
-  const domain::Scene* scene = scene_of(document_, open_scene_);
-  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || gesture_ || selection_.empty()) return false;
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || session_.gesture() || session_.selection().empty()) return false;
   if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) return false;
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-  const std::optional<hit::Hit> primary = hit_with_world_transform(*drawn, selection_.front());
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> primary = hit_with_world_transform(*drawn, session_.selection().front());
   if (!primary) return false;
-  TransformDrag drag{*open_scene_, pointer_scene(), *primary, {}, std::nullopt, false};
-  for (const domain::NodeId& id : selection_) {
+  TransformDrag drag{*session_.open_scene(), pointer_scene(), *primary, {}, std::nullopt, false};
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || !path_edit::reachable(*scene, id) || layout::is_placed(*scene, id)) continue;
     const base::Affine2 parent = parent_world(*drawn, id);
     if (parent.determinant() == 0.0F || !std::isfinite(parent.determinant())) continue;
     drag.items.push_back(TransformDragItem{id, node->transform, parent.inverse()});
   }
-  if (drag.items.empty() || drag.items.front().node != selection_.front()) return false;
+  if (drag.items.empty() || drag.items.front().node != session_.selection().front()) return false;
   if (handle) {
     drag.mode = handle->kind == FrameHandle::Kind::Scale ? TransformDrag::Mode::Scale : TransformDrag::Mode::Rotate;
     drag.handle = handle->fractions;
@@ -601,7 +601,7 @@ std::optional<selection::snap::SnapResult> EditorWindow::snap_moving(const selec
   if (held(modifiers_, shell::Modifier::command)) return std::nullopt;
   if (targets.candidates.empty() && !targets.container) return std::nullopt;
   const float threshold = static_cast<float>(scale_factor_) * kSnapPoints / camera_.zoom;
-  return selection::snap::snap_box(moving, targets, threshold, document_.snap_to_pixel());
+  return selection::snap::snap_box(moving, targets, threshold, session_.document().snap_to_pixel());
 }
 
 void EditorWindow::update_transform_drag() {
@@ -615,8 +615,8 @@ void EditorWindow::update_transform_drag() {
     preview_scale(drag, pointer_scene() - drag.grab);
     return;
   }
-  const domain::Scene* scene = document_.scene(drag.scene);
-  if (scene == nullptr || open_scene_ != drag.scene) return;
+  const domain::Scene* scene = session_.document().scene(drag.scene);
+  if (scene == nullptr || session_.open_scene() != drag.scene) return;
   const domain::Node* primary = scene->node(drag.primary.node);
   if (primary == nullptr || !primary->parent) return;
   const base::Vec2 pointer = pointer_scene();
@@ -647,7 +647,7 @@ void EditorWindow::update_transform_drag() {
   }
   // Preview: each node at its new place straight on the document; the
   // release records the whole drag as one step.
-  const bool round = document_.snap_to_pixel() && drag.mode != TransformDrag::Mode::Rotate;
+  const bool round = session_.document().snap_to_pixel() && drag.mode != TransformDrag::Mode::Rotate;
   for (std::size_t i = 0; i < drag.items.size(); ++i) {
     const TransformDragItem& item = drag.items[i];
     domain::Transform3 placed = next[i];
@@ -671,13 +671,13 @@ void EditorWindow::update_transform_drag() {
     }
     if (node->transform == placed) continue;
     auto applied =
-        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, placed}, document_);
+        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, placed}, session_.document());
     if (!applied) {
       spdlog::warn("2D drag refused error={}", applied.error().message());
       continue;
     }
     drag.moved = true;
-    scene = document_.scene(drag.scene);
+    scene = session_.document().scene(drag.scene);
     if (scene == nullptr) break;
   }
   request_redraw();
@@ -790,15 +790,15 @@ std::optional<std::vector<domain::Transform3>> EditorWindow::scale_previews(Tran
 
 void EditorWindow::preview_scale(TransformDrag& drag, base::Vec2 d) {
   // Each movement starts again from the document as the press found it.
-  if (gesture_) {
+  if (session_.gesture()) {
     if (auto rewound = restart_gesture_previews(); !rewound) {
       spdlog::warn("could not rewind scale preview error={}", rewound.error().message());
     }
   }
   drag.snapping.reset();
   request_redraw();
-  const domain::Scene* scene = document_.scene(drag.scene);
-  if (scene == nullptr || open_scene_ != drag.scene || !gesture_) return;
+  const domain::Scene* scene = session_.document().scene(drag.scene);
+  if (scene == nullptr || session_.open_scene() != drag.scene || !session_.gesture()) return;
   const domain::Node* primary = scene->node(drag.primary.node);
   if (primary == nullptr || !primary->parent || (d.x == 0.0F && d.y == 0.0F)) return;
   const std::optional<ScaleStep> step = scale_step(drag, d);
@@ -868,24 +868,24 @@ void EditorWindow::finish_transform_drag(bool cancel) {
     // The gesture holds the last preview: it is the whole drag.
     if (cancel) {
       abandon_gesture();
-    } else if (gesture_) {
+    } else if (session_.gesture()) {
       if (auto committed = commit_gesture(); !committed) {
         spdlog::warn("scale drag commit refused error={}", committed.error().message());
       }
     }
     return;
   }
-  const domain::Scene* scene = document_.scene(drag.scene);
+  const domain::Scene* scene = session_.document().scene(drag.scene);
   if (scene == nullptr || !drag.moved) return;
   std::vector<domain::command::Command> moves;
   // Rewind the previews, then record the final places as one step.
   for (const TransformDragItem& item : drag.items) {
-    scene = document_.scene(drag.scene);
+    scene = session_.document().scene(drag.scene);
     const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
     if (node == nullptr || node->transform == item.press) continue;
     moves.emplace_back(domain::command::SetTransform{drag.scene, item.node, node->transform});
     auto rewound = domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, item.press},
-                                                   document_);
+                                                   session_.document());
     if (!rewound) {
       spdlog::warn("could not rewind a drag before recording it error={}", rewound.error().message());
       return;
@@ -907,9 +907,9 @@ void EditorWindow::finish_transform_drag(bool cancel) {
 void EditorWindow::drag_marquee() {
   if (!marquee_) return;
   marquee_->current = pointer_scene();
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr) return;
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   domain::NodeId container = drawn->root();
   if (entered_container_ && drawn->node(*entered_container_) != nullptr) container = *entered_container_;
   const base::Vec2 a = marquee_->start;
@@ -929,8 +929,8 @@ void EditorWindow::pointer_moved() {
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   if (pan_from_) {
     const base::Vec2 delta = pixel - *pan_from_;
-    if (orbit_ && scene_of(document_, open_scene_) != nullptr &&
-        scene_of(document_, open_scene_)->kind() == domain::SceneKind::ThreeD) {
+    if (orbit_ && scene_of(session_.document(), session_.open_scene()) != nullptr &&
+        scene_of(session_.document(), session_.open_scene())->kind() == domain::SceneKind::ThreeD) {
       if (held(modifiers_, shell::Modifier::shift)) {
         (void)orbit_->pan_by(delta.x, delta.y);
       } else {
@@ -1005,7 +1005,7 @@ void EditorWindow::secondary_click() {
 
 void EditorWindow::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
   end_text_entry();
-  const domain::Scene* scene = scene_of(document_, open_scene_);
+  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   const bool control_held = held(modifiers_, shell::Modifier::control) || held(modifiers_, shell::Modifier::command);
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && orbit_) {
     if (held(modifiers_, shell::Modifier::shift)) {

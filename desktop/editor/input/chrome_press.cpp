@@ -31,8 +31,8 @@ bool in_rect(base::Vec2 p, const scene_draw::Rect& r) {
 }  // namespace
 
 std::vector<canvas_chrome::PrototypeLink> EditorWindow::shown_prototype_links() const {
-  if (!prototype_mode() || !open_scene_) return {};
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (!prototype_mode() || !session_.open_scene()) return {};
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return {};
   return canvas_chrome::prototype_links(*scene, camera_, canvas_controls_layout(), canvas_chrome::measure_text);
 }
@@ -58,15 +58,15 @@ bool EditorWindow::press_prototype_link() {
 }
 
 bool EditorWindow::press_note_run() {
-  if (!open_scene_) return false;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (!session_.open_scene()) return false;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return false;
   std::optional<domain::NodeId> note;
   {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     scene_draw::DrawList list = scene_draw::collect(*drawn, camera_);
     std::vector<domain::SceneId> ancestors{drawn->id()};
-    scene_draw::finish_list(0, document_, list, ancestors, 0);
+    scene_draw::finish_list(0, session_.document(), list, ancestors, 0);
     note = scene_draw::note_run_hit(*drawn, list, pointer_scene());
   }
   if (!note) return false;

@@ -279,13 +279,13 @@ void EditorWindow::select_tool(protocol::Tool tool) {
 }
 
 void EditorWindow::activate_scene(std::uint64_t index) {
-  const auto& scenes = document_.scenes();
+  const auto& scenes = session_.document().scenes();
   if (index >= scenes.size()) {
     spdlog::warn("chrome asked for a scene that is not there index={}", index);
     return;
   }
   const domain::Scene& scene = scenes[static_cast<std::size_t>(index)];
-  if (open_scene_ && *open_scene_ == scene.id()) return;
+  if (session_.open_scene() && *session_.open_scene() == scene.id()) return;
   if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
   if (path_edit_) {
     release_pointer_press(true);
@@ -308,7 +308,7 @@ void EditorWindow::select_layer_row(std::uint64_t row) {
     spdlog::warn("chrome asked for a layer row that is not there index={}", row);
     return;
   }
-  const auto rows = left_panel_model_of(document_, open_scene_, selection_).rows;
+  const auto rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
   if (row >= rows.size()) {
     spdlog::warn("chrome asked for a layer row that is not there index={}", row);
     return;
@@ -334,7 +334,7 @@ void EditorWindow::click_at(float x, float y, std::uint8_t count) {
 }
 
 void EditorWindow::zoom_to_actual_size() {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) return;
   end_text_entry();
   camera_.set_zoom_at(static_cast<float>(scale_factor_), camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
@@ -344,7 +344,7 @@ void EditorWindow::zoom_to_actual_size() {
 // ------------------------------------------------- alignment, distribution
 
 void EditorWindow::align_selection(domain::Align align) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   std::vector<domain::NodeId> ids;
   for (const SelectionEntry& entry : selection_entries()) {
     if (!std::holds_alternative<SelectionEntry::Flat>(entry.value)) continue;

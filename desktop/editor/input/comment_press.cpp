@@ -16,17 +16,17 @@
 namespace florn::renderer::window {
 
 bool EditorWindow::press_comment_tool() {
-  if (tool_ != protocol::Tool::Comment || prototype_running_ || !open_scene_) return false;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (tool_ != protocol::Tool::Comment || prototype_running_ || !session_.open_scene()) return false;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() == domain::SceneKind::ThreeD) return false;
   reload_agent_threads();
-  scene = document_.scene(*open_scene_);
+  scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return true;
 
   const base::Vec2 p = pointer_scene();
   domain::CommentTarget target{std::nullopt, p};
   {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     if (const std::optional<hit::Hit> found = hit::hit_test(*drawn, p.x, p.y)) {
       const float det = found->transform.determinant();
       if (det != 0.0F && std::isfinite(det)) {
@@ -53,7 +53,7 @@ bool EditorWindow::press_comment_tool() {
   const domain::NodeId id = node.id;
   const domain::Node* root = scene->node(scene->root());
   const std::uint64_t index = root != nullptr ? root->children.size() : 0;
-  auto inserted = apply_command(domain::command::InsertNode{*open_scene_, scene->root(), index, std::move(node)});
+  auto inserted = apply_command(domain::command::InsertNode{*session_.open_scene(), scene->root(), index, std::move(node)});
   if (!inserted) {
     spdlog::debug("comment refused reason={}", inserted.error().message());
     return true;

@@ -107,7 +107,7 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
 void EditorWindow::open_context_menu() {
   end_text_entry();
   const bool drawing_path = create_drag_.has_value() || (path_edit_ && path_edit_->pending.has_value());
-  if (prototype_running_ || pending_save_commit() || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ ||
+  if (prototype_running_ || save_committing() || session_.gesture() || transform_drag_ || marquee_ || gizmo_drag_ ||
       drawing_path || canvas_panning() || colour_picker_ || orbit_) {
     return;
   }
@@ -118,12 +118,12 @@ void EditorWindow::open_context_menu() {
   sync_bands();
   if (const std::optional<std::size_t> row = bands_.context_row_at(point.x, point.y)) {
     const domain::NodeId node = bands_.left_panel_model()->rows[*row].node;
-    if (std::ranges::find(selection_, node) == selection_.end()) {
+    if (std::ranges::find(session_.selection(), node) == session_.selection().end()) {
       set_selection({node});
       sync_bands();
     }
   } else {
-    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
     if (scene == nullptr) return;
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
     const base::Vec2 canvas_point{(pixel.x - camera_.viewport.x * 0.5F) / camera_.zoom + camera_.center.x,
@@ -131,16 +131,16 @@ void EditorWindow::open_context_menu() {
     if (!inside_flat_entry(selection_entries(), canvas_point)) return;
   }
 
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
-  if (scene == nullptr || selection_.empty()) return;
-  for (const domain::NodeId& id : selection_) {
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  if (scene == nullptr || session_.selection().empty()) return;
+  for (const domain::NodeId& id : session_.selection()) {
     if (scene->node(id) == nullptr) return;
   }
-  const std::set<domain::NodeId> chosen(selection_.begin(), selection_.end());
-  std::vector<domain::NodeId> targets = without_selected_ancestors(selection_, chosen, *scene);
+  const std::set<domain::NodeId> chosen(session_.selection().begin(), session_.selection().end());
+  std::vector<domain::NodeId> targets = without_selected_ancestors(session_.selection(), chosen, *scene);
   bool can_paste = false;
   if (copied_node_) {
-    const domain::Scene* source = document_.scene(copied_node_->scene);
+    const domain::Scene* source = session_.document().scene(copied_node_->scene);
     can_paste = source != nullptr && source->node(copied_node_->node) != nullptr;
   }
   const context_menus::Enabled enabled = context_menu_enabled(*scene, targets, can_paste);
@@ -150,11 +150,11 @@ void EditorWindow::open_context_menu() {
   space_held_ = false;
 
   const base::Vec2 area{static_cast<float>(window_size_.width / scale), static_cast<float>(window_size_.height / scale)};
-  ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), selection_, std::move(targets),
-                             operation_context(), open_scene_};
+  ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), session_.selection(), std::move(targets),
+                             operation_context(), session_.open_scene()};
   put_menu_u64(session.stamp, 0, ++context_menu_serial_);
   put_menu_u64(session.stamp, 8, context_fingerprint());
-  put_menu_u64(session.stamp, 16, revision_);
+  put_menu_u64(session.stamp, 16, session_.revision());
   const widgets::surface::Rect placed{session.menu.surface.origin, session.menu.surface.size};
   bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
                           ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
@@ -164,8 +164,8 @@ void EditorWindow::open_context_menu() {
 }
 
 bool EditorWindow::context_menu_current(const ContextMenuSession& session) const {
-  return session.context == operation_context() && session.open_scene == open_scene_ &&
-         session.selected == selection_;
+  return session.context == operation_context() && session.open_scene == session_.open_scene() &&
+         session.selected == session_.selection();
 }
 
 void EditorWindow::drop_context_menu() {
@@ -236,7 +236,7 @@ void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::N
     reorder_selection(menu_reorder_code(action));
     return;
   }
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr || targets.empty()) return;
   std::map<domain::NodeId, std::size_t> order;
   for (const domain::NodeId& id : scene->subtree(scene->root())) order.emplace(id, order.size());

@@ -239,11 +239,11 @@ void EditorWindow::begin_create_drag() {
   if (tool_ == protocol::Tool::Pen && create_drag_ && !create_drag_->pen.empty()) {
     CreateDrag drag = std::move(*create_drag_);
     create_drag_.reset();
-    if (!gesture_) {
+    if (!session_.gesture()) {
       begin_create_drag();
       return;
     }
-    if (!open_scene_ || drag.scene != *open_scene_) {
+    if (!session_.open_scene() || drag.scene != *session_.open_scene()) {
       abandon_gesture();
       return;
     }
@@ -271,14 +271,14 @@ void EditorWindow::begin_create_drag() {
     request_redraw();
     return;
   }
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || create_drag_) return;
   if (tool_ == protocol::Tool::Image) {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
-    if (image_picker_request_ || pending_image_import_ || gesture_) return;
+    if (image_picker_request_ || pending_image_import_ || session_.gesture()) return;
     const base::Vec2 p = pointer_scene();
-    create_drag_ = CreateDrag{tool_, *open_scene_, modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
+    create_drag_ = CreateDrag{tool_, *session_.open_scene(), modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
     return;
   }
   const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
@@ -288,9 +288,9 @@ void EditorWindow::begin_create_drag() {
   }
   repeat_click_.at.reset();
   const base::Vec2 p = pointer_scene();
-  CreateDrag drag{tool_, *open_scene_, modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
+  CreateDrag drag{tool_, *session_.open_scene(), modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
   {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     drag.snap_targets = snap_targets(*drawn, drawn->root(), {});
   }
   if (tool_ == protocol::Tool::Pen) {
@@ -338,7 +338,7 @@ void EditorWindow::drag_create_to_pointer() {
                                   std::max(ends.start.x, ends.end.x), std::max(ends.start.y, ends.end.y)};
     drag.snapping = std::move(ends.snapping);
   } else {
-    Outline outline = create_outline(drag, false, document_.snap_to_pixel(), snap);
+    Outline outline = create_outline(drag, false, session_.document().snap_to_pixel(), snap);
     drag.outline = outline.box;
     drag.snapping = std::move(outline.snapping);
   }
@@ -359,7 +359,7 @@ void EditorWindow::finish_create_drag() {
   if (!create_drag_) return;
   if (create_drag_->tool == protocol::Tool::Pen) {
     CreateDrag& drag = *create_drag_;
-    if (gesture_ && drag.handle_drag) {
+    if (session_.gesture() && drag.handle_drag) {
       drag.current = pointer_scene();
       if (!drag.pen.empty()) drag.pen.back().handle = drag.current - drag.pen.back().anchor;
       if (!apply_pen_geometry(drag, false)) {
@@ -378,16 +378,16 @@ void EditorWindow::finish_create_drag() {
   const auto abort = [this] { execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
-    if (open_scene_ && *open_scene_ == drag.scene) place_image_from_chooser(drag.scene, drag.start.x, drag.start.y);
+    if (session_.open_scene() && *session_.open_scene() == drag.scene) place_image_from_chooser(drag.scene, drag.start.x, drag.start.y);
     return;
   }
-  if (!gesture_) return;
-  if (!open_scene_ || *open_scene_ != drag.scene) {
+  if (!session_.gesture()) return;
+  if (!session_.open_scene() || *session_.open_scene() != drag.scene) {
     abort();
     return;
   }
   const PointSnap snap = create_snap(drag);
-  const domain::Bounds box = create_outline(drag, true, document_.snap_to_pixel(), snap).box;
+  const domain::Bounds box = create_outline(drag, true, session_.document().snap_to_pixel(), snap).box;
   const float width = box.max_x - box.min_x;
   const float height = box.max_y - box.min_y;
   std::optional<protocol::Reply> reply;
@@ -470,7 +470,7 @@ void EditorWindow::finish_create_drag() {
   select_only(*node);
   execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   // A new text is typed into at once.
-  const domain::Scene* made = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* made = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
   if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) begin_text_entry(*node);
   request_redraw();
@@ -481,12 +481,12 @@ bool EditorWindow::apply_pen_geometry(CreateDrag& drag, bool closed) {
   if (!path) return false;
   if (drag.pen.size() < 2) return true;
   if (drag.pen_target) {
-    const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+    const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
     if (scene == nullptr) return false;
     const domain::Node* node = scene->node(*drag.pen_target);
     const auto* stored = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
     if (stored != nullptr && stored->subpaths.size() == 1 && stored->subpaths.front() == *path) return true;
-    auto applied = apply_command(domain::command::SetPathGeometry{*open_scene_, *drag.pen_target, {*path}});
+    auto applied = apply_command(domain::command::SetPathGeometry{*session_.open_scene(), *drag.pen_target, {*path}});
     if (!applied) {
       spdlog::warn("pen geometry refused error={}", applied.error().message());
       return false;
@@ -520,7 +520,7 @@ void EditorWindow::finish_pen_path(bool closed) {
   if (create_drag_->tool != protocol::Tool::Pen) return;
   CreateDrag drag = std::move(*create_drag_);
   create_drag_.reset();
-  if (!gesture_) return;
+  if (!session_.gesture()) return;
   if (!apply_pen_geometry(drag, closed)) {
     abandon_gesture();
     return;

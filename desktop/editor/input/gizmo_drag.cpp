@@ -86,8 +86,8 @@ gizmo::Mode mode_of(GizmoMode mode) {
 
 bool EditorWindow::begin_gizmo_drag() {
   using namespace gizmo_drag_detail;
-  if (gesture_ || pending_save_commit() || !orbit_ || !open_scene_) return false;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  if (session_.gesture() || save_committing() || !orbit_ || !session_.open_scene()) return false;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return false;
   const std::optional<GizmoTarget> target = gizmo_target();
   if (!target) return false;
@@ -103,8 +103,8 @@ bool EditorWindow::begin_gizmo_drag() {
   if (!ray) return false;
 
   TransformDrag drag;
-  drag.scene = *open_scene_;
-  for (const domain::NodeId& id : selection_) {
+  drag.scene = *session_.open_scene();
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || !reachable_3d(*scene, id)) continue;
     const base::Mat4 inverse = pick::inverse(parent_world_3d(*scene, *node));
@@ -145,8 +145,8 @@ bool EditorWindow::begin_gizmo_drag() {
 
 void EditorWindow::update_gizmo_drag(TransformDrag& drag) {
   using namespace gizmo_drag_detail;
-  if (!orbit_ || open_scene_ != drag.scene) return;
-  const domain::Scene* scene = document_.scene(drag.scene);
+  if (!orbit_ || session_.open_scene() != drag.scene) return;
+  const domain::Scene* scene = session_.document().scene(drag.scene);
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
   const std::optional<pick::Ray> ray =
       pick::ray_through(*orbit_, static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
@@ -208,11 +208,11 @@ void EditorWindow::update_gizmo_drag(TransformDrag& drag) {
 
   for (std::size_t i = 0; i < drag.items.size(); ++i) {
     const TransformDragItem& item = drag.items[i];
-    scene = document_.scene(drag.scene);
+    scene = session_.document().scene(drag.scene);
     const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
     if (node == nullptr || node->transform == next[i]) continue;
     auto applied =
-        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, next[i]}, document_);
+        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, next[i]}, session_.document());
     if (!applied) {
       spdlog::warn("a gizmo drag could not move a node error={} node={}", applied.error().message(),
                    item.node.to_string());

@@ -68,7 +68,7 @@ bool EditorWindow::canvas_drag_in_progress() const {
 // ------------------------------------------------------------ step hints
 
 std::vector<HintedNode> EditorWindow::command_hint_nodes(const domain::command::Command& command) const {
-  return command_selection_hint(command, document_, open_scene_);
+  return command_selection_hint(command, session_.document(), session_.open_scene());
 }
 
 void EditorWindow::collect_entry_hint(const domain::command::HistoryEntry& entry,
@@ -94,7 +94,7 @@ EditorWindow::StepHint EditorWindow::hint_for(std::vector<HintedNode> nodes) con
   hint.nodes = std::move(nodes);
   if (hint.nodes.empty()) return hint;
   const HintedNode& last = hint.nodes.back();
-  const domain::Scene* scene = document_.scene(last.scene);
+  const domain::Scene* scene = session_.document().scene(last.scene);
   if (scene == nullptr) return hint;
   hint.hit = hit::hit_for(*scene, last.node);
   hint.created = scene->node(last.node) == nullptr;

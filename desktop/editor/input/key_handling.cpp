@@ -210,7 +210,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
   }
   if (!action) return unbound_key(key);
 
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const bool three_d = scene != nullptr && scene->kind() == domain::SceneKind::ThreeD;
   switch (action->kind) {
     case Kind::SelectTool:
@@ -250,8 +250,8 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
     case Kind::PixelGrid:
     case Kind::SnapToPixel: {
       protocol::Edit::DocumentGrid grid;
-      if (action->kind == Kind::PixelGrid) grid.pixel_grid = !document_.pixel_grid();
-      if (action->kind == Kind::SnapToPixel) grid.snap_to_pixel = !document_.snap_to_pixel();
+      if (action->kind == Kind::PixelGrid) grid.pixel_grid = !session_.document().pixel_grid();
+      if (action->kind == Kind::SnapToPixel) grid.snap_to_pixel = !session_.document().snap_to_pixel();
       auto reply = apply_edit(protocol::Edit{std::move(grid)});
       if (reply && std::holds_alternative<protocol::Reply::Refused>(reply->value)) return *reply;
       return ok();
@@ -303,7 +303,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
         finish_pen_path(false);
         return ok();
       }
-      if (selection_.size() == 1 && enter_path_edit(selection_.front())) return ok();
+      if (session_.selection().size() == 1 && enter_path_edit(session_.selection().front())) return ok();
       select_visible_ids(selection_children());
       return ok();
     case Kind::PanCanvas:
@@ -330,7 +330,7 @@ protocol::Reply EditorWindow::unbound_key(const shell::LogicalKey& key) {
     return protocol::Reply::refused(fmt::format("unbound chord: {}", shortcuts::chord(key, modifiers)));
   };
   if (chorded || !std::holds_alternative<std::string>(key)) return unbound();
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) {
     if (letter == 'w') return set_gizmo_mode(GizmoMode::Translate), ok();
     if (letter == 'e') return set_gizmo_mode(GizmoMode::Rotate), ok();
@@ -361,7 +361,7 @@ void EditorWindow::escape_canvas() {
     request_redraw();
     return;
   }
-  if (selection_.empty() && !scene_back_stack_.empty()) {
+  if (session_.selection().empty() && !scene_back_stack_.empty()) {
     scene_back();
     return;
   }
@@ -377,7 +377,7 @@ void EditorWindow::leave_container() {
   const std::optional<domain::NodeId> left = entered_container();
   entered_container_.reset();
   if (!left) return;
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   const domain::Node* node = scene != nullptr ? scene->node(*left) : nullptr;
   if (node != nullptr && node->parent && *node->parent != scene->root()) entered_container_ = node->parent;
   set_selection({*left});
@@ -386,13 +386,13 @@ void EditorWindow::leave_container() {
 }
 
 std::optional<domain::NodeId> EditorWindow::entered_container() const {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (!entered_container_ || scene == nullptr || scene->node(*entered_container_) == nullptr) return std::nullopt;
   return entered_container_;
 }
 
 std::optional<std::vector<domain::NodeId>> EditorWindow::node_children(const domain::NodeId& node) const {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
   if (found == nullptr) return std::nullopt;
   return found->children;
@@ -400,15 +400,15 @@ std::optional<std::vector<domain::NodeId>> EditorWindow::node_children(const dom
 
 domain::NodeId EditorWindow::creation_parent() const {
   if (auto container = entered_container()) return *container;
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   return scene != nullptr ? scene->root() : domain::NodeId{};
 }
 
 std::vector<domain::NodeId> EditorWindow::selection_parents() const {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   std::vector<domain::NodeId> parents;
   if (scene == nullptr) return parents;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || !node->parent || *node->parent == scene->root()) continue;
     // Siblings give their parent once each; selecting drops the repeats.
@@ -419,7 +419,7 @@ std::vector<domain::NodeId> EditorWindow::selection_parents() const {
 
 std::vector<domain::NodeId> EditorWindow::selection_children() const {
   std::vector<domain::NodeId> children;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     for (const domain::NodeId& child : node_children(id).value_or(std::vector<domain::NodeId>{})) {
       if (std::ranges::find(children, child) == children.end()) children.push_back(child);
     }

@@ -254,11 +254,11 @@ std::vector<domain::NodeId> reported_nodes(const protocol::Reply& reply) {
 
 protocol::Reply EditorWindow::describe_selection() const {
   protocol::Event::Nodes nodes;
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene != nullptr) {
-    const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
-    for (const domain::NodeId& id : selection_) {
-      if (auto view = describe_node(document_, *scene, *drawn, id, node_depth(*scene, id))) {
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+    for (const domain::NodeId& id : session_.selection()) {
+      if (auto view = describe_node(session_.document(), *scene, *drawn, id, node_depth(*scene, id))) {
         nodes.rows.push_back(std::move(*view));
       }
     }

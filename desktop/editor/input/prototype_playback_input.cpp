@@ -73,7 +73,7 @@ void EditorWindow::track_prototype_hover(std::optional<base::Vec2> moved_to) {
   if (!prototype_running_) return;
   std::optional<domain::NodeId> found;
   if (moved_to && playback_screen_) {
-    if (auto hit = playback_screen_->hit_at_screen_point(document_, moved_to->x, moved_to->y)) found = hit->target;
+    if (auto hit = playback_screen_->hit_at_screen_point(session_.document(), moved_to->x, moved_to->y)) found = hit->target;
   }
   const std::optional<domain::NodeId> hovered = hovered_node(prototype_runtime_);
   if (found && hovered == found) return;
@@ -97,7 +97,7 @@ void EditorWindow::prototype_window_event(const shell::WindowEvent& event) {
   const auto scroll = [&](base::Vec2 points) {
     if (!playback_screen_) return;
     const float zoom = playback_screen_->scale > 0.0F ? playback_screen_->scale : 1.0F;
-    auto outcome = playback_screen_->scroll_by(document_, pointer, points / zoom);
+    auto outcome = playback_screen_->scroll_by(session_.document(), pointer, points / zoom);
     if (!outcome) {
       spdlog::warn("could not scroll prototype error={}", outcome.error().message());
       return;
@@ -139,7 +139,7 @@ void EditorWindow::prototype_window_event(const shell::WindowEvent& event) {
                    prototype_pointer_.pressed = input.pressed;
                    std::optional<domain::NodeId> hit;
                    if (playback_screen_) {
-                     if (auto found = playback_screen_->hit_at_screen_point(document_, pointer.x, pointer.y)) {
+                     if (auto found = playback_screen_->hit_at_screen_point(session_.document(), pointer.x, pointer.y)) {
                        hit = found->target;
                      }
                    }
@@ -170,9 +170,9 @@ protocol::Reply EditorWindow::set_prototype_mode(std::uint64_t fingerprint, std:
   }
   if (on == prototype_running_) return prototype_answer();
   if (on) {
-    if (!open_scene_) return protocol::Reply::refused("no active scene");
+    if (!session_.open_scene()) return protocol::Reply::refused("no active scene");
     const protocol::Reply started =
-        start_prototype(protocol::PrototypeScreen{protocol::PrototypeScreen::Scene{*open_scene_}});
+        start_prototype(protocol::PrototypeScreen{protocol::PrototypeScreen::Scene{*session_.open_scene()}});
     outbox_.post(inspector_key());
     if (std::holds_alternative<protocol::Reply::Refused>(started.value)) return started;
     // The chrome started it: the window's clock drives it from now on.

@@ -135,7 +135,7 @@ void EditorWindow::set_selection(std::vector<domain::NodeId> nodes) {
 }
 
 std::optional<SelectionEntry> EditorWindow::selection_entry(const domain::NodeId& node) const {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::nullopt;
   if (scene->kind() == domain::SceneKind::ThreeD) {
     if (scene->node(node) == nullptr) return std::nullopt;
@@ -145,7 +145,7 @@ std::optional<SelectionEntry> EditorWindow::selection_entry(const domain::NodeId
     if (!bounds) return std::nullopt;
     return SelectionEntry{SelectionEntry::Spatial{node, *bounds}};
   }
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   std::optional<hit::Hit> found = hit_with_world_transform(*drawn, node);
   if (!found) return std::nullopt;
   return SelectionEntry{SelectionEntry::Flat{*found}};
@@ -153,14 +153,14 @@ std::optional<SelectionEntry> EditorWindow::selection_entry(const domain::NodeId
 
 std::vector<SelectionEntry> EditorWindow::selection_entries() const {
   std::vector<SelectionEntry> entries;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     if (auto entry = selection_entry(id)) entries.push_back(std::move(*entry));
   }
   return entries;
 }
 
 std::expected<void, std::string> EditorWindow::select_by_ids(const std::vector<domain::NodeId>& ids, bool add) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::unexpected(std::string("no scene is open"));
   for (const domain::NodeId& id : ids) {
     if (scene->node(id) == nullptr) return std::unexpected(fmt::format("no node {} in the open scene", id.to_string()));
@@ -169,7 +169,7 @@ std::expected<void, std::string> EditorWindow::select_by_ids(const std::vector<d
     }
     if (!selection_entry(id)) return std::unexpected(fmt::format("node {} has nothing to select", id.to_string()));
   }
-  std::vector<domain::NodeId> next = add ? selection_ : std::vector<domain::NodeId>{};
+  std::vector<domain::NodeId> next = add ? session_.selection() : std::vector<domain::NodeId>{};
   for (const domain::NodeId& id : ids) {
     if (std::find(next.begin(), next.end(), id) == next.end()) next.push_back(id);
   }
@@ -178,7 +178,7 @@ std::expected<void, std::string> EditorWindow::select_by_ids(const std::vector<d
 }
 
 void EditorWindow::select_visible_ids(const std::vector<domain::NodeId>& ids) {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   std::vector<domain::NodeId> next;
   for (const domain::NodeId& id : ids) {
     if (scene == nullptr || std::find(next.begin(), next.end(), id) != next.end()) continue;

@@ -60,11 +60,11 @@ protocol::Reply EditorWindow::selection_action_reply(const SelectionAction& acti
 
 std::expected<void, std::string> EditorWindow::apply_selection_action(const SelectionAction& action) {
   using K = SelectionAction::Kind;
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::unexpected(std::string("no active scene"));
 
   std::vector<domain::NodeId> targets;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     if (action.kind == K::Align) {
       const domain::Node* node = scene->node(id);
       if (node != nullptr && in_auto_layout_frame(*scene, *node) &&
@@ -138,7 +138,7 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
       break;
   }
 
-  if (gesture_) return std::unexpected(std::string("a gesture is already open"));
+  if (session_.gesture()) return std::unexpected(std::string("a gesture is already open"));
   if (save_committing()) return std::unexpected(MutationError::SaveInProgress{}.message());
   if (prototype_running_) return std::unexpected(std::string("document replacement is disabled during prototype playback"));
   if (transform_drag_ || gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{}.message());
@@ -149,7 +149,7 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
     // A neighbour that moves too, as the siblings stand now, is left to
     // trade places itself: selected neighbours move together.
     if (const auto* restack = std::get_if<protocol::Edit::Restack>(&edit.value);
-        restack != nullptr && trades_with_target(document_, *open_scene_, *restack, top)) {
+        restack != nullptr && trades_with_target(session_.document(), *session_.open_scene(), *restack, top)) {
       continue;
     }
     std::optional<protocol::Reply> reply = apply_edit(std::move(edit));

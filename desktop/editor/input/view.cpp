@@ -38,7 +38,7 @@ void EditorWindow::fit_camera_to(domain::Bounds rect) {
 }
 
 void EditorWindow::zoom_to_fit() {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
     import::ImportedMeshes meshes = imported_meshes_;
@@ -51,17 +51,17 @@ void EditorWindow::zoom_to_fit() {
     orbit_->distance = orbit_fit_distance(r, orbit_->fov_y, orbit_->width / std::max(orbit_->height, 1.0F));
     return;
   }
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const auto resolved = layout::of(*drawn);
   if (auto bounds = scene_draw::subtree_world_bounds(*drawn, *resolved, drawn->root())) fit_camera_to(*bounds);
 }
 
 void EditorWindow::zoom_to_selection() {
-  if (selection_.empty()) {
+  if (session_.selection().empty()) {
     zoom_to_fit();
     return;
   }
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
     const std::optional<domain::Bounds> flat = union_bounds_of(selection_entries());
@@ -86,10 +86,10 @@ void EditorWindow::zoom_to_selection() {
                                           orbit_->fov_y, orbit_->width / std::max(orbit_->height, 1.0F));
     return;
   }
-  const domain::MaybeOwnedScene drawn = document_.drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const auto resolved = layout::of(*drawn);
   std::optional<domain::Bounds> all;
-  for (const domain::NodeId& id : selection_) {
+  for (const domain::NodeId& id : session_.selection()) {
     const auto b = scene_draw::subtree_world_bounds(*drawn, *resolved, id);
     if (!b) continue;
     if (!all) {

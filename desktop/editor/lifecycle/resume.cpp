@@ -143,7 +143,7 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   collect_open_scene_3d();
 
   const domain::Scene* scene = nullptr;
-  if (open_scene_) scene = document_.scene(*open_scene_);
+  if (session_.open_scene()) scene = session_.document().scene(*session_.open_scene());
   spdlog::info("editor window ready width={} height={} theme={} scale={} scene={} zoom={}", surface.width,
                surface.height, theme_word(window->theme()), scale_factor_,
                scene != nullptr ? scene->name() : std::string("none"), camera_.zoom);
@@ -231,7 +231,7 @@ protocol::Reply EditorWindow::show_settings_notice(std::uint8_t kind) {
 }
 
 void EditorWindow::request_present() {
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   present_requested_ = scene != nullptr && scene->kind() == domain::SceneKind::TwoD;
   if (shell::Window* present = present_native_window()) {
     present->set_visible(true);

@@ -119,7 +119,7 @@ bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
   if (!event.path) return true;
   const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
   const ColourPickerSession& session = *colour_picker_;
-  if (gesture_ || session.context != operation_context() || pending_image_import_ || local_image_placement_) {
+  if (session_.gesture() || session.context != operation_context() || pending_image_import_ || local_image_placement_) {
     refuse("stale colour picker");
     return true;
   }
@@ -143,16 +143,16 @@ bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
     return true;
   }
   local_image_placement_ =
-      LocalImagePlacement{session.selected, event.token, context, image_assets_->generation(), 0, open_scene_};
+      LocalImagePlacement{session.selected, event.token, context, image_assets_->generation(), 0, session_.open_scene()};
   return true;
 }
 
 void EditorWindow::finish_picker_image(image_assets::ImportOutcome outcome) {
   LocalImagePlacement placement = std::move(*local_image_placement_);
   local_image_placement_.reset();
-  const bool holds = !gesture_ && placement.context == operation_context() &&
+  const bool holds = !session_.gesture() && placement.context == operation_context() &&
                      image_project_context(placement.context) == outcome.context &&
-                     placement.generation == outcome.generation && placement.scene == open_scene_ &&
+                     placement.generation == outcome.generation && placement.scene == session_.open_scene() &&
                      colour_picker_ && colour_picker_->awaiting_image == placement.token &&
                      colour_picker_->selected == placement.targets && image_assets_;
   if (!holds) return;
@@ -195,7 +195,7 @@ void EditorWindow::handle_colour_sampled() {
   ColourPickerSession session = std::move(*colour_picker_);
   colour_picker_.reset();
   session.sampling = false;
-  if (gesture_) {
+  if (session_.gesture()) {
     session.picker.set_error("ColourSamplerBusy: another gesture is active");
     session.picker.clear_pipette_request();
     session.picker.clear_choose_image_request();

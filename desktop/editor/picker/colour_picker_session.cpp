@@ -116,18 +116,18 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   };
   // A path the pen is drawing, or a create or path-point drag under way.
   const bool drawing = create_drag_.has_value() || (path_edit_.has_value() && path_edit_->pending.has_value());
-  if (prototype_running_ || gesture_ || transform_drag_ || marquee_ || gizmo_drag_ || drawing ||
+  if (prototype_running_ || session_.gesture() || transform_drag_ || marquee_ || gizmo_drag_ || drawing ||
       (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) {
     return refuse("the canvas is busy");
   }
-  const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return refuse("no open scene");
   const std::optional<std::vector<std::vector<domain::Paint>>> gathered = colour_picker_lists(*scene, request);
   if (!gathered || gathered->empty()) return refuse("the selection has no such paint");
   const std::vector<std::vector<domain::Paint>>& lists = *gathered;
   const bool own_paint = request.slot >= -1;
   const std::uint64_t index = own_paint ? request.index : 0;
-  if (own_paint && lists.size() != selection_.size()) return refuse("some selected node has no such paint");
+  if (own_paint && lists.size() != session_.selection().size()) return refuse("some selected node has no such paint");
   if (std::ranges::any_of(lists, [&](const auto& list) { return index >= list.size(); })) {
     return refuse("some selected node has no such paint");
   }
@@ -136,10 +136,10 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   std::vector<StyleChoice> styles;
   std::optional<domain::StyleId> bound;
   if (own_paint) {
-    for (const auto& [id, style] : document_.styles()) {
+    for (const auto& [id, style] : session_.document().styles()) {
       if (std::optional<StyleChoice> choice = style_choice(style)) styles.push_back(std::move(*choice));
     }
-    if (const domain::Node* first = scene->node(selection_.front())) {
+    if (const domain::Node* first = scene->node(session_.selection().front())) {
       const bool text = first->data.get_if<domain::Text>() != nullptr;
       const domain::StyleKind kind = request.slot >= 0 ? domain::StyleKind::StrokeColor
                                      : text            ? domain::StyleKind::TextColor
@@ -161,7 +161,7 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   ColourPicker picker = ColourPicker::for_paint(
       colour_picker_anchor(request.row_y, width), own_paint ? request.slot : -1, index, lists.front().size(),
       lists.front()[index], width, height, std::move(styles), bound, std::move(clipboard));
-  ColourPickerSession session{std::move(picker), std::nullopt, operation_context(), open_scene_, selection_,
+  ColourPickerSession session{std::move(picker), std::nullopt, operation_context(), session_.open_scene(), session_.selection(),
                               colour_sampler_, std::make_shared<platform::SampleCell>(), request.row_y, false};
   if (request.slot == -2) session.effect_index = request.index;
   session.prototype_background = request.slot == -3;
@@ -221,8 +221,8 @@ std::optional<std::vector<std::vector<domain::Paint>>> EditorWindow::colour_pick
   if (!lists.empty() || request.slot != -1 || request.index != 0) return lists;
   // Text nodes keep no fill list: their first span's colour stands in, as
   // drawn (styles and theme resolved).
-  const domain::MaybeOwnedScene drawn = document_.drawn(scene, domain::Overrides{});
-  for (const domain::NodeId& id : selection_) {
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(scene, domain::Overrides{});
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = drawn->node(id);
     const auto* text = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
     if (text == nullptr || text->spans.empty()) return std::nullopt;
@@ -247,7 +247,7 @@ void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands co
   bool began = false;
   const auto close_quietly = [&] {
     (void)session.picker.close(true);
-    if (began && gesture_) abandon_gesture();
+    if (began && session_.gesture()) abandon_gesture();
   };
   const auto refuse = [&](std::string_view message, const std::string& reason) {
     spdlog::warn("{} reason={}", message, reason);
@@ -261,7 +261,7 @@ void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands co
       const std::optional<domain::Rgba> colour = solid_colour_of(set->property);
       if (!colour) return close_quietly();
       if (session.prototype_background) {
-        const domain::Scene* scene = open_scene_ ? document_.scene(*open_scene_) : nullptr;
+        const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
         if (scene == nullptr) continue;
         domain::PrototypeDevice device = scene->prototype_device();
         device.background = domain::Background{domain::Background::Color{*colour}};
@@ -333,8 +333,8 @@ void EditorWindow::close_colour_picker() {
 }
 
 bool EditorWindow::colour_picker_current(const ColourPickerSession& session) const {
-  return session.context == operation_context() && session.open_scene == open_scene_ &&
-         session.selected == selection_;
+  return session.context == operation_context() && session.open_scene == session_.open_scene() &&
+         session.selected == session_.selection();
 }
 
 void EditorWindow::sync_colour_picker() {

@@ -62,7 +62,7 @@ widgets::surface::Rect font_picker_rect(float anchor_y, float width, float heigh
 
 void EditorWindow::open_font_picker(float row_y) {
   const bool pointer_drag = transform_drag_.has_value() || marquee_.has_value() || create_drag_.has_value();
-  if (prototype_running_ || pending_save_commit() || gesture_ || gizmo_drag_ || pointer_drag) return;
+  if (prototype_running_ || save_committing() || session_.gesture() || gizmo_drag_ || pointer_drag) return;
   const InspectorView view = inspector_selection();
   constexpr std::size_t kFamily = property_kind<protocol::Property::TextFamily>;
   if (!view.applies(kFamily)) return;
@@ -87,7 +87,7 @@ void EditorWindow::open_font_picker(float row_y) {
   FontPicker picker = FontPicker::open(
       widgets::surface::Rect{{width - kInspectorWidth, row_y}, {kAnchorSize, kAnchorSize}}, std::move(catalogue),
       std::move(current), base::Vec2{width, height}, std::move(clipboard));
-  font_picker_.emplace(FontPickerSession{std::move(picker), operation_context(), open_scene_, selection_, row_y});
+  font_picker_.emplace(FontPickerSession{std::move(picker), operation_context(), session_.open_scene(), session_.selection(), row_y});
   place_font_picker();
   execute_command(protocol::Command{protocol::Command::Unfocus{}});
   request_redraw();
@@ -107,8 +107,8 @@ void EditorWindow::place_font_picker() {
 const std::optional<FontPickerSession>& EditorWindow::font_picker() const { return font_picker_; }
 
 bool EditorWindow::font_picker_current(const FontPickerSession& session) const {
-  return !colour_picker_ && session.context == operation_context() && session.open_scene == open_scene_ &&
-         session.selected == selection_;
+  return !colour_picker_ && session.context == operation_context() && session.open_scene == session_.open_scene() &&
+         session.selected == session_.selection();
 }
 
 void EditorWindow::sync_font_picker() {

@@ -92,9 +92,9 @@ shell::Window* EditorWindow::present_native_window() const { return present_ ? p
 // ---------------------------------------------------------------- opening
 
 void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
-  if (present_ || !open_scene_) return;
+  if (present_ || !session_.open_scene()) return;
   // 1.
-  const domain::Scene* scene = document_.scene(*open_scene_);
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return;
   const std::optional<domain::NodeId> frame = first_frame(*scene);
   if (!frame) return;
@@ -294,7 +294,7 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   }
   const PrototypeToken token = prototype_runtime_token();
   if (!state->composition || state->composition_token != token) {
-    state->composition = present::Composition::prepare_scrolled(document_, playing, state->controls.device,
+    state->composition = present::Composition::prepare_scrolled(session_.document(), playing, state->controls.device,
                                                                   state->controls.fit, w, h, scale,
                                                                   state->controls.scroll);
     state->composition_token = token;
@@ -302,8 +302,8 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   const present::Composition& composition = *state->composition;
 
   // 3, 4.
-  const std::string flow = present::flow_text(document_, playing.screen);
-  const std::string progress = present::progress_text(document_, playing.screen);
+  const std::string flow = present::flow_text(session_.document(), playing.screen);
+  const std::string progress = present::progress_text(session_.document(), playing.screen);
   const std::string label = present::device_label(state->controls.device);
 
   // 5. Bands in a view of the window in points at the window's scale; the
@@ -335,10 +335,10 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
     const ui::Rgb selection = palette_.rgb(ui::Token::Selection);
     const std::array<float, 4> colour{selection.red / 255.0F, selection.green / 255.0F, selection.blue / 255.0F,
                                       kFlashAlpha};
-    if (const domain::Scene* scene = document_.scene(scene_of(playing.screen))) {
+    if (const domain::Scene* scene = session_.document().scene(scene_of(playing.screen))) {
       for (const auto& entry : scene->nodes()) {
         const domain::NodeId& id = entry.id;
-        if (entry.node->interactions.empty() || !playing.hit_node(document_, id)) continue;
+        if (entry.node->interactions.empty() || !playing.hit_node(session_.document(), id)) continue;
         const std::optional<domain::Bounds> bounds = scene_draw::world_bounds(*scene, id);
         if (!bounds) continue;
         const base::Vec2 low = composition.content.to_window({bounds->min_x, bounds->min_y});
@@ -357,7 +357,7 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   const camera::Camera2d device_camera = camera_of(composition.device);
   scene_draw::DrawList content = composition.content_list;
   std::vector<domain::SceneId> ancestors;
-  scene_draw::finish_list(0, document_, content, ancestors, 0);
+  scene_draw::finish_list(0, session_.document(), content, ancestors, 0);
   selection::Overlay& device = stack.layers[kDeviceSlot];
   const device_frame::DeviceFrame& frame = composition.frame;
   device.recorded.push_back(recorded(scene_draw::draw_list_for(frame.body, frame.body.root()), device_camera));
@@ -374,7 +374,7 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   // 9. Everything is in the overlays; the canvas list itself is empty.
   static const scene_draw::DrawList nothing;
   auto outcome =
-      state->gpu->render_playback_list(document_, nothing, view, stack, imported_meshes_, std::nullopt);
+      state->gpu->render_playback_list(session_.document(), nothing, view, stack, imported_meshes_, std::nullopt);
 
   // 10.
   Gpu& renderer = *state->gpu;

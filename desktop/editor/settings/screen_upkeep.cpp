@@ -76,7 +76,7 @@ void EditorWindow::rebuild_overlay_bands() {
 // --------------------------------------------------------------- settings
 
 void EditorWindow::open_settings() {
-  if (welcome_ || settings_ || onboarding_open_ || gesture_) return;
+  if (welcome_ || settings_ || onboarding_open_ || session_.gesture()) return;
   end_text_entry();
   agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();

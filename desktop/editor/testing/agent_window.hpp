@@ -35,7 +35,7 @@ struct EditorWindow::AgentTesting {
     w.scale_factor_ = scale;
     w.left_panel_shown_ = left;
   }
-  static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.selection_ = std::move(nodes); }
+  static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
   static void send(EditorWindow& w) { w.send_agent_prompt(); }
   static void open_model_menu(EditorWindow& w) { w.open_model_menu(); }
   static Bands& bands(EditorWindow& w) { return w.bands_; }

@@ -14,7 +14,7 @@ struct EditorWindow::ImageTesting {
   static std::optional<PendingImageImport>& pending_import(EditorWindow& w) { return w.pending_image_import_; }
   static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
   static protocol::Tool tool(const EditorWindow& w) { return w.tool_; }
-  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.selection_; }
+  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
   static const HeldImages& held(const EditorWindow& w) { return w.held_images_; }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
   static std::deque<domain::AssetId>& requests(EditorWindow& w) { return w.image_requests_; }

@@ -31,11 +31,11 @@ struct EditorWindow::InputTesting {
     return w.playback_screen_;
   }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
-  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.selection_; }
+  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
   static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
     DocumentSession::Testing::open_scene(w.session_, scene);
   }
-  static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.open_scene_; }
+  static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.session_.open_scene(); }
   static bool enter_scene_instance(EditorWindow& w, const domain::NodeId& node) { return w.enter_scene_instance(node); }
   static void scene_back(EditorWindow& w) { w.scene_back(); }
   static std::size_t scene_back_depth(const EditorWindow& w) { return w.scene_back_stack_.size(); }

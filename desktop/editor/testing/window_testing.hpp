@@ -43,10 +43,10 @@ struct EditorWindow::Testing {
   static std::unique_ptr<ExportWorker>& export_worker(EditorWindow& w) { return w.export_worker_; }
   static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
   static DesignSize logical_size(const EditorWindow& w) { return w.logical_size_; }
-  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.selection_; }
+  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
   static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.highest_capture_number_; }
   static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
-  static domain::Document& document(EditorWindow& w) { return w.document_; }
+  static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
   static std::vector<BackendTurnRecord>& agent_turns(EditorWindow& w) { return w.agent_desk_.backend_turns(); }
   static void open_onboarding(EditorWindow& w) { w.open_onboarding(); }
   // Pins the window's clock; none: the monotonic clock again.

@@ -78,7 +78,7 @@ void EditorWindow::clear_tooltip(std::uint64_t now_ms) {
 }
 
 void EditorWindow::update_tooltip(std::uint64_t now_ms, bool moved) {
-  const bool suppressed = tooltip_.button_held || gesture_.has_value() || panel_holds_keyboard() || canvas_busy();
+  const bool suppressed = tooltip_.button_held || session_.gesture().has_value() || panel_holds_keyboard() || canvas_busy();
   if (tooltip_.update(now_ms, moved, suppressed, [this] { return tooltip_target(); })) request_redraw();
   tooltip_due_ms_ = tooltip_.due();
 }
