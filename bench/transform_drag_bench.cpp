@@ -37,7 +37,7 @@ struct EditorWindow::CanvasTesting {
   static std::optional<selection::snap::SnapResult> snap(const EditorWindow& w, const domain::Bounds& moving) {
     return w.snap_moving(w.transform_drag_->snap_targets, moving);
   }
-  static domain::Document& document(EditorWindow& w) { return w.document_; }
+  static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
 };
 
 }  // namespace florn::renderer::window
