@@ -105,7 +105,7 @@ void EditorWindow::release_in_order() {
   preferences_.reset();
   preferences_jobs_.reset();
   // 2. The listener stops accepting; it is not waited for.
-  control_slot_.reset();
+  control_.close();
   // 3.
   document_store_.reset();
   export_store_.reset();

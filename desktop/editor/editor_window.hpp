@@ -62,7 +62,7 @@
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/edits/selection_hints.hpp"
-#include "editor/control/control_slot.hpp"
+#include "editor/control/control_desk.hpp"
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/events/pending.hpp"
 #include "editor/events/user_event.hpp"
@@ -374,7 +374,8 @@ struct IdleOutcome {
   bool redraw = false;
 };
 
-class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public RedrawHandle, private AgentDeskHost {
+class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public RedrawHandle, private AgentDeskHost,
+                           private ControlHost {
  public:
   // ------------------------------------------------------------ lifecycle
   // Builds the state for `document`; no native window, GPU, thread or file.
@@ -934,9 +935,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // ============================================ Control transport and agent
   // Claims, checks and runs (or hands to a worker) one posted request.
   void handle_control_event(ControlEvent event);
-  // Answers a request nobody has claimed yet: claims it (a withdrawn one is
-  // dropped unanswered), sends the reply with the project version now and
-  // marks it answered.
+  // Answers a request nobody has claimed yet (`ControlDesk::send_reply`).
   void send_control_reply(PendingRequest request, protocol::Reply reply);
   // Whether requests beyond the welcome screen's own are served now.
   [[nodiscard]] bool control_gate_open() const;
@@ -946,12 +945,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // "open", "importzqv"), the image area the second ("importpng",
   // "importsvg").
   void start_image_import(ControlEvent event);
-  // The synchronous road once the request is claimed: the envelope, the
-  // gizmo-drag and save-commit rules, the run and the refresh after a
-  // change. A refusal carries the version at entry; a reply the version
-  // after the run.
-  [[nodiscard]] protocol::ControlOutcome::Versioned run_claimed_request(
-      const protocol::Request& request, const std::optional<protocol::ProjectVersion>& envelope);
   // What a request of the named client aims at in the open 2D scene, to be
   // highlighted once it is served: its nodes, the whole scene (no nodes),
   // or none.
@@ -973,8 +966,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] protocol::Reply status_capture();
   // The window's status record (the "status" event's payload).
   [[nodiscard]] protocol::Status status_record() const;
-  // The connected client's name; none when no client named itself.
-  [[nodiscard]] const std::optional<std::string>& client_name() const { return client_name_; }
+  // The control surface, the client and the cursor code.
+  [[nodiscard]] const ControlDesk& control_desk() const { return control_; }
+  [[nodiscard]] const std::optional<std::string>& client_name() const { return control_.client_name(); }
   // Stores the client's name (empty clears it), puts its pointer at the
   // view's centre and forgets any target highlight.
   void set_client_name(std::string name);
@@ -999,13 +993,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] HandleHit handle_under_pointer() const;
   // Keeps `code` and shows it; the same code again does nothing.
   void set_cursor(std::uint8_t code);
-  [[nodiscard]] std::uint8_t cursor_code() const { return cursor_code_; }
+  [[nodiscard]] std::uint8_t cursor_code() const { return control_.cursor_code(); }
   // How many times the cursor changed (each reaches the native window).
-  [[nodiscard]] std::uint64_t cursor_changes() const { return cursor_changes_; }
+  [[nodiscard]] std::uint64_t cursor_changes() const { return control_.cursor_changes(); }
   // The pending persistence request's answer when its job threw.
   void finish_panicked_persistence(PersistenceStage stage);
   // How many times the diagnostics report was built rather than reused.
-  [[nodiscard]] std::uint64_t diagnostics_builds() const { return diagnostics_builds_; }
+  [[nodiscard]] std::uint64_t diagnostics_builds() const { return control_.diagnostics_builds(); }
   // "recovery", "adoptrecovery" and "discardrecovery", unclaimed: refused
   // through `send_control_reply`, answered from the welcome screen, or
   // handed to the recovery worker (control/recovery_requests.cpp).
@@ -1048,29 +1042,17 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // -------------------------------------- Control transport and agent: state
   // Set by "identitylocal".
   bool local_identity_ = false;
-  // What the last diagnostics report depended on, and the report.
-  struct DiagnosticsKey {
-    protocol::ProjectVersion version;
-    std::vector<std::pair<domain::SceneId, std::uint64_t>> scenes;
-    std::optional<domain::SceneId> open_scene;
-    std::uint64_t styles = 0;
-    std::optional<std::string> theme;
-    std::array<float, 2> canvas{};
-    std::optional<std::uint64_t> images;
-    bool operator==(const DiagnosticsKey&) const = default;
-  };
-  struct DiagnosticsCache {
-    DiagnosticsKey key;
-    protocol::Reply reply;
-    // The image assets looked at and whether each had failed.
-    std::vector<std::pair<domain::AssetId, bool>> assets;
-  };
+  // The control surface, the claimed run, the client and the cursor code.
+  ControlDesk control_{*this};
+  // What the desk asks of the window (control/claimed_run.cpp).
+  [[nodiscard]] protocol::ProjectVersion control_version() const override { return project_version(); }
+  [[nodiscard]] bool save_commit_open() const override { return save_committing(); }
+  [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag_; }
+  Ran run_control(const protocol::Request& request) override;
+  void refresh_after_control() override { document_changed(); }
+  void highlight_control_targets(FlashTarget targets) override { queue_target_highlight(std::move(targets)); }
+  // What the last diagnostics report depended on.
   [[nodiscard]] DiagnosticsKey diagnostics_key() const;
-  [[nodiscard]] bool diagnostics_cache_fresh(const DiagnosticsKey& key) const;
-  std::optional<DiagnosticsCache> diagnostics_cache_;
-  std::uint64_t diagnostics_builds_ = 0;
-  std::uint8_t cursor_code_ = 0;
-  std::uint64_t cursor_changes_ = 0;
   // Playback requests run against this runtime; its token guards them.
   prototype::PrototypeRuntime prototype_runtime_;
   // What a start under control saved and its stop writes back.
@@ -1092,33 +1074,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_prototype_target(
       const domain::Action& action) const;
   [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_prototype_back() const;
-  std::optional<std::string> client_name_;
-  // Where the canvas shows the connected client's pointer and what it rests
-  // on; none when hidden.
-  struct ClientPointer {
-    base::Vec2 position;
-    std::vector<domain::NodeId> nodes;
-  };
-  std::optional<ClientPointer> client_pointer_;
-  // Set while a request of a named client runs; history steps then move the
-  // client pointer.
-  bool under_control_ = false;
-  // The client pointer was placed or cleared during the current run.
-  bool client_pointer_placed_ = false;
   // The refreshes `document_changed` has made, and the revision the last
   // one saw: a client's request whose change already refreshed the window
   // at the revision it ends on is not refreshed once more.
   std::uint64_t document_refreshes_ = 0;
   std::uint64_t refreshed_revision_ = 0;
-  // The version a gizmo drag opened by a control press runs under; none for
-  // a drag of the local pointer.
-  std::optional<protocol::ProjectVersion> control_drag_version_;
-  // Set while `control` hands a command to `execute_command`, so a command
-  // that comes back is not handed over again.
-  bool dispatching_command_ = false;
-  // While `press_key_by_name` routes its key: where the key handling's
-  // reply goes.
-  protocol::Reply* key_reply_ = nullptr;
 
  public:
 
@@ -1658,8 +1618,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   std::shared_ptr<const application::assets::AssetSource> asset_source_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
   std::optional<ImportPorts> import_ports_;
-  // 18
-  std::optional<ControlSlot> control_slot_;
   // 19
   std::optional<WindowError> pending_error_;
   // 20

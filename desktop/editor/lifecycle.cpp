@@ -96,12 +96,8 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
   if (!recovery) return std::unexpected(WindowError::RecoveryWorker{recovery.error()});
   window->recovery_worker_ = std::move(*recovery);
 
-  auto control = open_control_surface(window->config_, proxy);
+  auto control = window->control_.open(window->config_, proxy);
   if (!control) return std::unexpected(WindowError::Control{control.error()});
-  if (*control) {
-    window->control_slot_.reset();
-    window->control_slot_.emplace(std::move(**control));
-  }
 
   auto ran = loop.run_app(*window);
   if (!ran) return std::unexpected(WindowError::EventLoop{ran.error().message()});

@@ -132,7 +132,7 @@ std::vector<protocol::Diagnostic> import_notes(const domain::Document& document)
 
 }  // namespace
 
-EditorWindow::DiagnosticsKey EditorWindow::diagnostics_key() const {
+DiagnosticsKey EditorWindow::diagnostics_key() const {
   DiagnosticsKey key;
   key.version = project_version();
   for (const auto& scene : session_.document().scenes()) key.scenes.emplace_back(scene.id(), scene.stamp());
@@ -144,18 +144,12 @@ EditorWindow::DiagnosticsKey EditorWindow::diagnostics_key() const {
   return key;
 }
 
-bool EditorWindow::diagnostics_cache_fresh(const DiagnosticsKey& key) const {
-  if (!diagnostics_cache_ || !(diagnostics_cache_->key == key)) return false;
-  if (!image_assets_) return diagnostics_cache_->assets.empty();
-  return std::ranges::all_of(diagnostics_cache_->assets, [&](const auto& seen) {
-    const bool failed = std::holds_alternative<image_assets::ImageAssetStatus::Error>(image_assets_->status(seen.first).kind);
-    return failed == seen.second;
-  });
-}
-
 Reply EditorWindow::diagnostics_report() {
   const DiagnosticsKey key = diagnostics_key();
-  if (diagnostics_cache_fresh(key)) return diagnostics_cache_->reply;
+  const auto failed = [this](const domain::AssetId& asset) {
+    return std::holds_alternative<image_assets::ImageAssetStatus::Error>(image_assets_->status(asset).kind);
+  };
+  if (const Reply* kept = control_.kept_diagnostics(key, failed)) return *kept;
 
   std::vector<const domain::Scene*> order;
   const auto open = open_scene_index();
@@ -183,20 +177,18 @@ Reply EditorWindow::diagnostics_report() {
       if (node == nullptr) continue;
       bool unavailable = false;
       for (const auto& asset : image_assets_of(*node)) {
-        const bool failed =
-            std::holds_alternative<image_assets::ImageAssetStatus::Error>(image_assets_->status(asset).kind);
-        looked_up.emplace_back(asset, failed);
-        unavailable = unavailable || failed;
+        const bool failing = failed(asset);
+        looked_up.emplace_back(asset, failing);
+        unavailable = unavailable || failing;
       }
       if (unavailable) rows.push(scene->id(), id, protocol::DiagnosticReason::AssetUnavailable);
     }
   }
-  ++diagnostics_builds_;
   Reply reply{std::move(rows.report)};
   if (auto problems = import_notes(session_.document()); !problems.empty()) {
     reply = Reply{Reply::ZqvReport{std::move(problems), base::Shared<Reply>(std::move(reply))}};
   }
-  diagnostics_cache_ = DiagnosticsCache{key, reply, std::move(looked_up)};
+  control_.keep_diagnostics(DiagnosticsCache{key, reply, std::move(looked_up)});
   return reply;
 }
 

@@ -43,9 +43,11 @@ bool passes_welcome_gate(const Request& request) {
 bool EditorWindow::control_gate_open() const { return !welcome_.has_value() && !fit_.has_value(); }
 
 void EditorWindow::send_control_reply(PendingRequest request, protocol::Reply reply) {
-  // A requester that withdrew has answered its client already.
-  if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  answer_pending(std::move(request), std::move(reply));
+  control_.send_reply(std::move(request), std::move(reply));
+}
+
+void EditorWindow::answer_pending(PendingRequest request, protocol::Reply reply) {
+  control_.answer(std::move(request), std::move(reply));
 }
 
 void EditorWindow::handle_control_event(ControlEvent event) {
@@ -95,7 +97,7 @@ void EditorWindow::handle_control_event(ControlEvent event) {
 
   // The synchronous road: claimed, run and answered at once.
   if (!event.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  auto outcome = run_claimed_request(request, event.envelope.version);
+  auto outcome = control_.run_claimed(request, event.envelope.version, control_targets(request));
   std::optional<protocol::Reply> created;
   if (is_project<protocol::Project::New>(request)) created = outcome.reply;
   if (!protocol::answer_claimed(event, protocol::ControlOutcome{std::move(outcome)})) {

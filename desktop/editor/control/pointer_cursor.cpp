@@ -115,7 +115,7 @@ HandleHit EditorWindow::handle_under_pointer() const {
     if (!at->visible || at->locked || ++steps > scene.nodes().size()) return {};
   }
   if (scene.node(session_.selection().front()) == nullptr) return {};
-  if (session_.gesture() || (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit)) return {};
+  if (session_.gesture() || save_committing()) return {};
   const auto handle = node_handle(session_.selection().front());
   if (!handle || !handle->flat) return {};
   const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
@@ -155,10 +155,7 @@ void EditorWindow::update_cursor() {
 }
 
 void EditorWindow::set_cursor(std::uint8_t code) {
-  if (code == cursor_code_) return;
-  cursor_code_ = code;
-  ++cursor_changes_;
-  if (!native_window_) return;
+  if (!control_.keep_cursor(code) || !native_window_) return;
   const auto standard = [&](shell::StandardCursor which) {
     if (auto cursor = shell::standard_cursor(which)) native_window_->set_cursor(*cursor);
   };

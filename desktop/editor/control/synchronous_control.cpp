@@ -216,24 +216,17 @@ Reply EditorWindow::run_command(const Command& command) {
   if (auto key = press_key_command(command)) return std::move(*key);
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
-  if (dispatching_command_) return Reply::refused("this command is not available in this build");
-  dispatching_command_ = true;
-  execute_command(command);
-  dispatching_command_ = false;
+  if (!control_.hand_over([&] { execute_command(command); })) {
+    return Reply::refused("this command is not available in this build");
+  }
   return served();
 }
 
 void EditorWindow::set_client_name(std::string name) {
-  if (name.empty()) {
-    client_name_.reset();
-  } else {
-    client_name_ = std::move(name);
-  }
   // The client's pointer starts at the centre of the view; what the last
   // client was shown goes.
+  control_.name_client(std::move(name), camera_.center);
   activity_flash_ = ActivityFlash{};
-  client_pointer_ = ClientPointer{camera_.center, {}};
-  client_pointer_placed_ = true;
   request_redraw();
 }
 

@@ -263,13 +263,4 @@ std::expected<std::uint64_t, std::string> EditorWindow::submit_recovery_job(Reco
   return token;
 }
 
-// --------------------------------------------------------------- answers
-
-void EditorWindow::answer_pending(PendingRequest request, protocol::Reply reply) {
-  auto sent = request.reply.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply),
-                                                                                             project_version()}});
-  if (!sent) spdlog::debug("a control client left before its reply");
-  if (request.claim) request.claim->move(ClaimState::Claimed, ClaimState::Done);
-}
-
 }  // namespace florn::renderer::window

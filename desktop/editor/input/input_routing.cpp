@@ -176,7 +176,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::debug("keyboard shortcut refused reason={}", refused->message);
     }
-    if (key_reply_ != nullptr) *key_reply_ = std::move(reply);
+    control_.answer_key(std::move(reply));
   } else if (std::holds_alternative<shell::events::ImePreedit>(event) ||
              std::holds_alternative<shell::events::ImeCommit>(event)) {
     (void)text_entry_composition(event);

@@ -49,12 +49,7 @@ protocol::Reply EditorWindow::press_key_by_name(std::string_view name, bool pres
     return protocol::Reply::refused(fmt::format("no such key: {}", name));
   }
   const shell::Modifiers before = modifiers_;
-  // A key a panel or field takes answers "ok"; one that reaches the key
-  // handling answers what it said.
-  protocol::Reply answer{protocol::Reply::Ok{}};
-  protocol::Reply* outer = std::exchange(key_reply_, &answer);
-  route_window_input(shell::WindowEvent{std::move(key)});
-  key_reply_ = outer;
+  protocol::Reply answer = control_.catch_key_reply([&] { route_window_input(shell::WindowEvent{std::move(key)}); });
   modifiers_ = before;
   return answer;
 }

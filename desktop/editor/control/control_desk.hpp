@@ -1,0 +1,173 @@
+#pragma once
+// `ControlDesk`: the editor's side of the control surface. It holds the
+// listener's slot, answers requests (claiming the unclaimed ones first),
+// runs a claimed request through its envelope, gizmo-drag and save-commit
+// rules, and keeps the connected client's name and pointer, the canvas
+// cursor code and the last diagnostics report. What a request does to the
+// editor it leaves to its `ControlHost`. Start with `run_claimed`.
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/math/vec2.hpp"
+#include "domain/scene/asset_id.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/control/control_slot.hpp"
+#include "editor/events/pending.hpp"
+#include "editor/frames/activity.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
+#include "protocol/control/control_claim.hpp"
+#include "protocol/control/envelope.hpp"
+
+namespace florn::renderer::window {
+
+// What the desk asks of the editor; the window implements it.
+class ControlHost {
+ public:
+  // One request's run: its reply, and whether the run already refreshed
+  // the window at the revision it ends on.
+  struct Ran {
+    protocol::Reply reply;
+    bool refreshed = false;
+  };
+
+  // The version every reply carries, read when the reply is sent.
+  [[nodiscard]] virtual protocol::ProjectVersion control_version() const = 0;
+  // Whether a save has reached its commit: document changes wait then.
+  [[nodiscard]] virtual bool save_commit_open() const = 0;
+  // Whether a gizmo drag is open, by the local pointer or under control.
+  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
+  // Runs one request against the editor.
+  virtual Ran run_control(const protocol::Request& request) = 0;
+  // Refreshes what hangs on the document after a request changed it.
+  virtual void refresh_after_control() = 0;
+  // Queues the highlight over what a served request aimed at.
+  virtual void highlight_control_targets(FlashTarget targets) = 0;
+
+ protected:
+  ~ControlHost() = default;
+};
+
+// What the last diagnostics report depended on.
+struct DiagnosticsKey {
+  protocol::ProjectVersion version;
+  std::vector<std::pair<domain::SceneId, std::uint64_t>> scenes;
+  std::optional<domain::SceneId> open_scene;
+  std::uint64_t styles = 0;
+  std::optional<std::string> theme;
+  std::array<float, 2> canvas{};
+  // The image store's generation; none without image assets.
+  std::optional<std::uint64_t> images;
+  bool operator==(const DiagnosticsKey&) const = default;
+};
+
+// A built report with what it was built from.
+struct DiagnosticsCache {
+  DiagnosticsKey key;
+  protocol::Reply reply;
+  // The image assets looked at and whether each had failed.
+  std::vector<std::pair<domain::AssetId, bool>> assets;
+};
+
+// Where the canvas shows the connected client's pointer and what it rests on.
+struct ClientPointer {
+  base::Vec2 position;
+  std::vector<domain::NodeId> nodes;
+};
+
+class ControlDesk {
+ public:
+  explicit ControlDesk(ControlHost& host) : host_(host) {}
+  ControlDesk(const ControlDesk&) = delete;
+  ControlDesk& operator=(const ControlDesk&) = delete;
+
+  // ------------------------------------------------------------ transport
+  // Opens the surface the configuration asks for (nothing without a port
+  // and a token), replacing any open one; the configuration's or the
+  // bind's error otherwise, leaving the open one as it was.
+  [[nodiscard]] std::expected<void, ControlError> open(const WindowConfig& config, const EventProxy& proxy);
+  // The listener stops accepting; it is not waited for.
+  void close() { slot_.reset(); }
+  [[nodiscard]] const std::optional<ControlSlot>& slot() const { return slot_; }
+
+  // -------------------------------------------------------------- answers
+  // Answers a request claimed earlier with the host's version now and
+  // marks the claim done; a requester that left costs a debug line.
+  void answer(PendingRequest request, protocol::Reply reply) const;
+  // Answers a request nobody has claimed yet: claims it first; one its
+  // requester withdrew is dropped unanswered.
+  void send_reply(PendingRequest request, protocol::Reply reply) const;
+  // The synchronous road once the request is claimed: the envelope, the
+  // gizmo-drag and save-commit rules, the run, the refresh after a change
+  // and the highlight over `targets` once it is served. A refusal carries
+  // the version at entry; a reply the version after the run.
+  [[nodiscard]] protocol::ControlOutcome::Versioned run_claimed(
+      const protocol::Request& request, const std::optional<protocol::ProjectVersion>& envelope,
+      std::optional<FlashTarget> targets);
+
+  // --------------------------------------------------------------- client
+  // None when no client named itself.
+  [[nodiscard]] const std::optional<std::string>& client_name() const { return client_name_; }
+  // None while hidden.
+  [[nodiscard]] const std::optional<ClientPointer>& client_pointer() const { return client_pointer_; }
+  // Set while a request of a named client runs.
+  [[nodiscard]] bool under_control() const { return under_control_; }
+  // Stores the name (empty clears it) and puts the client's pointer at
+  // `centre`, resting on nothing.
+  void name_client(std::string name, base::Vec2 centre);
+
+  // Runs `run` once as a command handed to the editor's general command
+  // road; false, without running it, while a hand-over is already under
+  // way (the command came back).
+  [[nodiscard]] bool hand_over(const std::function<void()>& run);
+  // Routes a key by name: `route` runs with the key handling's answer
+  // caught, "ok" unless the handling gives one to `answer_key`.
+  [[nodiscard]] protocol::Reply catch_key_reply(const std::function<void()>& route);
+  // The key handling's answer; kept only while `catch_key_reply` routes.
+  void answer_key(protocol::Reply reply);
+
+  // --------------------------------------------------------------- cursor
+  [[nodiscard]] std::uint8_t cursor_code() const { return cursor_code_; }
+  // How many times the code changed.
+  [[nodiscard]] std::uint64_t cursor_changes() const { return cursor_changes_; }
+  // Keeps `code`; false when it is the one kept already.
+  [[nodiscard]] bool keep_cursor(std::uint8_t code);
+
+  // ---------------------------------------------------------- diagnostics
+  // The kept report when it was built under `key` and, with image assets,
+  // each asset it looked at still fails (`failed`) as it did then; none
+  // otherwise.
+  [[nodiscard]] const protocol::Reply* kept_diagnostics(
+      const DiagnosticsKey& key, const std::function<bool(const domain::AssetId&)>& failed) const;
+  // Keeps a report built afresh in place of the last one.
+  void keep_diagnostics(DiagnosticsCache report);
+  // How many reports were built rather than reused.
+  [[nodiscard]] std::uint64_t diagnostics_builds() const { return diagnostics_builds_; }
+
+ private:
+  ControlHost& host_;
+  std::optional<ControlSlot> slot_;
+  std::optional<std::string> client_name_;
+  std::optional<ClientPointer> client_pointer_;
+  bool under_control_ = false;
+  // The client pointer was placed or cleared during the current run.
+  bool client_pointer_placed_ = false;
+  // The version a gizmo drag opened by a control press runs under; none for
+  // a drag of the local pointer.
+  std::optional<protocol::ProjectVersion> control_drag_version_;
+  bool dispatching_command_ = false;
+  protocol::Reply* key_reply_ = nullptr;
+  std::uint8_t cursor_code_ = 0;
+  std::uint64_t cursor_changes_ = 0;
+  std::optional<DiagnosticsCache> diagnostics_cache_;
+  std::uint64_t diagnostics_builds_ = 0;
+};
+
+}  // namespace florn::renderer::window
