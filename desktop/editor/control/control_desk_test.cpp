@@ -7,8 +7,6 @@
 #include "editor/control/control_desk.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,15 +18,14 @@
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "editor/control/intake.hpp"
+#include "editor/control/testing/control_client.hpp"
 #include "editor/control/testing/window_loop.hpp"
-#include "protocol/control/line_io.hpp"
 #include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
-using namespace std::chrono_literals;
 using protocol::ClaimState;
 using protocol::Command;
 using protocol::ControlOutcome;
@@ -103,41 +100,20 @@ std::optional<ProjectVersion> envelope_of(Envelope kind, const ProjectVersion& v
   std::unreachable();
 }
 
-// ------------------------------------------------------------- transport
-
-// A loopback client whose reads give up after 30 s.
-class Client {
- public:
-  explicit Client(std::uint16_t port) : fd_(protocol::connect_loopback(port, 30s)) { EXPECT_GE(fd_, 0); }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-  ~Client() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  void send(std::string_view bytes) { ASSERT_TRUE(protocol::control::write_all(fd_, bytes)); }
-  void send_request(const Request& request, const std::optional<ProjectVersion>& version) {
-    send(protocol::escape_line(*protocol::encode_control_request(request, version)) + "\n");
-  }
-  std::string line() {
-    auto read = reader_.read_line_limited(std::size_t{1} << 20);
-    if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
-    return "<eof>";
-  }
-
- private:
-  int fd_;
-  protocol::control::LineReader reader_{fd_};
+// One request in an envelope and the refusal it gets; empty: it runs.
+struct Step {
+  const char* name;
+  Request request;
+  Envelope envelope;
+  std::string refusal;
 };
 
-ControlEvent next_request(testing::WindowLoop& loop) {
-  for (;;) {
-    auto event = loop.next(30s);
-    if (!event) {
-      ADD_FAILURE() << "no request reached the desk";
-      std::abort();
-    }
-    if (auto* request = std::get_if<ControlEvent>(&*event)) return std::move(*request);
-  }
+// ------------------------------------------------------------- transport
+
+using Client = testing::ControlClient;
+
+std::string request_line(const Request& request, const std::optional<ProjectVersion>& version) {
+  return protocol::escape_line(*protocol::encode_control_request(request, version)) + "\n";
 }
 
 // The line a versioned outcome is written as, without its LF.
@@ -164,13 +140,7 @@ TEST(ControlDesk, AGreetedClientIsClaimedRunAndAnsweredOverLoopback) {
   client.send("auth\x1f" "1\x1f" + kToken + "\n");
   ASSERT_EQ(client.line(), "ok");
 
-  struct Case {
-    const char* name;
-    Request request;
-    Envelope envelope;
-    std::string refusal;
-  };
-  const Case cases[] = {
+  const Step cases[] = {
       {"a query in an observe envelope runs", kSelection, Envelope::Observe, ""},
       {"an edit under a stale revision is refused", opacity(), Envelope::StaleRevision, "stale project version"},
       {"an edit under the current version runs", opacity(), Envelope::Current, ""},
@@ -178,8 +148,8 @@ TEST(ControlDesk, AGreetedClientIsClaimedRunAndAnsweredOverLoopback) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int runs = host.runs;
-    client.send_request(c.request, envelope_of(c.envelope, host.version));
-    ControlEvent event = next_request(loop);
+    client.send(request_line(c.request, envelope_of(c.envelope, host.version)));
+    ControlEvent event = testing::next_control_request(loop);
     ASSERT_TRUE(event.claim->move(ClaimState::Posted, ClaimState::Claimed));
     auto outcome = desk.run_claimed(event.envelope.request, event.envelope.version, std::nullopt);
     EXPECT_EQ(refusal(outcome.reply), c.refusal);
@@ -191,8 +161,8 @@ TEST(ControlDesk, AGreetedClientIsClaimedRunAndAnsweredOverLoopback) {
   }
 
   // A request refused before any claim is claimed and answered by the desk.
-  client.send_request(kScenes, std::nullopt);
-  ControlEvent event = next_request(loop);
+  client.send(request_line(kScenes, std::nullopt));
+  ControlEvent event = testing::next_control_request(loop);
   host.version.revision = 9;
   desk.send_reply(PendingRequest{std::move(event.reply), event.claim},
                   Reply::refused(std::string(kChooseProjectFirst)));
@@ -314,12 +284,6 @@ TEST(ControlDesk, APressUnderControlBindsItsDragToTheVersionItRanUnder) {
   ASSERT_EQ(refusal(desk.run_claimed(press(true), bound, std::nullopt).reply), "");
   ASSERT_TRUE(host.dragging);
 
-  struct Step {
-    const char* name;
-    Request request;
-    Envelope envelope;
-    std::string refusal;
-  };
   const Step steps[] = {
       {"cursor under the bound version", cursor(), Envelope::Current, ""},
       {"cursor observed", cursor(), Envelope::Observe, "invalid request envelope"},

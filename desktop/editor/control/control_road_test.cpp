@@ -17,6 +17,7 @@
 
 #include "editor/control/intake.hpp"
 #include "editor/control/listener.hpp"
+#include "editor/control/testing/control_client.hpp"
 #include "editor/control/testing/window_loop.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -44,33 +45,7 @@ std::string observe_line(const Request& request) {
 const Request kLibraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
 const Request kAgentPoll{Request::AgentPoll{"codex", false}};
 
-// A loopback client whose reads give up after 30 s, so a broken test fails
-// rather than hangs.
-class Client {
- public:
-  explicit Client(std::uint16_t port) : fd_(protocol::connect_loopback(port, std::chrono::seconds(30))) {
-    EXPECT_GE(fd_, 0);
-  }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-  ~Client() { close(); }
-
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  void send(std::string_view bytes) { ASSERT_TRUE(protocol::control::write_all(fd_, bytes)); }
-  // One line without its LF; "<eof>" when the editor closed the connection.
-  std::string line() {
-    auto read = reader_.read_line_limited(std::size_t{1} << 26);
-    if (auto* text = std::get_if<std::string>(&read)) return std::move(*text);
-    return "<eof>";
-  }
-
- private:
-  int fd_;
-  protocol::control::LineReader reader_{fd_};
-};
+using Client = testing::ControlClient;
 
 // A running listener on the window's loop; stopping clears its flag and
 // wakes its accept, then waits for every connection to end.
@@ -118,16 +93,7 @@ class Listener {
 
 std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(WindowConfig{}, domain::Document::untitled()); }
 
-ControlEvent next_request(testing::WindowLoop& loop) {
-  for (;;) {
-    auto event = loop.next(30s);
-    if (!event) {
-      ADD_FAILURE() << "no request reached the window";
-      std::abort();
-    }
-    if (auto* request = std::get_if<ControlEvent>(&*event)) return std::move(*request);
-  }
-}
+ControlEvent next_request(testing::WindowLoop& loop) { return testing::next_control_request(loop); }
 
 // Hands the next posted event to the window, as the event loop would.
 void deliver_next(testing::WindowLoop& loop, EditorWindow& window) {
