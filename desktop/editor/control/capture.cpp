@@ -69,7 +69,7 @@ std::uint32_t framed_capture_side(float side, float long_edge, std::uint32_t max
 void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
                                  PendingRequest request) {
   const auto refuse = [&](std::string text) {
-    send_control_reply(std::move(request), protocol::Reply::refused(std::move(text)));
+    control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   if (gizmo_drag_) return refuse(std::string(kGizmoDragInProgress));
   if (mutate) return refuse(std::string(kInvalidEnvelope));

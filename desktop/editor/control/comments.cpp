@@ -140,7 +140,7 @@ Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::s
   if (found.node == nullptr) return Reply::refused(std::string(kUnknownComment));
   if (comment_note(*found.node) == nullptr) return Reply::refused(std::string(kNotAComment));
   if (base::trim_white_space(text).empty()) return Reply::refused("Reply text is empty; provide non-empty text.");
-  if (!usable_client_name(client_name())) {
+  if (!usable_client_name(control_.client_name())) {
     return Reply::refused("Identify the calling agent with a non-empty clientInfo.name before replying.");
   }
   found = find_handle(session_.document(), id);
@@ -149,7 +149,7 @@ Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::s
 
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   domain::CommentMessage message;
-  message.author = *client_name();
+  message.author = *control_.client_name();
   message.time = utc_minute_text(std::chrono::duration_cast<std::chrono::seconds>(now).count());
   message.text = text;
   message.activity = activity;

@@ -57,19 +57,19 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
       failed, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
   T::image_assets(*window)->mark_loading(loading);
 
-  const std::uint64_t builds = window->diagnostics_builds();
+  const std::uint64_t builds = window->control_desk().diagnostics_builds();
   const Reply first = window->diagnostics_report();
   const Reply::Diagnostics& report = rows_of(first);
   ASSERT_EQ(report.rows.size(), 1U);
   EXPECT_EQ(report.rows[0], (protocol::SceneDiagnostic{scene_id, broken_id, protocol::DiagnosticReason::AssetUnavailable}));
   EXPECT_FALSE(report.truncated);
   EXPECT_EQ(window->diagnostics_report(), first);
-  EXPECT_EQ(window->diagnostics_builds(), builds + 1);
+  EXPECT_EQ(window->control_desk().diagnostics_builds(), builds + 1);
   // The loading image failing too is a change the report sees.
   T::image_assets(*window)->mark_error(
       loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
   EXPECT_EQ(rows_of(window->diagnostics_report()).rows.size(), 2U);
-  EXPECT_EQ(window->diagnostics_builds(), builds + 2);
+  EXPECT_EQ(window->control_desk().diagnostics_builds(), builds + 2);
 }
 
 TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {

@@ -54,13 +54,13 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   const Request& request = event.envelope.request;
 
   if (!control_gate_open() && !passes_welcome_gate(request)) {
-    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
+    return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
   }
   if (welcome_ && pending_recovery_ && (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
-    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
+    return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
   }
   if (session_.gesture() && waits_for_gesture(request)) {
-    return send_control_reply(pending_of(event), protocol::Reply::refused(std::string(kGestureAlreadyOpen)));
+    return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kGestureAlreadyOpen)));
   }
 
   // The worker roads: answered later, claimed only when they answer.

@@ -65,11 +65,11 @@ TEST(PointerCursor, TheSameCodeReachesTheWindowOnce) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->set_cursor(kCursorResizeEastWest);
   window->set_cursor(kCursorResizeEastWest);
-  EXPECT_EQ(window->cursor_changes(), 1U);
+  EXPECT_EQ(window->control_desk().cursor_changes(), 1U);
   window->set_cursor(kCursorRotate);
   window->set_cursor(kCursorDefault);
-  EXPECT_EQ(window->cursor_changes(), 3U);
-  EXPECT_EQ(window->cursor_code(), kCursorDefault);
+  EXPECT_EQ(window->control_desk().cursor_changes(), 3U);
+  EXPECT_EQ(window->control_desk().cursor_code(), kCursorDefault);
 }
 
 // A 100 × 100 frame at (500, 300) in a 1280 × 720 window whose pixels are
@@ -106,13 +106,13 @@ TEST(PointerCursor, MovingOverTheSelectedFramesHandlesShowsTheirArrows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Routing::route(*window, ev::CursorMoved{c.x, c.y});
-    EXPECT_EQ(window->cursor_code(), c.code);
+    EXPECT_EQ(window->control_desk().cursor_code(), c.code);
   }
   // Space readies a pan: the press would pan, not resize.
   Routing::route(*window, ev::KeyboardInput{shell::NamedKey::space, std::string(" "), true, false, 0});
-  EXPECT_EQ(window->cursor_code(), kCursorDefault);
+  EXPECT_EQ(window->control_desk().cursor_code(), kCursorDefault);
   Routing::route(*window, ev::KeyboardInput{shell::NamedKey::space, std::nullopt, false, false, 0});
-  EXPECT_EQ(window->cursor_code(), kCursorResizeEastWest);
+  EXPECT_EQ(window->control_desk().cursor_code(), kCursorResizeEastWest);
 }
 
 }  // namespace FLORN_UNIT

@@ -50,7 +50,7 @@ std::optional<std::string> EditorWindow::check_recovery_request(
 
 void EditorWindow::handle_recovery_request(ControlEvent event) {
   PendingRequest request{std::move(event.reply), event.claim};
-  const auto refuse = [&](std::string text) { send_control_reply(std::move(request), protocol::Reply::refused(std::move(text))); };
+  const auto refuse = [&](std::string text) { control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text))); };
   const protocol::Request& asked = event.envelope.request;
   const auto* project = std::get_if<protocol::Project>(&asked.value);
   const auto* adopt = project ? std::get_if<protocol::Project::AdoptRecovery>(&project->value) : nullptr;
@@ -61,7 +61,7 @@ void EditorWindow::handle_recovery_request(ControlEvent event) {
     if (welcome_->busy) return refuse("Welcome is preparing recovery; try again");
     protocol::Reply::Recovery rows;
     if (welcome_->offer) rows.rows.push_back(offer_row(*welcome_->offer));
-    return send_control_reply(std::move(request), protocol::Reply{std::move(rows)});
+    return control_.send_reply(std::move(request), protocol::Reply{std::move(rows)});
   }
   if (!recovery_store_) return refuse("this build has no recovery journal, so no unsaved work is kept across a crash");
   if (!recovery_worker_) return refuse("the recovery worker is unavailable");

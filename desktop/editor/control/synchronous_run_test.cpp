@@ -338,9 +338,9 @@ TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(refusal(window->control(c.request)), c.answer);
   }
-  EXPECT_EQ(window->client_name(), std::string(256, 'x'));
+  EXPECT_EQ(window->control_desk().client_name(), std::string(256, 'x'));
   EXPECT_EQ(refusal(window->control(Request{Request::Client{""}})), "");
-  EXPECT_FALSE(window->client_name().has_value());
+  EXPECT_FALSE(window->control_desk().client_name().has_value());
 }
 
 // --------------------------------------------------------------- recovery

@@ -34,7 +34,7 @@ std::size_t snapshot_node_count(const domain::Document& document) {
 
 void EditorWindow::refuse_unclaimed(PendingRequest request, std::string text) {
   if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  answer_pending(std::move(request), protocol::Reply::refused(std::move(text)));
+  control_.answer(std::move(request), protocol::Reply::refused(std::move(text)));
 }
 
 std::optional<std::string> EditorWindow::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {

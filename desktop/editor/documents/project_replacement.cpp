@@ -134,7 +134,7 @@ void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent ev
 
 void EditorWindow::start_new_project(ControlEvent event) {
   PendingRequest request{std::move(event.reply), std::move(event.claim)};
-  const auto refuse = [&](std::string text) { send_control_reply(std::move(request), refused(std::move(text))); };
+  const auto refuse = [&](std::string text) { control_.send_reply(std::move(request), refused(std::move(text))); };
   const auto& fresh =
       std::get<protocol::Project::New>(std::get<protocol::Project>(event.envelope.request.value).value);
   const auto& version = event.envelope.version;
@@ -164,7 +164,7 @@ void EditorWindow::prepare_image_store(const OperationContext& context, WaitingD
       spdlog::warn("document replacement refused reason={}", text);
       return;
     }
-    send_control_reply(std::move(*request), refused(std::move(text)));
+    control_.send_reply(std::move(*request), refused(std::move(text)));
   };
   // A requester that withdrew meanwhile: nothing is asked for.
   if (request && request->claim->state() == ClaimState::Withdrawn) return;

@@ -210,9 +210,9 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
   // A request handed over unclaimed is claimed only now (one that withdrew
   // meanwhile gets nothing); one claimed earlier is answered as it is.
   if (pending.request.claim && pending.request.claim->state() == ClaimState::Posted) {
-    send_control_reply(std::move(pending.request), std::move(reply));
+    control_.send_reply(std::move(pending.request), std::move(reply));
   } else {
-    answer_pending(std::move(pending.request), std::move(reply));
+    control_.answer(std::move(pending.request), std::move(reply));
   }
   journal_document();
 }

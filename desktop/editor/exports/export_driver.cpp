@@ -131,7 +131,7 @@ std::expected<void, std::string> submit_pdf_export(ExportWorker* worker, ExportJ
 void EditorWindow::start_html_export(ControlEvent event) {
   PendingRequest request{std::move(event.reply), event.claim};
   const auto refuse = [&](std::string text) {
-    send_control_reply(std::move(request), protocol::Reply::refused(std::move(text)));
+    control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   const auto& html = std::get<protocol::HtmlExport>(event.envelope.request.value);
   if (!event.envelope.version || *event.envelope.version != project_version()) {
@@ -171,7 +171,7 @@ void EditorWindow::start_html_export(ControlEvent event) {
 void EditorWindow::start_png_export(const protocol::PngExport& png,
                                     const std::optional<protocol::ProjectVersion>& version, PendingRequest request) {
   const auto refuse = [&](std::string text) {
-    send_control_reply(std::move(request), protocol::Reply::refused(std::move(text)));
+    control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
@@ -205,7 +205,7 @@ void EditorWindow::start_node_export(const protocol::NodeExport& request,
                                      const std::optional<protocol::ProjectVersion>& version,
                                      PendingRequest pending) {
   const auto refuse = [&](std::string text) {
-    send_control_reply(std::move(pending), protocol::Reply::refused(std::move(text)));
+    control_.send_reply(std::move(pending), protocol::Reply::refused(std::move(text)));
   };
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");

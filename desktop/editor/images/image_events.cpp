@@ -87,7 +87,7 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
                                       ImageImportKind kind) {
   const auto refuse = [&](std::string text) {
     if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-    answer_pending(std::move(request), protocol::Reply::refused(std::move(text)));
+    control_.answer(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   const std::string_view word = image_import_word(kind);
   if (prototype_running_) return refuse(fmt::format("{} import is disabled during prototype playback", word));
