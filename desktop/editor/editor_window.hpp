@@ -581,8 +581,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   static constexpr std::chrono::milliseconds kOpenFrameLimit{100};
   // Asks a redraw of the window on screen.
   void request_redraw() override;
-  // Answers a pending request and marks its claim answered.
-  void answer_pending(PendingRequest request, protocol::Reply reply);
 
   // Sections of the other areas. Each lists what the window's loop calls
   // there; the area adds the rest of its members to its own section.
@@ -935,14 +933,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // ============================================ Control transport and agent
   // Claims, checks and runs (or hands to a worker) one posted request.
   void handle_control_event(ControlEvent event);
-  // Answers a request nobody has claimed yet (`ControlDesk::send_reply`).
-  void send_control_reply(PendingRequest request, protocol::Reply reply);
   // Whether requests beyond the welcome screen's own are served now.
   [[nodiscard]] bool control_gate_open() const;
   // The worker roads' dispatch points. Each takes a request that is still
-  // unclaimed and either refuses it through `send_control_reply` or records
-  // its pending operation; the persistence area defines the first ("save",
-  // "open", "importzqv"), the image area the second ("importpng",
+  // unclaimed and either refuses it through `ControlDesk::send_reply` or
+  // records its pending operation; the persistence area defines the first
+  // ("save", "open", "importzqv"), the image area the second ("importpng",
   // "importsvg").
   void start_image_import(ControlEvent event);
   // What a request of the named client aims at in the open 2D scene, to be
@@ -968,7 +964,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] protocol::Status status_record() const;
   // The control surface, the client and the cursor code.
   [[nodiscard]] const ControlDesk& control_desk() const { return control_; }
-  [[nodiscard]] const std::optional<std::string>& client_name() const { return control_.client_name(); }
   // Stores the client's name (empty clears it), puts its pointer at the
   // view's centre and forgets any target highlight.
   void set_client_name(std::string name);
@@ -993,15 +988,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] HandleHit handle_under_pointer() const;
   // Keeps `code` and shows it; the same code again does nothing.
   void set_cursor(std::uint8_t code);
-  [[nodiscard]] std::uint8_t cursor_code() const { return control_.cursor_code(); }
-  // How many times the cursor changed (each reaches the native window).
-  [[nodiscard]] std::uint64_t cursor_changes() const { return control_.cursor_changes(); }
   // The pending persistence request's answer when its job threw.
   void finish_panicked_persistence(PersistenceStage stage);
-  // How many times the diagnostics report was built rather than reused.
-  [[nodiscard]] std::uint64_t diagnostics_builds() const { return control_.diagnostics_builds(); }
   // "recovery", "adoptrecovery" and "discardrecovery", unclaimed: refused
-  // through `send_control_reply`, answered from the welcome screen, or
+  // through `ControlDesk::send_reply`, answered from the welcome screen, or
   // handed to the recovery worker (control/recovery_requests.cpp).
   void handle_recovery_request(ControlEvent event);
   // The preconditions of adopting (`discard` given) or discarding a state.

@@ -42,14 +42,6 @@ bool passes_welcome_gate(const Request& request) {
 // the gate stays shut as well.
 bool EditorWindow::control_gate_open() const { return !welcome_.has_value() && !fit_.has_value(); }
 
-void EditorWindow::send_control_reply(PendingRequest request, protocol::Reply reply) {
-  control_.send_reply(std::move(request), std::move(reply));
-}
-
-void EditorWindow::answer_pending(PendingRequest request, protocol::Reply reply) {
-  control_.answer(std::move(request), std::move(reply));
-}
-
 void EditorWindow::handle_control_event(ControlEvent event) {
   const Request& request = event.envelope.request;
 
