@@ -385,7 +385,7 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
                        R"({{"type":"line","to":{{"x":0,"y":40}}}}]}}]}})",
                        x, y);
   };
-  const std::vector<Call> calls = {
+  std::vector<Call> calls = {
       {"create_scene", R"({"name":"Card"})"},                                                           // 0
       {"activate_scene", R"({"index":1})"},                                                             // 1
       {"create_frame", R"({"x":0,"y":0,"width":100,"height":60,"name":"Card"})"},                       // 2
@@ -422,10 +422,45 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
                           R"("to":{"type":"artboard","node":"$15.handle"}},"transition":{"kind":"instant",)"
                           R"("durationMs":0,"easing":"linear"}})"},                                     // 29
       {"apply_edits", R"({"edits":[{"kind":"createText","x":0,"y":0,"size":50000,"content":"Big"}]})"},   // 30
+      {"create_frame", R"({"x":10,"y":10,"width":50,"height":50,"name":"Inner","parent":"$5.handle"})"},  // 31
+      {"add_interaction", R"({"node":"$5.handle","index":0,"trigger":{"type":"click"},"action":{"type":"navigate",)"
+                          R"("to":{"type":"artboard","node":"$31.handle"}},"transition":{"kind":"instant",)"
+                          R"("durationMs":0,"easing":"linear"}})"},                                     // 32
+      {"create_scene_instance", R"({"target":"$0.scenes.0.handle","parent":"$5.handle","index":0,"x":0,"y":0,)"
+                                R"("width":10,"height":10})"},                                          // 33
   };
+  // The deleted union's handle on every road that names a node: the node
+  // changed, the parent made or moved under, a batch member, an instance.
+  const std::vector<std::pair<std::string, std::string>> naming = {
+      {"set_auto_layout", R"({"node":"@","autoLayout":{"gap":8}})"},
+      {"resize_node", R"({"node":"@","width":10,"height":10})"},
+      {"duplicate_node", R"({"node":"@"})"},
+      {"reparent_node", R"({"node":"@","parent":"@"})"},
+      {"create_text", R"({"content":"T","x":0,"y":0,"size":14,"parent":"@"})"},
+      {"create_frame", R"({"x":0,"y":0,"width":10,"height":10,"parent":"@"})"},
+      {"apply_edits", R"({"edits":[{"kind":"setNodeName","node":"@","name":"x"}]})"},
+      {"set_override", R"({"instance":"@","path":["$31.handle"],"value":{"key":"opacity","opacity":0.5}})"},
+      {"rename_node", R"({"node":"@","name":"x"})"},
+  };
+  const auto naming_all = [&](std::string_view handle) {
+    for (const auto& [tool, args] : naming) {
+      std::string named = args;
+      for (std::size_t at = named.find('@'); at != std::string::npos; at = named.find('@')) {
+        named.replace(at, 1, handle);
+      }
+      calls.push_back({tool, named});
+    }
+  };
+  const std::size_t deleted = calls.size();
+  naming_all("$15.handle");
+  // And a handle of a document since replaced.
+  calls.push_back({"new_project", R"({"discard":true,"name":"Next"})"});
+  const std::size_t replaced = calls.size();
+  naming_all("$5.handle");
   const std::vector<Answer> answers = session(calls);
   ASSERT_EQ(answers.size(), calls.size());
-  const std::set<std::size_t> refused = {7, 9, 10, 20, 21, 23, 25, 28, 29, 30};
+  std::set<std::size_t> refused = {7, 9, 10, 20, 21, 23, 25, 28, 29, 30, 32, 33};
+  for (std::size_t i = 0; i < naming.size(); ++i) refused.insert({deleted + i, replaced + i});
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(answers[i].refused, refused.contains(i)) << i << " " << answers[i].tool << ": " << answers[i].text;
   }
@@ -475,6 +510,22 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
       << answers[28].text;
   EXPECT_NE(answers[29].text.find(fmt::format("no node {} in the open scene", gone)), std::string::npos)
       << answers[29].text;
+  // An action's frame that is no screen and an instance of its own scene
+  // name the handles bare.
+  EXPECT_EQ(answers[32].text, fmt::format("The editor refused: an interaction on node {} cannot target {}: only a "
+                                          "top-level frame is a screen",
+                                          answers[5].at("handle"), answers[31].at("handle")));
+  const std::string page = answers[0].at("scenes.0.handle");
+  EXPECT_NE(answers[33].text.find(fmt::format("instancing scene {} inside {} would create a cycle", page, page)),
+            std::string::npos)
+      << answers[33].text;
+  // One answer for a stale handle, whichever tool names it.
+  for (const auto& [from, handle] : {std::pair{deleted, gone}, {replaced, answers[5].at("handle")}}) {
+    for (std::size_t i = from; i < from + naming.size(); ++i) {
+      EXPECT_EQ(answers[i].text, fmt::format("The editor refused: no node {} in the open scene", handle))
+          << i << " " << answers[i].tool;
+    }
+  }
   for (const std::size_t i : refused) EXPECT_EQ(answers[i].text.find("Id("), std::string::npos) << answers[i].text;
 }
 
@@ -589,3 +640,4 @@ TEST_F(ClientExportsEndToEnd, APlayingScreenFitsTheCanvasBetweenThePanels) {
 
 }  // namespace
 }  // namespace FLORN_UNIT
+

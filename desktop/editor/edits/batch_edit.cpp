@@ -14,6 +14,7 @@
 #include "domain/scene/command/history.hpp"
 #include "editor/documents/outline_stamps.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/edits/edit_texts.hpp"
 
 namespace florn::renderer::window {
 
@@ -132,7 +133,7 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
     auto applied = domain::command::Command::apply(member.command.clone(), session_.document());
     if (!applied) {
       session_.document() = std::move(before);
-      return protocol::Reply::refused(applied.error().message());
+      return protocol::Reply::refused(edit_texts::refusal(applied.error(), session_.document(), session_.open_scene()));
     }
     subjects.push_back(member.subject);
     commands.push_back(std::move(member.command));
@@ -141,7 +142,7 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
   session_.document() = std::move(before);
 
   auto done = apply_command(domain::command::Batch(std::move(commands)));
-  if (!done) return protocol::Reply::refused(done.error().message());
+  if (!done) return protocol::Reply::refused(edit_texts::refusal(done.error(), session_.document(), session_.open_scene()));
   return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
 }
 

@@ -45,10 +45,10 @@ protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& pa
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   const domain::SceneId target = scene->id();
   auto prepared = session_.document().prepare_copy(copied.scene, copied.node, target, parent.value_or(scene->root()), index);
-  if (!prepared) return Reply::refused(prepared.error().message());
+  if (!prepared) return Reply::refused(edit_texts::refusal(prepared.error(), session_.document(), target));
   const domain::NodeId root = prepared->root;
   auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
-  if (!done) return Reply::refused(done.error().message());
+  if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), target));
   return describe_node_reply(target, root);
 }
 
@@ -57,10 +57,10 @@ protocol::Reply EditorWindow::edit_duplicate(const domain::NodeId& node) {
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   const domain::SceneId target = scene->id();
   auto prepared = session_.document().prepare_duplicate(target, node);
-  if (!prepared) return Reply::refused(prepared.error().message());
+  if (!prepared) return Reply::refused(edit_texts::refusal(prepared.error(), session_.document(), target));
   const domain::NodeId root = prepared->root;
   auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
-  if (!done) return Reply::refused(done.error().message());
+  if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), target));
   return describe_node_reply(target, root);
 }
 

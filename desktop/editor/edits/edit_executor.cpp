@@ -5,10 +5,13 @@
 // "paste", "duplicate" and "erase" apply their own command
 // (clipboard_verbs.cpp).
 
+#include <string>
 #include <type_traits>
+#include <variant>
 #include <utility>
 #include <vector>
 
+#include "base/text/format.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "editor/editor_window.hpp"
@@ -126,6 +129,62 @@ domain::NodeId property_subject(const Edit::Variant& edit, const domain::NodeId&
 }
 
 }  // namespace
+
+namespace edit_texts {
+
+namespace {
+
+// The handle an interaction target names, bare ("back" for going back).
+std::string target_handle(const domain::InteractionTarget& target) {
+  if (const auto* frame = std::get_if<domain::InteractionTarget::Artboard>(&target.kind)) {
+    return frame->node.to_string();
+  }
+  if (const auto* page = std::get_if<domain::InteractionTarget::Scene>(&target.kind)) return page->scene.to_string();
+  return "back";
+}
+
+}  // namespace
+
+std::string refusal(const domain::DocumentError& error, const domain::Document& document,
+                    const std::optional<domain::SceneId>& open) {
+  using D = domain::DocumentError;
+  if (const auto* unknown = error.get_if<D::UnknownScene>()) return fmt::format(kNoSceneNamed, unknown->scene.to_string());
+  if (const auto* unknown = error.get_if<D::UnknownStyle>()) return fmt::format(kNoStyle, unknown->style.to_string());
+  if (const auto* missing = error.get_if<D::MissingInteractionTarget>()) {
+    if (const auto* page = std::get_if<domain::InteractionTarget::Scene>(&missing->target.kind)) {
+      return fmt::format(kNoSceneNamed, page->scene.to_string());
+    }
+    return fmt::format(kNoNode, target_handle(missing->target));
+  }
+  if (const auto* invalid = error.get_if<D::InvalidInteractionTarget>()) {
+    return fmt::format("an interaction on node {} cannot target {}: {}", invalid->node.to_string(),
+                       target_handle(invalid->target), invalid->reason);
+  }
+  if (const auto* cycle = error.get_if<D::InstanceCycle>()) {
+    return fmt::format("instancing scene {} inside {} would create a cycle", cycle->instanced.to_string(),
+                       cycle->host.to_string());
+  }
+  if (const auto* used = error.get_if<D::SceneInUse>()) {
+    return fmt::format("scene {} is still used by {} node(s) and cannot be deleted", used->scene.to_string(),
+                       used->count);
+  }
+  if (const auto* scene_error = error.get_if<D::Scene>()) {
+    const auto* missing = scene_error->error.get_if<domain::SceneError::NodeNotFound>();
+    const domain::Scene* scene = open ? document.scene(*open) : nullptr;
+    if (missing != nullptr && (scene == nullptr || scene->node(missing->node) == nullptr)) {
+      return fmt::format(kNoNode, missing->node.to_string());
+    }
+  }
+  return error.message();
+}
+
+std::string refusal(const MutationError& error, const domain::Document& document,
+                    const std::optional<domain::SceneId>& open) {
+  if (const auto* refused = error.get_if<MutationError::Document>()) return refusal(refused->error, document, open);
+  return error.message();
+}
+
+}  // namespace edit_texts
 
 domain::Rgba EditorWindow::line_stroke_colour() const {
   // The canvas foreground's 8-bit channels.

@@ -112,7 +112,7 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
   // Applies one command (which ends in the refresh) and answers `reply()`.
   const auto applied = [this](cmd::Command command, const auto& reply) -> Reply {
     auto done = apply_command(std::move(command));
-    if (!done) return Reply::refused(done.error().message());
+    if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), session_.open_scene()));
     return reply();
   };
   const auto project = [this] { return project_context(); };
@@ -210,7 +210,7 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
             if (const Reply* reply = outcome.reply()) return *reply;
             EditCommand& change = *outcome.command();
             auto done = apply_command(std::move(change.command));
-            if (!done) return Reply::refused(done.error().message());
+            if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), scene_id));
             // The refresh ran with the command; once more when the
             // selection let go of concealed nodes.
             if (conceals) {

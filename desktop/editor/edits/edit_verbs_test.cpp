@@ -482,10 +482,10 @@ std::vector<Row> rows() {
                  }});
   out.push_back({"swap an instance to its own scene", [](F& f) { return Edit::SwapInstance{f.instance, f.page}; },
                  [](const F& f) {
-                   const auto fits = f.window->document().check_instantiable(f.page, f.page);
-                   return fmt::format("instance {} cannot draw scene {}: {}; swap it to a scene that does not "
-                                      "contain this one",
-                                      f.instance, f.page, fits ? std::string() : fits.error().message());
+                   // The cycle names both scenes by their bare handles.
+                   return fmt::format("instance {} cannot draw scene {}: instancing scene {} inside {} would create "
+                                      "a cycle; swap it to a scene that does not contain this one",
+                                      f.instance, f.page, f.page.to_string(), f.page.to_string());
                  },
                  1, [](F& f) { f.add_instance(); }});
   out.push_back({"a colour style in a text's stroke colour slot", [](F& f) {
@@ -606,6 +606,35 @@ TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
   EXPECT_EQ(f.text_of(), before);
   EXPECT_EQ(f.window->revision(), revision);
   EXPECT_TRUE(f.window->history().undo_entries().empty());
+}
+
+// A handle the open scene lacks (a deleted node, or one of a document since
+// replaced) gets one answer on every road, naming it as the client sent it:
+// as the node an edit changes, as the parent a node is made or moved under,
+// inside a batch, and where only the document's own check would find it.
+TEST(EditVerbs, AHandleTheOpenSceneLacksGetsOneAnswerOnEveryRoad) {
+  Fixture f;
+  const domain::NodeId gone = domain::NodeId::fresh();
+  const std::vector<std::pair<std::string, Edit>> edits = {
+      {"rename", Edit::Rename{gone, "x"}},
+      {"resize", Edit::Resize{gone, 10, 10}},
+      {"auto layout", Edit::AutoLayout{gone, domain::AutoLayout{}}},
+      {"duplicate", Edit::Duplicate{gone}},
+      {"new frame under it", Edit::NewFrame{gone, 0, 0, 10, 10, ""}},
+      {"new text under it", Edit::NewText{gone, 0, 0, 12, "T"}},
+      {"adopted by it", Edit::Adopt{f.a, gone, 0}},
+      {"pasted under it", Edit::Paste{gone, kEnd}},
+      {"a batch member", Edit::Batch{{Edit{Edit::Move{f.a, 1, 1}}, Edit{Edit::Resize{gone, 10, 10}}}}},
+  };
+  ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.a})), "");
+  const std::string before = f.text_of();
+  const std::uint64_t revision = f.window->revision();
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(refusal_of(f.apply(edit)), fmt::format("no node {} in the open scene", gone));
+  }
+  EXPECT_EQ(f.text_of(), before);
+  EXPECT_EQ(f.window->revision(), revision);
 }
 
 TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {

@@ -38,7 +38,6 @@ constexpr char kStepNotInstance[] =
     "because the steps after it name nodes in the scene it draws";
 constexpr char kHintOne[] = "get_instance_nodes([{}])";
 constexpr char kHintTwo[] = "get_instance_nodes([{}, {}])";
-constexpr char kNoStyle[] = "no style {} in this document";
 constexpr char kCannotWear[] = "node {} cannot wear {} ({}) in its {} slot";
 
 constexpr std::size_t kMaxOverrideSteps = 2;
@@ -161,7 +160,7 @@ EditOutcome execute(const VerbScene& at, E::SwapInstance& edit) {
     return refuse(kNotInstanceSwap, edit.node, node->data.kind_name());
   }
   if (auto fits = at.document.check_instantiable(at.id(), edit.scene); !fits) {
-    return refuse(kCannotDraw, edit.node, edit.scene, fits.error().message());
+    return refuse(kCannotDraw, edit.node, edit.scene, edit_texts::refusal(fits.error(), at.document, at.id()));
   }
   return EditOutcome(edit.node, cmd::SwapInstance{at.id(), edit.node, edit.scene});
 }
@@ -187,7 +186,7 @@ EditOutcome execute(const VerbScene& at, E::SetNodeStyleSlot& edit) {
   const domain::Node* node = at.scene.node(edit.node);
   if (node == nullptr) return refuse(edit_texts::kNoNode, edit.node);
   const domain::Style* style = at.document.style(edit.style);
-  if (style == nullptr) return refuse(kNoStyle, edit.style);
+  if (style == nullptr) return refuse(edit_texts::kNoStyle, edit.style);
   const domain::StyleKind value = style->value.value_kind();
   if (!wears(node->data.node_kind(), edit.slot, value)) {
     return refuse(kCannotWear, edit.node, style_kind_words(value), edit.style, slot_word(edit.slot));
@@ -197,7 +196,7 @@ EditOutcome execute(const VerbScene& at, E::SetNodeStyleSlot& edit) {
 
 EditOutcome execute(const VerbScene& at, E::SetNodeStyle& edit) {
   const domain::Style* style = at.document.style(edit.style);
-  if (style == nullptr) return refuse(kNoStyle, edit.style);
+  if (style == nullptr) return refuse(edit_texts::kNoStyle, edit.style);
   const domain::Node* node = at.scene.node(edit.node);
   if (node == nullptr) return refuse(edit_texts::kNoNode, edit.node);
   domain::StyleKind slot = style->value.value_kind();
