@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "mcp/lib/tool_manifest.hpp"
 #include "mcp/prototype/tool_schema.hpp"
@@ -111,6 +113,47 @@ TEST(ToolTable, SixToolsPublishTheEmbeddedSchemas) {
   EXPECT_EQ(text_of(*map.find("add_interaction")->find("required")),
             R"(["node","index","trigger","action","transition"])");
   EXPECT_THROW((void)prototype::tool_schema("get_state"), std::logic_error);
+}
+
+
+// What one tool's schema or description tells a client holds on every other
+// road to the same value: a type size is bounded alike wherever it is given,
+// and the capabilities' description spells each action the way
+// add_interaction's schema takes it.
+TEST(ToolTable, OneLimitAndOneSpellingOnEveryRoad) {
+  const auto member = [](std::string_view tool, const std::vector<std::string_view>& path) {
+    std::shared_ptr<const json::Value> schema = input_schema(*find_tool(tool));
+    const json::Value* here = schema.get();
+    for (const std::string_view step : path) {
+      if (here == nullptr) break;
+      here = here->kind() == json::Value::Kind::Array ? &here->as_array().at(std::stoul(std::string(step)))
+                                                      : here->find(step);
+    }
+    return here == nullptr ? std::string("absent") : text_of(*here);
+  };
+  struct Road {
+    std::string_view tool;
+    std::vector<std::string_view> path;
+  };
+  const std::vector<Road> sizes = {
+      {"create_text", {"properties", "size", "maximum"}},
+      {"set_text_spans", {"properties", "spans", "items", "properties", "size", "maximum"}},
+      {"create_style", {"properties", "value", "oneOf", "1", "properties", "text", "properties", "size", "maximum"}},
+      {"set_style", {"properties", "value", "oneOf", "1", "properties", "text", "properties", "size", "maximum"}},
+  };
+  for (const Road& road : sizes) EXPECT_EQ(member(road.tool, road.path), "10000") << road.tool;
+
+  const json::Value manifest = json_of(tool_manifest_text());
+  std::string capabilities;
+  for (const json::Value& entry : manifest.as_array()) {
+    if (entry.find("name")->as_string() == "get_capabilities") capabilities = std::string(entry.find("description")->as_string());
+  }
+  const json::Value actions = json_of(member("add_interaction", {"properties", "action", "oneOf"}));
+  ASSERT_EQ(actions.as_array().size(), 4u);
+  for (const json::Value& action : actions.as_array()) {
+    const std::string spelled(action.find("properties")->find("type")->find("const")->as_string());
+    EXPECT_NE(capabilities.find(spelled), std::string::npos) << spelled;
+  }
 }
 
 }  // namespace FLORN_UNIT
