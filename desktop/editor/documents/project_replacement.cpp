@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
 
-protocol::Reply refused(std::string text) { return protocol::Reply::refused(std::move(text)); }
+using protocol::Reply;
 
 bool installs_project(const protocol::Reply& reply) {
   if (std::holds_alternative<protocol::Reply::Project>(reply.value)) return true;
@@ -92,9 +92,10 @@ void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent even
     send_persistence_reply(std::move(pending), std::move(reply));
   };
   auto& opened = std::get<PersistenceOutcome::Opened>(event.outcome.kind);
-  if (prototype_running_) return answer(refused("open completion was discarded during prototype playback"));
-  if (pending.context != operation_context()) return answer(refused("project changed while persistence was in progress"));
-  if (!opened.result) return answer(refused(opened.result.error().message()));
+  if (prototype_running_) return answer(Reply::refused("open completion was discarded during prototype playback"));
+  if (pending.context != operation_context())
+    return answer(Reply::refused("project changed while persistence was in progress"));
+  if (!opened.result) return answer(Reply::refused(opened.result.error().message()));
 
   application::documents::OpenedDocument document = std::move(*opened.result);
   if (import_ports_) {
@@ -106,7 +107,7 @@ void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent even
   // Without a workspace to wait for, the document is installed now.
   const PackageLocator locator = event.locator;
   auto replaced = replace_document(std::move(document.document), locator, std::move(document.assets));
-  if (!replaced) return answer(refused(replaced.error().message()));
+  if (!replaced) return answer(Reply::refused(replaced.error().message()));
   spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
   protocol::Reply reply = project_context();
   leave_welcome_after_reply(reply);
@@ -120,9 +121,9 @@ void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent ev
   };
   auto& imported = std::get<PersistenceOutcome::Imported>(event.outcome.kind);
   if (pending.context != operation_context() || prototype_running_) {
-    return answer(refused("project changed while import was in progress"));
+    return answer(Reply::refused("project changed while import was in progress"));
   }
-  if (!imported.result) return answer(refused(std::move(imported.result.error())));
+  if (!imported.result) return answer(Reply::refused(std::move(imported.result.error())));
   ZqvImported result = std::move(*imported.result);
   prepare_image_store(pending.context,
                       WaitingDocument{WaitingDocument::Imported{std::move(result.document), std::move(result.workspace),
@@ -134,7 +135,9 @@ void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent ev
 
 void EditorWindow::start_new_project(ControlEvent event) {
   PendingRequest request{std::move(event.reply), std::move(event.claim)};
-  const auto refuse = [&](std::string text) { control_.send_reply(std::move(request), refused(std::move(text))); };
+  const auto refuse = [&](std::string text) {
+    control_.send_reply(std::move(request), Reply::refused(std::move(text)));
+  };
   const auto& fresh =
       std::get<protocol::Project::New>(std::get<protocol::Project>(event.envelope.request.value).value);
   const auto& version = event.envelope.version;
@@ -164,7 +167,7 @@ void EditorWindow::prepare_image_store(const OperationContext& context, WaitingD
       spdlog::warn("document replacement refused reason={}", text);
       return;
     }
-    control_.send_reply(std::move(*request), refused(std::move(text)));
+    control_.send_reply(std::move(*request), Reply::refused(std::move(text)));
   };
   // A requester that withdrew meanwhile: nothing is asked for.
   if (request && request->claim->state() == ClaimState::Withdrawn) return;
@@ -202,15 +205,15 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
   // that withdrew takes the whole adoption with it.
   if (request && !request->claim->move(ClaimState::Posted, ClaimState::Claimed)) return true;
   if (prototype_running_ && created_or_opened) {
-    answer(refused("workspace adoption was discarded during prototype playback"));
+    answer(Reply::refused("workspace adoption was discarded during prototype playback"));
     return true;
   }
   if (pending.context != operation_context()) {
-    answer(refused("stale project version"));
+    answer(Reply::refused("stale project version"));
     return true;
   }
   if (!outcome.workspace) {
-    answer(refused(std::move(outcome.workspace.error())));
+    answer(Reply::refused(std::move(outcome.workspace.error())));
     return true;
   }
   std::shared_ptr<const application::assets::AssetWorkspace> workspace = std::move(*outcome.workspace);
@@ -218,7 +221,7 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
   // The document first, then its workspace in front of whatever it already
   // loads from.
   std::shared_ptr<const application::assets::AssetSource> behind;
-  protocol::Reply reply = refused("stale project version");
+  protocol::Reply reply = Reply::refused("stale project version");
   std::expected<void, MutationError> replaced;
   bool imported = false;
   std::vector<application::zqv::ZqvWarning> warnings;
@@ -243,7 +246,7 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
       },
       pending.waiting.kind);
   if (!replaced) {
-    answer(refused(replaced.error().message()));
+    answer(Reply::refused(replaced.error().message()));
     return true;
   }
   workspace_generation_ = pending.generation;
