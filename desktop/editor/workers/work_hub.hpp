@@ -1,0 +1,198 @@
+#pragma once
+// `WorkHub`: the window's worker area. It owns the worker owners (persistence,
+// image, capture, export, recovery) and the preferences thread's queue,
+// starts them in the run's order and stops them in the window's release
+// order; it holds the one pending record of each kind of job, the ids the
+// jobs carry, the image loads waiting for the image worker and the decoded
+// images held for the GPU, and tells which pending record a worker's result
+// answers. Start at `start`, `submit` and the `take_…` functions.
+
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "application/assets/asset_source.hpp"
+#include "application/documents/document_store.hpp"
+#include "application/preferences/preferences.hpp"
+#include "application/raster/png_decoder.hpp"
+#include "application/recovery/recovery_store.hpp"
+#include "application/zqv/zqv_importer.hpp"
+#include "base/channel/channel.hpp"
+#include "domain/scene/asset_id.hpp"
+#include "editor/events/pending.hpp"
+#include "editor/events/user_event.hpp"
+#include "editor/images/image_work.hpp"
+#include "editor/window_error.hpp"
+#include "editor/workers/workers.hpp"
+
+namespace florn::renderer::window {
+
+// The import ports, installed and released together; with them the run
+// starts the image worker.
+struct ImportPorts {
+  std::shared_ptr<const application::assets::AssetImportSource> import_source;
+  std::shared_ptr<const application::assets::AssetWorkspaceFactory> workspaces;
+  std::shared_ptr<const application::images::PngDecoder> decoder;
+  std::shared_ptr<const application::zqv::ZqvImporter> zqv;
+};
+
+// The ids one kind of job carries: each accepted job takes the next, from 1;
+// none is handed out once `last` is the largest the type holds.
+struct OperationIds {
+  // The latest id a worker accepted; 0 at first.
+  std::uint64_t last = 0;
+  // The id the next job would carry; none once the ids are exhausted.
+  [[nodiscard]] std::optional<std::uint64_t> next() const;
+};
+
+class WorkHub {
+ public:
+  WorkHub() = default;
+  WorkHub(const WorkHub&) = delete;
+  WorkHub& operator=(const WorkHub&) = delete;
+  // Stops whatever still runs, in the order `close_preferences` and
+  // `stop_workers` give.
+  ~WorkHub();
+
+  // ------------------------------------------------------- start and stop
+  // Starts the workers in order: the preferences thread (with a port), the
+  // persistence worker, the image worker (with import ports, which then is
+  // asked for the asset workspace of `project` at the workspace generation),
+  // the capture, export and recovery workers. A thread that cannot start
+  // fails with its worker's error; the preferences thread ends the process
+  // with "failed to spawn thread". Workers started before a failure keep
+  // running until `stop_workers`.
+  [[nodiscard]] std::expected<void, WindowError> start(
+      const EventProxy& proxy, std::shared_ptr<const application::preferences::Preferences> preferences,
+      const std::optional<ImportPorts>& ports, const OperationContext& project);
+  // Closes the preferences queue; the detached thread ends when it sees it.
+  void close_preferences();
+  // Stops and joins the recovery, persistence, capture and export workers in
+  // turn, then tells the image worker to stop without waiting for it.
+  void stop_workers();
+
+  // ------------------------------------------------------------ submitting
+  // Hands a theme choice to the preferences thread; false without one.
+  bool save_theme(application::preferences::ThemeChoice choice);
+  // Queues the job without waiting; a refusal gives it back with the
+  // worker's text (see `WorkerOwner::submit`).
+  [[nodiscard]] std::expected<void, RefusedJob<PersistenceJob>> submit(PersistenceJob job);
+  [[nodiscard]] std::expected<void, RefusedJob<ImageJob>> submit(ImageJob job);
+  [[nodiscard]] std::expected<void, RefusedJob<CaptureJob>> submit(CaptureJob job);
+  [[nodiscard]] std::expected<void, RefusedJob<ExportJob>> submit(ExportJob job);
+  [[nodiscard]] std::expected<void, RefusedJob<RecoveryJob>> submit(RecoveryJob job);
+  // A recovery job under the next token, marked in flight; its token, or
+  // "no recovery store", "the recovery operation id exhausted" or the
+  // worker's refusal text.
+  [[nodiscard]] std::expected<std::uint64_t, std::string> submit_recovery(
+      RecoveryJob::Kind job, std::shared_ptr<const application::recovery::RecoveryStore> store,
+      std::shared_ptr<const application::documents::DocumentStore> documents);
+  // An abort job for `staged`; when the worker is absent or busy, the
+  // emergency abort thread instead, never this thread.
+  void abort_prepared_save(std::shared_ptr<const application::documents::DocumentStore> store,
+                           std::uint64_t operation, const OperationContext& context, const PackageLocator& locator,
+                           std::unique_ptr<application::documents::PreparedSave> staged);
+  // A result that answers no pending operation: a staged save in it is
+  // aborted; anything else is dropped.
+  void discard_stale_persistence(PersistenceEvent event);
+
+  // -------------------------------------------------------------- results
+  // The stage of the pending persistence record `event` answers (same
+  // operation, same context); none when it answers none.
+  [[nodiscard]] std::optional<PersistenceStage> persistence_stage(const PersistenceEvent& event) const;
+  // The pending persistence record, taken; none when there is none.
+  [[nodiscard]] std::optional<PendingPersistence> take_persistence();
+  // Whether the pending save is committing (its claim taken already).
+  [[nodiscard]] bool save_commit_pending() const;
+  // The pending capture `outcome` answers (same number, same context),
+  // taken; none for a stale outcome.
+  [[nodiscard]] std::optional<PendingCapture> take_capture(const CaptureOutcome& outcome);
+  // A written capture's number: the next capture is numbered past it.
+  void note_capture_written(std::uint64_t number);
+  // The pending export `outcome` answers (same operation, same context),
+  // taken; none for a stale outcome.
+  [[nodiscard]] std::optional<PendingExport> take_export(const ExportOutcome& outcome);
+  // A recovery result arrived: nothing is in flight any more. True when it
+  // answers the pending recovery request (the record stays until taken).
+  [[nodiscard]] bool recovery_finished(std::uint64_t token);
+  // The pending recovery request, taken; none when there is none.
+  [[nodiscard]] std::optional<PendingRecovery> take_recovery();
+
+  // ------------------------------------------------ state the roads work on
+  [[nodiscard]] std::unique_ptr<PersistenceWorker>& persistence_worker() { return persistence_worker_; }
+  [[nodiscard]] std::unique_ptr<ImageWorker>& image_worker() { return image_worker_; }
+  [[nodiscard]] std::unique_ptr<CaptureWorker>& capture_worker() { return capture_worker_; }
+  [[nodiscard]] std::unique_ptr<ExportWorker>& export_worker() { return export_worker_; }
+  [[nodiscard]] std::unique_ptr<RecoveryWorker>& recovery_worker() { return recovery_worker_; }
+  [[nodiscard]] bool has_preferences_queue() const { return preferences_jobs_.has_value(); }
+
+  [[nodiscard]] std::optional<PendingPersistence>& pending_persistence() { return pending_persistence_; }
+  [[nodiscard]] const std::optional<PendingPersistence>& pending_persistence() const { return pending_persistence_; }
+  [[nodiscard]] std::optional<PendingCapture>& pending_capture() { return pending_capture_; }
+  [[nodiscard]] const std::optional<PendingCapture>& pending_capture() const { return pending_capture_; }
+  [[nodiscard]] std::optional<PendingExport>& pending_export() { return pending_export_; }
+  [[nodiscard]] const std::optional<PendingExport>& pending_export() const { return pending_export_; }
+  [[nodiscard]] std::optional<PendingRecovery>& pending_recovery() { return pending_recovery_; }
+  [[nodiscard]] const std::optional<PendingRecovery>& pending_recovery() const { return pending_recovery_; }
+  [[nodiscard]] std::optional<PendingImageImport>& pending_image_import() { return pending_image_import_; }
+  [[nodiscard]] const std::optional<PendingImageImport>& pending_image_import() const { return pending_image_import_; }
+  [[nodiscard]] std::optional<PendingImageStore>& pending_image_store() { return pending_image_store_; }
+  [[nodiscard]] const std::optional<PendingImageStore>& pending_image_store() const { return pending_image_store_; }
+
+  [[nodiscard]] OperationIds& persistence_ids() { return persistence_ids_; }
+  [[nodiscard]] OperationIds& export_ids() { return export_ids_; }
+  [[nodiscard]] OperationIds& capture_ids() { return capture_ids_; }
+  [[nodiscard]] const OperationIds& capture_ids() const { return capture_ids_; }
+  [[nodiscard]] bool recovery_job_in_flight() const { return recovery_job_in_flight_; }
+  // Adopted recovery states whose discard waits for the worker, oldest first.
+  [[nodiscard]] std::deque<RecoveryId>& discard_queue() { return discard_queue_; }
+
+  // The image workspace: its generation (each replacement takes the next),
+  // whether its creation is in flight, and the refusal text when it failed.
+  [[nodiscard]] std::uint64_t& workspace_generation() { return workspace_generation_; }
+  [[nodiscard]] bool& workspace_creating() { return workspace_creating_; }
+  [[nodiscard]] bool workspace_creating() const { return workspace_creating_; }
+  [[nodiscard]] std::optional<std::string>& workspace_failure() { return workspace_failure_; }
+  // Loads waiting for the image worker, without duplicates.
+  [[nodiscard]] std::deque<domain::AssetId>& image_requests() { return image_requests_; }
+  [[nodiscard]] HeldImages& held_images() { return held_images_; }
+  [[nodiscard]] const HeldImages& held_images() const { return held_images_; }
+  // The images a waiting export still needs.
+  [[nodiscard]] std::set<domain::AssetId>& export_images() { return export_images_; }
+
+ private:
+  std::optional<base::Sender<application::preferences::ThemeChoice>> preferences_jobs_;
+  std::unique_ptr<RecoveryWorker> recovery_worker_;
+  std::unique_ptr<PersistenceWorker> persistence_worker_;
+  std::unique_ptr<CaptureWorker> capture_worker_;
+  std::unique_ptr<ExportWorker> export_worker_;
+  std::unique_ptr<ImageWorker> image_worker_;
+
+  std::optional<PendingPersistence> pending_persistence_;
+  std::optional<PendingCapture> pending_capture_;
+  std::optional<PendingExport> pending_export_;
+  std::optional<PendingRecovery> pending_recovery_;
+  std::optional<PendingImageImport> pending_image_import_;
+  std::optional<PendingImageStore> pending_image_store_;
+
+  OperationIds persistence_ids_;
+  OperationIds export_ids_;
+  // The highest capture number written or handed out.
+  OperationIds capture_ids_;
+  OperationIds recovery_ids_;
+  bool recovery_job_in_flight_ = false;
+  std::deque<RecoveryId> discard_queue_;
+
+  std::uint64_t workspace_generation_ = 1;
+  bool workspace_creating_ = false;
+  std::optional<std::string> workspace_failure_;
+  std::deque<domain::AssetId> image_requests_;
+  HeldImages held_images_;
+  std::set<domain::AssetId> export_images_;
+};
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,248 @@
+#include "editor/workers/work_hub.hpp"
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/testing/store_fixture.hpp"
+#include "editor/workers/worker_test_support.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+using testing::PostedEvents;
+using testing::StoreFixture;
+
+// A request nobody reads the answer of.
+PendingRequest request() {
+  auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+  return PendingRequest{std::move(sender), RequestClaim::posted()};
+}
+
+template <typename Event>
+Event next_of(PostedEvents& events) {
+  auto event = events.next();
+  if (!event) throw std::runtime_error("no event");
+  auto* wanted = std::get_if<Event>(&*event);
+  if (wanted == nullptr) throw std::runtime_error("another event");
+  return std::move(*wanted);
+}
+
+// Every kind of job is refused as unavailable before the workers start and
+// once they stopped, each with its worker's text, and a refused recovery
+// job takes no token.
+TEST(WorkHub, RefusesEveryKindWhileItsWorkerIsNotRunning) {
+  const OperationContext context{base::new_v7(), domain::DocumentId::fresh(), 3};
+  const auto refusals = [&](WorkHub& hub) {
+    std::vector<std::string> texts;
+    const auto note = [&](auto submitted) {
+      texts.push_back(submitted ? std::string("accepted") : std::string(submitted.error().text));
+    };
+    note(hub.submit(PersistenceJob{PersistenceJob::Abort{StoreFixture::at("a.florn"), nullptr}, nullptr, 1, context}));
+    note(hub.submit(ImageJob{image_assets::CreateWorkspaceJob{image_project_context(context), 1}}));
+    note(hub.submit(CaptureJob{1, context, 1, protocol::ControlClaim::posted(), {}, 1}));
+    note(hub.submit(ExportJob{ExportJob::Commit{nullptr, 1, context}}));
+    note(hub.submit(RecoveryJob{RecoveryJob::Release{}, nullptr, nullptr, 1}));
+    return texts;
+  };
+  const std::vector<std::string> unavailable{
+      "the persistence worker is unavailable", "the image worker is unavailable", "the capture worker is unavailable",
+      "the export worker is unavailable", "the recovery worker is unavailable"};
+
+  StoreFixture fixture;
+  WorkHub hub;
+  EXPECT_EQ(refusals(hub), unavailable);
+  auto before = hub.submit_recovery(RecoveryJob::Release{}, fixture.journal(1), fixture.store());
+  ASSERT_FALSE(before.has_value());
+  EXPECT_EQ(before.error(), "the recovery worker is unavailable");
+  EXPECT_FALSE(hub.recovery_job_in_flight());
+  EXPECT_EQ(hub.submit_recovery(RecoveryJob::Release{}, nullptr, fixture.store()).error(), "no recovery store");
+  EXPECT_FALSE(hub.save_theme(application::preferences::ThemeChoice::Dark));
+
+  PostedEvents events;
+  ASSERT_TRUE(hub.start(events.proxy(), nullptr, std::nullopt, context).has_value());
+  // The first accepted job takes the first token.
+  auto first = hub.submit_recovery(RecoveryJob::Release{}, fixture.journal(1), fixture.store());
+  ASSERT_TRUE(first.has_value()) << first.error();
+  EXPECT_EQ(*first, 1u);
+  EXPECT_EQ(next_of<RecoveryEvent>(events).token, 1u);
+
+  hub.stop_workers();
+  EXPECT_EQ(refusals(hub), unavailable);
+}
+
+// Jobs given to the running workers come back through the loop in the order
+// they were taken, each with the id it was submitted under; only the
+// pending record of the same id and project takes a result, and a staged
+// save that nobody waits for is handed back to the worker to be removed.
+TEST(WorkHub, ResultsComeBackInOrderAndAnswerOnlyTheirOwnRecord) {
+  StoreFixture fixture;
+  PostedEvents events;
+  WorkHub hub;
+  const OperationContext context{base::new_v7(), domain::DocumentId::fresh(), 5};
+  ASSERT_TRUE(hub.start(events.proxy(), nullptr, std::nullopt, context).has_value());
+
+  // Recovery: three jobs, one after the other's answer, tokens 1, 2, 3.
+  auto journal = fixture.journal(1);
+  const std::vector<RecoveryJob::Kind> jobs{
+      RecoveryJob::Record{testing::small_document("Mine"), std::nullopt, nullptr, std::nullopt}, RecoveryJob::List{},
+      RecoveryJob::Release{}};
+  std::uint64_t expected = 0;
+  for (const auto& job : jobs) {
+    auto token = hub.submit_recovery(job, journal, fixture.store());
+    ASSERT_TRUE(token.has_value()) << token.error();
+    EXPECT_EQ(*token, ++expected);
+    EXPECT_TRUE(hub.recovery_job_in_flight());
+    const RecoveryEvent event = next_of<RecoveryEvent>(events);
+    EXPECT_EQ(event.token, expected);
+    // A journal write answers no request.
+    EXPECT_FALSE(hub.recovery_finished(event.token));
+    EXPECT_FALSE(hub.recovery_job_in_flight());
+  }
+  hub.pending_recovery() = PendingRecovery{4, context, request()};
+  EXPECT_FALSE(hub.recovery_finished(3));
+  EXPECT_TRUE(hub.recovery_finished(4));
+  EXPECT_EQ(hub.take_recovery()->token, 4u);
+  EXPECT_FALSE(hub.pending_recovery().has_value());
+
+  // Persistence: a save staged under operation 7.
+  const PackageLocator target = StoreFixture::at("doc.florn");
+  ASSERT_TRUE(hub.submit(PersistenceJob{PersistenceJob::Prepare{target, testing::small_document("Doc"), nullptr, false},
+                                        fixture.store(), 7, context})
+                  .has_value());
+  PersistenceEvent staged = next_of<PersistenceEvent>(events);
+  ASSERT_TRUE(std::holds_alternative<PersistenceOutcome::Prepared>(staged.outcome.kind));
+  EXPECT_EQ(staged.operation, 7u);
+  EXPECT_EQ(fixture.staging_left().size(), 1u);
+
+  OperationContext later = context;
+  later.revision += 1;
+  struct Case {
+    const char* name;
+    std::uint64_t operation;
+    OperationContext context;
+    bool answers;
+  };
+  const Case cases[] = {
+      {"same operation and project", 7, context, true},
+      {"another operation", 6, context, false},
+      {"a later revision", 7, later, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hub.pending_persistence() = PendingPersistence{PersistenceStage::Staging, c.operation, c.context, target, request()};
+    EXPECT_EQ(hub.persistence_stage(staged).has_value(), c.answers);
+    EXPECT_FALSE(hub.save_commit_pending());
+  }
+  hub.pending_persistence()->stage = PersistenceStage::Commit;
+  EXPECT_TRUE(hub.save_commit_pending());
+  EXPECT_TRUE(hub.take_persistence().has_value());
+  EXPECT_FALSE(hub.take_persistence().has_value());
+
+  hub.discard_stale_persistence(std::move(staged));
+  const PersistenceEvent aborted = next_of<PersistenceEvent>(events);
+  EXPECT_TRUE(std::holds_alternative<PersistenceOutcome::Aborted>(aborted.outcome.kind));
+  EXPECT_EQ(aborted.operation, 7u);
+  EXPECT_EQ(fixture.staging_left(), std::vector<std::string>{});
+}
+
+// A capture or export outcome takes the pending record of its own number
+// and project only; a written capture's number moves the next one past it.
+TEST(WorkHub, CaptureAndExportOutcomesTakeOnlyTheirRecord) {
+  const OperationContext context{base::new_v7(), domain::DocumentId::fresh(), 2};
+  OperationContext other = context;
+  other.project = base::new_v7();
+  struct Case {
+    const char* name;
+    std::uint64_t id;
+    OperationContext context;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"its own", 9, context, true},
+      {"another number", 8, context, false},
+      {"another project", 9, other, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkHub hub;
+    hub.pending_capture() = PendingCapture{9, context, request(), {}};
+    hub.pending_export() = PendingExport{9, context, request()};
+    const auto capture = hub.take_capture(CaptureOutcome{CaptureResult{CaptureResult::Cancelled{}}, c.id, c.context});
+    EXPECT_EQ(capture.has_value(), c.taken);
+    EXPECT_EQ(hub.pending_capture().has_value(), !c.taken);
+    const auto exported = hub.take_export(ExportOutcome{ExportResult{ExportResult::Failed{"gone"}}, c.id, c.context});
+    EXPECT_EQ(exported.has_value(), c.taken);
+    EXPECT_EQ(hub.pending_export().has_value(), !c.taken);
+  }
+
+  WorkHub hub;
+  hub.capture_ids().last = 3;
+  hub.note_capture_written(12);
+  EXPECT_EQ(hub.capture_ids().next(), 13u);
+  hub.note_capture_written(4);
+  EXPECT_EQ(hub.capture_ids().next(), 13u) << "an older number never moves the ids back";
+  hub.capture_ids().last = std::numeric_limits<std::uint64_t>::max();
+  EXPECT_EQ(hub.capture_ids().next(), std::nullopt);
+}
+
+// Stopping ends the recovery, persistence, capture and export workers in
+// that order, each joined before the next is told, and does not wait for
+// an image job in flight.
+TEST(WorkHub, StopsRecoveryPersistenceCaptureExportInOrderAndLetsTheImageWorkerGo) {
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto mutex = std::make_shared<std::mutex>();
+  const auto record = [log, mutex](std::string name) {
+    std::lock_guard lock(*mutex);
+    log->push_back(std::move(name));
+  };
+  auto hub = std::make_unique<WorkHub>();
+
+  // Each body ends only when its queue closes, after a pause long enough
+  // that a worker stopped early would be seen ending out of order.
+  const auto stopping_body = [record](std::string name) {
+    return [record, name](auto inbox) {
+      while (inbox.next()) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      record(name);
+    };
+  };
+  hub->recovery_worker() = std::move(*RecoveryWorker::start(stopping_body("recovery")));
+  hub->persistence_worker() = std::move(*PersistenceWorker::start(stopping_body("persistence")));
+  hub->capture_worker() = std::move(*CaptureWorker::start(stopping_body("capture")));
+  hub->export_worker() = std::move(*ExportWorker::start(stopping_body("export")));
+
+  // The image worker is busy with a decode that never finishes on its own.
+  auto image_release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> image_released = image_release->get_future().share();
+  auto image_entered = std::make_shared<std::promise<void>>();
+  hub->image_worker() = std::move(*ImageWorker::start([image_released, image_entered, record](auto inbox) {
+    while (auto job = inbox.next()) {
+      image_entered->set_value();
+      image_released.wait();
+    }
+    record("image");
+  }));
+  ASSERT_TRUE(hub->submit(ImageJob{image_assets::CreateWorkspaceJob{}}).has_value());
+  image_entered->get_future().wait();
+
+  hub.reset();
+  {
+    std::lock_guard lock(*mutex);
+    EXPECT_EQ(*log, (std::vector<std::string>{"recovery", "persistence", "capture", "export"}))
+        << "the image worker is not waited for";
+  }
+  image_release->set_value();
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
