@@ -103,22 +103,18 @@ void EditorWindow::release_in_order() {
   // 1. The preferences port, and its queue: the detached thread ends when
   // it sees the queue closed.
   preferences_.reset();
-  preferences_jobs_.reset();
+  work_.close_preferences();
   // 2. The listener stops accepting; it is not waited for.
   control_.close();
   // 3.
   document_store_.reset();
   export_store_.reset();
   recovery_store_.reset();
-  // 4. Each stopped and joined in turn.
-  recovery_worker_.reset();
-  persistence_worker_.reset();
-  capture_worker_.reset();
-  export_worker_.reset();
-  // 5. The image worker is told to stop and let go.
+  // 4. Each stopped and joined in turn; 5. the image worker is told to stop
+  // and let go.
+  work_.stop_workers();
   asset_source_.reset();
   import_ports_.reset();
-  image_worker_.reset();
   // 6.
   proxy_.reset();
 }

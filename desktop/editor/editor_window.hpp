@@ -87,6 +87,7 @@
 #include "editor/window_config.hpp"
 #include "editor/mutation_error.hpp"
 #include "editor/window_error.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "editor/workers/workers.hpp"
 #include "gpu/gpu.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
@@ -166,14 +167,6 @@ struct CopiedNode {
 
 struct TextEntry;
 enum class TextEntryEdit : std::uint8_t;
-
-// The import ports, installed and released together.
-struct ImportPorts {
-  std::shared_ptr<const application::assets::AssetImportSource> import_source;
-  std::shared_ptr<const application::assets::AssetWorkspaceFactory> workspaces;
-  std::shared_ptr<const application::images::PngDecoder> decoder;
-  std::shared_ptr<const application::zqv::ZqvImporter> zqv;
-};
 
 // The welcome access and the receiving end of the welcome job queue, kept
 // until the start hook starts the welcome worker with them.
@@ -436,7 +429,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] const std::vector<std::string>& recent_device_models() const { return recent_devices_; }
   [[nodiscard]] JournalState journal_state() const { return session_.journal_state(); }
   [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return session_.journal_deadline(); }
-  [[nodiscard]] bool recovery_job_in_flight() const { return recovery_job_in_flight_; }
+  [[nodiscard]] bool recovery_job_in_flight() const { return work_.recovery_job_in_flight(); }
   [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return session_.gesture(); }
   [[nodiscard]] const domain::command::History& history() const { return session_.history(); }
   [[nodiscard]] const std::optional<PackageLocator>& package() const { return session_.package(); }
@@ -816,15 +809,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // The "Imported" toast for the open (imported) document and a redraw;
   // the import report that answers the request.
   protocol::Reply announce_import(const std::vector<application::zqv::ZqvWarning>& warnings);
-  [[nodiscard]] const std::optional<PendingImageStore>& pending_image_store() const { return pending_image_store_; }
-  // A result that answers no pending operation: a staged save in it is
-  // aborted; anything else is dropped.
-  void discard_stale_persistence(PersistenceEvent event);
-  // An abort job for `staged`; when the worker is absent or busy, the
-  // emergency abort thread instead, never this thread.
-  void abort_prepared_save(std::shared_ptr<const application::documents::DocumentStore> store,
-                           std::uint64_t operation, const OperationContext& context, const PackageLocator& locator,
-                           std::unique_ptr<application::documents::PreparedSave> staged);
+  [[nodiscard]] const std::optional<PendingImageStore>& pending_image_store() const {
+    return work_.pending_image_store();
+  }
   // The project menu's Save: a "save" request for the document's package,
   // posted as a control client's would be; the refusal text when there is
   // no open project or no package. Its answer joins `take_project_replies`.
@@ -1612,39 +1599,33 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   std::optional<WindowError> pending_error_;
   // 20
   protocol::Outbox outbox_;
-  // 21. Workers and pending work
-  std::optional<base::Sender<application::preferences::ThemeChoice>> preferences_jobs_;
-  std::unique_ptr<RecoveryWorker> recovery_worker_;
-  std::unique_ptr<PersistenceWorker> persistence_worker_;
-  std::unique_ptr<CaptureWorker> capture_worker_;
-  std::unique_ptr<ExportWorker> export_worker_;
-  std::unique_ptr<ImageWorker> image_worker_;
-  std::optional<PendingPersistence> pending_persistence_;
-  std::optional<PendingCapture> pending_capture_;
-  std::optional<PendingExport> pending_export_;
-  std::optional<PendingRecovery> pending_recovery_;
-  std::uint64_t highest_capture_number_ = 0;
-  // The recovery journal's own jobs
-  std::deque<RecoveryId> discard_queue_;
-  std::uint64_t last_recovery_operation_ = 0;
-  bool recovery_job_in_flight_ = false;
-  // 22. Image assets
-  std::uint64_t workspace_generation_ = 1;
-  // The refusal text when the asset workspace could not be created.
-  std::optional<std::string> workspace_failure_;
-  bool workspace_creating_ = false;
+  // 21. Workers and pending work: the worker owners, the pending job of
+  // each kind with the ids the jobs carry, the image loads and held images.
+  WorkHub work_;
+  // The names the window's roads still use for the hub's state.
+  std::unique_ptr<RecoveryWorker>& recovery_worker_ = work_.recovery_worker();
+  std::unique_ptr<PersistenceWorker>& persistence_worker_ = work_.persistence_worker();
+  std::unique_ptr<CaptureWorker>& capture_worker_ = work_.capture_worker();
+  std::unique_ptr<ExportWorker>& export_worker_ = work_.export_worker();
+  std::unique_ptr<ImageWorker>& image_worker_ = work_.image_worker();
+  std::optional<PendingPersistence>& pending_persistence_ = work_.pending_persistence();
+  std::optional<PendingCapture>& pending_capture_ = work_.pending_capture();
+  std::optional<PendingExport>& pending_export_ = work_.pending_export();
+  std::optional<PendingRecovery>& pending_recovery_ = work_.pending_recovery();
+  std::optional<PendingImageImport>& pending_image_import_ = work_.pending_image_import();
+  std::optional<PendingImageStore>& pending_image_store_ = work_.pending_image_store();
+  std::deque<RecoveryId>& discard_queue_ = work_.discard_queue();
+  std::uint64_t& workspace_generation_ = work_.workspace_generation();
+  std::optional<std::string>& workspace_failure_ = work_.workspace_failure();
+  bool& workspace_creating_ = work_.workspace_creating();
+  std::deque<domain::AssetId>& image_requests_ = work_.image_requests();
+  HeldImages& held_images_ = work_.held_images();
+  std::set<domain::AssetId>& export_images_ = work_.export_images();
   // Export, capture, images and preferences
   std::optional<image_assets::ImageAssets> image_assets_;
   // Where imported files' bytes go: the store's own workspace.
   std::shared_ptr<const application::assets::AssetWorkspace> image_workspace_;
-  // The pending asynchronous control operation of the image worker.
-  std::optional<PendingImageImport> pending_image_import_;
   std::optional<ImagePickerRequest> image_picker_request_;
-  // Loads waiting for the image worker, without duplicates.
-  std::deque<domain::AssetId> image_requests_;
-  HeldImages held_images_;
-  // The images a waiting export still needs.
-  std::set<domain::AssetId> export_images_;
   // 23
   std::optional<EventProxy> proxy_;
   // 24. View
@@ -1743,17 +1724,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   CursorPosition cursor_position_;
   std::optional<platform::ChooserSheet> welcome_chooser_;
   // ------------------------------------- persistence and recovery work
-  // The id of the last persistence job a worker accepted; 0 at first.
-  std::uint64_t last_persistence_operation_ = 0;
   // Answers still to come for project requests the window posted itself.
   std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;
   // Refusals of the Save shortcut given before any request was posted.
   std::vector<std::string> project_refusals_;
-  // A document waiting for its asset workspace from the image worker.
-  std::optional<PendingImageStore> pending_image_store_;
   // ------------------------------- Exports, colour picker and refusals
-  // The last export operation id a worker accepted; 0 at first.
-  std::uint64_t last_export_operation_ = 0;
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;
   // The inspector's export: its answer channel and the context fingerprint

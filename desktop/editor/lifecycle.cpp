@@ -22,15 +22,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kTextEntryIdle{750};
 constexpr std::uint64_t kPrototypeTickMs = 16;
 
-// The image worker's context for the open project.
-image_assets::ProjectContext image_context(const OperationContext& context) {
-  image_assets::ProjectContext out;
-  std::copy(context.project.bytes.begin(), context.project.bytes.end(), out.identity.begin());
-  std::copy(context.document.bytes().begin(), context.document.bytes().end(), out.identity.begin() + 16);
-  out.value = context.revision;
-  return out;
-}
-
 void earliest(std::optional<Instant>& best, std::optional<Instant> candidate) {
   if (!candidate) return;
   if (!best || *candidate < *best) best = candidate;
@@ -47,54 +38,8 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
   window->proxy_.emplace(loop.create_proxy());
   const EventProxy& proxy = *window->proxy_;
 
-  if (window->preferences_) {
-    auto [sender, receiver] = base::channel<application::preferences::ThemeChoice>();
-    try {
-      std::thread(preferences_thread_body, window->preferences_, std::move(receiver), proxy).detach();
-    } catch (const std::system_error&) {
-      std::fputs("failed to spawn thread\n", stderr);
-      std::abort();
-    }
-    window->preferences_jobs_.emplace(std::move(sender));
-  }
-
-  auto persistence = PersistenceWorker::start(
-      [proxy](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); });
-  if (!persistence) return std::unexpected(WindowError::PersistenceWorker{persistence.error()});
-  window->persistence_worker_ = std::move(*persistence);
-
-  if (window->import_ports_) {
-    ImportPorts ports = *window->import_ports_;
-    auto image = ImageWorker::start([proxy, ports](WorkerInbox<ImageJob> inbox) {
-      image_worker_body(std::move(inbox), proxy, ports.import_source, ports.workspaces, ports.decoder);
-    });
-    if (!image) return std::unexpected(WindowError::ImageWorker{image.error()});
-    window->image_worker_ = std::move(*image);
-    window->workspace_creating_ = true;
-    auto submitted = ImageWorker::submit(
-        window->image_worker_.get(),
-        image_assets::CreateWorkspaceJob{image_context(window->operation_context()), window->workspace_generation_});
-    if (!submitted) {
-      window->workspace_creating_ = false;
-      window->workspace_failure_ = std::string(submitted.error().text);
-    }
-  }
-
-  auto capture = CaptureWorker::start([proxy](WorkerInbox<CaptureJob> inbox) {
-    capture_worker_body(std::move(inbox), proxy, kCaptureReadbackDeadline);
-  });
-  if (!capture) return std::unexpected(WindowError::CaptureWorker{capture.error()});
-  window->capture_worker_ = std::move(*capture);
-
-  auto exports =
-      ExportWorker::start([proxy](WorkerInbox<ExportJob> inbox) { export_worker_body(std::move(inbox), proxy); });
-  if (!exports) return std::unexpected(WindowError::ExportWorker{exports.error()});
-  window->export_worker_ = std::move(*exports);
-
-  auto recovery =
-      RecoveryWorker::start([proxy](WorkerInbox<RecoveryJob> inbox) { recovery_worker_body(std::move(inbox), proxy); });
-  if (!recovery) return std::unexpected(WindowError::RecoveryWorker{recovery.error()});
-  window->recovery_worker_ = std::move(*recovery);
+  auto started = window->work_.start(proxy, window->preferences_, window->import_ports_, window->operation_context());
+  if (!started) return std::unexpected(std::move(started.error()));
 
   auto control = window->control_.open(window->config_, proxy);
   if (!control) return std::unexpected(WindowError::Control{control.error()});

@@ -77,10 +77,9 @@ void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::Scre
   if (!gpu_) return refuse("no surface to capture");
   if (!capture_worker_) return refuse(std::string(CaptureTraits::unavailable));
   if (request.claim->state() == ClaimState::Withdrawn) return;
-  if (highest_capture_number_ == std::numeric_limits<std::uint64_t>::max()) {
-    return refuse("the capture operation id exhausted");
-  }
-  const std::uint64_t capture = highest_capture_number_ + 1;
+  const std::optional<std::uint64_t> next = work_.capture_ids().next();
+  if (!next) return refuse("the capture operation id exhausted");
+  const std::uint64_t capture = *next;
 
   protocol::CaptureReport report = protocol::CaptureReport::framed();
   auto readback = frame ? framed_capture(*frame) : editor_capture(report);
@@ -93,7 +92,7 @@ void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::Scre
       capture_worker_.get(), CaptureJob{capture, context, capture, request.claim, std::move(*readback),
                                         static_cast<std::uint32_t>(::getpid())});
   if (!submitted) return refuse(std::string(submitted.error().text));
-  highest_capture_number_ = capture;
+  work_.capture_ids().last = capture;
   pending_capture_ = PendingCapture{capture, context, std::move(request), std::move(report)};
   // A named client sees what it captures highlighted while the answer is
   // on its way.

@@ -34,7 +34,7 @@ struct EditorWindow::CaptureTesting {
   static std::unique_ptr<CaptureWorker>& worker(EditorWindow& w) { return w.capture_worker_; }
   static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
   static std::unique_ptr<Gpu>& gpu(EditorWindow& w) { return w.gpu_; }
-  static std::uint64_t& counter(EditorWindow& w) { return w.highest_capture_number_; }
+  static std::uint64_t& counter(EditorWindow& w) { return w.work_.capture_ids().last; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static ActivityFlash& flash(EditorWindow& w) { return w.activity_flash_; }
   static std::optional<shell::PhysicalSize>& pending_resize(EditorWindow& w) { return w.pending_resize_; }

@@ -66,7 +66,7 @@ void EditorWindow::handle_recovery_request(ControlEvent event) {
   if (!recovery_store_) return refuse("this build has no recovery journal, so no unsaved work is kept across a crash");
   if (!recovery_worker_) return refuse("the recovery worker is unavailable");
   if (pending_recovery_) return refuse("another recovery operation is in progress");
-  if (recovery_job_in_flight_) return refuse("a recovery journal write is in progress; try again");
+  if (work_.recovery_job_in_flight()) return refuse("a recovery journal write is in progress; try again");
 
   std::optional<RecoveryOffer> welcome_choice;
   if (adopt != nullptr || discard != nullptr) {

@@ -219,7 +219,7 @@ void EditorWindow::mark_dirty() { document_changed(session_.mark_dirty()); }
 void EditorWindow::journal_document() { journal_document_at(clock_.now()); }
 
 void EditorWindow::journal_document_at(Instant now) {
-  if (session_.gesture() || recovery_job_in_flight_ || !recovery_store_ || !recovery_worker_) return;
+  if (session_.gesture() || work_.recovery_job_in_flight() || !recovery_store_ || !recovery_worker_) return;
   std::expected<std::uint64_t, std::string> submitted;
   if (!discard_queue_.empty()) {
     const RecoveryId id = discard_queue_.front();
@@ -250,17 +250,7 @@ void EditorWindow::journal_document_at(Instant now) {
 }
 
 std::expected<std::uint64_t, std::string> EditorWindow::submit_recovery_job(RecoveryJob::Kind job) {
-  if (!recovery_store_) return std::unexpected(std::string("no recovery store"));
-  if (last_recovery_operation_ == std::numeric_limits<std::uint64_t>::max()) {
-    return std::unexpected(std::string("the recovery operation id exhausted"));
-  }
-  const std::uint64_t token = last_recovery_operation_ + 1;
-  auto accepted = RecoveryWorker::submit(recovery_worker_.get(),
-                                         RecoveryJob{std::move(job), recovery_store_, document_store_, token});
-  if (!accepted) return std::unexpected(std::string(accepted.error().text));
-  last_recovery_operation_ = token;
-  recovery_job_in_flight_ = true;
-  return token;
+  return work_.submit_recovery(std::move(job), recovery_store_, document_store_);
 }
 
 }  // namespace florn::renderer::window

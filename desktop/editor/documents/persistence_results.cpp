@@ -19,7 +19,6 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr std::uint64_t kLastPersistenceOperation = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t kLastSavedRevision = std::numeric_limits<std::uint64_t>::max();
 
 std::size_t snapshot_node_count(const domain::Document& document) {
@@ -69,16 +68,15 @@ void EditorWindow::start_save(const protocol::Project::Save& save,
 
   // A requester that withdrew meanwhile gets nothing, and nothing is written.
   if (request.claim->state() == ClaimState::Withdrawn) return;
-  if (last_persistence_operation_ == kLastPersistenceOperation) {
-    return refuse_unclaimed(std::move(request), "the persistence operation id exhausted");
-  }
-  const std::uint64_t operation = last_persistence_operation_ + 1;
+  const std::optional<std::uint64_t> next = work_.persistence_ids().next();
+  if (!next) return refuse_unclaimed(std::move(request), "the persistence operation id exhausted");
+  const std::uint64_t operation = *next;
   const PackageLocator target{save.root, save.path};
   PersistenceJob job{PersistenceJob::Prepare{target, std::move(snapshot), asset_source_, save.overwrite},
                      document_store_, operation, operation_context()};
   auto submitted = PersistenceWorker::submit(persistence_worker_.get(), std::move(job));
   if (!submitted) return refuse_unclaimed(std::move(request), std::string(submitted.error().text));
-  last_persistence_operation_ = operation;
+  work_.persistence_ids().last = operation;
   pending_persistence_ =
       PendingPersistence{PersistenceStage::Staging, operation, operation_context(), target, std::move(request)};
 }
@@ -96,13 +94,13 @@ void EditorWindow::finish_save_staging(PendingPersistence pending, PersistenceEv
     const char* text = pending.context != operation_context() ? "project changed while the save was being staged"
                                                               : "a gizmo drag began while the save was being staged";
     const bool claimed = pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed);
-    abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
+    work_.abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
     if (claimed) send_persistence_reply(std::move(pending), protocol::Reply::refused(text));
     return;
   }
   // A requester that withdrew while the worker staged gets nothing.
   if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) {
-    return abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
+    return work_.abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
   }
   pending.stage = PersistenceStage::Commit;
   PersistenceJob commit{PersistenceJob::Commit{event.locator, std::move(staged)}, event.store, pending.operation,
@@ -166,24 +164,6 @@ void EditorWindow::send_persistence_reply(PendingPersistence pending, protocol::
       protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), project_version()}});
   if (!sent) spdlog::debug("a control client left before its persistence reply");
   pending.request.claim->move(ClaimState::Claimed, ClaimState::Done);
-}
-
-void EditorWindow::abort_prepared_save(std::shared_ptr<const application::documents::DocumentStore> store,
-                                       std::uint64_t operation, const OperationContext& context,
-                                       const PackageLocator& locator,
-                                       std::unique_ptr<application::documents::PreparedSave> staged) {
-  PersistenceJob abort{PersistenceJob::Abort{locator, std::move(staged)}, std::move(store), operation, context};
-  auto submitted = PersistenceWorker::submit(persistence_worker_.get(), std::move(abort));
-  if (submitted) return;
-  // Removing the staging never runs on the main thread.
-  spawn_persistence_abort(std::move(std::get<PersistenceJob::Abort>(submitted.error().job.kind).prepared));
-}
-
-void EditorWindow::discard_stale_persistence(PersistenceEvent event) {
-  auto* prepared = std::get_if<PersistenceOutcome::Prepared>(&event.outcome.kind);
-  if (prepared == nullptr || !prepared->result) return;
-  abort_prepared_save(std::move(event.store), event.operation, event.context, event.locator,
-                      std::move(*prepared->result));
 }
 
 // -------------------------------------------------------- Save shortcut

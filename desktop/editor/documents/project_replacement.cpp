@@ -75,13 +75,14 @@ void EditorWindow::start_replacement(const protocol::Request& request,
 
   // A requester that withdrew meanwhile gets nothing, and nothing runs.
   if (reply_to.claim->state() == ClaimState::Withdrawn) return;
-  if (last_persistence_operation_ == kLast) return refuse("the persistence operation id exhausted");
+  const std::optional<std::uint64_t> next = work_.persistence_ids().next();
+  if (!next) return refuse("the persistence operation id exhausted");
   if (!persistence_worker_) return refuse("the persistence worker is unavailable");
-  const std::uint64_t operation = last_persistence_operation_ + 1;
+  const std::uint64_t operation = *next;
   auto submitted = PersistenceWorker::submit(persistence_worker_.get(),
                                              PersistenceJob{std::move(*kind), document_store_, operation, operation_context()});
   if (!submitted) return refuse(std::string(submitted.error().text));
-  last_persistence_operation_ = operation;
+  work_.persistence_ids().last = operation;
   pending_persistence_ = PendingPersistence{PersistenceStage::OpenOrImport, operation, operation_context(), locator,
                                             std::move(reply_to)};
 }

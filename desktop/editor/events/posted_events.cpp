@@ -82,19 +82,14 @@ void EditorWindow::receive_theme_saved(std::expected<void, std::string> outcome)
 // ---------------------------------------------------------- 3. persistence
 
 void EditorWindow::handle_persistence(PersistenceEvent event) {
-  const bool matches = pending_persistence_ && pending_persistence_->operation == event.operation &&
-                       pending_persistence_->context == event.context;
-  if (!matches) {
-    discard_stale_persistence(std::move(event));
+  const std::optional<PersistenceStage> answered = work_.persistence_stage(event);
+  if (!answered) {
+    work_.discard_stale_persistence(std::move(event));
     return;
   }
-  const PersistenceStage stage = pending_persistence_->stage;
+  const PersistenceStage stage = *answered;
   auto& kind = event.outcome.kind;
-  const auto take = [&] {
-    PendingPersistence pending = std::move(*pending_persistence_);
-    pending_persistence_.reset();
-    return pending;
-  };
+  const auto take = [&] { return std::move(*work_.take_persistence()); };
   if (stage == PersistenceStage::Staging && std::holds_alternative<PersistenceOutcome::Prepared>(kind)) {
     finish_save_staging(take(), std::move(event));
   } else if (stage == PersistenceStage::Staging && std::holds_alternative<PersistenceOutcome::Refused>(kind)) {
@@ -108,18 +103,16 @@ void EditorWindow::handle_persistence(PersistenceEvent event) {
   } else if (std::holds_alternative<PersistenceOutcome::Panicked>(kind)) {
     finish_panicked_persistence(stage);
   } else {
-    discard_stale_persistence(std::move(event));
+    work_.discard_stale_persistence(std::move(event));
   }
 }
 
 // -------------------------------------------------------------- 7. capture
 
 void EditorWindow::handle_capture(CaptureOutcome outcome) {
-  if (!pending_capture_ || pending_capture_->capture != outcome.capture || pending_capture_->context != outcome.context) {
-    return;
-  }
-  PendingCapture pending = std::move(*pending_capture_);
-  pending_capture_.reset();
+  std::optional<PendingCapture> answered = work_.take_capture(outcome);
+  if (!answered) return;
+  PendingCapture pending = std::move(*answered);
   const bool claimed = pending.request.claim && pending.request.claim->state() == ClaimState::Claimed;
   if (!claimed || std::holds_alternative<CaptureResult::Cancelled>(outcome.result.kind)) {
     restore_capture_surface();
@@ -129,7 +122,7 @@ void EditorWindow::handle_capture(CaptureOutcome outcome) {
   if (auto* failed = std::get_if<CaptureResult::Failed>(&outcome.result.kind)) {
     reply = protocol::Reply::refused(std::move(failed->message));
   } else if (auto* written = std::get_if<CaptureResult::Written>(&outcome.result.kind)) {
-    highest_capture_number_ = std::max(highest_capture_number_, written->number);
+    work_.note_capture_written(written->number);
     protocol::Reply::Shot shot;
     shot.path = written->path.string();
     shot.width = written->width;
@@ -147,8 +140,7 @@ void EditorWindow::handle_capture(CaptureOutcome outcome) {
 // ------------------------------------------------------------- 9. recovery
 
 void EditorWindow::handle_recovery(RecoveryEvent event) {
-  recovery_job_in_flight_ = false;
-  if (!pending_recovery_ || pending_recovery_->token != event.token) {
+  if (!work_.recovery_finished(event.token)) {
     // A journal write (or a release or discard of the journal's own).
     if (const auto* done = std::get_if<RecoveryOutcome::Done>(&event.outcome.kind); done && !done->result) {
       spdlog::warn("the recovery journal could not be written reason={}", done->result.error());
@@ -205,8 +197,7 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
     refresh_welcome();
     if (is_refusal(reply)) reply = protocol::Reply::refused("Recovery choice is unavailable; the question is unchanged");
   }
-  PendingRecovery pending = std::move(*pending_recovery_);
-  pending_recovery_.reset();
+  PendingRecovery pending = std::move(*work_.take_recovery());
   // A request handed over unclaimed is claimed only now (one that withdrew
   // meanwhile gets nothing); one claimed earlier is answered as it is.
   if (pending.request.claim && pending.request.claim->state() == ClaimState::Posted) {

@@ -148,10 +148,10 @@ void EditorWindow::start_html_export(ControlEvent event) {
                       .message());
   }
   if (request.claim->state() == ClaimState::Withdrawn) return;
-  if (last_export_operation_ == std::numeric_limits<std::uint64_t>::max()) {
+  if (!work_.export_ids().next()) {
     return refuse("export operation id exhausted");
   }
-  const std::uint64_t operation = last_export_operation_ + 1;
+  const std::uint64_t operation = *work_.export_ids().next();
   const OperationContext context = context_of(*event.envelope.version);
   auto submitted = ExportWorker::submit(
       export_worker_.get(),
@@ -162,7 +162,7 @@ void EditorWindow::start_html_export(ControlEvent event) {
     discard_export_job(std::move(submitted.error().job));
     return refuse(std::move(text));
   }
-  last_export_operation_ = operation;
+  work_.export_ids().last = operation;
   pending_export_ = PendingExport{operation, context, std::move(request), ExportPhase::PreparedWithDiagnostics};
 }
 
@@ -190,11 +190,11 @@ void EditorWindow::start_png_export(const protocol::PngExport& png,
   }
   auto dependencies = export_dependencies(png.target, png.destination, session_.document());
   if (!dependencies) return refuse(std::move(dependencies.error()));
-  if (last_export_operation_ == std::numeric_limits<std::uint64_t>::max()) {
+  if (!work_.export_ids().next()) {
     return refuse("the export operation id exhausted");
   }
-  last_export_operation_ += 1;
-  pending_export_ = PendingExport{last_export_operation_, context_of(*version), std::move(request),
+  work_.export_ids().last += 1;
+  pending_export_ = PendingExport{work_.export_ids().last, context_of(*version), std::move(request),
                                   ExportPhase::Preparing, png, session_.document(), std::move(*dependencies)};
   continue_pending_export();
 }
@@ -427,13 +427,12 @@ std::expected<ExportJob::Pdf, std::string> EditorWindow::render_pdf_effects(cons
 
 void EditorWindow::finish_export(ExportOutcome outcome) {
   ExportResult& result = outcome.result;
-  if (!pending_export_ || pending_export_->operation != outcome.operation ||
-      pending_export_->context != outcome.context) {
+  std::optional<PendingExport> answered = work_.take_export(outcome);
+  if (!answered) {
     abort_staged(staged_of(result));
     return;
   }
-  PendingExport pending = std::move(*pending_export_);
-  pending_export_.reset();
+  PendingExport pending = std::move(*answered);
 
   if (auto* html = std::get_if<ExportResult::HtmlPrepared>(&result.kind)) {
     pending.png.reset();

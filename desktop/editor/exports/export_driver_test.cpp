@@ -32,7 +32,7 @@ struct EditorWindow::ExportTesting {
   static std::optional<PendingExport>& pending(EditorWindow& w) { return w.pending_export_; }
   static std::unique_ptr<ExportWorker>& worker(EditorWindow& w) { return w.export_worker_; }
   static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
-  static std::uint64_t& last_operation(EditorWindow& w) { return w.last_export_operation_; }
+  static std::uint64_t& last_operation(EditorWindow& w) { return w.work_.export_ids().last; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static std::optional<shell::PhysicalSize>& pending_resize(EditorWindow& w) { return w.pending_resize_; }
   static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }

@@ -154,7 +154,7 @@ void EditorWindow::choose_theme(application::ThemeChoice choice) {
   }
   apply_theme();
   // The preferences thread stores it; its answer comes back as an event.
-  if (preferences_jobs_) (void)preferences_jobs_->send(theme_);
+  (void)work_.save_theme(theme_);
 }
 
 // ----------------------------------------------------------------- outbox

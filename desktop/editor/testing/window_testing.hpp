@@ -44,7 +44,7 @@ struct EditorWindow::Testing {
   static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
   static DesignSize logical_size(const EditorWindow& w) { return w.logical_size_; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
-  static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.highest_capture_number_; }
+  static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.work_.capture_ids().last; }
   static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
   static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
   static std::vector<BackendTurnRecord>& agent_turns(EditorWindow& w) { return w.agent_desk_.backend_turns(); }

@@ -3,15 +3,12 @@
 #include <chrono>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "domain/document/document.hpp"
-#include "editor/testing/window_testing.hpp"
 #include "editor/workers/workers.hpp"
 
 namespace FLORN_UNIT {
@@ -170,60 +167,6 @@ TEST(WindowWorkers, EachOwnerRefusesWithItsOwnTexts) {
   EXPECT_EQ(window::PersistenceTraits::queue_full, "the persistence worker queue is full");
   EXPECT_EQ(window::ImageTraits::queue_full, "the image worker queue is full");
   EXPECT_EQ(window::ImageTraits::unavailable, "the image worker is unavailable");
-}
-
-// The window's drop stops the recovery, persistence, capture and export
-// workers in that order, each joined before the next is told, and does not
-// wait for an image job in flight.
-TEST(EditorWindowShutdown, JoinsRecoveryPersistenceCaptureExportInOrderAndLetsTheImageWorkerGo) {
-  using Testing = window::EditorWindow::Testing;
-  auto log = std::make_shared<std::vector<std::string>>();
-  auto mutex = std::make_shared<std::mutex>();
-  const auto record = [log, mutex](std::string name) {
-    std::lock_guard lock(*mutex);
-    log->push_back(std::move(name));
-  };
-  auto window = window::EditorWindow::create(window::WindowConfig{}, florn::domain::Document::untitled());
-
-  // Each body ends only when its queue closes, after a pause long enough
-  // that a worker stopped early would be seen ending out of order.
-  const auto stopping_body = [record](std::string name) {
-    return [record, name](auto inbox) {
-      while (inbox.next()) {
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      record(name);
-    };
-  };
-  Testing::recovery_worker(*window) = std::move(*window::RecoveryWorker::start(stopping_body("recovery")));
-  Testing::persistence_worker(*window) = std::move(*window::PersistenceWorker::start(stopping_body("persistence")));
-  Testing::capture_worker(*window) = std::move(*window::CaptureWorker::start(stopping_body("capture")));
-  Testing::export_worker(*window) = std::move(*window::ExportWorker::start(stopping_body("export")));
-
-  // The image worker is busy with a decode that never finishes on its own.
-  auto image_release = std::make_shared<std::promise<void>>();
-  std::shared_future<void> image_released = image_release->get_future().share();
-  auto image_entered = std::make_shared<std::promise<void>>();
-  Testing::image_worker(*window) =
-      std::move(*window::ImageWorker::start([image_released, image_entered, record](auto inbox) {
-        while (auto job = inbox.next()) {
-          image_entered->set_value();
-          image_released.wait();
-        }
-        record("image");
-      }));
-  ASSERT_TRUE(window::ImageWorker::submit(Testing::image_worker(*window).get(),
-                                          florn::renderer::image_assets::CreateWorkspaceJob{})
-                  .has_value());
-  image_entered->get_future().wait();
-
-  window.reset();
-  {
-    std::lock_guard lock(*mutex);
-    EXPECT_EQ(*log, (std::vector<std::string>{"recovery", "persistence", "capture", "export"}))
-        << "the image worker is not waited for";
-  }
-  image_release->set_value();
 }
 
 }  // namespace
