@@ -43,9 +43,9 @@ namespace florn::renderer::window {
 struct EditorWindow::CaptureTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static Gpu& gpu(EditorWindow& w) { return *w.gpu_; }
-  static std::unique_ptr<CaptureWorker>& capture_worker(EditorWindow& w) { return w.capture_worker_; }
-  static std::unique_ptr<ExportWorker>& export_worker(EditorWindow& w) { return w.export_worker_; }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
+  static std::unique_ptr<CaptureWorker>& capture_worker(EditorWindow& w) { return w.work_.capture_worker(); }
+  static std::unique_ptr<ExportWorker>& export_worker(EditorWindow& w) { return w.work_.export_worker(); }
+  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.work_.image_worker(); }
   static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
 };
 

@@ -1023,7 +1023,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   ControlDesk control_{*this};
   // What the desk asks of the window (control/claimed_run.cpp).
   [[nodiscard]] protocol::ProjectVersion control_version() const override { return project_version(); }
-  [[nodiscard]] bool save_commit_open() const override { return save_committing(); }
+  [[nodiscard]] bool save_commit_open() const override { return work_.save_commit_pending(); }
   [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag_; }
   Ran run_control(const protocol::Request& request) override;
   void refresh_after_control() override { document_changed(); }
@@ -1236,8 +1236,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void undo();
   void redo();
   [[nodiscard]] bool canvas_drag_in_progress() const;
-  // Whether a save is committing (the persistence worker's commit stage).
-  [[nodiscard]] bool save_committing() const;
   // Set by a caller around exactly one `apply_command` whose nodes the
   // canvas should follow.
   void set_follow(bool follow) { follow_ = follow; }
@@ -1602,25 +1600,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // 21. Workers and pending work: the worker owners, the pending job of
   // each kind with the ids the jobs carry, the image loads and held images.
   WorkHub work_;
-  // The names the window's roads still use for the hub's state.
-  std::unique_ptr<RecoveryWorker>& recovery_worker_ = work_.recovery_worker();
-  std::unique_ptr<PersistenceWorker>& persistence_worker_ = work_.persistence_worker();
-  std::unique_ptr<CaptureWorker>& capture_worker_ = work_.capture_worker();
-  std::unique_ptr<ExportWorker>& export_worker_ = work_.export_worker();
-  std::unique_ptr<ImageWorker>& image_worker_ = work_.image_worker();
-  std::optional<PendingPersistence>& pending_persistence_ = work_.pending_persistence();
-  std::optional<PendingCapture>& pending_capture_ = work_.pending_capture();
-  std::optional<PendingExport>& pending_export_ = work_.pending_export();
-  std::optional<PendingRecovery>& pending_recovery_ = work_.pending_recovery();
-  std::optional<PendingImageImport>& pending_image_import_ = work_.pending_image_import();
-  std::optional<PendingImageStore>& pending_image_store_ = work_.pending_image_store();
-  std::deque<RecoveryId>& discard_queue_ = work_.discard_queue();
-  std::uint64_t& workspace_generation_ = work_.workspace_generation();
-  std::optional<std::string>& workspace_failure_ = work_.workspace_failure();
-  bool& workspace_creating_ = work_.workspace_creating();
-  std::deque<domain::AssetId>& image_requests_ = work_.image_requests();
-  HeldImages& held_images_ = work_.held_images();
-  std::set<domain::AssetId>& export_images_ = work_.export_images();
   // Export, capture, images and preferences
   std::optional<image_assets::ImageAssets> image_assets_;
   // Where imported files' bytes go: the store's own workspace.

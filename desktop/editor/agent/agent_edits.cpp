@@ -59,9 +59,10 @@ void EditorWindow::handle_agent_request(AgentPanel& panel, protocol::InProcessRe
   if (!edit || !request.version || *request.version != project_version()) {
     return handle_control_event(as_control_event(std::move(request)));
   }
-  const bool busy = session_.gesture().has_value() || pending_persistence_.has_value() || pending_capture_.has_value() ||
-                    pending_export_.has_value() || pending_recovery_.has_value() ||
-                    pending_image_import_.has_value() || prototype_running_ || gizmo_drag_;
+  const bool busy = session_.gesture().has_value() || work_.pending_persistence().has_value() ||
+                    work_.pending_capture().has_value() || work_.pending_export().has_value() ||
+                    work_.pending_recovery().has_value() || work_.pending_image_import().has_value() ||
+                    prototype_running_ || gizmo_drag_;
   if (busy) return refuse(request, kEditorBusy, project_version());
   merge_agent_edit(panel, std::move(request));
 }

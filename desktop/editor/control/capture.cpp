@@ -73,9 +73,9 @@ void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::Scre
   };
   if (gizmo_drag_) return refuse(std::string(kGizmoDragInProgress));
   if (mutate) return refuse(std::string(kInvalidEnvelope));
-  if (pending_capture_ || pending_export_) return refuse(std::string(CaptureTraits::queue_full));
+  if (work_.pending_capture() || work_.pending_export()) return refuse(std::string(CaptureTraits::queue_full));
   if (!gpu_) return refuse("no surface to capture");
-  if (!capture_worker_) return refuse(std::string(CaptureTraits::unavailable));
+  if (!work_.capture_worker()) return refuse(std::string(CaptureTraits::unavailable));
   if (request.claim->state() == ClaimState::Withdrawn) return;
   const std::optional<std::uint64_t> next = work_.capture_ids().next();
   if (!next) return refuse("the capture operation id exhausted");
@@ -88,12 +88,11 @@ void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::Scre
   if (request.claim->state() == ClaimState::Withdrawn) return;
 
   const OperationContext context = operation_context();
-  auto submitted = CaptureWorker::submit(
-      capture_worker_.get(), CaptureJob{capture, context, capture, request.claim, std::move(*readback),
-                                        static_cast<std::uint32_t>(::getpid())});
+  auto submitted = work_.submit(CaptureJob{capture, context, capture, request.claim, std::move(*readback),
+                                           static_cast<std::uint32_t>(::getpid())});
   if (!submitted) return refuse(std::string(submitted.error().text));
   work_.capture_ids().last = capture;
-  pending_capture_ = PendingCapture{capture, context, std::move(request), std::move(report)};
+  work_.pending_capture() = PendingCapture{capture, context, std::move(request), std::move(report)};
   // A named client sees what it captures highlighted while the answer is
   // on its way.
   const protocol::Request asked = frame ? protocol::Request{protocol::ReadRequest{*frame}}
@@ -178,8 +177,8 @@ std::expected<void, std::string> EditorWindow::framed_images_loading(const std::
                                          failed->error.message()));
     }
     if (!std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status.kind) &&
-        std::find(image_requests_.begin(), image_requests_.end(), id) == image_requests_.end()) {
-      image_requests_.push_back(id);
+        std::find(work_.image_requests().begin(), work_.image_requests().end(), id) == work_.image_requests().end()) {
+      work_.image_requests().push_back(id);
     }
     loading.push_back(id.to_string());
   }

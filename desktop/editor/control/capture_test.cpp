@@ -29,17 +29,17 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::CaptureTesting {
-  static std::optional<PendingCapture>& pending(EditorWindow& w) { return w.pending_capture_; }
-  static std::optional<PendingExport>& pending_export(EditorWindow& w) { return w.pending_export_; }
-  static std::unique_ptr<CaptureWorker>& worker(EditorWindow& w) { return w.capture_worker_; }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
+  static std::optional<PendingCapture>& pending(EditorWindow& w) { return w.work_.pending_capture(); }
+  static std::optional<PendingExport>& pending_export(EditorWindow& w) { return w.work_.pending_export(); }
+  static std::unique_ptr<CaptureWorker>& worker(EditorWindow& w) { return w.work_.capture_worker(); }
+  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.work_.image_worker(); }
   static std::unique_ptr<Gpu>& gpu(EditorWindow& w) { return w.gpu_; }
   static std::uint64_t& counter(EditorWindow& w) { return w.work_.capture_ids().last; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static ActivityFlash& flash(EditorWindow& w) { return w.activity_flash_; }
   static std::optional<shell::PhysicalSize>& pending_resize(EditorWindow& w) { return w.pending_resize_; }
   static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
-  static const std::deque<domain::AssetId>& requests(const EditorWindow& w) { return w.image_requests_; }
+  static const std::deque<domain::AssetId>& requests(const EditorWindow& w) { return w.work_.image_requests(); }
   static void set_view(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
     w.camera_ = {{0, 0}, {static_cast<float>(width), static_cast<float>(height)}, 1.0F};
   }

@@ -48,7 +48,8 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   if (!control_gate_open() && !passes_welcome_gate(request)) {
     return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
   }
-  if (welcome_ && pending_recovery_ && (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
+  if (welcome_ && work_.pending_recovery() &&
+      (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
     return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
   }
   if (session_.gesture() && waits_for_gesture(request)) {

@@ -115,7 +115,7 @@ HandleHit EditorWindow::handle_under_pointer() const {
     if (!at->visible || at->locked || ++steps > scene.nodes().size()) return {};
   }
   if (scene.node(session_.selection().front()) == nullptr) return {};
-  if (session_.gesture() || save_committing()) return {};
+  if (session_.gesture() || work_.save_commit_pending()) return {};
   const auto handle = node_handle(session_.selection().front());
   if (!handle || !handle->flat) return {};
   const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};

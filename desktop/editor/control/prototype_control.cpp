@@ -243,10 +243,10 @@ Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
   if (gizmo_drag_ || transform_drag_ || marquee_ || create_drag_ || canvas_panning()) {
     return Reply::refused("an authoring gesture is in progress");
   }
-  if (pending_persistence_ || pending_image_store_) {
+  if (work_.pending_persistence() || work_.pending_image_store()) {
     return Reply::refused("a project replacement or workspace adoption is in progress");
   }
-  if (pending_image_import_) return Reply::refused("a image import is in progress");
+  if (work_.pending_image_import()) return Reply::refused("a image import is in progress");
   auto prepared = prepare_playback(screen, {}, {});
   if (!prepared) return Reply::refused(prepared.error());
   proto::PrototypeRuntime fresh;

@@ -41,7 +41,7 @@ std::optional<std::string> EditorWindow::check_recovery_request(
   if (!envelope) return std::string(kInvalidEnvelope);
   if (*envelope != project_version()) return std::string(kStaleProjectVersion);
   if (session_.revision() == std::numeric_limits<std::uint64_t>::max()) return MutationError::RevisionExhausted{}.message();
-  if (pending_persistence_ || pending_image_store_ || pending_image_import_) {
+  if (work_.pending_persistence() || work_.pending_image_store() || work_.pending_image_import()) {
     return "another asynchronous operation is in progress";
   }
   if (discard) return unsaved_changes_refusal(session_.dirty(), *discard);
@@ -64,8 +64,8 @@ void EditorWindow::handle_recovery_request(ControlEvent event) {
     return control_.send_reply(std::move(request), protocol::Reply{std::move(rows)});
   }
   if (!recovery_store_) return refuse("this build has no recovery journal, so no unsaved work is kept across a crash");
-  if (!recovery_worker_) return refuse("the recovery worker is unavailable");
-  if (pending_recovery_) return refuse("another recovery operation is in progress");
+  if (!work_.recovery_worker()) return refuse("the recovery worker is unavailable");
+  if (work_.pending_recovery()) return refuse("another recovery operation is in progress");
   if (work_.recovery_job_in_flight()) return refuse("a recovery journal write is in progress; try again");
 
   std::optional<RecoveryOffer> welcome_choice;
@@ -101,7 +101,7 @@ void EditorWindow::handle_recovery_request(ControlEvent event) {
   }
   std::optional<OperationContext> context;
   if (adopt != nullptr || discard != nullptr) context = operation_context();
-  pending_recovery_ = PendingRecovery{*submitted, std::move(context), std::move(request)};
+  work_.pending_recovery() = PendingRecovery{*submitted, std::move(context), std::move(request)};
 }
 
 }  // namespace florn::renderer::window

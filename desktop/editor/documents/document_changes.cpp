@@ -21,7 +21,7 @@ namespace florn::renderer::window {
 // ----------------------------------------------------------------- gestures
 
 SessionLocks EditorWindow::session_locks() const {
-  return SessionLocks{save_committing(), prototype_running_, gizmo_drag_};
+  return SessionLocks{work_.save_commit_pending(), prototype_running_, gizmo_drag_};
 }
 
 std::expected<void, MutationError> EditorWindow::begin_gesture() { return session_.begin_gesture(session_locks()); }
@@ -54,10 +54,6 @@ void EditorWindow::abandon_gesture() {
 }
 
 // -------------------------------------------------------- derived state
-
-bool EditorWindow::save_committing() const {
-  return pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit;
-}
 
 void EditorWindow::reset_scene_view() {
   reset_interaction_state();
@@ -193,7 +189,7 @@ protocol::Reply EditorWindow::project_context() const {
 }
 
 protocol::Reply EditorWindow::new_document(bool discard, const std::string& name) {
-  if (save_committing()) return protocol::Reply::refused(MutationError::SaveInProgress{}.message());
+  if (work_.save_commit_pending()) return protocol::Reply::refused(MutationError::SaveInProgress{}.message());
   if (session_.revision_exhausted()) return protocol::Reply::refused(MutationError::RevisionExhausted{}.message());
   if (!document_store_) {
     return protocol::Reply::refused("this build has no document store, so nothing can be saved or opened");
@@ -219,11 +215,11 @@ void EditorWindow::mark_dirty() { document_changed(session_.mark_dirty()); }
 void EditorWindow::journal_document() { journal_document_at(clock_.now()); }
 
 void EditorWindow::journal_document_at(Instant now) {
-  if (session_.gesture() || work_.recovery_job_in_flight() || !recovery_store_ || !recovery_worker_) return;
+  if (session_.gesture() || work_.recovery_job_in_flight() || !recovery_store_ || !work_.recovery_worker()) return;
   std::expected<std::uint64_t, std::string> submitted;
-  if (!discard_queue_.empty()) {
-    const RecoveryId id = discard_queue_.front();
-    discard_queue_.pop_front();
+  if (!work_.discard_queue().empty()) {
+    const RecoveryId id = work_.discard_queue().front();
+    work_.discard_queue().pop_front();
     submitted = submit_recovery_job(RecoveryJob::Discard{id});
   } else {
     switch (session_.take_journal_step(now)) {

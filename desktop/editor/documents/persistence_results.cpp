@@ -42,8 +42,8 @@ std::optional<std::string> EditorWindow::save_refusal(const std::optional<protoc
   if (!version) return "invalid request envelope";
   if (*version != project_version()) return "stale project version";
   if (session_.revision() == kLastSavedRevision) return MutationError::RevisionExhausted{}.message();
-  if (pending_persistence_) return "another persistence operation is in progress";
-  if (!persistence_worker_) return "the persistence worker is unavailable";
+  if (work_.pending_persistence()) return "another persistence operation is in progress";
+  if (!work_.persistence_worker()) return "the persistence worker is unavailable";
   if (!document_store_) return "this build has no document store, so nothing can be saved or opened";
   return std::nullopt;
 }
@@ -74,10 +74,10 @@ void EditorWindow::start_save(const protocol::Project::Save& save,
   const PackageLocator target{save.root, save.path};
   PersistenceJob job{PersistenceJob::Prepare{target, std::move(snapshot), asset_source_, save.overwrite},
                      document_store_, operation, operation_context()};
-  auto submitted = PersistenceWorker::submit(persistence_worker_.get(), std::move(job));
+  auto submitted = work_.submit(std::move(job));
   if (!submitted) return refuse_unclaimed(std::move(request), std::string(submitted.error().text));
   work_.persistence_ids().last = operation;
-  pending_persistence_ =
+  work_.pending_persistence() =
       PendingPersistence{PersistenceStage::Staging, operation, operation_context(), target, std::move(request)};
 }
 
@@ -105,9 +105,9 @@ void EditorWindow::finish_save_staging(PendingPersistence pending, PersistenceEv
   pending.stage = PersistenceStage::Commit;
   PersistenceJob commit{PersistenceJob::Commit{event.locator, std::move(staged)}, event.store, pending.operation,
                         pending.context};
-  auto submitted = PersistenceWorker::submit(persistence_worker_.get(), std::move(commit));
+  auto submitted = work_.submit(std::move(commit));
   if (submitted) {
-    pending_persistence_ = std::move(pending);
+    work_.pending_persistence() = std::move(pending);
     return;
   }
   spawn_persistence_abort(std::move(std::get<PersistenceJob::Commit>(submitted.error().job.kind).prepared));
@@ -146,17 +146,17 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
 }
 
 void EditorWindow::fail_persistence(protocol::Reply reply) {
-  if (!pending_persistence_) return;
-  PendingPersistence pending = std::move(*std::exchange(pending_persistence_, std::nullopt));
+  if (!work_.pending_persistence()) return;
+  PendingPersistence pending = std::move(*std::exchange(work_.pending_persistence(), std::nullopt));
   // A requester that withdrew is released silently.
   if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   send_persistence_reply(std::move(pending), std::move(reply));
 }
 
 void EditorWindow::fail_save_commit(protocol::Reply reply) {
-  if (!pending_persistence_) return;
+  if (!work_.pending_persistence()) return;
   // Claimed when its commit was submitted.
-  send_persistence_reply(std::move(*std::exchange(pending_persistence_, std::nullopt)), std::move(reply));
+  send_persistence_reply(std::move(*std::exchange(work_.pending_persistence(), std::nullopt)), std::move(reply));
 }
 
 void EditorWindow::send_persistence_reply(PendingPersistence pending, protocol::Reply reply) {

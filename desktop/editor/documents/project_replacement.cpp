@@ -53,8 +53,8 @@ void EditorWindow::start_replacement(const protocol::Request& request,
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
   if (session_.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
-  if (pending_persistence_) return refuse("another persistence operation is in progress");
-  if (!persistence_worker_) return refuse("the persistence worker is unavailable");
+  if (work_.pending_persistence()) return refuse("another persistence operation is in progress");
+  if (!work_.persistence_worker()) return refuse("the persistence worker is unavailable");
   if (!document_store_) return refuse("this build has no document store, so nothing can be saved or opened");
   if (auto unsaved = unsaved_changes_refusal(session_.dirty(), discard)) return refuse(std::move(*unsaved));
 
@@ -77,14 +77,13 @@ void EditorWindow::start_replacement(const protocol::Request& request,
   if (reply_to.claim->state() == ClaimState::Withdrawn) return;
   const std::optional<std::uint64_t> next = work_.persistence_ids().next();
   if (!next) return refuse("the persistence operation id exhausted");
-  if (!persistence_worker_) return refuse("the persistence worker is unavailable");
+  if (!work_.persistence_worker()) return refuse("the persistence worker is unavailable");
   const std::uint64_t operation = *next;
-  auto submitted = PersistenceWorker::submit(persistence_worker_.get(),
-                                             PersistenceJob{std::move(*kind), document_store_, operation, operation_context()});
+  auto submitted = work_.submit(PersistenceJob{std::move(*kind), document_store_, operation, operation_context()});
   if (!submitted) return refuse(std::string(submitted.error().text));
   work_.persistence_ids().last = operation;
-  pending_persistence_ = PendingPersistence{PersistenceStage::OpenOrImport, operation, operation_context(), locator,
-                                            std::move(reply_to)};
+  work_.pending_persistence() =
+      PendingPersistence{PersistenceStage::OpenOrImport, operation, operation_context(), locator, std::move(reply_to)};
 }
 
 void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent event) {
@@ -147,10 +146,10 @@ void EditorWindow::start_new_project(ControlEvent event) {
   if (*version != project_version()) return refuse("stale project version");
   if (session_.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
   if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
-  if (pending_persistence_ || pending_image_store_ || pending_image_import_) {
+  if (work_.pending_persistence() || work_.pending_image_store() || work_.pending_image_import()) {
     return refuse("another asynchronous operation is in progress");
   }
-  if (!image_worker_) return refuse("the image asset workspace worker is unavailable");
+  if (!work_.image_worker()) return refuse("the image asset workspace worker is unavailable");
   if (auto unsaved = unsaved_changes_refusal(session_.dirty(), fresh.discard)) return refuse(std::move(*unsaved));
   auto created = application::themes::new_project(fresh.name);
   if (!created) return refuse(created.error().message());
@@ -172,23 +171,22 @@ void EditorWindow::prepare_image_store(const OperationContext& context, WaitingD
   };
   // A requester that withdrew meanwhile: nothing is asked for.
   if (request && request->claim->state() == ClaimState::Withdrawn) return;
-  if (pending_image_store_) return refuse("another asynchronous operation is in progress");
-  if (workspace_generation_ == kLast) return refuse("the image store generation is exhausted");
-  const std::uint64_t generation = workspace_generation_ + 1;
-  auto submitted = ImageWorker::submit(image_worker_.get(),
-                                       ImageJob{image_assets::CreateWorkspaceJob{workspace_context(context), generation}});
+  if (work_.pending_image_store()) return refuse("another asynchronous operation is in progress");
+  if (work_.workspace_generation() == kLast) return refuse("the image store generation is exhausted");
+  const std::uint64_t generation = work_.workspace_generation() + 1;
+  auto submitted = work_.submit(ImageJob{image_assets::CreateWorkspaceJob{workspace_context(context), generation}});
   if (!submitted) return refuse(std::string(image_queue_error(submitted.error().reason)));
-  pending_image_store_ = PendingImageStore{std::move(request), context, generation, std::move(waiting)};
+  work_.pending_image_store() = PendingImageStore{std::move(request), context, generation, std::move(waiting)};
 }
 
 bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) {
-  if (!pending_image_store_) return false;
-  if (pending_image_store_->generation != outcome.generation ||
-      workspace_context(pending_image_store_->context) != outcome.context) {
+  if (!work_.pending_image_store()) return false;
+  if (work_.pending_image_store()->generation != outcome.generation ||
+      workspace_context(work_.pending_image_store()->context) != outcome.context) {
     return false;
   }
-  PendingImageStore pending = std::move(*pending_image_store_);
-  pending_image_store_.reset();
+  PendingImageStore pending = std::move(*work_.pending_image_store());
+  work_.pending_image_store().reset();
   const bool created_or_opened = !std::holds_alternative<WaitingDocument::Imported>(pending.waiting.kind);
 
   std::optional<PendingRequest> request = std::move(pending.request);
@@ -250,14 +248,14 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
     answer(Reply::refused(replaced.error().message()));
     return true;
   }
-  workspace_generation_ = pending.generation;
-  workspace_creating_ = false;
-  workspace_failure_.reset();
+  work_.workspace_generation() = pending.generation;
+  work_.workspace_creating() = false;
+  work_.workspace_failure().reset();
   image_workspace_ = workspace;
   image_assets_ = image_assets::ImageAssets::new_at(pending.generation, workspace, behind);
   set_asset_source(image_assets_->loader());
-  held_images_ = {};
-  image_requests_.clear();
+  work_.held_images() = {};
+  work_.image_requests().clear();
   mark_missing_image_assets();
   if (imported) {
     mark_dirty();
@@ -284,10 +282,10 @@ void EditorWindow::rotate_asset_source(std::shared_ptr<const application::assets
     refresh_image_assets();
     return;
   }
-  workspace_generation_ = image_assets_->rotate(image_workspace_, std::move(source));
+  work_.workspace_generation() = image_assets_->rotate(image_workspace_, std::move(source));
   set_asset_source(image_assets_->loader());
-  held_images_ = {};
-  image_requests_.clear();
+  work_.held_images() = {};
+  work_.image_requests().clear();
   mark_missing_image_assets();
   refresh_image_assets();
 }

@@ -98,7 +98,7 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
       // The guards `apply_command` keeps, with the document put back when
       // one refuses.
       std::optional<MutationError> refusal;
-      if (save_committing()) refusal = MutationError::SaveInProgress{};
+      if (work_.save_commit_pending()) refusal = MutationError::SaveInProgress{};
       if (!refusal && session_.revision() == std::numeric_limits<std::uint64_t>::max()) {
         refusal = MutationError::RevisionExhausted{};
       }

@@ -210,7 +210,7 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
 
 protocol::Reply EditorWindow::adopt_checked(RecoveryOutcome::Checked checked) {
   if (!checked.result) return protocol::Reply::refused(checked.result.error());
-  const auto& context = pending_recovery_->context;
+  const auto& context = work_.pending_recovery()->context;
   if (!context || *context != operation_context()) {
     return protocol::Reply::refused("project changed while the recovery state was being read; the state is untouched");
   }
@@ -222,7 +222,7 @@ protocol::Reply EditorWindow::adopt_checked(RecoveryOutcome::Checked checked) {
   set_asset_source(state.assets);
   session_.mark_recovered();
   mark_dirty();
-  discard_queue_.push_back(adopted);
+  work_.discard_queue().push_back(adopted);
   journal_document();
   spdlog::info("adopted recovered work recovery={} locator={}", adopted.to_string(), locator_text(locator));
   return project_context();

@@ -137,11 +137,11 @@ void EditorWindow::start_html_export(ControlEvent event) {
   if (!event.envelope.version || *event.envelope.version != project_version()) {
     return refuse(std::string(kStaleOrMissingVersion));
   }
-  if (gizmo_drag_ || pending_capture_ || pending_export_ || pending_persistence_ || workspace_creating_ ||
-      pending_image_import_) {
+  if (gizmo_drag_ || work_.pending_capture() || work_.pending_export() || work_.pending_persistence() ||
+      work_.workspace_creating() || work_.pending_image_import()) {
     return refuse(std::string(kAsyncOperationOrDrag));
   }
-  if (!export_store_ || !export_worker_) return refuse(std::string(kExportUnavailable));
+  if (!export_store_ || !work_.export_worker()) return refuse(std::string(kExportUnavailable));
   if (auto valid = application::html::validate_folder_path(html.path); !valid) {
     return refuse(application::exports::ExportError(
                       application::exports::ExportErrorCases::InvalidPath{html.path, valid.error().message()})
@@ -153,17 +153,16 @@ void EditorWindow::start_html_export(ControlEvent event) {
   }
   const std::uint64_t operation = *work_.export_ids().next();
   const OperationContext context = context_of(*event.envelope.version);
-  auto submitted = ExportWorker::submit(
-      export_worker_.get(),
-      ExportJob{ExportJob::Html{session_.document(), application::exports::ExportLocator{html.root, html.path}, export_store_,
-                                request.claim, operation, context, html.node, asset_source_}});
+  auto submitted = work_.submit(
+      ExportJob{ExportJob::Html{session_.document(), application::exports::ExportLocator{html.root, html.path},
+                                export_store_, request.claim, operation, context, html.node, asset_source_}});
   if (!submitted) {
     std::string text(submitted.error().text);
     discard_export_job(std::move(submitted.error().job));
     return refuse(std::move(text));
   }
   work_.export_ids().last = operation;
-  pending_export_ = PendingExport{operation, context, std::move(request), ExportPhase::PreparedWithDiagnostics};
+  work_.pending_export() = PendingExport{operation, context, std::move(request), ExportPhase::PreparedWithDiagnostics};
 }
 
 // ----------------------------------------------------------- raster road
@@ -176,14 +175,14 @@ void EditorWindow::start_png_export(const protocol::PngExport& png,
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
   if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
-  if (pending_capture_ || pending_export_) return refuse("another capture or export is in progress");
-  if (pending_persistence_ || workspace_creating_ || pending_image_import_) {
+  if (work_.pending_capture() || work_.pending_export()) return refuse("another capture or export is in progress");
+  if (work_.pending_persistence() || work_.workspace_creating() || work_.pending_image_import()) {
     return refuse("another asynchronous operation is in progress");
   }
   if (!gpu_) return refuse("no GPU surface is available for export");
-  if (!export_worker_) return refuse("the export worker is unavailable");
+  if (!work_.export_worker()) return refuse("the export worker is unavailable");
   if (!export_store_) return refuse("the PNG export store is unavailable");
-  if (!image_assets_ || !image_worker_) return refuse("the image asset workspace is unavailable");
+  if (!image_assets_ || !work_.image_worker()) return refuse("the image asset workspace is unavailable");
   if (request.claim->state() == ClaimState::Withdrawn) return;
   if (auto prepared = prepare_export(session_.document(), clean_target(png.target), png.width, png.height); !prepared) {
     return refuse(prepared.error().message());
@@ -194,8 +193,9 @@ void EditorWindow::start_png_export(const protocol::PngExport& png,
     return refuse("the export operation id exhausted");
   }
   work_.export_ids().last += 1;
-  pending_export_ = PendingExport{work_.export_ids().last, context_of(*version), std::move(request),
-                                  ExportPhase::Preparing, png, session_.document(), std::move(*dependencies)};
+  work_.pending_export() =
+      PendingExport{work_.export_ids().last, context_of(*version),    std::move(request), ExportPhase::Preparing, png,
+                    session_.document(),     std::move(*dependencies)};
   continue_pending_export();
 }
 
@@ -286,20 +286,20 @@ void EditorWindow::start_node_export(const protocol::NodeExport& request,
 // --------------------------------------------------------------- driver
 
 void EditorWindow::continue_pending_export() {
-  if (!pending_export_) return;
-  PendingExport pending = std::move(*pending_export_);
-  pending_export_.reset();
+  if (!work_.pending_export()) return;
+  PendingExport pending = std::move(*work_.pending_export());
+  work_.pending_export().reset();
   if (pending.request.claim->state() == ClaimState::Withdrawn) {
-    export_images_.clear();
+    work_.export_images().clear();
     restore_capture_surface();
     return;
   }
   if (pending.phase != ExportPhase::Preparing) {
-    pending_export_ = std::move(pending);
+    work_.pending_export() = std::move(pending);
     return;
   }
   const auto fail = [&](std::string text) {
-    export_images_.clear();
+    work_.export_images().clear();
     finish_pending_export(std::move(pending), protocol::Reply::refused(std::move(text)), false);
   };
   if (image_assets_) {
@@ -313,23 +313,23 @@ void EditorWindow::continue_pending_export() {
   // Every image is loaded again for the export, even one already shown.
   for (const domain::AssetId& id : pending.dependencies) {
     if (pending.ready.contains(id)) continue;
-    export_images_.insert(id);
-    if (std::find(image_requests_.begin(), image_requests_.end(), id) == image_requests_.end()) {
-      image_requests_.push_back(id);
+    work_.export_images().insert(id);
+    if (std::find(work_.image_requests().begin(), work_.image_requests().end(), id) == work_.image_requests().end()) {
+      work_.image_requests().push_back(id);
     }
   }
   if (pending.ready.size() < pending.dependencies.size()) {
-    pending_export_ = std::move(pending);
+    work_.pending_export() = std::move(pending);
     drain_image_requests();
     return;
   }
-  export_images_.clear();
+  work_.export_images().clear();
 
   const protocol::PngExport& png = *pending.png;
   if (png.destination.format() == domain::ExportFormat::Pdf) {
     auto job = render_pdf_effects(pending);
     if (!job) return fail(std::move(job.error()));
-    if (auto submitted = submit_pdf_export(export_worker_.get(), std::move(*job)); !submitted) {
+    if (auto submitted = submit_pdf_export(work_.export_worker().get(), std::move(*job)); !submitted) {
       return fail(std::move(submitted.error()));
     }
     return mark_submitted(std::move(pending));
@@ -339,11 +339,10 @@ void EditorWindow::continue_pending_export() {
   auto readback = gpu_->render_clean_export(*pending.document, render);
   if (!readback) return fail(fmt::format("the clean export failed: {}", readback.error().message()));
   if (!export_store_) return fail("the PNG export store is unavailable");
-  if (!export_worker_) return fail("the export worker is unavailable");
-  auto submitted = ExportWorker::submit(
-      export_worker_.get(), ExportJob{ExportJob::Raster{png.destination, std::move(*readback), export_store_,
-                                                        pending.request.claim, pending.operation, pending.context,
-                                                        png.overwrite}});
+  if (!work_.export_worker()) return fail("the export worker is unavailable");
+  auto submitted = work_.submit(
+      ExportJob{ExportJob::Raster{png.destination, std::move(*readback), export_store_, pending.request.claim,
+                                  pending.operation, pending.context, png.overwrite}});
   if (!submitted) {
     std::string text(submitted.error().text);
     discard_export_job(std::move(submitted.error().job));
@@ -358,7 +357,7 @@ void EditorWindow::mark_submitted(PendingExport pending) {
   pending.dependencies.clear();
   pending.ready.clear();
   pending.phase = ExportPhase::Submitted;
-  pending_export_ = std::move(pending);
+  work_.pending_export() = std::move(pending);
 }
 
 // One raster per snapshot, rendered here and read back on the worker: the
@@ -451,8 +450,8 @@ void EditorWindow::finish_export(ExportOutcome outcome) {
       restore_capture_surface();
       return;
     }
-    auto submitted = ExportWorker::submit(
-        export_worker_.get(), ExportJob{ExportJob::Commit{std::move(prepared), pending.operation, pending.context}});
+    auto submitted =
+        work_.submit(ExportJob{ExportJob::Commit{std::move(prepared), pending.operation, pending.context}});
     if (!submitted) {
       std::string text(submitted.error().text);
       discard_export_job(std::move(submitted.error().job));
@@ -460,7 +459,7 @@ void EditorWindow::finish_export(ExportOutcome outcome) {
     }
     pending.phase = pending.phase == ExportPhase::PreparedWithDiagnostics ? ExportPhase::CommittingWithDiagnostics
                                                                           : ExportPhase::Committing;
-    pending_export_ = std::move(pending);
+    work_.pending_export() = std::move(pending);
     return;
   }
   std::visit(base::Overloaded{
@@ -504,8 +503,9 @@ void EditorWindow::finish_pending_export(PendingExport pending, protocol::Reply 
 // ------------------------------------------------------- deferred resize
 
 bool EditorWindow::gpu_stage_busy() const {
-  return pending_capture_.has_value() ||
-         (pending_export_ && (pending_export_->phase == ExportPhase::Submitted || committing(pending_export_->phase)));
+  return work_.pending_capture().has_value() ||
+         (work_.pending_export() &&
+          (work_.pending_export()->phase == ExportPhase::Submitted || committing(work_.pending_export()->phase)));
 }
 
 void EditorWindow::restore_capture_surface() {

@@ -29,15 +29,15 @@ namespace florn::renderer::window {
 
 struct EditorWindow::ExportTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
-  static std::optional<PendingExport>& pending(EditorWindow& w) { return w.pending_export_; }
-  static std::unique_ptr<ExportWorker>& worker(EditorWindow& w) { return w.export_worker_; }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
+  static std::optional<PendingExport>& pending(EditorWindow& w) { return w.work_.pending_export(); }
+  static std::unique_ptr<ExportWorker>& worker(EditorWindow& w) { return w.work_.export_worker(); }
+  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.work_.image_worker(); }
   static std::uint64_t& last_operation(EditorWindow& w) { return w.work_.export_ids().last; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static std::optional<shell::PhysicalSize>& pending_resize(EditorWindow& w) { return w.pending_resize_; }
   static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
   static bool busy(const EditorWindow& w) { return w.gpu_stage_busy(); }
-  static std::optional<PendingPersistence>& persistence(EditorWindow& w) { return w.pending_persistence_; }
+  static std::optional<PendingPersistence>& persistence(EditorWindow& w) { return w.work_.pending_persistence(); }
   static bool inspector_waiting(const EditorWindow& w) { return w.inspector_export_.has_value(); }
   static void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
     w.session_.put_open_scene(scene);

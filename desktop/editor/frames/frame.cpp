@@ -136,7 +136,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   activity_flash_.advance(now);
   if (activity_cursor_.animating() || activity_flash_.active()) request_redraw();
   if (gpu_) gpu_->set_text_preview(std::nullopt);
-  const bool busy = pending_capture_.has_value() || pending_export_.has_value();
+  const bool busy = work_.pending_capture().has_value() || work_.pending_export().has_value();
   const canvas_chrome::ChromePalette palette = chrome_palette();
   const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, static_cast<float>(scale_factor_), 0.0F,
                                            0.0F};

@@ -96,7 +96,8 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
   if (session_.revision() == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
   if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
-  if (pending_persistence_ || pending_image_import_ || pending_image_store_ || local_image_placement_) {
+  if (work_.pending_persistence() || work_.pending_image_import() || work_.pending_image_store() ||
+      local_image_placement_) {
     return refuse("another asynchronous operation is in progress");
   }
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -104,10 +105,11 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
     return refuse(fmt::format("{} can only be imported into a 2D scene", word));
   }
   if (!image_assets_) {
-    if (workspace_failure_) return refuse(fmt::format("the image asset workspace is unavailable: {}", *workspace_failure_));
+    if (work_.workspace_failure())
+      return refuse(fmt::format("the image asset workspace is unavailable: {}", *work_.workspace_failure()));
     return refuse("the image asset workspace is not ready");
   }
-  if (!image_worker_) return refuse("the image worker is unavailable");
+  if (!work_.image_worker()) return refuse("the image worker is unavailable");
   if (scene == nullptr) return refuse("no scene is open");
   const domain::NodeId parent = import.parent.value_or(scene->root());
   const domain::Node* parent_node = scene->node(parent);
@@ -120,15 +122,23 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
   image_assets::ImportJob job{import.root, import.path, image_workspace_, image_project_context(context),
                               image_assets_->generation()};
   if (kind == ImageImportKind::Svg) {
-    auto submitted = ImageWorker::submit(image_worker_.get(), ImageJob{image_assets::SvgImportJob{std::move(job)}});
+    auto submitted = work_.submit(ImageJob{image_assets::SvgImportJob{std::move(job)}});
     if (!submitted) return refuse(std::string(image_queue_error(submitted.error().reason)));
   } else {
-    auto submitted = ImageWorker::submit(image_worker_.get(), ImageJob{std::move(job)});
+    auto submitted = work_.submit(ImageJob{std::move(job)});
     if (!submitted) return refuse(std::string(raster_import_queue_error(submitted.error().reason)));
   }
-  pending_image_import_ = PendingImageImport{std::move(request), kind,     import.name.empty() ? "Image" : import.name,
-                                             context,           image_assets_->generation(), *session_.open_scene(),
-                                             parent,            import.index, import.x, import.y, false};
+  work_.pending_image_import() = PendingImageImport{std::move(request),
+                                                    kind,
+                                                    import.name.empty() ? "Image" : import.name,
+                                                    context,
+                                                    image_assets_->generation(),
+                                                    *session_.open_scene(),
+                                                    parent,
+                                                    import.index,
+                                                    import.x,
+                                                    import.y,
+                                                    false};
 }
 
 void EditorWindow::answer_image_operation(PendingRequest request, protocol::Reply reply) {
@@ -158,9 +168,9 @@ void EditorWindow::finish_image_import(image_assets::ImportOutcome outcome) {
   // The colour picker's image fill is answered first (it is only started
   // while no control import waits).
   if (local_image_placement_) return finish_picker_image(std::move(outcome));
-  if (!pending_image_import_ || pending_image_import_->kind != ImageImportKind::Raster) return;
-  PendingImageImport pending = std::move(*pending_image_import_);
-  pending_image_import_.reset();
+  if (!work_.pending_image_import() || work_.pending_image_import()->kind != ImageImportKind::Raster) return;
+  PendingImageImport pending = std::move(*work_.pending_image_import());
+  work_.pending_image_import().reset();
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     answer_image_operation(std::move(pending.request), std::move(reply));
@@ -218,9 +228,9 @@ protocol::Reply EditorWindow::place_imported_image(const PendingImageImport& pen
 }
 
 void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
-  if (!pending_image_import_) return;
-  PendingImageImport pending = std::move(*pending_image_import_);
-  pending_image_import_.reset();
+  if (!work_.pending_image_import()) return;
+  PendingImageImport pending = std::move(*work_.pending_image_import());
+  work_.pending_image_import().reset();
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     answer_image_operation(std::move(pending.request), std::move(reply));
@@ -248,36 +258,36 @@ void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   // A new, opened or imported document waiting for its workspace.
   if (adopt_prepared_store(outcome)) return;
   // The workspace the run asked for at start: the current document's own.
-  if (!workspace_creating_ || outcome.generation != workspace_generation_) return;
+  if (!work_.workspace_creating() || outcome.generation != work_.workspace_generation()) return;
   // A document the welcome screen opened meanwhile was installed without a
   // workspace of its own (its generation did not move): this one serves
   // it, in front of the source it already reads, rather than leaving it
   // without an image store and the start-up wait open for good.
   const bool replaced = outcome.context != image_project_context(operation_context());
-  workspace_creating_ = false;
+  work_.workspace_creating() = false;
   if (!outcome.workspace) {
-    workspace_failure_ = std::move(outcome.workspace.error());
+    work_.workspace_failure() = std::move(outcome.workspace.error());
     return;
   }
-  workspace_failure_.reset();
+  work_.workspace_failure().reset();
   std::shared_ptr<const application::assets::AssetWorkspace> workspace = std::move(*outcome.workspace);
   image_workspace_ = workspace;
   image_assets_ = image_assets::ImageAssets::new_at(outcome.generation, std::move(workspace),
                                                     replaced ? asset_source_ : nullptr);
   set_asset_source(replaced ? image_assets_->loader() : image_workspace_);
-  image_requests_.clear();
+  work_.image_requests().clear();
   mark_missing_image_assets();
   refresh_image_assets();
 }
 
 void EditorWindow::finish_image_load(image_assets::LoadOutcome outcome) {
-  if (outcome.generation != workspace_generation_) return;
+  if (outcome.generation != work_.workspace_generation()) return;
   if (outcome.image) {
-    export_images_.erase(outcome.id);
+    work_.export_images().erase(outcome.id);
     admit_decoded_image(outcome.id, std::move(*outcome.image));
-    if (pending_export_ && pending_export_->phase == ExportPhase::Preparing &&
-        pending_export_->dependencies.contains(outcome.id)) {
-      pending_export_->ready.insert(outcome.id);
+    if (work_.pending_export() && work_.pending_export()->phase == ExportPhase::Preparing &&
+        work_.pending_export()->dependencies.contains(outcome.id)) {
+      work_.pending_export()->ready.insert(outcome.id);
     }
   } else if (image_assets_) {
     image_assets_->mark_error(outcome.id, std::move(outcome.image.error()));
@@ -296,7 +306,8 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
   image_picker_request_.reset();
   if (!event.path) return;
   if (picker.context != operation_context() || !session_.open_scene() || *session_.open_scene() != picker.scene ||
-      tool_ != protocol::Tool::Image || session_.gesture() || pending_persistence_ || pending_image_import_) {
+      tool_ != protocol::Tool::Image || session_.gesture() || work_.pending_persistence() ||
+      work_.pending_image_import()) {
     return refuse("stale image placement");
   }
   const std::optional<PackageLocator> located = approved_root_relative(picker.roots, *event.path);
@@ -314,8 +325,8 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
   auto [reply, replies] = base::channel<protocol::ControlOutcome>();
   start_image_import(import, project_version(), PendingRequest{std::move(reply), protocol::ControlClaim::posted()},
                      ImageImportKind::Raster);
-  if (pending_image_import_) {
-    pending_image_import_->pointer = true;
+  if (work_.pending_image_import()) {
+    work_.pending_image_import()->pointer = true;
     return;
   }
   auto answered = replies.try_recv();
@@ -349,13 +360,14 @@ std::set<domain::AssetId> EditorWindow::visible_image_assets() const {
 }
 
 void EditorWindow::request_visible_images(std::set<domain::AssetId> visible) {
-  std::erase_if(image_requests_,
-                [&](const domain::AssetId& id) { return !visible.contains(id) && !export_images_.contains(id); });
+  std::erase_if(work_.image_requests(), [&](const domain::AssetId& id) {
+    return !visible.contains(id) && !work_.export_images().contains(id);
+  });
   if (!image_assets_) return;
   for (const domain::AssetId& id : visible) {
     if (!std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(image_assets_->status(id).kind)) continue;
-    if (std::find(image_requests_.begin(), image_requests_.end(), id) == image_requests_.end()) {
-      image_requests_.push_back(id);
+    if (std::find(work_.image_requests().begin(), work_.image_requests().end(), id) == work_.image_requests().end()) {
+      work_.image_requests().push_back(id);
     }
   }
 }
@@ -380,22 +392,22 @@ void EditorWindow::mark_missing_image_assets() {
 
 void EditorWindow::drain_image_requests() {
   using application::images::ImageAssetError;
-  while (!image_requests_.empty()) {
-    const domain::AssetId id = image_requests_.front();
-    image_requests_.pop_front();
+  while (!work_.image_requests().empty()) {
+    const domain::AssetId id = work_.image_requests().front();
+    work_.image_requests().pop_front();
     if (!image_assets_) return;
     image_assets_->mark_loading(id);
     const ImageAssetError unavailable{ImageAssetError::Read{"the image worker is unavailable"}};
-    if (!image_worker_) {
+    if (!work_.image_worker()) {
       image_assets_->mark_error(id, unavailable);
       continue;
     }
-    auto submitted = ImageWorker::submit(image_worker_.get(),
-                                         ImageJob{image_assets::LoadJob{image_assets_->loader(), workspace_generation_, id}});
+    auto submitted =
+        work_.submit(ImageJob{image_assets::LoadJob{image_assets_->loader(), work_.workspace_generation(), id}});
     if (submitted) return;
     if (submitted.error().reason == SubmitRefusal::QueueFull) {
       image_assets_->unload(id);
-      image_requests_.push_front(id);
+      work_.image_requests().push_front(id);
       return;
     }
     image_assets_->mark_error(id, unavailable);
@@ -427,9 +439,9 @@ void EditorWindow::admit_decoded_image(const domain::AssetId& id, application::i
     }
     // The Present window draws with its own device.
     if (present_ && present_->gpu) (void)present_->gpu->upload_image(id, image);
-    if (auto held = held_images_.images.find(id); held != held_images_.images.end()) {
-      held_images_.total -= std::min<std::uint64_t>(held_images_.total, held->second.pixels.size());
-      held_images_.images.erase(held);
+    if (auto held = work_.held_images().images.find(id); held != work_.held_images().images.end()) {
+      work_.held_images().total -= std::min<std::uint64_t>(work_.held_images().total, held->second.pixels.size());
+      work_.held_images().images.erase(held);
     }
     if (!image_assets_) return;
     for (const domain::AssetId& evicted : *uploaded) image_assets_->unload(evicted);
@@ -437,9 +449,9 @@ void EditorWindow::admit_decoded_image(const domain::AssetId& id, application::i
     return;
   }
   if (!image_assets_) return;
-  const auto held = held_images_.images.find(id);
-  const std::uint64_t before = held == held_images_.images.end() ? 0 : held->second.pixels.size();
-  std::uint64_t total = held_images_.total - std::min(held_images_.total, before);
+  const auto held = work_.held_images().images.find(id);
+  const std::uint64_t before = held == work_.held_images().images.end() ? 0 : held->second.pixels.size();
+  std::uint64_t total = work_.held_images().total - std::min(work_.held_images().total, before);
   const std::uint64_t bytes = image.rgba().size();
   total = total > std::numeric_limits<std::uint64_t>::max() - bytes ? std::numeric_limits<std::uint64_t>::max()
                                                                     : total + bytes;
@@ -448,15 +460,15 @@ void EditorWindow::admit_decoded_image(const domain::AssetId& id, application::i
     return;
   }
   const image_assets::ImageMetadata metadata = image_assets::ImageMetadata::of(image);
-  held_images_.images.insert_or_assign(
+  work_.held_images().images.insert_or_assign(
       id, HeldImage{application::images::PixelBuffer::copy_of(image.rgba()), image.width(), image.height()});
-  held_images_.total = total;
+  work_.held_images().total = total;
   image_assets_->mark_ready(id, metadata);
 }
 
 void EditorWindow::admit_held_images() {
-  std::map<domain::AssetId, HeldImage> held = std::move(held_images_.images);
-  held_images_ = {};
+  std::map<domain::AssetId, HeldImage> held = std::move(work_.held_images().images);
+  work_.held_images() = {};
   for (auto& [id, image] : held) {
     auto decoded = application::images::DecodedImage::new_rgba8_srgb(image.width, image.height, std::move(image.pixels));
     if (decoded) admit_decoded_image(id, std::move(*decoded));

@@ -527,7 +527,7 @@ std::optional<FrameHandle> EditorWindow::selection_handle_at_pointer() const {
 bool EditorWindow::begin_selection_drag(std::optional<FrameHandle> handle) {
   const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || session_.gesture() || session_.selection().empty()) return false;
-  if (pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit) return false;
+  if (work_.save_commit_pending()) return false;
   const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> primary = hit_with_world_transform(*drawn, session_.selection().front());
   if (!primary) return false;

@@ -276,7 +276,7 @@ void EditorWindow::begin_create_drag() {
   if (tool_ == protocol::Tool::Image) {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
-    if (image_picker_request_ || pending_image_import_ || session_.gesture()) return;
+    if (image_picker_request_ || work_.pending_image_import() || session_.gesture()) return;
     const base::Vec2 p = pointer_scene();
     create_drag_ = CreateDrag{tool_, *session_.open_scene(), modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
     return;

@@ -86,7 +86,7 @@ gizmo::Mode mode_of(GizmoMode mode) {
 
 bool EditorWindow::begin_gizmo_drag() {
   using namespace gizmo_drag_detail;
-  if (session_.gesture() || save_committing() || !orbit_ || !session_.open_scene()) return false;
+  if (session_.gesture() || work_.save_commit_pending() || !orbit_ || !session_.open_scene()) return false;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return false;
   const std::optional<GizmoTarget> target = gizmo_target();

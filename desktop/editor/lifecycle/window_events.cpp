@@ -174,8 +174,9 @@ bool EditorWindow::frame_waits_for_client(Instant now) {
 }
 
 bool EditorWindow::frame_waits_for_open(Instant now) {
-  const bool opening = welcome_ && (pending_image_store_ || (pending_persistence_ &&
-                                                             pending_persistence_->stage == PersistenceStage::OpenOrImport));
+  const bool opening =
+      welcome_ && (work_.pending_image_store() || (work_.pending_persistence() && work_.pending_persistence()->stage ==
+                                                                                      PersistenceStage::OpenOrImport));
   if (!opening) {
     open_frame_waiting_since_.reset();
     return false;
@@ -190,7 +191,7 @@ bool EditorWindow::frame_waits_for_images(Instant now) {
     return false;
   };
   if (!first_frame_of_document_) return done();
-  if (!image_assets_ || !image_worker_ || present_ || prototype_running_ || screen_kind_ != ScreenKind::None) {
+  if (!image_assets_ || !work_.image_worker() || present_ || prototype_running_ || screen_kind_ != ScreenKind::None) {
     return done();
   }
   if (image_frame_waiting_since_ && now - *image_frame_waiting_since_ >= kImageFrameLimit) return done();
@@ -201,7 +202,7 @@ bool EditorWindow::frame_waits_for_images(Instant now) {
     const auto& kind = image_assets_->status(id).kind;
     return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(kind) ||
            (std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(kind) &&
-            std::ranges::find(image_requests_, id) != image_requests_.end());
+            std::ranges::find(work_.image_requests(), id) != work_.image_requests().end());
   });
   if (!loading) return done();
   if (!image_frame_waiting_since_) image_frame_waiting_since_ = now;

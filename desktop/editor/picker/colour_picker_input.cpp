@@ -119,7 +119,8 @@ bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
   if (!event.path) return true;
   const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
   const ColourPickerSession& session = *colour_picker_;
-  if (session_.gesture() || session.context != operation_context() || pending_image_import_ || local_image_placement_) {
+  if (session_.gesture() || session.context != operation_context() || work_.pending_image_import() ||
+      local_image_placement_) {
     refuse("stale colour picker");
     return true;
   }
@@ -130,14 +131,14 @@ bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
     refuse("ImportPathNotApprovedOrUnavailable");
     return true;
   }
-  if (!image_assets_ || !image_worker_) {
+  if (!image_assets_ || !work_.image_worker()) {
     refuse("image workspace unavailable");
     return true;
   }
   const OperationContext context = operation_context();
   image_assets::ImportJob job{located->root, located->relative, image_workspace_, image_project_context(context),
                               image_assets_->generation()};
-  auto submitted = ImageWorker::submit(image_worker_.get(), ImageJob{std::move(job)});
+  auto submitted = work_.submit(ImageJob{std::move(job)});
   if (!submitted) {
     refuse(raster_import_queue_error(submitted.error().reason));
     return true;

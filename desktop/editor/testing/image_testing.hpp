@@ -10,15 +10,15 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::ImageTesting {
-  static bool& workspace_creating(EditorWindow& w) { return w.workspace_creating_; }
-  static std::optional<PendingImageImport>& pending_import(EditorWindow& w) { return w.pending_image_import_; }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
+  static bool& workspace_creating(EditorWindow& w) { return w.work_.workspace_creating(); }
+  static std::optional<PendingImageImport>& pending_import(EditorWindow& w) { return w.work_.pending_image_import(); }
+  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.work_.image_worker(); }
   static protocol::Tool tool(const EditorWindow& w) { return w.tool_; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
-  static const HeldImages& held(const EditorWindow& w) { return w.held_images_; }
+  static const HeldImages& held(const EditorWindow& w) { return w.work_.held_images(); }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
-  static std::deque<domain::AssetId>& requests(EditorWindow& w) { return w.image_requests_; }
-  static std::set<domain::AssetId>& export_images(EditorWindow& w) { return w.export_images_; }
+  static std::deque<domain::AssetId>& requests(EditorWindow& w) { return w.work_.image_requests(); }
+  static std::set<domain::AssetId>& export_images(EditorWindow& w) { return w.work_.export_images(); }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
 };
 

@@ -14,7 +14,9 @@ namespace florn::renderer::window {
 
 struct EditorWindow::InputTesting {
   static std::uint64_t& revision(EditorWindow& w) { return DocumentSession::Testing::revision(w.session_); }
-  static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) { return w.pending_persistence_; }
+  static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) {
+    return w.work_.pending_persistence();
+  }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
     w.camera_ = view;
     w.scale_factor_ = scale;

@@ -17,9 +17,11 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::Testing {
-  static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) { return w.pending_persistence_; }
-  static std::optional<PendingCapture>& pending_capture(EditorWindow& w) { return w.pending_capture_; }
-  static std::optional<PendingRecovery>& pending_recovery(EditorWindow& w) { return w.pending_recovery_; }
+  static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) {
+    return w.work_.pending_persistence();
+  }
+  static std::optional<PendingCapture>& pending_capture(EditorWindow& w) { return w.work_.pending_capture(); }
+  static std::optional<PendingRecovery>& pending_recovery(EditorWindow& w) { return w.work_.pending_recovery(); }
   static std::optional<ControllerDrag>& controller_drag(EditorWindow& w) { return w.controller_drag_; }
   static std::optional<WindowError>& pending_error(EditorWindow& w) { return w.pending_error_; }
   static std::optional<WelcomeScreen>& welcome(EditorWindow& w) { return w.welcome_; }
@@ -37,15 +39,17 @@ struct EditorWindow::Testing {
   static canvas_chrome::Toast& toast(EditorWindow& w) { return w.toast_; }
   static std::optional<Instant>& caret_blink_epoch(EditorWindow& w) { return w.caret_blink_epoch_; }
   static std::optional<Instant>& client_request_served(EditorWindow& w) { return w.client_request_served_; }
-  static std::unique_ptr<RecoveryWorker>& recovery_worker(EditorWindow& w) { return w.recovery_worker_; }
-  static std::unique_ptr<PersistenceWorker>& persistence_worker(EditorWindow& w) { return w.persistence_worker_; }
-  static std::unique_ptr<CaptureWorker>& capture_worker(EditorWindow& w) { return w.capture_worker_; }
-  static std::unique_ptr<ExportWorker>& export_worker(EditorWindow& w) { return w.export_worker_; }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.image_worker_; }
+  static std::unique_ptr<RecoveryWorker>& recovery_worker(EditorWindow& w) { return w.work_.recovery_worker(); }
+  static std::unique_ptr<PersistenceWorker>& persistence_worker(EditorWindow& w) {
+    return w.work_.persistence_worker();
+  }
+  static std::unique_ptr<CaptureWorker>& capture_worker(EditorWindow& w) { return w.work_.capture_worker(); }
+  static std::unique_ptr<ExportWorker>& export_worker(EditorWindow& w) { return w.work_.export_worker(); }
+  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.work_.image_worker(); }
   static DesignSize logical_size(const EditorWindow& w) { return w.logical_size_; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
   static std::uint64_t highest_capture_number(const EditorWindow& w) { return w.work_.capture_ids().last; }
-  static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.discard_queue_; }
+  static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.work_.discard_queue(); }
   static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
   static std::vector<BackendTurnRecord>& agent_turns(EditorWindow& w) { return w.agent_desk_.backend_turns(); }
   static void open_onboarding(EditorWindow& w) { w.open_onboarding(); }

@@ -260,9 +260,9 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
           AdoptedRecovery adopted = std::move(*o.result);
           auto assets = adopted.assets;
           // A journal write inside the replacement finds no worker.
-          std::unique_ptr<RecoveryWorker> worker = std::move(recovery_worker_);
+          std::unique_ptr<RecoveryWorker> worker = std::move(work_.recovery_worker());
           auto replaced = replace_document(std::move(adopted.document), adopted.locator, assets);
-          recovery_worker_ = std::move(worker);
+          work_.recovery_worker() = std::move(worker);
           if (!replaced) {
             welcome_->message = replaced.error().message();
             refresh_welcome();

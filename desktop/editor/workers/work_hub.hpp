@@ -124,10 +124,15 @@ class WorkHub {
 
   // ------------------------------------------------ state the roads work on
   [[nodiscard]] std::unique_ptr<PersistenceWorker>& persistence_worker() { return persistence_worker_; }
+  [[nodiscard]] const std::unique_ptr<PersistenceWorker>& persistence_worker() const { return persistence_worker_; }
   [[nodiscard]] std::unique_ptr<ImageWorker>& image_worker() { return image_worker_; }
+  [[nodiscard]] const std::unique_ptr<ImageWorker>& image_worker() const { return image_worker_; }
   [[nodiscard]] std::unique_ptr<CaptureWorker>& capture_worker() { return capture_worker_; }
+  [[nodiscard]] const std::unique_ptr<CaptureWorker>& capture_worker() const { return capture_worker_; }
   [[nodiscard]] std::unique_ptr<ExportWorker>& export_worker() { return export_worker_; }
+  [[nodiscard]] const std::unique_ptr<ExportWorker>& export_worker() const { return export_worker_; }
   [[nodiscard]] std::unique_ptr<RecoveryWorker>& recovery_worker() { return recovery_worker_; }
+  [[nodiscard]] const std::unique_ptr<RecoveryWorker>& recovery_worker() const { return recovery_worker_; }
   [[nodiscard]] bool has_preferences_queue() const { return preferences_jobs_.has_value(); }
 
   [[nodiscard]] std::optional<PendingPersistence>& pending_persistence() { return pending_persistence_; }
@@ -154,15 +159,19 @@ class WorkHub {
   // The image workspace: its generation (each replacement takes the next),
   // whether its creation is in flight, and the refusal text when it failed.
   [[nodiscard]] std::uint64_t& workspace_generation() { return workspace_generation_; }
+  [[nodiscard]] std::uint64_t workspace_generation() const { return workspace_generation_; }
   [[nodiscard]] bool& workspace_creating() { return workspace_creating_; }
   [[nodiscard]] bool workspace_creating() const { return workspace_creating_; }
   [[nodiscard]] std::optional<std::string>& workspace_failure() { return workspace_failure_; }
+  [[nodiscard]] const std::optional<std::string>& workspace_failure() const { return workspace_failure_; }
   // Loads waiting for the image worker, without duplicates.
   [[nodiscard]] std::deque<domain::AssetId>& image_requests() { return image_requests_; }
+  [[nodiscard]] const std::deque<domain::AssetId>& image_requests() const { return image_requests_; }
   [[nodiscard]] HeldImages& held_images() { return held_images_; }
   [[nodiscard]] const HeldImages& held_images() const { return held_images_; }
   // The images a waiting export still needs.
   [[nodiscard]] std::set<domain::AssetId>& export_images() { return export_images_; }
+  [[nodiscard]] const std::set<domain::AssetId>& export_images() const { return export_images_; }
 
  private:
   std::optional<base::Sender<application::preferences::ThemeChoice>> preferences_jobs_;
