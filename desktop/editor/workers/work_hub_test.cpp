@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <future>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -151,6 +154,85 @@ TEST(WorkHub, ResultsComeBackInOrderAndAnswerOnlyTheirOwnRecord) {
   EXPECT_TRUE(std::holds_alternative<PersistenceOutcome::Aborted>(aborted.outcome.kind));
   EXPECT_EQ(aborted.operation, 7u);
   EXPECT_EQ(fixture.staging_left(), std::vector<std::string>{});
+}
+
+// A stale result that staged nothing hands the worker nothing: the next
+// answer is the next job's. A stale staged save is removed even once the
+// persistence worker is gone, by the emergency abort thread.
+TEST(WorkHub, AStaleStagedSaveIsRemovedWithOrWithoutItsWorker) {
+  StoreFixture fixture;
+  PostedEvents events;
+  WorkHub hub;
+  const OperationContext context{base::new_v7(), domain::DocumentId::fresh(), 4};
+  ASSERT_TRUE(hub.start(events.proxy(), nullptr, std::nullopt, context).has_value());
+  const PackageLocator target = StoreFixture::at("late.florn");
+  const auto stage = [&](std::uint64_t operation) {
+    EXPECT_TRUE(
+        hub.submit(PersistenceJob{PersistenceJob::Prepare{target, testing::small_document("Late"), nullptr, false},
+                                  fixture.store(), operation, context})
+            .has_value());
+    return next_of<PersistenceEvent>(events);
+  };
+  PersistenceEvent first = stage(1);
+  PersistenceEvent second = stage(2);
+  ASSERT_EQ(fixture.staging_left().size(), 2u);
+
+  PersistenceOutcome::Kind nothing_staged[] = {PersistenceOutcome::Refused{"stopped"}, PersistenceOutcome::Aborted{},
+                                               PersistenceOutcome::Panicked{}};
+  for (auto& kind : nothing_staged) {
+    hub.discard_stale_persistence(
+        PersistenceEvent{PersistenceOutcome{std::move(kind)}, target, 3, context, fixture.store()});
+  }
+  ASSERT_TRUE(
+      hub.submit(PersistenceJob{PersistenceJob::Open{StoreFixture::at("missing.florn")}, fixture.store(), 4, context})
+          .has_value());
+  const PersistenceEvent marker = next_of<PersistenceEvent>(events);
+  EXPECT_EQ(marker.operation, 4u) << "a result that staged nothing was handed to the worker";
+  EXPECT_TRUE(std::holds_alternative<PersistenceOutcome::Opened>(marker.outcome.kind));
+  EXPECT_EQ(fixture.staging_left().size(), 2u);
+
+  hub.discard_stale_persistence(std::move(first));
+  const PersistenceEvent aborted = next_of<PersistenceEvent>(events);
+  EXPECT_TRUE(std::holds_alternative<PersistenceOutcome::Aborted>(aborted.outcome.kind));
+  EXPECT_EQ(aborted.operation, 1u);
+  EXPECT_EQ(fixture.staging_left().size(), 1u);
+
+  hub.stop_workers();
+  hub.discard_stale_persistence(std::move(second));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!fixture.staging_left().empty() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(fixture.staging_left(), std::vector<std::string>{});
+  EXPECT_EQ(events.size(), 0u) << "the emergency abort posts nothing";
+}
+
+// With import ports the run starts the image worker and asks it for the
+// project's asset workspace at the hub's generation; without them there is
+// no image worker and no workspace on its way.
+TEST(WorkHub, StartingWithImportPortsAsksForTheProjectsWorkspace) {
+  StoreFixture fixture;
+  const OperationContext context{base::new_v7(), domain::DocumentId::fresh(), 6};
+  {
+    PostedEvents events;
+    WorkHub hub;
+    ASSERT_TRUE(hub.start(events.proxy(), nullptr, std::nullopt, context).has_value());
+    EXPECT_EQ(hub.image_worker(), nullptr);
+    EXPECT_FALSE(hub.workspace_creating());
+    EXPECT_NE(hub.persistence_worker(), nullptr);
+  }
+  PostedEvents events;
+  WorkHub hub;
+  const ImportPorts ports{fixture.store(), fixture.store(), std::make_shared<testing::PureDecoder>(), nullptr};
+  ASSERT_TRUE(hub.start(events.proxy(), nullptr, ports, context).has_value());
+  EXPECT_TRUE(hub.workspace_creating());
+  EXPECT_FALSE(hub.workspace_failure().has_value());
+  ImageEvent event = next_of<ImageEvent>(events);
+  const auto* created = std::get_if<image_assets::WorkspaceOutcome>(&event.outcome);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->generation, hub.workspace_generation());
+  EXPECT_TRUE(created->context == image_project_context(context));
+  EXPECT_TRUE(created->workspace.has_value());
 }
 
 // A capture or export outcome takes the pending record of its own number
