@@ -75,7 +75,6 @@ std::unique_ptr<EditorWindow> EditorWindow::create(WindowConfig config, domain::
 EditorWindow::EditorWindow(WindowConfig config, domain::Document document)
     : config_(std::move(config)),
       surface_document_(domain::Document::untitled()),
-      prototype_token_(base::new_v7()),
       session_(std::move(document), clock_),
       context_{session_, CanvasView{camera_, logical_size_, scale_factor_}, outbox_, *this, clock_} {
   (void)process_start();
@@ -91,15 +90,15 @@ EditorWindow::~EditorWindow() { release_in_order(); }
 // The settings, native furniture, renderer and panels go first; then the
 // threads and shared services in their fixed order, the proxy last.
 void EditorWindow::release_in_order() {
-  present_.reset();
+  screens_.present().reset();
   native_window_.reset();
   gpu_.reset();
   // The thread that made the device ahead of the window lets go of its
   // warm-up renderer and ends before the driver is left to the process end.
   release_early_gpu();
   join_early_gpu();
-  welcome_.reset();
-  screen_kind_ = ScreenKind::None;
+  screens_.welcome().reset();
+  screens_.kind() = ScreenKind::None;
   // 1. The preferences port, and its queue: the detached thread ends when
   // it sees the queue closed.
   preferences_.reset();
@@ -138,11 +137,9 @@ void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::Welc
   auto [sender, receiver] = base::channel<WelcomeJob>();
   welcome_access_.reset();
   welcome_access_.emplace(WelcomeAccessSlot{std::move(access), std::move(receiver)});
-  welcome_.reset();
   // The name field copies and pastes through the window's clipboard.
-  welcome_.emplace(WelcomeScreen{std::move(sender), std::make_unique<widgets::input::BandTextEditing>(
-                                                        std::make_shared<WelcomeFieldClipboard>(clipboard_))});
-  screen_kind_ = ScreenKind::Welcome;
+  screens_.show_welcome(std::move(sender), std::make_unique<widgets::input::BandTextEditing>(
+                                               std::make_shared<WelcomeFieldClipboard>(clipboard_)));
 }
 
 void EditorWindow::set_document_store(std::shared_ptr<const application::documents::DocumentStore> store) {

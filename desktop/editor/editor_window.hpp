@@ -13,11 +13,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
-#include <expected>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -55,15 +55,15 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/control/pointer_cursor.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
 #include "editor/documents/outline_stamps.hpp"
+#include "editor/editor_context.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/edits/selection_hints.hpp"
-#include "editor/control/control_desk.hpp"
-#include "editor/control/pointer_cursor.hpp"
 #include "editor/events/pending.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/frames/activity.hpp"
@@ -75,17 +75,17 @@
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
+#include "editor/mutation_error.hpp"
 #include "editor/path_edit/mesh_point_editing.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/picker/font_picker_session.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/tooltip/tooltip_state.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
-#include "ui/bands/onboarding/onboarding.hpp"
 #include "editor/window_config.hpp"
-#include "editor/mutation_error.hpp"
 #include "editor/window_error.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/workers/workers.hpp"
@@ -110,12 +110,13 @@
 #include "renderer/core/gpu/gpu_error.hpp"
 #include "renderer/core/gpu/palette.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
-#include "renderer/interaction/prototype/prototype_runtime.hpp"
 #include "renderer/interaction/pick/pick.hpp"
+#include "renderer/interaction/prototype/prototype_runtime.hpp"
 #include "renderer/interaction/selection/overlay.hpp"
 #include "renderer/interaction/selection/snap.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 #include "shell/shell.hpp"
+#include "ui/bands/onboarding/onboarding.hpp"
 #include "ui/bands/settings/settings.hpp"
 #include "ui/palette.hpp"
 #include "ui/widgets/comments.hpp"
@@ -174,8 +175,6 @@ struct WelcomeAccessSlot {
   std::shared_ptr<const application::welcome::WelcomeAccess> access;
   base::Receiver<WelcomeJob> jobs;
 };
-
-enum class ScreenKind : std::uint8_t { None, Welcome, Onboarding, Settings };
 
 // How long a press on a top-bar tool button is held before its flyout opens.
 inline constexpr std::uint64_t kFlyoutHoldMs = 400;
@@ -342,25 +341,6 @@ using EditTranslation = std::variant<TranslatedEdit, protocol::Reply>;
 // when called (the earlier members applied).
 using EditTranslator = std::function<EditTranslation(protocol::Edit)>;
 
-
-// The prototype runtime token: the playback session and its clock
-// generation. What is built for one token is rebuilt once it moves on.
-struct PrototypeToken {
-  base::Uuid session;
-  std::uint64_t generation = 0;
-
-  friend bool operator==(const PrototypeToken&, const PrototypeToken&) = default;
-};
-
-// The simulated pointer of the playing prototype, in the playback screen's
-// own view (physical pixels).
-struct PrototypePointer {
-  std::optional<base::Vec2> position;
-  bool pressed = false;
-
-  friend bool operator==(const PrototypePointer&, const PrototypePointer&) = default;
-};
-
 // What one idle pass decided.
 struct IdleOutcome {
   std::optional<Instant> wake_at;  // none: wait for the next event
@@ -418,7 +398,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // Posts the project identity event to the Outbox.
   void post_project_identity();
   [[nodiscard]] protocol::ProjectVersion project_version() const;
-  [[nodiscard]] ScreenKind screen() const { return screen_kind_; }
+  [[nodiscard]] ScreenKind screen() const { return screens_.kind(); }
   [[nodiscard]] AgentDesk& agent_desk() { return agent_desk_; }
   [[nodiscard]] const AgentDesk& agent_desk() const { return agent_desk_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
@@ -594,22 +574,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] std::optional<ui::Target> tooltip_target() const;
   // The showing tooltip drawn in the window's view; empty when none shows.
   [[nodiscard]] selection::Overlay tooltip_overlay() const;
+  // The full-window screens, the window fit, Present and playback
+  // (screens/screens.hpp); the window carries out what needs the rest of it.
+  [[nodiscard]] Screens& screens() { return screens_; }
+  [[nodiscard]] const Screens& screens() const { return screens_; }
   // An outcome that arrives after the welcome screen ended is dropped.
   void apply_welcome_outcome(WelcomeOutcome outcome);
-  void refresh_welcome();
-  // Marks the screen busy and sends the job; a worker that has ended leaves
-  // the screen idle with "Project worker is unavailable".
-  void submit_welcome_job(WelcomeJob::Kind job);
   // The welcome band's intents, in order, behind the screen's gate.
   void handle_welcome_intents(std::vector<ui::Intent> intents);
   void open_project_panel();
   void grant_folder_panel();
-  // The shown recovery offer when it is the one named and nothing is
-  // outstanding; else "Recovery choice is unavailable; the question is
-  // unchanged".
-  [[nodiscard]] std::expected<RecoveryOffer, std::string> recovery_choice_for_control(const RecoveryId& id) const;
-  // The settings screen's preference status text, while it is open.
-  void set_preference_status(std::string text);
   void open_settings();
   void close_settings();
   // The palette of the preference and the system theme, then the native
@@ -643,13 +617,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] bool palette_is_dark() const;
   // The canvas foreground that strokes what the line and pen tools draw.
   [[nodiscard]] domain::Rgba line_stroke_colour() const;
-  [[nodiscard]] const std::optional<WelcomeScreen>& welcome_screen() const { return welcome_; }
-  [[nodiscard]] const std::optional<ui::Settings>& settings_screen() const { return settings_; }
-  [[nodiscard]] bool settings_viewport_changed() const { return settings_viewport_changed_; }
-  // The chooser sheet over the welcome screen while it is up.
-  [[nodiscard]] const std::optional<platform::ChooserSheet>& welcome_chooser() const { return welcome_chooser_; }
   [[nodiscard]] const TooltipState& tooltip_state() const { return tooltip_; }
-  [[nodiscard]] bool window_fit_pending() const { return fit_.has_value(); }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
   [[nodiscard]] double scale_factor() const { return scale_factor_; }
@@ -700,8 +668,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void present_frame(shell::ActiveEventLoop& loop);
   // The Present window's native window while it is open, else null.
   [[nodiscard]] shell::Window* present_native_window() const;
-  // The open Present window's state, else null.
-  [[nodiscard]] const PresentWindow* present_window() const { return present_.get(); }
 
   // Prototype playback as Present runs it: a session of the runtime
   // started on a top-level frame of a 2D scene (the refusal's text
@@ -726,14 +692,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // `scene_index` are the current inspector key's; the current state when
   // nothing is to change.
   [[nodiscard]] protocol::Reply set_prototype_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on);
-  [[nodiscard]] PrototypeToken prototype_runtime_token() const;
-  [[nodiscard]] bool prototype_running() const { return prototype_running_; }
   // The top bar's Design/Prototype switch, kept by the bands: in prototype
   // mode the canvas draws the prototype links and a press on one selects.
   [[nodiscard]] bool prototype_mode() const { return bands_.prototype_mode(); }
-  // The prepared playback screen while a session runs, else null.
-  [[nodiscard]] const prototype::PrototypeScreenRender* playback_screen() const { return playback_screen_.get(); }
-  [[nodiscard]] const PrototypePointer& prototype_pointer() const { return prototype_pointer_; }
 
   // Moves the selected layers among their siblings (direction 0 bring
   // forward, 1 send backward, 2 bring to front, 3 send to back) as one undo
@@ -998,10 +959,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
                                                        const domain::Action& action,
                                                        const domain::Transition& transition,
                                                        const std::optional<prototype::PointerState>& pointer);
-  // The session, then the revision, against the runtime's token.
-  [[nodiscard]] std::optional<std::string> prototype_token_refusal(const base::Uuid& session,
-                                                                   std::uint64_t revision) const;
-  [[nodiscard]] const prototype::PrototypeRuntime& prototype_runtime() const { return prototype_runtime_; }
   // Read parts: the direct instances of a scene; one node's listing row;
   // the selection's rows; a path node's geometry; a node's interactions;
   // an image asset's readiness; the playback snapshot; the diagnostics.
@@ -1012,7 +969,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] protocol::Reply path_reply(const domain::NodeId& node) const;
   [[nodiscard]] protocol::Reply interactions_reply(const domain::NodeId& node) const;
   [[nodiscard]] protocol::Reply asset_status(const domain::AssetId& asset) const;
-  [[nodiscard]] protocol::PrototypeSnapshot prototype_snapshot() const;
   [[nodiscard]] protocol::Reply diagnostics_report();
 
  private:
@@ -1030,20 +986,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void highlight_control_targets(FlashTarget targets) override { queue_target_highlight(std::move(targets)); }
   // What the last diagnostics report depended on.
   [[nodiscard]] DiagnosticsKey diagnostics_key() const;
-  // Playback requests run against this runtime; its token guards them.
-  prototype::PrototypeRuntime prototype_runtime_;
-  // What a start under control saved and its stop writes back.
-  struct AuthoringView {
-    std::optional<domain::SceneId> open_scene;
-    camera::Camera2d camera;
-    std::optional<camera::Camera3d> orbit;
-    std::vector<domain::NodeId> selection;
-    std::optional<domain::NodeId> entered_container;
-  };
-  std::optional<AuthoringView> saved_authoring_view_;
-  // Set for playback the chrome started; request-started playback moves
-  // its clock only by "prototypeadvance".
-  std::optional<Instant> prototype_clock_anchor_;
   protocol::Reply prototype_answer();
   [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_playback(
       const protocol::PrototypeScreen& screen, const std::vector<domain::NodeId>& overlays,
@@ -1095,10 +1037,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void pump_onboarding();
   // Runs the due after-delay interaction of the playing prototype.
   void fire_after_delay(const base::Uuid& token, std::uint64_t elapsed_ms);
-  // Whether an after-delay interaction is due `elapsed_ms` from now.
-  [[nodiscard]] bool prototype_due_after_delay(std::uint64_t elapsed_ms) const;
-  // Advances the playback screen to the total playback time.
-  void advance_playback(std::uint64_t total_ms);
 
   // ================================================ Agent conversations
   // The desk (agent/agent_desk.hpp) owns the agent's state; the window keeps
@@ -1522,12 +1460,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   std::shared_ptr<shell::Window> native_window_;
   // 2. Renderer
   std::unique_ptr<Gpu> gpu_;
-  // 5. Full-window screen
-  ScreenKind screen_kind_ = ScreenKind::None;
-  std::optional<WelcomeScreen> welcome_;
-  // Preferences applied before the window exists leave the welcome screen
-  // to be laid out by `resumed`, once the window and its renderer are up.
-  bool welcome_layout_deferred_ = false;
   // 6. Drawn under a full-window screen.
   domain::Document surface_document_;
   // 7
@@ -1537,20 +1469,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   std::shared_ptr<const application::welcome::WelcomeAccess> recents_access_;
   // 11
   canvas_chrome::Toast toast_;
-  // 13. Prototype playback
-  base::Uuid prototype_token_;
-  bool prototype_running_ = false;
-  std::optional<Instant> prototype_last_tick_;
-  std::uint64_t prototype_total_ms_ = 0;
-  std::uint64_t prototype_generation_ = 0;
-  // The pending timed step: its end (total playback ms) and whether it ran.
-  std::optional<std::uint64_t> prototype_step_end_ms_;
-  bool prototype_step_finished_ = false;
-  // 14. Presentation; the playing screen and its pointer.
-  std::unique_ptr<PresentWindow> present_;
-  bool present_requested_ = false;
-  std::unique_ptr<prototype::PrototypeScreenRender> playback_screen_;
-  PrototypePointer prototype_pointer_;
   // 15. The open document, and what every area is handed
   EditorClock clock_;
   DocumentSession session_;
@@ -1642,12 +1560,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   std::optional<Instant> open_frame_waiting_since_;
 
   // ---------------------------------------- Screens and window events: state
-  // Between `fit_window_to_screen` and the resize that completes it.
-  struct WindowFit {
-    std::optional<shell::Rect> visible;
-    shell::PhysicalSize target;
-    shell::PhysicalSize inner_before;
-  };
   [[nodiscard]] GridStyle canvas_grid_style() const;
   void draw_frame(shell::ActiveEventLoop& loop);
   // Full-window screen input; false when no such screen is open.
@@ -1687,11 +1599,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   std::optional<shell::Theme> system_theme_;
   // The theme palette; light until a theme is applied.
   ui::Palette palette_ = ui::Palette::light();
-  std::optional<WindowFit> fit_;
   std::optional<platform::WindowButtons> window_buttons_;
-  std::optional<ui::Settings> settings_;
-  std::string settings_status_;
-  bool settings_viewport_changed_ = false;
+  // The welcome and settings screens and their chooser, the fit, Present
+  // and prototype playback.
+  Screens screens_;
   TooltipState tooltip_;
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};
@@ -1701,7 +1612,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
     double y = 0.0;
   };
   CursorPosition cursor_position_;
-  std::optional<platform::ChooserSheet> welcome_chooser_;
   // ------------------------------------- persistence and recovery work
   // Answers still to come for project requests the window posted itself.
   std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;

@@ -78,9 +78,9 @@ void EditorWindow::about_to_wait(shell::ActiveEventLoop& loop) {
 IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   IdleOutcome outcome;
   // 1, 2. Present.
-  const bool present_requested = std::exchange(present_requested_, false);
-  if (present_requested && !present_ && session_.open_scene() && loop != nullptr) open_present(*loop);
-  if (present_ && !prototype_running_) close_present();
+  const bool present_requested = std::exchange(screens_.present_requested(), false);
+  if (present_requested && !screens_.present() && session_.open_scene() && loop != nullptr) open_present(*loop);
+  if (screens_.present() && !screens_.playback().running) close_present();
   // 3. A native text entry's idle run commits after 750 ms.
   if (text_entry_open_ && text_entry_instant_ && now >= *text_entry_instant_ + kTextEntryIdle) commit_text_entry();
   // 4.
@@ -104,23 +104,15 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 10.
   if (onboarding_open_) pump_onboarding();
   // 11. The prototype clock ticks in whole milliseconds, at least 16 apart.
-  if (prototype_last_tick_) {
-    const auto since = now - *prototype_last_tick_;
+  if (screens_.playback().last_tick) {
+    const auto since = now - *screens_.playback().last_tick;
     const std::uint64_t elapsed =
         since.count() < 0 ? 0 : static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(since).count());
     if (elapsed >= kPrototypeTickMs) {
-      *prototype_last_tick_ += milliseconds(elapsed);
-      if (prototype_due_after_delay(elapsed)) {
-        fire_after_delay(prototype_token_, elapsed);
-      } else if (prototype_generation_ != std::numeric_limits<std::uint64_t>::max() && prototype_running_) {
-        if (prototype_total_ms_ <= std::numeric_limits<std::uint64_t>::max() - elapsed) {
-          prototype_total_ms_ += elapsed;
-        }
-        if (prototype_step_end_ms_ && !prototype_step_finished_ && prototype_total_ms_ >= *prototype_step_end_ms_) {
-          prototype_step_finished_ = true;
-        }
-        ++prototype_generation_;
-        advance_playback(prototype_total_ms_);
+      *screens_.playback().last_tick += milliseconds(elapsed);
+      if (screens_.playback().due_after_delay(session_.document(), elapsed)) {
+        fire_after_delay(screens_.playback().token, elapsed);
+      } else if (screens_.playback().advance_clock(elapsed)) {
         outcome.redraw = true;
       }
     }
@@ -132,9 +124,9 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   }
   // 13. The next wake-up.
   std::optional<Instant> wake;
-  if (prototype_last_tick_) earliest(wake, *prototype_last_tick_ + milliseconds(kPrototypeTickMs));
+  if (screens_.playback().last_tick) earliest(wake, *screens_.playback().last_tick + milliseconds(kPrototypeTickMs));
   bool caret = false;
-  if (caret_blink_epoch_ && !prototype_running_) {
+  if (caret_blink_epoch_ && !screens_.playback().running) {
     const auto since = now - *caret_blink_epoch_;
     const std::uint64_t phase =
         since.count() < 0 ? 0
@@ -160,7 +152,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     earliest(wake, now + milliseconds(passed >= kFlyoutHoldMs ? 0 : kFlyoutHoldMs - passed));
   }
   // A frame waiting for a client's pause is asked for once the wait is over.
-  if (frame_waiting_since_ && client_request_served_ && !present_) {
+  if (frame_waiting_since_ && client_request_served_ && !screens_.present()) {
     const Instant due = std::min(*client_request_served_ + kClientPause, *frame_waiting_since_ + kClientFrameLimit);
     if (now >= due) {
       outcome.redraw = true;
@@ -169,7 +161,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     }
   }
   // So is the first frame of a document that waits for its images.
-  if (image_frame_waiting_since_ && !present_) {
+  if (image_frame_waiting_since_ && !screens_.present()) {
     const Instant due = *image_frame_waiting_since_ + kImageFrameLimit;
     if (now >= due) {
       outcome.redraw = true;
@@ -178,7 +170,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     }
   }
   // And a welcome frame that waits for a project's open.
-  if (open_frame_waiting_since_ && welcome_ && !present_) {
+  if (open_frame_waiting_since_ && screens_.welcome() && !screens_.present()) {
     const Instant due = *open_frame_waiting_since_ + kOpenFrameLimit;
     if (now >= due) {
       outcome.redraw = true;

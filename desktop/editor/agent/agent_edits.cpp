@@ -62,7 +62,7 @@ void EditorWindow::handle_agent_request(AgentPanel& panel, protocol::InProcessRe
   const bool busy = session_.gesture().has_value() || work_.pending_persistence().has_value() ||
                     work_.pending_capture().has_value() || work_.pending_export().has_value() ||
                     work_.pending_recovery().has_value() || work_.pending_image_import().has_value() ||
-                    prototype_running_ || gizmo_drag_;
+                    screens_.playback().running || gizmo_drag_;
   if (busy) return refuse(request, kEditorBusy, project_version());
   merge_agent_edit(panel, std::move(request));
 }

@@ -199,19 +199,10 @@ void EditorWindow::poll_agent(Instant now) {
 
 void EditorWindow::fire_after_delay(const base::Uuid&, std::uint64_t elapsed_ms) {
   // The clock moves under the runtime's own token and fires what is due.
-  const protocol::Reply fired = advance_prototype_clock(prototype_runtime_.version(), elapsed_ms);
+  const protocol::Reply fired = advance_prototype_clock(screens_.playback().runtime.version(), elapsed_ms);
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&fired.value)) {
     spdlog::debug("an after-delay interaction did not fire reason={}", refused->message);
   }
-}
-
-bool EditorWindow::prototype_due_after_delay(std::uint64_t elapsed_ms) const {
-  if (!std::holds_alternative<prototype::PrototypeRunning>(prototype_runtime_.state())) return false;
-  return prototype_runtime_.due_after_delay(session_.document(), elapsed_ms).has_value();
-}
-
-void EditorWindow::advance_playback(std::uint64_t total_ms) {
-  if (playback_screen_) playback_screen_->advance_playback(total_ms);
 }
 
 }  // namespace florn::renderer::window

@@ -215,7 +215,8 @@ bool EditorWindow::send_note_prompt(const domain::NodeId& note_id) {
   poll_agent(std::chrono::steady_clock::now());
   const bool running = std::ranges::any_of(
       bands_.agent_ui().turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
-  if (!agent_desk_.composer_takes_prompt() || running || prototype_running_ || !session_.open_scene()) return false;
+  if (!agent_desk_.composer_takes_prompt() || running || screens_.playback().running || !session_.open_scene())
+    return false;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   const domain::Node* node = scene != nullptr ? scene->node(note_id) : nullptr;
   const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;

@@ -113,7 +113,7 @@ std::vector<scene_draw::QuadDraw> text_entry_quads(const text::SessionPicture& p
 
 void EditorWindow::begin_text_entry(const domain::NodeId& node) {
   end_text_entry();
-  if (session_.gesture() || work_.save_commit_pending() || prototype_running_ || gizmo_drag_) return;
+  if (session_.gesture() || work_.save_commit_pending() || screens_.playback().running || gizmo_drag_) return;
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return;
   const domain::Text* stored = text_of(*scene, node);

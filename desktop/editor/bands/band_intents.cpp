@@ -421,7 +421,7 @@ bool EditorWindow::BandIntents::set_mode(EditorWindow& w, const I::SetMode& mode
   const auto key = std::get<protocol::Event::PrototypeMode>(w.inspector_key().value);
   if (key.view != w.bands_.inspector_key()) return true;
   w.bands_.set_prototype_mode(mode.mode == 1);
-  if (mode.mode != 1 && w.prototype_running_) {
+  if (mode.mode != 1 && w.screens_.playback().running) {
     w.execute_command(protocol::Command{protocol::Command::PrototypeMode{key.view, key.index, false}});
   }
   return true;

@@ -304,9 +304,9 @@ TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
 TEST_F(PanelHost, ProjectMenuSettingsOpensTheSettingsScreenAndItCloses) {
   window->apply_band_intents({I{I::OpenProjectMenu{}}});
   window->apply_band_intents({I{I::OpenSettings{}}});
-  EXPECT_TRUE(window->settings_screen().has_value());
+  EXPECT_TRUE(window->screens().settings().has_value());
   window->apply_band_intents({I{I::CloseSettings{}}});
-  EXPECT_FALSE(window->settings_screen().has_value());
+  EXPECT_FALSE(window->screens().settings().has_value());
 }
 
 TEST_F(PanelHost, OnlyTheLaterOfTwoAnswersInOneFrameIsTheNotice) {
@@ -497,7 +497,7 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
   EXPECT_TRUE(bands.prototype_mode());
   EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
   EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-prototype"))->active, ui::Tri::On);
-  EXPECT_FALSE(window->prototype_running()) << "prototype mode alone plays nothing";
+  EXPECT_FALSE(window->screens().playback().running) << "prototype mode alone plays nothing";
 
   // A switch pressed under another inspector view is dropped.
   window->bands().set_inspector_key(bands.inspector_key() + 1);
@@ -515,11 +515,11 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
   const protocol::Event::PrototypeMode key = Testing::inspector_key(*window);
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
       window->set_prototype_mode(key.view, key.index, true).value));
-  ASSERT_TRUE(window->prototype_running());
+  ASSERT_TRUE(window->screens().playback().running);
   window->sync_bands();
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "prototype"));
   window->apply_band_intents({I{I::SetMode{0}}});
-  EXPECT_FALSE(window->prototype_running());
+  EXPECT_FALSE(window->screens().playback().running);
   window->sync_bands();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
 }

@@ -50,7 +50,7 @@ void EditorWindow::open_project_menu() {
                                                               ui::top_bar::ProjectMenu::kRecentLimit)));
   ui::top_bar::ProjectMenuModel model;
   for (const auto& recent : project_menu_recents_) model.recent_projects.push_back(recent_name(recent.path.string()));
-  model.can_save = screen_kind_ != ScreenKind::Welcome;
+  model.can_save = screens_.kind() != ScreenKind::Welcome;
   model.dark = palette_is_dark();
   bands_.open_project_menu(std::move(model));
   project_menu_context_ = current_project_context();

@@ -111,7 +111,7 @@ void EditorWindow::sync_bands() {
   source.tool = std::string(tool_.word());
   source.dark = palette_is_dark();
   source.export_section = band_export_section();
-  source.prototype_mode = prototype_running_ || bands_.prototype_mode();
+  source.prototype_mode = screens_.playback().running || bands_.prototype_mode();
   source.panel_fingerprint = panel_fingerprint();
   source.inspector_inputs = [this] {
     return InspectorWindowInputs{prototype_targets(), main_candidates(), component_view()};
@@ -216,7 +216,7 @@ bool EditorWindow::band_key(const ui::KeyEvent& event) {
 // ---------------------------------------------------------------- intents
 
 void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
-  if (welcome_) {
+  if (screens_.welcome()) {
     // A text menu open over the welcome or onboarding screen still sends
     // its row's key to the field it opened on.
     std::vector<ui::Intent> screen;
@@ -396,13 +396,13 @@ protocol::Event EditorWindow::inspector_key() const {
   feed_u64(bytes, session_.revision());
   feed_u64(bytes, session_.open_scene() ? 1 : 0);
   if (session_.open_scene()) feed(bytes, session_.open_scene()->bytes());
-  feed(bytes, prototype_runtime_.version().session.bytes);
-  bytes.push_back(prototype_running_ ? 1 : 0);
+  feed(bytes, screens_.playback().runtime.version().session.bytes);
+  bytes.push_back(screens_.playback().running ? 1 : 0);
   protocol::Event::PrototypeMode key;
   key.view = base::siphash13(0, 0, bytes);
   // No open scene travels as the all-ones index (−1 as a signed value).
   key.index = open_scene_index().value_or(static_cast<std::uint64_t>(-1));
-  key.running = prototype_running_;
+  key.running = screens_.playback().running;
   return protocol::Event{key};
 }
 

@@ -40,7 +40,7 @@ bool passes_welcome_gate(const Request& request) {
 
 // Until the window has grown to the editor's size after the welcome screen
 // the gate stays shut as well.
-bool EditorWindow::control_gate_open() const { return !welcome_.has_value() && !fit_.has_value(); }
+bool EditorWindow::control_gate_open() const { return !screens_.welcome().has_value() && !screens_.fit().has_value(); }
 
 void EditorWindow::handle_control_event(ControlEvent event) {
   const Request& request = event.envelope.request;
@@ -48,7 +48,7 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   if (!control_gate_open() && !passes_welcome_gate(request)) {
     return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
   }
-  if (welcome_ && work_.pending_recovery() &&
+  if (screens_.welcome() && work_.pending_recovery() &&
       (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
     return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
   }

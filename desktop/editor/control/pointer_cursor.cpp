@@ -124,7 +124,7 @@ HandleHit EditorWindow::handle_under_pointer() const {
 
 void EditorWindow::update_cursor() {
   const bool blocked = context_menu_.has_value() || image_picker_request_.has_value() || font_picker_.has_value() ||
-                       canvas_panning() || prototype_running_;
+                       canvas_panning() || screens_.playback().running;
   const double points = std::max(scale_factor_, 0.1);
   const double x = cursor_position_.x / points;
   const double y = cursor_position_.y / points;

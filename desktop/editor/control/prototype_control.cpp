@@ -42,52 +42,15 @@ const proto::PrototypeRunning* running_of(const proto::PrototypeRuntime& runtime
   return std::get_if<proto::PrototypeRunning>(&runtime.state());
 }
 
-protocol::PrototypeSnapshot wire_snapshot(const proto::PrototypeRuntime& runtime) {
-  protocol::PrototypeSnapshot snapshot;
-  snapshot.session = runtime.version().session;
-  snapshot.revision = runtime.version().revision;
-  const auto* running = running_of(runtime);
-  if (running == nullptr) return snapshot;
-  protocol::PrototypeRunning wire;
-  wire.current = running->current;
-  wire.back_stack = running->back_stack;
-  wire.overlays = running->overlays;
-  for (const auto& [frame, offset] : running->scrolls.entries()) {
-    wire.scrolls.emplace_back(frame, std::array<float, 2>{offset.x, offset.y});
-  }
-  std::ranges::sort(wire.scrolls, [](const auto& a, const auto& b) { return a.first < b.first; });
-  wire.elapsed_ms = running->elapsed_ms;
-  wire.hovered = running->pointer.over;
-  wire.pressed = running->pointer.pressed;
-  if (running->transition) wire.transition = protocol::ActiveTransition{running->transition->transition, running->transition->from};
-  snapshot.running = std::move(wire);
-  return snapshot;
-}
-
 std::string id_text(const domain::NodeId& id) { return id.to_string(); }
 
 }  // namespace
 
 // ------------------------------------------------------------ shared steps
 
-protocol::PrototypeSnapshot EditorWindow::prototype_snapshot() const { return wire_snapshot(prototype_runtime_); }
-
 Reply EditorWindow::prototype_answer() {
   request_redraw();
-  return Reply{Reply::Prototype{base::Shared<protocol::PrototypeSnapshot>(prototype_snapshot())}};
-}
-
-std::optional<std::string> EditorWindow::prototype_token_refusal(const base::Uuid& session,
-                                                                 std::uint64_t revision) const {
-  const auto& version = prototype_runtime_.version();
-  if (session != version.session) {
-    return fmt::format("prototype session mismatch: expected {}, found {}", version.session.to_string(),
-                       session.to_string());
-  }
-  if (revision != version.revision) {
-    return fmt::format("stale prototype revision: expected {}, found {}", version.revision, revision);
-  }
-  return std::nullopt;
+  return Reply{Reply::Prototype{base::Shared<protocol::PrototypeSnapshot>(screens_.playback().snapshot())}};
 }
 
 std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_playback(
@@ -110,7 +73,7 @@ std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_p
 
 std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_prototype_target(
     const domain::Action& action) const {
-  const auto* running = running_of(prototype_runtime_);
+  const auto* running = running_of(screens_.playback().runtime);
   if (running == nullptr) return std::unexpected(std::string("prototype is not running"));
   std::vector<domain::NodeId> overlays = running->overlays;
   scroll::ScrollOffsets scrolls = running->scrolls;
@@ -135,7 +98,7 @@ std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_p
           overlays.pop_back();
           return prepare_playback(running->current, overlays, scrolls);
         } else {
-          auto destination = prototype_runtime_.scroll_destination(session_.document(), kind.to);
+          auto destination = screens_.playback().runtime.scroll_destination(session_.document(), kind.to);
           if (!destination) return std::unexpected(destination.error().message());
           scrolls.set(destination->frame, destination->offset.x, destination->offset.y);
           return prepare_playback(running->current, overlays, scrolls);
@@ -145,7 +108,7 @@ std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_p
 }
 
 std::expected<proto::PrototypeScreenRender, std::string> EditorWindow::prepare_prototype_back() const {
-  const auto* running = running_of(prototype_runtime_);
+  const auto* running = running_of(screens_.playback().runtime);
   if (running == nullptr) return std::unexpected(std::string("prototype is not running"));
   if (!running->overlays.empty()) {
     std::vector<domain::NodeId> overlays = running->overlays;
@@ -162,12 +125,12 @@ Reply EditorWindow::apply_prototype_action(const proto::PrototypeVersion& versio
   auto prepared = prepare_prototype_target(action);
   if (!prepared) return Reply::refused(prepared.error());
   const bool scroll = std::holds_alternative<domain::Action::ScrollTo>(action.kind);
-  if (playback_screen_ && !scroll) {
-    if (auto moved = prepared->transition_from(*playback_screen_, session_.document(), transition); !moved) {
+  if (screens_.playback().screen && !scroll) {
+    if (auto moved = prepared->transition_from(*screens_.playback().screen, session_.document(), transition); !moved) {
       return Reply::refused(moved.error().message());
     }
   }
-  const protocol::PrototypeScreen before = running_of(prototype_runtime_)->current;
+  const protocol::PrototypeScreen before = running_of(screens_.playback().runtime)->current;
   auto applied = std::visit(
       [&](const auto& kind) -> std::expected<void, std::string> {
         using K = std::decay_t<decltype(kind)>;
@@ -176,27 +139,27 @@ Reply EditorWindow::apply_prototype_action(const proto::PrototypeVersion& versio
           return {};
         };
         if constexpr (std::is_same_v<K, domain::Action::Navigate>) {
-          return done(prototype_runtime_.navigate(session_.document(), version, kind.to, transition));
+          return done(screens_.playback().runtime.navigate(session_.document(), version, kind.to, transition));
         } else if constexpr (std::is_same_v<K, domain::Action::OpenOverlay>) {
-          return done(prototype_runtime_.open_overlay(session_.document(), version, kind.overlay, transition));
+          return done(screens_.playback().runtime.open_overlay(session_.document(), version, kind.overlay, transition));
         } else if constexpr (std::is_same_v<K, domain::Action::CloseOverlay>) {
           if (version.revision == kLastRevision) return std::unexpected(std::string("prototype revision exhausted"));
-          return done(prototype_runtime_.back(version.revision + 1, transition));
+          return done(screens_.playback().runtime.back(version.revision + 1, transition));
         } else {
-          auto destination = prototype_runtime_.scroll_destination(session_.document(), kind.to);
+          auto destination = screens_.playback().runtime.scroll_destination(session_.document(), kind.to);
           if (!destination) return std::unexpected(destination.error().message());
-          return done(prototype_runtime_.set_scroll(version, destination->frame, destination->offset.x,
-                                                    destination->offset.y));
+          return done(screens_.playback().runtime.set_scroll(version, destination->frame, destination->offset.x,
+                                                             destination->offset.y));
         }
       },
       action.kind);
   if (!applied) return Reply::refused(applied.error());
-  playback_screen_ = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
+  screens_.playback().screen = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
   if (pointer) {
-    const auto* running = running_of(prototype_runtime_);
+    const auto* running = running_of(screens_.playback().runtime);
     if (running != nullptr) {
       const proto::PointerState kept = running->current == before ? *pointer : proto::PointerState{};
-      (void)prototype_runtime_.move_pointer(prototype_runtime_.version(), kept);
+      (void)screens_.playback().runtime.move_pointer(screens_.playback().runtime.version(), kept);
     }
   }
   return prototype_answer();
@@ -216,10 +179,10 @@ Reply EditorWindow::prototype_request(const protocol::PrototypeRequest& request)
         }
       },
       request.value);
-  if (auto refusal = prototype_token_refusal(session, revision)) return Reply::refused(*refusal);
+  if (auto refusal = screens_.playback().token_refusal(session, revision)) return Reply::refused(*refusal);
   const proto::PrototypeVersion version{session, revision};
   if (std::holds_alternative<P::Stop>(request.value)) return stop_prototype_request(version);
-  if (running_of(prototype_runtime_) == nullptr) return Reply::refused("prototype is not running");
+  if (running_of(screens_.playback().runtime) == nullptr) return Reply::refused("prototype is not running");
   if (const auto* trigger = std::get_if<P::Trigger>(&request.value)) return trigger_prototype_interaction(version, *trigger);
   if (const auto* advance = std::get_if<P::Advance>(&request.value)) {
     return advance_prototype_clock(version, advance->milliseconds);
@@ -237,7 +200,7 @@ Reply EditorWindow::prototype_request(const protocol::PrototypeRequest& request)
 
 Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
   if (session_.gesture()) return Reply::refused("a gesture is already open");
-  if (running_of(prototype_runtime_) != nullptr || prototype_running_) {
+  if (running_of(screens_.playback().runtime) != nullptr || screens_.playback().running) {
     return Reply::refused("prototype is already running");
   }
   if (gizmo_drag_ || transform_drag_ || marquee_ || create_drag_ || canvas_panning()) {
@@ -253,31 +216,24 @@ Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
   auto started = fresh.start(session_.document(), fresh.version(), screen);
   if (!started) return Reply::refused(started.error().message());
 
-  saved_authoring_view_ = AuthoringView{session_.open_scene(), camera_, orbit_, session_.selection(), entered_container_};
-  prototype_clock_anchor_.reset();
-  prototype_runtime_ = std::move(fresh);
-  playback_screen_ = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
-  prototype_running_ = true;
+  screens_.playback().begin(
+      std::move(fresh), std::move(*prepared),
+      AuthoringView{session_.open_scene(), camera_, orbit_, session_.selection(), entered_container_});
   hover_.reset();
   repeat_click_ = RepeatClick{};
   return prototype_answer();
 }
 
 Reply EditorWindow::stop_prototype_request(const proto::PrototypeVersion& version) {
-  if (!saved_authoring_view_) return Reply::refused("prototype is not running");
-  auto stopped = prototype_runtime_.stop(version);
+  if (!screens_.playback().saved_view) return Reply::refused("prototype is not running");
+  auto stopped = screens_.playback().runtime.stop(version);
   if (!stopped) return Reply::refused(stopped.error().message());
-  AuthoringView view = std::move(*saved_authoring_view_);
-  saved_authoring_view_.reset();
+  AuthoringView view = screens_.playback().end();
   session_.put_open_scene(view.open_scene);
   camera_ = view.camera;
   orbit_ = view.orbit;
   session_.put_selection(std::move(view.selection));
   entered_container_ = view.entered_container;
-  prototype_clock_anchor_.reset();
-  prototype_last_tick_.reset();
-  playback_screen_.reset();
-  prototype_running_ = false;
   repeat_click_ = RepeatClick{};
   hover_ = hover_target();
   return prototype_answer();
@@ -287,45 +243,46 @@ Reply EditorWindow::prototype_back(const proto::PrototypeVersion& version) {
   auto prepared = prepare_prototype_back();
   if (!prepared) return Reply::refused(prepared.error());
   if (version.revision == kLastRevision) return Reply::refused("prototype revision exhausted");
-  auto back = prototype_runtime_.back(version.revision + 1, kInstant);
+  auto back = screens_.playback().runtime.back(version.revision + 1, kInstant);
   if (!back) return Reply::refused(back.error().message());
-  playback_screen_ = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
+  screens_.playback().screen = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
   return prototype_answer();
 }
 
 Reply EditorWindow::advance_prototype_clock(const proto::PrototypeVersion& version, std::uint64_t ms) {
-  const auto due = prototype_runtime_.due_after_delay(session_.document(), ms);
+  const auto due = screens_.playback().runtime.due_after_delay(session_.document(), ms);
   std::optional<proto::PrototypeScreenRender> prepared;
   if (due) {
     auto target = prepare_prototype_target(due->interaction.action);
     if (!target) return Reply::refused(target.error());
-    if (auto refusal = prototype_token_refusal(version.session, version.revision)) return Reply::refused(*refusal);
+    if (auto refusal = screens_.playback().token_refusal(version.session, version.revision))
+      return Reply::refused(*refusal);
   }
   if (version.revision == kLastRevision) return Reply::refused("prototype revision exhausted");
-  auto advanced = prototype_runtime_.advance_clock(version, ms);
+  auto advanced = screens_.playback().runtime.advance_clock(version, ms);
   if (!advanced) return Reply::refused(advanced.error().message());
-  if (playback_screen_) {
-    const auto* running = running_of(prototype_runtime_);
-    playback_screen_->advance_playback(running->elapsed_ms);
-    prototype_runtime_.restore_scrolls(playback_screen_->scrolls);
+  if (screens_.playback().screen) {
+    const auto* running = running_of(screens_.playback().runtime);
+    screens_.playback().screen->advance_playback(running->elapsed_ms);
+    screens_.playback().runtime.restore_scrolls(screens_.playback().screen->scrolls);
   }
   if (!due) return prototype_answer();
-  return apply_prototype_action(prototype_runtime_.version(), due->interaction.action, due->interaction.transition,
-                                std::nullopt);
+  return apply_prototype_action(screens_.playback().runtime.version(), due->interaction.action,
+                                due->interaction.transition, std::nullopt);
 }
 
 Reply EditorWindow::trigger_prototype_interaction(const proto::PrototypeVersion& version,
                                                   const protocol::PrototypeRequest::Trigger& trigger) {
-  if (!playback_screen_) return Reply::refused("prototype is not running");
+  if (!screens_.playback().screen) return Reply::refused("prototype is not running");
   std::optional<hit::PrototypeHit> hit;
   if (const auto* node = std::get_if<protocol::TriggerTarget::Node>(&trigger.target.value)) {
-    hit = playback_screen_->hit_node(session_.document(), node->node);
+    hit = screens_.playback().screen->hit_node(session_.document(), node->node);
   } else {
     const auto& point = std::get<protocol::TriggerTarget::Point>(trigger.target.value);
-    hit = playback_screen_->hit_at_screen_point(session_.document(), point.x, point.y);
+    hit = screens_.playback().screen->hit_at_screen_point(session_.document(), point.x, point.y);
   }
   if (!hit) return Reply::refused("no wired visual node in the current prototype screen");
-  const auto* running = running_of(prototype_runtime_);
+  const auto* running = running_of(screens_.playback().runtime);
   if (running == nullptr) return Reply::refused("prototype is not running");
   const domain::SceneId scene = std::visit([](const auto& s) { return s.scene; }, running->current.value);
   const domain::Scene* shown = session_.document().scene(scene);
@@ -385,7 +342,7 @@ Reply EditorWindow::trigger_prototype_interaction(const proto::PrototypeVersion&
   if (!moves_pointer) {
     return Reply::refused(fmt::format("the wired node has no {} interaction", trigger_word(trigger.kind)));
   }
-  auto moved = prototype_runtime_.move_pointer(version, pointer);
+  auto moved = screens_.playback().runtime.move_pointer(version, pointer);
   if (!moved) return Reply::refused(moved.error().message());
   return prototype_answer();
 }

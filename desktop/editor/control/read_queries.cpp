@@ -203,7 +203,7 @@ Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
         } else if constexpr (std::is_same_v<T, R::Asset>) {
           return asset_status(read.asset);
         } else if constexpr (std::is_same_v<T, R::PrototypeGet>) {
-          return Reply{Reply::Prototype{base::Shared<protocol::PrototypeSnapshot>(prototype_snapshot())}};
+          return Reply{Reply::Prototype{base::Shared<protocol::PrototypeSnapshot>(screens_.playback().snapshot())}};
         } else {
           static_assert(std::is_same_v<T, R::PrototypeSettingsGet>);
           const auto index = open_scene_index();

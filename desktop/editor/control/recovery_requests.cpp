@@ -36,7 +36,8 @@ protocol::RecoveryRow offer_row(const RecoveryOffer& offer) {
 
 std::optional<std::string> EditorWindow::check_recovery_request(
     std::optional<bool> discard, const std::optional<protocol::ProjectVersion>& envelope) const {
-  if (prototype_running_ || saved_authoring_view_) return "recovery is disabled during prototype playback";
+  if (screens_.playback().running || screens_.playback().saved_view)
+    return "recovery is disabled during prototype playback";
   if (gizmo_drag_) return std::string(kGizmoDragInProgress);
   if (!envelope) return std::string(kInvalidEnvelope);
   if (*envelope != project_version()) return std::string(kStaleProjectVersion);
@@ -56,11 +57,11 @@ void EditorWindow::handle_recovery_request(ControlEvent event) {
   const auto* adopt = project ? std::get_if<protocol::Project::AdoptRecovery>(&project->value) : nullptr;
   const auto* discard = project ? std::get_if<protocol::Project::DiscardRecovery>(&project->value) : nullptr;
 
-  if (fit_) return refuse("The editor is preparing its surfaces; try again");
-  if (welcome_ && adopt == nullptr && discard == nullptr) {
-    if (welcome_->busy) return refuse("Welcome is preparing recovery; try again");
+  if (screens_.fit()) return refuse("The editor is preparing its surfaces; try again");
+  if (screens_.welcome() && adopt == nullptr && discard == nullptr) {
+    if (screens_.welcome()->busy) return refuse("Welcome is preparing recovery; try again");
     protocol::Reply::Recovery rows;
-    if (welcome_->offer) rows.rows.push_back(offer_row(*welcome_->offer));
+    if (screens_.welcome()->offer) rows.rows.push_back(offer_row(*screens_.welcome()->offer));
     return control_.send_reply(std::move(request), protocol::Reply{std::move(rows)});
   }
   if (!recovery_store_) return refuse("this build has no recovery journal, so no unsaved work is kept across a crash");
@@ -72,8 +73,8 @@ void EditorWindow::handle_recovery_request(ControlEvent event) {
   if (adopt != nullptr || discard != nullptr) {
     const std::optional<bool> discard_flag = adopt ? std::optional<bool>(adopt->discard) : std::nullopt;
     if (auto refusal = check_recovery_request(discard_flag, event.envelope.version)) return refuse(*refusal);
-    if (welcome_) {
-      auto choice = recovery_choice_for_control(adopt ? adopt->recovery : discard->recovery);
+    if (screens_.welcome()) {
+      auto choice = screens_.recovery_choice(adopt ? adopt->recovery : discard->recovery);
       if (!choice) return refuse(choice.error());
       welcome_choice = std::move(*choice);
     }
@@ -95,9 +96,9 @@ void EditorWindow::handle_recovery_request(ControlEvent event) {
   if (request.claim->state() == ClaimState::Withdrawn) return;
   auto submitted = submit_recovery_job(std::move(job));
   if (!submitted) return refuse(submitted.error());
-  if (welcome_) {
-    welcome_->busy = true;
-    refresh_welcome();
+  if (screens_.welcome()) {
+    screens_.welcome()->busy = true;
+    screens_.refresh_welcome();
   }
   std::optional<OperationContext> context;
   if (adopt != nullptr || discard != nullptr) context = operation_context();

@@ -135,7 +135,7 @@ Reply EditorWindow::control(const Request& request) {
     request_redraw();
   }
   if (session_.gesture() && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
-  if (prototype_running_ && authoring(request)) {
+  if (screens_.playback().running && authoring(request)) {
     return Reply::refused("authoring is disabled during prototype playback");
   }
 

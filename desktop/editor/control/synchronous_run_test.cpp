@@ -590,7 +590,7 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   ASSERT_EQ(refusal(window->control(stop(session, 3))), "");
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
   EXPECT_EQ(window->revision(), document_revision);
-  EXPECT_FALSE(window->prototype_running());
+  EXPECT_FALSE(window->screens().playback().running);
 }
 
 }  // namespace FLORN_UNIT

@@ -21,7 +21,7 @@ namespace florn::renderer::window {
 // ----------------------------------------------------------------- gestures
 
 SessionLocks EditorWindow::session_locks() const {
-  return SessionLocks{work_.save_commit_pending(), prototype_running_, gizmo_drag_};
+  return SessionLocks{work_.save_commit_pending(), screens_.playback().running, gizmo_drag_};
 }
 
 std::expected<void, MutationError> EditorWindow::begin_gesture() { return session_.begin_gesture(session_locks()); }

@@ -169,7 +169,7 @@ void EditorWindow::send_persistence_reply(PendingPersistence pending, protocol::
 // -------------------------------------------------------- Save shortcut
 
 std::optional<std::string> EditorWindow::save_shortcut() {
-  if (screen_kind_ == ScreenKind::Welcome) return "Save requires an open project";
+  if (screens_.kind() == ScreenKind::Welcome) return "Save requires an open project";
   if (!session_.package()) return "Save requires a destination; the native Save as picker is unavailable";
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   project_replies_.push_back(std::move(receiver));

@@ -49,7 +49,7 @@ void EditorWindow::start_replacement(const protocol::Request& request,
   if (open == nullptr && import == nullptr) return refuse("this request is not available in this build");
   const bool discard = open != nullptr ? open->discard : import->discard;
 
-  if (prototype_running_) return refuse("opening a project is disabled during prototype playback");
+  if (screens_.playback().running) return refuse("opening a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
   if (session_.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
@@ -92,7 +92,8 @@ void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent even
     send_persistence_reply(std::move(pending), std::move(reply));
   };
   auto& opened = std::get<PersistenceOutcome::Opened>(event.outcome.kind);
-  if (prototype_running_) return answer(Reply::refused("open completion was discarded during prototype playback"));
+  if (screens_.playback().running)
+    return answer(Reply::refused("open completion was discarded during prototype playback"));
   if (pending.context != operation_context())
     return answer(Reply::refused("project changed while persistence was in progress"));
   if (!opened.result) return answer(Reply::refused(opened.result.error().message()));
@@ -120,7 +121,7 @@ void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent ev
     send_persistence_reply(std::move(pending), std::move(reply));
   };
   auto& imported = std::get<PersistenceOutcome::Imported>(event.outcome.kind);
-  if (pending.context != operation_context() || prototype_running_) {
+  if (pending.context != operation_context() || screens_.playback().running) {
     return answer(Reply::refused("project changed while import was in progress"));
   }
   if (!imported.result) return answer(Reply::refused(std::move(imported.result.error())));
@@ -141,7 +142,7 @@ void EditorWindow::start_new_project(ControlEvent event) {
   const auto& fresh =
       std::get<protocol::Project::New>(std::get<protocol::Project>(event.envelope.request.value).value);
   const auto& version = event.envelope.version;
-  if (prototype_running_) return refuse("creating a project is disabled during prototype playback");
+  if (screens_.playback().running) return refuse("creating a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
   if (session_.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
@@ -203,7 +204,7 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
   // A client's adoption is claimed before anything changes; a requester
   // that withdrew takes the whole adoption with it.
   if (request && !request->claim->move(ClaimState::Posted, ClaimState::Claimed)) return true;
-  if (prototype_running_ && created_or_opened) {
+  if (screens_.playback().running && created_or_opened) {
     answer(Reply::refused("workspace adoption was discarded during prototype playback"));
     return true;
   }
@@ -272,7 +273,7 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
 // ------------------------------------------------------------- after it
 
 void EditorWindow::leave_welcome_after_reply(const protocol::Reply& reply) {
-  if (!welcome_ || !installs_project(reply)) return;
+  if (!screens_.welcome() || !installs_project(reply)) return;
   fit_window_to_screen();
 }
 

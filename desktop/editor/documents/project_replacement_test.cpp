@@ -127,7 +127,7 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   EXPECT_EQ(road.window->document().id(), saved.id());
   EXPECT_EQ(road.window->revision(), revision + 1);
   EXPECT_FALSE(road.window->dirty());
-  EXPECT_FALSE(road.window->welcome_screen()) << "a project reply ends the welcome screen";
+  EXPECT_FALSE(road.window->screens().welcome()) << "a project reply ends the welcome screen";
   ASSERT_TRUE(road.window->image_assets());
   EXPECT_EQ(road.window->image_assets()->generation(), 2U);
   EXPECT_TRUE(road.window->image_assets()->loader()->load(tiny_png_id())) << "the package's images load";
@@ -262,7 +262,7 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   EXPECT_FALSE(road.window->frame_waits_for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
 
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(answer).value));
-  EXPECT_FALSE(road.window->welcome_screen());
+  EXPECT_FALSE(road.window->screens().welcome());
   // The editor's frames do not wait for an open.
   auto again = road.request(open_request("a.florn"));
   ASSERT_TRUE(Testing::pending_persistence(*road.window));
@@ -277,7 +277,7 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   const Instant t1 = std::chrono::steady_clock::now();
   EXPECT_TRUE(refused.window->frame_waits_for_open(t1));
   EXPECT_NE(refusal_of(refused.answer(missing)), "<not refused>");
-  ASSERT_TRUE(refused.window->welcome_screen());
+  ASSERT_TRUE(refused.window->screens().welcome());
   EXPECT_FALSE(refused.window->frame_waits_for_open(t1 + milliseconds(1)));
   EXPECT_FALSE(refused.window->idle_pass(nullptr, t1 + kLimit).redraw) << "nothing waits any more";
 }

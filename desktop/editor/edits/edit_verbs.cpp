@@ -107,7 +107,7 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
   // A pending text entry lands first, as its own edit, and is taken out of
   // the window with input-method text off, as ending the entry does.
   end_text_entry();
-  if (prototype_running_) return Reply::refused(kPlayback);
+  if (screens_.playback().running) return Reply::refused(kPlayback);
 
   // Applies one command (which ends in the refresh) and answers `reply()`.
   const auto applied = [this](cmd::Command command, const auto& reply) -> Reply {

@@ -24,7 +24,7 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::EditTesting {
-  static bool& prototype_running(EditorWindow& w) { return w.prototype_running_; }
+  static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.hover_; }
   static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.entered_container_; }

@@ -220,7 +220,7 @@ TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   EXPECT_EQ(page.layers_posted(), 1U);
   // Leaving the settings screen empties the outbox: the same rows go out.
   w.open_settings();
-  ASSERT_TRUE(w.settings_screen());
+  ASSERT_TRUE(w.screens().settings());
   w.close_settings();
   EXPECT_EQ(page.layers_posted(), 1U);
   w.post_omnibar_context();

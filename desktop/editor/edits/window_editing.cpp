@@ -22,7 +22,7 @@ namespace florn::renderer::window {
 
 void EditorWindow::reorder_selection(std::uint8_t direction) {
   if (direction > 3) return;
-  if (session_.gesture() || prototype_running_ || !session_.open_scene()) return;
+  if (session_.gesture() || screens_.playback().running || !session_.open_scene()) return;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return;
   std::vector<domain::command::Command> moves =

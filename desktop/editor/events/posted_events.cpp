@@ -75,7 +75,8 @@ bool EditorWindow::handle_user_event(UserEvent event) {
 // ---------------------------------------------------------------- 1. theme
 
 void EditorWindow::receive_theme_saved(std::expected<void, std::string> outcome) {
-  if (screen_kind_ == ScreenKind::Settings) set_preference_status(outcome ? std::string() : outcome.error());
+  if (screens_.kind() == ScreenKind::Settings)
+    screens_.set_preference_status(outcome ? std::string() : outcome.error());
   rebuild_overlay_bands();
 }
 
@@ -173,7 +174,7 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
           [&](RecoveryOutcome::Adopted& adopted) {
             const bool refused = !adopted.result;
             apply_welcome_outcome(WelcomeOutcome{WelcomeOutcome::Adopted{std::move(adopted.result)}});
-            if (refused || screen_kind_ == ScreenKind::Welcome) {
+            if (refused || screens_.kind() == ScreenKind::Welcome) {
               return protocol::Reply::refused("Recovery choice could not be completed; the question is unchanged");
             }
             return project_context();
@@ -181,20 +182,20 @@ void EditorWindow::handle_recovery(RecoveryEvent event) {
           [&](RecoveryOutcome::Checked& checked) { return adopt_checked(std::move(checked)); },
           [&](RecoveryOutcome::Discarded& done) {
             if (!done.result) return protocol::Reply::refused(done.result.error());
-            if (screen_kind_ == ScreenKind::Welcome && welcome_) {
-              welcome_->question.reset();
-              welcome_->offer.reset();
-              refresh_welcome();
-              submit_welcome_job(WelcomeJob::Refresh{});
+            if (screens_.kind() == ScreenKind::Welcome && screens_.welcome()) {
+              screens_.welcome()->question.reset();
+              screens_.welcome()->offer.reset();
+              screens_.refresh_welcome();
+              screens_.submit_welcome_job(WelcomeJob::Refresh{});
               discarded = true;
             }
             return ok();
           },
       },
       event.outcome.kind);
-  if (screen_kind_ == ScreenKind::Welcome && welcome_) {
-    if (!discarded) welcome_->busy = false;
-    refresh_welcome();
+  if (screens_.kind() == ScreenKind::Welcome && screens_.welcome()) {
+    if (!discarded) screens_.welcome()->busy = false;
+    screens_.refresh_welcome();
     if (is_refusal(reply)) reply = protocol::Reply::refused("Recovery choice is unavailable; the question is unchanged");
   }
   PendingRecovery pending = std::move(*work_.take_recovery());
@@ -262,27 +263,26 @@ void EditorWindow::handle_controller_left() {
 // --------------------------------------------------- 12. welcome file chosen
 
 void EditorWindow::handle_welcome_file_chosen(WelcomeFileChosenEvent event) {
-  if (screen_kind_ != ScreenKind::Welcome || !welcome_ || !welcome_->busy) return;
-  welcome_->busy = false;
+  if (screens_.kind() != ScreenKind::Welcome || !screens_.welcome() || !screens_.welcome()->busy) return;
+  screens_.welcome()->busy = false;
   if (event.path) {
     const std::filesystem::path path(*event.path);
     if (event.grant) {
-      welcome_->chosen_folder = *event.path;
+      screens_.welcome()->chosen_folder = *event.path;
     } else if (path.extension() == ".zqv") {
       std::optional<PackageLocator> located;
       if (document_store_) located = approved_root_relative(document_store_->roots(), *event.path);
       if (located && import_ports_ && import_ports_->import_source && import_ports_->zqv) {
-        submit_welcome_job(WelcomeJob::Import{ZqvImportRequest{*located, import_ports_->zqv,
-                                                               import_ports_->import_source,
-                                                               import_ports_->workspaces}});
+        screens_.submit_welcome_job(WelcomeJob::Import{
+            ZqvImportRequest{*located, import_ports_->zqv, import_ports_->import_source, import_ports_->workspaces}});
       } else {
-        welcome_->message = "Tovrek source is not approved or unavailable";
+        screens_.welcome()->message = "Tovrek source is not approved or unavailable";
       }
     } else {
-      submit_welcome_job(WelcomeJob::Open{*event.path});
+      screens_.submit_welcome_job(WelcomeJob::Open{*event.path});
     }
   }
-  refresh_welcome();
+  screens_.refresh_welcome();
 }
 
 }  // namespace florn::renderer::window

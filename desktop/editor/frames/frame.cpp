@@ -111,9 +111,10 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
 
 EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Texture>& capture, Instant) {
   // 1. A full-window screen draws alone: onboarding, then settings, then welcome.
-  if (onboarding_open_ || screen_kind_ == ScreenKind::Onboarding) return draw_full_window(ScreenKind::Onboarding, capture);
-  if (screen_kind_ == ScreenKind::Settings) return draw_full_window(ScreenKind::Settings, capture);
-  if (screen_kind_ == ScreenKind::Welcome) return draw_full_window(ScreenKind::Welcome, capture);
+  if (onboarding_open_ || screens_.kind() == ScreenKind::Onboarding)
+    return draw_full_window(ScreenKind::Onboarding, capture);
+  if (screens_.kind() == ScreenKind::Settings) return draw_full_window(ScreenKind::Settings, capture);
+  if (screens_.kind() == ScreenKind::Welcome) return draw_full_window(ScreenKind::Welcome, capture);
 
   // 2. The editor.
   protocol::CaptureReport report;
@@ -124,7 +125,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   // the one its point triggers read; in present mode its own window
   // draws it and this one keeps the editor.
   const prototype::PrototypeScreenRender* playing =
-      prototype_running_ && !present_ ? playback_screen_.get() : nullptr;
+      screens_.playback().running && !screens_.present() ? screens_.playback().screen.get() : nullptr;
   const camera::Camera2d view =
       playing != nullptr ? camera::Camera2d{playing->centre, playing->viewport, playing->scale} : camera_;
   // The panels, recorded once and drawn by one band pass.
@@ -222,8 +223,9 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
   std::vector<BandView> bands;
   if (const domain::Scene* scene = full_window_scene()) bands.push_back({scene, {0.0F, 0.0F, design.x, design.y}});
   // The chooser sheet lies over the welcome screen, across the window.
-  if (welcome_chooser_) {
-    bands.push_back({&welcome_chooser_->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
+  if (screens_.welcome_chooser()) {
+    bands.push_back(
+        {&screens_.welcome_chooser()->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
   }
   // The text menu a secondary press opened on the screen's field, over it.
   selection::Overlay menu;

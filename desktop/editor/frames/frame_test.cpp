@@ -20,7 +20,7 @@ namespace florn::renderer::window {
 struct EditorWindow::FrameTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void set_screen(EditorWindow& w, ScreenKind kind, bool onboarding) {
-    w.screen_kind_ = kind;
+    w.screens_.kind() = kind;
     w.onboarding_open_ = onboarding;
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {

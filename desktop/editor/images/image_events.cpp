@@ -90,7 +90,7 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
     control_.answer(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   const std::string_view word = image_import_word(kind);
-  if (prototype_running_) return refuse(fmt::format("{} import is disabled during prototype playback", word));
+  if (screens_.playback().running) return refuse(fmt::format("{} import is disabled during prototype playback", word));
   if (!version) return refuse("invalid request envelope");
   if (*version != project_version()) return refuse("stale project version");
   if (session_.revision() == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
@@ -175,7 +175,8 @@ void EditorWindow::finish_image_import(image_assets::ImportOutcome outcome) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     answer_image_operation(std::move(pending.request), std::move(reply));
   };
-  if (prototype_running_) return answer(refused("image import completion was discarded during prototype playback"));
+  if (screens_.playback().running)
+    return answer(refused("image import completion was discarded during prototype playback"));
   if (image_project_context(pending.context) != outcome.context || pending.generation != outcome.generation ||
       pending.context != operation_context()) {
     return answer(refused("stale project version"));
@@ -236,8 +237,8 @@ void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
     answer_image_operation(std::move(pending.request), std::move(reply));
   };
   if (pending.kind != ImageImportKind::Svg || image_project_context(pending.context) != outcome.context ||
-      pending.generation != outcome.generation || pending.context != operation_context() ||
-      !image_assets_ || image_assets_->generation() != pending.generation || prototype_running_) {
+      pending.generation != outcome.generation || pending.context != operation_context() || !image_assets_ ||
+      image_assets_->generation() != pending.generation || screens_.playback().running) {
     return answer(refused("stale SVG import"));
   }
   if (!outcome.imported) return answer(refused(outcome.imported.error()));
@@ -344,8 +345,9 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
 // its frame never draws, are not asked for.
 std::set<domain::AssetId> EditorWindow::visible_image_assets() const {
   std::set<domain::AssetId> visible;
-  if (prototype_running_ && playback_screen_) {
-    collect_display_list_assets(session_.document(), *playback_screen_->list, 0, visible, playback_screen_->scale);
+  if (screens_.playback().running && screens_.playback().screen) {
+    collect_display_list_assets(session_.document(), *screens_.playback().screen->list, 0, visible,
+                                screens_.playback().screen->scale);
     return visible;
   }
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -438,7 +440,7 @@ void EditorWindow::admit_decoded_image(const domain::AssetId& id, application::i
       return;
     }
     // The Present window draws with its own device.
-    if (present_ && present_->gpu) (void)present_->gpu->upload_image(id, image);
+    if (screens_.present() && screens_.present()->gpu) (void)screens_.present()->gpu->upload_image(id, image);
     if (auto held = work_.held_images().images.find(id); held != work_.held_images().images.end()) {
       work_.held_images().total -= std::min<std::uint64_t>(work_.held_images().total, held->second.pixels.size());
       work_.held_images().images.erase(held);

@@ -108,7 +108,9 @@ std::optional<protocol::Reply> EditorWindow::press_key_command(const protocol::C
   return std::nullopt;
 }
 
-bool EditorWindow::main_view() const { return !settings_ && !onboarding_open_ && screen_kind_ != ScreenKind::Settings; }
+bool EditorWindow::main_view() const {
+  return !screens_.settings() && !onboarding_open_ && screens_.kind() != ScreenKind::Settings;
+}
 
 void EditorWindow::execute_command(protocol::Command command) {
   std::visit(
@@ -117,7 +119,7 @@ void EditorWindow::execute_command(protocol::Command command) {
         if constexpr (!kAlwaysRuns<K>) {
           if (!main_view()) {
             if constexpr (!kInputKind<K>) return;
-          } else if (prototype_running_) {
+          } else if (screens_.playback().running) {
             if constexpr (!kInputKind<K> && !kFocusKind<K> && !std::is_same_v<K, C::PrototypeMode>) return;
           }
         }

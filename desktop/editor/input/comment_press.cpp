@@ -16,7 +16,7 @@
 namespace florn::renderer::window {
 
 bool EditorWindow::press_comment_tool() {
-  if (tool_ != protocol::Tool::Comment || prototype_running_ || !session_.open_scene()) return false;
+  if (tool_ != protocol::Tool::Comment || screens_.playback().running || !session_.open_scene()) return false;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() == domain::SceneKind::ThreeD) return false;
   reload_agent_threads();

@@ -57,7 +57,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   // A secondary press offers the menu of the panel row or text field under
   // it first; an open menu takes the press itself.
   if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && !context_menu_ &&
-      !bands_.floating_open() && !canvas_busy() && !prototype_running_ && panel_context_menu()) {
+      !bands_.floating_open() && !canvas_busy() && !screens_.playback().running && panel_context_menu()) {
     return;
   }
 
@@ -109,7 +109,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
 
   const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
   // The playing prototype takes the pointer; the canvas gets none of it.
-  if (prototype_running_ && route_to_playback(event)) return;
+  if (screens_.playback().running && route_to_playback(event)) return;
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
     cursor_position_ = {moved->x, moved->y};
     pointer_moved();

@@ -104,7 +104,7 @@ std::uint8_t arrange_direction(shortcuts::Arrange order) {
 // -------------------------------------------------------------- key road
 
 protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key) {
-  if (settings_) {
+  if (screens_.settings()) {
     if (key.pressed && named(key.key, shell::NamedKey::escape)) {
       close_settings();
       reset_outbox();
@@ -112,7 +112,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
     return ok();
   }
   if (!key.pressed) {
-    if (panel_keyboard_ || prototype_running_) return ok();
+    if (panel_keyboard_ || screens_.playback().running) return ok();
     if (text_entry_) {
       if (text_entry_fits()) return ok();
       end_text_entry();
@@ -145,7 +145,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
     }
     return ok();
   }
-  if (panel_keyboard_ || prototype_running_) return ok();
+  if (panel_keyboard_ || screens_.playback().running) return ok();
   // While text is edited the arrange shortcuts never reach the canvas.
   if (text_entry_ && (modifiers & shell::Modifier::command) != 0) {
     const shortcuts::Binding* plain = first_row(key.key, shell::Modifiers{});

@@ -174,9 +174,9 @@ TEST(Keys, APanelHoldingTheKeyboardSwallowsKeysButNotTheSettingsShortcut) {
   k.press(std::string("r"));
   EXPECT_EQ(k.w->tool(), protocol::Tool::Select);
   k.press(std::string(","), shell::Modifier::command);
-  EXPECT_TRUE(k.w->settings_screen().has_value());
+  EXPECT_TRUE(k.w->screens().settings().has_value());
   k.press(shell::NamedKey::escape);
-  EXPECT_FALSE(k.w->settings_screen().has_value()) << "Escape closes the settings window";
+  EXPECT_FALSE(k.w->screens().settings().has_value()) << "Escape closes the settings window";
   k.w->execute_command(protocol::Command{protocol::Command::Unfocus{}});
   k.press(std::string("r"));
   EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);

@@ -54,7 +54,7 @@ std::optional<domain::NodeId> hovered_node(const prototype::PrototypeRuntime& ru
 // ---------------------------------------------------------------- triggers
 
 bool EditorWindow::fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node) {
-  const prototype::PrototypeVersion version = prototype_runtime_.version();
+  const prototype::PrototypeVersion version = screens_.playback().runtime.version();
   protocol::PrototypeRequest::Trigger trigger;
   trigger.session = version.session;
   trigger.revision = version.revision;
@@ -70,20 +70,21 @@ bool EditorWindow::fire_prototype_trigger(domain::TriggerKind kind, bool ended, 
 }
 
 void EditorWindow::track_prototype_hover(std::optional<base::Vec2> moved_to) {
-  if (!prototype_running_) return;
+  if (!screens_.playback().running) return;
   std::optional<domain::NodeId> found;
-  if (moved_to && playback_screen_) {
-    if (auto hit = playback_screen_->hit_at_screen_point(session_.document(), moved_to->x, moved_to->y)) found = hit->target;
+  if (moved_to && screens_.playback().screen) {
+    if (auto hit = screens_.playback().screen->hit_at_screen_point(session_.document(), moved_to->x, moved_to->y))
+      found = hit->target;
   }
-  const std::optional<domain::NodeId> hovered = hovered_node(prototype_runtime_);
+  const std::optional<domain::NodeId> hovered = hovered_node(screens_.playback().runtime);
   if (found && hovered == found) return;
   if (hovered && !fire_prototype_trigger(domain::TriggerKind::Hover, true, *hovered)) {
     // Out of the hit test's reach: the pointer leaves it without its
     // hover-ended interaction, or it would stay over it for good.
-    if (const auto* running = std::get_if<prototype::PrototypeRunning>(&prototype_runtime_.state())) {
+    if (const auto* running = std::get_if<prototype::PrototypeRunning>(&screens_.playback().runtime.state())) {
       prototype::PointerState left = running->pointer;
       left.over.reset();
-      (void)prototype_runtime_.move_pointer(prototype_runtime_.version(), left);
+      (void)screens_.playback().runtime.move_pointer(screens_.playback().runtime.version(), left);
     }
   }
   if (found) (void)fire_prototype_trigger(domain::TriggerKind::Hover, false, *found);
@@ -92,37 +93,37 @@ void EditorWindow::track_prototype_hover(std::optional<base::Vec2> moved_to) {
 // ------------------------------------------------------------ window events
 
 void EditorWindow::prototype_window_event(const shell::WindowEvent& event) {
-  if (!prototype_running_) return;
+  if (!screens_.playback().running) return;
   const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   const auto scroll = [&](base::Vec2 points) {
-    if (!playback_screen_) return;
-    const float zoom = playback_screen_->scale > 0.0F ? playback_screen_->scale : 1.0F;
-    auto outcome = playback_screen_->scroll_by(session_.document(), pointer, points / zoom);
+    if (!screens_.playback().screen) return;
+    const float zoom = screens_.playback().screen->scale > 0.0F ? screens_.playback().screen->scale : 1.0F;
+    auto outcome = screens_.playback().screen->scroll_by(session_.document(), pointer, points / zoom);
     if (!outcome) {
       spdlog::warn("could not scroll prototype error={}", outcome.error().message());
       return;
     }
     const auto* scrolled = std::get_if<prototype::ScrollOutcome::Scrolled>(&outcome->value);
     if (scrolled == nullptr) return;
-    auto recorded = prototype_runtime_.set_scroll(prototype_runtime_.version(), scrolled->frame, scrolled->offset.x,
-                                                  scrolled->offset.y);
+    auto recorded = screens_.playback().runtime.set_scroll(screens_.playback().runtime.version(), scrolled->frame,
+                                                           scrolled->offset.x, scrolled->offset.y);
     if (!recorded) spdlog::warn("could not scroll prototype error={}", recorded.error().message());
     request_redraw();
   };
   std::visit(base::Overloaded{
                  [&](const shell::events::Focused& focused) {
                    if (focused.gained) return;
-                   if (auto pressed = pressed_node(prototype_runtime_)) {
+                   if (auto pressed = pressed_node(screens_.playback().runtime)) {
                      fire_prototype_trigger(domain::TriggerKind::Press, true, *pressed);
                    }
-                   prototype_pointer_.pressed = false;
+                   screens_.playback().pointer.pressed = false;
                    track_prototype_hover(std::nullopt);
                  },
                  [&](const shell::events::ModifiersChanged& changed) { modifiers_ = changed.modifiers; },
                  [&](const shell::events::CursorMoved& moved) {
                    const base::Vec2 at{static_cast<float>(moved.x), static_cast<float>(moved.y)};
                    cursor_position_ = {moved.x, moved.y};
-                   prototype_pointer_.position = at;
+                   screens_.playback().pointer.position = at;
                    track_prototype_hover(at);
                  },
                  [&](const shell::events::CursorLeft&) { track_prototype_hover(std::nullopt); },
@@ -135,11 +136,12 @@ void EditorWindow::prototype_window_event(const shell::WindowEvent& event) {
                  },
                  [&](const shell::events::MouseInput& input) {
                    if (input.button != shell::MouseButton::left) return;
-                   prototype_pointer_.position = pointer;
-                   prototype_pointer_.pressed = input.pressed;
+                   screens_.playback().pointer.position = pointer;
+                   screens_.playback().pointer.pressed = input.pressed;
                    std::optional<domain::NodeId> hit;
-                   if (playback_screen_) {
-                     if (auto found = playback_screen_->hit_at_screen_point(session_.document(), pointer.x, pointer.y)) {
+                   if (screens_.playback().screen) {
+                     if (auto found = screens_.playback().screen->hit_at_screen_point(session_.document(), pointer.x,
+                                                                                      pointer.y)) {
                        hit = found->target;
                      }
                    }
@@ -147,13 +149,13 @@ void EditorWindow::prototype_window_event(const shell::WindowEvent& event) {
                      if (hit) fire_prototype_trigger(domain::TriggerKind::Press, false, *hit);
                      return;
                    }
-                   const std::optional<domain::NodeId> pressed = pressed_node(prototype_runtime_);
+                   const std::optional<domain::NodeId> pressed = pressed_node(screens_.playback().runtime);
                    if (!pressed) return;
                    // A release that changes the screen (or lands elsewhere)
                    // is no click.
-                   const std::optional<Shown> before = shown_of(prototype_runtime_);
+                   const std::optional<Shown> before = shown_of(screens_.playback().runtime);
                    fire_prototype_trigger(domain::TriggerKind::Press, true, *pressed);
-                   if (hit != pressed || shown_of(prototype_runtime_) != before) return;
+                   if (hit != pressed || shown_of(screens_.playback().runtime) != before) return;
                    fire_prototype_trigger(domain::TriggerKind::Click, false, *pressed);
                  },
                  [](const auto&) {},
@@ -168,7 +170,7 @@ protocol::Reply EditorWindow::set_prototype_mode(std::uint64_t fingerprint, std:
   if (current.view != fingerprint || current.index != scene_index) {
     return protocol::Reply::refused("prototype mode view is stale");
   }
-  if (on == prototype_running_) return prototype_answer();
+  if (on == screens_.playback().running) return prototype_answer();
   if (on) {
     if (!session_.open_scene()) return protocol::Reply::refused("no active scene");
     const protocol::Reply started =
@@ -176,15 +178,15 @@ protocol::Reply EditorWindow::set_prototype_mode(std::uint64_t fingerprint, std:
     outbox_.post(inspector_key());
     if (std::holds_alternative<protocol::Reply::Refused>(started.value)) return started;
     // The chrome started it: the window's clock drives it from now on.
-    prototype_clock_anchor_ = window_now();
-    prototype_last_tick_ = prototype_clock_anchor_;
+    screens_.playback().clock_anchor = window_now();
+    screens_.playback().last_tick = screens_.playback().clock_anchor;
     restore_keyboard_focus();
     return started;
   }
-  const protocol::Reply stopped = stop_prototype_request(prototype_runtime_.version());
+  const protocol::Reply stopped = stop_prototype_request(screens_.playback().runtime.version());
   outbox_.post(inspector_key());
   if (std::holds_alternative<protocol::Reply::Refused>(stopped.value)) return stopped;
-  prototype_last_tick_.reset();
+  screens_.playback().last_tick.reset();
   restore_keyboard_focus();
   return stopped;
 }

@@ -62,10 +62,10 @@ struct Playing {
   }
 
   [[nodiscard]] const prototype::PrototypeRunning& running() const {
-    return std::get<prototype::PrototypeRunning>(window->prototype_runtime().state());
+    return std::get<prototype::PrototypeRunning>(window->screens().playback().runtime.state());
   }
   // The view pixel showing scene point `p`.
-  [[nodiscard]] base::Vec2 pixel(base::Vec2 p) const { return window->playback_screen()->pixel_of(p); }
+  [[nodiscard]] base::Vec2 pixel(base::Vec2 p) const { return window->screens().playback().screen.get()->pixel_of(p); }
 
   void move(base::Vec2 scene_point) {
     const base::Vec2 at = pixel(scene_point);
@@ -152,13 +152,14 @@ TEST(PrototypePlaybackInput, HoverFollowsThePointerFromNodeToNode) {
   Playing play(clicks, clicks);
   play.move(kOnCard);
   EXPECT_EQ(play.running().pointer.over, std::optional(play.doc.home_card));
-  const std::uint64_t entered = play.window->prototype_runtime().version().revision;
+  const std::uint64_t entered = play.window->screens().playback().runtime.version().revision;
   play.move({kOnCard.x + 5, kOnCard.y + 5});
-  EXPECT_EQ(play.window->prototype_runtime().version().revision, entered) << "moving within a node fires nothing";
+  EXPECT_EQ(play.window->screens().playback().runtime.version().revision, entered)
+      << "moving within a node fires nothing";
   // From the card to the screen behind it: left, then entered.
   play.move(kOnHome);
   EXPECT_EQ(play.running().pointer.over, std::optional(play.doc.home));
-  EXPECT_EQ(play.window->prototype_runtime().version().revision, entered + 2);
+  EXPECT_EQ(play.window->screens().playback().runtime.version().revision, entered + 2);
   play.window->prototype_window_event(shell::events::CursorLeft{});
   EXPECT_EQ(play.running().pointer.over, std::nullopt);
 }
@@ -187,7 +188,7 @@ TEST(PrototypePlaybackInput, OneWheelLineScrollsFortyPointsOverTheZoom) {
   for (const Case& c : {Case{375, 812, 1, 40}, Case{750 + 560, 1624 + 48, 2, 20}}) {
     SCOPED_TRACE(c.zoom);
     Playing play({}, {}, c.width, c.height);
-    ASSERT_FLOAT_EQ(play.window->playback_screen()->scale, c.zoom);
+    ASSERT_FLOAT_EQ(play.window->screens().playback().screen.get()->scale, c.zoom);
     const float before = play.running().scrolls.of(play.doc.list).y;
     play.move(kOnList);
     play.window->prototype_window_event(shell::events::MouseWheelLines{0, -1});
@@ -198,11 +199,11 @@ TEST(PrototypePlaybackInput, OneWheelLineScrollsFortyPointsOverTheZoom) {
 TEST(PrototypePlaybackInput, WithoutPlaybackNothingIsFired) {
   PlaybackDocument doc;
   auto window = EditorWindow::create(WindowConfig{}, doc.document);
-  const prototype::PrototypeVersion before = window->prototype_runtime().version();
+  const prototype::PrototypeVersion before = window->screens().playback().runtime.version();
   window->prototype_window_event(shell::events::CursorMoved{70, 55});
   window->prototype_window_event(shell::events::MouseInput{true, shell::MouseButton::left});
   window->prototype_window_event(shell::events::MouseWheelLines{0, -1});
-  EXPECT_EQ(window->prototype_runtime().version(), before);
+  EXPECT_EQ(window->screens().playback().runtime.version(), before);
 }
 
 // ------------------------------------------------------------ prototype mode
@@ -230,7 +231,7 @@ TEST(PrototypeMode, ViewKeyHashesTheSessionRevisionSceneTokenAndState) {
     put_u64(version.revision);
     put_u64(1);
     put(doc.page.bytes());
-    put(window->prototype_runtime().version().session.bytes);
+    put(window->screens().playback().runtime.version().session.bytes);
     bytes.push_back(running ? 1 : 0);
     return base::siphash13(0, 0, bytes);
   };
@@ -253,11 +254,11 @@ TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
   const protocol::Event::PrototypeMode key = key_of(*window);
   EXPECT_EQ(refusal(window->set_prototype_mode(key.view + 1, key.index, true)), "prototype mode view is stale");
   EXPECT_EQ(refusal(window->set_prototype_mode(key.view, key.index + 1, true)), "prototype mode view is stale");
-  EXPECT_FALSE(window->prototype_running());
+  EXPECT_FALSE(window->screens().playback().running);
 
   const Reply started = window->set_prototype_mode(key.view, key.index, true);
   ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(started.value)) << refusal(started);
-  EXPECT_TRUE(window->prototype_running());
+  EXPECT_TRUE(window->screens().playback().running);
   const std::vector<protocol::Event> posted = window->outbox().take();
   ASSERT_FALSE(posted.empty());
   EXPECT_EQ(std::get<protocol::Event::PrototypeMode>(posted.back().value), key_of(*window)) << "the new key is posted";
@@ -265,17 +266,17 @@ TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
   // The key it was started under is stale now.
   EXPECT_EQ(refusal(window->set_prototype_mode(key.view, key.index, false)), "prototype mode view is stale");
   // On again answers the state and starts nothing.
-  const prototype::PrototypeVersion playing = window->prototype_runtime().version();
+  const prototype::PrototypeVersion playing = window->screens().playback().runtime.version();
   const protocol::Event::PrototypeMode on = key_of(*window);
   const Reply again = window->set_prototype_mode(on.view, on.index, true);
   ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(again.value));
-  EXPECT_EQ(window->prototype_runtime().version(), playing);
+  EXPECT_EQ(window->screens().playback().runtime.version(), playing);
 
   // Off through the control road, as a panel's command travels.
   const Reply stopped =
       window->control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
   EXPECT_TRUE(std::holds_alternative<Reply::Prototype>(stopped.value)) << refusal(stopped);
-  EXPECT_FALSE(window->prototype_running());
+  EXPECT_FALSE(window->screens().playback().running);
   EXPECT_FALSE(key_of(*window).running);
 }
 
@@ -283,10 +284,10 @@ TEST(PrototypeMode, PresentPlaysOnTheRuntime) {
   PlaybackDocument doc;
   auto window = EditorWindow::create(WindowConfig{}, doc.document);
   ASSERT_TRUE(window->start_prototype(doc.page, doc.home));
-  ASSERT_TRUE(std::holds_alternative<prototype::PrototypeRunning>(window->prototype_runtime().state()));
-  EXPECT_TRUE(window->stop_prototype(window->prototype_runtime_token()));
-  EXPECT_FALSE(window->prototype_running());
-  EXPECT_TRUE(std::holds_alternative<prototype::PrototypeStopped>(window->prototype_runtime().state()));
+  ASSERT_TRUE(std::holds_alternative<prototype::PrototypeRunning>(window->screens().playback().runtime.state()));
+  EXPECT_TRUE(window->stop_prototype(window->screens().playback().runtime_token()));
+  EXPECT_FALSE(window->screens().playback().running);
+  EXPECT_TRUE(std::holds_alternative<prototype::PrototypeStopped>(window->screens().playback().runtime.state()));
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
 
   if (session_.gesture()) return std::unexpected(std::string("a gesture is already open"));
   if (work_.save_commit_pending()) return std::unexpected(MutationError::SaveInProgress{}.message());
-  if (prototype_running_) return std::unexpected(std::string("document replacement is disabled during prototype playback"));
+  if (screens_.playback().running)
+    return std::unexpected(std::string("document replacement is disabled during prototype playback"));
   if (transform_drag_ || gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{}.message());
   if (auto begun = begin_gesture(); !begun) return std::unexpected(begun.error().message());
 

@@ -30,7 +30,8 @@ void EditorWindow::set_clipboard(std::shared_ptr<const application::clipboard::C
 bool EditorWindow::panel_context_menu() {
   const double scale = std::max(scale_factor_, 0.1);
   const base::Vec2 p{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
-  const bool screen_shown = agent_desk_.onboarding().band.has_value() || welcome_.has_value() || settings_.has_value();
+  const bool screen_shown =
+      agent_desk_.onboarding().band.has_value() || screens_.welcome().has_value() || screens_.settings().has_value();
 
   // A stacked row of the inspector (paints, effects, strokes) has its own
   // menu.
@@ -66,12 +67,12 @@ bool EditorWindow::panel_context_menu() {
       agent_desk_.onboarding().band->dirty = true;
       rebuild_onboarding();
     }
-  } else if (welcome_ && !welcome_chooser_ && !settings_) {
-    if (const std::optional<bool> name = welcome_->band.text_context(p.x, p.y)) {
+  } else if (screens_.welcome() && !screens_.welcome_chooser() && !screens_.settings()) {
+    if (const std::optional<bool> name = screens_.welcome()->band.text_context(p.x, p.y)) {
       target = TextFocus::Welcome;
       has_selection = *name;
-      welcome_->band.dirty = true;
-      refresh_welcome();
+      screens_.welcome()->band.dirty = true;
+      screens_.refresh_welcome();
     }
   } else if (!screen_shown) {
     if (const std::optional<bool> inspector = bands_.inspector_text_context(p.x, p.y)) {
@@ -116,7 +117,8 @@ bool EditorWindow::text_menu_pointer(const shell::WindowEvent& event) {
     return false;
   }
   // The screen it opened on has gone (a project opened): so does the menu.
-  if ((text_focus_ == TextFocus::Welcome && !welcome_) || (text_focus_ == TextFocus::Onboarding && !agent_desk_.onboarding().band)) {
+  if ((text_focus_ == TextFocus::Welcome && !screens_.welcome()) ||
+      (text_focus_ == TextFocus::Onboarding && !agent_desk_.onboarding().band)) {
     bands_.close_floating();
     text_focus_ = TextFocus::None;
     request_redraw();
@@ -173,7 +175,7 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
       apply_band_intents(bands_.text_menu_key(BandSlot::LeftPanel, event));
       break;
     case TextFocus::Welcome:
-      if (welcome_) handle_welcome_intents(welcome_->band.key(event));
+      if (screens_.welcome()) handle_welcome_intents(screens_.welcome()->band.key(event));
       break;
     case TextFocus::Onboarding:
       if (agent_desk_.onboarding().band) apply_onboarding_intents(onboarding_key(*agent_desk_.onboarding().band, event, clipboard_.get()));

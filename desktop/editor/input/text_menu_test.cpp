@@ -243,7 +243,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
     ASSERT_TRUE(bounds.has_value());
     press(menu->x + bounds->x + bounds->width / 2, menu->y + bounds->y + bounds->height / 2, shell::MouseButton::left);
   };
-  const auto& band = window->welcome_screen()->band;
+  const auto& band = window->screens().welcome()->band;
   const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
   ASSERT_TRUE(field.has_value()) << "the form shows no name field";
   const float x = field->x + field->width / 2;
@@ -255,7 +255,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
 
   press(x, y, shell::MouseButton::left);
   for (const char* letter : {"D", "e", "m", "o"}) key(std::string(letter), std::string(letter));
-  ASSERT_EQ(window->welcome_screen()->name, "Demo");
+  ASSERT_EQ(window->screens().welcome()->name, "Demo");
 
   // The caret at the end: only Paste is live; Escape closes the menu and
   // leaves the field as it was.
@@ -279,10 +279,10 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   EXPECT_EQ(window->text_focus(), TextFocus::None);
   EXPECT_EQ(clipboard->text, "Demo");
   key(shell::NamedKey::backspace, std::nullopt);
-  ASSERT_EQ(window->welcome_screen()->name, "");
+  ASSERT_EQ(window->screens().welcome()->name, "");
   press(x, y, shell::MouseButton::right);
   choose(2);
-  EXPECT_EQ(window->welcome_screen()->name, "Demo");
+  EXPECT_EQ(window->screens().welcome()->name, "Demo");
   EXPECT_EQ(band.session()->text(), "Demo");
 
   // Cut takes the selection out and onto the clipboard.
@@ -290,7 +290,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   clipboard->text.reset();
   press(x, y, shell::MouseButton::right);
   choose(0);
-  EXPECT_EQ(window->welcome_screen()->name, "");
+  EXPECT_EQ(window->screens().welcome()->name, "");
   EXPECT_EQ(clipboard->text, "Demo");
 }
 
@@ -316,19 +316,19 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
       send(ev::KeyboardInput{letter, letter, false, false, 0});
     }
   };
-  const auto& band = window->welcome_screen()->band;
+  const auto& band = window->screens().welcome()->band;
   const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
   ASSERT_TRUE(field.has_value());
   const float y = field->y + field->height / 2;
   press(field->x + field->width / 2, y);
   type("Ab cd");
-  ASSERT_EQ(window->welcome_screen()->name, "Ab cd");
+  ASSERT_EQ(window->screens().welcome()->name, "Ab cd");
   // The window x of the middle of glyph `i` of the name as it is drawn.
   layout::Shaper measure;
   const auto middle = [&](std::size_t i) {
     const ui::NodeId value = ui::role_id("welcome/name/value");
     const auto* text = band.surface.scene.node(value)->data.get_if<domain::Text>();
-    const std::string& name = window->welcome_screen()->name;
+    const std::string& name = window->screens().welcome()->name;
     const float before = ui::TextField::prefix_width(name, text->spans.front(), measure, i);
     const float after = ui::TextField::prefix_width(name, text->spans.front(), measure, i + 1);
     return band.surface.bounds_of(value)->x + (before + after) / 2;
@@ -339,14 +339,14 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
   // was typed there; a press at the end between them is no double.
   press(middle(1) - 1, y);
   type("1");
-  EXPECT_EQ(window->welcome_screen()->name, "A1b cd");
+  EXPECT_EQ(window->screens().welcome()->name, "A1b cd");
   press(end, y);
   press(middle(1) + 1, y);
   type("2");
-  EXPECT_EQ(window->welcome_screen()->name, "A12b cd");
+  EXPECT_EQ(window->screens().welcome()->name, "A12b cd");
   press(end, y);
   type("!");
-  EXPECT_EQ(window->welcome_screen()->name, "A12b cd!") << "a press past the text puts the caret at its end";
+  EXPECT_EQ(window->screens().welcome()->name, "A12b cd!") << "a press past the text puts the caret at its end";
 
   // Two presses on "cd": the word goes, the rest stays; a third press
   // right after is a single one again.
@@ -354,10 +354,10 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
   press(on_cd, y);
   press(on_cd, y);
   type("Z");
-  EXPECT_EQ(window->welcome_screen()->name, "A12b Z!");
+  EXPECT_EQ(window->screens().welcome()->name, "A12b Z!");
   press(middle(0) - 2, y);
   type("<");
-  EXPECT_EQ(window->welcome_screen()->name, "<A12b Z!");
+  EXPECT_EQ(window->screens().welcome()->name, "<A12b Z!");
 }
 
 }  // namespace

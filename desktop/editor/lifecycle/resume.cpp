@@ -66,7 +66,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   system_theme_.reset();
   apply_theme();
 
-  const bool welcome = welcome_.has_value();
+  const bool welcome = screens_.welcome().has_value();
   shell::WindowAttributes attributes;
   attributes.title = config_.application_name;
   attributes.width = welcome ? kWelcomeWidth : logical_side(config_.design.width);
@@ -110,8 +110,8 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   gpu_ = std::make_unique<Gpu>(std::move(*gpu));
   native_window_ = std::move(window);
   if (!clipboard_) set_clipboard(std::make_shared<platform::SdlClipboard>());
-  welcome_layout_deferred_ = false;
-  if (welcome_) submit_welcome_job(WelcomeJob::Refresh{});
+  screens_.defer_welcome_layout(false);
+  if (screens_.welcome()) screens_.submit_welcome_job(WelcomeJob::Refresh{});
   rebuild_overlay_bands();
   request_redraw();
 }
@@ -166,10 +166,7 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
 
 void EditorWindow::fit_window_to_screen() {
   // The project menu lists the recent projects the welcome screen found.
-  if (welcome_) recent_projects_ = welcome_->recents;
-  welcome_.reset();
-  welcome_chooser_.reset();
-  if (screen_kind_ == ScreenKind::Welcome) screen_kind_ = ScreenKind::None;
+  if (auto recents = screens_.end_welcome()) recent_projects_ = std::move(*recents);
   if (!native_window_) return;
   shell::Window& window = *native_window_;
 
@@ -194,8 +191,8 @@ void EditorWindow::fit_window_to_screen() {
   const double scale = usable_scale_factor(window.scale_factor());
   const shell::PhysicalSize target =
       fit_target(visible, inner, window.outer_size(), config_.design.width, config_.design.height, scale);
-  fit_.reset();
-  fit_.emplace(WindowFit{visible, target, inner});
+  screens_.fit().reset();
+  screens_.fit().emplace(WindowFit{visible, target, inner});
 
   // The shell asks the window manager; the Resized event finishes the fit.
   window.request_inner_size(target);
@@ -203,12 +200,12 @@ void EditorWindow::fit_window_to_screen() {
 }
 
 void EditorWindow::finish_window_fit(shell::PhysicalSize size) {
-  if (!native_window_ || !fit_ || size.width == 0 || size.height == 0) return;
+  if (!native_window_ || !screens_.window_fit_pending()) return;
   shell::Window& window = *native_window_;
   if (window.inner_size() != size) return;
-  // A late report of the old size.
-  if (size == fit_->inner_before && size != fit_->target) return;
-  const WindowFit fit = *std::exchange(fit_, std::nullopt);
+  const std::optional<WindowFit> completed = screens_.complete_fit(size);
+  if (!completed) return;
+  const WindowFit& fit = *completed;
   if (fit.visible) {
     const auto [x, y] = centred_in(*fit.visible, window.outer_size());
     window.set_position(x, y);
@@ -232,7 +229,7 @@ protocol::Reply EditorWindow::show_settings_notice(std::uint8_t kind) {
 
 void EditorWindow::request_present() {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  present_requested_ = scene != nullptr && scene->kind() == domain::SceneKind::TwoD;
+  screens_.present_requested() = scene != nullptr && scene->kind() == domain::SceneKind::TwoD;
   if (shell::Window* present = present_native_window()) {
     present->set_visible(true);
     present->request_redraw();

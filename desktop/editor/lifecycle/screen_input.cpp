@@ -37,15 +37,15 @@ std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commi
 
 bool EditorWindow::takes_text_input() const {
   if (agent_desk_.onboarding().band) return agent_desk_.onboarding().band->editing.has_value();
-  if (welcome_chooser_ || image_chooser_) return true;
-  if (welcome_) return welcome_->band.editing;
-  if (settings_) return false;
+  if (screens_.welcome_chooser() || image_chooser_) return true;
+  if (screens_.welcome()) return screens_.welcome()->band.editing;
+  if (screens_.settings()) return false;
   return text_entry_open_ || agent_desk_.composer().omnibar_focus || bands_.holds_keyboard() ||
          (agent_desk_.comments().focused && agent_desk_.comments().target.has_value());
 }
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
-  if (!welcome_ && !settings_ && !agent_desk_.onboarding().band) return route_picker_image_chooser(event);
+  if (!screens_.up() && !agent_desk_.onboarding().band) return route_picker_image_chooser(event);
   // A text menu over the screen's field takes the pointer and the keys; a
   // secondary press on the field opens one.
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
@@ -107,21 +107,16 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
     request_redraw();
     return true;
   }
+  const ScreenEvent screen_event = pointer ? ScreenEvent(*pointer) : ScreenEvent(*key);
   // A chooser over the welcome screen takes everything while it is up.
-  if (welcome_chooser_) {
-    if (pointer) welcome_chooser_->pointer(*pointer);
-    if (key) welcome_chooser_->key(*key);
-    if (welcome_chooser_->finished()) {
-      welcome_chooser_.reset();
-    } else {
-      layout::Shaper measure;
-      welcome_chooser_->surface().layout(measure);
-    }
+  if (screens_.welcome_chooser()) {
+    screens_.chooser_input(screen_event);
     request_redraw();
     return true;
   }
-  if (settings_) {
-    std::vector<ui::Intent> intents = pointer ? settings_->pointer(*pointer) : settings_->key(*key);
+  Screen& up = *screens_.up();
+  std::vector<ui::Intent> intents = up.input(screen_event);
+  if (up.kind() == ScreenKind::Settings) {
     for (const ui::Intent& intent : intents) {
       if (intent.get_if<ui::Intent::CloseSettings>() != nullptr) {
         close_settings();
@@ -129,17 +124,17 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
       }
       if (const auto* theme = intent.get_if<ui::Intent::SetTheme>()) choose_theme(theme->theme);
     }
-    if (settings_) rebuild_overlay_bands();
+    if (screens_.settings()) rebuild_overlay_bands();
     request_redraw();
     return true;
   }
-  std::vector<ui::Intent> intents = pointer ? welcome_->band.pointer(*pointer) : welcome_->band.key(*key);
+  ui::Welcome& band = screens_.welcome()->band;
   if (primary_press && intents.empty()) {
     layout::Shaper measure;
-    (void)welcome_->band.place_text(x, y, extend, double_press, measure);
+    (void)band.place_text(x, y, extend, double_press, measure);
   }
   if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) update_tooltip(panel_clock_ms(), true);
-  if (!intents.empty() || welcome_->band.dirty || welcome_->band.surface.dirty) {
+  if (!intents.empty() || band.dirty || band.surface.dirty) {
     handle_welcome_intents(std::move(intents));
   }
   request_redraw();
@@ -250,10 +245,7 @@ std::expected<void, std::string> EditorWindow::open_welcome_chooser(bool grant, 
                                                                     {"florn", "zqv"}, "Open project", true},
                                            done);
   if (!chooser) return std::unexpected(chooser.error().message());
-  welcome_chooser_.reset();
-  welcome_chooser_.emplace(std::move(*chooser), palette_is_dark());
-  layout::Shaper measure;
-  welcome_chooser_->surface().layout(measure);
+  screens_.show_chooser(std::move(*chooser), palette_is_dark());
   return {};
 }
 

@@ -118,7 +118,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
         return;
       }
       case Phase::fitting: {
-        if (window.window_fit_pending() || log.count("editor window ready") == 0) return;
+        if (window.screens().window_fit_pending() || log.count("editor window ready") == 0) return;
         SDL_Window* sdl = SDL_GetWindowFromID(native->id());
         int w = 0, h = 0;
         SDL_GetWindowMinimumSize(sdl, &w, &h);
@@ -157,7 +157,7 @@ TEST(WelcomeWindow, OpensCentredAndAnOpenedProjectMakesItTheEditorWindow) {
   EXPECT_TRUE(walk.dark_seen);
   EXPECT_TRUE(walk.light_seen);
   EXPECT_EQ(walk.minimum, (std::pair{1064, 640}));
-  EXPECT_FALSE(window->welcome_screen());
+  EXPECT_FALSE(window->screens().welcome());
   EXPECT_EQ(window->document().scenes().size(), 1u);
   // The welcome worker was never there (its queue end went), so the first
   // refresh found it unavailable.

@@ -96,7 +96,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     }
     return;
   }
-  if (settings_) {
+  if (screens_.settings()) {
     if (close) {
       loop.exit();
     } else if (redraw) {
@@ -110,7 +110,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     }
     return;
   }
-  if (fit_) {
+  if (screens_.fit()) {
     if (close) {
       loop.exit();
     } else if (resized != nullptr) {
@@ -123,10 +123,10 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     }
     return;
   }
-  if (welcome_) {
+  if (screens_.welcome()) {
     if (close) {
       // Quitting always works: a chooser open now is dropped unanswered.
-      welcome_chooser_.reset();
+      screens_.welcome_chooser().reset();
       loop.exit();
     } else if (redraw) {
       // A client reads the project's version before it opens one: the
@@ -175,8 +175,9 @@ bool EditorWindow::frame_waits_for_client(Instant now) {
 
 bool EditorWindow::frame_waits_for_open(Instant now) {
   const bool opening =
-      welcome_ && (work_.pending_image_store() || (work_.pending_persistence() && work_.pending_persistence()->stage ==
-                                                                                      PersistenceStage::OpenOrImport));
+      screens_.welcome() &&
+      (work_.pending_image_store() ||
+       (work_.pending_persistence() && work_.pending_persistence()->stage == PersistenceStage::OpenOrImport));
   if (!opening) {
     open_frame_waiting_since_.reset();
     return false;
@@ -191,7 +192,8 @@ bool EditorWindow::frame_waits_for_images(Instant now) {
     return false;
   };
   if (!first_frame_of_document_) return done();
-  if (!image_assets_ || !work_.image_worker() || present_ || prototype_running_ || screen_kind_ != ScreenKind::None) {
+  if (!image_assets_ || !work_.image_worker() || screens_.present() || screens_.playback().running ||
+      screens_.kind() != ScreenKind::None) {
     return done();
   }
   if (image_frame_waiting_since_ && now - *image_frame_waiting_since_ >= kImageFrameLimit) return done();

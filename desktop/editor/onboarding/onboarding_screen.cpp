@@ -74,7 +74,7 @@ void EditorWindow::rebuild_onboarding() {
 // ---------------------------------------------------------------- opening
 
 void EditorWindow::open_onboarding() {
-  if (agent_desk_.onboarding().band || session_.gesture() || welcome_chooser_) return;
+  if (agent_desk_.onboarding().band || session_.gesture() || screens_.welcome_chooser()) return;
   end_text_entry();
   close_floating_widgets();
   onboarding_open_ = true;
@@ -136,7 +136,7 @@ void EditorWindow::on_agent_key_saved(const std::optional<std::string>& error) {
 void EditorWindow::finish_onboarding() {
   const bool shown = agent_desk_.onboarding().band.has_value() || onboarding_open_;
   // From the welcome screen with nothing open: a new local document.
-  if (shown && welcome_ && session_.document().scenes().empty()) {
+  if (shown && screens_.welcome() && session_.document().scenes().empty()) {
     auto created = application::themes::new_project("");
     if (!created) {
       spdlog::error("local editor could not open error={}", created.error().message());
@@ -149,9 +149,9 @@ void EditorWindow::finish_onboarding() {
   }
   agent_desk_.onboarding().band.reset();
   onboarding_open_ = false;
-  if (screen_kind_ == ScreenKind::Onboarding) screen_kind_ = ScreenKind::None;
+  if (screens_.kind() == ScreenKind::Onboarding) screens_.kind() = ScreenKind::None;
   if (!shown) return;
-  if (welcome_) {
+  if (screens_.welcome()) {
     fit_window_to_screen();
     request_redraw();
     return;

@@ -116,7 +116,7 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   };
   // A path the pen is drawing, or a create or path-point drag under way.
   const bool drawing = create_drag_.has_value() || (path_edit_.has_value() && path_edit_->pending.has_value());
-  if (prototype_running_ || session_.gesture() || transform_drag_ || marquee_ || gizmo_drag_ || drawing ||
+  if (screens_.playback().running || session_.gesture() || transform_drag_ || marquee_ || gizmo_drag_ || drawing ||
       work_.save_commit_pending()) {
     return refuse("the canvas is busy");
   }

@@ -6,6 +6,8 @@
 
 #include "editor/present/present_window.hpp"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,11 +16,10 @@
 #include <variant>
 #include <vector>
 
-#include <spdlog/spdlog.h>
-
 #include "base/uuid/uuid_generator.hpp"
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/frame.hpp"
+#include "editor/editor_window.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/present/bar_layout.hpp"
@@ -87,12 +88,14 @@ selection::RecordedOverlay recorded(scene_draw::DrawList list, const camera::Cam
 
 }  // namespace
 
-shell::Window* EditorWindow::present_native_window() const { return present_ ? present_->window.get() : nullptr; }
+shell::Window* EditorWindow::present_native_window() const {
+  return screens_.present() ? screens_.present()->window.get() : nullptr;
+}
 
 // ---------------------------------------------------------------- opening
 
 void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
-  if (present_ || !session_.open_scene()) return;
+  if (screens_.present() || !session_.open_scene()) return;
   // 1.
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return;
@@ -103,7 +106,7 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
   present::PresentControls controls;
   controls.device = scene->prototype_device();
   // 3.
-  if (prototype_running_) (void)stop_prototype(prototype_runtime_token());
+  if (screens_.playback().running) (void)stop_prototype(screens_.playback().runtime_token());
   if (auto started = start_prototype(scene_id, *frame); !started) {
     spdlog::warn("Present refused reason={}", started.error());
     return;
@@ -111,7 +114,7 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
   // 4 to 7.
   const auto fail = [&](const std::string& error) {
     spdlog::warn("could not open Present error={}", error);
-    (void)stop_prototype(prototype_runtime_token());
+    (void)stop_prototype(screens_.playback().runtime_token());
     request_redraw();
   };
   shell::WindowAttributes attributes;
@@ -140,7 +143,7 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
   state->controls = std::move(controls);
   state->start_scene = scene_id;
   state->start_frame = *frame;
-  present_ = std::move(state);
+  screens_.present() = std::move(state);
 
   // 10. Images that failed before get another chance.
   if (image_assets_) {
@@ -153,14 +156,14 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
   refresh_image_assets();
 
   // 11.
-  prototype_last_tick_ = Clock::now();
-  present_->window->set_visible(true);
-  present_->window->request_redraw();
+  screens_.playback().last_tick = Clock::now();
+  screens_.present()->window->set_visible(true);
+  screens_.present()->window->request_redraw();
 }
 
 void EditorWindow::close_present() {
-  present_.reset();
-  if (prototype_running_) (void)stop_prototype(prototype_runtime_token());
+  screens_.present().reset();
+  if (screens_.playback().running) (void)stop_prototype(screens_.playback().runtime_token());
   request_redraw();
 }
 
@@ -175,7 +178,7 @@ void EditorWindow::present_window_event(shell::ActiveEventLoop& loop, const shel
 // ----------------------------------------------------------------- events
 
 void EditorWindow::present_event(const shell::WindowEvent& event) {
-  std::unique_ptr<PresentWindow> state = std::move(present_);
+  std::unique_ptr<PresentWindow> state = std::move(screens_.present());
   if (!state) return;
   const auto scale = static_cast<float>(usable_scale_factor(state->window->scale_factor()));
   bool close = false;
@@ -235,8 +238,8 @@ void EditorWindow::present_event(const shell::WindowEvent& event) {
   // at its own view's point over the screen, as a focus loss elsewhere.
   if (!close && !restart && state->cursor.y >= present::kBarHeight * scale && !state->controls.picker_open) {
     std::optional<base::Vec2> point;
-    if (playback_screen_ && state->composition) {
-      point = state->composition->playback_point(*playback_screen_, state->cursor);
+    if (screens_.playback().screen && state->composition) {
+      point = state->composition->playback_point(*screens_.playback().screen, state->cursor);
     }
     if (point) {
       const CursorPosition saved = cursor_position_;
@@ -256,14 +259,14 @@ void EditorWindow::present_event(const shell::WindowEvent& event) {
   state->window->request_redraw();
   const domain::SceneId start_scene = state->start_scene;
   const domain::NodeId start_frame = state->start_frame;
-  present_ = std::move(state);
+  screens_.present() = std::move(state);
   // 4.
   if (restart) {
-    (void)stop_prototype(prototype_runtime_token());
+    (void)stop_prototype(screens_.playback().runtime_token());
     if (auto started = start_prototype(start_scene, start_frame); !started) {
       spdlog::warn("Present refused reason={}", started.error());
     }
-    prototype_last_tick_ = Clock::now();
+    screens_.playback().last_tick = Clock::now();
   }
   // 5.
   if (close) close_present();
@@ -272,15 +275,15 @@ void EditorWindow::present_event(const shell::WindowEvent& event) {
 // ------------------------------------------------------------------ frame
 
 void EditorWindow::present_frame(shell::ActiveEventLoop&) {
-  std::unique_ptr<PresentWindow> state = std::move(present_);
+  std::unique_ptr<PresentWindow> state = std::move(screens_.present());
   if (!state) return;
   // 1.
-  if (!playback_screen_) {
+  if (!screens_.playback().screen) {
     state.reset();
     close_present();
     return;
   }
-  const prototype::PrototypeScreenRender& playing = *playback_screen_;
+  const prototype::PrototypeScreenRender& playing = *screens_.playback().screen;
   const auto scale = static_cast<float>(usable_scale_factor(state->window->scale_factor()));
   const gpu::SurfaceConfiguration& surface = state->gpu->configuration();
   const auto w = static_cast<float>(surface.width);
@@ -292,7 +295,7 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
     state->composition.reset();
     state->controls.scroll = 0.0F;
   }
-  const PrototypeToken token = prototype_runtime_token();
+  const PrototypeToken token = screens_.playback().runtime_token();
   if (!state->composition || state->composition_token != token) {
     state->composition = present::Composition::prepare_scrolled(session_.document(), playing, state->controls.device,
                                                                   state->controls.fit, w, h, scale,
@@ -379,7 +382,7 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   // 10.
   Gpu& renderer = *state->gpu;
   shell::Window& native = *state->window;
-  present_ = std::move(state);
+  screens_.present() = std::move(state);
   request_visible_images(visible_image_assets());
   drain_image_requests();
 
@@ -400,10 +403,6 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
 
 // --------------------------------------------------------------- playback
 
-PrototypeToken EditorWindow::prototype_runtime_token() const {
-  return PrototypeToken{prototype_token_, prototype_generation_};
-}
-
 std::expected<void, std::string> EditorWindow::start_prototype(const domain::SceneId& scene,
                                                                const domain::NodeId& frame) {
   // The runtime plays it, so the pointer's triggers and the clock act on
@@ -413,26 +412,21 @@ std::expected<void, std::string> EditorWindow::start_prototype(const domain::Sce
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&started.value)) {
     return std::unexpected(refused->message);
   }
-  // A new session: its own token, a clock from zero, the pointer released.
-  prototype_token_ = prototype_runtime_.version().session;
-  prototype_generation_ = 0;
-  prototype_total_ms_ = 0;
-  prototype_step_end_ms_.reset();
-  prototype_step_finished_ = false;
-  prototype_pointer_ = PrototypePointer{};
+  screens_.playback().restart_clock();
   request_redraw();
   return {};
 }
 
 std::expected<void, std::string> EditorWindow::stop_prototype(const PrototypeToken& token) {
-  if (!prototype_running_) return std::unexpected(std::string("prototype playback is not running"));
-  if (token != prototype_runtime_token()) return std::unexpected(std::string("stale prototype runtime token"));
-  const protocol::Reply stopped = stop_prototype_request(prototype_runtime_.version());
+  if (!screens_.playback().running) return std::unexpected(std::string("prototype playback is not running"));
+  if (token != screens_.playback().runtime_token())
+    return std::unexpected(std::string("stale prototype runtime token"));
+  const protocol::Reply stopped = stop_prototype_request(screens_.playback().runtime.version());
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&stopped.value)) {
     return std::unexpected(refused->message);
   }
-  prototype_step_end_ms_.reset();
-  prototype_pointer_ = PrototypePointer{};
+  screens_.playback().step_end_ms.reset();
+  screens_.playback().pointer = PrototypePointer{};
   request_redraw();
   return {};
 }

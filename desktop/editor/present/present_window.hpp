@@ -12,9 +12,9 @@
 
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/present/composition.hpp"
 #include "editor/present/present_controls.hpp"
+#include "editor/screens/screens.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"

@@ -107,16 +107,17 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
         phase = Phase::opening;
         return;
       case Phase::opening: {
-        const PresentWindow* present = window.present_window();
+        const PresentWindow* present = window.screens().present().get();
         if (present == nullptr) return;
         check(present->window->id() != window.native_window()->id(), "Present is a window of its own");
         check(present->gpu != nullptr && present->gpu.get() != window.gpu(), "Present has its own renderer");
-        check(window.prototype_running() && window.playback_screen() != nullptr, "playback started");
+        check(window.screens().playback().running && window.screens().playback().screen.get() != nullptr,
+              "playback started");
         phase = Phase::shown;
         return;
       }
       case Phase::shown: {
-        const PresentWindow* present = window.present_window();
+        const PresentWindow* present = window.screens().present().get();
         if (present == nullptr || !present->composition) return;
         // The middle of "Home" as the composition places it.
         const base::Vec2 middle = present->composition->content.to_window({195, 422});
@@ -140,7 +141,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
       }
       case Phase::resizing: {
         if (window.window_size() != kEditorSize) return;
-        check(window.present_window() != nullptr, "Present stays open through the resize");
+        check(window.screens().present().get() != nullptr, "Present stays open through the resize");
         bar_presses(loop);
         phase = Phase::done;
         loop.exit();
@@ -152,7 +153,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
   }
 
   void bar_presses(shell::ActiveEventLoop& loop) {
-    const PresentWindow& present = *window.present_window();
+    const PresentWindow& present = *window.screens().present().get();
     const double scale = present.window->scale_factor();
     const float width = float(present.gpu->configuration().width / scale);
 
@@ -160,8 +161,8 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     // view; the device menu keeps it where it was.
     const base::Vec2 middle = present.composition->content.to_window({195, 422}) / float(scale);
     press(loop, middle);
-    check(window.prototype_pointer().position.has_value(), "the prototype saw the pointer");
-    const PrototypePointer before = window.prototype_pointer();
+    check(window.screens().playback().pointer.position.has_value(), "the prototype saw the pointer");
+    const PrototypePointer before = window.screens().playback().pointer;
 
     // The device chooser opens the menu; its fourth row picks that preset.
     press(loop, {width - 200, 24});
@@ -170,7 +171,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     check(!present.controls.picker_open, "a pick closes the menu");
     check(present.controls.device.model == std::optional<std::string>("iphone-16-pro-max"), "the fourth preset");
     check(present.controls.device.show == domain::DeviceShow::DeviceFrame, "the device is shown");
-    check(window.prototype_pointer() == before, "the menu's presses stay away from the prototype");
+    check(window.screens().playback().pointer == before, "the menu's presses stay away from the prototype");
 
     // Rotate toggles, fit only turns on.
     press(loop, {width - 132, 24});
@@ -196,8 +197,8 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     // The close button ends Present and playback; the editor window takes
     // its keys again.
     press(loop, {width - 24, 24});
-    check(window.present_window() == nullptr, "the close button closes Present");
-    check(!window.prototype_running(), "closing stops playback");
+    check(window.screens().present().get() == nullptr, "the close button closes Present");
+    check(!window.screens().playback().running, "closing stops playback");
     check(save_key_answers(loop) == 1, "the editor window has its keys back");
   }
 };

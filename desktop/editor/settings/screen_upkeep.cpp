@@ -46,11 +46,11 @@ bool EditorWindow::palette_is_dark() const { return palette_.rgb(ui::Token::Back
 // ------------------------------------------------------------- rebuilding
 
 void EditorWindow::rebuild_overlay_bands() {
-  if (welcome_) {
-    welcome_->dark = palette_is_dark();
-    refresh_welcome();
+  if (screens_.welcome()) {
+    screens_.welcome()->dark = palette_is_dark();
+    screens_.refresh_welcome();
   }
-  if (settings_) {
+  if (screens_.settings()) {
     base::Vec2 viewport{0.0F, 0.0F};
     if (native_window_) {
       const shell::PhysicalSize inner = native_window_->inner_size();
@@ -61,45 +61,31 @@ void EditorWindow::rebuild_overlay_bands() {
       const auto& surface = gpu_->configuration();
       viewport = {static_cast<float>(surface.width / scale_factor_), static_cast<float>(surface.height / scale_factor_)};
     }
-    const bool usable = std::isfinite(viewport.x) && std::isfinite(viewport.y) && viewport.x > 0.0F && viewport.y > 0.0F;
-    if (usable && (viewport.x != settings_->size.x || viewport.y != settings_->size.y)) {
-      settings_->size = viewport;
-      settings_->dirty = true;
-      settings_viewport_changed_ = true;
-    }
-    settings_->rebuild(settings_model());
+    (void)screens_.up()->resize(viewport);
+    screens_.settings()->rebuild(settings_model());
     layout::Shaper measure;
-    settings_->surface.layout(measure);
+    screens_.settings()->surface.layout(measure);
   }
 }
 
 // --------------------------------------------------------------- settings
 
 void EditorWindow::open_settings() {
-  if (welcome_ || settings_ || onboarding_open_ || session_.gesture()) return;
+  if (screens_.welcome() || screens_.settings() || onboarding_open_ || session_.gesture()) return;
   end_text_entry();
   agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
   close_floating_widgets();
-  settings_.emplace();
-  settings_->size = {760.0F, 520.0F};
-  settings_status_.clear();
-  screen_kind_ = ScreenKind::Settings;
+  screens_.open_settings();
   spdlog::info("settings screen opened");
   rebuild_overlay_bands();
   request_redraw();
 }
 
 void EditorWindow::close_settings() {
-  if (!settings_) return;
-  settings_.reset();
-  if (screen_kind_ == ScreenKind::Settings) screen_kind_ = ScreenKind::None;
+  if (!screens_.close_settings()) return;
   spdlog::info("settings screen closed");
   reset_outbox();
-}
-
-void EditorWindow::set_preference_status(std::string text) {
-  if (settings_) settings_status_ = std::move(text);
 }
 
 // ------------------------------------------------------------------ theme
@@ -114,14 +100,13 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
   // At start-up the preferences come before the window: laying the welcome
   // screen out now would wait for the installed fonts, which are listed
   // while the window and its renderer come up. `resumed` lays it out.
-  if (welcome_ && !native_window_) welcome_layout_deferred_ = true;
+  if (screens_.welcome() && !native_window_) screens_.defer_welcome_layout(true);
   apply_theme();
 }
 
 const domain::Scene* EditorWindow::full_window_scene() const {
   if (agent_desk_.onboarding().band) return &agent_desk_.onboarding().band->surface.scene;
-  if (settings_) return &settings_->surface.scene;
-  if (welcome_) return &welcome_->band.surface.scene;
+  if (const Screen* up = screens_.up()) return &up->scene();
   return nullptr;
 }
 
@@ -137,9 +122,9 @@ void EditorWindow::apply_theme() {
   }
   if (gpu_) gpu_->set_grid_style(canvas_grid_style());
   outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(theme_), palette_is_dark()}});
-  if (welcome_) {
-    welcome_->dark = palette_is_dark();
-    refresh_welcome();
+  if (screens_.welcome()) {
+    screens_.welcome()->dark = palette_is_dark();
+    screens_.refresh_welcome();
   }
   rebuild_overlay_bands();
   request_redraw();

@@ -31,11 +31,11 @@ TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
   window->outbox().post(protocol::Event{protocol::Event::Layers{}});
   (void)window->outbox().take();
   window->open_settings();
-  ASSERT_TRUE(window->settings_screen());
+  ASSERT_TRUE(window->screens().settings());
   EXPECT_EQ(window->screen(), ScreenKind::Settings);
   window->outbox().post(protocol::Event{protocol::Event::Scenes{}});
   window->close_settings();
-  EXPECT_FALSE(window->settings_screen());
+  EXPECT_FALSE(window->screens().settings());
   const std::vector<protocol::Event> queued = window->outbox().take();
   ASSERT_EQ(queued.size(), 1u);
   // The omnibar context: the open scene's layer rows (none here).
@@ -46,11 +46,11 @@ TEST(ScreenUpkeep, SettingsOpenOnlyOverTheEditor) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->show_welcome(nullptr);
   window->open_settings();
-  EXPECT_FALSE(window->settings_screen());
+  EXPECT_FALSE(window->screens().settings());
   auto editor = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   ASSERT_TRUE(editor->begin_gesture().has_value());
   editor->open_settings();
-  EXPECT_FALSE(editor->settings_screen());
+  EXPECT_FALSE(editor->screens().settings());
 }
 
 TEST(ScreenUpkeep, ThePaletteFollowsThePreferenceAndTheSystemTheme) {

@@ -12,7 +12,7 @@ ui::SettingsModel EditorWindow::settings_model() const {
   const std::vector<shortcuts::ShortcutRow> rows = shortcuts::rows();
   model.shortcuts.reserve(rows.size());
   for (const shortcuts::ShortcutRow& row : rows) model.shortcuts.push_back({row.group, row.label, row.legend});
-  model.status = settings_status_;
+  model.status = screens_.preference_status();
   // The build's own version; what it cannot know stays "unavailable".
   model.about.version = "0.1.0";
   // An unknown appearance counts as dark, as the theme does.

@@ -49,8 +49,8 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->set_preferences(std::make_shared<FixedTheme>(ThemeChoice::Light));
   window->open_settings();
-  ASSERT_TRUE(window->settings_screen());
-  const auto& opened = window->settings_screen()->model();
+  ASSERT_TRUE(window->screens().settings());
+  const auto& opened = window->screens().settings()->model();
   ASSERT_TRUE(opened);
   ASSERT_EQ(opened->shortcuts.size(), 67U);
   EXPECT_EQ(opened->shortcuts[8], (ui::ShortcutRow{"File", "Save as…", "Ctrl+Shift+S"}));
@@ -64,10 +64,10 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   about.version = "0.1.0";
   EXPECT_EQ(opened->about, about);
 
-  window->set_preference_status("Theme preference could not be saved");
+  window->screens().set_preference_status("Theme preference could not be saved");
   window->set_preferences(std::make_shared<FixedTheme>(ThemeChoice::System));
   window->rebuild_overlay_bands();
-  const auto& rebuilt = window->settings_screen()->model();
+  const auto& rebuilt = window->screens().settings()->model();
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->status, "Theme preference could not be saved");
   EXPECT_EQ(rebuilt->theme.value, application::ThemeChoice::Value::System);
@@ -76,8 +76,8 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   // A new settings screen starts with an empty status.
   window->close_settings();
   window->open_settings();
-  ASSERT_TRUE(window->settings_screen() && window->settings_screen()->model());
-  EXPECT_EQ(window->settings_screen()->model()->status, "");
+  ASSERT_TRUE(window->screens().settings() && window->screens().settings()->model());
+  EXPECT_EQ(window->screens().settings()->model()->status, "");
 }
 
 }  // namespace FLORN_UNIT

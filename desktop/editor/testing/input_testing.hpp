@@ -26,11 +26,11 @@ struct EditorWindow::InputTesting {
   static std::optional<domain::NodeId>& entered_container(EditorWindow& w) { return w.entered_container_; }
   static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.transform_drag_; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
-  static bool& prototype_running(EditorWindow& w) { return w.prototype_running_; }
+  static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }
   static RepeatClick& repeat_click(EditorWindow& w) { return w.repeat_click_; }
   static shell::PhysicalSize& window_size(EditorWindow& w) { return w.window_size_; }
   static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
-    return w.playback_screen_;
+    return w.screens_.playback().screen;
   }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }

@@ -24,7 +24,7 @@ struct EditorWindow::Testing {
   static std::optional<PendingRecovery>& pending_recovery(EditorWindow& w) { return w.work_.pending_recovery(); }
   static std::optional<ControllerDrag>& controller_drag(EditorWindow& w) { return w.controller_drag_; }
   static std::optional<WindowError>& pending_error(EditorWindow& w) { return w.pending_error_; }
-  static std::optional<WelcomeScreen>& welcome(EditorWindow& w) { return w.welcome_; }
+  static std::optional<WelcomeScreen>& welcome(EditorWindow& w) { return w.screens_.welcome(); }
   static bool route_screen_input(EditorWindow& w, const shell::WindowEvent& event) {
     return w.route_screen_input(event);
   }
@@ -64,8 +64,8 @@ struct EditorWindow::Testing {
     DocumentSession::Testing::open_scene(w.session_, scene);
   }
   // Marks a window fit as pending (as after leaving the welcome screen).
-  static void begin_fit(EditorWindow& w) { w.fit_.emplace(); }
-  static void end_fit(EditorWindow& w) { w.fit_.reset(); }
+  static void begin_fit(EditorWindow& w) { w.screens_.fit().emplace(); }
+  static void end_fit(EditorWindow& w) { w.screens_.fit().reset(); }
   static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static std::optional<image_assets::ImageAssets>& image_assets(EditorWindow& w) { return w.image_assets_; }
   static AgentComposer& agent(EditorWindow& w) { return w.agent_desk_.composer(); }

@@ -67,8 +67,8 @@ std::optional<ui::Target> EditorWindow::tooltip_target() const {
   const float x = static_cast<float>(cursor_position_.x / scale_factor_);
   const float y = static_cast<float>(cursor_position_.y / scale_factor_);
   // Full-window screens first; nothing else shows under them.
-  if (settings_) return surface_target(settings_->surface, x, y);
-  if (welcome_) return surface_target(welcome_->band.surface, x, y);
+  if (screens_.settings()) return surface_target(screens_.settings()->surface, x, y);
+  if (screens_.welcome()) return surface_target(screens_.welcome()->band.surface, x, y);
   return panel_tooltip_target(x, y);
 }
 

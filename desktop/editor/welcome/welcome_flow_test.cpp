@@ -40,7 +40,7 @@ struct WelcomeFixture {
   std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   WelcomeFixture() { window->show_welcome(std::make_shared<UnusedAccess>()); }
 
-  const WelcomeScreen& screen() const { return *window->welcome_screen(); }
+  const WelcomeScreen& screen() const { return *window->screens().welcome(); }
   // Every job the screen has sent since the last call.
   std::vector<WelcomeJob::Kind> jobs() {
     std::vector<WelcomeJob::Kind> out;
@@ -72,7 +72,7 @@ bool holds(const std::vector<WelcomeJob::Kind>& jobs, std::size_t at) {
 
 TEST(WelcomeFlow, AJobShowsWorkingAndAnEndedWorkerLeavesTheScreenIdle) {
   WelcomeFixture f;
-  f.window->submit_welcome_job(WelcomeJob::Refresh{});
+  f.window->screens().submit_welcome_job(WelcomeJob::Refresh{});
   EXPECT_TRUE(f.screen().busy);
   EXPECT_EQ(f.screen().message, "Working\u2026");
   const auto sent = f.jobs();
@@ -116,8 +116,8 @@ TEST(WelcomeFlow, WithARecoveryQuestionShownOnlyItsAnswersAct) {
   EXPECT_FALSE(f.screen().busy);
 
   // The control's choice names the shown offer only while nothing runs.
-  EXPECT_TRUE(f.window->recovery_choice_for_control(id).has_value());
-  EXPECT_EQ(f.window->recovery_choice_for_control(RecoveryId(base::new_v7())).error(),
+  EXPECT_TRUE(f.window->screens().recovery_choice(id).has_value());
+  EXPECT_EQ(f.window->screens().recovery_choice(RecoveryId(base::new_v7())).error(),
             "Recovery choice is unavailable; the question is unchanged");
 
   f.intents({ui::Intent::KeepBoth{}, ui::Intent::OpenRecovered{}});
@@ -128,7 +128,7 @@ TEST(WelcomeFlow, WithARecoveryQuestionShownOnlyItsAnswersAct) {
   EXPECT_FALSE(choice.require_saved_package);
   EXPECT_TRUE(choice.detached);
   EXPECT_EQ(choice.offer.state.summary.session, id);
-  EXPECT_EQ(f.window->recovery_choice_for_control(id).error(),
+  EXPECT_EQ(f.window->screens().recovery_choice(id).error(),
             "Recovery choice is unavailable; the question is unchanged");
 }
 
@@ -192,7 +192,7 @@ TEST(WelcomeFlow, AnOutcomeAfterTheScreenEndedIsDropped) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->apply_welcome_outcome(
       WelcomeOutcome{WelcomeOutcome::Opened{std::unexpected(std::string("late"))}});
-  EXPECT_FALSE(window->welcome_screen());
+  EXPECT_FALSE(window->screens().welcome());
 }
 
 // Keys as the shell delivers them: the logical key, the text it types and

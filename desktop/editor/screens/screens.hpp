@@ -1,0 +1,253 @@
+#pragma once
+// `Screens`: the window's full-window screens and the playback they share
+// the window with. It owns the welcome screen with its chooser sheet and
+// the flow's gate, the settings screen with its preference status and
+// viewport, the window fit that ends the welcome screen, the Present window
+// and prototype playback (the runtime, the playing screen, its pointer and
+// clock, and the authoring view a start saved). The window's loop asks the
+// full-window screen that is up through `Screen`; what needs the rest of the
+// window (opening documents, native windows, renderers) stays in the window,
+// which calls in here. Start at `up`, `welcome_intent` and `Playback`.
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "application/welcome/welcome_access.hpp"
+#include "base/channel/channel.hpp"
+#include "base/math/vec2.hpp"
+#include "base/uuid/uuid.hpp"
+#include "base/uuid/uuid_generator.hpp"
+#include "domain/document/document.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/welcome/welcome_state.hpp"
+#include "editor/workers/welcome_job.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
+#include "protocol/codec/reply.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
+#include "renderer/interaction/prototype/prototype_runtime.hpp"
+#include "renderer/interaction/prototype/screen_render.hpp"
+#include "shell/shell.hpp"
+#include "ui/bands/settings/settings.hpp"
+#include "ui/events.hpp"
+#include "ui/intent.hpp"
+#include "ui/widgets/text_session.hpp"
+
+namespace florn::renderer::window {
+
+struct PresentWindow;
+
+enum class ScreenKind : std::uint8_t { None, Welcome, Onboarding, Settings };
+
+// The prototype runtime token: the playback session and its clock
+// generation. What is built for one token is rebuilt once it moves on.
+struct PrototypeToken {
+  base::Uuid session;
+  std::uint64_t generation = 0;
+
+  friend bool operator==(const PrototypeToken&, const PrototypeToken&) = default;
+};
+
+// The simulated pointer of the playing prototype, in the playback screen's
+// own view (physical pixels).
+struct PrototypePointer {
+  std::optional<base::Vec2> position;
+  bool pressed = false;
+
+  friend bool operator==(const PrototypePointer&, const PrototypePointer&) = default;
+};
+
+// Between `fit_window_to_screen` and the resize that completes it.
+struct WindowFit {
+  std::optional<shell::Rect> visible;
+  shell::PhysicalSize target;
+  shell::PhysicalSize inner_before;
+};
+
+// What a start of playback saved of the authoring view and its stop writes
+// back.
+struct AuthoringView {
+  std::optional<domain::SceneId> open_scene;
+  camera::Camera2d camera;
+  std::optional<camera::Camera3d> orbit;
+  std::vector<domain::NodeId> selection;
+  std::optional<domain::NodeId> entered_container;
+};
+
+// Prototype playback: the runtime the requests and the pointer act on, the
+// prepared playing screen, the simulated pointer, the clock (the last tick,
+// total time, generation and the pending timed step) and the authoring view
+// saved at the start.
+struct Playback {
+  prototype::PrototypeRuntime runtime;
+  // Set while a session runs, from its start to its stop.
+  bool running = false;
+  std::unique_ptr<prototype::PrototypeScreenRender> screen;
+  PrototypePointer pointer;
+  base::Uuid token = base::new_v7();
+  std::uint64_t generation = 0;
+  std::uint64_t total_ms = 0;
+  // The pending timed step: its end (total playback ms) and whether it ran.
+  std::optional<std::uint64_t> step_end_ms;
+  bool step_finished = false;
+  // None while the clock stands still.
+  std::optional<std::chrono::steady_clock::time_point> last_tick;
+  // Set for playback the chrome started; request-started playback moves
+  // its clock only by "prototypeadvance".
+  std::optional<std::chrono::steady_clock::time_point> clock_anchor;
+  std::optional<AuthoringView> saved_view;
+
+  [[nodiscard]] PrototypeToken runtime_token() const { return {token, generation}; }
+  // The session, then the revision, against the runtime's version.
+  [[nodiscard]] std::optional<std::string> token_refusal(const base::Uuid& session, std::uint64_t revision) const;
+  // The runtime's state as control replies carry it.
+  [[nodiscard]] protocol::PrototypeSnapshot snapshot() const;
+  // Whether an after-delay interaction is due `elapsed_ms` from now.
+  [[nodiscard]] bool due_after_delay(const domain::Document& document, std::uint64_t elapsed_ms) const;
+
+  // A started runtime takes over: the view it leaves is saved, its screen
+  // plays, and the clock stands until the chrome anchors it.
+  void begin(prototype::PrototypeRuntime started, prototype::PrototypeScreenRender shown, AuthoringView leaving);
+  // The session stopped: the saved view is handed back and the screen and
+  // clock go. Only while a view is saved.
+  [[nodiscard]] AuthoringView end();
+  // A new session of the chrome: its own token, a clock from zero, the
+  // pointer released.
+  void restart_clock();
+  // One clock step of `elapsed_ms` with nothing due: the total and the
+  // generation move on and the screen follows; false when the clock cannot
+  // move (stopped, or its generation exhausted).
+  bool advance_clock(std::uint64_t elapsed_ms);
+};
+
+// A pointer or key event of the toolkit, in window points.
+using ScreenEvent = std::variant<ui::PointerEvent, ui::KeyEvent>;
+
+// What the window's loop asks of the full-window screen that is up: which
+// it is, the chrome scene drawn over the window, one input event (the
+// intents it answered), the window's size in points, and closing it.
+class Screen {
+ public:
+  [[nodiscard]] virtual ScreenKind kind() const = 0;
+  [[nodiscard]] virtual const domain::Scene& scene() const = 0;
+  virtual std::vector<ui::Intent> input(const ScreenEvent& event) = 0;
+  // True when the screen's layout changed with the size.
+  virtual bool resize(base::Vec2 points) = 0;
+  virtual void close() = 0;
+
+ protected:
+  ~Screen() = default;
+};
+
+// What the window does after the welcome screen took an intent or an
+// outcome: nothing more, show one of its open panels, open the onboarding
+// screen, or install the document the outcome carries.
+enum class WelcomeFollowUp : std::uint8_t { None, OpenProjectPanel, GrantFolderPanel, OpenOnboarding, Install };
+
+class Screens {
+ public:
+  Screens();
+  ~Screens();
+  Screens(const Screens&) = delete;
+  Screens& operator=(const Screens&) = delete;
+
+  // ------------------------------------------------------ the screen up
+  // The settings screen while open, else the welcome screen while shown,
+  // else none. (The onboarding screen is the agent desk's.)
+  [[nodiscard]] Screen* up();
+  [[nodiscard]] const Screen* up() const;
+  [[nodiscard]] ScreenKind& kind() { return kind_; }
+  [[nodiscard]] ScreenKind kind() const { return kind_; }
+
+  // ------------------------------------------------------------- welcome
+  // Shows the welcome screen, its jobs going to `jobs`; `editing` edits its
+  // name field (the toolkit's own when none).
+  void show_welcome(base::Sender<WelcomeJob> jobs, std::unique_ptr<ui::TextEditing> editing = nullptr);
+  [[nodiscard]] std::optional<WelcomeScreen>& welcome() { return welcome_; }
+  [[nodiscard]] const std::optional<WelcomeScreen>& welcome() const { return welcome_; }
+  // The chooser sheet over the welcome screen while it is up.
+  [[nodiscard]] std::optional<platform::ChooserSheet>& welcome_chooser() { return welcome_chooser_; }
+  [[nodiscard]] const std::optional<platform::ChooserSheet>& welcome_chooser() const { return welcome_chooser_; }
+  // The sheet over the welcome screen, laid out; it replaces any other.
+  void show_chooser(platform::RootChooser chooser, bool dark);
+  // One event for the sheet; a finished sheet goes, else it is laid out.
+  void chooser_input(const ScreenEvent& event);
+  // Preferences applied before the window exists leave the welcome screen
+  // to be laid out once the window and its renderer are up.
+  void defer_welcome_layout(bool deferred) { welcome_layout_deferred_ = deferred; }
+  // Rebuilds and lays out the welcome band from its state.
+  void refresh_welcome();
+  // Marks the screen busy and sends the job; a worker that has ended leaves
+  // the screen idle with "Project worker is unavailable".
+  void submit_welcome_job(WelcomeJob::Kind job);
+  // One intent of the welcome band behind the screen's gate: the state it
+  // changes, the jobs it sends, and what the window does next.
+  WelcomeFollowUp welcome_intent(ui::Intent& intent);
+  // An outcome of the welcome worker: the screen is idle again and takes
+  // findings, a question, a grant and every failure; a project opened,
+  // created, imported or adopted is left in `outcome` for the window to
+  // install (`Install`). Nothing without the screen.
+  WelcomeFollowUp welcome_outcome(WelcomeOutcome& outcome);
+  // The shown recovery offer when it is the one named and nothing is
+  // outstanding; else "Recovery choice is unavailable; the question is
+  // unchanged".
+  [[nodiscard]] std::expected<RecoveryOffer, std::string> recovery_choice(const RecoveryId& id) const;
+  // Ends the welcome screen and its sheet; the recent projects it found,
+  // none when it was not shown.
+  std::optional<std::vector<application::welcome::RecentProject>> end_welcome();
+
+  // ------------------------------------------------------------ settings
+  // Opens the settings screen at its design size with no status.
+  void open_settings();
+  // False when it was not open.
+  bool close_settings();
+  [[nodiscard]] std::optional<ui::Settings>& settings() { return settings_; }
+  [[nodiscard]] const std::optional<ui::Settings>& settings() const { return settings_; }
+  // The preference status line, kept only while the screen is open.
+  void set_preference_status(std::string text);
+  [[nodiscard]] const std::string& preference_status() const { return settings_status_; }
+  // Set once a window size other than the design size reached the screen.
+  [[nodiscard]] bool settings_viewport_changed() const { return settings_viewport_changed_; }
+
+  // ----------------------------------------------------------- the fit
+  [[nodiscard]] std::optional<WindowFit>& fit() { return fit_; }
+  [[nodiscard]] const std::optional<WindowFit>& fit() const { return fit_; }
+  [[nodiscard]] bool window_fit_pending() const { return fit_.has_value(); }
+  // The fit a resize to `size` completes; none while it is not the size
+  // asked for (a late report of the size before is not) or no fit waits.
+  std::optional<WindowFit> complete_fit(shell::PhysicalSize size);
+
+  // ----------------------------------------------------- Present, playback
+  [[nodiscard]] std::unique_ptr<PresentWindow>& present() { return present_; }
+  [[nodiscard]] const std::unique_ptr<PresentWindow>& present() const { return present_; }
+  // Present was asked for on a 2D scene; the next idle pass opens it.
+  [[nodiscard]] bool& present_requested() { return present_requested_; }
+  [[nodiscard]] Playback& playback() { return playback_; }
+  [[nodiscard]] const Playback& playback() const { return playback_; }
+
+ private:
+  class WelcomeView;
+  class SettingsView;
+
+  ScreenKind kind_ = ScreenKind::None;
+  std::optional<WelcomeScreen> welcome_;
+  bool welcome_layout_deferred_ = false;
+  std::optional<platform::ChooserSheet> welcome_chooser_;
+  std::optional<ui::Settings> settings_;
+  std::string settings_status_;
+  bool settings_viewport_changed_ = false;
+  std::optional<WindowFit> fit_;
+  std::unique_ptr<PresentWindow> present_;
+  bool present_requested_ = false;
+  Playback playback_;
+  std::unique_ptr<WelcomeView> welcome_view_;
+  std::unique_ptr<SettingsView> settings_view_;
+};
+
+}  // namespace florn::renderer::window
