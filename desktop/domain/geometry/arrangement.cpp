@@ -266,11 +266,12 @@ struct Lone {
 
 // Whether the sign of `o`, cross(d, r) as computed, is the exact one: far
 // beyond the product's rounding (a few units of |d| |r|).
-bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.dot(d) * (r.dot(r)); }
+[[gnu::always_inline]] inline bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.dot(d) * (r.dot(r)); }
 
 // Whether `g` crosses the segment from `a` to `b`, away from the ends of
 // both; empty when that cannot be told for certain.
-std::optional<bool> crosses_between(RegionPoint a, RegionPoint b, const RegionEdge& g) {
+[[gnu::always_inline]] inline std::optional<bool> crosses_between(RegionPoint a, RegionPoint b,
+                                                                  const RegionEdge& g) {
   // Apart boxes: no crossing.
   if (std::max(g.start.x, g.end.x) < std::min(a.x, b.x) || std::min(g.start.x, g.end.x) > std::max(a.x, b.x) ||
       std::max(g.start.y, g.end.y) < std::min(a.y, b.y) || std::min(g.start.y, g.end.y) > std::max(a.y, b.y)) {
@@ -743,9 +744,9 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   std::vector<RegionEdge> long_edges;
   std::span<const RegionEdge> kept_edges = edges;
   if (std::any_of(edges.begin(), edges.end(),
-                  [&](const RegionEdge& edge) { return edge.start.distance(edge.end) <= scale.epsilon; })) {
+                  [&](const RegionEdge& edge) { return within(edge.start, edge.end, scale.epsilon); })) {
     for (const RegionEdge& edge : edges) {
-      if (edge.start.distance(edge.end) <= scale.epsilon) continue;
+      if (within(edge.start, edge.end, scale.epsilon)) continue;
       long_edges.push_back(edge);
     }
     kept_edges = long_edges;
@@ -844,20 +845,6 @@ namespace florn::domain::internal {
 base::Result<Region, RegionError> arrangement_scanning_all(std::span<const RegionEdge> edges,
                                                            const region::InsideTest& inside) {
   return region::arrange(edges, region::SidesOf{inside}, true);
-}
-
-bool apply(PathOp op, bool a, bool b) {
-  switch (op) {
-    case PathOp::Union:
-      return a || b;
-    case PathOp::Subtract:
-      return a && !b;
-    case PathOp::Intersect:
-      return a && b;
-    case PathOp::Exclude:
-      return a != b;
-  }
-  std::unreachable();
 }
 
 base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges, EvenOddIndex& operands,

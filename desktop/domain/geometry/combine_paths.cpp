@@ -56,7 +56,7 @@ double flattening_tolerance(std::span<const std::vector<Subpath>> operands) {
     for (const Subpath& subpath : operand) {
       include(subpath.start);
       for (const Segment& segment : subpath.segments) {
-        for (const base::Vec2 p : segment.hull_points()) include(p);
+        segment.for_each_hull_point(include);
       }
     }
   }

@@ -27,19 +27,10 @@ Vec2 Segment::to() const {
 }
 
 std::vector<Vec2> Segment::hull_points() const {
-  return std::visit(
-      [](const auto& segment) -> std::vector<Vec2> {
-        using K = std::decay_t<decltype(segment)>;
-        if constexpr (std::is_same_v<K, Line>) {
-          return {segment.to};
-        } else if constexpr (std::is_same_v<K, Quadratic>) {
-          return {segment.control, segment.to};
-        } else {
-          static_assert(std::is_same_v<K, Cubic>);
-          return {segment.control1, segment.control2, segment.to};
-        }
-      },
-      kind);
+  std::vector<Vec2> points;
+  points.reserve(3);
+  for_each_hull_point([&](Vec2 p) { points.push_back(p); });
+  return points;
 }
 
 std::optional<SegmentTangents> Segment::tangents(Vec2 from) const {

@@ -50,6 +50,22 @@ struct Segment {
   // The points that bound the segment apart from its start, in stored order:
   // [to], [control, to] or [control1, control2, to].
   [[nodiscard]] std::vector<base::Vec2> hull_points() const;
+  // Calls `visit(point)` for each of the same points, in the same order,
+  // without gathering them.
+  template <typename Visit>
+  void for_each_hull_point(Visit&& visit) const {
+    if (const Line* line = std::get_if<Line>(&kind)) {
+      visit(line->to);
+    } else if (const Quadratic* quadratic = std::get_if<Quadratic>(&kind)) {
+      visit(quadratic->control);
+      visit(quadratic->to);
+    } else {
+      const Cubic& cubic = std::get<Cubic>(kind);
+      visit(cubic.control1);
+      visit(cubic.control2);
+      visit(cubic.to);
+    }
+  }
 
   // The start and end tangents of the segment drawn from `from`, both unit
   // vectors. A degenerate control point falls back to the next point that

@@ -52,7 +52,8 @@ double touch_reach(double largest, double epsilon) {
 
 // Where along `e` (0..1) the point `p` lies, when it lies within `reach`
 // of the edge and farther than `epsilon` from both its ends.
-bool touches(const RegionEdge& e, RegionPoint p, double epsilon, double reach, double& param) {
+[[gnu::always_inline]] inline bool touches(const RegionEdge& e, RegionPoint p, double epsilon, double reach,
+                                             double& param) {
   const RegionPoint d = e.end - e.start;
   const RegionPoint r = p - e.start;
   const double length_squared = d.dot(d);

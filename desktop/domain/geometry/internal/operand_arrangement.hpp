@@ -6,6 +6,7 @@
 // op(first.contains(p), second.contains(p)), bit for bit.
 
 #include <span>
+#include <utility>
 
 #include "base/error/error.hpp"
 #include "domain/geometry/internal/even_odd_index.hpp"
@@ -17,7 +18,19 @@ namespace florn::domain::internal {
 
 // Whether a point inside `a` of the first operand and `b` of the second is
 // in the result of `op`.
-[[nodiscard]] bool apply(PathOp op, bool a, bool b);
+[[nodiscard]] inline bool apply(PathOp op, bool a, bool b) {
+  switch (op) {
+    case PathOp::Union:
+      return a || b;
+    case PathOp::Subtract:
+      return a && !b;
+    case PathOp::Intersect:
+      return a && b;
+    case PathOp::Exclude:
+      return a != b;
+  }
+  std::unreachable();
+}
 
 // `operands` holds the first operand as region 0 and the second as region 1;
 // it is filed here when it is not yet and enough points are asked about.
