@@ -21,6 +21,10 @@
 namespace florn::domain::region {
 namespace {
 
+// One flag a piece or edge, a byte each: read and set far more often than
+// stored, which packed bits make dearer.
+using Flags = std::vector<std::uint8_t>;
+
 // ---------------------------------------------------------------------------
 // Scale
 
@@ -225,12 +229,12 @@ constexpr double lone_offset = 4.0;
 
 // Which pieces are lone, given each piece's edge and each edge's
 // neighbours (the edges that cross it or may come within the clearance).
-std::vector<bool> lone_pieces(const std::vector<RegionEdge>& pieces, std::span<const std::uint32_t> sources,
+Flags lone_pieces(const std::vector<RegionEdge>& pieces, std::span<const std::uint32_t> sources,
                               std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
                               double epsilon) {
   const double clearance_squared = (lone_clearance * epsilon) * (lone_clearance * epsilon);
   const double length_squared = (lone_length * epsilon) * (lone_length * epsilon);
-  std::vector<bool> lone(pieces.size(), false);
+  Flags lone(pieces.size(), false);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
@@ -257,7 +261,7 @@ std::vector<bool> lone_pieces(const std::vector<RegionEdge>& pieces, std::span<c
 // The lone pieces among those classified, each one's edge, and the edges
 // with their neighbours.
 struct Lone {
-  const std::vector<bool>& pieces;
+  const Flags& pieces;
   std::span<const std::uint32_t> sources;
   std::span<const RegionEdge> edges;
   const domain::internal::EdgeParams& params;
@@ -376,9 +380,9 @@ std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::ui
 // an end within ε of the piece's start, so the kept earlier pieces near
 // that start are the candidates.
 std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pieces, const PointGrid& ends,
-                                              const Scale& scale, const std::vector<bool>& lone) {
+                                              const Scale& scale, const Flags& lone) {
   const double epsilon = scale.epsilon;
-  std::vector<bool> is_kept(pieces.size(), false);
+  Flags is_kept(pieces.size(), false);
   std::vector<std::uint32_t> kept;
   kept.reserve(pieces.size());
   std::vector<std::uint32_t> near;
@@ -486,7 +490,7 @@ class PieceGrid {
 struct Boundary {
   std::vector<RegionEdge> edges;
   std::vector<std::uint32_t> pieces;
-  std::vector<bool> reversed;
+  Flags reversed;
 };
 
 // The pieces that separate inside from outside, each turned so that the
@@ -656,7 +660,7 @@ std::optional<bool> surely_larger_turn(RegionPoint p, RegionPoint q) {
 template <typename NearStarts>
 std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts near_starts) {
   const double epsilon = scale.epsilon;
-  std::vector<bool> used(edges.size(), false);
+  Flags used(edges.size(), false);
   std::vector<std::uint32_t> near;
   std::vector<Ring> rings;
   Ring ring;
@@ -773,15 +777,16 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   // a boundary edge starts at an end of its piece.
   const PointGrid ends(pieces, scale);
   const bool has_neighbours = params.neighbour_starts.size() == kept_edges.size() + 1;
-  const std::vector<bool> lone =
+  const Flags lone =
       may_be_lone && has_neighbours ? lone_pieces(pieces, sources, kept_edges, params, scale.epsilon)
-                                    : std::vector<bool>{};
+                                    : Flags{};
   const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale, lone);
   std::vector<RegionEdge> unique_pieces;
   std::vector<std::uint32_t> unique_sources;
-  std::vector<bool> unique_lone;
+  Flags unique_lone;
   unique_pieces.reserve(kept_pieces.size());
   unique_sources.reserve(kept_pieces.size());
+  unique_lone.reserve(kept_pieces.size());
   for (const std::uint32_t k : kept_pieces) {
     unique_pieces.push_back(pieces[k]);
     unique_sources.push_back(sources[k]);

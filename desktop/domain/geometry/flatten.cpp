@@ -52,7 +52,10 @@ bool repeats(RegionPoint a, RegionPoint b) {
 
 std::vector<RegionPoint> polyline(const Subpath& subpath, double tolerance) {
   tolerance = base::max_ignoring_nan(tolerance, smallest_tolerance);
-  std::vector<RegionPoint> points{widen(subpath.start)};
+  std::vector<RegionPoint> points;
+  // A point a segment, and more where curves are cut.
+  points.reserve(subpath.segments.size() + 1);
+  points.push_back(widen(subpath.start));
   RegionPoint current = points.front();
   for (const Segment& segment : subpath.segments) {
     std::visit(

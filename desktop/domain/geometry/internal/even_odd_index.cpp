@@ -55,6 +55,11 @@ EvenOddIndex::EvenOddIndex(const Region& first, const Region& second) : EvenOddI
 }
 
 EvenOddIndex::EvenOddIndex(const Region& first, const Region& second, Unfiled) {
+  std::size_t count = 0;
+  for (const Region* region : {&first, &second}) {
+    for (const Ring& ring : region->rings) count += ring.size();
+  }
+  edges_.reserve(count);
   add(first);
   first_count_ = edges_.size();
   add(second);
