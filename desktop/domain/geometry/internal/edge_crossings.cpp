@@ -294,15 +294,21 @@ bool grid_pairs(std::vector<Box>& boxes, std::span<const RegionEdge> segments, d
 // range, but never filing a box more than once.
 template <typename Pair>
 void swept_pairs(const std::vector<Box>& boxes, Pair pair) {
-  std::vector<std::uint32_t> order(boxes.size());
-  for (std::size_t k = 0; k < boxes.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return boxes[a].x0 < boxes[b].x0 || (boxes[a].x0 == boxes[b].x0 && a < b);
+  // Sorted by their lower x, then their index; each box beside its index,
+  // so that the sweep reads them in order.
+  struct Swept {
+    Box box;
+    std::uint32_t index;
+  };
+  std::vector<Swept> order(boxes.size());
+  for (std::size_t k = 0; k < boxes.size(); ++k) order[k] = {boxes[k], static_cast<std::uint32_t>(k)};
+  std::sort(order.begin(), order.end(), [](const Swept& a, const Swept& b) {
+    return a.box.x0 < b.box.x0 || (a.box.x0 == b.box.x0 && a.index < b.index);
   });
   for (std::size_t k = 0; k < order.size(); ++k) {
-    const Box& p = boxes[order[k]];
-    for (std::size_t m = k + 1; m < order.size() && boxes[order[m]].x0 <= p.x1; ++m) {
-      if (overlap(p, boxes[order[m]])) pair(order[k], order[m]);
+    const Box& p = order[k].box;
+    for (std::size_t m = k + 1; m < order.size() && order[m].box.x0 <= p.x1; ++m) {
+      if (overlap(p, order[m].box)) pair(order[k].index, order[m].index);
     }
   }
 }
