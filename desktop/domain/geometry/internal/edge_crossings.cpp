@@ -357,11 +357,9 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   const double reach = touch_reach(largest, epsilon);
 
   std::vector<Box> boxes;
-  std::vector<RegionEdge> segments;  // the edge of each box
-  std::vector<std::uint32_t> boxed;  // its index
+  std::vector<std::uint32_t> boxed;  // the index of each box's edge
   std::vector<std::uint32_t> unboxed;
   boxes.reserve(edges.size());
-  segments.reserve(edges.size());
   boxed.reserve(edges.size());
   for (std::size_t k = 0; k < edges.size(); ++k) {
     const RegionEdge& edge = edges[k];
@@ -371,8 +369,15 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
     }
     boxes.push_back({std::min(edge.start.x, edge.end.x) - margin, std::min(edge.start.y, edge.end.y) - margin,
                      std::max(edge.start.x, edge.end.x) + margin, std::max(edge.start.y, edge.end.y) + margin});
-    segments.push_back(edge);
     boxed.push_back(static_cast<std::uint32_t>(k));
+  }
+  // The edge of each box: the edges themselves when every one has a box.
+  std::vector<RegionEdge> boxed_edges;
+  std::span<const RegionEdge> segments = edges;
+  if (!unboxed.empty()) {
+    boxed_edges.reserve(boxed.size());
+    for (const std::uint32_t k : boxed) boxed_edges.push_back(edges[k]);
+    segments = boxed_edges;
   }
 
   // Crossings as found: the parameter along `edge` where `other` crosses.
