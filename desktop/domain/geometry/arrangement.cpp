@@ -230,8 +230,7 @@ constexpr double lone_offset = 4.0;
 // Which pieces are lone, given each piece's edge and each edge's
 // neighbours (the edges that cross it or may come within the clearance).
 Flags lone_pieces(const std::vector<RegionEdge>& pieces, std::span<const std::uint32_t> sources,
-                              std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
-                              double epsilon) {
+                  std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params, double epsilon) {
   const double clearance_squared = (lone_clearance * epsilon) * (lone_clearance * epsilon);
   const double length_squared = (lone_length * epsilon) * (lone_length * epsilon);
   Flags lone(pieces.size(), false);
@@ -270,7 +269,9 @@ struct Lone {
 
 // Whether the sign of `o`, cross(d, r) as computed, is the exact one: far
 // beyond the product's rounding (a few units of |d| |r|).
-[[gnu::always_inline]] inline bool certain(double o, RegionPoint d, RegionPoint r) { return o * o > 1e-24 * d.dot(d) * (r.dot(r)); }
+[[gnu::always_inline]] inline bool certain(double o, RegionPoint d, RegionPoint r) {
+  return o * o > 1e-24 * d.dot(d) * (r.dot(r));
+}
 
 // Whether `g` crosses the segment from `a` to `b`, away from the ends of
 // both; empty when that cannot be told for certain.

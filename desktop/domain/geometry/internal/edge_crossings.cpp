@@ -53,7 +53,7 @@ double touch_reach(double largest, double epsilon) {
 // Where along `e` (0..1) the point `p` lies, when it lies within `reach`
 // of the edge and farther than `epsilon` from both its ends.
 [[gnu::always_inline]] inline bool touches(const RegionEdge& e, RegionPoint p, double epsilon, double reach,
-                                             double& param) {
+                                           double& param) {
   const RegionPoint d = e.end - e.start;
   const RegionPoint r = p - e.start;
   const double length_squared = d.dot(d);
