@@ -16,6 +16,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include "base/json/internal/member_order.hpp"
 #include "base/json/internal/scan.hpp"
 #include "base/json/internal/utf8.hpp"
 
@@ -552,28 +553,6 @@ namespace {
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
-// Byte order of two names, as `std::string`'s own comparison gives it,
-// without a library call: eight bytes at a time as big-endian numbers,
-// since the names of a record often share a long start ("profile_…").
-bool name_less(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  for (; i + 8 <= common; i += 8) {
-    std::uint64_t left = 0;
-    std::uint64_t right = 0;
-    std::memcpy(&left, a.data() + i, 8);
-    std::memcpy(&right, b.data() + i, 8);
-    if (left != right) {
-      if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(left) < __builtin_bswap64(right);
-      return left < right;
-    }
-  }
-  for (; i < common; ++i) {
-    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-  }
-  return a.size() < b.size();
-}
-
 }  // namespace
 
 namespace internal {
@@ -641,12 +620,6 @@ class ScratchStack {
 // time on a thread; kept between parses while they are small, so that
 // short texts allocate nothing but their values.
 struct TreeScratch {
-  // A member to sort: its name's first eight bytes as a big-endian number
-  // (zeros past its end), which orders most names without reading them.
-  struct Key {
-    std::uint64_t prefix;
-    std::uint32_t index;
-  };
   // A string or name as read: a stretch of the text, or, when it had
   // escapes, of `text`, where it was decoded.
   struct ReadString {
@@ -656,27 +629,12 @@ struct TreeScratch {
   };
   ScratchStack<Value> values;
   ScratchStack<Value::Member> members;
-  std::vector<Key> order;
-  // The names of the members being sorted.
-  std::vector<std::string_view> sorted_names;
-  // The byte order of the names of objects read before, which records
-  // repeat: a hash of the names' prefixes and lengths, and the source
-  // indices in that order, as many as the object had members. One slot for
-  // each value of a hash's top bits, enough for the shapes of record a text
-  // holds; made when an object first needs sorting (none once the scratch
-  // was moved from).
-  struct Remembered {
-    std::uint64_t hash = 0;
-    std::vector<std::uint32_t> order;
-  };
-  static constexpr int kRememberedBits = 6;
-  std::unique_ptr<std::array<Remembered, std::size_t{1} << kRememberedBits>> remembered;
   // A string or name with escapes, as it is decoded.
   std::string text;
 };
 
-// The entries of a scratch stack from `first`, in order or in the order
-// of a list of their indices, as a range a container is made from: each
+// The entries of a scratch stack from `first`, in order, as a range a
+// container is made from: each
 // entry is made as a copy of its bytes (internal::RelocateFrom), not
 // value-initialized first and then written over.
 template <typename T>
@@ -688,9 +646,8 @@ class Relocating {
   using pointer = void;
   using reference = RelocateFrom<T>;
 
-  Relocating(const T* first, std::size_t at, const std::uint32_t* order = nullptr)
-      : first_(first), order_(order), at_(at) {}
-  RelocateFrom<T> operator*() const { return {first_ + (order_ != nullptr ? order_[at_] : at_)}; }
+  Relocating(const T* first, std::size_t at) : first_(first), at_(at) {}
+  RelocateFrom<T> operator*() const { return {first_ + at_}; }
   Relocating& operator++() {
     ++at_;
     return *this;
@@ -704,23 +661,20 @@ class Relocating {
 
  private:
   const T* first_;
-  const std::uint32_t* order_;
   std::size_t at_;
 };
 
 thread_local TreeScratch spare_tree_scratch;
 constexpr std::size_t kKeptTreeScratch = 1024;
 constexpr std::size_t kKeptTreeText = 64 * 1024;
-// Larger objects are not records; their order is not remembered.
-constexpr std::size_t kRememberedMembers = 256;
 
 // Builds one value tree in a single pass over the text. It accepts exactly
 // what the pull reader accepts and yields the same values, but says nothing
 // about a fault: where it stops, the caller reads the value again with the
 // pull reader, which names the fault and its position. Values are made in
 // place; each container is gathered on the scratch stacks and moved into a
-// vector of its exact size when it closes, its members put in byte order
-// through a sorted list of their indices.
+// vector of its exact size when it closes, an object's members as the text
+// gave them, marked for sorting (value.hpp) unless they came in order.
 class TreeBuilder {
  public:
   TreeBuilder(std::string_view text, std::size_t index, std::size_t depth, std::size_t max_depth, bool in_order)
@@ -736,7 +690,6 @@ class TreeBuilder {
     scratch_.members.clear();
     scratch_.text.clear();
     if (scratch_.values.capacity() <= kKeptTreeScratch && scratch_.members.capacity() <= kKeptTreeScratch &&
-        scratch_.order.capacity() <= kKeptTreeScratch && scratch_.sorted_names.capacity() <= kKeptTreeScratch &&
         scratch_.text.capacity() <= kKeptTreeText) {
       spare_tree_scratch = std::move(scratch_);
     }
@@ -1167,17 +1120,16 @@ class TreeBuilder {
     --depth_;
     Value::Member* const first = stack.at(base);
     const std::size_t count = stack.size() - base;
+    // Buffered content keeps the text's order.
     bool sorted = true;
-    for (std::size_t i = 1; i < count && sorted; ++i) {
-      sorted = name_less(first[i - 1].name.view(), first[i].name.view());
+    for (std::size_t i = 1; i < count && sorted && !in_order_; ++i) {
+      sorted = internal::name_less(first[i - 1].name.view(), first[i].name.view());
     }
-    if (in_order_ || sorted) {
-      // Made in place, as an array is.
-      new (&out.object_) Value::Object(Relocating(first, 0), Relocating(first, count));
-      out.kind_ = Value::Kind::Object;
-    } else {
-      sort_members(first, count, out.become_object());
-    }
+    // Made in place, as an array is; members out of order are sorted when
+    // they are first looked at.
+    new (&out.object_) Value::Object(Relocating(first, 0), Relocating(first, count));
+    out.kind_ = Value::Kind::Object;
+    out.order_ = sorted ? Value::kInOrder : Value::kAsRead;
     stack.forget_from(base);
     return true;
   }
@@ -1194,102 +1146,6 @@ class TreeBuilder {
   template <typename T>
   static void relocate(T* from, T* to, std::size_t count) {
     std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
-  }
-
-  // A name's first eight bytes as a big-endian number, zeros past its end.
-  // Short names are put together from loads of their own bytes: copying
-  // them into a zeroed word and reading it back would wait for the copy.
-  static std::uint64_t name_prefix(std::string_view name) {
-    const char* const at = name.data();
-    const std::size_t size = name.size();
-    auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])} << (56 - 8 * i); };
-    if (size >= 8) {
-      std::uint64_t prefix = 0;
-      std::memcpy(&prefix, at, 8);
-      if constexpr (std::endian::native == std::endian::little) prefix = __builtin_bswap64(prefix);
-      return prefix;
-    }
-    if (size >= 4) {
-      // The first four bytes and the last four, which overlap or meet.
-      std::uint32_t head = 0;
-      std::uint32_t tail = 0;
-      std::memcpy(&head, at, 4);
-      std::memcpy(&tail, at + size - 4, 4);
-      if constexpr (std::endian::native == std::endian::little) {
-        head = __builtin_bswap32(head);
-        tail = __builtin_bswap32(tail);
-      }
-      return std::uint64_t{head} << 32 | std::uint64_t{tail} << (64 - 8 * size);
-    }
-    if (size == 0) return 0;
-    return byte(0) | byte(size / 2) | byte(size - 1);
-  }
-
-  // The members in byte order of their names; of a repeated name the last,
-  // the others destroyed. The members at `first` are left to be forgotten.
-  void sort_members(Value::Member* first, std::size_t count, Value::Object& members) {
-    std::vector<TreeScratch::Key>& order = scratch_.order;
-    std::vector<std::string_view>& names = scratch_.sorted_names;
-    // Only ever grown: what lies past `count` is left from objects before,
-    // not filled again for each.
-    if (order.size() < count) order.resize(count);
-    if (names.size() < count) names.resize(count);
-    // Each member's share of the hash is its own product, so that the
-    // members need not wait for each other.
-    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t hash = count;
-    for (std::size_t i = 0; i < count; ++i) {
-      names[i] = first[i].name.view();
-      order[i] = {name_prefix(names[i]), static_cast<std::uint32_t>(i)};
-      hash ^= (order[i].prefix + names[i].size()) * (kOdd + 2 * i);
-    }
-    hash = (hash ^ (hash >> 29)) * kOdd;
-    // An order remembered for names that hash alike holds when the names
-    // strictly rise along it: then it is the order, and no name repeats.
-    if (scratch_.remembered == nullptr) scratch_.remembered = std::make_unique<decltype(scratch_.remembered)::element_type>();
-    TreeScratch::Remembered& remembered = (*scratch_.remembered)[hash >> (64 - TreeScratch::kRememberedBits)];
-    auto rises = [&](std::uint32_t a, std::uint32_t b) {
-      if (order[a].prefix != order[b].prefix) return order[a].prefix < order[b].prefix;
-      return name_less(names[a], names[b]);
-    };
-    if (remembered.order.size() == count && remembered.hash == hash) {
-      const std::vector<std::uint32_t>& known = remembered.order;
-      bool holds = true;
-      for (std::size_t i = 1; i < count && holds; ++i) holds = rises(known[i - 1], known[i]);
-      if (holds) {
-        members = Value::Object(Relocating(first, 0, known.data()), Relocating(first, count, known.data()));
-        return;
-      }
-    }
-    const auto sorted_end = order.begin() + static_cast<std::ptrdiff_t>(count);
-    std::sort(order.begin(), sorted_end, [&](const TreeScratch::Key& a, const TreeScratch::Key& b) {
-      if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      const std::string_view left = names[a.index];
-      const std::string_view right = names[b.index];
-      if (left != right) return name_less(left, right);
-      return a.index < b.index;
-    });
-    auto last_of_name = [&](std::size_t i) {
-      return i + 1 == count || order[i + 1].prefix != order[i].prefix ||
-             names[order[i + 1].index] != names[order[i].index];
-    };
-    std::size_t unique = 0;
-    for (std::size_t i = 0; i < count; ++i) unique += last_of_name(i) ? 1 : 0;
-    if (unique == count && count <= kRememberedMembers) {
-      remembered.hash = hash;
-      remembered.order.resize(count);
-      for (std::size_t i = 0; i < count; ++i) remembered.order[i] = order[i].index;
-    }
-    members.resize(unique);
-    Value::Member* to = members.data();
-    for (std::size_t i = 0; i < count; ++i) {
-      Value::Member* const from = first + order[i].index;
-      if (last_of_name(i)) {
-        relocate(from, to++, 1);
-      } else {
-        std::destroy_at(from);
-      }
-    }
   }
 
   const char* at_;

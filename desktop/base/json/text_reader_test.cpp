@@ -5,12 +5,17 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <latch>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "base/json/internal/tree_blocks.hpp"
+#include "base/json/writer.hpp"
 
 namespace florn::json {
 namespace FLORN_UNIT {
@@ -135,6 +140,124 @@ TEST(TextReader, ObjectsSortTheirMembersAndKeepTheLastOfARepeatedName) {
   ASSERT_TRUE(nested) << nested.error().message();
   EXPECT_EQ(*nested, Value::array({Value::object({{longer + "a", Value::unsigned_integer(2)},
                                                   {longer + "z", Value::unsigned_integer(3)}})}));
+}
+
+// Lookups on objects read out of order, of sizes around the one past
+// which a lookup searches by halves: each name finds its value (of a
+// repeated name the last), an absent name nothing, whether the object was
+// looked up first, walked first or copied first; and what a lookup found
+// stays where it was once the members are walked in order.
+TEST(TextReader, LookupsOnObjectsReadOutOfOrderFindWhatTheOrderedObjectHolds) {
+  const std::size_t limit = Value::kLinearFind;
+  struct Case {
+    std::size_t names;
+    bool repeat;  // the second name given again, last, with another value
+  };
+  const Case cases[] = {{1, false}, {2, false}, {2, true},          {limit - 1, true}, {limit, false},
+                        {limit, true}, {limit + 1, false}, {limit + 1, true}, {40, true}};
+  enum class First { Lookup, Walk, Copy };
+  for (const Case& c : cases) {
+    for (const First first : {First::Lookup, First::Walk, First::Copy}) {
+      SCOPED_TRACE(testing::Message() << c.names << " names, repeat " << c.repeat << ", first " << int(first));
+      // Names "n00" … in falling order, so that no two neighbours are in order.
+      std::vector<std::string> names;
+      for (std::size_t i = c.names; i > 0; --i) names.push_back("n" + std::to_string(100 + i).substr(1));
+      std::string text = "{";
+      std::map<std::string, std::uint64_t> expected;
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i > 0 ? ",\"" : "\"") + names[i] + "\":" + std::to_string(i);
+        expected[names[i]] = i;
+      }
+      if (c.repeat) {
+        const std::string& again = names[names.size() > 1 ? 1 : 0];
+        text += ",\"" + again + "\":999";
+        expected[again] = 999;
+      }
+      text += "}";
+      Value::Object ordered;
+      for (const auto& [name, number] : expected) ordered.push_back({name, Value::unsigned_integer(number)});
+
+      auto value = parse(text);
+      ASSERT_TRUE(value) << value.error().message();
+      const Value& object = *value;
+      const Value* found_first = nullptr;
+      if (first == First::Lookup) found_first = object.find(names.front());
+      if (first == First::Walk) {
+        EXPECT_EQ(object.as_object(), ordered);
+      } else if (first == First::Copy) {
+        EXPECT_EQ(Value(object).as_object(), ordered);
+      }
+      for (const auto& [name, number] : expected) {
+        const Value* found = object.find(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(*found, Value::unsigned_integer(number)) << name;
+      }
+      for (const char* absent : {"", "n", "n000", "n0", "m", "o", "n99x", "n01 "}) {
+        EXPECT_EQ(object.find(absent), nullptr) << absent;
+      }
+      EXPECT_EQ(object.as_object(), ordered);
+      if (found_first != nullptr) {
+        EXPECT_EQ(found_first, object.find(names.front()));
+        EXPECT_EQ(*found_first, Value::unsigned_integer(expected[names.front()]));
+      }
+      EXPECT_EQ(to_text(object), to_text(Value::object(ordered)));
+    }
+  }
+}
+
+// One tree read from a large text, its objects out of order and some with
+// repeated names holding long strings and containers, looked at from
+// several threads at once, each its own way: all see the same ordered
+// tree, and dropped, it gives back its blocks.
+TEST(TextReader, ObjectsReadOutOfOrderAreSortedOnceWhenSeveralThreadsLookAtThem) {
+  const std::size_t before = internal::tree_blocks_alive();
+  std::string text = "[";
+  const std::string long_text(40, 'x');
+  for (int i = 0; i < 3000; ++i) {
+    text += i > 0 ? ",{" : "{";
+    text += R"("zeta":)" + std::to_string(i) + R"(,"beta":")" + long_text + R"(","alpha":[1,{"y":2,"x":3}],)";
+    text += R"("beta":{"late":")" + long_text + R"(","early":null},"m)" + std::to_string(i % 13) + R"(":true})";
+  }
+  text += "]";
+  ASSERT_GE(text.size(), internal::OwnBlocks::kFromBytes);
+  const std::string expected = to_text(*parse(text));
+  {
+    auto read = parse(text);
+    ASSERT_TRUE(read) << read.error().message();
+    const Value& tree = *read;
+    constexpr int kThreads = 4;
+    std::vector<std::string> written(kThreads);
+    std::vector<int> lookups_right(kThreads, 0);
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        const Value::Array& objects = tree.as_array();
+        const std::size_t count = objects.size();
+        for (std::size_t k = 0; k < count; ++k) {
+          // Two threads from each end, one of each pair by lookups first.
+          const Value& object = objects[t % 2 == 0 ? k : count - 1 - k];
+          if (t < 2) {
+            const Value* beta = object.find("beta");
+            if (beta != nullptr && beta->find("early") != nullptr && beta->find("late") != nullptr) {
+              ++lookups_right[t];
+            }
+          } else {
+            const Value copy = object;
+            if (copy.as_object().size() == 4 && copy.as_object()[1].name == "beta") ++lookups_right[t];
+          }
+        }
+        written[t] = to_text(tree);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+      EXPECT_EQ(written[t], expected) << t;
+      EXPECT_EQ(lookups_right[t], 3000) << t;
+    }
+  }
+  EXPECT_LE(internal::tree_blocks_alive(), before + 1);
 }
 
 // Names of every length that share long starts, with bytes from 0x80 up

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
+
+#include "base/json/internal/member_order.hpp"
 
 namespace florn::json {
 
@@ -178,6 +181,12 @@ bool Value::is_number() const {
 const Value* Value::find(std::string_view name) const {
   if (kind() != Kind::Object) return nullptr;
   const Object& members = as_object();
+  if (members.size() <= kLinearFind) {
+    for (const Member& member : members) {
+      if (member.name.view() == name) return &member.value;
+    }
+    return nullptr;
+  }
   auto it = std::lower_bound(members.begin(), members.end(), name,
                              [](const Member& m, std::string_view n) { return m.name < n; });
   if (it == members.end() || it->name != name) return nullptr;
@@ -215,9 +224,31 @@ bool Value::operator==(const Value& other) const {
     case Kind::Double: return double_ == other.double_;
     case Kind::String: return as_string() == other.as_string();
     case Kind::Array: return array_ == other.array_;
-    case Kind::Object: return object_ == other.object_;
+    case Kind::Object: return as_object() == other.as_object();
   }
   std::unreachable();
+}
+
+void Value::sort_members() const {
+  std::atomic_ref<std::uint8_t> order(order_);
+  std::uint8_t seen = kAsRead;
+  while (!order.compare_exchange_strong(seen, kSorting, std::memory_order_acquire)) {
+    if (seen == kInOrder) return;
+    // Another thread is sorting; it takes as long as one object's sort.
+    std::this_thread::yield();
+    seen = kAsRead;
+  }
+  std::size_t unique = 0;
+  try {
+    unique = internal::put_in_name_order(object_.data(), object_.size());
+  } catch (...) {
+    // Nothing was moved: the members wait as they were.
+    order.store(kAsRead, std::memory_order_release);
+    throw;
+  }
+  // What follows the members kept is empty, and goes without a free.
+  object_.resize(unique);
+  order.store(kInOrder, std::memory_order_release);
 }
 
 }  // namespace florn::json

@@ -1,11 +1,17 @@
 #pragma once
 // `Value`: a parsed JSON value. Numbers keep the kind they were read as
 // (non-negative integer, negative integer, double) and objects hold their
-// members sorted by name as unsigned bytes, one member a name. A string of up
-// to `kInlineString` bytes lies in the value itself, a longer one in a tree
-// block (internal/tree_blocks.hpp) like the containers. Text becomes a Value
-// through `parse` (text_reader.hpp) and goes back through writer.hpp.
+// members sorted by name as unsigned bytes, one member a name. An object
+// whose text gave its members in another order keeps them as read until
+// something first looks at them (access, lookup, a copy, a comparison),
+// which sorts them once, whichever thread it is on: a tree read and dropped
+// unlooked-at, or looked at in parts, sorts only what was looked at. A
+// string of up to `kInlineString` bytes lies in the value itself, a longer
+// one in a tree block (internal/tree_blocks.hpp) like the containers. Text
+// becomes a Value through `parse` (text_reader.hpp) and goes back through
+// writer.hpp.
 
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +40,8 @@ class Value {
   struct Member;
   // Their storage comes from tree blocks (internal/tree_blocks.hpp).
   using Array = std::vector<Value, internal::TreeAllocator<Value>>;
-  // Sorted by name in byte order; names unique.
+  // Sorted by name in byte order; names unique (once put in order, before
+  // anything is shown).
   using Object = std::vector<Member, internal::TreeAllocator<Member>>;
   // The longest string held without storage of its own.
   static constexpr std::size_t kInlineString = 24;
@@ -85,8 +92,11 @@ class Value {
   // (sorted, unique); use set and remove to add or drop members.
   Object& as_object();
 
-  // The member of that name, or null when absent or not an object.
+  // The member of that name, or null when absent or not an object. Up to
+  // `kLinearFind` members are compared one after another, more are
+  // searched by halves.
   const Value* find(std::string_view name) const;
+  static constexpr std::size_t kLinearFind = 8;
   // Sets a member, replacing one of the same name; the value must be an object.
   void set(Name name, Value value);
   // Takes a member out and returns it; null when absent.
@@ -123,6 +133,15 @@ class Value {
   // The same, its storage and that of everything inside it given back
   // through `frees`.
   void release_into(internal::TreeFrees& frees) noexcept;
+  // Of an object: its members sorted by name, the last of a repeated name
+  // kept, before anything sees them. Safe on one value from several
+  // threads: one sorts, the others wait for it.
+  void put_in_order() const {
+    if (std::atomic_ref<std::uint8_t>(order_).load(std::memory_order_acquire) != kInOrder) [[unlikely]] {
+      sort_members();
+    }
+  }
+  void sort_members() const;
   // On a null value: a string of `size` bytes, to be written at the place
   // returned.
   char* become_string(std::size_t size) {
@@ -145,6 +164,7 @@ class Value {
   }
   Object& become_object() {
     kind_ = Kind::Object;
+    order_ = kInOrder;
     return *new (&object_) Object();
   }
 
@@ -166,6 +186,14 @@ class Value {
   // access lets go of them first, since what is inside may then be taken
   // out; a copy is made anew and has none.
   bool own_blocks_ = false;
+  // Of an object, whether its members are in order yet, read and written
+  // atomically while they may not be; of any other kind, nothing.
+  static constexpr std::uint8_t kInOrder = 0;
+  // As the text gave them: names in any order, perhaps repeated.
+  static constexpr std::uint8_t kAsRead = 1;
+  // Being sorted by one thread, which others wait for.
+  static constexpr std::uint8_t kSorting = 2;
+  mutable std::uint8_t order_ = kInOrder;
   union {
     bool bool_;
     std::uint64_t unsigned_;
@@ -174,7 +202,9 @@ class Value {
     char inline_[kInlineString];
     LongString long_;
     Array array_;
-    Object object_;
+    // Sorted in place when its order is kept waiting, also through a
+    // const value.
+    mutable Object object_;
   };
 };
 
@@ -255,9 +285,17 @@ template <typename Other>
       new (&array_) Array(std::forward<Other>(other).array_);
       if constexpr (std::is_rvalue_reference_v<Other&&>) own_blocks_ = std::exchange(other.own_blocks_, false);
       break;
+    // A moved object keeps its order waiting; a copy is made in order.
     case Kind::Object:
-      new (&object_) Object(std::forward<Other>(other).object_);
-      if constexpr (std::is_rvalue_reference_v<Other&&>) own_blocks_ = std::exchange(other.own_blocks_, false);
+      if constexpr (std::is_rvalue_reference_v<Other&&>) {
+        new (&object_) Object(std::move(other.object_));
+        own_blocks_ = std::exchange(other.own_blocks_, false);
+        order_ = std::exchange(other.order_, kInOrder);
+      } else {
+        other.put_in_order();
+        new (&object_) Object(other.object_);
+        order_ = kInOrder;
+      }
       break;
   }
   kind_ = other.kind_;
@@ -309,10 +347,12 @@ inline Value::Array& Value::as_array() {
 }
 inline const Value::Object& Value::as_object() const {
   if (kind_ != Kind::Object) [[unlikely]] throw std::bad_variant_access();
+  put_in_order();
   return object_;
 }
 inline Value::Object& Value::as_object() {
   if (kind_ != Kind::Object) [[unlikely]] throw std::bad_variant_access();
+  put_in_order();
   if (own_blocks_) [[unlikely]] let_go_of_own_blocks();
   return object_;
 }
