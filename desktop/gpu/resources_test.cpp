@@ -141,7 +141,9 @@ TEST_F(ResourcesTest, AStagingBufferIsRemappedAfterSubmitWhenAWorkerPollsForItsI
 // A caller that submits frame after frame and never polls (a window that
 // only presents) must not keep every submission's pool: each submission
 // hands back what the queue finished before it, writes through the queue
-// included. A mapping still waits for a poll to complete.
+// included. What the queue has not finished yet stays held, so the test
+// lets the queue finish each submission, the write's too, before the next
+// one goes out. A mapping still waits for a poll to complete.
 TEST_F(ResourcesTest, SubmissionsNobodyPollsForHandTheirPoolsBack) {
   wait_idle();
   Buffer source = must(device().create_buffer({"source", 256, BufferUsage::copy_src | BufferUsage::copy_dst}));
@@ -159,6 +161,7 @@ TEST_F(ResourcesTest, SubmissionsNobodyPollsForHandTheirPoolsBack) {
   for (int i = 0; i < kSubmissions; ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(queue().write_buffer(source, 0, bytes).has_value());
+    ASSERT_TRUE(finished(device().last_submission()));
     CommandEncoder encoder = device().create_command_encoder("copy");
     ASSERT_TRUE(encoder.copy_buffer_to_buffer(source, 0, target, 0, 256).has_value());
     ASSERT_TRUE(finished(queue().submit({encoder.finish()})));
