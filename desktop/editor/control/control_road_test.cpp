@@ -3,12 +3,15 @@
 // and the window's intake answers.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,6 +194,37 @@ TEST(ControlListener, AControllerThatClosesAndReconnectsAtOnceIsNeverRefused) {
       break;
     }
   }
+}
+
+// A controller that closes while the editor is busy with its request and
+// has not read what it sent after it: its close waits behind those bytes,
+// so the old connection's socket shows nothing of it. Reconnecting at once
+// still gets the role, once the old connection has given up and ended.
+TEST(ControlListener, AControllerThatClosesBehindBytesTheEditorHasNotReadIsNotRefused) {
+  testing::WindowLoop loop;
+  Listener listener(loop, {.claim_wait = 2s, .claimed_wait = 10s});
+  std::optional<ControlEvent> held;
+  {
+    Client controller(listener.port());
+    controller.send(kAuth);
+    ASSERT_EQ(controller.line(), "ok");
+    controller.send(observe_line(kLibraries));
+    // Kept unanswered: the connection waits for the window, reading
+    // nothing, and gives up on it only after the claim wait, long after
+    // the newcomer below is judged.
+    held = next_request(loop);
+    // Bytes until the client's socket takes no more: its close is queued
+    // behind those still unsent.
+    const std::string filler(std::size_t{1} << 16, 'x');
+    ASSERT_EQ(::fcntl(controller.fd(), F_SETFL, O_NONBLOCK), 0);
+    while (::send(controller.fd(), filler.data(), filler.size(), MSG_NOSIGNAL) > 0) {
+    }
+    ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << errno;
+  }
+  Client again(listener.port());
+  again.send(kAuth);
+  EXPECT_EQ(again.line(), "ok");
+  EXPECT_EQ(held->claim->state(), ClaimState::Withdrawn);
 }
 
 TEST(ControlListener, RolesAreCheckedAndGatedRequestsAnsweredByTheWindow) {

@@ -4,7 +4,9 @@
 // whose client is still there from one whose client has already closed its
 // end and is only about to let go: the newcomer waits for that release
 // instead of being refused, so a client that closes and reconnects at once
-// always finds its role free.
+// always finds its role free. The client's close is read from its own
+// socket in the kernel's table as well, since it may not have reached the
+// holder's socket yet when the newcomer looks.
 
 #include <atomic>
 #include <chrono>

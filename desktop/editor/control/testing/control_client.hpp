@@ -35,6 +35,7 @@ class ControlClient {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
+  int fd() const { return fd_; }
   void send(std::string_view bytes) { ASSERT_TRUE(protocol::control::write_all(fd_, bytes)); }
   // One line without its LF; "<eof>" when the editor closed the connection.
   std::string line() {
