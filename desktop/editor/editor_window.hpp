@@ -69,6 +69,7 @@
 #include "editor/frames/activity.hpp"
 #include "editor/frames/frame_times.hpp"
 #include "editor/images/image_work.hpp"
+#include "editor/input/canvas_tools.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
@@ -204,87 +205,11 @@ struct ControllerDrag {
 };
 
 // ------------------------------------------------- Canvas input: records
-// A node's selection handle in the open scene: its hit record with the
-// world transform in a 2D scene, its pick bounds in a 3D scene.
-struct NodeHandle {
-  domain::NodeId node;
-  std::optional<hit::Hit> flat;
-  std::optional<pick::WorldBox> spatial;
-};
-
+// (the tools' records: editor/input/canvas_tools.hpp)
 // What the 3D gizmo stands on: the centre of the selected nodes' bounds.
 struct GizmoTarget {
   base::Vec3 centre;
   std::vector<domain::NodeId> nodes;
-};
-
-// One node a transform drag carries: its transform at the press and the
-// inverse of its parent's world transform.
-struct TransformDragItem {
-  domain::NodeId node;
-  domain::Transform3 press;
-  base::Affine2 inverse_parent;
-  // A gizmo drag's: the inverse of the parent's 3D linear part.
-  base::Mat4 inverse_parent_3d;
-};
-
-// A handle of the 2D selection frame: a scale handle with its place on the
-// primary node's rectangle (fractions 0, 0.5 or 1 per axis; 0.5 is the
-// middle of a side), or the rotation zone just outside a corner.
-struct FrameHandle {
-  enum class Kind : std::uint8_t { Scale, Rotate };
-  Kind kind = Kind::Scale;
-  base::Vec2 fractions;
-
-  friend bool operator==(const FrameHandle&, const FrameHandle&) = default;
-};
-
-// What a gizmo drag grabbed: the gizmo's centre and reach, the axis (its
-// direction and index 0 x, 1 y, 2 z), for an axis handle whether it scales
-// and the axis parameter of the grab, for a ring the two directions of its
-// plane, the last pointer angle and the rotation turned so far.
-struct GizmoGrab {
-  base::Vec3 centre;
-  base::Vec3 axis;
-  std::uint8_t index = 0;
-  bool scale = false;
-  float grab = 0.0F;
-  float reach = 0.0F;
-  base::Vec3 u;
-  base::Vec3 v;
-  float last_angle = 0.0F;
-  float turned = 0.0F;
-};
-
-// The window's one transform drag: the 2D selection moved, scaled or
-// rotated from the press to the release, or the 3D selection dragged by a
-// gizmo handle (an axis to move or scale along, a ring to turn about). Its
-// steps are previews on the document; the release records them as one step.
-struct TransformDrag {
-  enum class Mode : std::uint8_t { Move, Scale, Rotate, GizmoAxis, GizmoRing };
-  domain::SceneId scene;
-  base::Vec2 grab;  // scene point of the press
-  hit::Hit primary;  // the first selected node at the press
-  std::vector<TransformDragItem> items;
-  std::optional<selection::snap::SnapResult> snapping;
-  bool moved = false;  // a preview changed the document
-  Mode mode = Mode::Move;
-  base::Vec2 handle;  // Scale: the grabbed handle's fractions
-  // The Scale tool's drags scale the nodes' content inside a gesture
-  // opened at the press, each movement replacing the last preview.
-  bool preview = false;
-  // The world boxes the drag snaps to, taken once at the press: only the
-  // dragged nodes move while it lasts, and they are never candidates.
-  selection::snap::Targets snap_targets;
-  GizmoGrab gizmo;  // the gizmo modes
-};
-
-// A marquee selection: the press point, the pointer and the selection it
-// started from (scene points).
-struct MarqueeDrag {
-  base::Vec2 start;
-  base::Vec2 current;
-  std::vector<domain::NodeId> base;
 };
 
 // The layer-row commands ("renamelayer", "reorderlayer", ...), which the
@@ -310,12 +235,6 @@ struct CommandHints {
   std::optional<hit::Hit> hit;
   bool created = false;
   bool step = false;
-};
-
-// The press that may begin a double click: when and where (pixels).
-struct RepeatClick {
-  std::optional<Instant> at;
-  base::Vec2 position;
 };
 
 // "selectionpaint", "selectionpaintfit", "selectiondashes" and the three
@@ -347,8 +266,11 @@ struct IdleOutcome {
   bool redraw = false;
 };
 
-class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public RedrawHandle, private AgentDeskHost,
-                           private ControlHost {
+class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
+                           public RedrawHandle,
+                           private AgentDeskHost,
+                           private ControlHost,
+                           private CanvasToolHost {
  public:
   // ------------------------------------------------------------ lifecycle
   // Builds the state for `document`; no native window, GPU, thread or file.
@@ -1243,8 +1165,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return session_.selection(); }
   [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
   [[nodiscard]] const camera::Camera2d& canvas_camera() const { return camera_; }
-  [[nodiscard]] const std::optional<TransformDrag>& transform_drag() const { return transform_drag_; }
-  [[nodiscard]] const std::optional<MarqueeDrag>& marquee_drag() const { return marquee_; }
+  [[nodiscard]] const std::optional<TransformDrag>& transform_drag() const { return tools_.transform().drag(); }
+  [[nodiscard]] const std::optional<MarqueeDrag>& marquee_drag() const { return tools_.marquee().drag(); }
   [[nodiscard]] shell::Modifiers modifiers() const { return modifiers_; }
   struct CanvasTesting;
   friend struct CanvasTesting;
@@ -1767,14 +1689,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void zoom_about_centre(float factor);
   protocol::Reply selection_action_reply(const SelectionAction& action);
   [[nodiscard]] bool pen_path_in_progress() const;
-  // Creation tools: press, movement and release of a create drag.
+  // Creation tools: press, movement and release of a create drag, each at
+  // the pointer event it is handed.
   [[nodiscard]] bool starts_create_drag() const;
-  void begin_create_drag();
+  void begin_create_drag(const PointerEvent& event);
   // Snaps a point of the create drag to its targets (nothing while Command
   // is held); the drag must outlive it.
   [[nodiscard]] PointSnap create_snap(const CreateDrag& drag) const;
-  void drag_create_to_pointer();
-  void finish_create_drag();
+  void drag_create_to(const PointerEvent& event);
+  void finish_create_drag(const PointerEvent& event);
   // Puts the pen's anchors into the document (creating the path on the
   // first two); false when the drawing must be given up.
   bool apply_pen_geometry(CreateDrag& drag, bool closed);
@@ -1782,64 +1705,69 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void finish_pen_path(bool close);
   // Ends whatever the pointer had in flight (focus lost, close).
   void settle_canvas_input();
-  // The node under the pointer at the scene's top level (or inside the
+  // The node under a scene point at the scene's top level (or inside the
   // entered container), as a handle.
-  [[nodiscard]] std::optional<NodeHandle> canvas_hit() const;
+  [[nodiscard]] std::optional<NodeHandle> canvas_hit(base::Vec2 scene) const;
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
-  void double_click_at_pointer();
-  bool press_mesh_point();
-  bool press_path_edit(bool double_click);
-  // The scale handle or rotation zone of the 2D selection frame under the
-  // pointer; none off the frame, with no 2D selection, or in a 3D scene.
-  [[nodiscard]] std::optional<FrameHandle> selection_handle_at_pointer() const;
-  // Starts a move (no handle), scale or rotate drag of the selection;
-  // false when none can start.
-  bool begin_selection_drag(std::optional<FrameHandle> handle = std::nullopt);
-  void update_transform_drag();
-  // The new transforms of a drag's items for a pointer movement `d` (move,
-  // scale) or at `pointer` (rotate); none when a step is not finite.
-  std::optional<std::vector<domain::Transform3>> move_previews(TransformDrag& drag, base::Vec2 d);
-  std::optional<std::vector<domain::Transform3>> scale_previews(TransformDrag& drag, base::Vec2 d);
-  // The scale factors of a handle drag by `d` and the point they keep in
-  // place (the frame's local space); none when a factor is not finite.
-  struct ScaleStep {
-    base::Vec2 factors;
-    base::Vec2 anchor;
-  };
-  std::optional<ScaleStep> scale_step(TransformDrag& drag, base::Vec2 d);
-  // The Scale tool's preview: the previous one taken back, the nodes'
-  // content scaled inside the drag's gesture.
-  void preview_scale(TransformDrag& drag, base::Vec2 d);
-  std::optional<std::vector<domain::Transform3>> rotate_previews(TransformDrag& drag, base::Vec2 pointer);
-  // What a box moved among the children of `container` snaps to: their
-  // world boxes but those of `excluded` (only visible, unlocked frames,
-  // texts, notes, paths, images and instances) and the container's own box
-  // when it is not the scene root; nothing under a hidden or locked
-  // container.
-  [[nodiscard]] selection::snap::Targets snap_targets(const domain::Scene& drawn, const domain::NodeId& container,
-                                                      const std::vector<domain::NodeId>& excluded) const;
-  // A box snapped to `targets` at the window's zoom and scale factor, pixel
-  // rounded when the document asks; none with Command held and no rounding.
-  [[nodiscard]] std::optional<selection::snap::SnapResult> snap_moving(const selection::snap::Targets& targets,
-                                                                       const domain::Bounds& moving) const;
+  void double_click_at(base::Vec2 scene);
+  // A press on a mesh gradient's point (a scene point) while its points are
+  // edited, and one while a path's points are.
+  bool press_mesh_point(base::Vec2 scene);
+  bool press_path_edit(const PointerEvent& event);
   // The gizmo press (a handle of the placed gizmo starts a gizmo drag of the
-  // reachable selected nodes) and each pointer movement of that drag.
-  bool begin_gizmo_drag();
-  void update_gizmo_drag(TransformDrag& drag);
-  // The comment tool's press: a new numbered comment at the pointer,
+  // reachable selected nodes) and each pointer movement of that drag, at a
+  // window pixel.
+  std::optional<TransformDrag> begin_gizmo_drag(base::Vec2 pixel);
+  void update_gizmo_drag(TransformDrag& drag, base::Vec2 pixel);
+  // The pointer as the tools are handed it: at the cursor, with the
+  // window's modifiers, at `time`, its click count from the last press.
+  [[nodiscard]] PointerEvent pointer_event(Instant time) const;
+  // How a drag snaps now: the window's modifiers, zoom and scale factor.
+  [[nodiscard]] SnapSettings snap_settings() const;
+  // The tools whose logic is still the window's (canvas_input.cpp).
+  [[nodiscard]] CanvasTools::WindowTools window_tools();
+  // The tools' calls into the document and the window
+  // (input/canvas_tool_host.cpp).
+  [[nodiscard]] const domain::Document& tool_document() const override;
+  [[nodiscard]] domain::Document& tool_preview_document() override;
+  [[nodiscard]] std::optional<domain::SceneId> tool_open_scene() const override;
+  [[nodiscard]] const std::vector<domain::NodeId>& tool_selection() const override;
+  void tool_set_selection(std::vector<domain::NodeId> nodes) override;
+  [[nodiscard]] std::expected<void, MutationError> tool_apply(domain::command::Command command) override;
+  [[nodiscard]] bool tool_gesture_open() const override;
+  [[nodiscard]] bool tool_begin_gesture() override;
+  [[nodiscard]] std::expected<void, MutationError> tool_commit_gesture() override;
+  void tool_abandon_gesture() override;
+  [[nodiscard]] std::expected<void, MutationError> tool_restart_gesture_previews() override;
+  void tool_document_changed() override;
+  [[nodiscard]] bool tool_save_committing() const override;
+  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
+      const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
+      base::Vec2 origin) const override;
+  [[nodiscard]] camera::Camera2d& tool_camera() override;
+  [[nodiscard]] camera::Camera3d* tool_orbit() override;
+  [[nodiscard]] double tool_scale_factor() const override;
+  [[nodiscard]] protocol::Tool tool_choice() const override;
+  [[nodiscard]] std::optional<NodeHandle> tool_canvas_hit(base::Vec2 scene) const override;
+  void tool_double_click(base::Vec2 scene) override;
+  [[nodiscard]] bool tool_path_editing() const override;
+  [[nodiscard]] std::optional<pick::Pick> tool_pick_3d(base::Vec2 pixel) override;
+  [[nodiscard]] std::optional<TransformDrag> tool_grab_gizmo(base::Vec2 pixel) override;
+  void tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) override;
+  void tool_gizmo_released() override;
+  // The comment tool's press: a new numbered comment at the scene point,
   // anchored to the node under it; false when the press is not its.
-  bool press_comment_tool();
+  bool press_comment_tool(base::Vec2 scene);
   // The first steps of a canvas press: in prototype mode a press on a
   // link's start mark selects its source, one on its label or arrowhead
   // its destination; a press on a prompt note's "Run" hands the note to
-  // the agent. False when the press is not theirs.
-  bool press_prototype_link();
-  bool press_note_run();
+  // the agent. False when the press is not theirs. The link's press is at a
+  // window pixel, the note's at a scene point.
+  bool press_prototype_link(base::Vec2 pixel);
+  bool press_note_run(base::Vec2 scene);
   // The prototype links of the open scene laid out as the canvas draws
   // them; empty outside prototype mode or without an open scene.
   [[nodiscard]] std::vector<canvas_chrome::PrototypeLink> shown_prototype_links() const;
-  void finish_transform_drag(bool cancel);
-  void drag_marquee();
   // The band host: whether a panel covers the point (points) and whether
   // the panels take an event. Stand-ins until the band host lands.
   [[nodiscard]] bool panels_cover(float x, float y) const;
@@ -1873,7 +1801,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   CommandHints command_hints_;
   bool panel_keyboard_ = false;
   bool space_held_ = false;
-  bool space_pan_ = false;
   GizmoMode gizmo_mode_ = GizmoMode::Translate;
   std::optional<CreateDrag> create_drag_;
   // Presses that asked the window manager to move the window.
@@ -1881,8 +1808,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   bool left_panel_shown_ = true;
   shell::Modifiers modifiers_ = 0;
   std::optional<NodeHandle> hover_;
-  std::optional<TransformDrag> transform_drag_;
-  std::optional<MarqueeDrag> marquee_;
   std::optional<domain::NodeId> entered_container_;
   // Where entering scene instances left from, the newest last.
   struct SceneBackEntry {
@@ -1892,14 +1817,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
     std::optional<domain::NodeId> container;
   };
   std::vector<SceneBackEntry> scene_back_stack_;
-  RepeatClick repeat_click_;
   // When the button event being routed happened: its own time, or the
   // window's clock for one that does not tell. Double clicks are timed by
   // it, so two clicks read apart behind a long frame still make one.
   Instant button_at_{};
-  bool middle_pan_ = false;
-  std::optional<base::Vec2> pan_from_;
-  bool primary_held_ = false;
+  // The canvas tools, their drags, the double click's first press and
+  // whether the primary button is down.
+  CanvasTools tools_{*this, window_tools(), [this] { return entered_container(); }};
 
  public:
   // ============================================================ Colour picker

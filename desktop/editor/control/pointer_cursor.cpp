@@ -132,14 +132,8 @@ void EditorWindow::update_cursor() {
     return set_cursor(kCursorDefault);
   }
   // A handle being dragged keeps its cursor wherever the pointer goes.
-  HandleHit hit;
-  if (transform_drag_ && transform_drag_->mode == TransformDrag::Mode::Scale) {
-    hit = {HandleHit::Kind::Resize, transform_drag_->handle.x, transform_drag_->handle.y};
-  } else if (transform_drag_ && transform_drag_->mode == TransformDrag::Mode::Rotate) {
-    hit = {HandleHit::Kind::Rotate, 0.0F, 0.0F};
-  } else {
-    hit = handle_under_pointer();
-  }
+  const std::optional<HandleHit> held = tools_.cursor();
+  const HandleHit hit = held ? *held : handle_under_pointer();
   switch (hit.kind) {
     case HandleHit::Kind::None:
       return set_cursor(kCursorDefault);

@@ -203,7 +203,7 @@ Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
   if (running_of(screens_.playback().runtime) != nullptr || screens_.playback().running) {
     return Reply::refused("prototype is already running");
   }
-  if (gizmo_drag_ || transform_drag_ || marquee_ || create_drag_ || canvas_panning()) {
+  if (gizmo_drag_ || tools_.transform().active() || tools_.marquee().active() || create_drag_ || canvas_panning()) {
     return Reply::refused("an authoring gesture is in progress");
   }
   if (work_.pending_persistence() || work_.pending_image_store()) {
@@ -220,7 +220,7 @@ Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
       std::move(fresh), std::move(*prepared),
       AuthoringView{session_.open_scene(), camera_, orbit_, session_.selection(), entered_container_});
   hover_.reset();
-  repeat_click_ = RepeatClick{};
+  tools_.repeat_click() = RepeatClick{};
   return prototype_answer();
 }
 
@@ -234,7 +234,7 @@ Reply EditorWindow::stop_prototype_request(const proto::PrototypeVersion& versio
   orbit_ = view.orbit;
   session_.put_selection(std::move(view.selection));
   entered_container_ = view.entered_container;
-  repeat_click_ = RepeatClick{};
+  tools_.repeat_click() = RepeatClick{};
   hover_ = hover_target();
   return prototype_answer();
 }

@@ -162,17 +162,17 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
 
 }  // namespace
 
-#define FLORN_EDITING_HOST                                                                                   \
-  WindowEditingHost host(WindowEditingHost::Access{                                                          \
-      *this, path_edit_, mesh_point_edit_, session_, tool_, camera_, pointer_position_, option_held_,          \
-      scale_factor_,                                                                                           \
-      [this](base::Vec2 snap_p, const domain::NodeId& snap_parent,                                             \
-             const domain::NodeId& snap_node) -> std::optional<selection::snap::SnapResult> {                  \
-        const domain::Scene* snap_scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;               \
-        if (snap_scene == nullptr) return std::nullopt;                                                        \
-        const domain::MaybeOwnedScene snap_drawn = session_.document().drawn(*snap_scene, domain::Overrides{});          \
-        return snap_moving(snap_targets(*snap_drawn, snap_parent, {snap_node}),                                \
-                           domain::Bounds{snap_p.x, snap_p.y, snap_p.x, snap_p.y});                            \
+#define FLORN_EDITING_HOST                                                                                           \
+  WindowEditingHost host(WindowEditingHost::Access{                                                                  \
+      *this, path_edit_, mesh_point_edit_, session_, tool_, camera_, pointer_position_, option_held_, scale_factor_, \
+      [this](base::Vec2 snap_p, const domain::NodeId& snap_parent,                                                   \
+             const domain::NodeId& snap_node) -> std::optional<selection::snap::SnapResult> {                        \
+        const domain::Scene* snap_scene =                                                                            \
+            session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;                     \
+        if (snap_scene == nullptr) return std::nullopt;                                                              \
+        const domain::MaybeOwnedScene snap_drawn = session_.document().drawn(*snap_scene, domain::Overrides{});      \
+        return snap_moving(snap_targets(*snap_drawn, snap_parent, {snap_node}),                                      \
+                           domain::Bounds{snap_p.x, snap_p.y, snap_p.x, snap_p.y}, snap_settings());                 \
       }})
 
 // ------------------------------------------------------ path point editing

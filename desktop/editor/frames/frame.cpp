@@ -313,21 +313,17 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
 void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
   const auto scale = static_cast<float>(scale_factor_);
   const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
+  const ToolOverlayStyle tool_style{view, style.outline, scale, modifiers_};
   // The marquee being dragged out.
-  if (marquee_) {
-    const base::Vec2 a = marquee_->start;
-    const base::Vec2 b = marquee_->current;
-    slot.merge(selection::marquee(view, style.outline, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                  std::max(a.y, b.y), scale));
-  }
+  tools_.marquee().overlay(slot, tool_style);
   // Distances from the selection to the hovered node while Option is held.
   const bool option = (modifiers_ & shell::Modifier::alt) != 0;
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   const float points_x = pixel.x / std::max(scale, 0.1F);
   const float points_y = pixel.y / std::max(scale, 0.1F);
   const bool over_canvas = points_y >= 48.0F && !panels_cover(points_x, points_y);
-  if (option && !transform_drag_ && !marquee_ && !canvas_busy() && over_canvas && hover_ && hover_->flat &&
-      std::ranges::find(session_.selection(), hover_->node) == session_.selection().end()) {
+  if (option && !tools_.transform().active() && !tools_.marquee().active() && !canvas_busy() && over_canvas && hover_ &&
+      hover_->flat && std::ranges::find(session_.selection(), hover_->node) == session_.selection().end()) {
     const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
     std::optional<domain::Bounds> union_box;
     if (open != nullptr) {
@@ -361,9 +357,7 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
     }
   }
   // The guides of a snapped move; Command hides them.
-  if (transform_drag_ && transform_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
-    slot.merge(selection::guides(*transform_drag_->snapping, view, style.outline, scale));
-  }
+  tools_.transform().overlay(slot, tool_style);
   if (create_drag_ && create_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
     slot.merge(selection::guides(*create_drag_->snapping, view, style.outline, scale));
   }

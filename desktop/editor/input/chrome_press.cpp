@@ -37,8 +37,7 @@ std::vector<canvas_chrome::PrototypeLink> EditorWindow::shown_prototype_links() 
   return canvas_chrome::prototype_links(*scene, camera_, canvas_controls_layout(), canvas_chrome::measure_text);
 }
 
-bool EditorWindow::press_prototype_link() {
-  const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+bool EditorWindow::press_prototype_link(base::Vec2 pointer) {
   for (const canvas_chrome::PrototypeLink& link : shown_prototype_links()) {
     const float s = link.scale;
     std::optional<domain::NodeId> target;
@@ -57,7 +56,7 @@ bool EditorWindow::press_prototype_link() {
   return false;
 }
 
-bool EditorWindow::press_note_run() {
+bool EditorWindow::press_note_run(base::Vec2 p) {
   if (!session_.open_scene()) return false;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return false;
@@ -67,7 +66,7 @@ bool EditorWindow::press_note_run() {
     scene_draw::DrawList list = scene_draw::collect(*drawn, camera_);
     std::vector<domain::SceneId> ancestors{drawn->id()};
     scene_draw::finish_list(0, session_.document(), list, ancestors, 0);
-    note = scene_draw::note_run_hit(*drawn, list, pointer_scene());
+    note = scene_draw::note_run_hit(*drawn, list, p);
   }
   if (!note) return false;
   (void)send_note_prompt(*note);

@@ -328,11 +328,11 @@ void EditorWindow::click_at(float x, float y, std::uint8_t count) {
   route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_}});
   route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
   // Counts 2 and 3 make the press below the second click of a double click.
-  repeat_click_.position = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  repeat_click_.at = count == 1 ? std::nullopt : std::optional<Instant>(window_now());
+  tools_.repeat_click().position = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  tools_.repeat_click().at = count == 1 ? std::nullopt : std::optional<Instant>(window_now());
   route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left}});
   route_window_input(shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left}});
-  repeat_click_.at.reset();
+  tools_.repeat_click().at.reset();
 }
 
 void EditorWindow::zoom_to_actual_size() {

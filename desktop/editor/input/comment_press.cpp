@@ -15,7 +15,7 @@
 
 namespace florn::renderer::window {
 
-bool EditorWindow::press_comment_tool() {
+bool EditorWindow::press_comment_tool(base::Vec2 p) {
   if (tool_ != protocol::Tool::Comment || screens_.playback().running || !session_.open_scene()) return false;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() == domain::SceneKind::ThreeD) return false;
@@ -23,7 +23,6 @@ bool EditorWindow::press_comment_tool() {
   scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return true;
 
-  const base::Vec2 p = pointer_scene();
   domain::CommentTarget target{std::nullopt, p};
   {
     const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});

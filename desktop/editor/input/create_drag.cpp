@@ -235,12 +235,12 @@ std::optional<domain::Subpath> pen_subpath(const std::vector<PenPoint>& points, 
 
 bool EditorWindow::starts_create_drag() const { return is_drawing_tool(tool_); }
 
-void EditorWindow::begin_create_drag() {
+void EditorWindow::begin_create_drag(const PointerEvent& event) {
   if (tool_ == protocol::Tool::Pen && create_drag_ && !create_drag_->pen.empty()) {
     CreateDrag drag = std::move(*create_drag_);
     create_drag_.reset();
     if (!session_.gesture()) {
-      begin_create_drag();
+      begin_create_drag(event);
       return;
     }
     if (!session_.open_scene() || drag.scene != *session_.open_scene()) {
@@ -251,7 +251,7 @@ void EditorWindow::begin_create_drag() {
       create_drag_ = std::move(drag);
       return;
     }
-    const base::Vec2 p = pointer_scene();
+    const base::Vec2 p = event.scene;
     const float reach = kPenCloseReachPoints * static_cast<float>(scale_factor_) / camera_.zoom;
     if (drag.pen.size() > 1 && (p - drag.pen.front().anchor).length() <= reach) {
       create_drag_ = std::move(drag);
@@ -277,8 +277,9 @@ void EditorWindow::begin_create_drag() {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
     if (image_picker_request_ || work_.pending_image_import() || session_.gesture()) return;
-    const base::Vec2 p = pointer_scene();
-    create_drag_ = CreateDrag{tool_, *session_.open_scene(), modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
+    const base::Vec2 p = event.scene;
+    create_drag_ =
+        CreateDrag{tool_, *session_.open_scene(), event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
     return;
   }
   const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
@@ -286,9 +287,9 @@ void EditorWindow::begin_create_drag() {
     spdlog::warn("create drag refused reason={}", refused->message);
     return;
   }
-  repeat_click_.at.reset();
-  const base::Vec2 p = pointer_scene();
-  CreateDrag drag{tool_, *session_.open_scene(), modifiers_, p, p, std::nullopt, {}, std::nullopt, false};
+  tools_.repeat_click().at.reset();
+  const base::Vec2 p = event.scene;
+  CreateDrag drag{tool_, *session_.open_scene(), event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
   {
     const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     drag.snap_targets = snap_targets(*drawn, drawn->root(), {});
@@ -298,28 +299,28 @@ void EditorWindow::begin_create_drag() {
     drag.handle_drag = true;
   }
   create_drag_ = std::move(drag);
-  drag_create_to_pointer();
+  drag_create_to(event);
   request_redraw();
 }
 
 PointSnap EditorWindow::create_snap(const CreateDrag& drag) const {
   if (drag.tool == protocol::Tool::Image) return {};
   return [this, &targets = drag.snap_targets](base::Vec2 p) {
-    return snap_moving(targets, domain::Bounds{p.x, p.y, p.x, p.y});
+    return snap_moving(targets, domain::Bounds{p.x, p.y, p.x, p.y}, snap_settings());
   };
 }
 
-void EditorWindow::drag_create_to_pointer() {
+void EditorWindow::drag_create_to(const PointerEvent& event) {
   if (!create_drag_) return;
   CreateDrag& drag = *create_drag_;
-  drag.modifiers = modifiers_;
-  drag.current = pointer_scene();
+  drag.modifiers = event.modifiers;
+  drag.current = event.scene;
   drag.snapping.reset();
   if (drag.tool == protocol::Tool::Image) return;
   if (drag.tool == protocol::Tool::Pen) {
     // The handle follows the pointer itself; the guides show where the
     // point would snap.
-    if (drag.handle_drag && primary_held_ && !drag.pen.empty()) {
+    if (drag.handle_drag && tools_.primary_held() && !drag.pen.empty()) {
       drag.pen.back().handle = drag.current - drag.pen.back().anchor;
     }
     const base::Vec2 p = drag.current;
@@ -355,12 +356,12 @@ bool EditorWindow::cancel_create_drag() {
 
 bool EditorWindow::pen_path_in_progress() const { return create_drag_ && !create_drag_->pen.empty(); }
 
-void EditorWindow::finish_create_drag() {
+void EditorWindow::finish_create_drag(const PointerEvent& event) {
   if (!create_drag_) return;
   if (create_drag_->tool == protocol::Tool::Pen) {
     CreateDrag& drag = *create_drag_;
     if (session_.gesture() && drag.handle_drag) {
-      drag.current = pointer_scene();
+      drag.current = event.scene;
       if (!drag.pen.empty()) drag.pen.back().handle = drag.current - drag.pen.back().anchor;
       if (!apply_pen_geometry(drag, false)) {
         abandon_gesture();
@@ -373,8 +374,8 @@ void EditorWindow::finish_create_drag() {
   }
   CreateDrag drag = std::move(*create_drag_);
   create_drag_.reset();
-  drag.modifiers = modifiers_;
-  drag.current = pointer_scene();
+  drag.modifiers = event.modifiers;
+  drag.current = event.scene;
   const auto abort = [this] { execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.

@@ -1,7 +1,7 @@
 // Gizmo drags in a 3D scene: a press on a handle of the placed gizmo grabs
 // the reachable selected nodes; each pointer movement moves them along the
 // axis, scales them along it or turns them about it, straight on the scene.
-// The release (`finish_transform_drag`) records the whole drag as one step.
+// The release (`TransformTool::release`) records the whole drag as one step.
 
 #include <algorithm>
 #include <cmath>
@@ -84,23 +84,21 @@ gizmo::Mode mode_of(GizmoMode mode) {
 
 }  // namespace gizmo_drag_detail
 
-bool EditorWindow::begin_gizmo_drag() {
+std::optional<TransformDrag> EditorWindow::begin_gizmo_drag(base::Vec2 pixel) {
   using namespace gizmo_drag_detail;
-  if (session_.gesture() || work_.save_commit_pending() || !orbit_ || !session_.open_scene()) return false;
+  if (session_.gesture() || work_.save_commit_pending() || !orbit_ || !session_.open_scene()) return std::nullopt;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
-  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return false;
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return std::nullopt;
   const std::optional<GizmoTarget> target = gizmo_target();
-  if (!target) return false;
+  if (!target) return std::nullopt;
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
   const gizmo::Gizmo placed =
       gizmo::at(target->centre, axes, mode_of(gizmo_mode_), *orbit_, static_cast<float>(scale_factor_));
-  if (placed.mode == gizmo::None) return false;
-  const auto x = static_cast<float>(cursor_position_.x);
-  const auto y = static_cast<float>(cursor_position_.y);
-  const std::uint8_t handle = gizmo::hit(placed, *orbit_, x, y);
-  if (handle == gizmo::no_handle) return false;
-  const std::optional<pick::Ray> ray = pick::ray_through(*orbit_, x, y);
-  if (!ray) return false;
+  if (placed.mode == gizmo::None) return std::nullopt;
+  const std::uint8_t handle = gizmo::hit(placed, *orbit_, pixel.x, pixel.y);
+  if (handle == gizmo::no_handle) return std::nullopt;
+  const std::optional<pick::Ray> ray = pick::ray_through(*orbit_, pixel.x, pixel.y);
+  if (!ray) return std::nullopt;
 
   TransformDrag drag;
   drag.scene = *session_.open_scene();
@@ -113,7 +111,7 @@ bool EditorWindow::begin_gizmo_drag() {
     item.inverse_parent_3d = inverse;
     drag.items.push_back(item);
   }
-  if (drag.items.empty()) return false;
+  if (drag.items.empty()) return std::nullopt;
 
   const gizmo::Handle& h = placed.handles.at(handle);
   GizmoGrab grab;
@@ -125,31 +123,29 @@ bool EditorWindow::begin_gizmo_drag() {
     grab.u = unit_or_zero(h.a - placed.centre);
     grab.v = unit_or_zero(h.b - placed.centre);
     const std::optional<float> angle = gizmo::plane_angle(*ray, grab.centre, grab.u, grab.v, grab.reach);
-    if (!angle) return false;
+    if (!angle) return std::nullopt;
     grab.last_angle = *angle;
     drag.mode = TransformDrag::Mode::GizmoRing;
   } else {
     const std::optional<float> t = gizmo::axis_parameter(*ray, grab.centre, grab.axis);
-    if (!t) return false;
+    if (!t) return std::nullopt;
     grab.grab = *t;
     grab.scale = placed.mode == gizmo::Scale;
-    if (grab.scale && !gizmo::scale_ratio(*t, *t, grab.reach)) return false;
+    if (grab.scale && !gizmo::scale_ratio(*t, *t, grab.reach)) return std::nullopt;
     drag.mode = TransformDrag::Mode::GizmoAxis;
   }
   drag.gizmo = grab;
-  transform_drag_ = std::move(drag);
   gizmo_drag_ = true;
   request_redraw();
-  return true;
+  return drag;
 }
 
-void EditorWindow::update_gizmo_drag(TransformDrag& drag) {
+void EditorWindow::update_gizmo_drag(TransformDrag& drag, base::Vec2 pixel) {
   using namespace gizmo_drag_detail;
   if (!orbit_ || session_.open_scene() != drag.scene) return;
   const domain::Scene* scene = session_.document().scene(drag.scene);
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
-  const std::optional<pick::Ray> ray =
-      pick::ray_through(*orbit_, static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
+  const std::optional<pick::Ray> ray = pick::ray_through(*orbit_, pixel.x, pixel.y);
   if (!ray) return;
   GizmoGrab& grab = drag.gizmo;
 

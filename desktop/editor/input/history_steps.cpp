@@ -61,7 +61,7 @@ void EditorWindow::redo() {
 }
 
 bool EditorWindow::canvas_drag_in_progress() const {
-  return transform_drag_.has_value() || marquee_.has_value() || (path_edit_ && path_edit_->pending) ||
+  return tools_.transform().active() || tools_.marquee().active() || (path_edit_ && path_edit_->pending) ||
          mesh_point_edit_.gesture_pending || gizmo_drag_;
 }
 
@@ -119,7 +119,7 @@ void EditorWindow::record_step_hint(StepHint hint) {
 
 void EditorWindow::clear_transient_records() {
   hover_.reset();
-  repeat_click_ = RepeatClick{};
+  tools_.repeat_click() = RepeatClick{};
 }
 
 }  // namespace florn::renderer::window

@@ -125,8 +125,8 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     const bool alt_changed = ((modifiers_ ^ changed->modifiers) & shell::Modifier::alt) != 0;
     modifiers_ = changed->modifiers;
     option_held_ = (modifiers_ & shell::Modifier::alt) != 0;
-    if (transform_drag_ && primary_held_) update_transform_drag();
-    if (alt_changed || transform_drag_) request_redraw();
+    if (tools_.transform().active() && tools_.primary_held()) tools_.transform().move(pointer_event(window_now()));
+    if (alt_changed || tools_.transform().active()) request_redraw();
   } else if (const auto* focused = std::get_if<shell::events::Focused>(&event)) {
     if (!focused->gained) settle_canvas_input();
   } else if (std::holds_alternative<shell::events::CloseRequested>(event)) {
@@ -145,22 +145,16 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
         if (button->pressed) {
           primary_press(pixel, scale);
         } else {
-          primary_held_ = false;
-          if (space_pan_) {
-            space_pan_ = false;
-            pan_from_.reset();
-            break;
-          }
+          tools_.primary_held() = false;
+          if (tools_.pan().end_space()) break;
           canvas_release();
         }
         break;
       case shell::MouseButton::middle:
-        if (button->pressed && !pan_from_) {
-          middle_pan_ = true;
-          pan_from_ = pixel;
-        } else if (!button->pressed && middle_pan_) {
-          middle_pan_ = false;
-          pan_from_.reset();
+        if (button->pressed) {
+          (void)tools_.pan().begin_middle(pixel);
+        } else {
+          tools_.pan().end_middle();
         }
         break;
       case shell::MouseButton::right:
@@ -184,15 +178,11 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
 }
 
 void EditorWindow::primary_press(base::Vec2 pixel, float scale) {
-  primary_held_ = true;
-  if (space_held_ && !pan_from_) {
-    space_pan_ = true;
-    pan_from_ = pixel;
-    return;
-  }
+  tools_.primary_held() = true;
+  if (space_held_ && tools_.pan().begin_space(pixel)) return;
   // The top band right of the window's own controls moves the window.
   if (pixel.y / scale <= kTopBandPoints && pixel.x / scale >= kTopBandLeftPoints) {
-    primary_held_ = false;
+    tools_.primary_held() = false;
     std::expected<void, platform::Error> dragged = std::unexpected(platform::Error::Kind::NotInWindow);
     if (native_window_) dragged = platform::begin_window_drag(*native_window_);
     if (!dragged) spdlog::debug("window drag unavailable error={}", dragged.error().message());

@@ -119,10 +119,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
     }
     if (named(key.key, shell::NamedKey::space)) {
       space_held_ = false;
-      if (space_pan_) {
-        space_pan_ = false;
-        pan_from_.reset();
-      }
+      (void)tools_.pan().end_space();
     }
     return ok();
   }
@@ -350,15 +347,13 @@ void EditorWindow::escape_canvas() {
     finish_pen_path(false);
     return;
   }
-  if (transform_drag_) {
-    finish_transform_drag(true);
+  if (tools_.transform().active()) {
+    tools_.transform().cancel();
     execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
     return;
   }
-  if (marquee_) {
-    set_selection(marquee_->base);
-    marquee_.reset();
-    request_redraw();
+  if (tools_.marquee().active()) {
+    tools_.marquee().cancel();
     return;
   }
   if (session_.selection().empty() && !scene_back_stack_.empty()) {

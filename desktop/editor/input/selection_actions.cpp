@@ -142,7 +142,7 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
   if (work_.save_commit_pending()) return std::unexpected(MutationError::SaveInProgress{}.message());
   if (screens_.playback().running)
     return std::unexpected(std::string("document replacement is disabled during prototype playback"));
-  if (transform_drag_ || gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{}.message());
+  if (tools_.transform().active() || gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{}.message());
   if (auto begun = begin_gesture(); !begun) return std::unexpected(begun.error().message());
 
   std::vector<domain::NodeId> created;

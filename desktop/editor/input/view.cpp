@@ -110,7 +110,7 @@ void EditorWindow::focus_omnibar() {
   agent_desk_.composer().omnibar_focus = true;
   caret_blink_epoch_ = std::chrono::steady_clock::now();
   space_held_ = false;
-  pan_from_.reset();
+  tools_.pan().stop(false);
   request_redraw();
 }
 
@@ -118,7 +118,7 @@ void EditorWindow::restore_keyboard_focus() {
   panel_keyboard_ = false;
   agent_desk_.composer().native_keyboard = false;
   space_held_ = false;
-  if (!middle_pan_) pan_from_.reset();
+  tools_.pan().stop(true);
   if (native_window_) {
     if (auto focused = platform::focus_content_view(*native_window_); !focused) {
       spdlog::warn("could not take the keyboard back from a panel error={}", focused.error().message());
@@ -128,10 +128,10 @@ void EditorWindow::restore_keyboard_focus() {
 }
 
 void EditorWindow::take_keyboard_from_canvas() {
-  marquee_.reset();
+  tools_.marquee().drop();
   panel_keyboard_ = true;
   space_held_ = false;
-  if (!middle_pan_) pan_from_.reset();
+  tools_.pan().stop(true);
   end_text_entry();
   request_redraw();
 }

@@ -116,8 +116,8 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   };
   // A path the pen is drawing, or a create or path-point drag under way.
   const bool drawing = create_drag_.has_value() || (path_edit_.has_value() && path_edit_->pending.has_value());
-  if (screens_.playback().running || session_.gesture() || transform_drag_ || marquee_ || gizmo_drag_ || drawing ||
-      work_.save_commit_pending()) {
+  if (screens_.playback().running || session_.gesture() || tools_.transform().active() || tools_.marquee().active() ||
+      gizmo_drag_ || drawing || work_.save_commit_pending()) {
     return refuse("the canvas is busy");
   }
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;

@@ -1,0 +1,72 @@
+// The window's side of the canvas tools: the document calls they make (the
+// document session's) and the few window calls only they need.
+
+#include "editor/editor_window.hpp"
+
+namespace florn::renderer::window {
+
+SnapSettings EditorWindow::snap_settings() const {
+  return SnapSettings{modifiers_, camera_.zoom, scale_factor_, session_.document().snap_to_pixel()};
+}
+
+const domain::Document& EditorWindow::tool_document() const { return session_.document(); }
+
+domain::Document& EditorWindow::tool_preview_document() { return session_.document(); }
+
+std::optional<domain::SceneId> EditorWindow::tool_open_scene() const { return session_.open_scene(); }
+
+const std::vector<domain::NodeId>& EditorWindow::tool_selection() const { return session_.selection(); }
+
+void EditorWindow::tool_set_selection(std::vector<domain::NodeId> nodes) { set_selection(std::move(nodes)); }
+
+std::expected<void, MutationError> EditorWindow::tool_apply(domain::command::Command command) {
+  return apply_command(std::move(command));
+}
+
+bool EditorWindow::tool_gesture_open() const { return session_.gesture().has_value(); }
+
+bool EditorWindow::tool_begin_gesture() { return begin_gesture().has_value(); }
+
+std::expected<void, MutationError> EditorWindow::tool_commit_gesture() { return commit_gesture(); }
+
+void EditorWindow::tool_abandon_gesture() { abandon_gesture(); }
+
+std::expected<void, MutationError> EditorWindow::tool_restart_gesture_previews() { return restart_gesture_previews(); }
+
+void EditorWindow::tool_document_changed() { document_changed(); }
+
+bool EditorWindow::tool_save_committing() const { return work_.save_commit_pending(); }
+
+std::variant<protocol::Reply, domain::command::Command> EditorWindow::tool_scale_command(
+    const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
+    base::Vec2 origin) const {
+  return scale_nodes_command(scene, nodes, sx, sy, origin);
+}
+
+camera::Camera2d& EditorWindow::tool_camera() { return camera_; }
+
+camera::Camera3d* EditorWindow::tool_orbit() {
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  if (!orbit_ || scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return nullptr;
+  return &*orbit_;
+}
+
+double EditorWindow::tool_scale_factor() const { return scale_factor_; }
+
+protocol::Tool EditorWindow::tool_choice() const { return tool_; }
+
+std::optional<NodeHandle> EditorWindow::tool_canvas_hit(base::Vec2 scene) const { return canvas_hit(scene); }
+
+void EditorWindow::tool_double_click(base::Vec2 scene) { double_click_at(scene); }
+
+bool EditorWindow::tool_path_editing() const { return path_edit_.has_value(); }
+
+std::optional<pick::Pick> EditorWindow::tool_pick_3d(base::Vec2 pixel) { return pick_3d_at(pixel.x, pixel.y); }
+
+std::optional<TransformDrag> EditorWindow::tool_grab_gizmo(base::Vec2 pixel) { return begin_gizmo_drag(pixel); }
+
+void EditorWindow::tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) { update_gizmo_drag(drag, pixel); }
+
+void EditorWindow::tool_gizmo_released() { gizmo_drag_ = false; }
+
+}  // namespace florn::renderer::window

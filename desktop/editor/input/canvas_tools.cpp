@@ -1,0 +1,813 @@
+// The canvas tools: the press order, the transform drag (move, scale,
+// rotate and the gizmo's), the marquee and the pan, each as the pointer
+// events it is handed, and the snapping the drags share.
+
+#include "editor/input/canvas_tools.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+#include "domain/document/document.hpp"
+#include "editor/input/gizmo_mode.hpp"
+#include "editor/input/selection_entry.hpp"
+#include "editor/path_edit/path_edit_geometry.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+constexpr float kSnapPoints = 6.0F;  // the snapping distance, in points
+
+// The open scene as the host has it; none when no scene is open.
+const domain::Scene* open_scene_of(const CanvasToolHost& host) {
+  const std::optional<domain::SceneId> id = host.tool_open_scene();
+  return id ? host.tool_document().scene(*id) : nullptr;
+}
+
+// The world box of a local rectangle under a transform.
+domain::Bounds world_box(const base::Affine2& world, const hit::LocalBounds& local) {
+  const std::array<base::Vec2, 4> corners{base::Vec2{local.x, local.y}, base::Vec2{local.x + local.width, local.y},
+                                          base::Vec2{local.x, local.y + local.height},
+                                          base::Vec2{local.x + local.width, local.y + local.height}};
+  domain::Bounds box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                     std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  for (const base::Vec2 corner : corners) {
+    const base::Vec2 p = world.transform_point(corner);
+    box.min_x = std::min(box.min_x, p.x);
+    box.min_y = std::min(box.min_y, p.y);
+    box.max_x = std::max(box.max_x, p.x);
+    box.max_y = std::max(box.max_y, p.y);
+  }
+  return box;
+}
+
+// The world transform of `node`'s parent: the local transforms of its
+// ancestors below the root composed from the top down; the identity for a
+// child of the root, and when the chain is broken.
+base::Affine2 parent_world(const domain::Scene& scene, const domain::NodeId& node) {
+  const domain::Node* found = scene.node(node);
+  if (found == nullptr || !found->parent) return {};
+  std::vector<domain::NodeId> chain;
+  std::optional<domain::NodeId> at = found->parent;
+  for (std::size_t steps = 0; at && *at != scene.root(); ++steps) {
+    if (steps > scene.nodes().size()) return {};
+    const domain::Node* ancestor = scene.node(*at);
+    if (ancestor == nullptr) return {};
+    chain.push_back(*at);
+    at = ancestor->parent;
+  }
+  const auto resolved = layout::of(scene);
+  base::Affine2 world;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    world = layout::world_of(resolved->get(*it), *scene.node(*it), world);
+  }
+  return world;
+}
+
+// The rotation `a` applied after `b` (the Hamilton product a × b).
+base::Quat compose(const base::Quat& a, const base::Quat& b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+// `next` with `node` taken out when it is in it, else added at the end.
+void toggle(std::vector<domain::NodeId>& next, const domain::NodeId& node) {
+  if (auto it = std::ranges::find(next, node); it != next.end()) {
+    next.erase(it);
+  } else {
+    next.push_back(node);
+  }
+}
+
+}  // namespace
+
+// -------------------------------------------------------------- snapping
+
+selection::snap::Targets snap_targets(const domain::Scene& drawn, const domain::NodeId& container,
+                                      const std::vector<domain::NodeId>& excluded) {
+  selection::snap::Targets targets;
+  const domain::Node* holder = drawn.node(container);
+  if (holder == nullptr) return targets;
+  // A hidden or locked container, or one under a hidden or locked
+  // ancestor, offers nothing; the climb is bounded by the node count.
+  {
+    std::optional<domain::NodeId> at = container;
+    std::size_t steps = 0;
+    while (at && *at != drawn.root()) {
+      const domain::Node* node = drawn.node(*at);
+      if (node == nullptr || !node->visible || node->locked || ++steps > drawn.nodes().size()) return targets;
+      at = node->parent;
+    }
+  }
+  const auto snappable = [](const domain::Node& node) {
+    return node.data.get_if<domain::Frame>() != nullptr || node.data.get_if<domain::Text>() != nullptr ||
+           node.data.get_if<domain::Note>() != nullptr || node.data.get_if<domain::Path>() != nullptr ||
+           node.data.get_if<domain::Image>() != nullptr || node.data.get_if<domain::SceneInstance>() != nullptr;
+  };
+  for (const domain::NodeId& child : holder->children) {
+    const domain::Node* sibling = drawn.node(child);
+    if (sibling == nullptr || !sibling->visible || sibling->locked || !snappable(*sibling)) continue;
+    if (std::ranges::find(excluded, child) != excluded.end()) continue;
+    if (const std::optional<hit::Hit> h = hit::hit_for(drawn, child)) {
+      targets.candidates.push_back(world_box(h->transform, h->bounds));
+    }
+  }
+  if (container != drawn.root() && snappable(*holder)) {
+    if (const std::optional<hit::Hit> h = hit::hit_for(drawn, container)) {
+      targets.container = world_box(h->transform, h->bounds);
+    }
+  }
+  return targets;
+}
+
+std::optional<selection::snap::SnapResult> snap_moving(const selection::snap::Targets& targets,
+                                                       const domain::Bounds& moving, const SnapSettings& settings) {
+  // Command switches snapping off.
+  if ((settings.modifiers & shell::Modifier::command) != 0) return std::nullopt;
+  if (targets.candidates.empty() && !targets.container) return std::nullopt;
+  const float threshold = static_cast<float>(settings.scale) * kSnapPoints / settings.zoom;
+  return selection::snap::snap_box(moving, targets, threshold, settings.to_pixel);
+}
+
+// --------------------------------------------------------------- marquee
+
+bool MarqueeTool::press(const PointerEvent& event) {
+  if (open_scene_of(host_) == nullptr) return false;
+  repeat_click_.at.reset();
+  std::vector<domain::NodeId> base =
+      event.held(shell::Modifier::shift) ? host_.tool_selection() : std::vector<domain::NodeId>{};
+  drag_ = MarqueeDrag{event.scene, event.scene, base};
+  host_.tool_set_selection(std::move(base));
+  host_.request_redraw();
+  return true;
+}
+
+void MarqueeTool::move(const PointerEvent& event) {
+  if (!drag_) return;
+  drag_->current = event.scene;
+  const domain::Scene* scene = open_scene_of(host_);
+  if (scene == nullptr) return;
+  const domain::MaybeOwnedScene drawn = host_.tool_document().drawn(*scene, domain::Overrides{});
+  domain::NodeId container = drawn->root();
+  if (const std::optional<domain::NodeId> entered = container_(); entered && drawn->node(*entered) != nullptr) {
+    container = *entered;
+  }
+  const base::Vec2 a = drag_->start;
+  const base::Vec2 b = drag_->current;
+  const domain::Bounds rect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  std::vector<domain::NodeId> next = drag_->base;
+  for (const hit::Hit& found : hit::enclosed_within(*drawn, container, rect)) {
+    if (std::ranges::find(next, found.node) == next.end()) next.push_back(found.node);
+  }
+  host_.tool_set_selection(std::move(next));
+  host_.request_redraw();
+}
+
+void MarqueeTool::release(const PointerEvent& event) {
+  (void)event;
+  if (!drag_) return;
+  drag_.reset();
+  host_.request_redraw();
+}
+
+void MarqueeTool::cancel() {
+  if (!drag_) return;
+  host_.tool_set_selection(drag_->base);
+  drag_.reset();
+  host_.request_redraw();
+}
+
+void MarqueeTool::overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const {
+  if (!drag_) return;
+  const base::Vec2 a = drag_->start;
+  const base::Vec2 b = drag_->current;
+  slot.merge(selection::marquee(style.view, style.outline, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                std::max(a.y, b.y), style.scale));
+}
+
+// ------------------------------------------------------------- transform
+
+bool TransformTool::press(const PointerEvent& event) {
+  const domain::Document& document = host_.tool_document();
+  const domain::Scene* scene = open_scene_of(host_);
+  if (scene == nullptr) return false;
+  if (scene->kind() == domain::SceneKind::ThreeD) return press_3d(event);
+  const bool shift = event.held(shell::Modifier::shift);
+  const std::vector<domain::NodeId>& selection = host_.tool_selection();
+
+  // The selection frame's handles: scale from a corner or side, rotate just
+  // outside a corner.
+  if (const std::optional<FrameHandle> handle = handle_at(event.pixel)) {
+    if (begin(event, handle)) {
+      host_.request_redraw();
+      return true;
+    }
+  }
+
+  if (event.held(shell::Modifier::command)) {
+    // Command picks the topmost node itself, inside groups too.
+    repeat_click_.at.reset();
+    const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
+    const std::optional<hit::Hit> found = hit::hit_test(*drawn, event.scene.x, event.scene.y);
+    std::vector<domain::NodeId> next = shift ? selection : std::vector<domain::NodeId>{};
+    if (found) toggle(next, found->node);
+    host_.tool_set_selection(std::move(next));
+    (void)begin(event);
+    host_.request_redraw();
+    return true;
+  }
+
+  // Whether the press lands on the selection: the topmost node there, or one
+  // of its ancestors, is selected, or the target a click would select is.
+  const std::optional<NodeHandle> target = host_.tool_canvas_hit(event.scene);
+  bool on_selection = target && std::ranges::find(selection, target->node) != selection.end();
+  if (!on_selection) {
+    const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
+    if (const std::optional<hit::Hit> top = hit::hit_test(*drawn, event.scene.x, event.scene.y)) {
+      std::optional<domain::NodeId> at = top->node;
+      for (std::size_t steps = 0; at && steps <= drawn->nodes().size(); ++steps) {
+        if (std::ranges::find(selection, *at) != selection.end()) {
+          on_selection = true;
+          break;
+        }
+        const domain::Node* node = drawn->node(*at);
+        at = node != nullptr ? node->parent : std::nullopt;
+      }
+    }
+  }
+
+  // Empty canvas is the marquee's.
+  if (!on_selection && !target) return false;
+  if (shift) {
+    repeat_click_.at.reset();
+    if (!target) return true;
+    std::vector<domain::NodeId> next = selection;
+    toggle(next, target->node);
+    host_.tool_set_selection(std::move(next));
+    host_.request_redraw();
+    return true;
+  }
+  if (event.click_count >= 2) {
+    repeat_click_.at.reset();
+    host_.tool_double_click(event.scene);
+    host_.request_redraw();
+    return true;
+  }
+  repeat_click_ = {event.time, event.pixel};
+  if (!on_selection) {
+    host_.tool_set_selection(target ? std::vector<domain::NodeId>{target->node} : std::vector<domain::NodeId>{});
+  }
+  (void)begin(event);
+  host_.request_redraw();
+  return true;
+}
+
+bool TransformTool::press_3d(const PointerEvent& event) {
+  if (std::optional<TransformDrag> grabbed = host_.tool_grab_gizmo(event.pixel)) {
+    drag_ = std::move(*grabbed);
+    return true;
+  }
+  const bool shift = event.held(shell::Modifier::shift);
+  const std::optional<pick::Pick> picked = host_.tool_pick_3d(event.pixel);
+  if (!picked && shift) return true;
+  std::vector<domain::NodeId> next = shift ? host_.tool_selection() : std::vector<domain::NodeId>{};
+  if (picked) {
+    if (auto it = std::ranges::find(next, picked->node); shift && it != next.end()) {
+      next.erase(it);
+    } else if (it == next.end()) {
+      next.push_back(picked->node);
+    }
+  }
+  host_.tool_set_selection(std::move(next));
+  host_.request_redraw();
+  return true;
+}
+
+std::optional<FrameHandle> TransformTool::handle_at(base::Vec2 pixel) const {
+  const domain::Document& document = host_.tool_document();
+  const domain::Scene* scene = open_scene_of(host_);
+  const std::vector<domain::NodeId>& selection = host_.tool_selection();
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || selection.empty() || host_.tool_path_editing()) {
+    return std::nullopt;
+  }
+  const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> frame = hit_with_world_transform(*drawn, selection.front());
+  if (!frame) return std::nullopt;
+  // The handles and the rotation zone the pointer's cursor shows.
+  const HandleHit hit = window::handle_at(scene_to_pixels(host_.tool_camera()) * frame->transform, frame->bounds, pixel,
+                                          static_cast<float>(host_.tool_scale_factor()));
+  switch (hit.kind) {
+    case HandleHit::Kind::None:
+      return std::nullopt;
+    case HandleHit::Kind::Resize:
+      return FrameHandle{FrameHandle::Kind::Scale, {hit.u, hit.v}};
+    case HandleHit::Kind::Rotate:
+      return FrameHandle{FrameHandle::Kind::Rotate, {hit.u, hit.v}};
+  }
+  std::unreachable();
+}
+
+bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> handle) {
+  const domain::Document& document = host_.tool_document();
+  const std::optional<domain::SceneId> open = host_.tool_open_scene();
+  const domain::Scene* scene = open_scene_of(host_);
+  const std::vector<domain::NodeId>& selection = host_.tool_selection();
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || host_.tool_gesture_open() || selection.empty()) {
+    return false;
+  }
+  if (host_.tool_save_committing()) return false;
+  const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> primary = hit_with_world_transform(*drawn, selection.front());
+  if (!primary) return false;
+  TransformDrag drag{*open, event.scene, *primary, {}, std::nullopt, false};
+  for (const domain::NodeId& id : selection) {
+    const domain::Node* node = scene->node(id);
+    if (node == nullptr || !path_edit::reachable(*scene, id) || layout::is_placed(*scene, id)) continue;
+    const base::Affine2 parent = parent_world(*drawn, id);
+    if (parent.determinant() == 0.0F || !std::isfinite(parent.determinant())) continue;
+    drag.items.push_back(TransformDragItem{id, node->transform, parent.inverse()});
+  }
+  if (drag.items.empty() || drag.items.front().node != selection.front()) return false;
+  if (handle) {
+    drag.mode = handle->kind == FrameHandle::Kind::Scale ? TransformDrag::Mode::Scale : TransformDrag::Mode::Rotate;
+    drag.handle = handle->fractions;
+  }
+  if (host_.tool_choice() == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
+    if (!host_.tool_begin_gesture()) return false;
+    drag.preview = true;
+  }
+  if (const domain::Node* pressed = drawn->node(drag.primary.node); pressed != nullptr && pressed->parent) {
+    std::vector<domain::NodeId> moving;
+    moving.reserve(drag.items.size());
+    for (const TransformDragItem& item : drag.items) moving.push_back(item.node);
+    drag.snap_targets = snap_targets(*drawn, *pressed->parent, moving);
+  }
+  drag_ = std::move(drag);
+  return true;
+}
+
+SnapSettings TransformTool::snap_settings(shell::Modifiers modifiers) const {
+  return SnapSettings{modifiers, host_.tool_camera().zoom, host_.tool_scale_factor(),
+                      host_.tool_document().snap_to_pixel()};
+}
+
+void TransformTool::move(const PointerEvent& event) {
+  if (!drag_) return;
+  TransformDrag& drag = *drag_;
+  if (drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing) {
+    host_.tool_drag_gizmo(drag, event.pixel);
+    return;
+  }
+  if (drag.preview) {
+    preview_scale(drag, event.scene - drag.grab, event);
+    return;
+  }
+  const domain::Scene* scene = host_.tool_document().scene(drag.scene);
+  if (scene == nullptr || host_.tool_open_scene() != drag.scene) return;
+  const domain::Node* primary = scene->node(drag.primary.node);
+  if (primary == nullptr || !primary->parent) return;
+  const base::Vec2 d = event.scene - drag.grab;
+  drag.snapping.reset();
+  std::vector<domain::Transform3> next;
+  next.reserve(drag.items.size());
+  for (const TransformDragItem& item : drag.items) next.push_back(item.press);
+  if (d.x != 0.0F || d.y != 0.0F) {
+    std::optional<std::vector<domain::Transform3>> moved;
+    switch (drag.mode) {
+      case TransformDrag::Mode::Move:
+        moved = move_previews(drag, d, snap_settings(event.modifiers));
+        break;
+      case TransformDrag::Mode::Scale:
+        moved = scale_previews(drag, d, event);
+        break;
+      case TransformDrag::Mode::Rotate:
+        moved = rotate_previews(drag, event);
+        break;
+      case TransformDrag::Mode::GizmoAxis:
+      case TransformDrag::Mode::GizmoRing:
+        return;
+    }
+    // A non-finite step leaves the nodes where the last one put them.
+    if (!moved) return;
+    next = std::move(*moved);
+  }
+  // Preview: each node at its new place straight on the document; the
+  // release records the whole drag as one step.
+  domain::Document& document = host_.tool_preview_document();
+  const bool round = document.snap_to_pixel() && drag.mode != TransformDrag::Mode::Rotate;
+  for (std::size_t i = 0; i < drag.items.size(); ++i) {
+    const TransformDragItem& item = drag.items[i];
+    domain::Transform3 placed = next[i];
+    const domain::Node* node = scene->node(item.node);
+    if (node == nullptr) continue;
+    if (round && (d.x != 0.0F || d.y != 0.0F)) {
+      placed.translation.x = std::round(placed.translation.x);
+      placed.translation.y = std::round(placed.translation.y);
+      // Only a scale changes the size; a move keeps the node's own scale.
+      const std::optional<base::Vec2> size =
+          drag.mode == TransformDrag::Mode::Scale ? node->data.stored_size() : std::nullopt;
+      if (size) {
+        const auto whole = [](float length, float factor) {
+          if (!(length > 0.0F)) return factor;
+          const float extent = std::max(std::round(std::abs(length * factor)), 1.0F);
+          return std::copysign(extent / length, factor);
+        };
+        placed.scale.x = whole(size->x, placed.scale.x);
+        placed.scale.y = whole(size->y, placed.scale.y);
+      }
+    }
+    if (node->transform == placed) continue;
+    auto applied =
+        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, placed}, document);
+    if (!applied) {
+      spdlog::warn("2D drag refused error={}", applied.error().message());
+      continue;
+    }
+    drag.moved = true;
+    scene = document.scene(drag.scene);
+    if (scene == nullptr) break;
+  }
+  host_.request_redraw();
+}
+
+std::optional<std::vector<domain::Transform3>> TransformTool::move_previews(TransformDrag& drag, base::Vec2 d,
+                                                                            const SnapSettings& snap) {
+  // Snap the moved box of the primary node to its siblings.
+  const domain::Bounds box = world_box(drag.primary.transform, drag.primary.bounds);
+  const domain::Bounds moved{box.min_x + d.x, box.min_y + d.y, box.max_x + d.x, box.max_y + d.y};
+  if (std::optional<selection::snap::SnapResult> result = snap_moving(drag.snap_targets, moved, snap)) {
+    d.x += result->snapped.min_x - moved.min_x;
+    d.y += result->snapped.min_y - moved.min_y;
+    if (result->guides) drag.snapping = std::move(*result);
+  }
+  std::vector<domain::Transform3> next;
+  for (const TransformDragItem& item : drag.items) {
+    domain::Transform3 placed = item.press;
+    const base::Vec2 local = item.inverse_parent.transform_vector(d);
+    placed.translation.x += local.x;
+    placed.translation.y += local.y;
+    if (!std::isfinite(placed.translation.x) || !std::isfinite(placed.translation.y)) return std::nullopt;
+    next.push_back(placed);
+  }
+  return next;
+}
+
+std::optional<TransformTool::ScaleStep> TransformTool::scale_step(TransformDrag& drag, base::Vec2 d,
+                                                                  const PointerEvent& event) {
+  const hit::LocalBounds& local = drag.primary.bounds;
+  const base::Vec2 origin{local.x, local.y};
+  const base::Vec2 size{local.width, local.height};
+  const base::Vec2 h = drag.handle;
+  const bool alt = event.held(shell::Modifier::alt);
+  const bool shift = event.held(shell::Modifier::shift);
+  const base::Vec2 anchor = alt ? base::Vec2{origin.x + size.x * 0.5F, origin.y + size.y * 0.5F}
+                                : base::Vec2{origin.x + size.x * (1.0F - h.x), origin.y + size.y * (1.0F - h.y)};
+  const base::Vec2 handle_point{origin.x + size.x * h.x, origin.y + size.y * h.y};
+  // The handle point moved in world space, snapped as a box of no size, and
+  // the movement taken back into the frame's own space.
+  const base::Affine2& world = drag.primary.transform;
+  const base::Vec2 at = world.transform_point(handle_point);
+  base::Vec2 target = at + d;
+  if (std::optional<selection::snap::SnapResult> result = snap_moving(
+          drag.snap_targets, domain::Bounds{target.x, target.y, target.x, target.y}, snap_settings(event.modifiers))) {
+    const base::Vec2 snapped{result->snapped.min_x, result->snapped.min_y};
+    if (result->guides) {
+      auto& [gx, gy] = *result->guides;
+      // A guide stays only where the handle really lies on it.
+      if (gx && (std::abs(snapped.x - gx->coordinate) > 0.001F || h.x == 0.5F)) gx.reset();
+      if (gy && (std::abs(snapped.y - gy->coordinate) > 0.001F || h.y == 0.5F)) gy.reset();
+      if (gx || gy) drag.snapping = *result;
+    }
+    target = snapped;
+  }
+  const float det = world.determinant();
+  if (det == 0.0F || !std::isfinite(det)) return std::nullopt;
+  const base::Vec2 movement = world.linear().inverse().transform_vector(target - at);
+  const base::Vec2 extent = handle_point - anchor;
+  float fx = h.x == 0.5F ? 1.0F : 1.0F + movement.x / extent.x;
+  float fy = h.y == 0.5F ? 1.0F : 1.0F + movement.y / extent.y;
+  // The Scale tool leaves an axis of no extent alone; it scales corners
+  // proportionally unless Shift is held, and sides never.
+  if (drag.preview) {
+    if (extent.x == 0.0F) fx = 1.0F;
+    if (extent.y == 0.0F) fy = 1.0F;
+  }
+  const bool corner = h.x != 0.5F && h.y != 0.5F;
+  const bool uniform = drag.preview ? corner && !shift : shift;
+  if (uniform) {
+    float magnitude = std::max(std::abs(fx), std::abs(fy));
+    if (h.x == 0.5F || (drag.preview && extent.x == 0.0F)) magnitude = std::abs(fy);
+    if (drag.preview && extent.y == 0.0F && extent.x != 0.0F) magnitude = std::abs(fx);
+    fx = std::copysign(magnitude, fx);
+    fy = std::copysign(magnitude, fy);
+  }
+  // Scaling through zero mirrors the node but never flattens it.
+  const auto floor_factor = [](float f) {
+    if (std::isnan(f)) return 0.001F;
+    return std::abs(f) < 0.001F ? std::copysign(0.001F, f) : f;
+  };
+  fx = floor_factor(fx);
+  fy = floor_factor(fy);
+  if (std::isinf(fx) || std::isinf(fy)) return std::nullopt;
+  return ScaleStep{{fx, fy}, anchor};
+}
+
+std::optional<std::vector<domain::Transform3>> TransformTool::scale_previews(TransformDrag& drag, base::Vec2 d,
+                                                                             const PointerEvent& event) {
+  const std::optional<ScaleStep> step = scale_step(drag, d, event);
+  if (!step) return std::nullopt;
+  const auto [fx, fy] = step->factors;
+  const base::Vec2 anchor = step->anchor;
+  std::vector<domain::Transform3> next;
+  for (const TransformDragItem& item : drag.items) {
+    domain::Transform3 placed = item.press;
+    placed.scale.x = item.press.scale.x * fx;
+    placed.scale.y = item.press.scale.y * fy;
+    if (fx != 1.0F || fy != 1.0F) {
+      const base::Affine2 m = item.press.to_affine_2d().linear();
+      const base::Vec2 keep = m.transform_vector(anchor) - m.transform_vector({anchor.x * fx, anchor.y * fy});
+      placed.translation.x = item.press.translation.x + keep.x;
+      placed.translation.y = item.press.translation.y + keep.y;
+    }
+    if (!std::isfinite(placed.scale.x) || !std::isfinite(placed.scale.y) || !std::isfinite(placed.translation.x) ||
+        !std::isfinite(placed.translation.y)) {
+      return std::nullopt;
+    }
+    next.push_back(placed);
+  }
+  return next;
+}
+
+void TransformTool::preview_scale(TransformDrag& drag, base::Vec2 d, const PointerEvent& event) {
+  // Each movement starts again from the document as the press found it.
+  if (host_.tool_gesture_open()) {
+    if (auto rewound = host_.tool_restart_gesture_previews(); !rewound) {
+      spdlog::warn("could not rewind scale preview error={}", rewound.error().message());
+    }
+  }
+  drag.snapping.reset();
+  host_.request_redraw();
+  const domain::Scene* scene = host_.tool_document().scene(drag.scene);
+  if (scene == nullptr || host_.tool_open_scene() != drag.scene || !host_.tool_gesture_open()) return;
+  const domain::Node* primary = scene->node(drag.primary.node);
+  if (primary == nullptr || !primary->parent || (d.x == 0.0F && d.y == 0.0F)) return;
+  const std::optional<ScaleStep> step = scale_step(drag, d, event);
+  if (!step || (step->factors.x == 1.0F && step->factors.y == 1.0F)) return;
+  std::vector<domain::NodeId> nodes;
+  nodes.reserve(drag.items.size());
+  for (const TransformDragItem& item : drag.items) nodes.push_back(item.node);
+  const base::Vec2 anchor = drag.primary.transform.transform_point(step->anchor);
+  std::variant<protocol::Reply, domain::command::Command> built =
+      host_.tool_scale_command(drag.scene, nodes, step->factors.x, step->factors.y, anchor);
+  if (auto* reply = std::get_if<protocol::Reply>(&built)) {
+    const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value);
+    spdlog::warn("scale drag refused reply={}", refused != nullptr ? refused->message : std::string("not a command"));
+    return;
+  }
+  if (auto applied = host_.tool_apply(std::move(std::get<domain::command::Command>(built))); !applied) {
+    spdlog::warn("scale drag refused error={}", applied.error().message());
+  }
+}
+
+std::optional<std::vector<domain::Transform3>> TransformTool::rotate_previews(TransformDrag& drag,
+                                                                              const PointerEvent& event) {
+  const hit::LocalBounds& local = drag.primary.bounds;
+  const base::Vec2 local_centre{local.x + local.width * 0.5F, local.y + local.height * 0.5F};
+  const base::Vec2 centre = drag.primary.transform.transform_point(local_centre);
+  const bool shift = event.held(shell::Modifier::shift);
+  constexpr float kStep = 0.2617994F;  // 15 degrees
+  std::vector<domain::Transform3> next;
+  for (const TransformDragItem& item : drag.items) {
+    const base::Vec2 c = item.inverse_parent.transform_point(centre);
+    const base::Vec2 u = item.inverse_parent.transform_point(drag.grab) - c;
+    const base::Vec2 v = item.inverse_parent.transform_point(event.scene) - c;
+    float angle = std::atan2(u.x * v.y - u.y * v.x, u.x * v.x + u.y * v.y);
+    if (shift) angle = std::round(angle / kStep) * kStep;
+    if (!std::isfinite(angle)) return std::nullopt;
+    domain::Transform3 placed = item.press;
+    if (angle != 0.0F) {
+      const base::Quat turn{0.0F, 0.0F, std::sin(angle * 0.5F), std::cos(angle * 0.5F)};
+      placed.rotation = compose(turn, item.press.rotation);
+      const float z = placed.rotation.z;
+      const float w = placed.rotation.w;
+      const float turned = z * z + w * w <= 1.1920929e-7F ? 0.0F : 2.0F * std::atan2(z, w);
+      const base::Vec2 scaled{local_centre.x * item.press.scale.x, local_centre.y * item.press.scale.y};
+      const base::Vec2 rotated{scaled.x * std::cos(turned) - scaled.y * std::sin(turned),
+                               scaled.x * std::sin(turned) + scaled.y * std::cos(turned)};
+      placed.translation.x = c.x - rotated.x;
+      placed.translation.y = c.y - rotated.y;
+    }
+    if (!std::isfinite(placed.translation.x) || !std::isfinite(placed.translation.y)) return std::nullopt;
+    next.push_back(placed);
+  }
+  return next;
+}
+
+void TransformTool::release(const PointerEvent& event) {
+  (void)event;
+  finish(false);
+}
+
+void TransformTool::cancel() { finish(true); }
+
+void TransformTool::finish(bool cancel) {
+  if (!drag_) return;
+  TransformDrag drag = std::move(*drag_);
+  drag_.reset();
+  host_.tool_gizmo_released();
+  host_.request_redraw();
+  const bool gizmo = drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing;
+  const unsigned axis = gizmo ? drag.gizmo.index : 0U;
+  const GizmoMode kind = !gizmo                                        ? GizmoMode::Translate
+                         : drag.mode == TransformDrag::Mode::GizmoRing ? GizmoMode::Rotate
+                         : drag.gizmo.scale                            ? GizmoMode::Scale
+                                                                       : GizmoMode::Translate;
+  if (drag.preview) {
+    // The gesture holds the last preview: it is the whole drag.
+    if (cancel) {
+      host_.tool_abandon_gesture();
+    } else if (host_.tool_gesture_open()) {
+      if (auto committed = host_.tool_commit_gesture(); !committed) {
+        spdlog::warn("scale drag commit refused error={}", committed.error().message());
+      }
+    }
+    return;
+  }
+  domain::Document& document = host_.tool_preview_document();
+  const domain::Scene* scene = document.scene(drag.scene);
+  if (scene == nullptr || !drag.moved) return;
+  std::vector<domain::command::Command> moves;
+  // Rewind the previews, then record the final places as one step.
+  for (const TransformDragItem& item : drag.items) {
+    scene = document.scene(drag.scene);
+    const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
+    if (node == nullptr || node->transform == item.press) continue;
+    moves.emplace_back(domain::command::SetTransform{drag.scene, item.node, node->transform});
+    auto rewound =
+        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, item.press}, document);
+    if (!rewound) {
+      spdlog::warn("could not rewind a drag before recording it error={}", rewound.error().message());
+      return;
+    }
+  }
+  if (moves.empty() || cancel) {
+    host_.tool_document_changed();
+    return;
+  }
+  const std::size_t count = moves.size();
+  auto recorded = host_.tool_apply(domain::command::Batch(std::move(moves)));
+  if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().message());
+  // The gizmo's axis index and handle kind; both 0 for the 2D drags.
+  spdlog::info("transformed about an axis nodes={} axis={} mode={}", count, axis, static_cast<unsigned>(kind));
+}
+
+void TransformTool::overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const {
+  // The guides of a snapped move; Command hides them.
+  if (drag_ && drag_->snapping && (style.modifiers & shell::Modifier::command) == 0) {
+    slot.merge(selection::guides(*drag_->snapping, style.view, style.outline, style.scale));
+  }
+}
+
+std::optional<HandleHit> TransformTool::cursor() const {
+  if (drag_ && drag_->mode == TransformDrag::Mode::Scale) {
+    return HandleHit{HandleHit::Kind::Resize, drag_->handle.x, drag_->handle.y};
+  }
+  if (drag_ && drag_->mode == TransformDrag::Mode::Rotate) return HandleHit{HandleHit::Kind::Rotate, 0.0F, 0.0F};
+  return std::nullopt;
+}
+
+// ------------------------------------------------------------------- pan
+
+bool PanTool::begin_space(base::Vec2 pixel) {
+  if (from_) return false;
+  space_ = true;
+  from_ = pixel;
+  return true;
+}
+
+bool PanTool::begin_middle(base::Vec2 pixel) {
+  if (from_) return false;
+  middle_ = true;
+  from_ = pixel;
+  return true;
+}
+
+void PanTool::move(const PointerEvent& event) {
+  if (!from_) return;
+  const base::Vec2 delta = event.pixel - *from_;
+  if (camera::Camera3d* orbit = host_.tool_orbit()) {
+    if (event.held(shell::Modifier::shift)) {
+      (void)orbit->pan_by(delta.x, delta.y);
+    } else {
+      const float turn = 2.0F * std::numbers::pi_v<float> / std::max(orbit->width, 1.0F);
+      orbit->yaw -= delta.x * turn;
+      orbit->pitch = std::clamp(orbit->pitch + delta.y * turn, -1.5697963F, 1.5697963F);
+    }
+  } else {
+    camera::Camera2d& camera = host_.tool_camera();
+    camera.center = camera.center - base::Vec2{delta.x / camera.zoom, delta.y / camera.zoom};
+  }
+  from_ = event.pixel;
+  host_.request_redraw();
+}
+
+void PanTool::release(const PointerEvent& event) {
+  (void)event;
+  (void)end_space();
+}
+
+bool PanTool::end_space() {
+  if (!space_) return false;
+  space_ = false;
+  from_.reset();
+  return true;
+}
+
+void PanTool::end_middle() {
+  if (!middle_) return;
+  middle_ = false;
+  from_.reset();
+}
+
+void PanTool::stop(bool keep_middle) {
+  if (keep_middle && middle_) return;
+  from_.reset();
+}
+
+void PanTool::cancel() {
+  from_.reset();
+  middle_ = false;
+  space_ = false;
+}
+
+// ----------------------------------------------------------------- tools
+
+CanvasTools::CanvasTools(CanvasToolHost& host, WindowTools window,
+                         std::function<std::optional<domain::NodeId>()> container)
+    : prototype_link_(std::move(window.prototype_link)),
+      comment_(std::move(window.comment)),
+      mesh_point_(std::move(window.mesh_point)),
+      path_edit_(std::move(window.path_edit)),
+      text_entry_(std::move(window.text_entry)),
+      create_(std::move(window.create)),
+      transform_(host, repeat_click_),
+      marquee_(host, repeat_click_, std::move(container)),
+      pan_(host) {}
+
+std::vector<CanvasTool*> CanvasTools::press_order(domain::SceneKind kind) {
+  if (kind == domain::SceneKind::ThreeD) return {&prototype_link_, &comment_, &transform_};
+  return {&prototype_link_, &comment_, &mesh_point_, &path_edit_, &text_entry_, &create_, &transform_, &marquee_};
+}
+
+bool CanvasTools::press(const PointerEvent& event, domain::SceneKind kind) {
+  for (CanvasTool* tool : press_order(kind)) {
+    if (tool->press(event)) return true;
+  }
+  return false;
+}
+
+bool CanvasTools::move(const PointerEvent& event) {
+  mesh_point_.move(event);
+  path_edit_.move(event);
+  if (transform_.active() && primary_held_) transform_.move(event);
+  marquee_.move(event);
+  create_.move(event);
+  return transform_.active() || marquee_.active() || create_.active() || path_edit_.active();
+}
+
+void CanvasTools::release(const PointerEvent& event) {
+  mesh_point_.release(event);
+  path_edit_.release(event);
+  transform_.release(event);
+  create_.release(event);
+  marquee_.release(event);
+}
+
+void CanvasTools::settle() {
+  mesh_point_.cancel();
+  path_edit_.cancel();
+  transform_.cancel();
+  marquee_.drop();
+  create_.cancel();
+  pan_.cancel();
+}
+
+bool CanvasTools::busy() const {
+  return transform_.active() || marquee_.active() || pan_.active() || create_.active() || path_edit_.active() ||
+         mesh_point_.active();
+}
+
+std::uint8_t CanvasTools::click_count(Instant time, base::Vec2 pixel) const {
+  return within_double_click_at(time, repeat_click_.at, repeat_click_.position, pixel) ? 2 : 1;
+}
+
+std::optional<HandleHit> CanvasTools::cursor() const { return transform_.cursor(); }
+
+}  // namespace florn::renderer::window

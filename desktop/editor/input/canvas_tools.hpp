@@ -1,0 +1,464 @@
+#pragma once
+// `CanvasTools`: what the pointer does on the canvas, one object a tool.
+// Each tool takes a press as a `PointerEvent` argument, and keeps its drag
+// from the press to the release (or a cancel) in its own state, which ends
+// with the drag. A press asks the tools in one order (`CanvasTools::press`);
+// the first that takes it owns what follows. The tools reach the document
+// and the window through `CanvasToolHost`.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "base/math/affine2.hpp"
+#include "base/math/mat4.hpp"
+#include "base/math/vec2.hpp"
+#include "base/math/vec3.hpp"
+#include "domain/geometry/bounds.hpp"
+#include "domain/geometry/transform.hpp"
+#include "domain/scene/command/command.hpp"
+#include "domain/scene/ids.hpp"
+#include "domain/scene/scene_kind.hpp"
+#include "editor/control/pointer_cursor.hpp"
+#include "editor/frames/activity.hpp"
+#include "editor/mutation_error.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/tool.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
+#include "renderer/interaction/pick/pick.hpp"
+#include "renderer/interaction/selection/overlay.hpp"
+#include "renderer/interaction/selection/selection_overlay.hpp"
+#include "renderer/interaction/selection/snap.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::domain {
+class Document;
+class Scene;
+}  // namespace florn::domain
+
+namespace florn::renderer::window {
+
+// One pointer event on the canvas: where (window pixels and the scene point
+// under them), with which modifiers, when, and which press of a run of
+// clicks it is (2 for the second press of a double click).
+struct PointerEvent {
+  base::Vec2 pixel;
+  base::Vec2 scene;
+  shell::Modifiers modifiers = 0;
+  Instant time{};
+  std::uint8_t click_count = 1;
+
+  [[nodiscard]] bool held(shell::Modifiers bit) const { return (modifiers & bit) != 0; }
+};
+
+// A node's selection handle in the open scene: its hit record with the
+// world transform in a 2D scene, its pick bounds in a 3D scene.
+struct NodeHandle {
+  domain::NodeId node;
+  std::optional<hit::Hit> flat;
+  std::optional<pick::WorldBox> spatial;
+};
+
+// One node a transform drag carries: its transform at the press and the
+// inverse of its parent's world transform.
+struct TransformDragItem {
+  domain::NodeId node;
+  domain::Transform3 press;
+  base::Affine2 inverse_parent;
+  // A gizmo drag's: the inverse of the parent's 3D linear part.
+  base::Mat4 inverse_parent_3d;
+};
+
+// A handle of the 2D selection frame: a scale handle with its place on the
+// primary node's rectangle (fractions 0, 0.5 or 1 per axis; 0.5 is the
+// middle of a side), or the rotation zone just outside a corner.
+struct FrameHandle {
+  enum class Kind : std::uint8_t { Scale, Rotate };
+  Kind kind = Kind::Scale;
+  base::Vec2 fractions;
+
+  friend bool operator==(const FrameHandle&, const FrameHandle&) = default;
+};
+
+// What a gizmo drag grabbed: the gizmo's centre and reach, the axis (its
+// direction and index 0 x, 1 y, 2 z), for an axis handle whether it scales
+// and the axis parameter of the grab, for a ring the two directions of its
+// plane, the last pointer angle and the rotation turned so far.
+struct GizmoGrab {
+  base::Vec3 centre;
+  base::Vec3 axis;
+  std::uint8_t index = 0;
+  bool scale = false;
+  float grab = 0.0F;
+  float reach = 0.0F;
+  base::Vec3 u;
+  base::Vec3 v;
+  float last_angle = 0.0F;
+  float turned = 0.0F;
+};
+
+// The one transform drag: the 2D selection moved, scaled or rotated from
+// the press to the release, or the 3D selection dragged by a gizmo handle
+// (an axis to move or scale along, a ring to turn about). Its steps are
+// previews on the document; the release records them as one step.
+struct TransformDrag {
+  enum class Mode : std::uint8_t { Move, Scale, Rotate, GizmoAxis, GizmoRing };
+  domain::SceneId scene;
+  base::Vec2 grab;   // scene point of the press
+  hit::Hit primary;  // the first selected node at the press
+  std::vector<TransformDragItem> items;
+  std::optional<selection::snap::SnapResult> snapping;
+  bool moved = false;  // a preview changed the document
+  Mode mode = Mode::Move;
+  base::Vec2 handle;  // Scale: the grabbed handle's fractions
+  // The Scale tool's drags scale the nodes' content inside a gesture
+  // opened at the press, each movement replacing the last preview.
+  bool preview = false;
+  // The world boxes the drag snaps to, taken once at the press: only the
+  // dragged nodes move while it lasts, and they are never candidates.
+  selection::snap::Targets snap_targets;
+  GizmoGrab gizmo;  // the gizmo modes
+};
+
+// A marquee selection: the press point, the pointer and the selection it
+// started from (scene points).
+struct MarqueeDrag {
+  base::Vec2 start;
+  base::Vec2 current;
+  std::vector<domain::NodeId> base;
+};
+
+// The press that may begin a double click: when and where (pixels).
+struct RepeatClick {
+  std::optional<Instant> at;
+  base::Vec2 position;
+};
+
+// What a box moved among the children of `container` of the drawn scene
+// snaps to: their world boxes but those of `excluded` (only visible,
+// unlocked frames, texts, notes, paths, images and instances) and the
+// container's own box when it is not the scene root; nothing under a hidden
+// or locked container.
+[[nodiscard]] selection::snap::Targets snap_targets(const domain::Scene& drawn, const domain::NodeId& container,
+                                                    const std::vector<domain::NodeId>& excluded);
+
+// How a drag snaps: the modifiers held, the view's zoom, the display's
+// scale factor and whether the document rounds to whole pixels.
+struct SnapSettings {
+  shell::Modifiers modifiers = 0;
+  float zoom = 1.0F;
+  double scale = 1.0;
+  bool to_pixel = false;
+};
+
+// A box snapped to `targets` within 6 points, pixel rounded when the
+// document asks; none with Command held, or with nothing to snap to.
+[[nodiscard]] std::optional<selection::snap::SnapResult> snap_moving(const selection::snap::Targets& targets,
+                                                                     const domain::Bounds& moving,
+                                                                     const SnapSettings& settings);
+
+// What the tools need of the document and of the window. The document's
+// calls are the document session's; the window's serve only the tools.
+class CanvasToolHost {
+ public:
+  // ------------------------------------------------------------ document
+  [[nodiscard]] virtual const domain::Document& tool_document() const = 0;
+  // The document a drag previews on directly (no history step); the drag
+  // records the change itself, or tells `tool_document_changed`.
+  [[nodiscard]] virtual domain::Document& tool_preview_document() = 0;
+  [[nodiscard]] virtual std::optional<domain::SceneId> tool_open_scene() const = 0;
+  [[nodiscard]] virtual const std::vector<domain::NodeId>& tool_selection() const = 0;
+  virtual void tool_set_selection(std::vector<domain::NodeId> nodes) = 0;
+  // One scene command as one undo step, or a preview of the open gesture.
+  [[nodiscard]] virtual std::expected<void, MutationError> tool_apply(domain::command::Command command) = 0;
+  [[nodiscard]] virtual bool tool_gesture_open() const = 0;
+  [[nodiscard]] virtual bool tool_begin_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> tool_commit_gesture() = 0;
+  virtual void tool_abandon_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> tool_restart_gesture_previews() = 0;
+  // The refresh after previews written straight to the document.
+  virtual void tool_document_changed() = 0;
+  [[nodiscard]] virtual bool tool_save_committing() const = 0;
+  // The command that scales the nodes about `origin`, or the refusal.
+  [[nodiscard]] virtual std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
+      const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
+      base::Vec2 origin) const = 0;
+
+  // -------------------------------------------------------------- window
+  virtual void request_redraw() = 0;
+  [[nodiscard]] virtual camera::Camera2d& tool_camera() = 0;
+  // The orbit camera of an open 3D scene; none in a 2D scene.
+  [[nodiscard]] virtual camera::Camera3d* tool_orbit() = 0;
+  [[nodiscard]] virtual double tool_scale_factor() const = 0;
+  [[nodiscard]] virtual protocol::Tool tool_choice() const = 0;
+  // The node a click at the scene point selects: at the scene's top level,
+  // or inside the entered container.
+  [[nodiscard]] virtual std::optional<NodeHandle> tool_canvas_hit(base::Vec2 scene) const = 0;
+  // A double click at the scene point: enter an instance, type into a text,
+  // edit a path's points, or enter a group or frame.
+  virtual void tool_double_click(base::Vec2 scene) = 0;
+  // Whether a path's points are being edited (the selection frame then
+  // offers no handles).
+  [[nodiscard]] virtual bool tool_path_editing() const = 0;
+  // The 3D pick under a window pixel.
+  [[nodiscard]] virtual std::optional<pick::Pick> tool_pick_3d(base::Vec2 pixel) = 0;
+  // A press on a handle of the placed gizmo: the gizmo drag it starts (the
+  // window then holds the document for it), else none.
+  [[nodiscard]] virtual std::optional<TransformDrag> tool_grab_gizmo(base::Vec2 pixel) = 0;
+  virtual void tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) = 0;
+  // The gizmo drag is over: the document is the window's again.
+  virtual void tool_gizmo_released() = 0;
+
+ protected:
+  ~CanvasToolHost() = default;
+};
+
+// What a tool's overlay is drawn with.
+struct ToolOverlayStyle {
+  const camera::Camera2d& view;
+  selection::Color outline;
+  float scale = 1.0F;
+  shell::Modifiers modifiers = 0;
+};
+
+// One tool of the canvas.
+class CanvasTool {
+ public:
+  virtual ~CanvasTool() = default;
+  // True when the press is this tool's (it may have started a drag).
+  virtual bool press(const PointerEvent& event) = 0;
+  // The pointer moved, or the modifiers changed, while a drag of this tool
+  // runs; nothing otherwise.
+  virtual void move(const PointerEvent& event) { (void)event; }
+  // The primary button came up: the drag ends as one undo step.
+  virtual void release(const PointerEvent& event) { (void)event; }
+  // The drag ends without a step: the document and selection as the press
+  // found them.
+  virtual void cancel() {}
+  // Whether a drag of this tool runs.
+  [[nodiscard]] virtual bool active() const = 0;
+  // What the drag draws over the canvas.
+  virtual void overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const {
+    (void)slot;
+    (void)style;
+  }
+  // The handle a drag holds, whose cursor it keeps wherever the pointer goes.
+  [[nodiscard]] virtual std::optional<HandleHit> cursor() const { return std::nullopt; }
+};
+
+// A tool whose logic is still the window's: each call runs the window's
+// own code. Calls left empty do nothing (`active` then says no).
+struct WindowToolCalls {
+  std::function<bool(const PointerEvent&)> press;
+  std::function<void(const PointerEvent&)> move;
+  std::function<void(const PointerEvent&)> release;
+  std::function<void()> cancel;
+  std::function<bool()> active;
+};
+
+class WindowTool final : public CanvasTool {
+ public:
+  explicit WindowTool(WindowToolCalls calls) : calls_(std::move(calls)) {}
+  bool press(const PointerEvent& event) override { return calls_.press && calls_.press(event); }
+  void move(const PointerEvent& event) override {
+    if (calls_.move) calls_.move(event);
+  }
+  void release(const PointerEvent& event) override {
+    if (calls_.release) calls_.release(event);
+  }
+  void cancel() override {
+    if (calls_.cancel) calls_.cancel();
+  }
+  [[nodiscard]] bool active() const override { return calls_.active && calls_.active(); }
+
+ private:
+  WindowToolCalls calls_;
+};
+
+// The marquee: a press on empty canvas drags out a rectangle; the nodes it
+// encloses (inside the entered container, if any) join the selection it
+// started from. It takes every press it is asked about.
+class MarqueeTool final : public CanvasTool {
+ public:
+  MarqueeTool(CanvasToolHost& host, RepeatClick& repeat_click, std::function<std::optional<domain::NodeId>()> container)
+      : host_(host), repeat_click_(repeat_click), container_(std::move(container)) {}
+  bool press(const PointerEvent& event) override;
+  void move(const PointerEvent& event) override;
+  void release(const PointerEvent& event) override;
+  // Escape: the selection the marquee started from.
+  void cancel() override;
+  [[nodiscard]] bool active() const override { return drag_.has_value(); }
+  void overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const override;
+  // Ends the drag with the selection as it stands.
+  void drop() { drag_.reset(); }
+  [[nodiscard]] const std::optional<MarqueeDrag>& drag() const { return drag_; }
+
+ private:
+  CanvasToolHost& host_;
+  RepeatClick& repeat_click_;
+  std::function<std::optional<domain::NodeId>()> container_;
+  std::optional<MarqueeDrag> drag_;
+};
+
+// Selection and the transform drag. In a 2D scene a press on a handle of
+// the selection frame scales or rotates the selection; Command picks the
+// topmost node itself and moves it; a press on the selection moves it,
+// Shift toggles the node under the pointer, a double click enters it, and
+// any other press selects the node under it and moves it. A press on empty
+// canvas is not taken (the marquee's). In a 3D scene a press on the gizmo
+// drags it; any other press selects (Shift toggles) the node picked.
+class TransformTool final : public CanvasTool {
+ public:
+  TransformTool(CanvasToolHost& host, RepeatClick& repeat_click) : host_(host), repeat_click_(repeat_click) {}
+  bool press(const PointerEvent& event) override;
+  void move(const PointerEvent& event) override;
+  void release(const PointerEvent& event) override;
+  void cancel() override;
+  [[nodiscard]] bool active() const override { return drag_.has_value(); }
+  void overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const override;
+  [[nodiscard]] std::optional<HandleHit> cursor() const override;
+
+  // Starts a move (no handle), scale or rotate drag of the 2D selection at
+  // the event; false when none can start.
+  bool begin(const PointerEvent& event, std::optional<FrameHandle> handle = std::nullopt);
+  // The scale handle or rotation zone of the 2D selection frame under the
+  // pixel; none off the frame, with no 2D selection, or in a 3D scene.
+  [[nodiscard]] std::optional<FrameHandle> handle_at(base::Vec2 pixel) const;
+  [[nodiscard]] const std::optional<TransformDrag>& drag() const { return drag_; }
+  [[nodiscard]] std::optional<TransformDrag>& drag() { return drag_; }
+
+ private:
+  bool press_3d(const PointerEvent& event);
+  // Ends the drag: its previews recorded as one step, or rewound.
+  void finish(bool cancel);
+  // The new transforms of the drag's items for a pointer movement `d`
+  // (move, scale) or at `pointer` (rotate); none when a step is not finite.
+  std::optional<std::vector<domain::Transform3>> move_previews(TransformDrag& drag, base::Vec2 d,
+                                                               const SnapSettings& snap);
+  std::optional<std::vector<domain::Transform3>> scale_previews(TransformDrag& drag, base::Vec2 d,
+                                                                const PointerEvent& event);
+  std::optional<std::vector<domain::Transform3>> rotate_previews(TransformDrag& drag, const PointerEvent& event);
+  // The scale factors of a handle drag by `d` and the point they keep in
+  // place (the frame's local space); none when a factor is not finite.
+  struct ScaleStep {
+    base::Vec2 factors;
+    base::Vec2 anchor;
+  };
+  std::optional<ScaleStep> scale_step(TransformDrag& drag, base::Vec2 d, const PointerEvent& event);
+  // The Scale tool's preview: the previous one taken back, the nodes'
+  // content scaled inside the drag's gesture.
+  void preview_scale(TransformDrag& drag, base::Vec2 d, const PointerEvent& event);
+  [[nodiscard]] SnapSettings snap_settings(shell::Modifiers modifiers) const;
+
+  CanvasToolHost& host_;
+  RepeatClick& repeat_click_;
+  std::optional<TransformDrag> drag_;
+};
+
+// Panning the view: Space or the middle button held, the pointer drags the
+// 2D view along (in a 3D scene it orbits the camera, or pans it with Shift).
+// A pan by one way does not start while one by the other runs.
+class PanTool final : public CanvasTool {
+ public:
+  explicit PanTool(CanvasToolHost& host) : host_(host) {}
+  // A press while Space is held: a pan starts unless one runs.
+  bool press(const PointerEvent& event) override { return begin_space(event.pixel); }
+  bool begin_space(base::Vec2 pixel);
+  bool begin_middle(base::Vec2 pixel);
+  void move(const PointerEvent& event) override;
+  // The primary button came up: a Space pan ends.
+  void release(const PointerEvent& event) override;
+  void cancel() override;
+  [[nodiscard]] bool active() const override { return from_.has_value(); }
+  // Space came up, or the middle button: the pan that way ends; true when
+  // one that way was on.
+  bool end_space();
+  void end_middle();
+  // The keyboard went elsewhere: the pan stops following the pointer (a
+  // middle-button pan goes on when `keep_middle`).
+  void stop(bool keep_middle);
+  [[nodiscard]] bool space() const { return space_; }
+  [[nodiscard]] bool middle() const { return middle_; }
+
+ private:
+  CanvasToolHost& host_;
+  std::optional<base::Vec2> from_;
+  bool space_ = false;
+  bool middle_ = false;
+};
+
+// The canvas tools, asked in one order.
+class CanvasTools {
+ public:
+  // The tools whose logic is still the window's, in press order.
+  struct WindowTools {
+    WindowToolCalls prototype_link;
+    WindowToolCalls comment;
+    WindowToolCalls mesh_point;
+    WindowToolCalls path_edit;
+    WindowToolCalls text_entry;
+    WindowToolCalls create;
+  };
+  CanvasTools(CanvasToolHost& host, WindowTools window, std::function<std::optional<domain::NodeId>()> container);
+  CanvasTools(const CanvasTools&) = delete;
+  CanvasTools& operator=(const CanvasTools&) = delete;
+
+  // The press order, written once. A 2D scene: prototype link, comment
+  // (and a prompt note's Run), mesh point, path edit, text entry, create,
+  // transform, marquee. A 3D scene: prototype link, comment, transform,
+  // which takes every press. Panning never gets here: Space and the middle
+  // button start it before the canvas is asked.
+  [[nodiscard]] std::vector<CanvasTool*> press_order(domain::SceneKind kind);
+  // Offers the press to the tools in order; true when one took it.
+  bool press(const PointerEvent& event, domain::SceneKind kind);
+  // The pointer moved (the pan, which takes it alone, asked first by the
+  // window): each running drag follows it: mesh point, path edit,
+  // transform while the button is held, marquee, create. True when a
+  // transform, marquee, create or path edit drag runs (no hover then).
+  bool move(const PointerEvent& event);
+  // The primary button came up: mesh point, path edit, transform, create,
+  // marquee end their drags.
+  void release(const PointerEvent& event);
+  // Everything in flight ends without a step (focus lost, close): mesh
+  // point, path edit, transform, marquee (as it stands), create; the pan.
+  void settle();
+  // Whether a drag runs (the pan's included).
+  [[nodiscard]] bool busy() const;
+  // 2 for the second press of a double click (after the recorded press,
+  // within its time and distance), else 1.
+  [[nodiscard]] std::uint8_t click_count(Instant time, base::Vec2 pixel) const;
+  // The handle whose cursor a running drag keeps.
+  [[nodiscard]] std::optional<HandleHit> cursor() const;
+
+  [[nodiscard]] TransformTool& transform() { return transform_; }
+  [[nodiscard]] const TransformTool& transform() const { return transform_; }
+  [[nodiscard]] MarqueeTool& marquee() { return marquee_; }
+  [[nodiscard]] const MarqueeTool& marquee() const { return marquee_; }
+  [[nodiscard]] PanTool& pan() { return pan_; }
+  [[nodiscard]] const PanTool& pan() const { return pan_; }
+  [[nodiscard]] RepeatClick& repeat_click() { return repeat_click_; }
+  // Whether the primary button is down on the canvas.
+  [[nodiscard]] bool& primary_held() { return primary_held_; }
+  [[nodiscard]] bool primary_held() const { return primary_held_; }
+
+ private:
+  RepeatClick repeat_click_;
+  bool primary_held_ = false;
+  WindowTool prototype_link_;
+  WindowTool comment_;
+  WindowTool mesh_point_;
+  WindowTool path_edit_;
+  WindowTool text_entry_;
+  WindowTool create_;
+  TransformTool transform_;
+  MarqueeTool marquee_;
+  PanTool pan_;
+};
+
+}  // namespace florn::renderer::window
