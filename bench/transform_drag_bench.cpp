@@ -1,9 +1,9 @@
 // A move drag on the canvas: a frame of 2 000 rectangles, the first 1 000
 // selected and dragged one pointer pixel per step (back and forth, so the
 // moved box keeps meeting the other 1 000 as snap candidates). One
-// `update_transform_drag` per pixel, reached through the window's input
-// route, beside `domain::set_transform` of the same 1 000 nodes with
-// precomputed transforms (target: at most 5x). The drag's parts are timed
+// transform tool movement (`TransformTool::move`) per pixel, reached through
+// the window's input route, beside `domain::set_transform` of the same 1 000
+// nodes with precomputed transforms (target: at most 5x). The drag's parts are timed
 // alone for the split: the snap (`snap_moving` over the siblings) and the
 // set (the 1 000 `SetTransform` commands the preview applies); the rest of
 // the step (pointer, hover and tooltip upkeep, redraw request) is what the
@@ -35,7 +35,7 @@ struct EditorWindow::CanvasTesting {
     w.scale_factor_ = 1.0;
   }
   static std::optional<selection::snap::SnapResult> snap(const EditorWindow& w, const domain::Bounds& moving) {
-    return w.snap_moving(w.transform_drag_->snap_targets, moving);
+    return snap_moving(w.tools_.transform().drag()->snap_targets, moving, w.snap_settings());
   }
   static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
 };
