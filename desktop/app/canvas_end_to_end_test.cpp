@@ -12,7 +12,8 @@
 // the colour picker or sent by a client, as the canvas and every export
 // draw them and every read-back gives them, and frames published from the
 // inspector's export section, each picture the frame's clipped area at its
-// scale.
+// scale; a rectangle's layer row dropped onto a frame's row leaving the
+// rectangle where it is drawn, and new shapes on a white frame showing.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
@@ -2062,6 +2063,205 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   // Ctrl+Q ends the run as its close button does.
   keys(window, {"ctrl+q"});
   EXPECT_EQ(editor.wait_exit(kPatience), 0) << editor.output();
+}
+
+
+// ------------------------------------------------ new shapes on a white frame
+
+// A page holding one new white frame "Board", 240 × 160 at (x, y).
+struct Board {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  domain::NodeId board;
+};
+Board board_document(float x, float y) {
+  Board b;
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node frame = renderer::scene_draw::new_node_owned_name("Board", domain::NodeData{domain::Frame::with_size(240, 160)});
+  frame.transform.translation = {x, y, 0};
+  b.board = frame.id;
+  EXPECT_TRUE(page.insert(page.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
+  b.scene = b.document.add_scene(std::move(page));
+  return b;
+}
+
+// The light grey a new closed shape is filled with.
+const std::array<int, 3> kNewShapeGrey{0xD9, 0xD9, 0xD9};
+
+// A rectangle drawn over a white frame at (300, 200), then its layer row
+// dragged onto the frame's row: the rectangle becomes the frame's child
+// and stays where it is drawn (the same light grey pixels), the saved
+// package holding its translation in the frame's space; one Ctrl+Z puts it
+// back at the top level where it was.
+TEST_F(CanvasEndToEnd, ARectanglesRowDroppedOntoAFramesRowStaysWhereItIsDrawnAndOneCtrlZTakesItBack) {
+  const Board b = board_document(300, 200);
+  Opened run = open_fitted("adopt", "adopt.florn", b.document);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const float pixel = 1.0F / run.view.zoom;
+  const auto saved = [&] {
+    auto opened = store()->open(at("adopt.florn"));
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    return opened ? std::move(opened->document) : domain::Document::untitled();
+  };
+
+  // `r`, then a drag over the frame from (340, 240) to (420, 300).
+  const std::pair<float, float> from = run.on_screen({340, 240});
+  const std::pair<float, float> to = run.on_screen({420, 300});
+  const ui::Rect inside{from.first + 8, from.second + 8, to.first - from.first - 16, to.second - from.second - 16};
+  settle(window, inside);
+  const auto white = look(window, inside);
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=rectangle", [&] { keys(window, {"r"}); })) << editor.output();
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] { drag(window, from, to, 6); })) << editor.output();
+  ASSERT_TRUE(changes(window, inside, white)) << "the drawn rectangle does not show";
+  settle(window, inside);
+  EXPECT_EQ(off_colour(look(window, inside), kNewShapeGrey, 3), std::nullopt) << "the new rectangle is not light grey";
+
+  ASSERT_TRUE(save(editor, window, "adopt.florn")) << editor.output();
+  const domain::Document made = saved();
+  const domain::Scene& made_scene = made.scenes().front();
+  const std::vector<domain::NodeId> top = made_scene.node(made_scene.root())->children;
+  ASSERT_EQ(top.size(), 2u) << editor.output();
+  const domain::NodeId rectangle = top.back();
+  const base::Vec3 placed = made_scene.node(rectangle)->transform.translation;
+  EXPECT_NEAR(placed.x, 340.0F, pixel);
+  EXPECT_NEAR(placed.y, 240.0F, pixel);
+
+  // The rectangle's row (the topmost layer, listed first) dragged onto the
+  // middle of the frame's row: into the frame.
+  const Mirror shown(made, b.scene, {rectangle}, run.size);
+  const ui::Rect rectangle_row = shown.row(0);
+  const ui::Rect board_row = shown.row(1);
+  const ui::Rect rows{rectangle_row.x, rectangle_row.y, rectangle_row.width, board_row.y + board_row.height - rectangle_row.y};
+  settle(window, rows);
+  const auto rows_before = look(window, rows);
+  const std::uint64_t before_drop = revision(control);
+  drag(window, {mid_x(rectangle_row), mid_y(rectangle_row)}, {mid_x(board_row), mid_y(board_row)}, 6);
+  const auto dropped_at = wait_for_revision_after(control, before_drop);
+  ASSERT_TRUE(dropped_at) << editor.output();
+  ASSERT_TRUE(changes(window, rows, rows_before)) << "the layer rows do not show the new parent";
+  settle(window, inside);
+  EXPECT_EQ(off_colour(look(window, inside), kNewShapeGrey, 3), std::nullopt) << "the rectangle moved on the canvas";
+
+  ASSERT_TRUE(save(editor, window, "adopt.florn")) << editor.output();
+  {
+    const domain::Document now = saved();
+    const domain::Node& adopted = *now.scenes().front().node(rectangle);
+    EXPECT_EQ(adopted.parent, b.board) << editor.output();
+    EXPECT_NEAR(adopted.transform.translation.x, placed.x - 300.0F, 1e-3F);
+    EXPECT_NEAR(adopted.transform.translation.y, placed.y - 200.0F, 1e-3F);
+  }
+
+  // A click on the empty canvas gives the keys back to it, then one Ctrl+Z.
+  const std::pair<float, float> blank = run.on_screen({400, 185});
+  ASSERT_TRUE(click_selects(control, window, blank, {})) << editor.output();
+  const std::uint64_t before_undo = revision(control);
+  keys(window, {"ctrl+z"});
+  ASSERT_TRUE(wait_for_revision_after(control, before_undo)) << editor.output();
+  ASSERT_TRUE(save(editor, window, "adopt.florn")) << editor.output();
+  {
+    const domain::Document now = saved();
+    const domain::Scene& scene = now.scenes().front();
+    EXPECT_EQ(scene.node(scene.root())->children, top) << editor.output();
+    EXPECT_EQ(scene.node(rectangle)->transform.translation, placed);
+  }
+  settle(window, inside);
+  EXPECT_EQ(off_colour(look(window, inside), kNewShapeGrey, 3), std::nullopt) << "the undone drop moved the rectangle";
+  editor.kill(SIGTERM);
+}
+
+// A rectangle, an ellipse and a pen path drawn over a new white frame, by
+// the keys and the mouse: the two shapes show light grey (#D9D9D9) on the
+// white, the path a black line, and the saved package holds those paints.
+TEST_F(CanvasEndToEnd, ShapesDrawnOnAWhiteFrameShowLightGreyAndAPenPathABlackLine) {
+  const Board b = board_document(0, 0);
+  Opened run = open_fitted("defaults", "defaults.florn", b.document);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const auto on_screen = [&](base::Vec2 canvas) { return run.on_screen(canvas); };
+  // The inside of the box from `from` to `to` (canvas), `margin` pixels in.
+  const auto box_within = [&](base::Vec2 from, base::Vec2 to, float margin) {
+    const auto p = on_screen(from);
+    const auto q = on_screen(to);
+    return ui::Rect{p.first + margin, p.second + margin, q.first - p.first - 2 * margin, q.second - p.second - 2 * margin};
+  };
+  const ui::Rect whole = box_within({0, 0}, {240, 160}, 2);
+  settle(window, whole);
+
+  // `r` and a drag: a rectangle over the left of the frame.
+  const ui::Rect rectangle = box_within({20, 20}, {100, 70}, 0);
+  const ui::Rect rectangle_inside = box_within({20, 20}, {100, 70}, 6);
+  const auto before_rectangle = look(window, rectangle_inside);
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=rectangle", [&] { keys(window, {"r"}); })) << editor.output();
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] {
+    drag(window, {rectangle.x, rectangle.y}, {rectangle.x + rectangle.width, rectangle.y + rectangle.height}, 6);
+  })) << editor.output();
+  ASSERT_TRUE(changes(window, rectangle_inside, before_rectangle)) << "the drawn rectangle does not show";
+
+  // `o` and a drag: an ellipse over the right of the frame.
+  const ui::Rect ellipse = box_within({140, 20}, {220, 100}, 0);
+  // Its middle third, well inside the curve.
+  const ui::Rect ellipse_middle{ellipse.x + ellipse.width / 3, ellipse.y + ellipse.height / 3, ellipse.width / 3,
+                                ellipse.height / 3};
+  const auto before_ellipse = look(window, ellipse_middle);
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=ellipse", [&] { keys(window, {"o"}); })) << editor.output();
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] {
+    drag(window, {ellipse.x, ellipse.y}, {ellipse.x + ellipse.width, ellipse.y + ellipse.height}, 6);
+  })) << editor.output();
+  ASSERT_TRUE(changes(window, ellipse_middle, before_ellipse)) << "the drawn ellipse does not show";
+
+  // `p`, two clicks and Return: a level line across the bottom of the
+  // frame, each click waited on until the path in progress shows it.
+  const std::pair<float, float> a = on_screen({30, 130});
+  const std::pair<float, float> c = on_screen({210, 130});
+  const ui::Rect across{mid_x(box_within({90, 120}, {150, 140}, 0)), a.second - 8.0F, 3.0F, 17.0F};
+  const ui::Rect pen_area{a.first - 10.0F, a.second - 10.0F, c.first - a.first + 20.0F, 20.0F};
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=pen", [&] { keys(window, {"p"}); })) << editor.output();
+  settle(window, pen_area);
+  const auto before_first = look(window, pen_area);
+  click(window, a.first, a.second);
+  ASSERT_TRUE(changes(window, pen_area, before_first)) << "the first anchor does not show";
+  settle(window, pen_area);
+  const auto before_second = look(window, pen_area);
+  click(window, c.first, c.second);
+  ASSERT_TRUE(changes(window, pen_area, before_second)) << "the second anchor does not show";
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] { keys(window, {"Return"}); })) << editor.output();
+
+  // A click beside the frame lets the selection go, so that no outline
+  // lies over what is sampled.
+  ASSERT_TRUE(click_selects(control, window, on_screen({120, -10}), {})) << editor.output();
+  settle(window, whole);
+  EXPECT_EQ(off_colour(look(window, rectangle_inside), kNewShapeGrey, 3), std::nullopt) << "the rectangle's fill";
+  EXPECT_EQ(off_colour(look(window, ellipse_middle), kNewShapeGrey, 3), std::nullopt) << "the ellipse's fill";
+  // The line is a point wide: across it, its middle pixels are black.
+  const auto line = look(window, across);
+  EXPECT_GT(matching(line, {0, 0, 0}, 24), 0u) << "the pen path's stroke is not black";
+  EXPECT_GT(matching(line, {255, 255, 255}, 3), 0u) << "the frame's white lies beside the line";
+
+  ASSERT_TRUE(save(editor, window, "defaults.florn")) << editor.output();
+  auto opened = store()->open(at("defaults.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  const domain::Scene& scene = opened->document.scenes().front();
+  const std::vector<domain::NodeId>& top = scene.node(scene.root())->children;
+  ASSERT_EQ(top.size(), 4u) << editor.output();
+  const domain::Rgba grey{217.0F / 255.0F, 217.0F / 255.0F, 217.0F / 255.0F, 1.0F};
+  for (std::size_t i = 1; i < 3; ++i) {
+    const auto* path = scene.node(top[i])->data.get_if<domain::Path>();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->fill, domain::Paint::one(grey)) << scene.node(top[i])->name;
+    EXPECT_TRUE(path->strokes.empty()) << scene.node(top[i])->name;
+  }
+  const auto* pen = scene.node(top[3])->data.get_if<domain::Path>();
+  ASSERT_NE(pen, nullptr);
+  EXPECT_TRUE(pen->fill.empty());
+  ASSERT_EQ(pen->strokes.size(), 1u);
+  EXPECT_EQ(pen->strokes.front(), domain::Stroke::solid(domain::Rgba{0, 0, 0, 1}, 1.0F));
+  editor.kill(SIGTERM);
 }
 
 }  // namespace

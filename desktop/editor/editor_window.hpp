@@ -537,7 +537,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   // The palette's background is dark (its red byte below 0x80).
   [[nodiscard]] bool palette_is_dark() const;
-  // The canvas foreground that strokes what the line and pen tools draw.
+  // The stroke of what the line and pen tools draw: opaque black.
   [[nodiscard]] domain::Rgba line_stroke_colour() const;
   [[nodiscard]] const TooltipState& tooltip_state() const { return tooltip_; }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
@@ -1460,6 +1460,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::unique_ptr<TextEntry> text_entry_;
   // Set while the inspector applies its selection-wide batch.
   bool panel_batch_ = false;
+  bool adopt_in_place_ = false;  // set while a layer-row drop adopts its node where it is drawn
   ToolFlyouts flyouts_;
   std::vector<std::string> recent_devices_;
   // The panels' clock as the band host last saw it.

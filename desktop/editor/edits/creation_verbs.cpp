@@ -130,7 +130,7 @@ EditOutcome execute(const VerbScene& at, E::NewShape& edit) {
   domain::Path path;
   path.subpaths = edit.shape.subpaths({width, height});
   if (line) {
-    path.strokes.push_back(domain::Stroke::solid(at.foreground, 1.0F));
+    path.strokes.push_back(domain::Stroke::solid(at.line_stroke, 1.0F));
   } else {
     path.fill = domain::Paint::one(kShapeFill);
   }

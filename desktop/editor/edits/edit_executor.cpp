@@ -187,9 +187,9 @@ std::string refusal(const MutationError& error, const domain::Document& document
 }  // namespace edit_texts
 
 domain::Rgba EditorWindow::line_stroke_colour() const {
-  // The canvas foreground's 8-bit channels.
-  const float foreground = (palette_is_dark() ? 250.0F : 10.0F) / 255.0F;
-  return domain::Rgba{foreground, foreground, foreground, 1.0F};
+  // Black in either appearance: what is drawn belongs to the document, whose
+  // frames are white whatever the editor's palette.
+  return domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F};
 }
 
 EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneId& scene_id,
@@ -199,7 +199,8 @@ EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneI
   (void)root;
   const verbs::VerbScene at{
       session_.document(), *scene, line_stroke_colour(),
-      [this, scene_id](const domain::NodeId& node) { return describe_node_reply(scene_id, node); }};
+      [this, scene_id](const domain::NodeId& node) { return describe_node_reply(scene_id, node); },
+      adopt_in_place_};
 
   return std::visit(
       [&](auto& verb) -> EditOutcome {

@@ -768,34 +768,47 @@ TEST(EditVerbs, SubtractTakesTheFirstOperandsPlaceAndPaint) {
 }
 
 TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
+  // Every shape a client or a drawing tool asks for without a colour: a
+  // closed one filled #D9D9D9 with no stroke, a line stroked 1 point of
+  // #000000 with no fill, whichever appearance the editor shows.
+  const domain::Rgba grey{217.0F / 255.0F, 217.0F / 255.0F, 217.0F / 255.0F, 1.0F};
+  struct Case {
+    const char* name;
+    domain::Shape shape;
+    base::Vec2 box;
+  };
+  const std::vector<Case> cases{
+      {"Ellipse", domain::Shape{domain::Shape::Ellipse{}}, {100, 100}},
+      {"Polygon", domain::Shape{domain::Shape::Polygon{3}}, {100, 100}},
+      {"Star", domain::Shape{domain::Shape::Star{5, 0.382F}}, {100, 100}},
+      {"Line", domain::Shape{domain::Shape::Line{}}, {100, 0}},
+  };
+  for (const bool dark : {false, true}) {
+    Fixture f;
+    const application::ThemeChoice theme{dark ? application::ThemeChoice::Value::Dark
+                                              : application::ThemeChoice::Value::Light};
+    f.window->execute_command(protocol::Command{protocol::Command::SetTheme{theme}});
+    ASSERT_EQ(f.window->palette_is_dark(), dark);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (dark ? ", dark" : ", light"));
+      const domain::NodeId made = made_by(f.apply(Edit::NewShape{std::nullopt, c.shape, 0, 0, 0, 0, ""}));
+      ASSERT_NE(f.node(made), nullptr);
+      EXPECT_EQ(f.node(made)->name, c.name);
+      const auto* path = f.node(made)->data.get_if<domain::Path>();
+      ASSERT_NE(path, nullptr);
+      EXPECT_EQ(path->shape_size, c.box);
+      if (std::string_view(c.name) == "Line") {
+        EXPECT_TRUE(path->fill.empty());
+        ASSERT_EQ(path->strokes.size(), 1U);
+        EXPECT_EQ(path->strokes[0], domain::Stroke::solid(domain::Rgba{0, 0, 0, 1}, 1.0F));
+      } else {
+        EXPECT_EQ(path->fill, domain::Paint::one(grey));
+        EXPECT_TRUE(path->strokes.empty());
+      }
+    }
+  }
+
   Fixture f;
-  ASSERT_EQ(refusal_of(f.apply(Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Line{}}, 0, 0, 0, 0, ""})), "");
-  const domain::Node* line = f.node(f.node(f.root)->children.back());
-  ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->name, "Line");
-  const auto* path = line->data.get_if<domain::Path>();
-  ASSERT_NE(path, nullptr);
-  EXPECT_TRUE(path->fill.empty());
-  ASSERT_EQ(path->strokes.size(), 1U);
-  EXPECT_EQ(path->strokes[0].width, 1.0F);
-  EXPECT_EQ(path->shape_size, (base::Vec2{100, 0}));
-  // The light appearance's foreground (10, 10, 10) as its 8-bit channels.
-  const float channel = 10.0F / 255.0F;
-  ASSERT_EQ(path->strokes[0].paints.size(), 1U);
-  const auto* solid = std::get_if<domain::Paint::Solid>(&path->strokes[0].paints[0].kind);
-  ASSERT_NE(solid, nullptr);
-  constexpr float kColourTolerance = 1e-6F;
-  EXPECT_NEAR(solid->color.red, channel, kColourTolerance) << solid->color.red;
-  EXPECT_NEAR(solid->color.blue, channel, kColourTolerance) << solid->color.blue;
-  EXPECT_EQ(solid->color.alpha, 1.0F);
-
-  const domain::NodeId ellipse =
-      made_by(f.apply(Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 0, 0, 0, 0, ""}));
-  ASSERT_NE(f.node(ellipse), nullptr);
-  EXPECT_EQ(f.node(ellipse)->name, "Ellipse");
-  EXPECT_EQ(f.node(ellipse)->data.get_if<domain::Path>()->shape_size, (base::Vec2{100, 100}));
-  EXPECT_EQ(f.node(ellipse)->data.get_if<domain::Path>()->fill, domain::Paint::one({1, 1, 1, 1}));
-
   ASSERT_EQ(refusal_of(f.attach_lucide()), "");
   Edit::NewIcon icon;
   icon.icon = "house";

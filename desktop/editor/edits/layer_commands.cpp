@@ -1,7 +1,8 @@
 // Layer-row commands: control clients (and the layer panel) name rows by
 // their place in the layer view they were last shown, with that view's
 // fingerprint. A stale view is refused after the fresh rows are posted;
-// otherwise a row becomes an edit, a selection or a disclosure change.
+// otherwise a row becomes an edit, a selection or a disclosure change. A
+// row moved under another parent keeps its place on the canvas.
 
 #include <algorithm>
 #include <optional>
@@ -57,6 +58,19 @@ std::optional<RowAddress> address_of(const protocol::Command& command) {
       },
       command.value);
 }
+
+// Set for as long as it lives: an adoption made meanwhile keeps its node
+// where it is drawn, as a person moving a row expects.
+class InPlace {
+ public:
+  explicit InPlace(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InPlace() { flag_ = false; }
+  InPlace(const InPlace&) = delete;
+  InPlace& operator=(const InPlace&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 bool can_hold_layers(const domain::Node& node) {
   return node.data.get_if<domain::Group>() != nullptr || node.data.get_if<domain::Frame>() != nullptr ||
@@ -142,6 +156,7 @@ Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
             const std::uint64_t others =
                 root == nullptr ? 0 : static_cast<std::uint64_t>(std::ranges::count_if(
                                           root->children, [&](const domain::NodeId& c) { return c != subject; }));
+            const InPlace in_place(adopt_in_place_);
             return edited(protocol::Edit{protocol::Edit::Adopt{subject, std::nullopt, others}});
           }
           if (*kind.parent >= rows.size()) return layer_refusal(kOutsidePrefix);
@@ -221,6 +236,7 @@ Reply EditorWindow::drop_layer(const domain::NodeId& dragged, const domain::Node
   }
   // The scene root as the new parent is the top level.
   const protocol::Edit::Parent adopter = parent == scene->root() ? std::nullopt : parent;
+  const InPlace in_place(adopt_in_place_);
   std::optional<Reply> reply = apply_edit(protocol::Edit{protocol::Edit::Adopt{dragged, adopter, index}});
   return reply ? std::move(*reply) : layer_ok();
 }

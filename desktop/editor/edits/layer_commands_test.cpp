@@ -4,6 +4,7 @@
 // selection; each change one undo step, each refusal changing nothing.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -33,6 +35,15 @@ std::string refusal_of(const protocol::Reply& reply) {
   return refused != nullptr ? refused->message : std::string();
 }
 
+// The node's row in the layer view as the window shows it now.
+std::uint64_t row_of(const EditorWindow& window, const domain::NodeId& node) {
+  const auto rows =
+      renderer::window::left_panel_model_of(window.document(), window.open_scene(), window.selection()).rows;
+  const auto found = std::ranges::find_if(rows, [&](const auto& r) { return r.node == node; });
+  EXPECT_NE(found, rows.end());
+  return static_cast<std::uint64_t>(found - rows.begin());
+}
+
 // Frames A, B, C at the top level, then a path "P", an empty group "G" and
 // a frame "F" holding "K".
 struct LayeredPage : PageWindow {
@@ -50,14 +61,7 @@ struct LayeredPage : PageWindow {
     EXPECT_TRUE(scene.insert(parent, std::move(node), kEnd));
     return id;
   }
-  // The node's row in the layer view as the window shows it now.
-  std::uint64_t row(const domain::NodeId& node) const {
-    const auto rows =
-        renderer::window::left_panel_model_of(window->document(), window->open_scene(), window->selection()).rows;
-    const auto found = std::ranges::find_if(rows, [&](const auto& r) { return r.node == node; });
-    EXPECT_NE(found, rows.end());
-    return static_cast<std::uint64_t>(found - rows.begin());
-  }
+  std::uint64_t row(const domain::NodeId& node) const { return row_of(*window, node); }
   std::vector<std::string> top_level() const {
     const domain::Scene& scene = *window->document().scene(scenes.front());
     std::vector<std::string> names;
@@ -293,6 +297,165 @@ TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   std::erase(expected, page.nodes[1]);
   EXPECT_EQ(w.selection(), expected);
   EXPECT_TRUE(w.history().undo_entries().empty());
+}
+
+
+// A page whose layers sit under parents that move, turn and scale them:
+// "Shape" (−179.98, 40) and "Box" (20, 30) at the top level; frames
+// "Offset" at (−400, −350) and "Far" at (700, 0); "Outer" at (100, 100)
+// holding "Inner" at (50, 20) holding "Deep" at (5, 5); "Turned" at
+// (300, 300), a quarter turn and twice the size, holding "Spun" at (10, 0);
+// "Squashed" at (0, 600) scaled (2, 0.5); "Flipped" at (40, 40) mirrored
+// left to right; "Flow", an auto layout with 10 of padding at (500, 500),
+// placing "Placed".
+struct PlacedPage : PageWindow {
+  PlacedPage() : PageWindow(0) {
+    const auto quarter = base::Quat{0.0F, 0.0F, std::sin(0.7853982F), std::cos(0.7853982F)};
+    shape = add(root(), "Shape", path(), {{-179.98F, 40.0F, 0.0F}, {}, {1, 1, 1}});
+    box = add(root(), "Box", path(), {{20.0F, 30.0F, 0.0F}, {}, {1, 1, 1}});
+    offset = add(root(), "Offset", frame(), {{-400.0F, -350.0F, 0.0F}, {}, {1, 1, 1}});
+    far = add(root(), "Far", frame(), {{700.0F, 0.0F, 0.0F}, {}, {1, 1, 1}});
+    outer = add(root(), "Outer", frame(), {{100.0F, 100.0F, 0.0F}, {}, {1, 1, 1}});
+    inner = add(outer, "Inner", frame(), {{50.0F, 20.0F, 0.0F}, {}, {1, 1, 1}});
+    deep = add(inner, "Deep", path(), {{5.0F, 5.0F, 0.0F}, {}, {1, 1, 1}});
+    turned = add(root(), "Turned", frame(), {{300.0F, 300.0F, 0.0F}, quarter, {2, 2, 1}});
+    spun = add(turned, "Spun", path(), {{10.0F, 0.0F, 0.0F}, {}, {1, 1, 1}});
+    squashed = add(root(), "Squashed", frame(), {{0.0F, 600.0F, 0.0F}, {}, {2, 0.5F, 1}});
+    flipped = add(root(), "Flipped", path(), {{40.0F, 40.0F, 0.0F}, {}, {-1, 1, 1}});
+    domain::Frame flowing = domain::Frame::with_size(200, 200);
+    flowing.auto_layout = domain::AutoLayout{};
+    flowing.auto_layout->padding = {10, 10, 10, 10};
+    flow = add(root(), "Flow", domain::NodeData{std::move(flowing)}, {{500.0F, 500.0F, 0.0F}, {}, {1, 1, 1}});
+    placed = add(flow, "Placed", frame(), {});
+    (void)window->outbox().take();
+  }
+  static domain::NodeData path() { return domain::NodeData{domain::Path{}}; }
+  static domain::NodeData frame() { return domain::NodeData{domain::Frame::with_size(20, 20)}; }
+  domain::Scene& scene_mut() { return *Testing::document(*window).scene_mut(scenes.front()); }
+  const domain::Scene& scene() const { return *window->document().scene(scenes.front()); }
+  domain::NodeId root() { return scene().root(); }
+  domain::NodeId add(const domain::NodeId& parent, std::string name, domain::NodeData data, domain::Transform3 at) {
+    domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), std::move(data));
+    node.transform = at;
+    const domain::NodeId id = node.id;
+    EXPECT_TRUE(scene_mut().insert(parent, std::move(node), kEnd));
+    return id;
+  }
+  std::uint64_t row(const domain::NodeId& node) const { return row_of(*window, node); }
+  // Where the node is drawn: its chain below the root at the places the
+  // layout gives it.
+  base::Affine2 drawn(const domain::NodeId& id) const {
+    const auto resolved = renderer::layout::of(scene());
+    base::Affine2 world;
+    for (const domain::Node* at = scene().node(id); at != nullptr && at->id != scene().root();
+         at = at->parent ? scene().node(*at->parent) : nullptr) {
+      world = renderer::layout::local_of(resolved->get(at->id), *at) * world;
+    }
+    return world;
+  }
+  protocol::Reply run(C command) { return window->control(protocol::Request{command}); }
+
+  domain::NodeId shape, box, offset, far, outer, inner, deep, turned, spun, squashed, flipped, flow, placed;
+};
+
+void expect_same_place(const base::Affine2& got, const base::Affine2& wanted) {
+  constexpr float kPlace = 1e-3F;
+  EXPECT_NEAR(got.a, wanted.a, kPlace);
+  EXPECT_NEAR(got.b, wanted.b, kPlace);
+  EXPECT_NEAR(got.c, wanted.c, kPlace);
+  EXPECT_NEAR(got.d, wanted.d, kPlace);
+  EXPECT_NEAR(got.e, wanted.e, kPlace);
+  EXPECT_NEAR(got.f, wanted.f, kPlace);
+}
+
+TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
+  using Ids = domain::NodeId PlacedPage::*;
+  struct Case {
+    const char* name;
+    Ids dragged;
+    Ids target;  // none: to the end of the top level
+    bool into;
+    Ids parent;  // the parent it lands under
+    std::optional<base::Vec2> translation;  // the stored translation, when the case pins it
+  };
+  const std::vector<Case> cases{
+      {"into a frame up and to the left", &PlacedPage::shape, &PlacedPage::offset, true, &PlacedPage::offset,
+       base::Vec2{220.02F, 390.0F}},
+      {"into a frame to the right", &PlacedPage::box, &PlacedPage::far, true, &PlacedPage::far, base::Vec2{-680, 30}},
+      {"into a nested frame", &PlacedPage::box, &PlacedPage::inner, true, &PlacedPage::inner, base::Vec2{-130, -90}},
+      {"beside a row inside nested frames", &PlacedPage::box, &PlacedPage::deep, false, &PlacedPage::inner,
+       base::Vec2{-130, -90}},
+      {"out of nested frames to the top level", &PlacedPage::deep, nullptr, false, nullptr, base::Vec2{155, 125}},
+      {"out of nested frames beside a top-level row", &PlacedPage::deep, &PlacedPage::box, false, nullptr,
+       base::Vec2{155, 125}},
+      {"from one frame into another", &PlacedPage::deep, &PlacedPage::far, true, &PlacedPage::far,
+       base::Vec2{-545, 125}},
+      {"into a turned and scaled frame", &PlacedPage::box, &PlacedPage::turned, true, &PlacedPage::turned,
+       std::nullopt},
+      {"out of a turned and scaled frame", &PlacedPage::spun, nullptr, false, nullptr, base::Vec2{300, 320}},
+      {"from a turned frame into a plain one", &PlacedPage::spun, &PlacedPage::far, true, &PlacedPage::far,
+       base::Vec2{-400, 320}},
+      {"into a frame scaled unevenly", &PlacedPage::box, &PlacedPage::squashed, true, &PlacedPage::squashed,
+       base::Vec2{10, -1140}},
+      {"a mirrored node into a turned frame", &PlacedPage::flipped, &PlacedPage::turned, true, &PlacedPage::turned,
+       std::nullopt},
+      {"out of an auto layout to the top level", &PlacedPage::placed, nullptr, false, nullptr, base::Vec2{510, 510}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlacedPage page;
+    EditorWindow& w = *page.window;
+    const domain::NodeId dragged = page.*c.dragged;
+    const base::Affine2 before = page.drawn(dragged);
+    const std::string text = page.text();
+    const protocol::Reply reply =
+        c.target == nullptr
+            ? page.run(C::ReparentLayer{w.context_fingerprint(), page.row(dragged), std::nullopt, false, false})
+            : page.run(C::ReparentLayer{w.context_fingerprint(), page.row(dragged), page.row(page.*c.target), c.into,
+                                        true});
+    ASSERT_EQ(refusal_of(reply), "");
+    const domain::Node& moved = *page.scene().node(dragged);
+    EXPECT_EQ(moved.parent, c.parent == nullptr ? page.scene().root() : page.*c.parent);
+    expect_same_place(page.drawn(dragged), before);
+    if (c.translation) {
+      EXPECT_NEAR(moved.transform.translation.x, c.translation->x, 1e-3F);
+      EXPECT_NEAR(moved.transform.translation.y, c.translation->y, 1e-3F);
+    }
+    EXPECT_EQ(w.history().undo_entries().size(), 1U) << "the reparent and the kept place are one step";
+    w.undo();
+    EXPECT_EQ(page.text(), text);
+  }
+}
+
+TEST(LayerCommands, ARowDroppedIntoAnAutoLayoutIsPlacedByItAndAClientsAdoptionKeepsItsCoordinates) {
+  // The auto layout places what is dropped into it: coordinates go, in the
+  // same step.
+  {
+    PlacedPage page;
+    EditorWindow& w = *page.window;
+    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{w.context_fingerprint(), page.row(page.box),
+                                                   page.row(page.flow), true, true})),
+              "");
+    const domain::Node& moved = *page.scene().node(page.box);
+    EXPECT_EQ(moved.parent, page.flow);
+    EXPECT_EQ(moved.transform.translation.x, 0.0F);
+    EXPECT_EQ(moved.transform.translation.y, 0.0F);
+    EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  }
+  // A client's adoption names coordinates in the new parent's space: they
+  // are kept as given.
+  {
+    PlacedPage page;
+    EditorWindow& w = *page.window;
+    const std::optional<protocol::Reply> reply =
+        w.apply_edit(protocol::Edit{protocol::Edit::Adopt{page.box, page.far, 0}});
+    ASSERT_TRUE(reply.has_value());
+    ASSERT_EQ(refusal_of(*reply), "");
+    const domain::Node& moved = *page.scene().node(page.box);
+    EXPECT_EQ(moved.parent, page.far);
+    EXPECT_EQ(moved.transform.translation.x, 20.0F);
+    EXPECT_EQ(moved.transform.translation.y, 30.0F);
+  }
 }
 
 }  // namespace

@@ -219,34 +219,57 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
   }
 }
 
-TEST(CreateDrag, ADrawnRectangleIsFilledAsAnEllipseAndAPenPathStrokedAsALine) {
-  // What each tool leaves on an empty page, as drawn by the pointer.
-  const auto drawn = [](Tool tool) {
-    Drawing d;
-    d.tool(tool);
-    if (tool == Tool::Pen) {
-      d.click(100, 100);
-      d.click(200, 140);
-      d.key(shell::NamedKey::enter);
-    } else {
-      d.drag({100, 100}, {180, 160});
-    }
-    EXPECT_EQ(d.nodes().size(), 1U);
-    const auto* path = d.nodes().empty() ? nullptr : d.last().data.get_if<domain::Path>();
-    return path != nullptr ? *path : domain::Path{};
+TEST(CreateDrag, DrawnShapesAreFilledLightGreyAndLinesAndPenPathsStrokedBlackInEitherAppearance) {
+  // What each tool leaves on an empty page, drawn or clicked by the pointer,
+  // with the editor light or dark: a closed shape one #D9D9D9 fill and no
+  // stroke, so that it shows on a new frame's white; a line or a pen path
+  // one 1-point #000000 stroke and no fill.
+  const domain::Rgba grey{217.0F / 255.0F, 217.0F / 255.0F, 217.0F / 255.0F, 1.0F};
+  const domain::Rgba black{0.0F, 0.0F, 0.0F, 1.0F};
+  struct Case {
+    const char* name;
+    Tool tool;
+    bool click;
+    bool filled;
   };
-  const domain::Path rectangle = drawn(Tool::Rectangle);
-  const domain::Path ellipse = drawn(Tool::Ellipse);
-  ASSERT_EQ(ellipse.fill.size(), 1U);
-  EXPECT_EQ(rectangle.fill, ellipse.fill) << "a rectangle shows as an ellipse does";
-  EXPECT_TRUE(rectangle.strokes.empty());
-
-  const domain::Path pen = drawn(Tool::Pen);
-  const domain::Path line = drawn(Tool::Line);
-  ASSERT_EQ(line.strokes.size(), 1U);
-  EXPECT_EQ(pen.strokes, line.strokes) << "a pen path shows as a line does";
-  EXPECT_EQ(pen.strokes.front().width, 1.0F);
-  EXPECT_TRUE(pen.fill.empty());
+  const Case cases[] = {
+      {"rectangle drag", Tool::Rectangle, false, true}, {"rectangle click", Tool::Rectangle, true, true},
+      {"ellipse drag", Tool::Ellipse, false, true},     {"ellipse click", Tool::Ellipse, true, true},
+      {"polygon drag", Tool::Polygon, false, true},     {"star click", Tool::Star, true, true},
+      {"line drag", Tool::Line, false, false},          {"line click", Tool::Line, true, false},
+      {"pen path", Tool::Pen, false, false},
+  };
+  for (const bool dark : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (dark ? ", dark" : ", light"));
+      Drawing d;
+      const florn::application::ThemeChoice theme{dark ? florn::application::ThemeChoice::Value::Dark
+                                                       : florn::application::ThemeChoice::Value::Light};
+      d.w->execute_command(florn::protocol::Command{florn::protocol::Command::SetTheme{theme}});
+      ASSERT_EQ(d.w->palette_is_dark(), dark);
+      d.tool(c.tool);
+      if (c.tool == Tool::Pen) {
+        d.click(100, 100);
+        d.click(200, 140);
+        d.key(shell::NamedKey::enter);
+      } else if (c.click) {
+        d.click(100, 100);
+      } else {
+        d.drag({100, 100}, {180, 160});
+      }
+      ASSERT_EQ(d.nodes().size(), 1U);
+      const auto* path = d.last().data.get_if<domain::Path>();
+      ASSERT_NE(path, nullptr);
+      if (c.filled) {
+        EXPECT_EQ(path->fill, domain::Paint::one(grey));
+        EXPECT_TRUE(path->strokes.empty());
+      } else {
+        EXPECT_TRUE(path->fill.empty());
+        ASSERT_EQ(path->strokes.size(), 1U);
+        EXPECT_EQ(path->strokes.front(), domain::Stroke::solid(black, 1.0F));
+      }
+    }
+  }
 }
 
 TEST(CreateDrag, ARefusedCreationLeavesTheUndoListAndTheTool) {

@@ -21,13 +21,15 @@
 namespace florn::renderer::window::verbs {
 
 // What every verb reads: the document, the open scene and its root, the
-// canvas foreground (new lines are stroked with it) and the node report of
-// a verb that has nothing to change.
+// stroke colour of a new line, the node report of a verb that has nothing
+// to change, and whether an adoption keeps the node where it is drawn (a
+// layer-row drop) or keeps its coordinates (a client's reparent).
 struct VerbScene {
   const domain::Document& document;
   const domain::Scene& scene;
-  domain::Rgba foreground;
+  domain::Rgba line_stroke;
   std::function<protocol::Reply(const domain::NodeId&)> report;
+  bool keep_place = false;
 
   [[nodiscard]] const domain::SceneId& id() const { return scene.id(); }
   [[nodiscard]] const domain::NodeId& root() const { return scene.root(); }
@@ -35,8 +37,9 @@ struct VerbScene {
 
 using E = protocol::Edit;
 
-// The fill of a new closed shape, drawn or asked for.
-inline constexpr domain::Rgba kShapeFill{1.0F, 1.0F, 1.0F, 1.0F};
+// The fill of a new closed shape, drawn or asked for: a light grey (#D9D9D9)
+// that shows on a new frame's white as on the canvas.
+inline constexpr domain::Rgba kShapeFill{217.0F / 255.0F, 217.0F / 255.0F, 217.0F / 255.0F, 1.0F};
 
 // An insertion index past every child: the node is appended.
 inline constexpr std::uint64_t kAppend = std::numeric_limits<std::uint64_t>::max();
