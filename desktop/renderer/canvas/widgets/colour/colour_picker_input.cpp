@@ -124,8 +124,12 @@ void ColourPicker::pointer_press(std::string_view hit, std::optional<std::string
   }
   if (hit == role::gradient || hit == role::stop_handle) {
     if (const std::optional<std::size_t> found = stop_at(rel_x, rel_y)) {
+      const domain::GradientStop& stop = std::get<domain::Paint::Gradient>(paint_.kind).gradient.stops[*found];
       selected_stop_ = *found;
-      take_colour(std::get<domain::Paint::Gradient>(paint_.kind).gradient.stops[*found].color);
+      take_colour(stop.color);
+      // The stop keeps where it was grabbed: only the pointer's motion from
+      // the press moves it, so a click selects it without moving it.
+      drag_.start_value = stop.position;
       gesture_ = role::stop_handle;
       out.push_back({protocol::Command::BeginGesture{}});
       return;
@@ -190,7 +194,8 @@ void ColourPicker::drag_gesture(std::uint8_t phase, float x, float y, Commands& 
     return;
   }
   if (g == role::stop_handle) {
-    move_stop(std::clamp((x - surface_.origin.x - 16.0F) / 288.0F, 0.0F, 1.0F));
+    if (phase == 1) return;
+    move_stop(std::clamp(drag_.start_value + (x - drag_.start_x) / 288.0F, 0.0F, 1.0F));
     out.push_back(paint_command());
     return;
   }

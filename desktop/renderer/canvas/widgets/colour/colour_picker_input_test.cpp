@@ -70,13 +70,14 @@ TEST(ColourPickerPointer, GradientBarAddsOrSelectsStops) {
   EXPECT_EQ(property<Property::PaintValue>(added, 0)->value, picker.paint());
   (void)release(picker, 116.0F, 100.0F);
 
-  // On the handles' row, 2 points right of the first handle's centre:
-  // select it and drag it.
+  // On the handles' row, 2 points right of the first handle's centre: the
+  // press selects it without moving it.
   const Commands grabbed = press(picker, 18.0F, 116.0F);
-  ASSERT_EQ(words(grabbed), (Words{"begingesture", "paint value"}));
+  ASSERT_EQ(words(grabbed), (Words{"begingesture"}));
   EXPECT_EQ(picker.selected_stop(), 0U);
-  EXPECT_EQ(stops_of(picker)[0].position, 2.0F / 288.0F);
+  EXPECT_EQ(stops_of(picker)[0].position, 0.0F);
   EXPECT_EQ(words(release(picker, 18.0F, 116.0F)), (Words{"commitgesture"}));
+  EXPECT_EQ(stops_of(picker)[0].position, 0.0F);
 
   // Of two overlapping handles the later one is taken.
   ColourPicker overlapping = open(gradient({{kRed, 0.5F}, {kBlue, 0.5F}}));
@@ -90,6 +91,32 @@ TEST(ColourPickerPointer, GradientBarAddsOrSelectsStops) {
   ColourPicker crowded = open(gradient(full));
   EXPECT_EQ(words(press(crowded, 116.0F, 100.0F)), Words{});
   EXPECT_EQ(stops_of(crowded).size(), 32U);
+}
+
+TEST(ColourPickerPointer, StopMovesWithThePointerFromWhereItWasGrabbed) {
+  // The last stop's handle is centred at x 304; a click 2 points left of it
+  // leaves it at 1, as it leaves a stop grabbed off-centre anywhere.
+  for (const float grab : {302.0F, 304.0F, 309.0F}) {
+    ColourPicker picker = open(gradient({{kRed, 0.0F}, {kBlue, 1.0F}}));
+    EXPECT_EQ(words(press(picker, grab, 116.0F)), (Words{"begingesture"})) << grab;
+    EXPECT_EQ(picker.selected_stop(), 1U);
+    EXPECT_EQ(words(release(picker, grab, 116.0F)), (Words{"commitgesture"}));
+    EXPECT_EQ(stops_of(picker)[1].position, 1.0F) << grab;
+  }
+  // A real drag moves it by the pointer's travel, past the other stop too,
+  // and one gesture holds the whole drag.
+  ColourPicker picker = open(gradient({{kRed, 0.25F}, {kBlue, 1.0F}}));
+  ASSERT_EQ(words(press(picker, 302.0F, 116.0F)), (Words{"begingesture"}));
+  const Commands moved = move(picker, 302.0F - 72.0F, 120.0F);
+  ASSERT_EQ(words(moved), (Words{"paint value"}));
+  EXPECT_EQ(stops_of(picker)[1].position, 0.75F);
+  (void)move(picker, 302.0F - 288.0F, 116.0F);
+  EXPECT_EQ(stops_of(picker)[0].position, 0.0F);
+  EXPECT_EQ(stops_of(picker)[0].color, kBlue);
+  EXPECT_EQ(picker.selected_stop(), 0U);
+  (void)move(picker, -500.0F, 116.0F);
+  EXPECT_EQ(stops_of(picker)[0].position, 0.0F);
+  EXPECT_EQ(words(release(picker, -500.0F, 116.0F)), (Words{"commitgesture"}));
 }
 
 TEST(ColourPickerPointer, OpacityFieldScrubsAfterThreePoints) {
