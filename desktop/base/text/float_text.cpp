@@ -146,6 +146,22 @@ void append_display_f32(std::string& out, float value) { append_display(out, val
 std::array<std::string, 4> float4_texts(float a, float b, float c, float d) {
   return {display(a), display(b), display(c), display(d)};
 }
+std::string rounded_f32(float value, int decimals) {
+  if (!std::isfinite(value)) return display(value);
+  // A float's magnitude is below 2^128 (39 digits before the point).
+  std::array<char, 64> buffer{};
+  const int places = std::clamp(decimals, 0, 9);
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
+                                          std::chars_format::fixed, places);
+  if (error != std::errc{}) return display(value);
+  std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  if (text.find('.') != std::string_view::npos) {
+    while (text.ends_with('0')) text.remove_suffix(1);
+    if (text.ends_with('.')) text.remove_suffix(1);
+  }
+  if (text == "-0") return "0";
+  return std::string(text);
+}
 std::string display_f64(double value) { return display(value); }
 std::string debug_f32(float value) { return debug(value); }
 std::string debug_f64(double value) { return debug(value); }

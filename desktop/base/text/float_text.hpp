@@ -19,6 +19,12 @@ namespace florn::base {
 // -0 -> "-0", NaN -> "NaN", infinities -> "inf" / "-inf".
 std::string display_f32(float value);
 std::string display_f64(double value);
+// What a field shows of a stored value: rounded to at most `decimals`
+// digits after the point (the value exactly as stored, rounded half to
+// even only on an exact tie), trailing zeros and a bare point dropped, a
+// result of zero unsigned. -376.92758 -> "-376.93", 1.3333334 -> "1.33",
+// 1e-7 -> "0", -0 -> "0"; NaN and infinities as in display_f32.
+std::string rounded_f32(float value, int decimals = 2);
 // The display form appended to `out`: writers of many numbers use it.
 void append_display_f32(std::string& out, float value);
 // The display forms of four numbers (a colour, four corner radii), in order.

@@ -68,6 +68,42 @@ struct F64Case {
   std::string debug;
 };
 
+TEST(FloatText, RoundedFormShowsAtMostTwoDecimals) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {-376.92758F, "-376.93"},
+      {341.39603F, "341.4"},
+      {1.3333334F, "1.33"},
+      {15.114837F, "15.11"},
+      {99.30556F, "99.31"},
+      {12.5F, "12.5"},
+      {100.0F, "100"},
+      {0.1F, "0.1"},
+      {0.0F, "0"},
+      {-0.0F, "0"},
+      {1e-7F, "0"},
+      {-1e-7F, "0"},
+      {-0.004F, "0"},
+      {-0.005F, "0"},  // held as -0.0049999999
+      {-0.006F, "-0.01"},
+      {0.995F, "1"},  // held as 0.99500000477
+      {2.675F, "2.67"},  // held as 2.6749999
+      {16777215.0F, "16777215"},
+      {-16777216.0F, "-16777216"},
+      {3.4028235e38F, "340282346638528859811704183484516925440"},
+      {kNanF, "NaN"},
+      {kInfF, "inf"},
+      {-kInfF, "-inf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rounded_f32(c.value), c.text) << c.value;
+  EXPECT_EQ(rounded_f32(2.5F, 0), "2");
+  EXPECT_EQ(rounded_f32(3.5F, 0), "4");
+  EXPECT_EQ(rounded_f32(0.12345F, 4), "0.1235");
+}
+
 TEST(FloatText, F64DisplayAndDebugForms) {
   const F64Case cases[] = {
       {16.0, "16", "16.0"},

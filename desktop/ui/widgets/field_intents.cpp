@@ -148,7 +148,7 @@ std::string display(const NumberProperty& property, float value) {
     if (property.mixed) return "\u2014";
     if (property.none) return "None";
   }
-  std::string number = base::display_f32(value);
+  std::string number = base::rounded_f32(value);
   if (is_angle(property)) return number + std::string(kDegree);
   if (is_percent(property)) return number + "%";
   return number;

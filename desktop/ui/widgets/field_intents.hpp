@@ -18,8 +18,9 @@ namespace florn::ui::field_intents {
 [[nodiscard]] std::optional<Intent> parse(const NumberProperty& property, std::string_view text);
 // The intent of a value (keyboard nudges), or none.
 [[nodiscard]] std::optional<Intent> intent(const NumberProperty& property, float value);
-// The text a field shows: "—" mixed, "None" without a value, "{}°" for
-// angles, "{}%" for percentages.
+// The text a field shows: "—" mixed, "None" without a value, else the
+// value rounded to at most two decimals (typing starts from the exact
+// value), with "°" for angles and "%" for percentages.
 [[nodiscard]] std::string display(const NumberProperty& property, float value);
 
 // A wrapped numeric field's intent; `present` false gives none except for

@@ -66,6 +66,28 @@ TEST(FieldIntents, DisplayShowsUnitsAndMixedValues) {
   EXPECT_EQ(display(none, 3.0F), "None");
 }
 
+TEST(FieldIntents, DisplayRoundsStoredValuesToTwoDecimals) {
+  struct Case {
+    NumberProperty property;
+    float value;
+    std::string_view text;
+  };
+  const std::vector<Case> cases = {
+      {field(1), -376.92758F, "-376.93"},
+      {simple(NumberProperty::Kind::X), -376.92758F, "-376.93"},
+      {field(5), 341.39603F, "341.4"},
+      {field(15), 1.3333334F, "1.33"},
+      {field(3), 15.114837F, "15.11\u00b0"},
+      {simple(NumberProperty::Kind::Rotation), -0.0F, "0\u00b0"},
+      {field(12), 33.333336F, "33.33%"},
+      {field(1), 1e-7F, "0"},
+      {field(1), -0.0F, "0"},
+      {field(1), 16777215.0F, "16777215"},
+      {field(7), 8.0F, "8"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(display(c.property, c.value), c.text) << c.value;
+}
+
 TEST(FieldIntents, DashListsParseOrRefuseWhole) {
   const TextProperty dashes{2, 4};
   EXPECT_EQ(text_intent(dashes, "4; 2"), (Intent::EditStroke{15, 0.0F, {4.0F, 2.0F}, 4}));

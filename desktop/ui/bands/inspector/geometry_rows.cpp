@@ -1,5 +1,6 @@
 // The rows of the "Position", "Sizing", "Constraints" and "Shape" sections.
 
+#include "base/text/float_text.hpp"
 #include "base/text/format.hpp"
 #include "ui/bands/inspector/sections.hpp"
 
@@ -99,7 +100,7 @@ void position_rows(RowContext& context, const SelectionModel& model, Icons icons
         number_field_row(context, model, key, label, value, NumericField{5, proportional, {width_axis ? 0U : 1U}});
         continue;
       }
-      const NodeId field = b.labelled_field(wh, "inspector/" + key, label, 116.0F, short_float(value), false);
+      const NodeId field = b.labelled_field(wh, "inspector/" + key, label, 116.0F, base::rounded_f32(value), false);
       edit_chrome(b, field, [](domain::Node& n) {
         n.sizing.width = domain::AxisSizing{domain::SizingMode::Fixed, 116.0F, 116.0F};
       });
@@ -153,7 +154,7 @@ void sizing_rows(RowContext& context, const SelectionModel& model) {
     const std::string key = fmt::format("size/{}/resolved", axis);
     const float value = width_axis ? c.resolved_size.width : c.resolved_size.height;
     b.labelled_field(resolved, "inspector/" + key, "Resolved", 116.0F,
-                     model.is_mixed(key) ? std::string("\u2014") : short_float(value), false);
+                     model.is_mixed(key) ? std::string("\u2014") : base::rounded_f32(value), false);
   }
 
   for (std::uint8_t axis = 0; axis < 2; ++axis) {

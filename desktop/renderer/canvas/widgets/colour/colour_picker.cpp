@@ -304,19 +304,26 @@ protocol::Command ColourPicker::paint_command() const {
 
 // ============================================================== fields
 
+float bar_angle(float rotation) {
+  float angle = std::fmod(rotation + 90.0F, 360.0F);
+  if (angle < 0.0F) angle += 360.0F;
+  return angle == 360.0F ? 0.0F : angle;
+}
+float rotation_of_bar_angle(float angle) { return angle - 90.0F; }
+
 std::string ColourPicker::field_text(std::string_view field) const {
   if (field == role::hex) return colour_field_text(format_, colour());
   if (field == role::stop) {
     const auto* gradient = gradient_of(paint_);
     if (!gradient || selected_stop_ >= gradient->gradient.stops.size()) return "0%";
-    return fmt::format("{}%", base::display_f32(gradient->gradient.stops[selected_stop_].position * 100.0F));
+    return fmt::format("{}%", base::rounded_f32(gradient->gradient.stops[selected_stop_].position * 100.0F));
   }
   if (field == role::opacity) return fmt::format("{}%", base::display_f32(round_half_away(opacity() * 100.0F)));
   if (field == role::geometry) {
     const auto* gradient = gradient_of(paint_);
     if (!gradient) return "";
-    if (kind_ == PickerKind::Linear) return fmt::format("{}°", base::display_f32(gradient->gradient.rotation));
-    return fmt::format("{}%", base::display_f32(gradient->gradient.size.x * 100.0F));
+    if (kind_ == PickerKind::Linear) return fmt::format("{}°", base::rounded_f32(bar_angle(gradient->gradient.rotation)));
+    return fmt::format("{}%", base::rounded_f32(gradient->gradient.size.x * 100.0F));
   }
   return "";
 }
@@ -341,6 +348,12 @@ Commands ColourPicker::commit_hex() {
   const std::string_view field = *surface_.focused;
   const domain::Paint before = paint_;
   const std::string text = text_.session().text();
+  // A field left as it shows the value changes nothing: the shown text is
+  // rounded, and reading it back would move the stored value.
+  if (text == field_text(field)) {
+    error_.reset();
+    return {};
+  }
   std::optional<std::string_view> refused;
   if (field == role::hex) {
     const std::optional<domain::Rgba> parsed = parse_value(format_, text);
@@ -381,7 +394,7 @@ Commands ColourPicker::commit_hex() {
     if (!number) {
       refused = angle ? "Angle" : "Radius";
     } else if (angle) {
-      gradient->gradient.rotation = *number;
+      gradient->gradient.rotation = rotation_of_bar_angle(*number);
     } else {
       gradient->gradient.size = {*number / 100.0F, *number / 100.0F};
     }

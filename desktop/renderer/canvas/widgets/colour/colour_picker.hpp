@@ -70,7 +70,8 @@ using Commands = std::vector<protocol::Command>;
 
 class ColourPicker {
  public:
-  // The pointer's drag: kind 1 is an opacity scrub from `start_value`.
+  // The pointer's drag: kind 1 is an opacity scrub from `start_value`; a
+  // grabbed gradient stop moves from its position held in `start_value`.
   struct Drag {
     std::uint32_t kind = 0;
     float start_x = 0.0F;
@@ -236,5 +237,14 @@ class ColourPicker {
 // draws it (alpha straight) and given back as sRGB channels; no stops give
 // all zero.
 [[nodiscard]] domain::Rgba stop_sample(const std::vector<domain::GradientStop>& stops, float t);
+
+// A linear gradient's rotation 0 runs from top to bottom, as the renderer
+// and every exporter paint it, while the picker's bar lays the stops out from
+// left to right. The angle field speaks in the bar's terms: 0° paints the
+// stops as the bar shows them, left to right, and the angle turns clockwise
+// as the rotation does; it is the rotation plus 90°, shown within 0° to 360°.
+[[nodiscard]] float bar_angle(float rotation);
+// The rotation stored for an angle typed in the bar's terms.
+[[nodiscard]] float rotation_of_bar_angle(float angle);
 
 }  // namespace florn::renderer::widgets::colour

@@ -157,10 +157,13 @@ TEST(ColourPickerCommit, GeometryReadsAnglesAndRadii) {
     float want_size;
   };
   const std::vector<Case> cases = {
-      {florn::domain::GradientKind::Linear, "45°", 45.0F, 1.0F},
-      {florn::domain::GradientKind::Linear, " 45 ", 45.0F, 1.0F},
-      {florn::domain::GradientKind::Linear, "-30", -30.0F, 1.0F},
-      {florn::domain::GradientKind::Linear, "90°°", 90.0F, 1.0F},
+      // Angles are typed in the bar's terms: 0° runs left to right, the
+      // stored rotation 270 (rotation 0 runs top to bottom).
+      {florn::domain::GradientKind::Linear, "45°", -45.0F, 1.0F},
+      {florn::domain::GradientKind::Linear, " 45 ", -45.0F, 1.0F},
+      {florn::domain::GradientKind::Linear, "-30", -120.0F, 1.0F},
+      {florn::domain::GradientKind::Linear, "180°°", 90.0F, 1.0F},
+      {florn::domain::GradientKind::Linear, "0", -90.0F, 1.0F},
       {florn::domain::GradientKind::Radial, "50%", 0.0F, 0.5F},
       {florn::domain::GradientKind::Radial, " 250 %% ", 0.0F, 2.5F},
   };
@@ -179,6 +182,40 @@ TEST(ColourPickerCommit, GeometryReadsAnglesAndRadii) {
   // A geometry value on a solid paint is refused as a radius.
   ColourPicker solid_picker = open(solid(kRed));
   EXPECT_EQ(solid_picker.field_text(role::geometry), "");
+}
+
+TEST(ColourPickerCommit, AngleFieldShowsTheRotationInTheBarsTerms) {
+  struct Case {
+    float rotation;
+    std::string shown;
+  };
+  // Rotation 0 paints top to bottom: a quarter turn clockwise from the bar's
+  // left-to-right direction.
+  const std::vector<Case> cases = {
+      {0.0F, "90°"},   {270.0F, "0°"},       {-90.0F, "0°"},   {90.0F, "180°"},
+      {180.0F, "270°"}, {-120.0F, "330°"},   {630.0F, "0°"},   {15.114837F, "105.11°"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    florn::domain::Paint paint = gradient({{kRed, 0.0F}, {kRed, 1.0F}});
+    std::get<Paint::Gradient>(paint.kind).gradient.rotation = c.rotation;
+    ColourPicker picker = open(paint);
+    EXPECT_EQ(picker.field_text(role::geometry), c.shown);
+    // Leaving the field as it shows the angle keeps the exact rotation.
+    type_into(picker, role::geometry, c.shown);
+    EXPECT_EQ(words(picker.commit_hex()), std::vector<std::string>{});
+    EXPECT_EQ(gradient_of(picker).rotation, c.rotation);
+  }
+  // A stop's position shows rounded too, and keeps its exact value when its
+  // field is left as it shows it.
+  ColourPicker picker = open(gradient({{kRed, 0.0F}, {kRed, 0.9930556F}}));
+  (void)press(picker, 302.0F, 116.0F);
+  (void)release(picker, 302.0F, 116.0F);
+  ASSERT_EQ(picker.selected_stop(), 1U);
+  EXPECT_EQ(picker.field_text(role::stop), "99.31%");
+  type_into(picker, role::stop, "99.31%");
+  EXPECT_EQ(words(picker.commit_hex()), std::vector<std::string>{});
+  EXPECT_EQ(gradient_of(picker).stops[1].position, 0.9930556F);
 }
 
 TEST(ColourPickerCommit, StopMovedOntoAnotherLandsAfterIt) {
