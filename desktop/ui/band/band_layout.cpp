@@ -1,6 +1,7 @@
 // Band layout: the viewport, the edited field's caret and selection, the
-// resolve with the document's auto layout, the inspector's content height,
-// revealing the focused control and placing error messages.
+// captioned fields fitted to their texts, the resolve with the document's
+// auto layout, the inspector's content height, revealing the focused
+// control and placing error messages.
 
 #include <algorithm>
 
@@ -8,6 +9,7 @@
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/node_setters.hpp"
 #include "ui/band/band.hpp"
+#include "ui/widgets/field_fit.hpp"
 #include "ui/widgets/text_field.hpp"
 
 namespace florn::ui {
@@ -59,6 +61,7 @@ void Band::layout(domain::layout::Measure& measure) {
   if (!needs_layout) return;
   apply_viewport();
   band_detail::place_caret_parts(*this, measure);
+  (void)fit_captioned_fields(scene, roles, measure, editing ? std::optional<NodeId>(editing_id) : std::nullopt);
   resolved = domain::layout::resolve(scene, measure);
   if (kind == BandKind::Inspector) {
     const auto column = resolved.get(role_id("inspector"));

@@ -40,6 +40,60 @@ TEST(RealTextBand, IdentityFitKeepsTheLongestCutThatFits) {
   }
 }
 
+// Every caption of the inspector, set in the editor's own fonts, is whole
+// or shortened by whole words, never overlaps its value, and leaves the
+// value room for its whole text.
+TEST(RealTextBand, InspectorCaptionsAreNeverCutThroughAWord) {
+  using inspector::SelectionKind;
+  using inspector::SelectionModel;
+  for (const SelectionKind kind : {SelectionKind::Frame, SelectionKind::Text, SelectionKind::Path}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    Shaper shaper;
+    testing::SquareIcons icons;
+    Band band(BandKind::Inspector);
+    band.viewport = {280.0F, 4000.0F};
+    BandModel model;
+    SelectionModel selection = SelectionModel::of_kind(kind);
+    selection.common.x = -376.92758F;
+    selection.common.width = 341.39603F;
+    selection.common.resolved_size = {341.39603F, 1234.5678F};
+    selection.common.rotation = 15.114837F;
+    model.selection = selection;
+    band.rebuild(model, icons);
+    band.layout(shaper);
+    std::size_t fields = 0;
+    for (const auto& [id, entry] : band.roles.entries()) {
+      const domain::Node* node = band.scene.node(id);
+      if (node == nullptr || !node->name.ends_with("/label")) continue;
+      const std::string field = node->name.substr(0, node->name.size() - 6);
+      const domain::Text* caption = payload_of<domain::Text>(band.scene, id);
+      const domain::Text* value = payload_of<domain::Text>(band.scene, role_id(field + "/value"));
+      const auto label_box = band.resolved.get(id);
+      const auto value_box = band.resolved.get(role_id(field + "/value"));
+      if (caption == nullptr || value == nullptr || !label_box || !value_box || value->content().empty()) continue;
+      if (value->truncate != domain::TextTruncate::Ellipsis || !band.scene.node(id)->visible) continue;
+      ++fields;
+      SCOPED_TRACE(field);
+      const std::string shown = caption->content();
+      // A shortened caption keeps its whole text as its tooltip.
+      if (shown.ends_with("\u2026")) {
+        ASSERT_TRUE(entry.tooltip.has_value()) << shown;
+        const std::string& whole = *entry.tooltip;
+        const std::string kept = shown.substr(0, shown.size() - 3);
+        EXPECT_TRUE(whole.starts_with(kept) && whole.size() > kept.size() && whole[kept.size()] == ' ')
+            << shown << " of " << whole;
+      }
+      const bool beside = label_box->y == value_box->y;
+      if (beside) {
+        EXPECT_LE(label_box->origin.x + label_box->x + label_box->width, value_box->origin.x + value_box->x + 0.01F)
+            << shown;
+      }
+      EXPECT_GE(value_box->width + 0.01F, measure_text_as(*value, value->content(), shaper)) << value->content();
+    }
+    EXPECT_GT(fields, 5U);
+  }
+}
+
 TEST(RealTextBand, SearchCaretFollowsTheTypedText) {
   Shaper shaper;
   testing::SquareIcons icons;

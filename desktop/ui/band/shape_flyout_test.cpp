@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/testing/fixed_advance_measure.hpp"
+#include "ui/widgets/builder.hpp"
 
 namespace florn::ui::top_bar {
 namespace FLORN_UNIT {

@@ -31,6 +31,20 @@ std::string middle_cut(const std::vector<std::string_view>& chars, std::size_t k
   return out;
 }
 
+std::optional<std::string> word_cut(std::string_view text,
+                                    const std::function<bool(const std::string&)>& fits) {
+  if (fits(std::string(text))) return std::string(text);
+  std::optional<std::string> best;
+  for (std::size_t end = text.find(' '); end != std::string_view::npos; end = text.find(' ', end + 1)) {
+    const std::string_view words = text.substr(0, end);
+    if (words.empty() || words.ends_with(' ')) continue;
+    std::string candidate = std::string(words) + "\u2026";
+    if (!fits(candidate)) break;
+    best = std::move(candidate);
+  }
+  return best;
+}
+
 float measure_text_as(const domain::Text& block, const std::string& text, domain::layout::Measure& measure) {
   domain::Text probe = block;
   if (!probe.spans.empty()) {

@@ -2,9 +2,12 @@
 // Fitting a one-line text into a width by cutting it in the middle: its
 // characters (Unicode scalar values) as slices, the cut candidates (the
 // first ⌈k/2⌉ characters, "…", the last ⌊k/2⌋) and the width of a text set
-// in a text node's style, measured without laying anything out.
+// in a text node's style, measured without laying anything out. Captions
+// are shortened by whole words instead.
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,12 @@ namespace florn::ui {
 
 // `ellipsized`, but the whole text when k is the character count.
 [[nodiscard]] std::string middle_cut(const std::vector<std::string_view>& chars, std::size_t k);
+
+// The longest run of `text`'s leading words (split at spaces) followed by
+// "…" that `fits`; the whole text when it fits. None when not even the
+// first word with "…" fits: a caption is never cut through a word.
+[[nodiscard]] std::optional<std::string> word_cut(std::string_view text,
+                                                  const std::function<bool(const std::string&)>& fits);
 
 // The width of `text` set in the style of `block`'s first span (the block's
 // other spans dropped), measured as one line.
