@@ -1858,6 +1858,66 @@ TEST_F(CanvasEndToEnd, ADoubleClickReadLateBehindABusyWindowStillRenamesTheRow) 
   EXPECT_EQ(opened->document.scenes().front().node(l.empty)->name, "Late") << editor.output();
 }
 
+// A square filled with a linear gradient, red at 0 and blue at 1, is
+// selected and its fill row opens the picker; one click on the blue stop's
+// handle, 2 points left of its centre as a hand lands, selects that stop
+// and leaves it at 1: the saved fill keeps both offsets.
+TEST_F(CanvasEndToEnd, AClickOnAGradientStopSelectsItAndTheSavedFillKeepsItsOffset) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node square = box();
+  domain::Gradient gradient;
+  gradient.kind = domain::GradientKind::Linear;
+  gradient.center = {0.5F, 0.5F};
+  gradient.size = {1.0F, 1.0F};
+  gradient.stops = {{domain::Rgba{1.0F, 0.0F, 0.0F, 1.0F}, 0.0F}, {domain::Rgba{0.0F, 0.0F, 1.0F, 1.0F}, 1.0F}};
+  square.data.get_if<domain::Path>()->fill = {domain::Paint{domain::Paint::Gradient{gradient}}};
+  const domain::NodeId id = square.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(square), std::numeric_limits<std::uint64_t>::max()));
+  const domain::SceneId scene = document.add_scene(std::move(page));
+  Opened run = open_fitted("stop", "stop.florn", document);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const auto size = run.size;
+  ASSERT_TRUE(click_selects(*run.control, window, run.on_screen({50, 50}), {id})) << editor.output();
+
+  Mirror selected(document, scene, {id}, size);
+  const auto [chip, notches] = selected.inspector("inspector/fill/0/paint");
+  if (notches > 0) {
+    const ui::Rect column = selected.bands.inspector_rect();
+    wheel(window, mid_x(column), mid_y(column), notches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  const float anchor = selected.inspector("inspector/fill/0/swatch").first.y;
+  const domain::Paint& fill = document.scenes().front().node(id)->data.get_if<domain::Path>()->fill.front();
+  // The handles' row: a stop at position p is centred at x 16 + 288 p and y
+  // 116 of the panel; the row starts at x 10 and y 110.
+  const ui::Rect handles = picker_region(renderer::widgets::colour::role::stop_handle, fill, anchor, size, document);
+  const ui::Rect last_handle{handles.x + 288.0F, handles.y, 12.0F, 12.0F};
+  const auto closed = look(window, last_handle);
+  click(window, mid_x(chip), mid_y(chip));
+  ASSERT_TRUE(changes(window, last_handle, closed)) << "no picker shows the stop" << editor.output();
+  settle(window, last_handle);
+  const auto unselected = look(window, last_handle);
+  click(window, handles.x + 294.0F - 2.0F, handles.y + 6.0F);
+  // Selected, its handle takes the thicker outline.
+  ASSERT_TRUE(changes(window, last_handle, unselected)) << "the stop is not selected" << editor.output();
+  keys(window, {"Escape"});
+  ASSERT_TRUE(save(editor, window, "stop.florn")) << editor.output();
+  auto opened = store()->open(at("stop.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  const auto& saved = opened->document.scenes().front().node(id)->data.get_if<domain::Path>()->fill;
+  ASSERT_EQ(saved.size(), 1u);
+  const auto* kept = std::get_if<domain::Paint::Gradient>(&saved.front().kind);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->gradient.stops.size(), 2u);
+  EXPECT_EQ(kept->gradient.stops[0].position, 0.0F);
+  EXPECT_EQ(kept->gradient.stops[1].position, 1.0F) << "the click moved the stop" << editor.output();
+  editor.kill(SIGTERM);
+}
+
 TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotatesMovesRecoloursAndQuits) {
   const Loop l = loop_document();
   Opened run = open_fitted("loop", "loop.florn", l.document);

@@ -4,7 +4,7 @@
 // one Ctrl+Z and Ctrl+S save the earlier scene file byte for byte; a row
 // dragged in the layer panel saves the new order; the font picker opened
 // from a text's family row sets the saved family; the family row shows the
-// selected text's own family.
+// selected text's own family; a frame's fractional X shows rounded.
 
 #include <signal.h>
 
@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,20 +47,36 @@ struct Prepared {
   domain::NodeId a, b, c;
 };
 
-// One 2D scene holding the frames A, B and C, in that stacking order.
-Prepared prepared_document() {
+// One 2D scene holding the frames A, B and C, in that stacking order; A at
+// x `a_x`, the others 160 apart from the origin.
+Prepared prepared_document(float a_x = 0.0F) {
   Prepared p;
   domain::Scene scene = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
   domain::NodeId* ids[] = {&p.a, &p.b, &p.c};
   for (int i = 0; i < 3; ++i) {
     domain::Node frame = renderer::scene_draw::new_node_owned_name(
         std::string(1, static_cast<char>('A' + i)), domain::NodeData{domain::Frame::with_size(120, 80)});
-    frame.transform.translation = {160.0F * static_cast<float>(i), 0, 0};
+    frame.transform.translation = {i == 0 ? a_x : 160.0F * static_cast<float>(i), 0, 0};
     *ids[i] = frame.id;
     EXPECT_TRUE(scene.insert(scene.root(), std::move(frame), kEnd).has_value());
   }
   p.scene = p.document.add_scene(std::move(scene));
   return p;
+}
+
+// What the window lays its panels out from with the select tool, in a
+// window of `size` points; `selection` must outlive it.
+renderer::window::BandsSource panels_source(const domain::Document& document, const domain::SceneId& scene,
+                                            std::span<const domain::NodeId> selection,
+                                            std::pair<float, float> size) {
+  renderer::window::BandsSource source;
+  source.document = &document;
+  source.open_scene = scene;
+  source.selection = selection;
+  source.tool = "select";
+  source.width = size.first;
+  source.height = size.second;
+  return source;
 }
 
 class InspectorEndToEnd : public LiveEditor {
@@ -153,13 +170,7 @@ class InspectorEndToEnd : public LiveEditor {
                        const std::vector<domain::NodeId>& selection, std::pair<float, float> size,
                        int notches = 0) {
     renderer::window::Bands bands;
-    renderer::window::BandsSource source;
-    source.document = &document;
-    source.open_scene = scene;
-    source.selection = selection;
-    source.tool = "select";
-    source.width = size.first;
-    source.height = size.second;
+    renderer::window::BandsSource source = panels_source(document, scene, selection, size);
     (void)bands.sync(source);
     const ui::Rect column = bands.inspector_rect();
     for (int i = 0; i < notches; ++i) {
@@ -289,6 +300,53 @@ TEST_F(InspectorEndToEnd, TwoFramesTakeOneTypedOpacityUndoneByteForByteThenARowD
   editor->kill(SIGTERM);
 }
 
+
+// A frame stored at x -376.92758 (as a drag at 81% zoom leaves it without
+// snap to pixel) shows its X rounded: the window draws "-376.93" at the
+// right of the field, and where the stored value's further digits would
+// reach, the field stays blank.
+TEST_F(InspectorEndToEnd, AFramesFractionalXShowsRoundedInItsXField) {
+  const Prepared p = prepared_document(-376.92758F);
+  ASSERT_TRUE(store()->save(at("layers.florn"), p.document, nullptr));
+  Opened run = open_layers("rounded-x");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  const std::uint64_t window = run.window;
+  const Places shown = places(p.document, p.scene, {}, *run.size);
+  ASSERT_EQ(shown.rows.size(), 3u);
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(shown.rows[2]), mid_y(shown.rows[2])}, {p.a}))
+      << run.editor->output();
+
+  const std::vector<domain::NodeId> selection{p.a};
+  const renderer::window::BandsSource source = panels_source(p.document, p.scene, selection, *run.size);
+  const std::optional<ui::Rect> field = wheel_inspector_to(window, source, "inspector/position/x");
+  ASSERT_TRUE(field.has_value()) << "no X field in view";
+  // The field's text as the window's own inspector builds it.
+  renderer::window::Bands bands;
+  (void)bands.sync(source);
+  const domain::Node* value = bands.inspector().scene.node(ui::role_id("inspector/position/x/value"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->data.get_if<domain::Text>()->content(), "-376.93");
+
+  // The value is right-aligned 9 points inside the field: "-376.93" (7
+  // monospaced characters of 7.2 points) inks the last 51 points, and the
+  // 17 points before them, where "-376.92758" would go on, stay blank.
+  const float right = field->x + field->width - 9.0F;
+  const ui::Rect digits{right - 50.0F, field->y + 7.0F, 50.0F, 14.0F};
+  ASSERT_TRUE(shows_ink(window, digits)) << "the X field shows no value";
+  const auto beyond = look(window, {right - 70.0F, field->y + 7.0F, 16.0F, 14.0F});
+  ASSERT_FALSE(beyond.empty());
+  std::size_t inked = 0;
+  for (const auto& pixel : beyond) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(static_cast<int>(pixel[c]) - static_cast<int>(beyond.front()[c])) > 24) {
+        ++inked;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(inked, 0u) << "the X field shows more digits than two decimals";
+  run.editor->kill(SIGTERM);
+}
 
 // The inspector's style row of one frame, scrolled into view as far as
 // `notches` wheel steps take it, and the colour style menu it opens; the
@@ -421,14 +479,8 @@ TEST_F(InspectorEndToEnd, TabWalksIntoTheInspectorsNameFieldWhereTypingRenamesTh
   int tabs = 0;
   {
     renderer::window::Bands bands;
-    renderer::window::BandsSource source;
-    source.document = &p.document;
-    source.open_scene = p.scene;
     const std::vector<domain::NodeId> selection{p.b};
-    source.selection = selection;
-    source.tool = "select";
-    source.width = size->first;
-    source.height = size->second;
+    renderer::window::BandsSource source = panels_source(p.document, p.scene, selection, *size);
     (void)bands.sync(source);
     (void)bands.pointer(ui::PointerEvent::press(mid_x(row_b), mid_y(row_b)));
     (void)bands.pointer(ui::PointerEvent::release(mid_x(row_b), mid_y(row_b)));

@@ -792,6 +792,65 @@ TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
   EXPECT_EQ(window->history().undo_entries().size(), 1U);
 }
 
+// At 81% zoom pointer positions fall between scene units: with snap to
+// pixel a rectangle is drawn and then moved on whole units, and without it
+// (a new document's setting) it keeps where the pointer put it.
+TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnapToPixel) {
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "snap to pixel" : "free");
+    fx::SceneFixture fixture;
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    (void)document.set_snap_to_pixel(whole);
+    auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_view(*window, {{400, 300}, {800, 600}, 0.81F}, 1.0);
+    window->execute_command(
+        florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
+    Testing::input(*window, ev::CursorMoved{100, 250});
+    Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::input(*window, ev::CursorMoved{377, 527});
+    Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+    ASSERT_EQ(window->selection().size(), 1U);
+    const domain::NodeId made = window->selection().front();
+    const auto placed = [&] {
+      const domain::Scene& scene = window->document().scenes().front();
+      const auto bounds = scene_draw::subtree_world_bounds(scene, made);
+      EXPECT_TRUE(bounds.has_value());
+      const base::Vec2 extent = bounds ? base::Vec2{bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y}
+                                       : base::Vec2{};
+      return std::pair{scene.node(made)->transform.translation, extent};
+    };
+    const auto [at, size] = placed();
+    const float x0 = 400.0F + (100.0F - 400.0F) / 0.81F;
+    const float y0 = 300.0F + (250.0F - 300.0F) / 0.81F;
+    if (whole) {
+      EXPECT_EQ(at.x, std::round(x0));
+      EXPECT_EQ(at.y, std::round(y0));
+      EXPECT_EQ(size.x, std::round(277.0F / 0.81F));
+      EXPECT_EQ(size.y, std::round(277.0F / 0.81F));
+    } else {
+      EXPECT_NEAR(at.x, x0, 1e-3F);
+      EXPECT_NE(at.x, std::round(at.x));
+      EXPECT_NEAR(size.x, 277.0F / 0.81F, 1e-3F);
+    }
+
+    // Moved 7 points right and 3 down: 8.64 and 3.70 scene units.
+    window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Select}});
+    Testing::input(*window, ev::CursorMoved{200, 350});
+    Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::input(*window, ev::CursorMoved{207, 353});
+    Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+    const base::Vec3 moved = placed().first;
+    if (whole) {
+      EXPECT_EQ(moved.x, std::round(at.x + 7.0F / 0.81F));
+      EXPECT_EQ(moved.y, std::round(at.y + 3.0F / 0.81F));
+    } else {
+      EXPECT_NEAR(moved.x, at.x + 7.0F / 0.81F, 1e-3F);
+      EXPECT_NEAR(moved.y, at.y + 3.0F / 0.81F, 1e-3F);
+    }
+  }
+}
+
 TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
   auto window = beside_a_frame();
   window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Frame}});
