@@ -4,7 +4,8 @@
 // the package read back from disk; then unsaved work journalled and the
 // process killed, and the next run's recovery question brings it back.
 // Whichever road brings a document back (the recovery question, the recent
-// list, a client's open_project), its images are drawn, not placeholders.
+// list, a client's open_project), its images are drawn, not placeholders;
+// and a photo in a screen is drawn in Present as on the canvas.
 
 #include <signal.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,8 +26,12 @@
 #include "base/system/testing/small_disk.hpp"
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
+#include "domain/scene/frame.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/bands/welcome/welcome.hpp"
+#include "ui/roles.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -108,14 +114,21 @@ class EditorEndToEnd : public app::testing::LiveEditor {
   // Once `editor` reports its window ready (a key pressed while the
   // welcome window still grows into the editor's is dropped), fits the
   // canvas to the scene (Shift+1) and waits until the window shows at
-  // least a 40 x 30 area of the picture's colour, as a person waits for a
-  // picture to come up; whether it did (a placeholder never does).
+  // least a 40 x 30 area of the picture's colour (`picture_comes_up`), as a
+  // person waits for a picture to come up; whether it did (a placeholder
+  // never does).
   [[nodiscard]] bool shows_picture(const EditorProcess& editor, std::uint64_t window) const {
     if (!editor.wait_for_log("editor window ready")) {
       ADD_FAILURE() << "the window never grew into the editor's";
       return false;
     }
     keys(window, {"shift+1"});
+    return picture_comes_up(window);
+  }
+
+  // Waits until `window` shows at least a 40 x 30 area of the picture's
+  // colour; whether it did.
+  [[nodiscard]] bool picture_comes_up(std::uint64_t window) const {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     std::size_t seen = 0;
     while (Clock::now() < deadline) {
@@ -342,6 +355,59 @@ TEST_F(EditorEndToEnd, AnImportedImageIsDrawnWhenAClientOpensItsProjectFromTheWe
   ASSERT_EQ(client.status, 0) << client.out << client.err;
   ASSERT_NE(client.out.find(R"({"tool":"open_project","isError":false)"), std::string::npos) << client.out;
   EXPECT_TRUE(shows_picture(*editor, editor->window())) << editor->output();
+}
+
+// A person presents a screen holding a photo: the Present window, opened
+// from the top bar's button once the canvas draws the photo, draws it too
+// (its own renderer had never been handed it), and so does the Present
+// window opened again after Escape closed the first.
+TEST_F(EditorEndToEnd, APhotoInTheScreenIsDrawnInPresentOpenedAfterItLoadedAndOpenedAgain) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Flow", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame frame = domain::Frame::with_size(390, 844);
+  frame.fill = domain::Paint::one(domain::Rgba{1, 1, 1, 1});
+  domain::Node home = renderer::scene_draw::new_node_owned_name("Home", domain::NodeData{std::move(frame)});
+  const domain::NodeId home_id = home.id;
+  ASSERT_TRUE(scene.insert(scene.root(), std::move(home), std::numeric_limits<std::uint64_t>::max()).has_value());
+  prepared.add_scene(std::move(scene));
+  ASSERT_TRUE(store()->save(at("screen.florn"), prepared, nullptr));
+  put_picture("photo.jpg");
+  auto editor = launch("present");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "screen.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  // The photo placed in the screen, covering it, and drawn on the canvas.
+  protocol::ImageImport import;
+  import.path = "photo.jpg";
+  import.parent = home_id;
+  import.name = "Photo";
+  const protocol::Reply placed = control.ask_until_served(protocol::Request{protocol::Request::PngImport{import}});
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Batched>(placed.value)) << refusal_of(placed) << editor->output();
+  ASSERT_TRUE(shows_picture(*editor, window)) << editor->output();
+
+  // The top bar's Present button where the window lays it out.
+  renderer::window::Bands bands;
+  bands.sync(window_bands_source(prepared, window));
+  const auto button = bands.top_bar().bounds(ui::role_id("top-bar/present"));
+  ASSERT_TRUE(button.has_value());
+  const auto present_open = [&] { return editor->window_named("Present", std::chrono::milliseconds(300)) != 0; };
+  for (const char* opening : {"first", "again"}) {
+    SCOPED_TRACE(opening);
+    click(window, mid_x(*button), mid_y(*button));
+    const std::uint64_t present = editor->window_named("Present");
+    ASSERT_NE(present, 0u) << editor->output();
+    EXPECT_TRUE(picture_comes_up(present)) << "Present draws no photo; " << editor->output();
+    keys(present, {"Escape"});
+    const auto closing = Clock::now() + kPatience;
+    while (present_open() && Clock::now() < closing) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(present_open()) << editor->output();
+  }
+  EXPECT_EQ(editor->output().find("image asset failed"), std::string::npos) << editor->output();
+  editor->kill(SIGTERM);
 }
 
 }  // namespace

@@ -36,6 +36,29 @@ const std::string& refusal_text(const protocol::Reply& reply) {
   return std::get<protocol::Reply::Refused>(reply.value).message;
 }
 
+bool is_ready(const std::optional<image_assets::ImageAssets>& assets, const domain::AssetId& id) {
+  return assets && std::holds_alternative<image_assets::ImageAssetStatus::Ready>(assets->status(id).kind);
+}
+
+// Whether a read of `id` is for the Present window alone: the image is
+// ready, and no waiting export needs it (an export has every image read
+// again, and admitted, for itself).
+bool for_present_alone(const std::optional<image_assets::ImageAssets>& assets,
+                       const std::set<domain::AssetId>& export_images, const domain::AssetId& id) {
+  return is_ready(assets, id) && !export_images.contains(id);
+}
+
+// Hands decoded pixels to the Present window's renderer unless it holds or
+// refused them already; a window without a renderer takes none.
+void upload_to_present(PresentWindow* present, const domain::AssetId& id,
+                       const application::images::DecodedImage& image) {
+  if (present == nullptr || !present->images.lacks(id)) return;
+  if (!present->gpu) return present->images.refused(id);
+  auto uploaded = present->gpu->upload_image(id, image);
+  if (!uploaded) return present->images.refused(id);
+  present->images.uploaded(id, *uploaded);
+}
+
 protocol::Request command_request(protocol::Command command) {
   return protocol::Request{std::move(command)};
 }
@@ -283,13 +306,22 @@ void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
 
 void EditorWindow::finish_image_load(image_assets::LoadOutcome outcome) {
   if (outcome.generation != work_.workspace_generation()) return;
+  // Read again for the Present window, which lacks it: the window's own
+  // device and the store keep what they have.
+  const bool again = for_present_alone(image_assets_, work_.export_images(), outcome.id);
   if (outcome.image) {
     work_.export_images().erase(outcome.id);
-    admit_decoded_image(outcome.id, std::move(*outcome.image));
+    if (again) {
+      upload_to_present(screens_.present().get(), outcome.id, *outcome.image);
+    } else {
+      admit_decoded_image(outcome.id, std::move(*outcome.image));
+    }
     if (work_.pending_export() && work_.pending_export()->phase == ExportPhase::Preparing &&
         work_.pending_export()->dependencies.contains(outcome.id)) {
       work_.pending_export()->ready.insert(outcome.id);
     }
+  } else if (again) {
+    if (screens_.present()) screens_.present()->images.refused(outcome.id);
   } else if (image_assets_) {
     image_assets_->mark_error(outcome.id, std::move(outcome.image.error()));
   }
@@ -366,11 +398,19 @@ void EditorWindow::request_visible_images(std::set<domain::AssetId> visible) {
     return !visible.contains(id) && !work_.export_images().contains(id);
   });
   if (!image_assets_) return;
-  for (const domain::AssetId& id : visible) {
-    if (!std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(image_assets_->status(id).kind)) continue;
+  const auto queue = [&](const domain::AssetId& id) {
     if (std::find(work_.image_requests().begin(), work_.image_requests().end(), id) == work_.image_requests().end()) {
       work_.image_requests().push_back(id);
     }
+  };
+  for (const domain::AssetId& id : visible) {
+    if (std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(image_assets_->status(id).kind)) queue(id);
+  }
+  // What the Present window shows but its renderer was never handed: the
+  // pixels went to the window's device before it opened, or it evicted them.
+  if (screens_.present()) {
+    const auto ready = [&](const domain::AssetId& id) { return is_ready(image_assets_, id); };
+    for (const domain::AssetId& id : screens_.present()->images.wanted(visible, ready)) queue(id);
   }
 }
 
@@ -398,21 +438,32 @@ void EditorWindow::drain_image_requests() {
     const domain::AssetId id = work_.image_requests().front();
     work_.image_requests().pop_front();
     if (!image_assets_) return;
-    image_assets_->mark_loading(id);
-    const ImageAssetError unavailable{ImageAssetError::Read{"the image worker is unavailable"}};
+    // A ready image is read again for the Present window alone, while it
+    // lacks it: its status stays, and what fails here fails for that
+    // window only.
+    const bool again = for_present_alone(image_assets_, work_.export_images(), id);
+    if (again && !(screens_.present() && screens_.present()->images.lacks(id))) continue;
+    const auto fail = [&] {
+      if (!again) {
+        image_assets_->mark_error(id, ImageAssetError{ImageAssetError::Read{"the image worker is unavailable"}});
+      } else if (screens_.present()) {
+        screens_.present()->images.refused(id);
+      }
+    };
+    if (!again) image_assets_->mark_loading(id);
     if (!work_.image_worker()) {
-      image_assets_->mark_error(id, unavailable);
+      fail();
       continue;
     }
     auto submitted =
         work_.submit(ImageJob{image_assets::LoadJob{image_assets_->loader(), work_.workspace_generation(), id}});
     if (submitted) return;
     if (submitted.error().reason == SubmitRefusal::QueueFull) {
-      image_assets_->unload(id);
+      if (!again) image_assets_->unload(id);
       work_.image_requests().push_front(id);
       return;
     }
-    image_assets_->mark_error(id, unavailable);
+    fail();
   }
 }
 
@@ -440,7 +491,7 @@ void EditorWindow::admit_decoded_image(const domain::AssetId& id, application::i
       return;
     }
     // The Present window draws with its own device.
-    if (screens_.present() && screens_.present()->gpu) (void)screens_.present()->gpu->upload_image(id, image);
+    upload_to_present(screens_.present().get(), id, image);
     if (auto held = work_.held_images().images.find(id); held != work_.held_images().images.end()) {
       work_.held_images().total -= std::min<std::uint64_t>(work_.held_images().total, held->second.pixels.size());
       work_.held_images().images.erase(held);

@@ -2,7 +2,8 @@
 // folder: a canvas placement's chosen file refused for a stale picker, a
 // stale placement or an unapproved path; a placement that completes as one
 // gesture and selects its node; a placement whose tool changed before the
-// result arrived; loads of the open scene's images before the GPU exists.
+// result arrived; loads of the open scene's images before the GPU exists;
+// a ready image read again for a Present window that lacks it.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "domain/scene/mesh.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/present/present_window.hpp"
 #include "editor/testing/image_testing.hpp"
 #include "editor/testing/picker_testing.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -496,6 +498,69 @@ TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneD
     EXPECT_EQ(error->error.message(), "asset could not be read: the image worker is unavailable");
   }
   EXPECT_EQ(failed, 2);
+}
+
+// The Present window's renderer is handed what it shows from a fresh read:
+// an image already ready for the editor's own device is asked for again
+// while that window lacks it, without its status moving (a full worker
+// queue keeps it ready and first in line), and what fails for that window
+// fails for it alone, never to be asked again; a window opened again lacks
+// it once more. Without a Present window a ready image is asked for only
+// by a waiting export.
+TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeepsItsStatus) {
+  hold_image_worker();
+  for (int i = 0; i < 3; ++i) {
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
+        1, 1, application::images::PixelBuffer::copy_of(std::vector<std::uint8_t>{1, 2, 3, 255}));
+    ASSERT_TRUE(decoded.has_value());
+    window_->admit_decoded_image(ids_[i], std::move(*decoded));
+  }
+  Access::requests(*window_).clear();
+  const std::set<domain::AssetId> shown{ids_[0], ids_[1], ids_[2]};
+  const std::deque<domain::AssetId> in_order(shown.begin(), shown.end());
+  const auto ready = [&](int i) {
+    return std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(i).kind);
+  };
+  window_->refresh_image_assets();
+  EXPECT_TRUE(Access::requests(*window_).empty()) << "a ready image was asked for with no window lacking it";
+
+  // The worker's queue holds a load already: each drain puts the first
+  // back, still ready.
+  window_->screens().present() = std::make_unique<PresentWindow>();
+  window_->refresh_image_assets();
+  EXPECT_EQ(Access::requests(*window_), in_order);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ready(i)) << i;
+
+  // A failed read leaves the image ready for the editor and Present
+  // without it, not asked for again; the others fail with the worker gone.
+  using application::images::ImageAssetError;
+  window_->handle_image_event(image_assets::LoadOutcome{
+      window_->image_assets()->generation(), ids_[0], std::unexpected(ImageAssetError{ImageAssetError::Read{"gone"}})});
+  EXPECT_TRUE(ready(0));
+  EXPECT_FALSE(window_->screens().present()->images.lacks(ids_[0]));
+  Access::image_worker(*window_).reset();
+  window_->refresh_image_assets();
+  EXPECT_TRUE(Access::requests(*window_).empty());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(ready(i)) << i;
+    EXPECT_FALSE(window_->screens().present()->images.lacks(ids_[i])) << i;
+  }
+  window_->refresh_image_assets();
+  EXPECT_TRUE(Access::requests(*window_).empty());
+
+  // A Present window opened again lacks them all.
+  window_->screens().present() = std::make_unique<PresentWindow>();
+  window_->request_visible_images(window_->visible_image_assets());
+  EXPECT_EQ(Access::requests(*window_), in_order);
+  window_->screens().present().reset();
+
+  // A waiting export has a ready image read again as any load, for itself:
+  // with the worker gone, that read fails for the store.
+  Access::requests(*window_) = {ids_[1]};
+  Access::export_images(*window_) = {ids_[1]};
+  window_->drain_image_requests();
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Error>(status(1).kind));
+  EXPECT_TRUE(ready(0) && ready(2));
 }
 
 TEST_F(VisibleImagesTest, ImportRefusalsComeInTheirOrderWithTheWorkersTexts) {

@@ -1,9 +1,9 @@
 #pragma once
 // `PresentWindow`: the state of the open Present window, the second native
-// window in which the open scene's prototype plays: its own renderer, the
-// device and bar controls, the cached composition and the flash of the
-// clickable areas. `EditorWindow` owns it while Present is open; its life,
-// events and frames are in present_window.cpp.
+// window in which the open scene's prototype plays: its own renderer and
+// the images it holds, the device and bar controls, the cached composition
+// and the flash of the clickable areas. `EditorWindow` owns it while
+// Present is open; its life, events and frames are in present_window.cpp.
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
+#include "editor/images/device_images.hpp"
 #include "editor/present/composition.hpp"
 #include "editor/present/present_controls.hpp"
 #include "editor/screens/screens.hpp"
@@ -27,6 +28,8 @@ struct PresentWindow {
   // the window's surface, goes first.
   std::shared_ptr<shell::Window> window;
   std::unique_ptr<Gpu> gpu;
+  // What that renderer was handed of the images the screens show.
+  DeviceImages images;
   // None: the window manager places the window buttons.
   std::optional<platform::WindowButtons> buttons;
   // The device copied from the scene at opening, fit, the device menu and
