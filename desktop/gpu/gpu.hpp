@@ -80,6 +80,9 @@ class Instance {
 struct DeviceDescriptor {
   std::string label;
   Features required_features;
+  // The file the driver's pipeline cache is read from at creation and
+  // written to by `Device::save_pipeline_cache`; empty keeps it in memory.
+  std::string pipeline_cache_path;
 };
 
 class Adapter {
@@ -387,6 +390,14 @@ struct DeviceObjectCounts {
   std::size_t pending_maps = 0;
 };
 
+struct PipelineCacheCounts {
+  // What the device's cache was started with: the file's bytes once their
+  // header matched this device, else none.
+  std::uint64_t loaded_bytes = 0;
+  std::uint64_t compiled = 0;
+  std::uint64_t from_cache = 0;
+};
+
 class Device {
  public:
   Queue queue() const;
@@ -427,6 +438,13 @@ class Device {
   // The latest submission the queue has finished (retired or not).
   SubmissionIndex completed_submission() const;
   DeviceObjectCounts object_counts() const;
+  // What the pipeline cache was started with, and the pipelines built so
+  // far: compiled anew, and found in the cache.
+  PipelineCacheCounts pipeline_cache_counts() const;
+  // Writes the pipeline cache to its file (staged, synced, renamed) when
+  // pipelines were compiled since it was read or last written; a device
+  // without a cache file has nothing to do. Also done as the device ends.
+  std::expected<void, std::string> save_pipeline_cache() const;
 
   void set_uncaptured_error_handler(UncapturedErrorHandler handler) const;
   // Reports an error to the uncaptured-error handler (logged when none is set).

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gpu/internal/core.hpp"
+#include "gpu/pipeline_cache.hpp"
 
 namespace florn::gpu {
 namespace internal {
@@ -60,6 +61,7 @@ DeviceShared::~DeviceShared() {
   for (const CommandPoolPtr& pool : free_pools) vkDestroyCommandPool(device, pool->pool, nullptr);
   for (VkSemaphore semaphore : free_semaphores) vkDestroySemaphore(device, semaphore, nullptr);
   if (timeline != VK_NULL_HANDLE) vkDestroySemaphore(device, timeline, nullptr);
+  if (pipeline_cache != VK_NULL_HANDLE) vkDestroyPipelineCache(device, pipeline_cache, nullptr);
   vkDestroyDevice(device, nullptr);
 }
 
@@ -72,8 +74,68 @@ DeviceOwner::~DeviceOwner() {
     std::lock_guard lock(shared->staging_mutex);
     shared->write_staging.reset();
   }
-  std::lock_guard lock(shared->submit_mutex);
-  shared->pending_fills.clear();
+  {
+    std::lock_guard lock(shared->submit_mutex);
+    shared->pending_fills.clear();
+  }
+  if (auto saved = shared->save_pipeline_cache(); !saved) {
+    spdlog::warn("pipeline cache not saved error={}", saved.error());
+  }
+}
+
+void DeviceShared::open_pipeline_cache(std::string path) {
+  pipeline_cache_path = std::move(path);
+  std::vector<std::byte> initial;
+  if (!pipeline_cache_path.empty()) {
+    VkPhysicalDeviceProperties props{};
+    vkGetPhysicalDeviceProperties(adapter->physical, &props);
+    PipelineCacheIdentity identity{props.vendorID, props.deviceID, {}};
+    std::memcpy(identity.uuid, props.pipelineCacheUUID, sizeof identity.uuid);
+    if (auto read = read_pipeline_cache(pipeline_cache_path, identity)) {
+      initial = std::move(*read);
+    } else {
+      spdlog::info("pipeline cache discarded reason={} path={}", discard_reason(read.error()), pipeline_cache_path);
+    }
+  }
+  VkPipelineCacheCreateInfo info{VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO};
+  info.initialDataSize = initial.size();
+  info.pInitialData = initial.empty() ? nullptr : initial.data();
+  VkResult r = vkCreatePipelineCache(device, &info, nullptr, &pipeline_cache);
+  if (r != VK_SUCCESS && !initial.empty()) {
+    // The driver refused bytes its own header vouched for: start empty.
+    spdlog::info("pipeline cache discarded reason=refused-by-driver path={}", pipeline_cache_path);
+    initial.clear();
+    info.initialDataSize = 0;
+    info.pInitialData = nullptr;
+    r = vkCreatePipelineCache(device, &info, nullptr, &pipeline_cache);
+  }
+  // Without a cache pipelines are still built, each compiled anew.
+  if (r != VK_SUCCESS) pipeline_cache = VK_NULL_HANDLE;
+  if (r == VK_SUCCESS) pipeline_cache_loaded = initial.size();
+  if (!initial.empty()) {
+    spdlog::info("pipeline cache loaded bytes={} path={}", initial.size(), pipeline_cache_path);
+  }
+}
+
+std::expected<void, std::string> DeviceShared::save_pipeline_cache() {
+  std::lock_guard lock(pipeline_cache_save_mutex);
+  if (pipeline_cache_path.empty() || pipeline_cache == VK_NULL_HANDLE) return {};
+  const std::uint64_t unsaved = compiled_unsaved.load();
+  if (unsaved == 0) return {};
+  std::size_t size = 0;
+  if (VkResult r = vkGetPipelineCacheData(device, pipeline_cache, &size, nullptr); r != VK_SUCCESS) {
+    return std::unexpected(fmt::format("reading the driver's cache: VkResult {}", static_cast<int>(r)));
+  }
+  std::vector<std::byte> bytes(size);
+  if (VkResult r = vkGetPipelineCacheData(device, pipeline_cache, &size, bytes.data());
+      r != VK_SUCCESS && r != VK_INCOMPLETE) {
+    return std::unexpected(fmt::format("reading the driver's cache: VkResult {}", static_cast<int>(r)));
+  }
+  bytes.resize(size);
+  if (auto written = write_pipeline_cache(pipeline_cache_path, bytes); !written) return written;
+  compiled_unsaved.fetch_sub(unsaved);
+  spdlog::info("pipeline cache saved bytes={} compiled={} path={}", bytes.size(), unsaved, pipeline_cache_path);
+  return {};
 }
 
 void DeviceShared::name_object(VkObjectType type, std::uint64_t handle, const std::string& name) const {
@@ -555,6 +617,7 @@ std::expected<Device, GpuError> Adapter::request_device(const DeviceDescriptor& 
   if (VkResult r = vkCreateSemaphore(device->device, &semaphore, nullptr, &device->timeline); r != VK_SUCCESS) {
     return std::unexpected(vk_error("creating the queue's timeline semaphore", r));
   }
+  device->open_pipeline_cache(descriptor.pipeline_cache_path);
   device->name_object(VK_OBJECT_TYPE_DEVICE, reinterpret_cast<std::uint64_t>(device->device), descriptor.label);
   device->name_object(VK_OBJECT_TYPE_SEMAPHORE, reinterpret_cast<std::uint64_t>(device->timeline),
                       "queue timeline");
@@ -578,6 +641,13 @@ std::string_view Device::stencil8_storage() const {
     default: return "none";
   }
 }
+
+PipelineCacheCounts Device::pipeline_cache_counts() const {
+  const DeviceShared& device = *owner_->shared;
+  return {device.pipeline_cache_loaded, device.pipelines_compiled.load(), device.pipelines_from_cache.load()};
+}
+
+std::expected<void, std::string> Device::save_pipeline_cache() const { return owner_->shared->save_pipeline_cache(); }
 
 SubmissionIndex Device::last_submission() const { return {owner_->shared->last_submitted.load()}; }
 

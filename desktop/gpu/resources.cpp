@@ -9,6 +9,8 @@
 #include <string>
 #include <type_traits>
 
+#include <spdlog/spdlog.h>
+
 #include "gpu/internal/core.hpp"
 
 namespace florn::gpu {
@@ -841,10 +843,28 @@ std::expected<VkPipeline, GpuError> build_render_pipeline(DeviceShared& device_s
   info.pDynamicState = &dynamic;
   info.layout = d.layout.shared_->layout;
 
+  // The driver says whether the cache served the pipeline; one it did not
+  // flag (or could not tell about) counts as compiled.
+  std::vector<VkPipelineCreationFeedback> stage_feedback(stages.size());
+  VkPipelineCreationFeedback whole{};
+  VkPipelineCreationFeedbackCreateInfo feedback{VK_STRUCTURE_TYPE_PIPELINE_CREATION_FEEDBACK_CREATE_INFO};
+  feedback.pPipelineCreationFeedback = &whole;
+  feedback.pipelineStageCreationFeedbackCount = static_cast<std::uint32_t>(stage_feedback.size());
+  feedback.pPipelineStageCreationFeedbacks = stage_feedback.data();
+  rendering.pNext = &feedback;
+
   VkPipeline pipeline = VK_NULL_HANDLE;
-  if (VkResult r = vkCreateGraphicsPipelines(device->device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline);
+  if (VkResult r = vkCreateGraphicsPipelines(device->device, device->pipeline_cache, 1, &info, nullptr, &pipeline);
       r != VK_SUCCESS) {
     return std::unexpected(vk_error(fmt::format("creating render pipeline \"{}\"", d.label), r));
+  }
+  const bool valid = (whole.flags & VK_PIPELINE_CREATION_FEEDBACK_VALID_BIT) != 0;
+  if (valid && (whole.flags & VK_PIPELINE_CREATION_FEEDBACK_APPLICATION_PIPELINE_CACHE_HIT_BIT) != 0) {
+    device->pipelines_from_cache.fetch_add(1);
+  } else {
+    device->pipelines_compiled.fetch_add(1);
+    device->compiled_unsaved.fetch_add(1);
+    spdlog::info("render pipeline compiled label=\"{}\" cache=miss", d.label);
   }
   device->name_object(VK_OBJECT_TYPE_PIPELINE, reinterpret_cast<std::uint64_t>(pipeline), d.label);
   return pipeline;

@@ -109,6 +109,18 @@ struct DeviceShared {
   std::mutex pipeline_mutex;
   std::unordered_map<std::string, std::weak_ptr<RenderPipelineShared>> pipelines;
 
+  // Every pipeline is built through this one cache, filled at creation from
+  // the file at `pipeline_cache_path` when that was made for this device,
+  // and written back there by `save_pipeline_cache` (empty path: memory only).
+  VkPipelineCache pipeline_cache = VK_NULL_HANDLE;
+  std::string pipeline_cache_path;
+  std::uint64_t pipeline_cache_loaded = 0;
+  std::atomic<std::uint64_t> pipelines_compiled{0};
+  std::atomic<std::uint64_t> pipelines_from_cache{0};
+  // Pipelines compiled since the cache was loaded or last written.
+  std::atomic<std::uint64_t> compiled_unsaved{0};
+  std::mutex pipeline_cache_save_mutex;
+
   // Staging memory of queue writes, kept for the next write once the queue
   // has passed its use (held across a whole write).
   std::mutex staging_mutex;
@@ -134,6 +146,10 @@ struct DeviceShared {
   void retire_finished();
   std::uint64_t completed_value() const;
   void wait_idle_and_retire();
+  // Loads the cache file (logging what it found) and makes the cache.
+  void open_pipeline_cache(std::string path);
+  // Writes the cache back when it holds pipelines the file lacks.
+  std::expected<void, std::string> save_pipeline_cache();
 };
 
 // Held by `Device` and `Queue` handles: when the last one goes, the device

@@ -47,6 +47,9 @@ void use_lavapipe() {
     static const pid_t owner = getpid();
     if (mkdtemp(runtime) != nullptr) {
       setenv("XDG_RUNTIME_DIR", runtime, 1);
+      // A renderer made as the window's would read and write the user's
+      // pipeline cache: tests keep theirs here instead.
+      setenv("XDG_CACHE_HOME", (std::filesystem::path(runtime) / "cache").c_str(), 1);
       std::atexit([] {
         if (getpid() != owner) return;
         std::error_code ignored;

@@ -1,0 +1,237 @@
+// The pipeline cache file: every file a device may find where its cache
+// belongs leaves it working, only one made for it is handed to the driver,
+// and the write-back is atomic with private modes.
+
+#include "gpu/pipeline_cache.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gpu/internal/core.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
+#include "shaders/test_shaders.hpp"
+
+namespace florn::gpu {
+namespace FLORN_UNIT {
+
+namespace fs = std::filesystem;
+using testing::GpuTest;
+using testing::must;
+
+fs::path fresh_folder() {
+  std::string pattern = (fs::temp_directory_path() / "florn-pipeline-cache-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+void write_file(const fs::path& path, const std::vector<std::byte>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::byte> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::byte> bytes(chars.size());
+  std::memcpy(bytes.data(), chars.data(), chars.size());
+  return bytes;
+}
+
+unsigned mode_of(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+bool holds_staged_file(const fs::path& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().filename().string().find(".staged-") != std::string::npos) return true;
+  }
+  return false;
+}
+
+class PipelineCacheTest : public GpuTest {
+ protected:
+  // A device of its own reading (and, as it ends, writing) `path`.
+  static Device device_with_cache(const fs::path& path) {
+    return must(adapter().request_device({"cache test device", {}, path.string()}));
+  }
+
+  // Builds one pipeline on `on`, as a pass's first binding does.
+  static bool build_one(const Device& on) {
+    BindGroupLayout group = must(on.create_bind_group_layout(
+        {"solid layout", {{0, ShaderStage::fragment, BindingType::uniform_buffer}}}));
+    RenderPipelineDescriptor d;
+    d.label = "cached solid";
+    d.layout = must(on.create_pipeline_layout({"solid pipeline layout", {group}}));
+    d.vertex.module = must(on.create_shader_module({"vertex", &shaders::test_shaders, "fullscreen.vert"}));
+    d.fragment = FragmentState{must(on.create_shader_module({"fragment", &shaders::test_shaders, "solid.frag"})),
+                               "main",
+                               {{TextureFormat::rgba8unorm, std::nullopt}}};
+    RenderPipeline pipeline = must(on.create_render_pipeline(d));
+    return pipeline.shared_->ensure_built() != VK_NULL_HANDLE;
+  }
+
+  // The bytes a device of this adapter writes after compiling the pipeline.
+  static std::vector<std::byte> valid_cache_bytes() {
+    const fs::path folder = fresh_folder();
+    {
+      Device maker = device_with_cache(folder / "made.bin");
+      EXPECT_TRUE(build_one(maker));
+      EXPECT_TRUE(maker.save_pipeline_cache());
+    }
+    std::vector<std::byte> bytes = read_file(folder / "made.bin");
+    fs::remove_all(folder);
+    return bytes;
+  }
+};
+
+void poke_u32(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+TEST_F(PipelineCacheTest, OnlyACacheMadeForThisDeviceIsUsedAndEveryOtherLeavesItWorking) {
+  const std::vector<std::byte> valid = valid_cache_bytes();
+  ASSERT_GE(valid.size(), sizeof(VkPipelineCacheHeaderVersionOne));
+  struct Case {
+    const char* name;
+    // Lays out what the device finds at `path`.
+    std::function<void(const fs::path& path)> lay_out;
+    bool used;
+  };
+  const auto with = [&](std::function<void(std::vector<std::byte>&)> change) {
+    return [&valid, change](const fs::path& path) {
+      std::vector<std::byte> bytes = valid;
+      change(bytes);
+      write_file(path, bytes);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"none", [](const fs::path&) {}, false},
+      {"valid", with([](std::vector<std::byte>&) {}), true},
+      {"foreign uuid", with([](std::vector<std::byte>& b) {
+         b[offsetof(VkPipelineCacheHeaderVersionOne, pipelineCacheUUID)] ^= std::byte{0xff};
+       }),
+       false},
+      {"wrong vendor", with([](std::vector<std::byte>& b) {
+         poke_u32(b, offsetof(VkPipelineCacheHeaderVersionOne, vendorID), 0x10de);
+       }),
+       false},
+      {"wrong device", with([](std::vector<std::byte>& b) {
+         poke_u32(b, offsetof(VkPipelineCacheHeaderVersionOne, deviceID), 0xbeef);
+       }),
+       false},
+      {"truncated header", with([](std::vector<std::byte>& b) { b.resize(20); }), false},
+      {"header longer than the file", with([](std::vector<std::byte>& b) {
+         poke_u32(b, offsetof(VkPipelineCacheHeaderVersionOne, headerSize), static_cast<std::uint32_t>(b.size() + 1));
+       }),
+       false},
+      {"garbage", with([](std::vector<std::byte>& b) {
+         for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::byte>(i * 37 + 11);
+       }),
+       false},
+      {"a folder in place of the file", [](const fs::path& path) { fs::create_directories(path / "inside"); }, false},
+      {"an unwritable folder", [](const fs::path& path) { write_file(path.parent_path(), {}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path root = fresh_folder();
+    const fs::path folder = root / "florn";
+    fs::create_directories(folder);
+    const fs::path path = std::string_view(c.name) == "an unwritable folder" ? root / "blocked" / "cache.bin"
+                                                                              : folder / "pipeline-cache.bin";
+    c.lay_out(path);
+    {
+      Device device = device_with_cache(path);
+      EXPECT_TRUE(build_one(device));
+      const PipelineCacheCounts counts = device.pipeline_cache_counts();
+      EXPECT_EQ(counts.loaded_bytes, c.used ? valid.size() : 0u);
+      EXPECT_EQ(counts.compiled + counts.from_cache, 1u);
+      // A driver whose cache keeps pipelines (more than its header) serves
+      // this one from it; one that keeps only the header compiles it again.
+      const bool keeps_pipelines = valid.size() > sizeof(VkPipelineCacheHeaderVersionOne);
+      if (!c.used) {
+        EXPECT_EQ(counts.compiled, 1u);
+      }
+      if (c.used && keeps_pipelines) {
+        EXPECT_EQ(counts.from_cache, 1u);
+      }
+    }
+    EXPECT_FALSE(holds_staged_file(path.parent_path()));
+    fs::remove_all(root);
+  }
+  EXPECT_TRUE(messages().take().empty());
+}
+
+TEST_F(PipelineCacheTest, TheHeaderIsCheckedFieldByField) {
+  PipelineCacheIdentity identity{0x10005, 7, {}};
+  for (std::uint8_t i = 0; i < 16; ++i) identity.uuid[i] = i;
+  std::vector<std::byte> good(40);
+  poke_u32(good, 0, 32);
+  poke_u32(good, 4, VK_PIPELINE_CACHE_HEADER_VERSION_ONE);
+  poke_u32(good, 8, identity.vendor_id);
+  poke_u32(good, 12, identity.device_id);
+  std::memcpy(good.data() + 16, identity.uuid, 16);
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+    std::optional<PipelineCacheDiscard> discard;
+  };
+  const Case cases[] = {
+      {"as made", 0, 32, std::nullopt},
+      {"header too short", 0, 16, PipelineCacheDiscard::wrong_header},
+      {"header past the end", 0, 41, PipelineCacheDiscard::truncated},
+      {"another header version", 4, 2, PipelineCacheDiscard::wrong_header},
+      {"another vendor", 8, 0x1002, PipelineCacheDiscard::foreign_vendor},
+      {"another device", 12, 8, PipelineCacheDiscard::foreign_device},
+      {"another driver build", 20, 0xffffffff, PipelineCacheDiscard::foreign_uuid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::byte> bytes = good;
+    poke_u32(bytes, c.at, c.value);
+    const auto checked = check_pipeline_cache(bytes, identity);
+    if (!c.discard) {
+      EXPECT_TRUE(checked);
+      continue;
+    }
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(discard_reason(checked.error()), discard_reason(*c.discard));
+  }
+  EXPECT_EQ(check_pipeline_cache(std::span(good).first(31), identity).error(), PipelineCacheDiscard::truncated);
+}
+
+TEST_F(PipelineCacheTest, TheWriteIsStagedAndRenamedWithPrivateModes) {
+  const fs::path root = fresh_folder();
+  const std::vector<std::byte> bytes(100, std::byte{7});
+  const fs::path path = root / "cache" / "florn" / "pipeline-cache.bin";
+  ASSERT_TRUE(write_pipeline_cache(path, bytes));
+  EXPECT_EQ(read_file(path), bytes);
+  EXPECT_EQ(mode_of(path), 0600u);
+  EXPECT_EQ(mode_of(root / "cache"), 0700u);
+  EXPECT_EQ(mode_of(root / "cache" / "florn"), 0700u);
+  EXPECT_FALSE(holds_staged_file(path.parent_path()));
+
+  // A rename that fails (a folder holds the name) leaves the old content
+  // and no staged file.
+  const fs::path blocked = root / "blocked.bin";
+  fs::create_directories(blocked / "inside");
+  const auto failed = write_pipeline_cache(blocked, bytes);
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("renaming"), std::string::npos) << failed.error();
+  EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+  EXPECT_FALSE(holds_staged_file(root));
+  fs::remove_all(root);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::gpu
