@@ -17,7 +17,9 @@
 //
 // Last, an opened document's first complete frame beside reading and
 // decoding its package (below); these run on the live-editor fixture's own
-// X server, so they come after the start-up figures.
+// X server, so they come after the start-up figures. The open from the
+// welcome screen is timed twice: by a first start over an empty cache
+// folder, and by a second start over the one the first left.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -292,6 +294,8 @@ class OpenRun : public florn::app::testing::LiveEditor {
   // editor, once that screen shows, to the first complete picture of the
   // 700-node page (its images drawn) in the window grown into the editor.
   [[nodiscard]] double from_welcome_ms() const { return from_welcome_ms_; }
+  // The same from a second start over the cache folder the first left.
+  [[nodiscard]] double from_welcome_warm_ms() const { return from_welcome_warm_ms_; }
 
   // Milliseconds to read and decode the package `relative` in process.
   double read_and_decode_ms(const std::string& relative) const {
@@ -335,24 +339,44 @@ class OpenRun : public florn::app::testing::LiveEditor {
       document.add_scene(maker.design_page(nodes, ids));
       if (!store()->save(at(page_package(nodes)), document, assets)) return "a page package was not saved";
     }
-    editor_ = launch("open");
-    if (!wait_for_token() || !editor_->wait_for_log("control surface open")) {
-      return "the editor published no token: " + editor_->output();
-    }
-    control_ = std::make_unique<florn::app::testing::Control>(port(), token());
-    window_ = editor_->window();
     display_ = XOpenDisplay(server_->display().c_str());
-    if (window_ == 0 || display_ == nullptr) return "no editor window to read";
+    if (display_ == nullptr) return "no display to read";
     // A person's first open: from the welcome screen of a fresh editor,
-    // once it shows, which grows into the editor.
-    (void)settled(Clock::now());
-    const auto asked = Clock::now();
-    open(page_package(700));
-    from_welcome_ms_ = std::chrono::duration<double, std::milli>(settled(asked) - asked).count();
+    // once it shows, which grows into the editor. The first start finds an
+    // empty cache folder; it closes as a person's window does, keeping what
+    // it compiled, and the second start opens the same page over it.
+    if (std::string failed = launch_editor("open-cold"); !failed.empty()) return failed;
+    from_welcome_ms_ = open_from_welcome(page_package(700));
+    editor_->kill(SIGTERM);
+    editor_.reset();
+    control_.reset();
+    if (std::string failed = launch_editor("open-warm"); !failed.empty()) return failed;
+    from_welcome_warm_ms_ = open_from_welcome(page_package(700));
     if (open_package(*control_, *editor_, kBlank).frames == 0) {
       return "the editor did not open the small package: " + editor_->output();
     }
     return {};
+  }
+
+  // Starts the editor and connects to it; what failed, or empty.
+  std::string launch_editor(const std::string& tag) {
+    editor_ = launch(tag);
+    if (!editor_->wait_for_log("control surface open") || !wait_for_token()) {
+      return "the editor published no token: " + editor_->output();
+    }
+    control_ = std::make_unique<florn::app::testing::Control>(port(), token());
+    window_ = editor_->window();
+    if (window_ == 0) return "no editor window to read";
+    return {};
+  }
+
+  // Milliseconds from the open request on the welcome screen, once it
+  // shows, to the window's first complete picture of `relative`.
+  double open_from_welcome(const std::string& relative) {
+    (void)settled(Clock::now());
+    const auto asked = Clock::now();
+    open(relative);
+    return std::chrono::duration<double, std::milli>(settled(asked) - asked).count();
   }
 
   void open(const std::string& relative) {
@@ -438,6 +462,7 @@ class OpenRun : public florn::app::testing::LiveEditor {
   std::uint64_t window_ = 0;
   Display* display_ = nullptr;
   double from_welcome_ms_ = 0;
+  double from_welcome_warm_ms_ = 0;
 };
 
 void open_bench(benchmark::State& state) {
@@ -468,6 +493,8 @@ void open_bench(benchmark::State& state) {
   if (state.range(0) == 700) {
     state.counters["from_welcome_ms"] = run.from_welcome_ms();
     state.counters["from_welcome_ratio"] = run.from_welcome_ms() / read_ms;
+    state.counters["from_welcome_warm_ms"] = run.from_welcome_warm_ms();
+    state.counters["warm_over_cold"] = run.from_welcome_warm_ms() / run.from_welcome_ms();
   }
 }
 BENCHMARK(open_bench)->Name("BM_OpenToFirstCompleteFrame")->Apply(florn::bench::sizes<700, 10000>)->Unit(benchmark::kMillisecond)

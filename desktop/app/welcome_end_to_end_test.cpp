@@ -603,5 +603,55 @@ TEST_F(WelcomeEndToEnd, APosterIsMadeSavedQuitAndReopenedFromTheRecentList) {
   again->kill(SIGTERM);
 }
 
+TEST_F(WelcomeEndToEnd, ASecondStartOpensTheProjectWithoutCompilingAPipeline) {
+  (void)save_box_package("Cached.florn");
+  const fs::path file = cache() / "florn" / "pipeline-cache.bin";
+  const auto first_frame_of = [&](EditorProcess& editor, std::uint64_t window) {
+    // The page's blue box is on the canvas: its first frame was drawn.
+    const auto [width, height] = window_size(window);
+    const ui::Rect whole{0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height)};
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      auto shot = screenshot(window);
+      const auto blue = [](const auto& p) { return p[2] > p[0] + 80 && p[2] > p[1] + 40; };
+      if (shot && std::ranges::count_if(pixels_of(*shot, whole), blue) > 2000) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "no canvas frame showed\n" << editor.output();
+    return false;
+  };
+  {
+    auto [editor, window] = open_from_recents("cold", "Cached.florn");
+    ASSERT_NE(window, 0u) << editor->output();
+    ASSERT_TRUE(first_frame_of(*editor, window));
+    keys(window, {"ctrl+q"});
+    ASSERT_EQ(editor->wait_exit(kPatience), 0) << editor->output();
+    const std::string log = editor->output();
+    EXPECT_NE(log.find("pipeline cache discarded reason=absent path=" + file.string()), std::string::npos) << log;
+    EXPECT_NE(log.find("render pipeline compiled"), std::string::npos) << log;
+    EXPECT_NE(log.find("pipeline cache saved bytes="), std::string::npos) << log;
+  }
+  ASSERT_TRUE(fs::is_regular_file(file));
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  const std::string kept = slurp(file);
+
+  auto [editor, window] = open_from_recents("warm", "Cached.florn");
+  ASSERT_NE(window, 0u) << editor->output();
+  ASSERT_TRUE(first_frame_of(*editor, window));
+  keys(window, {"ctrl+q"});
+  ASSERT_EQ(editor->wait_exit(kPatience), 0) << editor->output();
+  const std::string log = editor->output();
+  EXPECT_NE(log.find(fmt::format("pipeline cache loaded bytes={} path={}", kept.size(), file.string())),
+            std::string::npos)
+      << log;
+  // A driver whose cache holds more than its header serves every pipeline
+  // from it; one that keeps only the header (lavapipe before Mesa 23)
+  // compiles them all again, whatever is kept for it.
+  if (kept.size() > sizeof(std::uint32_t) * 8) {
+    EXPECT_EQ(log.find("render pipeline compiled"), std::string::npos) << log;
+  }
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

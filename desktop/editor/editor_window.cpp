@@ -92,6 +92,12 @@ EditorWindow::~EditorWindow() { release_in_order(); }
 void EditorWindow::release_in_order() {
   screens_.present().reset();
   native_window_.reset();
+  // What this run's frames compiled is kept for the next start.
+  if (gpu_) {
+    if (auto saved = gpu_->device().save_pipeline_cache(); !saved) {
+      spdlog::warn("pipeline cache not saved error={}", saved.error());
+    }
+  }
   gpu_.reset();
   // The thread that made the device ahead of the window lets go of its
   // warm-up renderer and ends before the driver is left to the process end.

@@ -298,7 +298,9 @@ void LiveEditor::SetUp() {
   std::string pattern = (fs::temp_directory_path() / "florn-e2e-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   folder_ = pattern;
-  for (const fs::path& sub : {home(), folder_ / "data", folder_ / "config", root()}) fs::create_directories(sub);
+  for (const fs::path& sub : {home(), folder_ / "data", folder_ / "config", cache(), root()}) {
+    fs::create_directories(sub);
+  }
   port_ = protocol::free_loopback_port();
 }
 
@@ -312,6 +314,7 @@ std::vector<std::string> LiveEditor::environment() const {
                                   "HOME=" + home().string(),
                                   "XDG_DATA_HOME=" + (folder_ / "data").string(),
                                   "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+                                  "XDG_CACHE_HOME=" + cache().string(),
                                   "FLORN_RECOVERY_DIR=" + recovery().string(),
                                   "FLORN_PROJECT_ROOTS=" + root().string(),
                                   fmt::format("FLORN_CONTROL_PORT={}", port_),

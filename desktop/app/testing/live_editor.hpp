@@ -185,6 +185,9 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] std::filesystem::path home() const { return folder_ / "home"; }
   [[nodiscard]] std::filesystem::path root() const { return home() / "Projects"; }
   [[nodiscard]] std::filesystem::path recovery() const { return folder_ / "data" / "recovery"; }
+  // The test's XDG_CACHE_HOME: every run of one test shares it, no other
+  // test sees it.
+  [[nodiscard]] std::filesystem::path cache() const { return folder_ / "cache"; }
   [[nodiscard]] std::string token() const;
   [[nodiscard]] std::uint16_t port() const { return port_; }
   [[nodiscard]] std::shared_ptr<infrastructure::storage::ScopedPackageStore> store() const;

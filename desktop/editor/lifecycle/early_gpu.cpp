@@ -15,6 +15,7 @@
 #include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
 #include "editor/lifecycle/window_fit.hpp"
+#include "gpu/pipeline_cache.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
@@ -65,7 +66,8 @@ std::optional<PreparedDevice> make_device() {
   if (!instance) return std::nullopt;
   auto adapter = instance->request_adapter({gpu::PowerPreference::high_performance, false, nullptr});
   if (!adapter) return std::nullopt;
-  auto device = adapter->request_device({"florn device", Gpu::wanted_features(*adapter)});
+  auto device = adapter->request_device(
+      {"florn device", Gpu::wanted_features(*adapter), gpu::user_pipeline_cache_path().string()});
   if (!device) return std::nullopt;
   return PreparedDevice{std::move(*instance), std::move(*adapter), std::move(*device)};
 }
@@ -129,6 +131,13 @@ void prepare(EarlySlot& slot) {
   // canvas frame, which is then many times as long as the next. A canvas of
   // the usual content drawn here does it while the first screen shows.
   (void)warm_canvas_frame(*adapter, *shared, format);
+  // Once the first screens' pipelines are all built the cache is written,
+  // so that a run that ends without closing its window still leaves them
+  // for the next; the window's close writes what later frames added.
+  if (slot.stopping.load()) return;
+  if (auto saved = shared->save_pipeline_cache(); !saved) {
+    spdlog::warn("pipeline cache not saved error={}", saved.error());
+  }
 }
 
 // The thread ends only once nothing it made is left: a process may end as

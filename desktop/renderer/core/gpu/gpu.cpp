@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/error/error.hpp"
+#include "gpu/pipeline_cache.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer {
@@ -140,7 +141,8 @@ std::expected<Gpu, GpuError> Gpu::create(std::shared_ptr<shell::Window> window, 
     if (!made_adapter) return std::unexpected(GpuErrorCases::NoAdapter{made_adapter.error().message()});
     adapter.emplace(std::move(*made_adapter));
     log_adapter(*adapter);
-    auto made_device = adapter->request_device({"florn device", wanted_features(*adapter)});
+    auto made_device = adapter->request_device(
+        {"florn device", wanted_features(*adapter), gpu::user_pipeline_cache_path().string()});
     if (!made_device) return std::unexpected(GpuErrorCases::RequestDevice{made_device.error().message()});
     device.emplace(std::move(*made_device));
   }
