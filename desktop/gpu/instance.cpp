@@ -122,16 +122,20 @@ std::expected<void, std::string> DeviceShared::save_pipeline_cache() {
   if (pipeline_cache_path.empty() || pipeline_cache == VK_NULL_HANDLE) return {};
   const std::uint64_t unsaved = compiled_unsaved.load();
   if (unsaved == 0) return {};
-  std::size_t size = 0;
-  if (VkResult r = vkGetPipelineCacheData(device, pipeline_cache, &size, nullptr); r != VK_SUCCESS) {
+  // Another thread may build pipelines meanwhile, so the cache can outgrow
+  // the size just asked for: ask again rather than keep a part of it.
+  std::vector<std::byte> bytes;
+  VkResult r = VK_INCOMPLETE;
+  for (int attempt = 0; attempt < 4 && r == VK_INCOMPLETE; ++attempt) {
+    std::size_t size = 0;
+    if (r = vkGetPipelineCacheData(device, pipeline_cache, &size, nullptr); r != VK_SUCCESS) break;
+    bytes.resize(size);
+    r = vkGetPipelineCacheData(device, pipeline_cache, &size, bytes.data());
+    bytes.resize(size);
+  }
+  if (r != VK_SUCCESS) {
     return std::unexpected(fmt::format("reading the driver's cache: VkResult {}", static_cast<int>(r)));
   }
-  std::vector<std::byte> bytes(size);
-  if (VkResult r = vkGetPipelineCacheData(device, pipeline_cache, &size, bytes.data());
-      r != VK_SUCCESS && r != VK_INCOMPLETE) {
-    return std::unexpected(fmt::format("reading the driver's cache: VkResult {}", static_cast<int>(r)));
-  }
-  bytes.resize(size);
   if (auto written = write_pipeline_cache(pipeline_cache_path, bytes); !written) return written;
   compiled_unsaved.fetch_sub(unsaved);
   spdlog::info("pipeline cache saved bytes={} compiled={} path={}", bytes.size(), unsaved, pipeline_cache_path);

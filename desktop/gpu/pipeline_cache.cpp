@@ -145,13 +145,14 @@ std::expected<void, std::string> write_pipeline_cache(const std::filesystem::pat
   if (path.empty()) return std::unexpected(std::string("no cache folder is known"));
   const std::filesystem::path folder = path.parent_path();
   if (auto made = make_folders(folder); !made) return made;
-  std::filesystem::path staged = path;
-  staged += fmt::format(".staged-{}", ::getpid());
-  const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return std::unexpected(fmt::format("staging {}: {}", staged.string(), errno_text(errno)));
+  // A name of its own for every write: two devices of one process may write
+  // at once, and a file a crashed run left behind blocks no later write.
+  std::string staged = path.string() + ".staged-XXXXXX";
+  const int fd = ::mkostemp(staged.data(), O_CLOEXEC);
+  if (fd < 0) return std::unexpected(fmt::format("staging {}: {}", staged, errno_text(errno)));
   const auto fail = [&](std::string_view what, int error) {
     ::unlink(staged.c_str());
-    return std::unexpected(fmt::format("{} {}: {}", what, staged.string(), errno_text(error)));
+    return std::unexpected(fmt::format("{} {}: {}", what, staged, errno_text(error)));
   };
   if (!write_all(fd, bytes)) {
     const int error = errno == 0 ? ENOSPC : errno;

@@ -4,9 +4,11 @@
 
 #include "gpu/pipeline_cache.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,12 +102,19 @@ void poke_u32(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t value
 
 TEST_F(PipelineCacheTest, OnlyACacheMadeForThisDeviceIsUsedAndEveryOtherLeavesItWorking) {
   const std::vector<std::byte> valid = valid_cache_bytes();
-  ASSERT_GE(valid.size(), sizeof(VkPipelineCacheHeaderVersionOne));
+  constexpr std::size_t header_size = sizeof(VkPipelineCacheHeaderVersionOne);
+  ASSERT_GE(valid.size(), header_size);
+  // A driver whose cache keeps pipelines (more than its header) serves the
+  // pipeline from it; one that keeps only the header compiles it again.
+  const bool keeps_pipelines = valid.size() > header_size;
+  enum class Use : std::uint8_t { none, whole, drivers_call };
   struct Case {
     const char* name;
     // Lays out what the device finds at `path`.
     std::function<void(const fs::path& path)> lay_out;
-    bool used;
+    Use use;
+    // Whether the device can write its cache to `path`.
+    bool writable = true;
   };
   const auto with = [&](std::function<void(std::vector<std::byte>&)> change) {
     return [&valid, change](const fs::path& path) {
@@ -114,58 +123,81 @@ TEST_F(PipelineCacheTest, OnlyACacheMadeForThisDeviceIsUsedAndEveryOtherLeavesIt
       write_file(path, bytes);
     };
   };
-  const std::vector<Case> cases = {
-      {"none", [](const fs::path&) {}, false},
-      {"valid", with([](std::vector<std::byte>&) {}), true},
+  std::vector<Case> cases = {
+      {"none", [](const fs::path&) {}, Use::none},
+      {"valid", with([](std::vector<std::byte>&) {}), Use::whole},
       {"foreign uuid", with([](std::vector<std::byte>& b) {
          b[offsetof(VkPipelineCacheHeaderVersionOne, pipelineCacheUUID)] ^= std::byte{0xff};
        }),
-       false},
+       Use::none},
       {"wrong vendor", with([](std::vector<std::byte>& b) {
          poke_u32(b, offsetof(VkPipelineCacheHeaderVersionOne, vendorID), 0x10de);
        }),
-       false},
+       Use::none},
       {"wrong device", with([](std::vector<std::byte>& b) {
          poke_u32(b, offsetof(VkPipelineCacheHeaderVersionOne, deviceID), 0xbeef);
        }),
-       false},
-      {"truncated header", with([](std::vector<std::byte>& b) { b.resize(20); }), false},
+       Use::none},
+      {"empty", with([](std::vector<std::byte>& b) { b.clear(); }), Use::none},
+      {"truncated header", with([](std::vector<std::byte>& b) { b.resize(20); }), Use::none},
       {"header longer than the file", with([](std::vector<std::byte>& b) {
          poke_u32(b, offsetof(VkPipelineCacheHeaderVersionOne, headerSize), static_cast<std::uint32_t>(b.size() + 1));
        }),
-       false},
+       Use::none},
       {"garbage", with([](std::vector<std::byte>& b) {
          for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::byte>(i * 37 + 11);
        }),
+       Use::none},
+      {"a folder in place of the file", [](const fs::path& path) { fs::create_directories(path / "inside"); },
+       Use::none, false},
+      {"a file in place of the folder", [](const fs::path& path) { write_file(path.parent_path(), {}); }, Use::none,
        false},
-      {"a folder in place of the file", [](const fs::path& path) { fs::create_directories(path / "inside"); }, false},
-      {"an unwritable folder", [](const fs::path& path) { write_file(path.parent_path(), {}); }, false},
   };
+  if (keeps_pipelines) {
+    // Cut inside the driver's own data, its header intact: ours to pass on,
+    // the driver's to take or refuse, and either way the device works.
+    cases.push_back({"cut inside the driver's data",
+                     with([&](std::vector<std::byte>& b) { b.resize(header_size + (b.size() - header_size) / 2); }),
+                     Use::drivers_call});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path root = fresh_folder();
-    const fs::path folder = root / "florn";
-    fs::create_directories(folder);
-    const fs::path path = std::string_view(c.name) == "an unwritable folder" ? root / "blocked" / "cache.bin"
-                                                                              : folder / "pipeline-cache.bin";
+    const fs::path path = std::string_view(c.name) == "a file in place of the folder"
+                              ? root / "blocked" / "cache.bin"
+                              : root / "florn" / "pipeline-cache.bin";
+    fs::create_directories(root / "florn");
     c.lay_out(path);
     {
       Device device = device_with_cache(path);
       EXPECT_TRUE(build_one(device));
       const PipelineCacheCounts counts = device.pipeline_cache_counts();
-      EXPECT_EQ(counts.loaded_bytes, c.used ? valid.size() : 0u);
+      if (c.use != Use::drivers_call) {
+        EXPECT_EQ(counts.loaded_bytes, c.use == Use::whole ? valid.size() : 0u);
+      }
       EXPECT_EQ(counts.compiled + counts.from_cache, 1u);
-      // A driver whose cache keeps pipelines (more than its header) serves
-      // this one from it; one that keeps only the header compiles it again.
-      const bool keeps_pipelines = valid.size() > sizeof(VkPipelineCacheHeaderVersionOne);
-      if (!c.used) {
+      if (c.use == Use::none) {
         EXPECT_EQ(counts.compiled, 1u);
       }
-      if (c.used && keeps_pipelines) {
+      if (c.use == Use::whole && keeps_pipelines) {
         EXPECT_EQ(counts.from_cache, 1u);
+      }
+      // A cache that cannot be written says so, and what stood in the way.
+      const auto saved = device.save_pipeline_cache();
+      EXPECT_EQ(saved.has_value(), c.writable) << (saved ? std::string() : saved.error());
+      if (!c.writable && !saved) {
+        EXPECT_NE(saved.error().find(root.string()), std::string::npos) << saved.error();
       }
     }
     EXPECT_FALSE(holds_staged_file(path.parent_path()));
+    // What was written over a file that was not used is one the next start
+    // takes whole.
+    if (c.writable) {
+      const std::vector<std::byte> written = read_file(path);
+      Device next = device_with_cache(path);
+      EXPECT_EQ(next.pipeline_cache_counts().loaded_bytes, written.size());
+      EXPECT_GE(written.size(), header_size);
+    }
     fs::remove_all(root);
   }
   EXPECT_TRUE(messages().take().empty());
@@ -221,8 +253,33 @@ TEST_F(PipelineCacheTest, TheWriteIsStagedAndRenamedWithPrivateModes) {
   EXPECT_EQ(mode_of(root / "cache" / "florn"), 0700u);
   EXPECT_FALSE(holds_staged_file(path.parent_path()));
 
-  // A rename that fails (a folder holds the name) leaves the old content
-  // and no staged file.
+  // A write that fails part way (the file size limit cuts it off) leaves
+  // the previous cache whole beside no staged file; the next one succeeds.
+  const std::vector<std::byte> larger(256 << 10, std::byte{9});
+  {
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 64 << 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto failed = write_pipeline_cache(path, larger);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    ASSERT_FALSE(failed);
+    EXPECT_NE(failed.error().find("writing"), std::string::npos) << failed.error();
+  }
+  EXPECT_EQ(read_file(path), bytes);
+  EXPECT_FALSE(holds_staged_file(path.parent_path()));
+  // A staged file a crashed run left behind stands in no later write's way.
+  const fs::path left = path.string() + ".staged-" + std::to_string(::getpid());
+  write_file(left, {});
+  ASSERT_TRUE(write_pipeline_cache(path, larger));
+  EXPECT_EQ(read_file(path), larger);
+  fs::remove(left);
+
+  // A rename that fails (a folder holds the name) leaves the folder as it
+  // was and no staged file.
   const fs::path blocked = root / "blocked.bin";
   fs::create_directories(blocked / "inside");
   const auto failed = write_pipeline_cache(blocked, bytes);
