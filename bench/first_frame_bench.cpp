@@ -494,6 +494,7 @@ void open_bench(benchmark::State& state) {
     state.counters["from_welcome_ms"] = run.from_welcome_ms();
     state.counters["from_welcome_ratio"] = run.from_welcome_ms() / read_ms;
     state.counters["from_welcome_warm_ms"] = run.from_welcome_warm_ms();
+    state.counters["from_welcome_warm_ratio"] = run.from_welcome_warm_ms() / read_ms;
     state.counters["warm_over_cold"] = run.from_welcome_warm_ms() / run.from_welcome_ms();
   }
 }
