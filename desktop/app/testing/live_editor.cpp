@@ -323,7 +323,8 @@ std::vector<std::string> LiveEditor::environment() const {
                                   "LANG=C.UTF-8",
                                   std::string(kNoSessionBus),
                                   "NO_COLOR=1"};
-  for (const char* name : {"DISPLAY", "VK_DRIVER_FILES", "XDG_RUNTIME_DIR", "FONTCONFIG_FILE"}) {
+  for (const char* name :
+       {"DISPLAY", "VK_DRIVER_FILES", "MESA_SHADER_CACHE_DIR", "XDG_RUNTIME_DIR", "FONTCONFIG_FILE"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
   return env;

@@ -1,13 +1,16 @@
 #include "gpu/testing/gpu_test_env.hpp"
 
 #include <dlfcn.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "gpu/internal/core.hpp"
 
@@ -25,6 +28,23 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace florn::gpu::testing {
+namespace {
+
+// The folder the driver keeps its shader cache under: the user's cache
+// folder, else `.cache` in the account's home (not `$HOME`'s).
+std::string driver_cache_folder() {
+  if (const char* xdg = getenv("XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/') return xdg;
+  passwd entry{};
+  passwd* found = nullptr;
+  std::array<char, 4096> text{};
+  if (getpwuid_r(getuid(), &entry, text.data(), text.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+    return {};
+  }
+  return std::string(found->pw_dir) + "/.cache";
+}
+
+}  // namespace
 
 void use_lavapipe() {
   static std::once_flag once;
@@ -48,7 +68,13 @@ void use_lavapipe() {
     if (mkdtemp(runtime) != nullptr) {
       setenv("XDG_RUNTIME_DIR", runtime, 1);
       // A renderer made as the window's would read and write the user's
-      // pipeline cache: tests keep theirs here instead.
+      // pipeline cache: tests keep theirs here instead. The driver's own
+      // shader cache stays where the driver looks without that (else every
+      // test process and editor it starts compiles each shader anew).
+      if (getenv("MESA_SHADER_CACHE_DIR") == nullptr) {
+        const std::string driver_cache = driver_cache_folder();
+        if (!driver_cache.empty()) setenv("MESA_SHADER_CACHE_DIR", driver_cache.c_str(), 1);
+      }
       setenv("XDG_CACHE_HOME", (std::filesystem::path(runtime) / "cache").c_str(), 1);
       std::atexit([] {
         if (getpid() != owner) return;

@@ -26,7 +26,8 @@ T must(std::expected<T, GpuError> value) {
 
 // Points the Vulkan loader at Mesa's software driver (unless the caller's
 // environment already names a driver) and gives the process its own
-// runtime folder. Idempotent.
+// runtime and cache folders, the driver's shader cache kept where the
+// driver finds it otherwise (`MESA_SHADER_CACHE_DIR`). Idempotent.
 void use_lavapipe();
 
 // Validation messages and uncaptured errors seen since the last `take`.
