@@ -194,7 +194,7 @@ class CanvasEndToEnd : public LiveEditor {
   }
 };
 
-// A path 100 × 100 at the origin, filled, named "Box".
+// A path 100 × 100 at the origin, filled `kBoxBlue`, named "Box".
 domain::Node box() {
   domain::Path path;
   const std::vector<base::Vec2> corners{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
@@ -703,6 +703,9 @@ TEST_F(CanvasEndToEnd, RestingOnAToolShowsItsTooltipAndMovingAwayTakesItOff) {
   ASSERT_GT(laid.y, button->y + button->height - 1.0F) << "below the button";
   const ui::Rect inside{std::round(laid.x + 3.0F), std::round(laid.y + 3.0F), 6.0F, 4.0F};
 
+  // The page's box is on the screen first: a slow first canvas frame
+  // (a driver compiling its shaders) shows no still picture before it.
+  ASSERT_TRUE(shows_colour(run.window, kBoxBlue, 2000)) << run.editor->output();
   // The pointer rests on the canvas first, then on the button.
   const float canvas_x = static_cast<float>(width) / 2.0F;
   const float canvas_y = static_cast<float>(height) - 40.0F;

@@ -606,19 +606,11 @@ TEST_F(WelcomeEndToEnd, APosterIsMadeSavedQuitAndReopenedFromTheRecentList) {
 TEST_F(WelcomeEndToEnd, ASecondStartOpensTheProjectWithoutCompilingAPipeline) {
   (void)save_box_package("Cached.florn");
   const fs::path file = cache() / "florn" / "pipeline-cache.bin";
+  // The page's box is on the canvas: its first frame was drawn.
   const auto first_frame_of = [&](EditorProcess& editor, std::uint64_t window) {
-    // The page's blue box is on the canvas: its first frame was drawn.
-    const auto [width, height] = window_size(window);
-    const ui::Rect whole{0.0F, 0.0F, static_cast<float>(width), static_cast<float>(height)};
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      auto shot = screenshot(window);
-      const auto blue = [](const auto& p) { return p[2] > p[0] + 80 && p[2] > p[1] + 40; };
-      if (shot && std::ranges::count_if(pixels_of(*shot, whole), blue) > 2000) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ADD_FAILURE() << "no canvas frame showed\n" << editor.output();
-    return false;
+    const bool drawn = shows_colour(window, kBoxBlue, 2000);
+    if (!drawn) ADD_FAILURE() << "no canvas frame showed\n" << editor.output();
+    return drawn;
   };
   {
     auto [editor, window] = open_from_recents("cold", "Cached.florn");

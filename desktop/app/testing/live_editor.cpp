@@ -824,6 +824,23 @@ bool LiveEditor::shows_ink(std::uint64_t window, const ui::Rect& box, std::size_
   return true;
 }
 
+bool LiveEditor::shows_colour(std::uint64_t window, const std::array<int, 3>& colour, std::size_t pixels,
+                              int tolerance) const {
+  const auto near = [&](const std::array<std::uint8_t, 3>& p) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(static_cast<int>(p[c]) - colour[c]) > tolerance) return false;
+    }
+    return true;
+  };
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline) {
+    const auto shot = screenshot(window);
+    if (shot && static_cast<std::size_t>(std::ranges::count_if(shot->rgb, near)) >= pixels) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
 void LiveEditor::settle(std::uint64_t window, const ui::Rect& box) const {
   auto last = look(window, box);
   const auto deadline = Clock::now() + std::chrono::seconds(30);

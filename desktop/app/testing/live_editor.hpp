@@ -43,6 +43,9 @@ using Clock = std::chrono::steady_clock;
 // Generous: CI may run these on two busy cores with sanitizers.
 inline constexpr auto kPatience = std::chrono::seconds(120);
 
+// The blue of the "Box" a test's page holds, as the window shows it.
+inline constexpr std::array<int, 3> kBoxBlue{51, 102, 230};
+
 // No session bus for an editor under test: without an address D-Bus forks a
 // launcher (for SDL's start and the agent's keyring), and a sanitized
 // process whose other threads allocate meanwhile can hang in that child for
@@ -194,7 +197,7 @@ class LiveEditor : public ::testing::Test {
   // Waits until the editor has published its credential (65 bytes).
   [[nodiscard]] bool wait_for_token(Clock::duration patience = kPatience) const;
   // A package `relative` in the approved root with one scene "Page" holding
-  // the blue 200 × 200 rectangle "Box" centred on the origin; the document
+  // the `kBoxBlue` 200 × 200 rectangle "Box" centred on the origin; the document
   // as saved.
   domain::Document save_box_package(const std::string& relative) const;
   // A package `relative` in the approved root with one scene "Page" holding
@@ -335,6 +338,11 @@ class LiveEditor : public ::testing::Test {
   [[nodiscard]] bool shows_ink(std::uint64_t window, const ui::Rect& box, std::size_t pixels = 20) const;
   // Waits until `box` looks the same in two screenshots 400 ms apart.
   void settle(std::uint64_t window, const ui::Rect& box) const;
+  // Waits, as a person waits for a picture to come up, until at least
+  // `pixels` pixels of the window are within `tolerance` levels of
+  // `colour` in every channel; whether they came within the patience.
+  [[nodiscard]] bool shows_colour(std::uint64_t window, const std::array<int, 3>& colour, std::size_t pixels,
+                                  int tolerance = 16) const;
   // Clicks a text field, replaces what it holds by `text` and presses
   // Return.
   static void retype(std::uint64_t window, const ui::Rect& field, const std::string& text);
