@@ -5,6 +5,7 @@
 // for byte, and Ctrl+Shift+Z and Ctrl+S the changed one.
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -13,13 +14,18 @@
 #include <thread>
 #include <vector>
 
+#include <X11/cursorfont.h>
+
 #include <gtest/gtest.h>
 
 #include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/input/camera_fit.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include "shell/standard_cursor.hpp"
+#include "shell/testing/xvfb.hpp"
 #include "ui/bands/left_panel/left_panel.hpp"
 
 namespace FLORN_UNIT {
@@ -249,6 +255,100 @@ TEST_F(EditShortcutsEndToEnd, GroupUngroupDuplicateAndAlignFromLayerRowsUndoToTh
            EXPECT_EQ(node_of(d, p.scene, id)->transform.translation.x, left);
          }
        });
+}
+
+// Rows A and B grouped with Ctrl+G: the group is selected and outlined
+// round what it holds (the outline crosses the gap between the frames),
+// with its resize handle at the bottom-right corner showing the diagonal
+// double arrow; Ctrl+Z and Ctrl+Shift+Z take the group back and repeat it.
+TEST_F(EditShortcutsEndToEnd, AGroupIsOutlinedRoundWhatItHoldsAndItsCornerShowsTheDiagonalArrow) {
+  const Prepared p = prepared_document();
+  ASSERT_TRUE(store()->save(at(kPackage), p.document, nullptr));
+  // The core font's corner mark, read before the editor shows anything.
+  const auto corner_mark = shell::testing::font_cursor(server_->display(), XC_top_left_corner);
+  ASSERT_TRUE(corner_mark) << corner_mark.error();
+  auto editor = launch("group-outline");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0U) << editor->output();
+  Control control(port(), token());
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at(kPackage).root, kPackage}}};
+  const protocol::Reply opened = control.ask_until_served(open);
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened) << editor->output();
+  ASSERT_TRUE(drawn(window, row_box(p.document, p.scene, 1))) << "the layer rows are not drawn";
+
+  // The view the editor's fit puts the frames in (scale 1, left panel shown).
+  const auto [width, height] = window_size(window);
+  ASSERT_GT(width, 0U);
+  const domain::Bounds frames{100, 100, 380, 260};
+  const renderer::camera::Camera2d view = renderer::window::fitted_camera(
+      renderer::camera::Camera2d{{0, 0}, {static_cast<float>(width), static_cast<float>(height)}, 1.0F}, frames,
+      shell::PhysicalSize{width, height}, 1.0, true);
+  const auto on_screen = [&](float x, float y) {
+    const base::Vec2 at = view.scene_to_screen({x, y});
+    return std::pair<float, float>{std::round(at.x), std::round(at.y)};
+  };
+  // Strips just above the frames' common top edge (A's name hangs below
+  // it): over A, and in the gap between A and B.
+  const auto [over_a_x, top_y] = on_screen(140, 100);
+  const float gap_x = on_screen(240, 100).first;
+  const ui::Rect gap{gap_x - 20, top_y - 3, 40, 3};
+  const ui::Rect over_a{over_a_x - 20, top_y - 3, 40, 3};
+  keys(window, {"shift+1"});
+  settle(window, gap);
+  const auto empty_gap = look(window, gap);
+  ASSERT_FALSE(empty_gap.empty());
+  const auto bare_a = look(window, over_a);
+
+  select_rows(window, p.document, p.scene, 0, 1);
+  ASSERT_TRUE(changes(window, over_a, bare_a)) << "A's outline is drawn";
+  settle(window, over_a);
+  EXPECT_EQ(look(window, gap), empty_gap) << "two frames are outlined one by one";
+  const auto outlined_a = look(window, over_a);
+
+  Saved grouped = press_and_save(*editor, window, {"ctrl+g"});
+  const auto top = top_level(grouped.document, p.scene);
+  ASSERT_EQ(top.size(), 1U);
+  const domain::NodeId group = top.front();
+  EXPECT_EQ(control.selected(), std::vector<domain::NodeId>{group});
+  ASSERT_TRUE(changes(window, gap, empty_gap)) << "the group's outline crosses the gap";
+  settle(window, gap);
+  // The group's top edge lies where A's was: a whole row of the gap takes
+  // the colour A's outline brought.
+  std::vector<std::array<std::uint8_t, 3>> outline_colours;
+  for (const auto& pixel : outlined_a) {
+    if (std::ranges::find(bare_a, pixel) == bare_a.end()) outline_colours.push_back(pixel);
+  }
+  ASSERT_FALSE(outline_colours.empty());
+  const auto crossing = look(window, gap);
+  const auto outlined = std::ranges::count_if(
+      crossing, [&](const auto& pixel) { return std::ranges::find(outline_colours, pixel) != outline_colours.end(); });
+  EXPECT_GE(outlined, 40) << "a row of outline across the gap";
+
+  // Its bottom-right handle shows the north-west/south-east arrow.
+  const auto [corner_x, corner_y] = on_screen(380, 260);
+  move(window, corner_x, corner_y);
+  const shell::CursorImage arrow = shell::diagonal_resize_image(shell::StandardCursor::ResizeNorthWestSouthEast);
+  const auto shows_arrow = [&](const shell::testing::CursorImage& shown) {
+    if (shown.width != arrow.width || shown.height != arrow.height || shown.hot_x != arrow.hot_x) return false;
+    for (std::size_t i = 0; i < shown.argb.size(); ++i) {
+      if ((shown.argb[i] >> 24U) != arrow.rgba[i * 4 + 3]) return false;
+    }
+    return true;
+  };
+  bool shown = false;
+  for (const auto deadline = Clock::now() + std::chrono::seconds(30); !shown && Clock::now() < deadline;) {
+    const auto now = shell::testing::pointer_cursor(server_->display());
+    shown = now && shows_arrow(*now);
+    EXPECT_FALSE(now && *now == *corner_mark) << "the corner mark of the core font";
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shown) << "the bottom-right handle shows the diagonal double arrow";
+
+  // Undo takes the group away, and redo brings it back.
+  EXPECT_EQ(top_level(press_and_save(*editor, window, {"ctrl+z"}).document, p.scene),
+            (std::vector<domain::NodeId>{p.a, p.b}));
+  EXPECT_EQ(press_and_save(*editor, window, {"ctrl+shift+z"}).scene_file, grouped.scene_file);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <map>
 
 namespace florn::shell {
@@ -295,10 +296,71 @@ std::expected<Cursor, ShellError> Cursor::from_rgba(const CursorImage& image) {
   return Cursor{std::move(impl)};
 }
 
+namespace {
+
+// Distance from p to the segment from a to b.
+double segment_distance(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax;
+  const double dy = by - ay;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0.0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(ax + t * dx - px, ay + t * dy - py);
+}
+
+// Distance from a point given along (t) and across (s) the arrow's axis to
+// the double arrow: a shaft one unit thick and a filled head at each end.
+double double_arrow_distance(double t, double s) {
+  constexpr double kShaft = 5.0;
+  constexpr double kTip = 9.0;
+  constexpr double kBase = 4.0;
+  constexpr double kHalfBase = 4.0;
+  const double along = std::abs(t);
+  const double across = std::abs(s);
+  const double shaft = std::max(segment_distance(along, across, 0.0, 0.0, kShaft, 0.0) - 0.5, 0.0);
+  if (along >= kBase && along <= kTip && across <= (kTip - along) * kHalfBase / (kTip - kBase)) return 0.0;
+  const double head = std::min({segment_distance(along, across, kBase, 0.0, kBase, kHalfBase),
+                                segment_distance(along, across, kBase, kHalfBase, kTip, 0.0)});
+  return std::min(shaft, head);
+}
+
+}  // namespace
+
+CursorImage diagonal_resize_image(StandardCursor which) {
+  constexpr std::uint32_t kSide = 24;
+  constexpr double kCentre = 12.0;
+  // The arrow's axis: down to the right (north-west/south-east) or up to the
+  // right (north-east/south-west), y growing downwards.
+  const double dx = std::numbers::sqrt2 / 2.0;
+  const double dy = which == StandardCursor::ResizeNorthEastSouthWest ? -dx : dx;
+  CursorImage image;
+  image.width = kSide;
+  image.height = kSide;
+  image.hot_x = 12;
+  image.hot_y = 12;
+  image.rgba.reserve(std::size_t{kSide} * kSide * 4);
+  for (std::uint32_t row = 0; row < kSide; ++row) {
+    for (std::uint32_t column = 0; column < kSide; ++column) {
+      const double px = column + 0.5 - kCentre;
+      const double py = row + 0.5 - kCentre;
+      const double d = double_arrow_distance(px * dx + py * dy, py * dx - px * dy);
+      const std::uint8_t shade = d <= 0.5 ? 0 : 255;
+      const double coverage = std::clamp(2.0 - d, 0.0, 1.0);
+      image.rgba.insert(image.rgba.end(), {shade, shade, shade, static_cast<std::uint8_t>(coverage * 255.0)});
+    }
+  }
+  return image;
+}
+
 std::expected<Cursor, ShellError> standard_cursor(StandardCursor which) {
   static std::array<std::shared_ptr<Cursor::Impl>, 4> made{};
   auto& slot = made[static_cast<std::size_t>(which)];
   if (slot) return Cursor{slot};
+  if (which == StandardCursor::ResizeNorthWestSouthEast || which == StandardCursor::ResizeNorthEastSouthWest) {
+    auto drawn = Cursor::from_rgba(diagonal_resize_image(which));
+    if (!drawn) return std::unexpected(drawn.error());
+    slot = drawn->impl_;
+    return Cursor{slot};
+  }
   SDL_SystemCursor id = SDL_SYSTEM_CURSOR_SIZEWE;
   switch (which) {
     case StandardCursor::ResizeEastWest:

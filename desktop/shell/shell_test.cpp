@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "shell/shell.hpp"
+#include "shell/standard_cursor.hpp"
 #include "shell/testing/xvfb.hpp"
 
 namespace florn::shell {
@@ -58,6 +59,48 @@ TEST(Cursor, RefusesAnImageWhoseBytesDoNotMatchItsSize) {
   auto cursor = Cursor::from_rgba({2, 2, std::vector<std::uint8_t>(12), 0, 0});
   ASSERT_FALSE(cursor.has_value());
   EXPECT_EQ(cursor.error().message(), "could not make the cursor: a 2x2 image needs 16 RGBA bytes and a hot spot inside it");
+}
+
+// The diagonal resize arrows run from corner to corner along their own
+// diagonal: each is its own mirror across that diagonal and end for end,
+// the two are mirrors of each other, and ink lies at the ends of its own
+// diagonal and not at those of the other.
+TEST(Cursor, TheDiagonalResizeArrowsRunAlongTheirOwnDiagonal) {
+  const CursorImage falling = diagonal_resize_image(StandardCursor::ResizeNorthWestSouthEast);
+  const CursorImage rising = diagonal_resize_image(StandardCursor::ResizeNorthEastSouthWest);
+  for (const CursorImage* image : {&falling, &rising}) {
+    ASSERT_EQ(image->width, 24U);
+    ASSERT_EQ(image->height, 24U);
+    ASSERT_EQ(image->rgba.size(), 24U * 24U * 4U);
+    EXPECT_EQ(image->hot_x, 12U);
+    EXPECT_EQ(image->hot_y, 12U);
+  }
+  const auto alpha = [](const CursorImage& image, std::uint32_t x, std::uint32_t y) {
+    return image.rgba[(std::size_t{y} * image.width + x) * 4 + 3];
+  };
+  const auto black = [](const CursorImage& image, std::uint32_t x, std::uint32_t y) {
+    const std::size_t at = (std::size_t{y} * image.width + x) * 4;
+    return image.rgba[at] == 0 && image.rgba[at + 3] == 255;
+  };
+  for (std::uint32_t y = 0; y < 24; ++y) {
+    for (std::uint32_t x = 0; x < 24; ++x) {
+      SCOPED_TRACE(::testing::Message() << "(" << x << ", " << y << ")");
+      EXPECT_EQ(alpha(falling, x, y), alpha(falling, y, x));
+      EXPECT_EQ(alpha(falling, x, y), alpha(falling, 23 - x, 23 - y));
+      EXPECT_EQ(alpha(rising, x, y), alpha(falling, 23 - x, y));
+    }
+  }
+  // Head tips lie 9 units from the middle along the axis: about 6.4 on
+  // each axis.
+  EXPECT_TRUE(black(falling, 12, 12));
+  EXPECT_TRUE(black(falling, 6, 6));
+  EXPECT_TRUE(black(falling, 17, 17));
+  EXPECT_EQ(alpha(falling, 17, 6), 0);
+  EXPECT_EQ(alpha(falling, 6, 17), 0);
+  EXPECT_TRUE(black(rising, 17, 6));
+  EXPECT_TRUE(black(rising, 6, 17));
+  EXPECT_EQ(alpha(rising, 6, 6), 0);
+  EXPECT_EQ(alpha(rising, 0, 0), 0);
 }
 
 TEST(Xwd, ReadsA32BitTrueColourImage) {

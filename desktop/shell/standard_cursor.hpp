@@ -20,4 +20,10 @@ enum class StandardCursor : std::uint8_t {
 // window system has none.
 [[nodiscard]] std::expected<Cursor, ShellError> standard_cursor(StandardCursor which);
 
+// The X core cursor set has no diagonal double arrow (its diagonal shapes
+// are corner marks), so the two diagonal resize cursors are images: a
+// 24 × 24 double arrow from corner to corner, black rimmed in white that
+// fades out, hot spot in its middle (12, 12). Rows top to bottom.
+[[nodiscard]] CursorImage diagonal_resize_image(StandardCursor which);
+
 }  // namespace florn::shell

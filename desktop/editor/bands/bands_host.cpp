@@ -85,12 +85,14 @@ ui::inspector::SelectionModel scene_prototype_model(const domain::Scene& scene) 
 }
 
 // The shape the rectangle button shows for the current tool's word.
-std::uint8_t shape_of_tool(std::string_view tool) {
+// The shape flyout's choice a tool stands for; none for the other tools.
+std::optional<std::uint8_t> shape_of_tool(std::string_view tool) {
+  if (tool == "rectangle") return 0;
   if (tool == "ellipse") return 1;
   if (tool == "polygon") return 2;
   if (tool == "star") return 3;
   if (tool == "line") return 4;
-  return 0;
+  return std::nullopt;
 }
 
 // A tool flyout's list: 168 wide, as high as its rows.
@@ -347,6 +349,10 @@ bool Bands::sync(const BandsSource& source) {
     }
     synced_ = std::move(key);
     top_bar_.set_top_bar_tool(source.tool);
+    // The shape button keeps showing the last shape chosen while another
+    // tool is in use.
+    if (const std::optional<std::uint8_t> shape = shape_of_tool(source.tool)) chosen_shape_ = *shape;
+    top_bar_.set_top_bar_shape(chosen_shape_);
     changed = true;
   }
   if (!changed && !top_bar_.needs_rebuild && !inspector_.needs_rebuild && !left_.needs_rebuild &&
@@ -779,10 +785,9 @@ void Bands::close_tool_flyouts() {
 
 void Bands::rebuild_tool_flyouts() {
   const bool dark = synced_ && synced_->dark;
-  const std::uint8_t shape = shape_of_tool(synced_ ? std::string_view(synced_->tool) : std::string_view());
   layout::Shaper measure;
   for (ui::top_bar::ShapeFlyout* flyout : {&shape_flyout_, &move_flyout_}) {
-    if (flyout->rebuild(shape, dark, icons_)) flyout->surface.layout(measure);
+    if (flyout->rebuild(chosen_shape_, dark, icons_)) flyout->surface.layout(measure);
   }
   show_tool_flyouts(move_flyout_.open, shape_flyout_.open);
 }

@@ -422,6 +422,9 @@ class Bands {
   // where it is.
   bool floating_keeps_keyboard_ = false;
   std::optional<SyncKey> synced_;
+  // The shape last chosen for the shape tool (0 rectangle … 4 line): what
+  // the top bar's shape button shows and the shape flyout marks.
+  std::uint8_t chosen_shape_ = 0;
   std::optional<ui::left_panel::LeftPanelModel> left_model_;
   // What `left_model_`'s layer rows were read from: the open scene's id,
   // root and outline key.

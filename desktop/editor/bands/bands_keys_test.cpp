@@ -477,12 +477,31 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
   EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
   EXPECT_FALSE(bands().shape_flyout_open());
 
-  // The button's own left part picks a shape tool without a list, and a
+  // The button shows the shape last chosen, also once another tool is in
+  // use, and its own left part picks that shape again without a list; a
   // click just right of the chevron is the pen's.
+  const BandIcons icons;
+  const auto shows = [&](const char* icon) {
+    const domain::Node* glyph = top_bar().scene.node(ui::role_id("top-bar/tool-rectangle/glyph"));
+    const domain::Path* drawn = glyph != nullptr ? glyph->data.get_if<domain::Path>() : nullptr;
+    const std::optional<domain::Path> wanted = icons.icon(icon);
+    return drawn != nullptr && wanted && drawn->subpaths == wanted->subpaths;
+  };
   window->sync_bands();
+  EXPECT_TRUE(shows("pentagon"));
+  window->apply_band_intents({I{I::SetTool{0}}});
+  window->sync_bands();
+  EXPECT_TRUE(shows("pentagon")) << "the Move tool leaves the chosen shape on its button";
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
   EXPECT_FALSE(bands().shape_flyout_open());
+  EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
+  window->apply_band_intents({I{I::SetTool{4}}});
+  window->sync_bands();
+  EXPECT_TRUE(shows("pentagon")) << "the Frame tool is no shape";
+  window->apply_band_intents({I{I::SetTool{3}}});
+  window->sync_bands();
+  EXPECT_TRUE(shows("square"));
   window->apply_band_intents({I{I::SetTool{0}}});
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));

@@ -18,6 +18,7 @@
 #include "editor/editor_window.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/frames/measurement_label.hpp"
+#include "editor/input/selection_entry.hpp"
 #include "editor/lifecycle/early_gpu.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
@@ -261,8 +262,11 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
     }
     if (!path_edit_) {
       const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
+      // A group has no hit record of its own: it is outlined round what it holds.
       for (const domain::NodeId& node : session_.selection()) {
-        if (auto h = hit::hit_for(*drawn, node)) stack.layers[0].merge(selection::overlay(*h, view, style, scale));
+        if (auto h = hit_with_world_transform(*drawn, node)) {
+          stack.layers[0].merge(selection::overlay(*h, view, style, scale));
+        }
       }
     }
     canvas_gesture_overlays(stack.layers[0], view);

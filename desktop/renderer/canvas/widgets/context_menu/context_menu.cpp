@@ -47,7 +47,7 @@ shortcuts::Arrange arrange_of(std::size_t index) {
 std::string arrange_label(shortcuts::Arrange direction) {
   for (const shortcuts::Binding& binding : shortcuts::bindings()) {
     if (binding.action.kind == shortcuts::Action::Kind::Arrange && binding.action.arrange == direction) {
-      return fmt::format("{}  {}", binding.label, binding.legend());
+      return fmt::format("{}  {}", binding.label, binding.shown_legend());
     }
   }
   // The shortcut table always holds the four arrange entries.

@@ -128,8 +128,8 @@ TEST(ContextMenu, MenuRowsCarryContextAndShortcutLegends) {
   const std::vector<florn::ui::MenuItem> rows = menu_rows(enabled, context);
   ASSERT_EQ(rows.size(), action_count);
   const char* labels[] = {"Copy",          "Paste",         "Duplicate",        "Delete",
-                          "Group",         "Ungroup",       "Bring to front  ]", "Bring forward  ⌘]",
-                          "Send backward  ⌘[", "Send to back  [", "Lock",          "Hide"};
+                          "Group",         "Ungroup",       "Bring to front  ]", "Bring forward  Ctrl+]",
+                          "Send backward  Ctrl+[", "Send to back  [", "Lock",          "Hide"};
   for (std::size_t i = 0; i < action_count; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(rows[i].label, labels[i]);
