@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -42,6 +43,7 @@
 #include "app/testing/live_editor.hpp"
 #include "app/testing/picker_point.hpp"
 #include "application/raster/decode.hpp"
+#include "application/raster/testing/image_writers.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
@@ -50,6 +52,8 @@
 #include "editor/bands/project_paths.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "editor/picker/colour_picker_session.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
+#include "platform/chooser/root_chooser.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -1799,6 +1803,16 @@ struct Mirror {
     EXPECT_TRUE(box.has_value()) << "row " << i;
     return box ? ui::Rect{box->x + panel.x, box->y + panel.y, box->width, box->height} : ui::Rect{};
   }
+  // The layer row named `name` (the last one so named), in the window.
+  ui::Rect row_named(std::string_view name) const {
+    const auto* model = bands.left_panel_model();
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; model != nullptr && i < model->rows.size(); ++i) {
+      if (model->rows[i].name == name) found = i;
+    }
+    EXPECT_TRUE(found.has_value()) << "no row named " << name;
+    return found ? row(*found) : ui::Rect{};
+  }
   // An inspector control's box in the window once the inspector is wheeled
   // far enough to show it whole; how many wheel notches that took.
   std::pair<ui::Rect, int> inspector(std::string_view role) {
@@ -2325,6 +2339,360 @@ TEST_F(CanvasEndToEnd, ShapesDrawnOnAWhiteFrameShowLightGreyAndAPenPathABlackLin
   ASSERT_EQ(pen->strokes.size(), 1u);
   EXPECT_EQ(pen->strokes.front(), domain::Stroke::solid(domain::Rgba{0, 0, 0, 1}, 1.0F));
   editor.kill(SIGTERM);
+}
+
+// A designer's screen, in short, by mouse and keys: two white frames
+// ("Welcome" with its four export settings, "Settings"); a rectangle drawn
+// over Welcome shows light grey, its layer row dropped onto Welcome's row
+// keeps it where it is drawn, and its fill row's picker makes it #3366FF;
+// a JPEG placed with the image tool and the chooser sheet, its row dropped
+// into Welcome too. Welcome's PNG, JPEG, WebP and PDF exports, published
+// from the inspector, show what the canvas shows and agree pixel by pixel;
+// Present shows the photo and the rectangle; Ctrl+S and Ctrl+Q; reopened
+// from the welcome screen's recent list, the canvas draws them again.
+TEST_F(ColourEndToEnd, ADesignersScreenIsDrawnExportedPresentedSavedQuitAndReopenedWithItsShapeAndPhoto) {
+  constexpr auto kEnd = std::numeric_limits<std::uint64_t>::max();
+  constexpr float kWidth = 240.0F;
+  constexpr float kHeight = 160.0F;
+  const std::array<std::uint8_t, 3> photo{200, 40, 160};
+  const std::string photo_hex = "C828A0";
+  const std::vector<domain::ExportSetting> settings{{domain::ExportFormat::Png, 1.0F, ""},
+                                                    {domain::ExportFormat::Jpeg, 1.0F, ""},
+                                                    {domain::ExportFormat::Webp, 1.0F, ""},
+                                                    {domain::ExportFormat::Pdf, 1.0F, ""}};
+  const std::array<const char*, 4> extensions{"png", "jpeg", "webp", "pdf"};
+  const std::string name = "screen.florn";
+
+  domain::Scene page = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const auto add_frame = [&](const std::string& frame_name, float x, bool exported) {
+    domain::Frame payload = domain::Frame::with_size(kWidth, kHeight);
+    payload.fill = domain::Paint::one({1.0F, 1.0F, 1.0F, 1.0F});
+    domain::Node frame = renderer::scene_draw::new_node_owned_name(frame_name, domain::NodeData{std::move(payload)});
+    frame.transform.translation = {x, 0.0F, 0};
+    if (exported) frame.exports = settings;
+    const domain::NodeId id = frame.id;
+    EXPECT_TRUE(page.insert(page.root(), std::move(frame), kEnd));
+    return id;
+  };
+  const domain::NodeId welcome = add_frame("Welcome", 0.0F, true);
+  (void)add_frame("Settings", 300.0F, false);
+  domain::Document prepared = domain::Document::untitled();
+  const domain::SceneId scene_id = prepared.add_scene(page);
+  {
+    application::raster::testing::Bytes rgb;
+    for (int i = 0; i < 80 * 60; ++i) rgb.insert(rgb.end(), photo.begin(), photo.end());
+    const auto file = application::raster::testing::write_jpeg(80, 60, rgb);
+    std::ofstream(root() / "photo.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+
+  Opened run = open_fitted("screen", name, prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const auto saved = [&] {
+    if (!save(editor, window, name)) ADD_FAILURE() << "no save " << editor.output();
+    auto opened = store()->open(at(name));
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    return opened ? std::move(opened->document) : domain::Document::untitled();
+  };
+  // The frame-relative box `box` of Welcome, `margin` units in.
+  const auto within = [](ui::Rect box, float margin) {
+    return ui::Rect{box.x + margin, box.y + margin, box.width - 2 * margin, box.height - 2 * margin};
+  };
+  // Waits until `box` (scene units) shows `hex` within `tolerance` on the
+  // canvas, with the pointer off it; nothing then, else what it showed.
+  const auto canvas_reads = [&](const Opened& on, const ui::Rect& box, const std::string& hex, int tolerance) {
+    move(on.window, 4.0F, static_cast<float>(on.size.second) - 4.0F);
+    std::optional<std::string> last;
+    const auto deadline = Clock::now() + kPatience;
+    do {
+      last = off_colour(look(on.window, screen_box(on, box)), hex_bytes(hex), tolerance);
+      if (!last) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (Clock::now() < deadline);
+    return last;
+  };
+  // A layer row dragged onto Welcome's row, as laid out for `document`
+  // with `selection`; whether the document then changed.
+  const auto drop_onto_welcome = [&](const domain::Document& document, const std::string& row_name,
+                                     const std::vector<domain::NodeId>& selection) {
+    const Mirror shown(document, scene_id, selection, run.size);
+    const ui::Rect dragged = shown.row_named(row_name);
+    const ui::Rect target = shown.row_named("Welcome");
+    settle(window, dragged);
+    const std::uint64_t before = revision(control);
+    drag(window, {mid_x(dragged), mid_y(dragged)}, {mid_x(target), mid_y(target)}, 6);
+    return wait_for_revision_after(control, before).has_value();
+  };
+  const auto parent_of = [](const domain::Document& document, const domain::NodeId& node) {
+    const domain::Node* found = document.scenes().front().node(node);
+    return found != nullptr ? found->parent : std::nullopt;
+  };
+
+  // A rectangle drawn over Welcome: light grey on the white.
+  const ui::Rect rectangle_box{20.0F, 20.0F, 80.0F, 60.0F};
+  const ui::Rect rectangle_inside = within(rectangle_box, 6.0F);
+  const std::pair<float, float> from = run.on_screen({rectangle_box.x, rectangle_box.y});
+  const std::pair<float, float> to =
+      run.on_screen({rectangle_box.x + rectangle_box.width, rectangle_box.y + rectangle_box.height});
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=rectangle", [&] { keys(window, {"r"}); })) << editor.output();
+  ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] { drag(window, from, to, 6); })) << editor.output();
+  EXPECT_EQ(canvas_reads(run, rectangle_inside, "D9D9D9", 3), std::nullopt) << "the new rectangle";
+  domain::Document made = saved();
+  const std::vector<domain::NodeId> top = made.scenes().front().node(made.scenes().front().root())->children;
+  ASSERT_EQ(top.size(), 3u) << editor.output();
+  const domain::NodeId rectangle = top.back();
+  const std::string rectangle_name = made.scenes().front().node(rectangle)->name;
+
+  // Its row dropped onto Welcome's: a child of Welcome, drawn where it was.
+  ASSERT_TRUE(drop_onto_welcome(made, rectangle_name, {rectangle})) << editor.output();
+  EXPECT_EQ(canvas_reads(run, rectangle_inside, "D9D9D9", 3), std::nullopt) << "the adopted rectangle";
+  made = saved();
+  EXPECT_EQ(parent_of(made, rectangle), welcome) << editor.output();
+
+  // Recoloured through its fill row's picker.
+  ASSERT_EQ(control.selected(), std::vector{rectangle}) << editor.output();
+  const auto swatch = inspector_box(run, made, {rectangle}, "inspector/fill/0/swatch");
+  ASSERT_TRUE(swatch.has_value()) << "the fill row shows";
+  ASSERT_EQ(type_hex_into_picker(run, *swatch, "3366ff"), "") << editor.output();
+  EXPECT_EQ(canvas_reads(run, rectangle_inside, "3366FF", 3), std::nullopt) << "the recoloured rectangle";
+
+  // The image tool from the top bar, a click over Welcome, and the photo's
+  // row of the chooser sheet that opens.
+  {
+    renderer::window::Bands bands;
+    bands.sync(window_bands_source(made, window));
+    const auto button = bands.top_bar().bounds(ui::role_id("top-bar/tool-image"));
+    ASSERT_TRUE(button.has_value());
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=image", [&] { click(window, mid_x(*button), mid_y(*button)); }))
+        << editor.output();
+  }
+  auto chooser = platform::RootChooser::open(
+      {root().string()},
+      platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"png", "jpg", "jpeg", "webp"}, "Choose image"},
+      [](std::optional<std::string>) {});
+  ASSERT_TRUE(chooser.has_value());
+  platform::ChooserSheet sheet(std::move(*chooser), false);
+  sheet.set_area(static_cast<float>(run.size.first), static_cast<float>(run.size.second));
+  std::optional<std::size_t> photo_row;
+  for (std::size_t i = 0; i < sheet.chooser().entries().size(); ++i) {
+    if (sheet.chooser().entries()[i].name == "photo.jpg") photo_row = i;
+  }
+  ASSERT_TRUE(photo_row.has_value()) << "the sheet does not list the photo";
+  const ui::Rect photo_entry = role_box(sheet.surface(), fmt::format("chooser/row{}", *photo_row));
+  const std::pair<float, float> placed_at = run.on_screen({150.0F, 70.0F});
+  click(window, placed_at.first, placed_at.second);
+  ASSERT_TRUE(shows_ink(window, photo_entry)) << "no chooser sheet" << editor.output();
+  const std::uint64_t before_photo = revision(control);
+  click(window, mid_x(photo_entry), mid_y(photo_entry));
+  ASSERT_TRUE(wait_for_revision_after(control, before_photo)) << editor.output();
+  made = saved();
+  std::optional<domain::NodeId> image;
+  for (const auto& [id, node] : made.scenes().front().nodes()) {
+    if (node->data.get_if<domain::Image>() != nullptr) image = id;
+  }
+  ASSERT_TRUE(image.has_value()) << editor.output();
+  const domain::Node& image_node = *made.scenes().front().node(*image);
+  const base::Vec3 image_at = image_node.transform.translation;
+  const base::Vec2 image_size = image_node.data.get_if<domain::Image>()->size;
+  const ui::Rect photo_box{image_at.x, image_at.y, image_size.x, image_size.y};
+  ASSERT_GE(photo_box.x, 0.0F);
+  ASSERT_LE(photo_box.x + photo_box.width, kWidth);
+  ASSERT_LE(photo_box.y + photo_box.height, kHeight);
+  EXPECT_EQ(canvas_reads(run, within(photo_box, 4.0F), photo_hex, 8), std::nullopt) << "the placed photo";
+
+  // Its row dropped into Welcome as well.
+  ASSERT_TRUE(drop_onto_welcome(made, image_node.name, control.selected())) << editor.output();
+  made = saved();
+  EXPECT_EQ(parent_of(made, *image), welcome) << editor.output();
+  EXPECT_EQ(canvas_reads(run, within(photo_box, 4.0F), photo_hex, 8), std::nullopt) << "the adopted photo";
+
+  // Welcome selected on its own white, each of its export settings
+  // published from the inspector's export section.
+  ASSERT_TRUE(select_cell(control, window, run.on_screen({200.0F, 145.0F}), welcome, made)) << editor.output();
+  renderer::window::BandsSource source;
+  source.document = &made;
+  source.open_scene = scene_id;
+  const std::vector<domain::NodeId> selection{welcome};
+  source.selection = selection;
+  source.tool = "select";
+  source.width = static_cast<float>(run.size.first);
+  source.height = static_cast<float>(run.size.second);
+  source.export_section = renderer::window::BandExportSection{settings, {"Projects"}, 0, "", false, ""};
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    const std::string path = fmt::format("welcome.{}", extensions[i]);
+    SCOPED_TRACE(path);
+    const auto field = wheel_inspector_to(window, source, "inspector/export/path");
+    ASSERT_TRUE(field.has_value()) << "the path field shows";
+    retype(window, *field, path);
+    source.export_section->path = path;
+    const auto button = wheel_inspector_to(window, source, fmt::format("inspector/export/{}/publish", i));
+    ASSERT_TRUE(button.has_value()) << "the row's Export shows";
+    const std::string answered = "inspector export answered status=Exported " + path;
+    ASSERT_TRUE(logs_after(editor, answered, [&] { click(window, mid_x(*button), mid_y(*button)); }))
+        << editor.output();
+    source.export_section->status = "Exported " + path;
+  }
+
+  // What each export shows: the frame's white, the rectangle's blue, the
+  // photo, as the canvas does; and the four agree pixel by pixel (the
+  // JPEG within its own ±8), away from the edges where rasterisers differ.
+  struct Region {
+    std::string what;
+    ui::Rect box;
+    std::string hex;
+  };
+  const std::vector<Region> regions{{"frame", {200.0F, 130.0F, 20.0F, 15.0F}, "FFFFFF"},
+                                    {"rectangle", within(rectangle_box, 6.0F), "3366FF"},
+                                    {"photo", within(photo_box, 6.0F), photo_hex}};
+  for (const Region& region : regions) {
+    EXPECT_EQ(canvas_reads(run, region.box, region.hex, region.hex == photo_hex ? 8 : 3), std::nullopt)
+        << "canvas " << region.what;
+  }
+  const std::filesystem::path rendered = folder_ / "welcome-pdf";
+  ASSERT_EQ(florn::app::testing::run({"pdftoppm", "-r", "72", "-png", "-singlefile",
+                                      (root() / "welcome.pdf").string(), rendered.string()}),
+            0);
+  struct Picture {
+    std::string what;
+    std::optional<application::images::DecodedImage> image;
+    int tolerance;
+  };
+  std::vector<Picture> pictures;
+  pictures.push_back({"png", decoded_file(root() / "welcome.png"), 3});
+  pictures.push_back({"jpeg", decoded_file(root() / "welcome.jpeg"), 8});
+  pictures.push_back({"webp", decoded_file(root() / "welcome.webp"), 3});
+  pictures.push_back({"pdf by poppler", decoded_file(rendered.string() + ".png"), 3});
+  for (const Picture& picture : pictures) {
+    SCOPED_TRACE(picture.what);
+    ASSERT_TRUE(picture.image.has_value());
+    ASSERT_EQ(picture.image->width(), static_cast<std::uint32_t>(kWidth));
+    ASSERT_EQ(picture.image->height(), static_cast<std::uint32_t>(kHeight));
+    for (const Region& region : regions) {
+      const int tolerance = std::max(picture.tolerance, region.hex == photo_hex ? 8 : 3);
+      const auto pixels = image_pixels(*picture.image, static_cast<int>(region.box.x), static_cast<int>(region.box.y),
+                                       static_cast<int>(region.box.width), static_cast<int>(region.box.height));
+      EXPECT_EQ(off_colour(pixels, hex_bytes(region.hex), tolerance), std::nullopt) << region.what;
+    }
+  }
+  // Pixels on an edge of the PNG (a neighbour, diagonals too, of another
+  // colour) are where rasterisers may cover a fraction differently; a JPEG
+  // softens the whole 16 × 16 block (its colour is kept at half size) an
+  // edge runs through.
+  const auto& reference = *pictures.front().image;
+  const int w = static_cast<int>(reference.width());
+  const int h = static_cast<int>(reference.height());
+  const auto at = [](const application::images::DecodedImage& picture, int x, int y) {
+    return image_pixels(picture, x, y, 1, 1).front();
+  };
+  std::vector<bool> edge(static_cast<std::size_t>(w * h), false);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h &&
+              at(reference, x + dx, y + dy) != at(reference, x, y)) {
+            edge[static_cast<std::size_t>(y * w + x)] = true;
+          }
+        }
+      }
+    }
+  }
+  const auto block_has_edge = [&](int x, int y) {
+    for (int by = y / 16 * 16; by < std::min(h, y / 16 * 16 + 16); ++by) {
+      for (int bx = x / 16 * 16; bx < std::min(w, x / 16 * 16 + 16); ++bx) {
+        if (edge[static_cast<std::size_t>(by * w + bx)]) return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t p = 1; p < pictures.size(); ++p) {
+    SCOPED_TRACE(pictures[p].what);
+    const auto& other = *pictures[p].image;
+    const bool blocky = pictures[p].what == "jpeg";
+    std::size_t compared = 0;
+    std::size_t off = 0;
+    std::string first;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (blocky ? block_has_edge(x, y) : edge[static_cast<std::size_t>(y * w + x)]) continue;
+        ++compared;
+        const auto a = at(reference, x, y);
+        const auto b = at(other, x, y);
+        for (std::size_t c = 0; c < 3; ++c) {
+          if (std::abs(int(a[c]) - int(b[c])) > pictures[p].tolerance) {
+            if (off++ == 0) {
+              first = fmt::format("({}, {}): {:02X}{:02X}{:02X} against {:02X}{:02X}{:02X}", x, y, b[0], b[1], b[2],
+                                  a[0], a[1], a[2]);
+            }
+            break;
+          }
+        }
+      }
+    }
+    EXPECT_GT(compared, static_cast<std::size_t>(w * h / 2)) << "too few pixels compared";
+    EXPECT_EQ(off, 0u) << "pixels apart from the PNG, the first at " << first;
+  }
+
+  // Present, from the top bar: the playing screen shows the photo and the
+  // rectangle; Escape closes it.
+  {
+    renderer::window::Bands bands;
+    bands.sync(window_bands_source(made, window));
+    const auto button = bands.top_bar().bounds(ui::role_id("top-bar/present"));
+    ASSERT_TRUE(button.has_value());
+    settle(window, *button);
+    click(window, mid_x(*button), mid_y(*button));
+  }
+  const std::uint64_t present = editor.window_named("Present");
+  ASSERT_NE(present, 0u) << editor.output();
+  const auto [present_width, present_height] = window_size(present);
+  const ui::Rect everything{0.0F, 0.0F, static_cast<float>(present_width), static_cast<float>(present_height)};
+  std::size_t photo_pixels = 0;
+  std::size_t blue_pixels = 0;
+  const auto presented_by = Clock::now() + kPatience;
+  while (Clock::now() < presented_by) {
+    const auto seen = look(present, everything);
+    photo_pixels = matching(seen, hex_bytes(photo_hex), 8);
+    blue_pixels = matching(seen, hex_bytes("3366FF"), 3);
+    if (photo_pixels >= 2000 && blue_pixels >= 2000) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  EXPECT_GE(photo_pixels, 2000u) << "Present does not show the photo" << editor.output();
+  EXPECT_GE(blue_pixels, 2000u) << "Present does not show the rectangle" << editor.output();
+  keys(present, {"Escape"});
+  const auto closed_by = Clock::now() + kPatience;
+  while (editor.window_named("Present", std::chrono::milliseconds(300)) != 0 && Clock::now() < closed_by) {
+  }
+  ASSERT_EQ(editor.window_named("Present", std::chrono::milliseconds(300)), 0u) << editor.output();
+
+  // Ctrl+S, Ctrl+Q.
+  ASSERT_TRUE(save(editor, window, name)) << editor.output();
+  run.control.reset();
+  keys(window, {"ctrl+q"});
+  ASSERT_EQ(editor.wait_exit(kPatience), 0) << editor.output();
+
+  // Reopened from the recent list and fitted with Shift+1: drawn again.
+  auto [again, again_window] = open_from_recents("screen-again", name);
+  ASSERT_NE(again_window, 0u) << again->output();
+  Opened reopened;
+  reopened.window = again_window;
+  reopened.size = window_size(again_window);
+  const domain::MaybeOwnedScene drawn = made.drawn(made.scenes().front(), domain::Overrides{});
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(*drawn, drawn->root());
+  ASSERT_TRUE(bounds.has_value());
+  reopened.view = renderer::camera::Camera2d{
+      {0, 0}, {static_cast<float>(reopened.size.first), static_cast<float>(reopened.size.second)}, 1.0F};
+  reopened.view = renderer::window::fitted_camera(reopened.view, *bounds,
+                                                  shell::PhysicalSize{reopened.size.first, reopened.size.second}, 1.0, true);
+  keys(again_window, {"shift+1"});
+  for (const Region& region : regions) {
+    EXPECT_EQ(canvas_reads(reopened, region.box, region.hex, region.hex == photo_hex ? 8 : 3), std::nullopt)
+        << "reopened " << region.what << again->output();
+  }
+  again->kill(SIGTERM);
 }
 
 }  // namespace
