@@ -172,7 +172,18 @@ class CanvasEndToEnd : public LiveEditor {
     run.view = renderer::window::fitted_camera(run.view, *bounds, shell::PhysicalSize{run.size.first, run.size.second},
                                                1.0, true);
     keys(window, {"shift+1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Fitted once the window's status reads the fitted view.
+    const auto fitted = [&] {
+      const protocol::Status status = status_of(*run.control);
+      return std::abs(status.zoom - run.view.zoom) <= 1e-4F * run.view.zoom &&
+             std::abs(status.target[0] - run.view.center.x) <= 1e-2F &&
+             std::abs(status.target[1] - run.view.center.y) <= 1e-2F;
+    };
+    const auto deadline = Clock::now() + kPatience;
+    while (!fitted()) {
+      if (Clock::now() >= deadline) return run;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     run.window = window;
     return run;
   }
@@ -340,7 +351,10 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
 }
 
 // "abc" typed into a double-clicked text node is one undo step: saved once
-// typed, and once more after one Ctrl+Z.
+// typed, and once more after one Ctrl+Z. Typed once the entry shows, and
+// typed at once after the double click into a window stalled by a long
+// frame, which reads the double click, the keys and Escape together: no
+// key is lost either way.
 TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
   domain::Document prepared = domain::Document::untitled();
   domain::Scene page =
@@ -369,14 +383,44 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
     return text != nullptr ? text->content() : "<no text>";
   };
 
-  ASSERT_TRUE(logs_after(*editor, "text entry began", [&] {
-    double_click(window, middle.first, middle.second);
-  })) << editor->output();
-  type(window, "abc");
-  keys(window, {"Escape"});
-  EXPECT_EQ(saved_text(), "Noteabc") << editor->output();
-  keys(window, {"ctrl+z"});
-  EXPECT_EQ(saved_text(), "Note") << editor->output();
+  // Each case types onto the text the one before left.
+  std::string before = "Note";
+  for (const bool stalled : {false, true}) {
+    SCOPED_TRACE(stalled ? "typed at once into a stalled window" : "typed once the entry shows");
+    const std::size_t began = count_in_log(*editor, "text entry began");
+    // The keys are stamped by the X server while xdotool types them: when
+    // that takes less than the entry's 750 ms pause, they make one run.
+    Clock::duration typing{};
+    const auto type_abc = [&] {
+      const auto start = Clock::now();
+      type(window, "abc");
+      typing = Clock::now() - start;
+      keys(window, {"Escape"});
+    };
+    if (stalled) {
+      while_busy(*editor, std::chrono::milliseconds(500), [&] {
+        double_click(window, middle.first, middle.second);
+        type_abc();
+      });
+      ASSERT_TRUE(wait_for_count(*editor, "text entry began", began + 1)) << editor->output();
+    } else {
+      double_click(window, middle.first, middle.second);
+      ASSERT_TRUE(wait_for_count(*editor, "text entry began", began + 1)) << editor->output();
+      type_abc();
+    }
+    ASSERT_EQ(saved_text(), before + "abc") << editor->output();
+    keys(window, {"ctrl+z"});
+    const std::string undone = saved_text();
+    if (typing < std::chrono::milliseconds(750)) {
+      EXPECT_EQ(undone, before) << editor->output();
+    } else {
+      // A machine too busy to type them within the pause split the keys
+      // into runs: one Ctrl+Z takes back the last.
+      EXPECT_TRUE(undone == before || undone == before + "a" || undone == before + "ab")
+          << undone << "\n" << editor->output();
+    }
+    before = undone;
+  }
   editor->kill(SIGTERM);
 }
 
@@ -1963,9 +2007,8 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   const auto button_before = look(window, *frame_button);
   const std::size_t tool_changes = count_in_log(editor, "tool changed tool=frame");
   type(window, "f");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_EQ(count_in_log(editor, "tool changed tool=frame"), tool_changes) << editor.output();
-  EXPECT_EQ(differing(look(window, *frame_button), button_before), 0u) << "the Frame tool's button lit up";
+  // Whether "f" chose the Frame tool is read once the window has saved the
+  // rename typed after it: the window takes its input in turn.
 
   // A double click on the row's name renames it: "Headline", then Return.
   const auto row_before = look(window, row);
@@ -1978,6 +2021,8 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   ASSERT_TRUE(changes(window, row, row_before)) << "the row shows no new name";
   ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
   EXPECT_EQ(node_in(saved(), l.empty)->name, "Headline") << editor.output();
+  EXPECT_EQ(count_in_log(editor, "tool changed tool=frame"), tool_changes) << editor.output();
+  EXPECT_EQ(differing(look(window, *frame_button), button_before), 0u) << "the Frame tool's button lit up";
 
   // A rectangle and a pen path drawn in the empty frame both show.
   const std::pair<float, float> blank = on_screen({330, 300});
@@ -1999,8 +2044,8 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
     click(window, b.first, b.second);
     keys(window, {"Return"});
   })) << editor.output();
-  click(window, blank.first, blank.second);  // the selection's outline off the line
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The selection's outline off the line.
+  ASSERT_TRUE(click_selects(control, window, blank, {})) << editor.output();
   EXPECT_TRUE(changes(window, along, before_line)) << "the pen path does not show";
 
   // Just beyond the frame's top-right corner, a drag turns it.
@@ -2065,8 +2110,10 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   const auto [chip, notches] = selected.inspector("inspector/fill/0/paint");
   const ui::Rect column = selected.bands.inspector_rect();
   if (notches > 0) {
+    const auto unscrolled = look(window, column);
     wheel(window, mid_x(column), mid_y(column), notches);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(changes(window, column, unscrolled)) << "the inspector does not scroll";
+    settle(window, column);
   }
   const float w = static_cast<float>(size.first);
   const float h = static_cast<float>(size.second);
@@ -2075,16 +2122,19 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   const auto before_picker = look(window, beside);
   click(window, mid_x(chip), mid_y(chip));
   ASSERT_TRUE(changes(window, beside, before_picker)) << editor.output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  settle(window, beside);
   EXPECT_GT(differing(look(window, beside), before_picker), 20000u) << "no picker panel is drawn";
   // Its hex field takes a new colour, which the saved square keeps.
   const float anchor = selected.inspector("inspector/fill/0/swatch").first.y;
   const domain::Node* square = node_in(l.document, l.right);
   const ui::Rect hex = picker_region(renderer::widgets::colour::role::hex,
                                      square->data.get_if<domain::Path>()->fill.front(), anchor, size, l.document);
+  // Return commits the field: the square's new fill is a new revision.
+  const std::uint64_t before_hex = revision(control);
   retype(window, hex, "FF5533");
+  ASSERT_TRUE(wait_for_revision_after(control, before_hex)) << "the hex field's colour never landed\n"
+                                                            << editor.output();
   keys(window, {"Escape"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
   {
     const domain::Document now = saved();
@@ -2117,9 +2167,19 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
     }
     return true;
   };
+  // What the square shows once it shows `want`, or after 30 s.
+  const auto drawn_as = [&](const std::array<int, 3>& want) {
+    const auto by = Clock::now() + std::chrono::seconds(30);
+    std::array<int, 3> seen = square_pixel();
+    while (!near(seen, want) && Clock::now() < by) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      seen = square_pixel();
+    }
+    return seen;
+  };
   const std::array<int, 3> typed{255, 85, 51};
   const std::array<int, 3> blue{51, 102, 230};
-  const std::array<int, 3> recoloured = square_pixel();
+  const std::array<int, 3> recoloured = drawn_as(typed);
   EXPECT_TRUE(near(recoloured, typed)) << recoloured[0] << ", " << recoloured[1] << ", " << recoloured[2];
   keys(window, {"ctrl+z"});
   ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
@@ -2129,12 +2189,7 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
     ASSERT_NE(solid, nullptr);
     EXPECT_NEAR(solid->color.blue, 0.9F, 1e-4F) << "Ctrl+Z restores the square's blue";
   }
-  const auto restored_by = Clock::now() + std::chrono::seconds(30);
-  std::array<int, 3> restored = square_pixel();
-  while (!near(restored, blue) && Clock::now() < restored_by) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    restored = square_pixel();
-  }
+  const std::array<int, 3> restored = drawn_as(blue);
   EXPECT_TRUE(near(restored, blue)) << restored[0] << ", " << restored[1] << ", " << restored[2];
 
   // Ctrl+Q ends the run as its close button does.

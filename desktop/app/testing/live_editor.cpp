@@ -649,9 +649,13 @@ void LiveEditor::double_click_while_busy(std::uint64_t window, float x, float y,
   // Time for the window to read the first press, then it stops: the second
   // waits in the X server meanwhile.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while_busy(editor, busy, [&] { click(window, x, y); });
+}
+
+void LiveEditor::while_busy(const EditorProcess& editor, Clock::duration busy, const std::function<void()>& act) {
   if (editor.pid() <= 0) return;
   ::kill(editor.pid(), SIGSTOP);
-  click(window, x, y);
+  act();
   std::this_thread::sleep_for(busy);
   ::kill(editor.pid(), SIGCONT);
 }

@@ -281,6 +281,10 @@ class LiveEditor : public ::testing::Test {
   // are handled far apart.
   static void double_click_while_busy(std::uint64_t window, float x, float y, const EditorProcess& editor,
                                       Clock::duration busy);
+  // Runs `act` while `editor` is stopped, as a window busy with a long
+  // frame is, and lets it go on `busy` later: the input `act` makes waits
+  // in the X server meanwhile and is read all at once.
+  static void while_busy(const EditorProcess& editor, Clock::duration busy, const std::function<void()>& act);
   // The same click with `held` keys ("shift", "ctrl") down around it.
   static void click(std::uint64_t window, float x, float y, const std::vector<std::string>& held);
   // A primary-button drag from `from` to `to` (window points) in `steps`
