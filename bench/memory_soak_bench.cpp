@@ -215,10 +215,11 @@ BENCHMARK(BM_FrameSoakResidentMemory)
 // --- control requests
 
 // One request of the request soak (the fixture's client run: edits, undo
-// and redo steps and reads in turn). Throws on a refusal.
-void request_step(SoakRun& run, std::size_t n) {
+// and redo steps and reads in turn), asked again when the loaded editor
+// was too slow to take it (`late` counts those). Throws on a refusal.
+void request_step(SoakRun& run, std::size_t n, std::size_t& late) {
   const auto [request, mutate] = app::testing::client_run_request(n, run.ids());
-  if (const protocol::Reply reply = run.control().ask(request, mutate); refused(reply)) {
+  if (const protocol::Reply reply = run.control().ask_patiently(request, mutate, late); refused(reply)) {
     throw std::runtime_error(fmt::format("request {} was refused: {}", n, app::testing::refusal_of(reply)));
   }
 }
@@ -237,14 +238,19 @@ void BM_RequestSoakResidentMemory(benchmark::State& state) {
   try {
     for (auto _ : state) {
       std::size_t n = 0;
+      std::size_t late = 0;
       // At least enough to fill the history to its limit of 200 steps
       // (three a turn of seven requests), which is kept as intended.
-      for (; n < std::max<std::size_t>(requests / 10, 700); ++n) request_step(run, n);
+      for (; n < std::max<std::size_t>(requests / 10, 700); ++n) request_step(run, n, late);
       for (std::size_t k = 0; k < requests; ++k, ++n) {
-        request_step(run, n);
+        request_step(run, n, late);
         if (k % every == 0) readings.push_back(run.resident());
       }
+      if (late > app::testing::most_late_outcomes(n)) {
+        throw std::runtime_error(fmt::format("{} of {} requests were asked again", late, n));
+      }
       state.counters["requests"] = static_cast<double>(requests);
+      state.counters["late"] = static_cast<double>(late);
     }
   } catch (const std::exception& failure) {
     state.SkipWithError((std::string(failure.what()) + "; " + run.editor_state()).c_str());

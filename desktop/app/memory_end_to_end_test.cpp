@@ -109,9 +109,12 @@ TEST_F(MemoryEndToEnd, PointerMovesOverThePageDrawFramesWithoutKeepingMemory) {
 
 TEST_F(MemoryEndToEnd, ClientEditsUndoRedoAndReadsKeepNoMemoryPerRequest) {
   ASSERT_NO_FATAL_FAILURE(start());
+  // The memory kept per request is measured, not how soon it is answered:
+  // a request the loaded editor was too slow to take is asked again.
+  std::size_t late = 0;
   const auto step = [&](std::size_t n) {
     const auto [request, mutate] = client_run_request(n, ids_);
-    const protocol::Reply reply = control_->ask(request, mutate);
+    const protocol::Reply reply = control_->ask_patiently(request, mutate, late);
     return std::holds_alternative<protocol::Reply::Refused>(reply.value) ? refusal_of(reply) : std::string();
   };
   // The warm-up fills the history to its limit of 200 steps (three a turn
@@ -125,6 +128,7 @@ TEST_F(MemoryEndToEnd, ClientEditsUndoRedoAndReadsKeepNoMemoryPerRequest) {
     if (n >= kWarm && n % 21 == 0) readings.push_back(resident_kib(editor_->pid()));
   }
   ASSERT_EQ(readings.size(), kRequests / 21);
+  EXPECT_LE(late, most_late_outcomes(kWarm + kRequests)) << "requests asked again";
   EXPECT_LT(growth_mib(readings), kAllowedRequestGrowthMib)
       << fmt::format("first quarter {:.1f} MiB, last quarter {:.1f} MiB over {} requests", quarter_mib(readings, 0),
                      quarter_mib(readings, readings.size() * 3 / 4), kRequests);

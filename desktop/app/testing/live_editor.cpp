@@ -24,6 +24,7 @@
 #include "gpu/testing/gpu_test_env.hpp"
 #include "mcp/testing/client_folder.hpp"
 #include "protocol/control/conversation.hpp"
+#include "protocol/control/forward.hpp"
 #include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -212,14 +213,21 @@ std::optional<int> EditorProcess::wait_exit(Clock::duration patience) {
 // --------------------------------------------------------------- control
 
 Control::Control(std::uint16_t port, const std::string& token, bool omnibar)
-    : fd_(protocol::connect_loopback(port, std::chrono::seconds(60))), reader_(fd_) {
+    : port_(port), token_(token), omnibar_(omnibar), reader_(-1) {
+  connect();
+}
+
+void Control::connect() {
   // A controller that a test closed just before is let go when the editor's
   // connection thread reads its end, which may come after this connection's
   // greeting: the editor then refuses this one, and it connects again.
-  const std::string greeting = "auth\x1f" "1\x1f" + token + (omnibar ? "\x1fomnibar\n" : "\n");
+  const std::string greeting = "auth\x1f" "1\x1f" + token_ + (omnibar_ ? "\x1fomnibar\n" : "\n");
   const std::string busy = "no\x1f" + std::string(protocol::control::kAnotherController);
   const auto deadline = Clock::now() + kPatience;
   for (;;) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = protocol::connect_loopback(port_, std::chrono::seconds(60));
+    reader_ = protocol::control::LineReader(fd_);
     EXPECT_GE(fd_, 0);
     send(greeting);
     const std::string answer = line();
@@ -227,10 +235,7 @@ Control::Control(std::uint16_t port, const std::string& token, bool omnibar)
       EXPECT_EQ(answer, "ok");
       return;
     }
-    ::close(fd_);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    fd_ = protocol::connect_loopback(port, std::chrono::seconds(60));
-    reader_ = protocol::control::LineReader(fd_);
   }
 }
 
@@ -276,6 +281,23 @@ protocol::Reply Control::ask_while_busy(const protocol::Request& request, bool m
     reply = ask(request, mutate);
   }
   return reply;
+}
+
+protocol::Reply Control::ask_patiently(const protocol::Request& request, bool mutate, std::size_t& late) {
+  const auto deadline = Clock::now() + kPatience;
+  for (;;) {
+    const std::optional<protocol::ProjectVersion> sent = mutate ? version_ : std::nullopt;
+    protocol::Reply reply = ask(request, mutate);
+    const std::string refusal = refusal_of(reply);
+    const bool withdrawn = refusal == protocol::control::kNoAnswer;
+    const bool unknown = refusal == protocol::control::kUnknownOutcome;
+    if ((!withdrawn && !unknown) || Clock::now() >= deadline) return reply;
+    ++late;
+    if (!unknown) continue;
+    connect();
+    protocol::Reply reread = ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false);
+    if (sent && version_ && version_->revision != sent->revision) return reread;
+  }
 }
 
 void Control::send(const std::string& bytes) { ASSERT_TRUE(protocol::control::write_all(fd_, bytes)); }

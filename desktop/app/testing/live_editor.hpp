@@ -117,6 +117,14 @@ class Control {
   // Asks again, reading the version in between, while the editor answers
   // that it is busy and to try again (a journal write, a fit pending).
   protocol::Reply ask_while_busy(const protocol::Request& request, bool mutate = true);
+  // Asks as a patient client does when the editor is slow to take a
+  // request: one it withdrew unanswered ("the editor did not answer") is
+  // asked again; after one whose outcome is unknown (the editor ended the
+  // connection) it connects again, re-reads the version and asks again
+  // unless the document moved past the version the mutation was sent
+  // with (it landed; the re-read's reply is returned). Each such late
+  // outcome adds one to `late`.
+  protocol::Reply ask_patiently(const protocol::Request& request, bool mutate, std::size_t& late);
   // The request under exactly this envelope version (none: observed).
   protocol::Reply ask_with(const protocol::Request& request, const std::optional<protocol::ProjectVersion>& version);
   // The version the last versioned reply carried.
@@ -125,10 +133,16 @@ class Control {
   [[nodiscard]] std::vector<domain::NodeId> selected();
 
  private:
+  // Connects and greets, again while the editor still holds the last
+  // controller's slot.
+  void connect();
   void send(const std::string& bytes);
   std::string line();
 
-  int fd_;
+  std::uint16_t port_;
+  std::string token_;
+  bool omnibar_;
+  int fd_ = -1;
   protocol::control::LineReader reader_;
   std::optional<protocol::ProjectVersion> version_;
 };
@@ -158,6 +172,10 @@ struct ScriptRun {
 // works on the next node and applies three undoable steps.
 [[nodiscard]] std::pair<protocol::Request, bool> client_run_request(std::size_t n,
                                                                     const std::vector<domain::NodeId>& nodes);
+// How many late outcomes (`Control::ask_patiently`) such a run of
+// `requests` may meet: a loaded machine's editor is now and then too slow
+// to take a request in time, but not one time in a hundred.
+[[nodiscard]] constexpr std::size_t most_late_outcomes(std::size_t requests) { return requests / 100; }
 
 // The middle of a box.
 [[nodiscard]] inline float mid_x(const ui::Rect& box) { return box.x + box.width / 2; }

@@ -1,13 +1,16 @@
 // The live-editor fixture leaves no process behind: its X server and the
 // editors it launched end with the test, whether the test ends, fails,
 // throws, or its whole process is killed. Each case counts this process's
-// children before and after a fixture.
+// children before and after a fixture. Its patient control client asks
+// again what a slow editor did not take, and never makes a mutation that
+// landed twice.
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,9 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
+#include "protocol/control/forward.hpp"
+#include "protocol/control/user_event.hpp"
+#include "protocol/testing/loopback.hpp"
 #include "shell/testing/child_process.hpp"
 
 namespace FLORN_UNIT {
@@ -148,6 +154,99 @@ TEST(LiveEditorChildren, NoneOutliveATestProcessThatIsKilled) {
   for (const pid_t pid : held) EXPECT_TRUE(gone(pid)) << "process " << pid << " outlived the killed test";
   fs::remove(file, ignored);
   fs::remove(setup.out, ignored);
+}
+
+// A stand-in for the editor's control port: greets each connection, answers
+// each request line with the next outcome of its script and, as the
+// editor does, ends the connection after a final one. It counts the
+// request lines it read.
+class ScriptedPort {
+ public:
+  explicit ScriptedPort(std::vector<protocol::ControlOutcome> script)
+      : listener_(protocol::listen_loopback(4)), script_(std::move(script)), thread_([this] { serve(); }) {}
+  ~ScriptedPort() {
+    ::shutdown(listener_.fd, SHUT_RDWR);
+    ::close(listener_.fd);
+    thread_.join();
+  }
+  [[nodiscard]] std::uint16_t port() const { return listener_.port; }
+  [[nodiscard]] std::size_t lines() const { return lines_.load(); }
+
+ private:
+  static bool read_line(int fd) {
+    char c = 0;
+    while (::recv(fd, &c, 1, 0) == 1) {
+      if (c == '\n') return true;
+    }
+    return false;
+  }
+  static void write_text(int fd, const std::string& text) { (void)::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+
+  void serve() {
+    std::size_t next = 0;
+    while (next < script_.size()) {
+      const int fd = ::accept(listener_.fd, nullptr, nullptr);
+      if (fd < 0) return;
+      if (read_line(fd)) write_text(fd, "ok\n");
+      while (next < script_.size() && read_line(fd)) {
+        ++lines_;
+        const protocol::ControlOutcome& outcome = script_[next++];
+        write_text(fd, protocol::outcome_line(outcome));
+        if (std::holds_alternative<protocol::ControlOutcome::Final>(outcome.value)) break;
+      }
+      ::close(fd);
+    }
+  }
+
+  protocol::LoopbackListener listener_;
+  std::vector<protocol::ControlOutcome> script_;
+  std::atomic<std::size_t> lines_{0};
+  std::thread thread_;
+};
+
+TEST(LiveEditorControl, APatientClientAsksAgainOnlyWhatDidNotLand) {
+  using Outcome = protocol::ControlOutcome;
+  const auto at = [](std::uint64_t revision) {
+    protocol::ProjectVersion version;
+    version.revision = revision;
+    return version;
+  };
+  const auto ok = [&](std::uint64_t revision) { return Outcome{Outcome::Versioned{protocol::Reply{protocol::Reply::Ok{}}, at(revision)}}; };
+  const Outcome withdrawn{Outcome::Plain{protocol::Reply::refused(std::string(protocol::control::kNoAnswer))}};
+  const Outcome unknown{Outcome::Final{protocol::Reply::refused(std::string(protocol::control::kUnknownOutcome))}};
+  const Outcome nothing{Outcome::Plain{protocol::Reply::refused("nothing to undo")}};
+  struct Case {
+    const char* name;
+    // What the port answers after the first read (at revision 7) to the
+    // undo and whatever the client asks after it.
+    std::vector<Outcome> answers;
+    bool served;
+    std::size_t late;
+    // Request lines after the first read.
+    std::size_t asked;
+  };
+  const std::vector<Case> cases = {
+      {"answered at once", {ok(8)}, true, 0, 1},
+      {"withdrawn unanswered, then answered", {withdrawn, ok(8)}, true, 1, 2},
+      {"its outcome unknown; the re-read finds it landed", {unknown, ok(8)}, true, 1, 2},
+      {"its outcome unknown; the re-read finds it did not", {unknown, ok(7), ok(8)}, true, 1, 3},
+      {"twice late", {withdrawn, unknown, ok(7), ok(8)}, true, 2, 4},
+      {"refused otherwise: not asked again", {nothing}, false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Outcome> script{ok(7)};
+    script.insert(script.end(), c.answers.begin(), c.answers.end());
+    ScriptedPort port(script);
+    ASSERT_NE(port.port(), 0);
+    Control control(port.port(), "token");
+    (void)control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false);
+    std::size_t late = 0;
+    const protocol::Reply reply = control.ask_patiently(protocol::Request{protocol::Edit{protocol::Edit::Undo{}}}, true, late);
+    EXPECT_EQ(!std::holds_alternative<protocol::Reply::Refused>(reply.value), c.served) << refusal_of(reply);
+    EXPECT_EQ(late, c.late);
+    EXPECT_EQ(port.lines(), 1 + c.asked);
+  }
 }
 
 }  // namespace
