@@ -66,6 +66,13 @@ void Band::layout(domain::layout::Measure& measure) {
   if (kind == BandKind::Inspector) {
     const auto column = resolved.get(role_id("inspector"));
     content_height = column ? column->height : 0.0F;
+    // The viewport was placed for the content as it was: a column that has
+    // become shorter than where it was scrolled to (another selection, or
+    // none) is scrolled back to its own end, not shown past it.
+    if (viewport && scroll > std::max(content_height - viewport->second, 0.0F)) {
+      apply_viewport();
+      resolved = domain::layout::resolve(scene, measure);
+    }
   }
   if (reveal_focus) {
     reveal_focus = false;

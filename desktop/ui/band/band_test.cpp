@@ -1,5 +1,7 @@
 #include "ui/band/band.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "domain/scene/appearance_setters.hpp"
@@ -148,6 +150,10 @@ TEST(BandGeometry, ViewportClampsScrollAndMovesTheColumn) {
   band.apply_viewport();
   EXPECT_EQ(band.scroll, 200.0F);
   testing::FixedAdvanceMeasure measure;
+  // Content as tall as it was said to be, so that laying it out keeps the
+  // scroll.
+  Builder builder(band.scene, band.roles, Palette::light());
+  (void)builder.frame(role_id("inspector"), "inspector/filler", domain::LayoutDirection::Vertical, 280.0F, 600.0F, 0.0F);
   band.needs_layout = true;
   band.layout(measure);
   EXPECT_EQ(band.bounds(role_id("inspector"))->y, -200.0F + 0.0F * band.content_height);
@@ -156,6 +162,36 @@ TEST(BandGeometry, ViewportClampsScrollAndMovesTheColumn) {
   move_node(band.scene, role_id("inspector/document"), 0, 999);
   band.layout(measure);
   EXPECT_EQ(band.resolved, before);
+}
+
+// A column scrolled to its end that is rebuilt shorter (another selection,
+// or none) shows its own end, not the empty space past it.
+TEST(BandGeometry, AColumnRebuiltShorterIsScrolledBackWithinIt) {
+  struct Case {
+    const char* name;
+    BandModel next;
+  };
+  BandModel one_fill = frame_model();
+  one_fill.selection->common.fills = std::vector<domain::Paint>{solid(1, 0, 0)};
+  one_fill.selection->common.effects.reset();
+  const Case cases[] = {
+      {"nothing selected: the document section", BandModel{}},
+      {"a frame with fewer rows", one_fill},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inspector in(frame_model(), {280.0F, 300.0F});
+    in.band.pointer(PointerEvent::scroll(1e9F, 10.0F, 10.0F));
+    in.band.layout(in.measure);
+    const float long_end = in.band.scroll;
+    ASSERT_GT(long_end, 0.0F);
+    in.model = c.next;
+    ASSERT_TRUE(in.rebuild());
+    const float end = std::max(in.band.content_height - 300.0F, 0.0F);
+    ASSERT_LT(end, long_end);
+    EXPECT_EQ(in.band.scroll, end);
+    EXPECT_EQ(in.box("inspector").y, -end) << "the column is drawn where it is scrolled to";
+  }
 }
 
 TEST(BandGeometry, InspectorControlScrolledAboveTheClipIsNotHit) {
