@@ -124,7 +124,20 @@ std::optional<Bands::Routed> Bands::docked_key(const ui::KeyEvent& event) {
   routed.consumed = true;
   if (band_has_keys(inspector_)) {
     if (!tab || !at_band_boundary(inspector_, shift)) {
+      const bool committing = event.key == KeyName::Enter && inspector_.editing;
       routed.intents = inspector_key(event);
+      // Enter puts what a field holds into the document and gives the keys
+      // back to the canvas, where the next letter picks a tool again; a
+      // refused value keeps its field for another try.
+      const bool refused =
+          std::ranges::any_of(routed.intents, [](const Intent& i) { return i.is<Intent::AbortGesture>(); });
+      if (committing && !inspector_.editing && !refused) {
+        append_intents(routed.intents, inspector_.blur_for_host());
+        inspector_.apply_visual_states();
+        inspector_.needs_layout = true;
+        if (keyboard_holder_ == BandSlot::Inspector) keyboard_holder_.reset();
+        tab_focus_ = false;
+      }
       return routed;
     }
     // Leaving the inspector keeps what its field holds; forward, the

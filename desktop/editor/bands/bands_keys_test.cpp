@@ -2,8 +2,10 @@
 // real document, history and text engine: Tab and Shift+Tab walking the
 // focus from band to band, tool letters on a focused tool button, undo and
 // redo while an inspector control has the focus, taking the keyboard from
-// every band; and the device picker, the recent devices and the tool
-// flyouts' press and hold reached through the window's own input road.
+// every band, Enter in a field giving the keys back to the canvas and a
+// click right after typing acting on what the typing enabled; and the
+// device picker, the recent devices and the tool flyouts' press and hold
+// reached through the window's own input road.
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
+#include "domain/scene/appearance_setters.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/prototype_intents.hpp"
@@ -73,6 +76,49 @@ class PanelKeys : public ::testing::Test {
     }
     return done();
   }
+
+  // A person's input through the window's own road, in window points.
+  void pointer_to(float x, float y) { Testing::route(*window, shell::events::CursorMoved{x, y}); }
+  void button(bool pressed) { Testing::route(*window, shell::events::MouseInput{pressed}); }
+  void click_at(base::Vec2 at) {
+    pointer_to(at.x, at.y);
+    button(true);
+    button(false);
+    window->sync_bands();
+  }
+  void drag(base::Vec2 from, base::Vec2 to) {
+    pointer_to(from.x, from.y);
+    button(true);
+    for (int step = 1; step <= 4; ++step) {
+      pointer_to(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+    }
+    button(false);
+    window->sync_bands();
+  }
+  void press(shell::LogicalKey key) {
+    std::optional<std::string> text;
+    if (const auto* typed = std::get_if<std::string>(&key)) text = *typed;
+    Testing::route(*window, shell::events::KeyboardInput{std::move(key), std::move(text), true});
+    window->sync_bands();
+  }
+  void type(std::string_view text) {
+    for (const char c : text) press(std::string(1, c));
+  }
+  // The middle of the inspector's `role` in window points, the inspector
+  // wheeled until it shows whole; none when it never does.
+  std::optional<base::Vec2> inspector_spot(std::string_view role) {
+    const ui::Rect column = bands().inspector_rect();
+    for (int notches = 0; notches < 100; ++notches) {
+      const std::optional<ui::Rect> box = inspector().bounds(ui::role_id(role));
+      if (box && box->y >= 0.0F && box->y + box->height <= column.height) {
+        return base::Vec2{column.x + box->x + box->width / 2, column.y + box->y + box->height / 2};
+      }
+      (void)window->band_pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
+      window->sync_bands();
+    }
+    return std::nullopt;
+  }
+  const domain::Scene& scene() { return *window->document().scene(*window->open_scene()); }
 
   domain::NodeId a, b;
   std::unique_ptr<EditorWindow> window;
@@ -255,6 +301,56 @@ TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
   // The chosen item's slot reached the selected node's property.
   EXPECT_NE(window->document().scene(*window->open_scene())->node(a)->blend_mode, domain::BlendMode::Normal);
   EXPECT_EQ(window->document().scene(*window->open_scene())->node(b)->blend_mode, domain::BlendMode::Normal);
+}
+
+// Enter puts a field's value into the document and gives the keys back to
+// the canvas: F then picks the frame tool and a drag on the canvas draws a
+// frame. A refused value keeps its field.
+TEST_F(PanelKeys, EnterInAFieldGivesTheKeysBackSoFPicksTheFrameToolAndADragDrawsOne) {
+  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  click_at(*x_field);
+  ASSERT_TRUE(inspector().editing);
+  press(shell::NamedKey::backspace);
+  press(shell::NamedKey::backspace);
+  type("x");
+  press(shell::NamedKey::enter);
+  EXPECT_TRUE(bands().holds_keyboard()) << "\"Invalid value\" keeps the field";
+  press(shell::NamedKey::escape);
+
+  click_at(*x_field);
+  ASSERT_TRUE(inspector().editing);
+  press(shell::NamedKey::backspace);
+  press(shell::NamedKey::backspace);
+  type("64");
+  press(shell::NamedKey::enter);
+  EXPECT_EQ(scene().node(a)->transform.translation.x, 64.0F);
+  EXPECT_FALSE(bands().holds_keyboard());
+  EXPECT_FALSE(inspector().focused.has_value());
+
+  type("f");
+  EXPECT_EQ(window->tool(), protocol::Tool::Frame);
+  const std::size_t nodes = scene().nodes().size();
+  drag({400.0F, 400.0F}, {500.0F, 480.0F});
+  EXPECT_EQ(scene().nodes().size(), nodes + 1) << "the drag drew a frame";
+}
+
+// A click on a button that the text being typed enables (a style's name
+// for "From selection") acts the first time: the press that ends the edit
+// is the button's once the panel shows what the edit made of it.
+TEST_F(PanelKeys, AClickRightAfterTypingAStyleNameCreatesTheStyle) {
+  const std::optional<base::Vec2> name = inspector_spot("inspector/styles/name");
+  ASSERT_TRUE(name.has_value());
+  click_at(*name);
+  ASSERT_TRUE(inspector().editing);
+  type("Brand");
+  const std::optional<base::Vec2> create = inspector_spot("inspector/styles/color/create");
+  ASSERT_TRUE(create.has_value());
+  ASSERT_TRUE(inspector().editing) << "the field still holds the typed name";
+  const std::size_t styles = window->document().styles().size();
+  click_at(*create);
+  ASSERT_EQ(window->document().styles().size(), styles + 1) << "one click made the style";
+  EXPECT_FALSE(inspector().editing);
 }
 
 // ---------------------------------------------------------------- devices
@@ -518,3 +614,4 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
 }  // namespace
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window
+

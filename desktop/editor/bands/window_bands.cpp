@@ -157,7 +157,20 @@ bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
   // A press that closes a menu or a list starts no hold.
   const bool nothing_open = !bands_.floating_open() && !bands_.project_menu_open() && !flyouts_.shape_open &&
                             !flyouts_.move_open;
+  const bool editing = bands_.inspector().editing;
   Bands::Routed routed = bands_.pointer(event);
+  // A press that ended a field's edit and found no control under it may
+  // have been aimed at one the edit itself enables ("From selection" once a
+  // style has a name): once the panel shows what the edit made, the press
+  // is offered again.
+  if (event.kind == Kind::Press && routed.consumed && editing && !bands_.inspector().editing &&
+      !bands_.inspector().pressed && bands_.inspector_rect().contains(event.x, event.y)) {
+    apply_band_intents(std::exchange(routed.intents, {}));
+    sync_bands();
+    Bands::Routed again = bands_.pointer(event);
+    routed.intents = std::move(again.intents);
+    routed.redraw = routed.redraw || again.redraw;
+  }
   follow_tool_flyouts(flyouts_, bands_);
   // A press on a tool button that left its list closed (not its chevron)
   // starts the hold that opens the list; its release or a leave ends it.
