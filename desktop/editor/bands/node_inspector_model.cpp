@@ -96,6 +96,12 @@ void fill_box(inspector::CommonModel& c, const NodeInspectorInputs& in, const do
   c.width = width;
   c.height = height;
   c.resolved_size = inspector::SizePair{width, height};
+  // A handle resize scales the node: the size it was laid out at, as its
+  // parent holds it (a mirrored axis is as long).
+  if (in.scene.kind() == domain::SceneKind::TwoD) {
+    c.resolved_size.width *= std::abs(node.transform.scale.x);
+    c.resolved_size.height *= std::abs(node.transform.scale.y);
+  }
   c.rotation = z_rotation_degrees(node.transform.rotation);
   if (const std::optional<base::Vec2> size = stored.data.stored_size()) {
     c.stored_size = inspector::SizePair{size->x, size->y};

@@ -92,6 +92,18 @@ TEST(NodeInspectorModel, TheBoxIsWhatTheCanvasShowsOfTheNode) {
   EXPECT_EQ(scaled.common.stored_size->width, 40.0F);
   EXPECT_EQ(scaled.common.resolved_size.width, 40.0F);
   EXPECT_TRUE(scaled.common.nested);
+
+  // A side handle dragged scales the node itself: its resolved size is the
+  // one it now has in its parent, its stored size its own.
+  SceneFixture resized_page;
+  domain::Node resized = sd::at(sd::frame(100, 50), 0, 0);
+  resized.transform.scale = base::Vec3{-1.0F, 1.4F, 1.0F};
+  const domain::NodeId resized_id = resized_page.add(std::move(resized));
+  const SelectionModel handled = model_of(document_of(resized_page.scene), resized_id);
+  EXPECT_EQ(handled.common.resolved_size.width, 100.0F) << "a mirrored axis keeps its length";
+  EXPECT_NEAR(handled.common.resolved_size.height, 70.0F, 1e-4);
+  ASSERT_TRUE(handled.common.stored_size.has_value());
+  EXPECT_EQ(handled.common.stored_size->height, 50.0F);
 }
 
 TEST(NodeInspectorModel, AThreeDSceneKeepsTheTransformAndLeavesEffectsOut) {
