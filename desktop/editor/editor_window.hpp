@@ -1556,13 +1556,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::optional<InspectorExportJob> inspector_export_;
   std::optional<ExportStatus> export_status_;
   // ---------------------- Exports: node road, PDF road, inspector (state)
-  // What the export section's destination, path and replace rows hold.
+  // What the export section's destination, path and replace rows hold;
+  // the path is each node's own, the one typed for it or its default.
   struct ExportForm {
     std::uint64_t destination = 0;
-    std::string path = "exports/Export.png";
+    std::map<domain::NodeId, std::string> paths;
     bool replace = false;
   };
   ExportForm export_form_;
+  // The export target's path: typed for it, else its default.
+  [[nodiscard]] std::string inspector_export_path() const;
   // The PDF job: a raster per effect snapshot, rendered now.
   std::expected<ExportJob::Pdf, std::string> render_pdf_effects(const PendingExport& pending);
   // The export's job is with the worker: what it prepared is released.

@@ -40,7 +40,7 @@ struct EditorWindow::BandTesting {
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
   static protocol::Event omnibar_context(const EditorWindow& w) { return w.omnibar_context(); }
   static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
-  static std::string export_path(const EditorWindow& w) { return w.export_form_.path; }
+  static std::size_t typed_export_paths(const EditorWindow& w) { return w.export_form_.paths.size(); }
   static std::uint64_t layer_row_builds(const EditorWindow& w) { return w.layer_row_builds_; }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
@@ -138,7 +138,7 @@ TEST(WindowBandDefaults, ANewWindowEditsNoFieldAndBuildsItsPanelsOnTheFirstSync)
   EXPECT_TRUE(window->bands().left_panel_shown());
   EXPECT_EQ(window->bands().left_panel_model(), nullptr);
   EXPECT_EQ(window->bands().left_panel().height, 1002.0F);
-  EXPECT_EQ(Testing::export_path(*window), "exports/Export.png");
+  EXPECT_EQ(Testing::typed_export_paths(*window), 0U) << "every node starts at its own default export path";
   Testing::size(*window, 1200, 800, 1.0);
   window->sync_bands();
   EXPECT_NE(window->bands().left_panel_model(), nullptr);

@@ -39,6 +39,11 @@ struct EditorWindow::ExportTesting {
   static bool busy(const EditorWindow& w) { return w.gpu_stage_busy(); }
   static std::optional<PendingPersistence>& persistence(EditorWindow& w) { return w.work_.pending_persistence(); }
   static bool inspector_waiting(const EditorWindow& w) { return w.inspector_export_.has_value(); }
+  // The path the export section shows; "<no section>" without one.
+  static std::string export_path(const EditorWindow& w) {
+    const std::optional<BandExportSection> section = w.band_export_section();
+    return section ? section->path : "<no section>";
+  }
   static void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
     w.session_.put_open_scene(scene);
     w.session_.put_selection(std::move(selection));
@@ -625,6 +630,47 @@ TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsSt
   window_->apply_band_intents({ui::Intent{ui::Intent::RunExport{0}}});
   EXPECT_EQ(window_->inspector_export_rows()->status, "a gizmo drag is in progress");
   Access::gizmo_drag(*window_) = false;
+}
+
+// The export section shows each node's own path: the one typed for it, else
+// its name made portable in "exports" with its format's extension; choosing
+// another format renames the extension.
+TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsFormat) {
+  struct Named {
+    const domain::NodeId* node;
+    std::string name;
+    std::string path;
+  };
+  const Named named[] = {
+      {&card_, "Card: Q3?", "exports/Card- Q3-.pdf"},
+      {&hero_, "Hero", "exports/Hero.png"},
+      {&tower_, " . ", "exports/Export.png"},
+  };
+  for (const Named& n : named) {
+    SCOPED_TRACE(n.name);
+    (void)window_->apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
+    ASSERT_EQ(window_->document().scene(scene_)->node(*n.node)->name, n.name);
+    Access::show(*window_, scene_, {*n.node});
+    EXPECT_EQ(Access::export_path(*window_), n.path);
+  }
+
+  // A path typed for the hero is the hero's alone.
+  Access::show(*window_, scene_, {hero_});
+  window_->apply_band_intents({ui::Intent{ui::Intent::SetExportPath{"site/hero.png", 0}}});
+  EXPECT_EQ(Access::export_path(*window_), "site/hero.png");
+  Access::show(*window_, scene_, {card_});
+  EXPECT_EQ(Access::export_path(*window_), "exports/Card- Q3-.pdf");
+
+  // WebP chosen for the hero's first setting: the setting and the path's
+  // extension follow; so does a name never typed.
+  for (const auto& [node, path] : {std::pair{hero_, "site/hero.webp"}, std::pair{card_, "exports/Card- Q3-.webp"}}) {
+    Access::show(*window_, scene_, {node});
+    window_->apply_band_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
+    EXPECT_EQ(window_->document().scene(scene_)->node(node)->exports.front().format, domain::ExportFormat::Webp);
+    EXPECT_EQ(Access::export_path(*window_), path);
+  }
+  Access::show(*window_, scene_, {hero_, card_});
+  EXPECT_EQ(Access::export_path(*window_), "<no section>");
 }
 
 // ---------------------------------------------------------- gizmo drag

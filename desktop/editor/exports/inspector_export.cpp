@@ -4,8 +4,12 @@
 // made from, and "export publish", which hands one export of the node to
 // the same export road a control client takes. Its answer arrives on the
 // window's own channel and `poll_export_worker` turns it into the status.
+// Each node has its own export path: the one typed for it, else its name in
+// "exports"; a format chosen for it renames the path's extension.
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -13,8 +17,10 @@
 #include <spdlog/spdlog.h>
 
 #include "base/hash/siphash.hpp"
+#include "base/text/format.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "domain/scene/scene.hpp"
+#include "domain/scene/wire_names.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/exports/export_roads.hpp"
 
@@ -55,7 +61,43 @@ std::optional<protocol::Property> export_row_property(const ui::Intent& intent, 
   return P{P::ExportSetting{rows.fingerprint, edit->index, setting.format, setting.scale, setting.suffix}};
 }
 
+// `path` with its file's extension (what follows the last "." of its last
+// component, added when there is none) made `format`'s.
+std::string with_extension(std::string path, domain::ExportFormat format) {
+  const std::size_t file = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot != std::string::npos && (file == std::string::npos || dot > file)) path.resize(dot);
+  return fmt::format("{}.{}", path, domain::to_wire(format));
+}
+
+// The file a node is exported to until a path is typed for it: its name,
+// made portable, in "exports", with its first setting's extension.
+std::string default_export_path(const domain::Node& node) {
+  std::string stem;
+  for (std::size_t i = 0; i < node.name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(node.name[i]);
+    // U+0080 to U+009F are control characters too: 0xC2 0x80 to 0xC2 0x9F.
+    const bool c1 = byte == 0xC2 && i + 1 < node.name.size() && static_cast<unsigned char>(node.name[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(node.name[i + 1]) <= 0x9F;
+    if (c1) ++i;
+    const bool unportable = c1 || byte < 0x20 || byte == 0x7F || std::string_view("<>:\"|?*/\\").contains(node.name[i]);
+    stem.push_back(unportable ? '-' : node.name[i]);
+  }
+  while (!stem.empty() && (stem.back() == ' ' || stem.back() == '.')) stem.pop_back();
+  if (stem.empty()) stem = "Export";
+  return with_extension("exports/" + stem,
+                        node.exports.empty() ? domain::ExportFormat::Png : node.exports.front().format);
+}
+
 }  // namespace
+
+std::string EditorWindow::inspector_export_path() const {
+  const std::optional<domain::NodeId> target = inspector_export_target();
+  if (!target) return {};
+  const auto typed = export_form_.paths.find(*target);
+  if (typed != export_form_.paths.end()) return typed->second;
+  return default_export_path(*session_.document().scene(*session_.open_scene())->node(*target));
+}
 
 std::uint64_t EditorWindow::export_context_fingerprint() const {
   std::vector<std::uint8_t> bytes;
@@ -199,7 +241,9 @@ bool EditorWindow::BandIntents::choose_export_destination(EditorWindow& w, const
 }
 
 bool EditorWindow::BandIntents::set_export_path(EditorWindow& w, const I::SetExportPath& path) {
-  w.export_form_.path = path.text;
+  if (const std::optional<domain::NodeId> target = w.inspector_export_target()) {
+    w.export_form_.paths.insert_or_assign(*target, path.text);
+  }
   return true;
 }
 
@@ -213,17 +257,24 @@ bool EditorWindow::BandIntents::export_row(EditorWindow& w, const ui::Intent& in
   if (!rows) return true;
   const std::optional<protocol::Property> property = export_row_property(intent, *rows);
   if (!property) return true;
+  // The node's path as it reads before the edit: a new format renames its
+  // file's extension.
+  const std::optional<domain::NodeId> target = w.inspector_export_target();
+  const std::string path = w.inspector_export_path();
   const protocol::Reply reply = w.edit_inspector_exports(*property);
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::info("inspector export refused reason={}", refused->message);
+  } else if (const auto* setting = std::get_if<protocol::Property::ExportSetting>(&property->value);
+             setting != nullptr && target && intent.get_if<ui::Intent::EditExport>()->sub_kind == 2) {
+    w.export_form_.paths.insert_or_assign(*target, with_extension(path, setting->format));
   }
   return true;
 }
 
 bool EditorWindow::BandIntents::run_export(EditorWindow& w, const I::RunExport& run) {
-  const protocol::Reply reply = w.publish_inspector_export(protocol::Property::ExportPublish{
-      w.export_context_fingerprint(), run.index, w.export_form_.destination, w.export_form_.path,
-      w.export_form_.replace});
+  const protocol::Reply reply = w.publish_inspector_export(
+      protocol::Property::ExportPublish{w.export_context_fingerprint(), run.index, w.export_form_.destination,
+                                        w.inspector_export_path(), w.export_form_.replace});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::info("inspector export refused reason={}", refused->message);
   }
@@ -234,7 +285,7 @@ std::optional<BandExportSection> EditorWindow::band_export_section() const {
   std::optional<InspectorExportRows> rows = inspector_export_rows();
   if (!rows) return std::nullopt;
   return BandExportSection{std::move(rows->settings), std::move(rows->roots), export_form_.destination,
-                           export_form_.path,         export_form_.replace,   std::move(rows->status)};
+                           inspector_export_path(),   export_form_.replace,   std::move(rows->status)};
 }
 
 }  // namespace florn::renderer::window
