@@ -4,7 +4,10 @@
 // one Ctrl+Z and Ctrl+S save the earlier scene file byte for byte; a row
 // dragged in the layer panel saves the new order; the font picker opened
 // from a text's family row sets the saved family; the family row shows the
-// selected text's own family; a frame's fractional X shows rounded.
+// selected text's own family; a frame's fractional X shows rounded; Enter
+// in a field gives the keys back to the canvas and a click right after
+// typing acts; the inspector keeps its place through a commit and shows
+// its top with nothing selected; each node exports under its own path.
 
 #include <signal.h>
 
@@ -158,10 +161,16 @@ class InspectorEndToEnd : public LiveEditor {
     return run;
   }
 
+  // `document` saved as "layers.florn", then opened as `open_layers` does.
+  Opened open_saved(const domain::Document& document, const std::string& tag) const {
+    EXPECT_TRUE(store()->save(at("layers.florn"), document, nullptr));
+    return open_layers(tag);
+  }
+
   // The panels laid out as the window lays them out for this document and
   // selection.
   struct Places {
-    std::vector<ui::Rect> rows;  // the layer rows, top to bottom
+    std::vector<ui::Rect> rows;  // every layer row, top to bottom
     std::optional<ui::Rect> opacity;
     ui::Rect column;  // the inspector
   };
@@ -179,10 +188,10 @@ class InspectorEndToEnd : public LiveEditor {
     }
     Places out;
     const ui::Rect left = bands.left_panel_rect();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0;; ++i) {
       auto row = bands.left_panel().bounds(fmt::format("left-panel/row/{}", i));
-      EXPECT_TRUE(row.has_value()) << "row " << i;
-      if (row) out.rows.push_back(ui::Rect{row->x + left.x, row->y + left.y, row->width, row->height});
+      if (!row) break;
+      out.rows.push_back(ui::Rect{row->x + left.x, row->y + left.y, row->width, row->height});
     }
     const ui::Rect right = bands.inspector_rect();
     out.column = right;
@@ -722,6 +731,181 @@ TEST_F(InspectorEndToEnd, TheFamilyRowShowsTheSelectedTextsOwnFamily) {
   settle(window, *field);
   EXPECT_EQ(look(window, *field), inter) << "the first text's family row reads differently the second time";
   editor->kill(SIGTERM);
+}
+
+
+// ------------------------------------------- where keys and clicks go
+
+// Enter in the X field puts the typed place into the document and gives
+// the keys back to the canvas: F then picks the frame tool and a drag on
+// the canvas draws a frame. A click on "From selection" right after typing
+// a style's name, without Enter, makes that style.
+TEST_F(InspectorEndToEnd, EnterInTheXFieldLeavesFAndADragToTheCanvasAndAClickAfterTypingAStyleNameActs) {
+  const Prepared p = prepared_document();
+  Opened run = open_saved(p.document, "keys");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const std::pair<float, float> size = *run.size;
+
+  const Places shown = places(p.document, p.scene, {}, size);
+  ASSERT_EQ(shown.rows.size(), 3u);
+  const ui::Rect row_b = shown.rows[1];
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row_b), mid_y(row_b)}, {p.b})) << editor.output();
+  renderer::window::BandsSource source = window_bands_source(p.document, window);
+  const std::vector<domain::NodeId> b_alone{p.b};
+  source.selection = b_alone;
+  const std::optional<ui::Rect> x_field = wheel_inspector_to(window, source, "inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  retype(window, *x_field, "10");
+  ASSERT_TRUE(editor.wait_for_log("field edited field=x value=10")) << editor.output();
+
+  keys(window, {"f"});
+  ASSERT_TRUE(editor.wait_for_log("tool changed tool=frame")) << editor.output();
+  // Left of the frames, clear of every panel and of the omnibar.
+  const float left = renderer::window::Bands::kPanelWidth + 40.0F;
+  drag(window, {left, size.second - 280.0F}, {left + 90.0F, size.second - 200.0F}, 6);
+  const auto drawn_by = Clock::now() + kPatience;
+  std::vector<domain::NodeId> drawn;
+  while (Clock::now() < drawn_by) {
+    drawn = run.control->selected();
+    if (drawn.size() == 1 && drawn.front() != p.b) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(drawn.size(), 1u) << editor.output();
+  ASSERT_NE(drawn.front(), p.b) << "the drag drew a frame, which is selected" << editor.output();
+
+  // B again, its row found among the rows of the document as saved now;
+  // its style name typed, then one click on "From selection".
+  ASSERT_TRUE(save(editor, window)) << editor.output();
+  const domain::Document with_frame = saved();
+  const std::vector<domain::NodeId>& stack = with_frame.scene(p.scene)->node(with_frame.scene(p.scene)->root())->children;
+  ASSERT_EQ(stack.size(), 4u) << "A, B, C and the frame drawn";
+  const Places rows = places(with_frame, p.scene, {}, size);
+  // The rows list the topmost first.
+  const auto b_index = static_cast<std::size_t>(std::find(stack.begin(), stack.end(), p.b) - stack.begin());
+  ASSERT_EQ(rows.rows.size(), stack.size());
+  const ui::Rect row_b_now = rows.rows[stack.size() - 1 - b_index];
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row_b_now), mid_y(row_b_now)}, {p.b})) << editor.output();
+  int notches = 0;
+  const std::optional<ui::Rect> create = wheel_inspector_to(window, source, "inspector/styles/color/create", &notches);
+  ASSERT_TRUE(create.has_value());
+  const std::optional<ui::Rect> name = inspector_box(source, notches, "inspector/styles/name");
+  ASSERT_TRUE(name.has_value());
+  click(window, mid_x(*name), mid_y(*name));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  type(window, "Brand");
+  click(window, mid_x(*create), mid_y(*create));
+  ASSERT_TRUE(save(editor, window)) << editor.output();
+  const domain::Document document = saved();
+  const domain::Scene* scene = document.scene(p.scene);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->node(p.b)->transform.translation.x, 10.0F);
+  bool made = false;
+  for (const auto& [id, style] : document.styles()) made = made || style.name == "Brand";
+  EXPECT_TRUE(made) << "one click made the style" << editor.output();
+  editor.kill(SIGTERM);
+}
+
+// ----------------------------------------------- the inspector's place
+
+// "Welcome", stroked and exported as PDF, and "Settings", exported as
+// PNG: frames with a long inspector.
+struct Exporting {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  domain::NodeId welcome, settings;
+};
+
+Exporting exporting_document() {
+  Exporting e;
+  domain::Scene scene = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (const bool first : {true, false}) {
+    domain::Frame box = domain::Frame::with_size(120, 80);
+    box.fill = domain::Paint::one({0.2F, 0.4F, 0.9F, 1.0F});
+    box.strokes = {domain::Stroke::solid({0.0F, 0.0F, 0.0F, 1.0F}, 1.0F)};
+    domain::Node frame = renderer::scene_draw::new_node_owned_name(first ? "Welcome" : "Settings", domain::NodeData{box});
+    frame.transform.translation = {first ? 0.0F : 200.0F, 0, 0};
+    frame.exports = {domain::ExportSetting{first ? domain::ExportFormat::Pdf : domain::ExportFormat::Png, 1.0F, ""}};
+    (first ? e.welcome : e.settings) = frame.id;
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(frame), kEnd).has_value());
+  }
+  e.scene = e.document.add_scene(std::move(scene));
+  return e;
+}
+
+// Wheeled down a long inspector, a committed stroke weight leaves it where
+// it was; each node's Export writes the path that node shows (its own
+// name, its own format); and with nothing selected the document section
+// shows from the top.
+TEST_F(InspectorEndToEnd, TheInspectorKeepsItsPlaceThroughACommitShowsEachNodesOwnExportPathAndItsTopWhenEmpty) {
+  const Exporting e = exporting_document();
+  Opened run = open_saved(e.document, "place");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const std::pair<float, float> size = *run.size;
+  // The layer rows read Settings, Welcome.
+  const Places shown = places(e.document, e.scene, {}, size);
+  ASSERT_EQ(shown.rows.size(), 2u);
+  const ui::Rect row_settings = shown.rows[0], row_welcome = shown.rows[1];
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row_welcome), mid_y(row_welcome)}, {e.welcome}))
+      << editor.output();
+
+  renderer::window::BandsSource source = window_bands_source(e.document, window);
+  std::vector<domain::NodeId> selection{e.welcome};
+  source.selection = selection;
+  const auto section = [](domain::ExportFormat format, std::string path, std::string status = "") {
+    return renderer::window::BandExportSection{{domain::ExportSetting{format, 1.0F, ""}}, {"Projects"}, 0,
+                                               std::move(path), false, std::move(status)};
+  };
+  source.export_section = section(domain::ExportFormat::Pdf, "exports/Welcome.pdf");
+
+  // The weight field wheeled into view; the rows above it as they look.
+  int notches = 0;
+  const std::optional<ui::Rect> weight = wheel_inspector_to(window, source, "inspector/stroke/0/width", &notches);
+  ASSERT_TRUE(weight.has_value());
+  ASSERT_GT(notches, 0);
+  const ui::Rect column = shown.column;
+  const ui::Rect above{column.x, column.y, column.width, std::max(weight->y - 8.0F - column.y, 8.0F)};
+  settle(window, above);
+  const auto before = look(window, above);
+  retype(window, *weight, "4");
+  ASSERT_TRUE(save(editor, window)) << editor.output();
+  EXPECT_EQ(saved().scene(e.scene)->node(e.welcome)->data.get_if<domain::Frame>()->strokes.front().width, 4.0F);
+  settle(window, above);
+  EXPECT_EQ(look(window, above), before) << "the inspector stayed where it was wheeled to";
+
+  // Welcome's Export writes its own name as PDF.
+  const std::optional<ui::Rect> publish = wheel_inspector_to(window, source, "inspector/export/0/publish");
+  ASSERT_TRUE(publish.has_value());
+  click(window, mid_x(*publish), mid_y(*publish));
+  ASSERT_TRUE(editor.wait_for_log("inspector export answered status=Exported exports/Welcome.pdf")) << editor.output();
+  EXPECT_TRUE(fs::exists(root() / "exports" / "Welcome.pdf"));
+
+  // Still wheeled down there, a click on the empty canvas leaves nothing
+  // selected: the document section shows from its top.
+  renderer::window::BandsSource empty = window_bands_source(e.document, window);
+  const std::optional<ui::Rect> header = inspector_box(empty, 0, "inspector/document/header");
+  ASSERT_TRUE(header.has_value());
+  ASSERT_TRUE(click_selects(*run.control, window,
+                            {renderer::window::Bands::kPanelWidth + 40.0F, size.second - 280.0F}, {}))
+      << editor.output();
+  EXPECT_TRUE(shows_ink(window, *header)) << "\"Document\" shows at the top";
+
+  // Settings' Export writes Settings as PNG, not Welcome's path.
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row_settings), mid_y(row_settings)}, {e.settings}))
+      << editor.output();
+  selection = {e.settings};
+  source.selection = selection;
+  source.export_section = section(domain::ExportFormat::Png, "exports/Settings.png");
+  const std::optional<ui::Rect> own = wheel_inspector_to(window, source, "inspector/export/0/publish");
+  ASSERT_TRUE(own.has_value());
+  click(window, mid_x(*own), mid_y(*own));
+  ASSERT_TRUE(editor.wait_for_log("inspector export answered status=Exported exports/Settings.png"))
+      << editor.output();
+  EXPECT_TRUE(fs::exists(root() / "exports" / "Settings.png"));
+  editor.kill(SIGTERM);
 }
 
 }  // namespace

@@ -798,9 +798,36 @@ bool LiveEditor::click_changes(std::uint64_t window, float x, float y, const ui:
   return changes(window, box, before, kPatience);
 }
 
+namespace {
+
+// One notch of the window's wheel scrolls the inspector 28 points.
+void wheel_mirror(renderer::window::Bands& bands, const renderer::window::BandsSource& source) {
+  const ui::Rect column = bands.inspector_rect();
+  (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
+  (void)bands.sync(source);
+}
+
+// Where the mirror's inspector shows `role` now, in window points.
+std::optional<ui::Rect> mirror_box(const renderer::window::Bands& bands, std::string_view role) {
+  const ui::Rect column = bands.inspector_rect();
+  const auto box = bands.inspector().bounds(ui::role_id(role));
+  if (!box) return std::nullopt;
+  return ui::Rect{box->x + column.x, box->y + column.y, box->width, box->height};
+}
+
+}  // namespace
+
+std::optional<ui::Rect> LiveEditor::inspector_box(const renderer::window::BandsSource& source, int notches,
+                                                  std::string_view role) {
+  renderer::window::Bands bands;
+  (void)bands.sync(source);
+  for (int i = 0; i < notches; ++i) wheel_mirror(bands, source);
+  return mirror_box(bands, role);
+}
+
 std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
                                                        const renderer::window::BandsSource& source,
-                                                       std::string_view role) {
+                                                       std::string_view role, int* wheeled) {
   renderer::window::Bands bands;
   (void)bands.sync(source);
   const ui::Rect column = bands.inspector_rect();
@@ -809,18 +836,16 @@ std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
   // Far enough for a frame's whole inspector with several export settings.
   constexpr int kMostNotches = 96;
   for (; notches < kMostNotches && !placed; ++notches) {
-    if (const auto box = bands.inspector().bounds(ui::role_id(role))) {
-      const ui::Rect at{box->x + column.x, box->y + column.y, box->width, box->height};
-      if (at.y >= column.y && at.y + at.height <= source.height) {
+    if (const std::optional<ui::Rect> at = mirror_box(bands, role)) {
+      if (at->y >= column.y && at->y + at->height <= source.height) {
         placed = at;
         break;
       }
     }
-    // One notch of the window's wheel scrolls the inspector 28 points.
-    (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
-    (void)bands.sync(source);
+    wheel_mirror(bands, source);
   }
   if (!placed) return std::nullopt;
+  if (wheeled != nullptr) *wheeled = notches;
   // Back to the top in one quick spin (going past it does nothing).
   move(window, mid_x(column), mid_y(column));
   run({"xdotool", "click", "--repeat", std::to_string(kMostNotches), "--delay", "15", "4"});

@@ -350,10 +350,16 @@ class LiveEditor : public ::testing::Test {
   // view: the window's inspector is wheeled back to its top, then down as
   // many notches as a mirror of the panels laid out from `source` needs
   // until `role` shows whole; its box in window points. None (and the
-  // window left as it was) when it never shows.
+  // window left as it was) when it never shows. `notches`, when given, is
+  // told how many notches down that took.
   [[nodiscard]] static std::optional<ui::Rect> wheel_inspector_to(std::uint64_t window,
                                                                   const renderer::window::BandsSource& source,
-                                                                  std::string_view role);
+                                                                  std::string_view role, int* notches = nullptr);
+  // Where a mirror of the panels laid out from `source`, its inspector
+  // wheeled `notches` notches down, shows `role` (window points); none when
+  // it has no such control.
+  [[nodiscard]] static std::optional<ui::Rect> inspector_box(const renderer::window::BandsSource& source,
+                                                             int notches, std::string_view role);
   // Waits until `box` shows at least `pixels` pixels apart from its
   // commonest colour (text or a drawn control) and then holds still;
   // whether it came within the patience.
