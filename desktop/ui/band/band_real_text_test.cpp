@@ -94,6 +94,39 @@ TEST(RealTextBand, InspectorCaptionsAreNeverCutThroughAWord) {
   }
 }
 
+// The export section's status line shows the whole of a long refusal, set
+// in the editor's own fonts: wrapped inside its field, which grows to hold
+// it, with the rows after it below.
+TEST(RealTextBand, TheExportStatusShowsAWholeRefusal) {
+  const std::string refusal =
+      "export path \"exports/Welcome.png\" is invalid: path must end in a lowercase .png, .jpeg, .webp or .pdf file name";
+  Shaper shaper;
+  testing::SquareIcons icons;
+  Band band(BandKind::Inspector);
+  band.viewport = {280.0F, 4000.0F};
+  BandModel model;
+  inspector::SelectionModel selection = inspector::SelectionModel::of_kind(inspector::SelectionKind::Frame);
+  selection.common.exports.resize(1);
+  selection.common.destinations = {"Projects"};
+  selection.common.export_status = refusal;
+  model.selection = selection;
+  band.rebuild(model, icons);
+  band.layout(shaper);
+  const NodeId field = role_id("inspector/export/status");
+  const NodeId value = role_id("inspector/export/status/value");
+  ASSERT_EQ(payload_of<domain::Text>(band.scene, value)->content(), refusal);
+  const auto field_box = band.bounds(field);
+  const auto value_box = band.bounds(value);
+  const auto caption_box = band.bounds(role_id("inspector/export/status/label"));
+  ASSERT_TRUE(field_box && value_box && caption_box);
+  EXPECT_GE(value_box->y, caption_box->y + caption_box->height) << "the text starts below its caption";
+  EXPECT_GT(value_box->height, 2 * 16.0F) << "on several lines";
+  EXPECT_GE(field_box->y + field_box->height, value_box->y + value_box->height) << "inside its field";
+  EXPECT_LE(value_box->x + value_box->width, field_box->x + field_box->width);
+  const domain::Text& text = *payload_of<domain::Text>(band.scene, value);
+  EXPECT_GE(value_box->height + 0.01F, shaper.text(text, true, value_box->width).height) << "no line is cut off";
+}
+
 TEST(RealTextBand, SearchCaretFollowsTheTypedText) {
   Shaper shaper;
   testing::SquareIcons icons;

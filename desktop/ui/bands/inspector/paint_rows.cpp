@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/text/format.hpp"
+#include "domain/scene/layout_setters.hpp"
 #include "ui/bands/inspector/sections.hpp"
 #include "ui/widgets/menu.hpp"
 #include "ui/widgets/paint_row.hpp"
@@ -85,6 +86,35 @@ std::string colour_caption(const domain::Rgba& colour) {
 // ---------------------------------------------------------------------------
 // Export
 
+namespace {
+
+// The status line says all of what the last export answered (a refusal
+// names the path and the rule it broke): its caption over its text, which
+// wraps onto as many lines as it takes, the field growing with it.
+void whole_status(Builder& b, const NodeId& field, float width) {
+  domain::AutoLayout column;
+  column.direction = LayoutDirection::Vertical;
+  column.padding = domain::Padding{6.0F, 9.0F, 6.0F, 9.0F};
+  column.gap = 2.0F;
+  column.cross = domain::CrossAlign::Start;
+  (void)domain::set_auto_layout(b.scene, field, column);
+  (void)b.scene.edit_node(field, [](domain::Node& n) {
+    n.sizing.height = domain::AxisSizing{domain::SizingMode::Hug, std::nullopt, std::nullopt};
+  });
+  const float lines = std::max(width - 18.0F, 0.0F);
+  (void)b.scene.edit_node(role_id(b.scene.node(field)->name + "/value"), [lines](domain::Node& n) {
+    domain::Text* text = n.data.get_if<domain::Text>();
+    if (text == nullptr) return;
+    text->resize = domain::TextResize::AutoHeight;
+    text->size.x = lines;
+    text->align = domain::TextAlign::Left;
+    text->truncate = domain::TextTruncate::None;
+    n.sizing = text_box_sizing(lines, std::nullopt);
+  });
+}
+
+}  // namespace
+
 void export_rows(RowContext& context, const SelectionModel& model) {
   Builder& b = context.builder;
   const CommonModel& c = model.common;
@@ -127,7 +157,9 @@ void export_rows(RowContext& context, const SelectionModel& model) {
   choice_row(context, model, "export/replace", "Replace existing", c.replace ? "On" : "Off",
              {{"Off", Intent::SetReplaceExisting{false}}, {"On", Intent::SetReplaceExisting{true}}});
   if (!c.export_status.empty()) {
-    b.labelled_field(context.parent, "inspector/export/status", "Status", width, c.export_status, false);
+    const NodeId status =
+        b.labelled_field(context.parent, "inspector/export/status", "Status", width, c.export_status, false);
+    whole_status(b, status, width);
   }
 }
 
