@@ -836,8 +836,8 @@ Exporting exporting_document() {
 
 // Wheeled down a long inspector, a committed stroke weight leaves it where
 // it was; each node's Export writes the path that node shows (its own
-// name, its own format); and with nothing selected the document section
-// shows from the top.
+// name, its own format), and a refusal shows whole in the Status row; and
+// with nothing selected the document section shows from the top.
 TEST_F(InspectorEndToEnd, TheInspectorKeepsItsPlaceThroughACommitShowsEachNodesOwnExportPathAndItsTopWhenEmpty) {
   const Exporting e = exporting_document();
   Opened run = open_saved(e.document, "place");
@@ -905,6 +905,30 @@ TEST_F(InspectorEndToEnd, TheInspectorKeepsItsPlaceThroughACommitShowsEachNodesO
   ASSERT_TRUE(editor.wait_for_log("inspector export answered status=Exported exports/Settings.png"))
       << editor.output();
   EXPECT_TRUE(fs::exists(root() / "exports" / "Settings.png"));
+
+  // A path that is no picture's: the refusal shows whole in the Status
+  // row, down to its last line.
+  source.export_section->status = "Exported exports/Settings.png";
+  const std::optional<ui::Rect> path = wheel_inspector_to(window, source, "inspector/export/path");
+  ASSERT_TRUE(path.has_value());
+  retype(window, *path, "exports/Settings.txt");
+  source.export_section->path = "exports/Settings.txt";
+  const std::optional<ui::Rect> again = wheel_inspector_to(window, source, "inspector/export/0/publish");
+  ASSERT_TRUE(again.has_value());
+  const std::string refused = "inspector export refused reason=";
+  click(window, mid_x(*again), mid_y(*again));
+  ASSERT_TRUE(editor.wait_for_log(refused)) << editor.output();
+  const std::string log = editor.output();
+  const std::size_t from = log.find(refused) + refused.size();
+  source.export_section->status = log.substr(from, log.find('\n', from) - from);
+  ASSERT_GT(source.export_section->status.size(), 60u) << "a refusal longer than a line";
+  int down = 0;
+  ASSERT_TRUE(wheel_inspector_to(window, source, "inspector/export/status", &down).has_value());
+  const std::optional<ui::Rect> said = inspector_box(source, down, "inspector/export/status/value");
+  ASSERT_TRUE(said.has_value());
+  ASSERT_GT(said->height, 32.0F) << "the mirror wraps it onto three lines or more";
+  const ui::Rect last_line{said->x, said->y + said->height - 14.0F, said->width, 12.0F};
+  EXPECT_TRUE(shows_ink(window, last_line, 8)) << "the refusal's last line shows";
   editor.kill(SIGTERM);
 }
 
