@@ -46,11 +46,9 @@ inline constexpr auto kPatience = std::chrono::seconds(120);
 // The blue of the "Box" a test's page holds, as the window shows it.
 inline constexpr std::array<int, 3> kBoxBlue{51, 102, 230};
 
-// No session bus for an editor under test: without an address D-Bus forks a
-// launcher (for SDL's start and the agent's keyring), and a sanitized
-// process whose other threads allocate meanwhile can hang in that child for
-// good (the sanitizer's allocator is not guarded across fork()).
-inline constexpr std::string_view kNoSessionBus = "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/florn-test-bus";
+// No session bus for an editor under test (see `kNoSessionBusAddress`).
+inline const std::string kNoSessionBus =
+    "DBUS_SESSION_BUS_ADDRESS=" + std::string(shell::testing::kNoSessionBusAddress);
 
 // The whole file; empty when it cannot be read.
 [[nodiscard]] std::string slurp(const std::filesystem::path& path);

@@ -80,6 +80,7 @@ std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing, con
     server->display_ = display;
     if (const char* before = getenv("DISPLAY")) server->display_before_ = before;
     setenv("DISPLAY", display.c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", std::string(kNoSessionBusAddress).c_str(), 0);
     return server;
   }
   return std::unexpected("no free X display number for Xvfb");

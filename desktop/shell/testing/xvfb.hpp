@@ -9,14 +9,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace florn::shell::testing {
 
+// No session bus for a window under test: without an address D-Bus forks a
+// launcher (for SDL's start and the agent's keyring), and a sanitized
+// process whose other threads allocate meanwhile can hang in that child for
+// good (the sanitizer's allocator is not guarded across fork()).
+inline constexpr std::string_view kNoSessionBusAddress = "unix:path=/nonexistent/florn-test-bus";
+
 class Xvfb {
  public:
   // Starts Xvfb (with -noreset) on a free display and points DISPLAY at it
-  // until it is destroyed. `missing` is set when no Xvfb program is
+  // until it is destroyed; a process without a session bus address is
+  // given `kNoSessionBusAddress`. `missing` is set when no Xvfb program is
   // installed. `screen` is the screen's size and depth. The server ends with
   // the thread that starts it, if that thread ends first.
   static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing,
