@@ -42,11 +42,8 @@
 
 #include "app/testing/live_editor.hpp"
 #include "application/raster/decode.hpp"
-#include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
-#include "infrastructure/format/testing/document_maker.hpp"
-#include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
 #include "smoke.hpp"
@@ -238,31 +235,6 @@ BENCHMARK(BM_EditorFirstWelcomeFrameWarmDriverCache)->Unit(benchmark::kMilliseco
 
 constexpr const char* kBlank = "blank.florn";
 
-// Twelve photographs' worth of distinct images, 640 × 480 each.
-florn::infrastructure::storage::testing::MapAssetSource::Assets page_images(std::vector<florn::domain::AssetId>& ids) {
-  florn::infrastructure::storage::testing::MapAssetSource::Assets assets;
-  for (std::uint32_t k = 0; k < 12; ++k) {
-    florn::application::raster::testing::PngSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.color_type = 2;
-    spec.samples.resize(std::size_t{spec.width} * spec.height * 3);
-    for (std::uint32_t y = 0; y < spec.height; ++y) {
-      for (std::uint32_t x = 0; x < spec.width; ++x) {
-        std::uint8_t* pixel = &spec.samples[(std::size_t{y} * spec.width + x) * 3];
-        pixel[0] = static_cast<std::uint8_t>(x * 255 / spec.width);
-        pixel[1] = static_cast<std::uint8_t>(y * 255 / spec.height);
-        pixel[2] = static_cast<std::uint8_t>(k * 20);
-      }
-    }
-    florn::application::raster::testing::Bytes bytes = florn::application::raster::testing::write_png(spec);
-    const florn::domain::AssetId id = florn::domain::AssetId::from_content(bytes);
-    ids.push_back(id);
-    assets.emplace(id, std::move(bytes));
-  }
-  return assets;
-}
-
 std::string page_package(std::size_t nodes) { return fmt::format("page-{}.florn", nodes); }
 
 class OpenRun : public florn::app::testing::LiveEditor {
@@ -331,13 +303,8 @@ class OpenRun : public florn::app::testing::LiveEditor {
     SetUp();
     if (server_ == nullptr) return "no Xvfb";
     (void)save_box_package(kBlank);
-    std::vector<florn::domain::AssetId> ids;
-    auto assets = std::make_shared<florn::infrastructure::storage::testing::MapAssetSource>(page_images(ids));
     for (const std::size_t nodes : {std::size_t{700}, std::size_t{10000}}) {
-      florn::infrastructure::format::testing::DocumentMaker maker(static_cast<std::uint32_t>(nodes));
-      florn::domain::Document document = florn::domain::Document::untitled();
-      document.add_scene(maker.design_page(nodes, ids));
-      if (!store()->save(at(page_package(nodes)), document, assets)) return "a page package was not saved";
+      (void)save_design_page_package(page_package(nodes), nodes);
     }
     display_ = XOpenDisplay(server_->display().c_str());
     if (display_ == nullptr) return "no display to read";

@@ -17,6 +17,11 @@
 // memory after every step; the counters give the mean of the first and of
 // the last quarter of the readings in MiB and their ratio, which stays near
 // 1 when nothing is kept per frame or per request.
+//
+// Beside them, memory at rest: the editor's resident memory on its welcome
+// screen and once a page of the given number of frames is open and the
+// window has stopped drawing, and what the open added over the package's
+// size on disk (at most 25 times it).
 
 #include <sys/types.h>
 
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <stdexcept>
@@ -68,13 +74,17 @@ void report_quarters(benchmark::State& state, const std::vector<std::uint64_t>& 
 
 bool refused(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
 
-// One run of the editor with a page of `nodes` frames open, ended (and its
+// What a run's page holds: grey frames in rows, or a designer's page of
+// cards (text, shadows, blurs, stars and photographs).
+enum class Page : std::uint8_t { Frames, Design };
+
+// One run of the editor with a page of `nodes` nodes open, ended (and its
 // folders removed) when the benchmark that made it is done.
 class SoakRun : public app::testing::LiveEditor {
  public:
   void TestBody() override {}
 
-  explicit SoakRun(std::int64_t nodes) { failure_ = start(nodes); }
+  explicit SoakRun(std::int64_t nodes, Page page = Page::Frames) { failure_ = start(nodes, page); }
   ~SoakRun() override {
     control_.reset();
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -86,6 +96,11 @@ class SoakRun : public app::testing::LiveEditor {
 
   [[nodiscard]] const std::string& failure() const { return failure_; }
   [[nodiscard]] std::uint64_t resident() const { return app::testing::resident_kib(editor_->pid()); }
+  // The resident memory (KiB) on the welcome screen, read once it had held
+  // still before the page was opened.
+  [[nodiscard]] std::uint64_t welcome_resident() const { return welcome_kib_; }
+  // The bytes of the page's package on disk.
+  [[nodiscard]] std::uint64_t package_bytes() const { return package_bytes_; }
   [[nodiscard]] app::testing::Control& control() { return *control_; }
   [[nodiscard]] const std::vector<domain::NodeId>& ids() const { return ids_; }
   [[nodiscard]] const protocol::Status& view() const { return view_; }
@@ -103,12 +118,34 @@ class SoakRun : public app::testing::LiveEditor {
   // The presented frames the window counted so far.
   [[nodiscard]] std::uint64_t frames() { return status_of(*control_).frames; }
 
+  // The resident memory (KiB) once its readings a quarter of a second apart
+  // have held within 1 % for two seconds: the editor at rest.
+  std::uint64_t resident_at_rest() const {
+    const auto give_up = Clock::now() + std::chrono::seconds(120);
+    std::uint64_t before = resident();
+    auto since = Clock::now();
+    while (Clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      const std::uint64_t kib = resident();
+      if (kib > before + before / 100 || before > kib + kib / 100) {
+        before = kib;
+        since = Clock::now();
+      } else if (Clock::now() - since >= std::chrono::seconds(2)) {
+        return kib;
+      }
+    }
+    throw std::runtime_error("the editor never came to rest");
+  }
+
  private:
-  std::string start(std::int64_t nodes) {
+  std::string start(std::int64_t nodes, Page page) {
     SetUp();
     if (server_ == nullptr) return "no Xvfb";
     const std::string relative = fmt::format("soak-{}.florn", nodes);
-    const domain::Document document = save_page_package(relative, static_cast<std::size_t>(nodes));
+    const auto count = static_cast<std::size_t>(nodes);
+    const domain::Document document =
+        page == Page::Frames ? save_page_package(relative, count) : save_design_page_package(relative, count);
+    package_bytes_ = bytes_under(root() / relative);
     for (const auto& [id, node] : document.scenes().front().nodes()) {
       if (id != document.scenes().front().root()) ids_.push_back(id);
     }
@@ -117,6 +154,11 @@ class SoakRun : public app::testing::LiveEditor {
       return "the editor published no token: " + editor_->output();
     }
     control_ = std::make_unique<app::testing::Control>(port(), token());
+    try {
+      welcome_kib_ = resident_at_rest();
+    } catch (const std::exception& failure) {
+      return failure.what();
+    }
     view_ = open_package(*control_, *editor_, relative);
     if (view_.frames == 0) return "the editor did not open the page: " + editor_state();
     window_ = editor_->window();
@@ -125,7 +167,19 @@ class SoakRun : public app::testing::LiveEditor {
     return {};
   }
 
+  // A package is a folder or one zip file.
+  static std::uint64_t bytes_under(const std::filesystem::path& path) {
+    if (std::filesystem::is_regular_file(path)) return std::filesystem::file_size(path);
+    std::uint64_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+      if (entry.is_regular_file()) bytes += entry.file_size();
+    }
+    return bytes;
+  }
+
   std::string failure_;
+  std::uint64_t welcome_kib_ = 0;
+  std::uint64_t package_bytes_ = 0;
   std::unique_ptr<app::testing::EditorProcess> editor_;
   std::unique_ptr<app::testing::Control> control_;
   std::vector<domain::NodeId> ids_;
@@ -265,6 +319,46 @@ void request_soak_sizes(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_RequestSoakResidentMemory)
     ->Apply(request_soak_sizes)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// --- memory at rest
+
+// Arguments: nodes in the page, and 1 for a designer's page (0: frames).
+// The counters: the package's size, the resident memory on the welcome
+// screen and with the page open at rest (MiB), and the growth over the
+// welcome screen divided by the package's size.
+void BM_RestingResidentMemory(benchmark::State& state) {
+  SoakRun run(state.range(0), state.range(1) == 1 ? Page::Design : Page::Frames);
+  if (!run.failure().empty()) {
+    state.SkipWithError(run.failure().c_str());
+    return;
+  }
+  std::uint64_t open = 0;
+  try {
+    for (auto _ : state) open = run.resident_at_rest();
+  } catch (const std::exception& failure) {
+    state.SkipWithError((std::string(failure.what()) + "; " + run.editor_state()).c_str());
+    return;
+  }
+  const double package_mib = static_cast<double>(run.package_bytes()) / (1024.0 * 1024.0);
+  const double welcome_mib = static_cast<double>(run.welcome_resident()) / 1024.0;
+  const double open_mib = static_cast<double>(open) / 1024.0;
+  state.counters["package_mib"] = package_mib;
+  state.counters["welcome_mib"] = welcome_mib;
+  state.counters["open_mib"] = open_mib;
+  state.counters["above_welcome_per_package"] = (open_mib - welcome_mib) / package_mib;
+}
+// The smallest size only in the smoke pass.
+void resting_sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({500, 1});
+  if (florn::bench::smoke()) return;
+  for (const std::int64_t nodes : {10000, 50000}) {
+    for (const std::int64_t design : {0, 1}) benchmark->Args({nodes, design});
+  }
+}
+BENCHMARK(BM_RestingResidentMemory)
+    ->Apply(resting_sizes)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -19,9 +19,12 @@
 
 #include "app/testing/built_paths.hpp"
 #include "application/raster/decode.hpp"
+#include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
+#include "infrastructure/format/testing/document_maker.hpp"
+#include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "mcp/testing/client_folder.hpp"
 #include "protocol/control/conversation.hpp"
 #include "protocol/control/forward.hpp"
@@ -454,6 +457,37 @@ domain::Document LiveEditor::save_page_package(const std::string& relative, std:
   }
   document.add_scene(std::move(scene));
   EXPECT_TRUE(store()->save(at(relative), document, nullptr));
+  return document;
+}
+
+domain::Document LiveEditor::save_design_page_package(const std::string& relative, std::size_t count) const {
+  using application::raster::testing::PngSpec;
+  infrastructure::storage::testing::MapAssetSource::Assets assets;
+  std::vector<domain::AssetId> images;
+  for (std::uint32_t k = 0; k < 12; ++k) {
+    PngSpec spec;
+    spec.width = 640;
+    spec.height = 480;
+    spec.color_type = 2;
+    spec.samples.resize(std::size_t{spec.width} * spec.height * 3);
+    for (std::uint32_t y = 0; y < spec.height; ++y) {
+      for (std::uint32_t x = 0; x < spec.width; ++x) {
+        std::uint8_t* pixel = &spec.samples[(std::size_t{y} * spec.width + x) * 3];
+        pixel[0] = static_cast<std::uint8_t>(x * 255 / spec.width);
+        pixel[1] = static_cast<std::uint8_t>(y * 255 / spec.height);
+        pixel[2] = static_cast<std::uint8_t>(k * 20);
+      }
+    }
+    application::raster::testing::Bytes bytes = application::raster::testing::write_png(spec);
+    const domain::AssetId id = domain::AssetId::from_content(bytes);
+    images.push_back(id);
+    assets.emplace(id, std::move(bytes));
+  }
+  infrastructure::format::testing::DocumentMaker maker(static_cast<std::uint32_t>(count));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(maker.design_page(count, images));
+  EXPECT_TRUE(store()->save(at(relative), document,
+                            std::make_shared<infrastructure::storage::testing::MapAssetSource>(std::move(assets))));
   return document;
 }
 

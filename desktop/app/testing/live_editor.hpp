@@ -220,6 +220,11 @@ class LiveEditor : public ::testing::Test {
   // `count` grey 40 × 40 frames ("F0", "F1", …) in rows of 100, 50 scene
   // units apart from the origin on; the document as saved.
   domain::Document save_page_package(const std::string& relative, std::size_t count) const;
+  // A package `relative` in the approved root with one scene "Page" laid out
+  // as a designer lays a page out, `count` nodes below its root (the
+  // document maker's cards with text, shadows, blurs, stars and twelve
+  // distinct 640 × 480 photographs in turn); the document as saved.
+  domain::Document save_design_page_package(const std::string& relative, std::size_t count) const;
   // Lists the packages (paths relative to the approved root) as the recent
   // projects the next run's welcome screen finds, most recent first.
   void set_recent_projects(const std::vector<std::string>& relative) const;
