@@ -155,6 +155,7 @@ std::expected<void, MutationError> EditorWindow::replace_document(
   // Its first frame waits for the images it shows (`frame_waits_for_images`).
   first_frame_of_document_ = true;
   image_frame_waiting_since_.reset();
+  work_.release_heap_when_done();
   document_changed(*replaced);
   return {};
 }

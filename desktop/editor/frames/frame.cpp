@@ -104,6 +104,9 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
   // renderer has not drawn with yet is built off this thread meanwhile.
   build_pipelines_ahead(gpu_->canvas_format());
   if (frame_times_.frames == frames_before) return;
+  // The first whole picture of a replaced document: the memory its reading
+  // freed goes back.
+  (void)work_.release_heap_if_done(first_frame_of_document_ || (image_assets_ && image_assets_->loading()));
   const double present = gpu_->drawable_wait();
   frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
 }

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "editor/workers/persistence_worker.hpp"
+#include "platform/memory/memory_pressure.hpp"
 
 namespace florn::renderer::window {
 
@@ -162,6 +163,18 @@ std::optional<PendingPersistence> WorkHub::take_persistence() { return std::exch
 
 bool WorkHub::save_commit_pending() const {
   return pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit;
+}
+
+bool WorkHub::release_heap_if_done(bool waiting) {
+  if (!heap_release_due_ || waiting) return false;
+  if (pending_persistence_ || pending_capture_ || pending_export_ || pending_recovery_ || pending_image_import_ ||
+      pending_image_store_ || recovery_job_in_flight_ || workspace_creating_ || !image_requests_.empty() ||
+      !held_images_.images.empty()) {
+    return false;
+  }
+  heap_release_due_ = false;
+  platform::release_free_heap();
+  return true;
 }
 
 std::optional<PendingCapture> WorkHub::take_capture(const CaptureOutcome& outcome) {

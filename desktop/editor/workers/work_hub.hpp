@@ -173,6 +173,16 @@ class WorkHub {
   [[nodiscard]] std::set<domain::AssetId>& export_images() { return export_images_; }
   [[nodiscard]] const std::set<domain::AssetId>& export_images() const { return export_images_; }
 
+  // ------------------------------------------------ memory after the jobs
+  // A replaced document leaves what its predecessor and the reading of the
+  // new one freed in the allocator's arenas (the persistence worker's most
+  // of all), resident until handed back. Asked for by a replacement, that
+  // memory goes back to the system once, when no job is pending, no image
+  // load waits and the window waits for nothing (`waiting`: its images
+  // loading, its first picture not yet whole); whether it went back now.
+  void release_heap_when_done() { heap_release_due_ = true; }
+  bool release_heap_if_done(bool waiting);
+
  private:
   std::optional<base::Sender<application::preferences::ThemeChoice>> preferences_jobs_;
   std::unique_ptr<RecoveryWorker> recovery_worker_;
@@ -202,6 +212,7 @@ class WorkHub {
   std::deque<domain::AssetId> image_requests_;
   HeldImages held_images_;
   std::set<domain::AssetId> export_images_;
+  bool heap_release_due_ = false;
 };
 
 }  // namespace florn::renderer::window

@@ -1,6 +1,7 @@
 #include "editor/workers/work_hub.hpp"
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -273,6 +274,50 @@ TEST(WorkHub, CaptureAndExportOutcomesTakeOnlyTheirRecord) {
   EXPECT_EQ(hub.capture_ids().next(), 13u) << "an older number never moves the ids back";
   hub.capture_ids().last = std::numeric_limits<std::uint64_t>::max();
   EXPECT_EQ(hub.capture_ids().next(), std::nullopt);
+}
+
+// The allocator's free memory goes back once a replacement asked for it,
+// and only when nothing is pending: no job of any kind, no image load
+// waiting or decoded image held for the GPU, and the window waiting for
+// nothing; after that not again until the next replacement asks.
+TEST(WorkHub, HandsTheHeapBackOnceWhenAReplacementsJobsAreDone) {
+  const OperationContext context{base::new_v7(), domain::DocumentId::fresh(), 2};
+  const PackageLocator locator{*application::documents::ProjectRootId::from_value(1), "a.florn"};
+  const domain::AssetId image = domain::AssetId::from_content(std::vector<std::uint8_t>{1});
+  struct Case {
+    const char* name;
+    std::function<void(WorkHub&)> pend;
+  };
+  const Case cases[] = {
+      {"a persistence job",
+       [&](WorkHub& hub) {
+         hub.pending_persistence() = PendingPersistence{PersistenceStage::OpenOrImport, 1, context, locator, request()};
+       }},
+      {"a capture", [&](WorkHub& hub) { hub.pending_capture() = PendingCapture{1, context, request(), {}}; }},
+      {"an export", [&](WorkHub& hub) { hub.pending_export() = PendingExport{1, context, request()}; }},
+      {"a workspace in the making", [](WorkHub& hub) { hub.workspace_creating() = true; }},
+      {"an image load waiting", [&](WorkHub& hub) { hub.image_requests().push_back(image); }},
+      {"a decoded image held", [&](WorkHub& hub) { hub.held_images().images.emplace(image, HeldImage{}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkHub hub;
+    hub.release_heap_when_done();
+    c.pend(hub);
+    EXPECT_FALSE(hub.release_heap_if_done(false));
+    WorkHub idle;
+    idle.release_heap_when_done();
+    EXPECT_TRUE(idle.release_heap_if_done(false)) << "the same hub without it";
+  }
+
+  WorkHub hub;
+  EXPECT_FALSE(hub.release_heap_if_done(false)) << "nobody asked";
+  hub.release_heap_when_done();
+  EXPECT_FALSE(hub.release_heap_if_done(true)) << "the window waits";
+  EXPECT_TRUE(hub.release_heap_if_done(false));
+  EXPECT_FALSE(hub.release_heap_if_done(false)) << "once a replacement";
+  hub.release_heap_when_done();
+  EXPECT_TRUE(hub.release_heap_if_done(false));
 }
 
 // Stopping ends the recovery, persistence, capture and export workers in

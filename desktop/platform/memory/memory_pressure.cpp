@@ -1,6 +1,7 @@
 #include "platform/memory/memory_pressure.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -40,6 +41,8 @@ void watch(int fd) {
 std::uint64_t memory_pressure_generation() { return generation.load(std::memory_order_acquire); }
 
 void raise_memory_pressure() { generation.fetch_add(1, std::memory_order_acq_rel); }
+
+void release_free_heap() { (void)::malloc_trim(0); }
 
 void disable_memory_pressure_watcher_for_testing() { watcher_disabled.store(true); }
 

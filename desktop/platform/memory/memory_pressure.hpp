@@ -19,6 +19,11 @@ void ensure_memory_pressure_watcher();
 // Raises the generation by one, as a pressure event does.
 void raise_memory_pressure();
 
+// Hands the memory the allocator holds free back to the system, in every
+// thread's arena; what is allocated stays as it is. Costs a walk of the
+// free lists: call it when a burst of work has ended, not every frame.
+void release_free_heap();
+
 // Keeps `ensure_memory_pressure_watcher` from starting the watcher, so that
 // tests see only the events they raise. Call before the first watcher call.
 void disable_memory_pressure_watcher_for_testing();

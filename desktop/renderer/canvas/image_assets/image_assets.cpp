@@ -1,7 +1,9 @@
 #include "renderer/canvas/image_assets/image_assets.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
+#include <variant>
 
 #include <spdlog/spdlog.h>
 
@@ -139,6 +141,12 @@ void ImageAssets::rebuild_loader() { loader_ = std::make_shared<assets::LayeredA
 ImageAssetStatus ImageAssets::status(const domain::AssetId& id) const {
   const auto found = statuses_.find(id);
   return found == statuses_.end() ? ImageAssetStatus{ImageAssetStatus::Unloaded{}} : found->second;
+}
+
+bool ImageAssets::loading() const {
+  return std::ranges::any_of(statuses_, [](const auto& entry) {
+    return std::holds_alternative<ImageAssetStatus::Loading>(entry.second.kind);
+  });
 }
 
 std::uint64_t ImageAssets::rotate(SourcePtr source, SourcePtr committed) {

@@ -168,6 +168,8 @@ class ImageAssets {
   [[nodiscard]] const SourcePtr& committed() const { return committed_; }
   // `Unloaded` for an id without entry.
   [[nodiscard]] ImageAssetStatus status(const domain::AssetId& id) const;
+  // Whether some asset is `Loading`.
+  [[nodiscard]] bool loading() const;
 
   // Switches to other sources: the next generation, every status dropped.
   std::uint64_t rotate(SourcePtr source, SourcePtr committed);

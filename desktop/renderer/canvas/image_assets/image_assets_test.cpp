@@ -92,21 +92,30 @@ TEST(ImageMetadata, DescribesItsSizeBytesAndPixelFormat) {
             "ImageMetadata { width: 2, height: 1, decoded_bytes: 8, pixel_format: Rgba8SrgbStraightAlpha }");
 }
 
+// `loading` follows: some asset is loading while any one is, whatever the
+// others are.
 TEST_F(ImageAssetsTest, StatusesMoveAndRotateClearsThem) {
   const auto source = workspace(folder_);
   ImageAssets store = ImageAssets::new_at(7, source, nullptr);
   const domain::AssetId id = domain::AssetId::from_content(std::vector<std::uint8_t>{1});
+  const domain::AssetId other = domain::AssetId::from_content(std::vector<std::uint8_t>{2});
   EXPECT_EQ(store.status(id), ImageAssetStatus{ImageAssetStatus::Unloaded{}});
+  EXPECT_FALSE(store.loading());
   store.unload(id);
+  store.mark_ready(other, {1, 1, 4});
   store.mark_loading(id);
   EXPECT_EQ(store.status(id), ImageAssetStatus{ImageAssetStatus::Loading{}});
+  EXPECT_TRUE(store.loading());
   store.mark_error(id, ImageAssetError{ImageAssetError::Missing{}});
   EXPECT_EQ(store.status(id), (ImageAssetStatus{ImageAssetStatus::Error{ImageAssetError{ImageAssetError::Missing{}}}}));
+  EXPECT_FALSE(store.loading()) << "a failed load is over";
   store.unload(id);
   EXPECT_EQ(store.status(id), ImageAssetStatus{ImageAssetStatus::Unloaded{}});
   store.mark_ready(id, {1, 1, 4});
+  store.mark_loading(other);
   EXPECT_EQ(store.rotate(source, nullptr), 8U);
   EXPECT_EQ(store.status(id), ImageAssetStatus{ImageAssetStatus::Unloaded{}});
+  EXPECT_FALSE(store.loading()) << "another generation loads nothing yet";
 }
 
 TEST_F(ImageAssetsTest, AFailureIsLoggedOnceWithItsReason) {
