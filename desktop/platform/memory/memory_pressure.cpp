@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace florn::platform {
@@ -42,7 +43,20 @@ std::uint64_t memory_pressure_generation() { return generation.load(std::memory_
 
 void raise_memory_pressure() { generation.fetch_add(1, std::memory_order_acq_rel); }
 
-void release_free_heap() { (void)::malloc_trim(0); }
+void release_free_heap() {
+  static std::atomic<bool> releasing{false};
+  if (releasing.exchange(true)) return;
+  try {
+    std::thread([] {
+      pthread_setname_np(pthread_self(), "florn-heaptrim");
+      (void)::malloc_trim(0);
+      releasing.store(false);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the memory stays with the allocator.
+    releasing.store(false);
+  }
+}
 
 void disable_memory_pressure_watcher_for_testing() { watcher_disabled.store(true); }
 

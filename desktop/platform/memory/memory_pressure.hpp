@@ -20,8 +20,10 @@ void ensure_memory_pressure_watcher();
 void raise_memory_pressure();
 
 // Hands the memory the allocator holds free back to the system, in every
-// thread's arena; what is allocated stays as it is. Costs a walk of the
-// free lists: call it when a burst of work has ended, not every frame.
+// thread's arena; what is allocated stays as it is. The walk of the free
+// lists (tens of milliseconds with a few hundred MB held) runs on a thread
+// of its own, so the caller does not wait; a call while one runs does
+// nothing. Call it when a burst of work has ended, not every frame.
 void release_free_heap();
 
 // Keeps `ensure_memory_pressure_watcher` from starting the watcher, so that
