@@ -2,7 +2,8 @@
 // The process-wide memory-pressure generation: a counter raised on every
 // memory-pressure warning of the system. Renderer caches load it once per
 // frame and release what they may when it changed. Start with
-// `ensure_memory_pressure_watcher`.
+// `ensure_memory_pressure_watcher`. Beside it, `release_free_heap` hands
+// what the allocator holds free back to the system.
 
 #include <cstdint>
 
