@@ -152,6 +152,23 @@ bool ends_within(const RegionEdge& a, const RegionEdge& b, double squared) {
 }
 
 
+// Whether one edge lies wholly on one side of the other's line and farther
+// from it than √`apart_squared`, by both its ends' cross products with the
+// other's direction (their rounding, a few units of the largest coordinate
+// times the direction's length, is far below the distance asked). Then
+// the two neither cross nor touch, nor does any point of one come within
+// that distance of the other.
+[[gnu::always_inline]] inline bool one_side_apart(const RegionEdge& a, const RegionEdge& b, double apart_squared) {
+  const auto beside = [apart_squared](const RegionEdge& e, const RegionEdge& f) {
+    const RegionPoint d = e.end - e.start;
+    const double at_start = d.cross(f.start - e.start);
+    const double at_end = d.cross(f.end - e.start);
+    const double far = apart_squared * d.dot(d);
+    return (at_start > 0.0) == (at_end > 0.0) && at_start * at_start > far && at_end * at_end > far;
+  };
+  return beside(a, b) || beside(b, a);
+}
+
 // An edge's box, widened.
 struct Box {
   double x0;
@@ -427,7 +444,18 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
     }
   };
   if (!boxes.empty()) {
-    const auto pair = [&](std::uint32_t k, std::uint32_t m) { test(boxed[k], boxed[m]); };
+    // Most pairs whose boxes meet lie on one side of each other, clear of
+    // the touches' reach and the neighbours' distance, with the margin
+    // again to spare for the rounding: the test would find nothing in them.
+    const double apart = 2.0 * std::max(margin, 2.0 * near);
+    const double apart_squared = apart * apart;
+    const auto pair = [&](std::uint32_t k, std::uint32_t m) {
+      // Neighbours along a ring share an end: never apart.
+      const RegionEdge& a = segments[k];
+      const RegionEdge& b = segments[m];
+      if (a.end != b.start && b.end != a.start && one_side_apart(a, b, apart_squared)) return;
+      test(boxed[k], boxed[m]);
+    };
     if (boxes.size() <= few_edges) {
       // A few edges are swept along x: cheaper than filing them in a grid.
       swept_pairs(boxes, pair);

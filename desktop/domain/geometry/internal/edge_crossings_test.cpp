@@ -230,6 +230,71 @@ TEST(EdgeCrossings, TouchingAndOverlappingOperandsMatchTheAllPairsStep) {
   EXPECT_GT(seen, 0U);
 }
 
+// The square of the distance from `p` to the segment.
+double squared_distance(RegionPoint p, const RegionEdge& e) {
+  const RegionPoint d = e.end - e.start;
+  const double t = std::clamp((p - e.start).dot(d) / d.dot(d), 0.0, 1.0);
+  const RegionPoint apart = p - (e.start + t * d);
+  return apart.dot(apart);
+}
+
+// An edge beside a base edge, by as far as the neighbours' distance, the
+// touches' reach and the grid's margin, and either side of twice the
+// margin, where pairs on one side of each other's line are passed over
+// unseen: alongside, slanted away, in line beyond its end, stopping short
+// of it and crossing it. Both roads give the all-pairs step's parameters
+// and touches, and every edge within the distance asked for is among the
+// base's neighbours.
+TEST(EdgeCrossings, EdgesBesideAnotherAreTestedUpToTheirDistance) {
+  // A frame far off fixes the extent, and with it the snapping distance.
+  const Edges frame{{{-1, 20}, {12, 20}}, {{-1, -1}, {-1, 19}}};
+  const double epsilon = epsilon_of(frame);
+  const double near = 32.0 * epsilon;
+  const double margin = 1000.0 * epsilon;
+  const double offsets[] = {0.0,          1e-3 * epsilon, 0.5 * near,    near,          2.0 * near,
+                            margin,       1.99 * margin,  2.0 * margin,  2.01 * margin, 4.01 * margin,
+                            5.0 * margin, 1e-3};
+  struct Shape {
+    const char* label;
+    RegionEdge (*beside)(double);
+  };
+  const Shape shapes[] = {
+      {"alongside", [](double d) { return RegionEdge{{1, d}, {9, d}}; }},
+      {"slanted away", [](double d) { return RegionEdge{{5, d}, {8, d + 3}}; }},
+      {"in line beyond the end", [](double d) { return RegionEdge{{10 + d, 0}, {12, 0}}; }},
+      {"stopping short below", [](double d) { return RegionEdge{{4, -1}, {4, -d}}; }},
+      {"crossing up to", [](double d) { return RegionEdge{{6, -1}, {6, d}}; }},
+      {"nearly parallel", [](double d) { return RegionEdge{{0.5, d}, {9.5, d + 1e-9}}; }},
+  };
+  std::size_t seen = 0;
+  for (const Shape& shape : shapes) {
+    for (const double offset : offsets) {
+      SCOPED_TRACE(fmt::format("{} by {} snapping distances", shape.label, offset / epsilon));
+      Edges edges = frame;
+      edges.push_back({{0, 0}, {10, 0}});
+      edges.push_back(shape.beside(offset));
+      ASSERT_EQ(epsilon_of(edges), epsilon);
+      const auto reference = edge_crossings_all_pairs(edges, epsilon);
+      const RegionEdge& base = edges[2];
+      const RegionEdge& other = edges[3];
+      const double apart =
+          std::sqrt(std::min({squared_distance(other.start, base), squared_distance(other.end, base),
+                              squared_distance(base.start, other), squared_distance(base.end, other)}));
+      const bool crossing = !reference[2].empty();
+      for (const std::size_t few : {std::size_t{0}, edges.size()}) {
+        SCOPED_TRACE(few == 0 ? "gridded" : "swept");
+        const EdgeParams params = edge_crossings(edges, epsilon, near, few);
+        expect_same_params(params, reference, seen);
+        if (crossing || apart <= near) {
+          const auto neighbours = params.neighbours_of(2);
+          EXPECT_NE(std::find(neighbours.begin(), neighbours.end(), 3U), neighbours.end());
+        }
+      }
+    }
+  }
+  EXPECT_GT(seen, 0U);
+}
+
 TEST(EdgeCrossings, CrossingParametersAreWhereTheEdgesMeet) {
   // A plus sign: each edge is crossed at its middle by the other.
   const Edges edges{{{-1, 0}, {1, 0}}, {{0, -2}, {0, 2}}, {{5, 5}, {6, 6}}};
