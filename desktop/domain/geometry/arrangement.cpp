@@ -782,20 +782,27 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
       may_be_lone && has_neighbours ? lone_pieces(pieces, sources, kept_edges, params, scale.epsilon)
                                     : Flags{};
   const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale, lone);
+  // The pieces themselves when none repeats another (mostly), else the
+  // kept ones copied out.
+  const bool all_kept = kept_pieces.size() == pieces.size();
   std::vector<RegionEdge> unique_pieces;
   std::vector<std::uint32_t> unique_sources;
   Flags unique_lone;
-  unique_pieces.reserve(kept_pieces.size());
-  unique_sources.reserve(kept_pieces.size());
-  unique_lone.reserve(kept_pieces.size());
-  for (const std::uint32_t k : kept_pieces) {
-    unique_pieces.push_back(pieces[k]);
-    unique_sources.push_back(sources[k]);
-    unique_lone.push_back(!lone.empty() && lone[k]);
+  if (!all_kept) {
+    unique_pieces.reserve(kept_pieces.size());
+    unique_sources.reserve(kept_pieces.size());
+    unique_lone.reserve(kept_pieces.size());
+    for (const std::uint32_t k : kept_pieces) {
+      unique_pieces.push_back(pieces[k]);
+      unique_sources.push_back(sources[k]);
+      unique_lone.push_back(!lone.empty() && lone[k]);
+    }
   }
   const double largest = std::max(std::abs(scale.origin.x), std::abs(scale.origin.y)) + scale.extent;
-  const Lone lone_ones{unique_lone, unique_sources, kept_edges, params, largest};
-  const Boundary edges_of_rings = boundary(unique_pieces, scale, sides, lone.empty() ? nullptr : &lone_ones);
+  const Lone lone_ones{all_kept ? lone : unique_lone, all_kept ? sources : unique_sources, kept_edges, params,
+                       largest};
+  const Boundary edges_of_rings =
+      boundary(all_kept ? pieces : unique_pieces, scale, sides, lone.empty() ? nullptr : &lone_ones);
 
   // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary
   // edge starts at; boundary edges follow the pieces' order, so ascending
