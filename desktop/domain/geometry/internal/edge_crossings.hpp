@@ -87,7 +87,7 @@ struct EdgeParams {
 // Up to `few_edges` edges with finite ends, their boxes are swept along x
 // instead of filed in a grid, which costs more for so few (the answer is
 // the same).
-inline constexpr std::size_t few_edges = 160;
+inline constexpr std::size_t few_edges = 400;
 [[nodiscard]] EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near = 0.0,
                                         std::size_t few_edges = internal::few_edges);
 
