@@ -358,22 +358,23 @@ std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::ui
   if (!(away.dot(away) > 0.25)) away = ue - uf;
   if (!(away.dot(away) > 0.25)) return std::nullopt;
   const RegionPoint corner = lone.edges[own].end + (0.5 * offset) * away;
-  const auto flips = [&](RegionPoint from, RegionPoint to, std::uint32_t edge) -> std::optional<std::uint32_t> {
-    std::uint32_t flipped = 0;
+  // Flips `bits` for every crossing between `from` and `to`; false when one
+  // cannot be told. (The bits go back through the reference, not an
+  // optional: one built on the stack and read back whole costs a stalled
+  // load on every leg.)
+  const auto flips = [&](RegionPoint from, RegionPoint to, std::uint32_t edge) {
     for (const std::uint32_t other : lone.params.neighbours_of(edge)) {
       const std::optional<bool> crossed = crosses_between(from, to, lone.edges[other]);
-      if (!crossed) return std::nullopt;
-      if (*crossed) flipped ^= sides.bit(other);
+      if (!crossed) return false;
+      if (*crossed) bits ^= sides.bit(other);
     }
     const std::optional<bool> crossed = crosses_between(from, to, lone.edges[edge]);
-    if (!crossed) return std::nullopt;
-    return *crossed ? flipped ^ sides.bit(edge) : flipped;
+    if (!crossed) return false;
+    if (*crossed) bits ^= sides.bit(edge);
+    return true;
   };
-  const std::optional<std::uint32_t> first = flips(a, corner, own);
-  if (!first) return std::nullopt;
-  const std::optional<std::uint32_t> second = flips(corner, b, next);
-  if (!second) return std::nullopt;
-  return bits ^ *first ^ *second;
+  if (!flips(a, corner, own) || !flips(corner, b, next)) return std::nullopt;
+  return bits;
 }
 
 // The pieces that do not repeat an earlier kept one, in either direction,
@@ -558,12 +559,17 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     }
     sides.expect(asked);
   }
+  // Every piece's direction first, in a loop of their own: a root and a
+  // division each, which overlap there instead of stalling the
+  // classification that waits on them.
+  std::vector<RegionPoint> directions(pieces.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k) directions[k] = normalize_or_zero(pieces[k].end - pieces[k].start);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     const RegionPoint along = piece.end - piece.start;
     if (along.x == 0.0 && along.y == 0.0) continue;
     const RegionPoint mid = 0.5 * (piece.start + piece.end);
-    const RegionPoint u = normalize_or_zero(along);
+    const RegionPoint u = directions[k];
 
     if constexpr (requires { sides.across(std::uint32_t{0}, std::uint32_t{0}); }) {
       if (lone != nullptr && lone->pieces[k]) {
