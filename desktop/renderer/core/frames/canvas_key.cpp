@@ -1,5 +1,6 @@
 #include "renderer/core/frames/canvas_key.hpp"
 
+#include <algorithm>
 #include <variant>
 
 namespace florn::renderer {
@@ -32,6 +33,21 @@ bool same_scene(const CanvasKey::SceneEntry& a, const CanvasKey::SceneEntry& b) 
 }
 
 }  // namespace
+
+std::uint64_t ImageUploads::latest(const std::set<domain::AssetId>& assets) const {
+  std::uint64_t out = 0;
+  // Walk the smaller of the two ordered sets.
+  if (assets.size() <= stamps_.size()) {
+    for (const domain::AssetId& asset : assets) {
+      if (const auto found = stamps_.find(asset); found != stamps_.end()) out = std::max(out, found->second);
+    }
+  } else {
+    for (const auto& [asset, stamp] : stamps_) {
+      if (assets.contains(asset)) out = std::max(out, stamp);
+    }
+  }
+  return out;
+}
 
 CanvasKey CanvasKey::build(const domain::Document& document, const domain::SceneId& drawn_scene, const camera::Camera2d& camera,
                            std::uint64_t image_upload_generation, const ImportedMeshFigures& imported_meshes) {

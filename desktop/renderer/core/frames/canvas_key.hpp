@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,23 @@ struct ImportedMeshFigures {
   bool operator==(const ImportedMeshFigures&) const = default;
 };
 
+// When each image asset was last uploaded (or evicted), stamped from one
+// running count. The latest stamp among the assets a picture draws changes
+// exactly when one of them changed since it was drawn, so a key holding it
+// outlives uploads of every other image.
+class ImageUploads {
+ public:
+  void raise(const domain::AssetId& asset) { stamps_[asset] = ++count_; }
+  // The latest stamp of all: for what cannot tell which images it draws.
+  [[nodiscard]] std::uint64_t total() const { return count_; }
+  // The latest stamp among `assets`; 0 while none was ever uploaded.
+  [[nodiscard]] std::uint64_t latest(const std::set<domain::AssetId>& assets) const;
+
+ private:
+  std::uint64_t count_ = 0;
+  std::map<domain::AssetId, std::uint64_t> stamps_;
+};
+
 struct CanvasKey {
   struct SceneEntry {
     domain::SceneId id;
@@ -39,6 +58,7 @@ struct CanvasKey {
   std::optional<std::string> active_theme_name;
   domain::SceneId drawn_scene;
   camera::Camera2d camera;
+  // `ImageUploads::latest` of the images the picture draws.
   std::uint64_t image_upload_generation = 0;
   bool pixel_grid = false;
   ImportedMeshFigures imported_meshes;

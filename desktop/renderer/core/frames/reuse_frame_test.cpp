@@ -163,7 +163,17 @@ application::images::DecodedImage one_pixel(std::uint8_t r, std::uint8_t g, std:
   return std::move(*decoded);
 }
 
-TEST_F(ReuseFrame, AnImageUploadOrARenderedLayerForcesAFullFrame) {
+domain::AssetId shown_asset() { return domain::AssetId::from_content(std::vector<std::uint8_t>{1, 2, 3}); }
+domain::AssetId other_asset() { return domain::AssetId::from_content(std::vector<std::uint8_t>{4, 5, 6}); }
+
+// A 40 × 40 frame filled with `asset`.
+domain::Node image_filled(const domain::AssetId& asset) {
+  domain::Node node = scene_draw::testing::frame(40, 40);
+  node.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
+  return node;
+}
+
+TEST_F(ReuseFrame, AnUploadOfADrawnImageOrARenderedLayerForcesAFullFrame) {
   struct Case {
     const char* name;
     std::function<void(domain::Document&, SceneFixture&)> build;
@@ -175,12 +185,23 @@ TEST_F(ReuseFrame, AnImageUploadOrARenderedLayerForcesAFullFrame) {
       {"plain frames",
        [](domain::Document&, SceneFixture& f) { f.add(at(scene_draw::testing::frame(40, 40, {1, 0, 0, 1}), 10, 10)); },
        nothing, {1, 0, 0, 0}},
-      {"an image upload",
-       [](domain::Document&, SceneFixture& f) { f.add(at(scene_draw::testing::frame(40, 40, {1, 0, 0, 1}), 10, 10)); },
-       [](Gpu& gpu) {
-         ASSERT_TRUE(gpu.upload_image(domain::AssetId::from_content(std::vector<std::uint8_t>{1, 2, 3}), one_pixel(9, 9, 9)));
-       },
+      {"an upload of an image the picture does not draw keeps it",
+       [](domain::Document&, SceneFixture& f) { f.add(at(image_filled(shown_asset()), 10, 10)); },
+       [](Gpu& gpu) { ASSERT_TRUE(gpu.upload_image(other_asset(), one_pixel(9, 9, 9))); },
+       {1, 0, 0, 0}},
+      {"an upload of the image the picture draws",
+       [](domain::Document&, SceneFixture& f) { f.add(at(image_filled(shown_asset()), 10, 10)); },
+       [](Gpu& gpu) { ASSERT_TRUE(gpu.upload_image(shown_asset(), one_pixel(9, 9, 9))); },
        {1, 0, 1, 0}},
+      {"an upload of an image drawn inside a layer",
+       [](domain::Document&, SceneFixture& f) {
+         domain::Node faded = scene_draw::testing::frame(80, 80, {0, 0, 1, 1});
+         faded.opacity = 0.5F;
+         const domain::NodeId id = f.add(at(faded, 20, 20));
+         f.add(at(image_filled(shown_asset()), 10, 10), id);
+       },
+       [](Gpu& gpu) { ASSERT_TRUE(gpu.upload_image(shown_asset(), one_pixel(9, 9, 9))); },
+       {1, 1, 1, 0}},
       {"a layer rendered: the picture of the frame after it is kept",
        [](domain::Document&, SceneFixture& f) {
          domain::Node faded = scene_draw::testing::frame(80, 80, {0, 0, 1, 1});
@@ -203,6 +224,11 @@ TEST_F(ReuseFrame, AnImageUploadOrARenderedLayerForcesAFullFrame) {
       redrawn.push_back(frame(outline_at(float(i) * 10, 5)).redrawn);
     }
     EXPECT_EQ(redrawn, c.redrawn);
+    // Kept or drawn again, the last picture is the one a full frame draws.
+    const std::vector<std::uint8_t> shown = pixels();
+    forget_retained_canvas();
+    frame(outline_at(float(c.redrawn.size() - 1) * 10, 5));
+    EXPECT_EQ(differing(shown, pixels()), 0U);
   }
 }
 

@@ -300,7 +300,7 @@ std::optional<std::vector<ScissorRect>> Gpu::frame_damage(const FrameBracket& b,
   const std::uint32_t height = configuration_.height;
   if (last.width != width || last.height != height || retained_->width() != width ||
       retained_->height() != height || (!b.cover_layer && !(last.camera == b.camera)) ||
-      last.uploads != image_upload_generation_ || last.pressure != platform::memory_pressure_generation() ||
+      last.uploads != image_uploads_.total() || last.pressure != platform::memory_pressure_generation() ||
       last.text_shift != overlay_.texts->cache().last_shift()) {
     return std::nullopt;
   }
@@ -342,7 +342,7 @@ std::vector<ScissorRect> Gpu::kept_covers(const KeptFrame& last, const selection
                                           std::size_t& layer) const {
   std::vector<ScissorRect> covers;
   if (last.width != configuration_.width || last.height != configuration_.height ||
-      last.uploads != image_upload_generation_ || last.pressure != platform::memory_pressure_generation() ||
+      last.uploads != image_uploads_.total() || last.pressure != platform::memory_pressure_generation() ||
       last.text_shift != overlay_.texts->cache().last_shift()) {
     return covers;
   }
@@ -410,7 +410,7 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
   target_history_.resolved(b.target.texture);
   if (canvas) {
-    kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_upload_generation_,
+    kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_uploads_.total(),
                             platform::memory_pressure_generation(), b.stack, std::move(texts),
                             overlay_.texts->cache().last_shift(), std::move(states)};
   }
@@ -466,7 +466,9 @@ TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain
   bounded = false;
   platform::ensure_memory_pressure_watcher();
   tiles_.begin_frame(platform::memory_pressure_generation());
-  TileSettings settings{canvas_tile_key(document, scene, image_upload_generation_, {}), palette_, canvas_format(),
+  // Uploads drop the tiles that draw their images (`Gpu::upload_image`):
+  // they are no setting of all tiles.
+  TileSettings settings{canvas_tile_key(document, scene, 0, {}), palette_, canvas_format(),
                         scale_factor_};
   tiles_.record_motion(camera);
   const auto layout = layout::of(drawn);
@@ -533,7 +535,10 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
                                                 const std::optional<gpu::Texture>& offscreen) {
   const domain::Scene* scene = document.scene(scene_id);
   if (scene == nullptr) return FrameStats{};
-  const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
+  // The kept picture stays while none of the images it draws was uploaded
+  // since.
+  const CanvasKey key =
+      CanvasKey::build(document, scene_id, camera, image_uploads_.latest(reuse_assets_), canvas_mesh_figures(meshes));
   // Under the panels that covered it the retained canvas holds no picture:
   // while this frame's lists do not cover those pixels opaquely, it cannot
   // serve and the canvas is drawn again.
@@ -550,7 +555,8 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   if (!stats) return stats;
   // Drawing may have read meshes: the key is built again.
   if (canvas_retainable_ && retained_) {
-    canvas_key_ = CanvasKey::build(document, scene_id, camera, image_upload_generation_, canvas_mesh_figures(meshes));
+    canvas_key_ = CanvasKey::build(document, scene_id, camera, image_uploads_.latest(reuse_assets_),
+                                   canvas_mesh_figures(meshes));
     retained_backdrop_covered_ = backdrop_covered_;
   } else {
     canvas_key_.reset();
@@ -600,7 +606,7 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
   }
 
   const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
-      passes, merged, camera, {}, &document, {image_upload_generation_, canvas_mesh_figures(meshes)});
+      passes, merged, camera, {}, &document, {image_uploads_.total(), canvas_mesh_figures(meshes)});
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
   if (!started) return std::move(started.error());
   FrameTarget& target = started->target;
@@ -644,7 +650,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // picture drawn with the camera as given would move by the fraction of a
   // pixel between the two whenever tiling switches on or off.
   const camera::Camera2d camera = canvas_snapped(given);
-  const CanvasKey key = CanvasKey::build(document, scene_id, camera, image_upload_generation_, figures);
+  // The list's key holds the uploads of the images the list draws.
+  const CanvasKey key = CanvasKey::build(
+      document, scene_id, camera, canvas_list_ ? image_uploads_.latest(canvas_list_->assets) : 0, figures);
   const std::optional<TilePlan> plan = tiles_.plan(camera);
   const bool tiled = plan && tiles_cover_plan(tiles_, *plan);
 
@@ -703,7 +711,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       stats.simplified += l.list.simplified;
     }
     if (!runs.notes.empty()) note_overlay = scene_draw::note_run_overlay(drawn, runs, camera, notes);
-    picture = canvas_tile_key(document, scene_id, image_upload_generation_, figures);
+    picture = canvas_tile_key(document, scene_id, image_uploads_.latest(assets), figures);
     picture->camera = camera;
     redraw = retained_redraw(change, bounded, camera, live, *picture);
     if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
@@ -722,6 +730,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
         canvas_list_->assets.clear();
         collect_display_list_assets(document, *canvas_list_->list, 0, canvas_list_->assets, camera.zoom);
         canvas_list_->assets_zoom = camera.zoom;
+        canvas_list_->key.image_upload_generation = image_uploads_.latest(canvas_list_->assets);
       }
     }
     if (!reuse) {
@@ -736,7 +745,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       selection::Overlay run = scene_draw::note_run_overlay(drawn, collected, camera, notes);
       std::set<domain::AssetId> assets;
       collect_display_list_assets(document, collected, 0, assets, camera.zoom);
-      canvas_list_ = CanvasList{key,
+      CanvasKey list_key = key;
+      list_key.image_upload_generation = image_uploads_.latest(assets);
+      canvas_list_ = CanvasList{std::move(list_key),
                                 drawn.stamp(),
                                 pressure,
                                 camera,
@@ -760,7 +771,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     // composite (on the same pixel grid, nothing of it live): a tiled frame
     // after it redraws only what changed over it. Otherwise the first edit
     // after the tiles filled would composite the whole view again.
-    picture = canvas_tile_key(document, scene_id, image_upload_generation_, figures);
+    picture = canvas_tile_key(document, scene_id, image_uploads_.latest(canvas_list_->assets), figures);
     picture->camera = camera;
   }
   // The frame's needed images start with the canvas's own; the overlays add
@@ -772,7 +783,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   const std::size_t overlay_keys_from = passes.used_keys().size();
   const std::vector<scene_draw::ImageDraw> images =
       overlay_preparation_->render_scene_textures(passes, merged, camera, tiled ? live_images : list->images,
-                                                  &document, {image_upload_generation_, figures});
+                                                  &document, {image_uploads_.total(), figures});
   const std::size_t overlay_keys_to = passes.used_keys().size();
   // An ordinary picture is complete when its own textures were all there;
   // a tiled one also needs the tiles rendered this frame to be complete.
@@ -1018,7 +1029,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   passes.encoder() = device_.create_command_encoder("playback frame");
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
   const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
-      passes, stack, camera, list.images, &document, {image_upload_generation_, canvas_mesh_figures(meshes)});
+      passes, stack, camera, list.images, &document, {image_uploads_.total(), canvas_mesh_figures(meshes)});
   FrameStats stats;
   stats.redrawn = 1;
   if (!list.ops.empty()) stats.mesh_tris = prepare_offscreen_list(document, list, camera, passes);

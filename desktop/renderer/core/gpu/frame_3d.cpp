@@ -39,7 +39,7 @@ std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& docum
   figures.held = meshes.revision();
   figures.has_source = meshes.resident() > 0;
   const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
-      passes, stack, view, {}, &document, {image_upload_generation_, figures});
+      passes, stack, view, {}, &document, {image_uploads_.total(), figures});
 
   passes_3d.meshes->prepare(camera, collection.instances);
   const std::vector<domain::SceneId> materials = passes_3d.meshes->bound_scenes();

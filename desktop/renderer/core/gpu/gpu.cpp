@@ -274,7 +274,8 @@ void Gpu::present_frame(FrameTarget& target, bool timed) {
 
 std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> Gpu::upload_image(
     const domain::AssetId& id, const application::images::DecodedImage& image) {
-  image_upload_generation_ += 1;
+  image_uploads_.raise(id);
+  tiles_.invalidate_assets({id});
   auto from_canvas = canvas_.images->upload(device_, queue_, id, image);
   if (!from_canvas) return std::unexpected(from_canvas.error());
   auto from_offscreen = offscreen_.images->upload(device_, queue_, id, image);
@@ -287,7 +288,9 @@ std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> Gpu::upload_imag
   for (const domain::AssetId& gone : evicted) {
     canvas_.images->remove(gone);
     offscreen_.images->remove(gone);
+    image_uploads_.raise(gone);
   }
+  tiles_.invalidate_assets({evicted.begin(), evicted.end()});
   return evicted;
 }
 

@@ -128,7 +128,9 @@ class Gpu {
   const GridRenderer& pixel_grid() const { return pixel_grid_; }
   const Palette& palette() const { return palette_; }
   float scale_factor() const { return scale_factor_; }
-  std::uint64_t image_upload_generation() const { return image_upload_generation_; }
+  // The latest upload of any image: for what cannot tell which it draws.
+  std::uint64_t image_upload_generation() const { return image_uploads_.total(); }
+  const ImageUploads& image_uploads() const { return image_uploads_; }
   const std::optional<FrameTimer>& frame_timer() const { return frame_timer_; }
   // The key of the retained canvas; absent once it was invalidated.
   const std::optional<CanvasKey>& canvas_key() const { return canvas_key_; }
@@ -262,7 +264,8 @@ class Gpu {
       const domain::Document& document, const CleanExportRequest& request,
       const std::optional<std::array<float, 4>>& frame = std::nullopt);
   // Makes a decoded image resident in the canvas and the offscreen image
-  // renderers and raises the upload generation. Answers the assets evicted
+  // renderers and raises its upload stamp and those of the assets evicted;
+  // the cached tiles that draw one of them are dropped. Answers the assets evicted
   // for room by either renderer, sorted and each once, and removed from
   // both; a refusal of either renderer is answered at once.
   std::expected<std::vector<domain::AssetId>, ImageUploadRefusal> upload_image(
@@ -345,7 +348,7 @@ class Gpu {
   CanvasTiles tiles_;
   std::optional<CanvasKey> canvas_key_;
   bool canvas_retainable_ = false;
-  std::uint64_t image_upload_generation_ = 0;
+  ImageUploads image_uploads_;
 
   // What the canvas frame keeps between frames: the scene's draw list and
   // what it was collected for. Pans and small zooms keep it while the view

@@ -178,6 +178,17 @@ void CanvasTiles::switch_by_drawn_nodes(std::uint64_t drawn) {
   if (drawn <= kOffAtMost) auto_on_ = false;
 }
 
+void CanvasTiles::invalidate_assets(const std::set<domain::AssetId>& assets) {
+  if (assets.empty()) return;
+  std::vector<TileKey> doomed;
+  for (const auto& [key, tile] : tiles_) {
+    if (std::ranges::any_of(tile.assets, [&](const domain::AssetId& a) { return assets.contains(a); })) {
+      doomed.push_back(key);
+    }
+  }
+  for (const TileKey& key : doomed) remove(key);
+}
+
 void CanvasTiles::invalidate(const TileInvalidation& what) {
   switch (what.kind) {
     case TileInvalidation::Kind::Nothing:

@@ -164,6 +164,8 @@ class CanvasTiles {
     pan_ = {};
   }
   void invalidate(const TileInvalidation& what);
+  // Drops the tiles that draw one of `assets` (an image of theirs changed).
+  void invalidate_assets(const std::set<domain::AssetId>& assets);
   // Appends damage stamped with the current frame.
   void add_damage(const std::vector<scene_draw::Rect>& rects);
   // Renders missing tiles of the plan: at most eight, about 4000 drawn

@@ -782,6 +782,73 @@ TEST_F(TiledCanvasFrames, EachLiveRectangleShowsItsOwnImages) {
   }
 }
 
+// The upload of one card's image, drawn until then as a placeholder, drops
+// only the cached tiles that draw it: the other card's tile is kept as it
+// was, and the view composited again shows the image and matches the same
+// view drawn whole.
+TEST_F(TiledCanvasFrames, AnUploadRedrawsOnlyTheTilesDrawingItsImage) {
+  domain::Document document = domain::Document::untitled();
+  const std::vector<std::uint8_t> red{230, 20, 40, 255}, blue{30, 60, 220, 255};
+  const domain::AssetId first = domain::AssetId::from_content(red);
+  const domain::AssetId second = domain::AssetId::from_content(blue);
+  const auto upload = [&](const domain::AssetId& asset, const std::vector<std::uint8_t>& bytes) {
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
+        1, 1, application::images::PixelBuffer::copy_of(bytes));
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(gpu->upload_image(asset, std::move(*decoded)));
+  };
+  upload(second, blue);
+  SceneFixture fixture;
+  for (const auto& [asset, x, y] : {std::tuple{first, 60.0F, 50.0F}, std::tuple{second, 320.0F, 300.0F}}) {
+    domain::Node node = scene_draw::testing::frame(60, 50);
+    node.data.get_if<domain::Frame>()->fill = {domain::Paint{domain::Paint::Image{asset}}};
+    fixture.add(at(std::move(node), x, y));
+  }
+  const domain::SceneId id = document.add_scene(fixture.scene);
+  const TileKey drawing = TileKey::at(1.0F, 0, 0);
+  const TileKey other = TileKey::at(1.0F, 1, 1);
+
+  fill_tiles(document, id);
+  if (HasFatalFailure()) return;
+  const CanvasTiles& tiles = gpu->canvas_tiles();
+  ASSERT_TRUE(tiles.tiles().contains(drawing));
+  ASSERT_TRUE(tiles.tiles().contains(other));
+  EXPECT_EQ(tiles.tiles().at(drawing).assets, std::vector<domain::AssetId>{first});
+  const gpu::Texture kept = tiles.tiles().at(other).texture;
+  EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+  const testing::Rgba placeholder = testing::pixel_at(pixels(), kSize, 90, 75);
+  EXPECT_FALSE(testing::near(placeholder, testing::Rgba{230, 20, 40, 255})) << "not loaded yet";
+
+  upload(first, red);
+  EXPECT_FALSE(tiles.tiles().contains(drawing)) << "it draws the uploaded image";
+  ASSERT_TRUE(tiles.tiles().contains(other));
+  fill_tiles(document, id);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(tiles.tiles().contains(other));
+  EXPECT_TRUE(tiles.tiles().at(other).texture == kept) << "the other card's tile is never rendered again";
+  EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+  const std::vector<std::uint8_t> composited = pixels();
+  gpu->canvas_tiles().set_auto_on(false);
+  EXPECT_GT(frame(document, id, false).visited, 0u) << "drawn whole";
+  const std::vector<std::uint8_t> drawn = pixels();
+  ASSERT_EQ(composited.size(), drawn.size());
+  for (const auto& [x, y, want] : {std::tuple{90u, 75u, testing::Rgba{230, 20, 40, 255}},
+                                   std::tuple{350u, 325u, testing::Rgba{30, 60, 220, 255}}}) {
+    SCOPED_TRACE(fmt::format("{}, {}", x, y));
+    const testing::Rgba got = testing::pixel_at(composited, kSize, x, y);
+    EXPECT_TRUE(testing::near(got, want)) << got.r << " " << got.g << " " << got.b;
+  }
+  std::size_t differing = 0;
+  for (std::uint32_t y = 0; y < kSize; ++y) {
+    for (std::uint32_t x = 0; x < kSize; ++x) {
+      if (!testing::near(testing::pixel_at(composited, kSize, x, y), testing::pixel_at(drawn, kSize, x, y))) {
+        differing += 1;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0u);
+}
+
 // A small scene drawn tiled switches tiling off and leaves a picture worth
 // keeping; after an edit the touched tile is drawn live, stays owed as
 // pending work, and the picture is not kept.
