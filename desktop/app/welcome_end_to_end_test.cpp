@@ -622,6 +622,8 @@ TEST_F(WelcomeEndToEnd, ASecondStartOpensTheProjectWithoutCompilingAPipeline) {
     EXPECT_NE(log.find("pipeline cache discarded reason=absent path=" + file.string()), std::string::npos) << log;
     EXPECT_NE(log.find("render pipeline compiled"), std::string::npos) << log;
     EXPECT_NE(log.find("pipeline cache saved bytes="), std::string::npos) << log;
+    // The welcome screen's renderer grew with the window into the editor's.
+    EXPECT_EQ(editor->log_count("gpu adapter selected"), 1u) << log;
   }
   ASSERT_TRUE(fs::is_regular_file(file));
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
