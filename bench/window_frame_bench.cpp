@@ -19,10 +19,19 @@
 // a zoom by one wheel step in and back out, every frame timed and reported
 // beside the full redraw (`of_full` on average, `worst_of_full` the
 // slowest), with the draw-list collections per frame.
+//
+// Last a page of 700 nodes of cards (text, photos, 48 drop shadows) at
+// 1600 × 1000 with the panels shown: the full redraw beside a Space-drag
+// pan, a wheel step in and out, and the pointer moving between two buttons
+// of the top bar (a frame that changes only a panel's hover highlight).
+// Beside the ratios they report the share of frames whose canvas was drawn
+// around the panels (`around_panels`: the panels keep their pixels) and
+// the panels' lists collected per frame (`panel_lists`).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <limits>
 #include <map>
@@ -30,12 +39,14 @@
 
 #include <sys/resource.h>
 
+#include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
 #include "editor/editor_window.hpp"
 #include "bench_gpu.hpp"
 #include "sibling_frames.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
+#include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/core/gpu/frame_counters.hpp"
 #include "renderer/core/gpu/gpu.hpp"
@@ -228,36 +239,44 @@ struct Siblings {
     static auto& made = *new std::map<std::size_t, Siblings*>;
     Siblings*& bench = made[count];
     if (bench == nullptr) {
-      bench::BenchGpu opened = bench::open_bench_gpu();
-      auto* b = new Siblings;
-      b->count = count;
-      b->instance = std::move(opened.instance);
-      const gpu::Adapter adapter = opened.adapter;
-      b->device = std::move(opened.device);
-      b->queue = std::move(opened.queue);
       bench::SiblingFrames frames(count);
-      b->scene = frames.page;
+      camera::Camera2d home;
+      home.zoom = count > 414 ? 0.75F : 1.0F;
+      home.center = {700, count > 414 ? 520.0F : 80.0F};
+      bench = &open(std::move(frames.document), frames.page, home, kWidth, kHeight);
+      bench->count = count;
       // Frame 414 sits at (700, 500); frame 999 at (1950, 1200); with 100
       // frames, frame 54 at (700, 50) and 99 at (1950, 100).
-      b->on_screen = frames.first_children[count > 414 ? 414 : 54];
-      b->off_screen = frames.first_children[count - 1];
-      b->editor = window::EditorWindow::create(window::WindowConfig{}, std::move(frames.document));
-      Testing::install(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue,
-                                                      bench::bench_surface(kWidth, kHeight),
-                                                      GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
-                                                                {0x40, 0x40, 0x40}})));
-      b->home.zoom = count > 414 ? 0.75F : 1.0F;
-      b->home.viewport = {float(kWidth), float(kHeight)};
-      b->home.center = {700, count > 414 ? 520.0F : 80.0F};
-      Testing::set_view(*b->editor, b->home);
-      b->capture = must(b->device.create_texture({"bench capture", {kWidth, kHeight, 1}, 1, 1,
-                                                  gpu::TextureFormat::rgba8unorm_srgb,
-                                                  gpu::TextureUsage::render_attachment |
-                                                      gpu::TextureUsage::copy_src,
-                                                  {}}));
-      bench = b;
+      bench->on_screen = frames.first_children[count > 414 ? 414 : 54];
+      bench->off_screen = frames.first_children[count - 1];
     }
     return *bench;
+  }
+
+  // An editor window of `width` × `height` pixels over `document`, seen
+  // from `home` (its viewport filled in), never destroyed.
+  static Siblings& open(domain::Document document, const domain::SceneId& page, camera::Camera2d home,
+                        std::uint32_t width, std::uint32_t height) {
+    bench::BenchGpu opened = bench::open_bench_gpu();
+    auto* b = new Siblings;
+    b->instance = std::move(opened.instance);
+    const gpu::Adapter adapter = opened.adapter;
+    b->device = std::move(opened.device);
+    b->queue = std::move(opened.queue);
+    b->scene = page;
+    b->editor = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    Testing::install(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue,
+                                                    bench::bench_surface(width, height),
+                                                    GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
+                                                              {0x40, 0x40, 0x40}})));
+    b->home = home;
+    b->home.viewport = {float(width), float(height)};
+    Testing::set_view(*b->editor, b->home);
+    b->capture = must(b->device.create_texture({"bench capture", {width, height, 1}, 1, 1,
+                                                gpu::TextureFormat::rgba8unorm_srgb,
+                                                gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src,
+                                                {}}));
+    return *b;
   }
 
   Gpu& gpu() { return Testing::gpu(*editor); }
@@ -319,8 +338,7 @@ void timed_frames(benchmark::State& state, Siblings& b, Step&& step) {
   state.counters["damage"] = double(b.gpu().damage_frames() - damage_before) / frames;
 }
 
-void full_redraw(benchmark::State& state, std::size_t count) {
-  Siblings& b = Siblings::get(count);
+void full_redraw(benchmark::State& state, Siblings& b) {
   b.start();
   double wall = 0;
   double cpu = 0;
@@ -344,7 +362,7 @@ void full_redraw(benchmark::State& state, std::size_t count) {
   state.counters["all_cpu_ms"] = cpu / frames;
   state.counters["drawn_nodes"] = double(drawn);
 }
-void BM_SiblingsFullRedraw(benchmark::State& state) { full_redraw(state, bench::kSiblings); }
+void BM_SiblingsFullRedraw(benchmark::State& state) { full_redraw(state, Siblings::get()); }
 BENCHMARK(BM_SiblingsFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A client's edit of one node, frame after frame: its fill colour or its
@@ -436,25 +454,28 @@ BENCHMARK(BM_SiblingsZoomOutStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 constexpr std::size_t kThousandNodes = 100;  // frames of ten nodes each
 
-void BM_ThousandFullRedraw(benchmark::State& state) { full_redraw(state, kThousandNodes); }
+void BM_ThousandFullRedraw(benchmark::State& state) { full_redraw(state, Siblings::get(kThousandNodes)); }
 BENCHMARK(BM_ThousandFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From the home view, settled, the frames of `steps` input steps, each
 // timed on its own.
 template <typename Step>
-void gesture_frames(benchmark::State& state, int steps, Step&& step) {
-  Siblings& b = Siblings::get(kThousandNodes);
+void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step) {
   b.start();
   double wall = 0;
   double worst = 0;
   std::uint64_t frames = 0;
   std::uint64_t collections = 0;
   std::uint64_t redrawn = 0;
+  std::uint64_t around = 0;
+  std::uint64_t panel_lists = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Testing::view(*b.editor) = b.home;
     b.settle();
     const std::uint64_t collected = b.gpu().canvas_collections();
+    const std::uint64_t covered = b.gpu().covered_canvas_frames();
+    const std::uint64_t lists = band_list_cache_figures().collected;
     state.ResumeTiming();
     for (int i = 0; i < steps; ++i) {
       const double started = wall_ms();
@@ -467,6 +488,8 @@ void gesture_frames(benchmark::State& state, int steps, Step&& step) {
       redrawn += b.editor->frame_times().last.redrawn;
     }
     collections += b.gpu().canvas_collections() - collected;
+    around += b.gpu().covered_canvas_frames() - covered;
+    panel_lists += band_list_cache_figures().collected - lists;
   }
   const double n = double(std::max<std::uint64_t>(frames, 1));
   if (b.full_ms > 0) {
@@ -475,22 +498,142 @@ void gesture_frames(benchmark::State& state, int steps, Step&& step) {
   }
   state.counters["collections"] = double(collections) / n;
   state.counters["redrawn"] = double(redrawn) / n;
+  state.counters["around_panels"] = double(around) / n;
+  state.counters["panel_lists"] = double(panel_lists) / n;
 }
 
 // 200 points to the right as five wheel lines of 40.
 void BM_ThousandPan200(benchmark::State& state) {
-  gesture_frames(state, 5, [](camera::Camera2d& view, int) { view.center.x += 40.0F / view.zoom; });
+  gesture_frames(state, Siblings::get(kThousandNodes), 5, [](camera::Camera2d& view, int) { view.center.x += 40.0F / view.zoom; });
 }
 BENCHMARK(BM_ThousandPan200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One wheel line in about the middle of the view, then one back out.
 void BM_ThousandZoomStep(benchmark::State& state) {
-  gesture_frames(state, 2, [](camera::Camera2d& view, int i) {
+  gesture_frames(state, Siblings::get(kThousandNodes), 2, [](camera::Camera2d& view, int i) {
     const float factor = i == 0 ? 1.12F : 1.0F / 1.12F;
     view.zoom_by_at(factor, view.viewport.x / 2, view.viewport.y / 2);
   });
 }
 BENCHMARK(BM_ThousandZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ------------------------------------ cards with the panels, 1600 × 1000
+
+// 140 cards of five nodes (700 nodes), in rows of 14: a rounded white card,
+// every third of the first 144 with a drop shadow (48), holding a photo,
+// a title, a line of text and a badge. Four 64 × 64 photos are uploaded.
+struct CardsPage {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId page;
+  std::vector<domain::AssetId> photos;
+
+  CardsPage() {
+    constexpr std::uint64_t end = std::numeric_limits<std::uint64_t>::max();
+    for (std::uint8_t k = 0; k < 4; ++k) {
+      const std::array<std::uint8_t, 2> seed{'p', k};
+      photos.push_back(domain::AssetId::from_content(seed));
+    }
+    domain::Scene scene =
+        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    int shadows = 0;
+    for (int i = 0; i < 140; ++i) {
+      domain::Frame card = domain::Frame::with_size(180, 130);
+      card.corner_radius = {8, 8, 8, 8};
+      domain::Node node = scene_draw::new_node_owned_name("Card", domain::NodeData{card});
+      node.transform.translation = {float(i % 14) * 200.0F, float(i / 14) * 150.0F, 0};
+      if (i % 3 == 0 && shadows < 48) {
+        node.effects.push_back(domain::Effect{domain::Effect::DropShadow{{0, 4}, 12, 0, {0, 0, 0, 0.25F}, true}});
+        shadows += 1;
+      }
+      const domain::NodeId id = node.id;
+      (void)scene.insert(scene.root(), std::move(node), end);
+      domain::Frame photo = domain::Frame::with_size(164, 64);
+      photo.fill = {domain::Paint{domain::Paint::Image{photos[std::size_t(i) % photos.size()], domain::ImageFit::Fill}}};
+      domain::Node photo_node = scene_draw::new_node_owned_name("Photo", domain::NodeData{photo});
+      photo_node.transform.translation = {8, 8, 0};
+      (void)scene.insert(id, std::move(photo_node), end);
+      domain::Node title = scene_draw::new_node_owned_name("Title", scene_draw::single_span_text("Card title", "Inter", 14));
+      title.transform.translation = {8, 78, 0};
+      (void)scene.insert(id, std::move(title), end);
+      domain::Node line =
+          scene_draw::new_node_owned_name("Line", scene_draw::single_span_text("A line of body text", "Inter", 11));
+      line.transform.translation = {8, 100, 0};
+      (void)scene.insert(id, std::move(line), end);
+      domain::Frame badge = domain::Frame::with_size(24, 14);
+      badge.corner_radius = {7, 7, 7, 7};
+      badge.fill = domain::Paint::one(domain::Rgba{0.2F, 0.5F, 0.95F, 1});
+      domain::Node badge_node = scene_draw::new_node_owned_name("Badge", domain::NodeData{badge});
+      badge_node.transform.translation = {148, 80, 0};
+      (void)scene.insert(id, std::move(badge_node), end);
+    }
+    page = scene.id();
+    document.add_scene(std::move(scene));
+  }
+};
+
+application::images::DecodedImage bench_photo(int seed) {
+  std::vector<std::uint8_t> bytes;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      bytes.insert(bytes.end(), {std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t(seed * 60), 255});
+    }
+  }
+  return must(application::images::DecodedImage::new_rgba8_srgb(64, 64,
+                                                                 application::images::PixelBuffer::copy_of(bytes)));
+}
+
+Siblings& cards() {
+  static Siblings& made = [] -> Siblings& {
+    CardsPage page;
+    camera::Camera2d home;
+    home.zoom = 0.6F;
+    home.center = {1400, 760};
+    Siblings& b = Siblings::open(std::move(page.document), page.page, home, 1600, 1000);
+    for (std::size_t k = 0; k < page.photos.size(); ++k) {
+      if (!b.gpu().upload_image(page.photos[k], bench_photo(int(k)))) throw std::runtime_error("photo refused");
+    }
+    return b;
+  }();
+  return made;
+}
+
+void BM_CardsFullRedraw(benchmark::State& state) { full_redraw(state, cards()); }
+BENCHMARK(BM_CardsFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Space-drag: five steps of 24 pixels to the right.
+void BM_CardsPanStep(benchmark::State& state) {
+  gesture_frames(state, cards(), 5, [](camera::Camera2d& view, int) { view.center.x += 24.0F / view.zoom; });
+}
+BENCHMARK(BM_CardsPanStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One wheel line in about the middle of the view, then one back out.
+void BM_CardsZoomStep(benchmark::State& state) {
+  gesture_frames(state, cards(), 2, [](camera::Camera2d& view, int i) {
+    const float factor = i == 0 ? 1.12F : 1.0F / 1.12F;
+    view.zoom_by_at(factor, view.viewport.x / 2, view.viewport.y / 2);
+  });
+}
+BENCHMARK(BM_CardsZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pointer moving between two buttons of the top bar: each frame changes
+// only a hover highlight in a panel.
+void BM_CardsPanelHover(benchmark::State& state) {
+  Siblings& b = cards();
+  std::vector<float> buttons;
+  std::optional<domain::NodeId> last;
+  for (float x = 4; x < 1600 && buttons.size() < 2; x += 8) {
+    const std::optional<ui::Target> found = b.editor->bands().hovered_control(x, 24);
+    if (found && found->id != last) {
+      buttons.push_back(found->anchor.x + found->anchor.width / 2);
+      last = found->id;
+    }
+  }
+  if (buttons.size() < 2) throw std::runtime_error("no two buttons in the top bar");
+  gesture_frames(state, b, 2, [&](camera::Camera2d&, int i) {
+    (void)b.editor->bands().pointer(ui::PointerEvent::move(buttons[std::size_t(i)], 24.0F));
+  });
+}
+BENCHMARK(BM_CardsPanelHover)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
