@@ -245,6 +245,80 @@ TEST_F(IncrementalWindowFrames, ACanvasDrawnAroundThePanelsShowsWhatAPanelLeaves
   Testing::show_left_panel(*window, true);
 }
 
+// A panel whose content changes while the canvas moves is drawn again, not
+// kept: in the frame of a pan drawn around the unchanged panels, a top-bar
+// button the pointer came to rest on shows its hover highlight, and the
+// inspector shows the selected node's new place. The frame shows the
+// pixels of the same view redrawn whole.
+TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
+  struct Case {
+    const char* name;
+    bool selected;
+    // Changes one panel; answers that panel's rectangle (window points).
+    std::function<ui::Rect()> change;
+  };
+  const Case cases[] = {
+      {"hover on a top-bar button", false,
+       [this] {
+         std::optional<ui::Target> button;
+         for (float x = 4; x < float(kWidth) && !button; x += 8) button = window->bands().hovered_control(x, 24);
+         EXPECT_TRUE(button.has_value()) << "a button in the top bar";
+         if (button) {
+           (void)window->bands().pointer(ui::PointerEvent::move(button->anchor.x + button->anchor.width / 2,
+                                                                button->anchor.y + button->anchor.height / 2));
+         }
+         return window->bands().top_bar_rect();
+       }},
+      {"the inspector's place of a moved node", true,
+       [this] {
+         domain::Transform3 place = window->document().scene(scene)->node(on_screen)->transform;
+         place.translation.x += 7.0F;
+         EXPECT_TRUE(window->apply_command(domain::command::SetTransform{scene, on_screen, place}));
+         return window->bands().inspector_rect();
+       }},
+  };
+  // Pixels of `rect` (window points at scale 1) that differ by more than 2.
+  const auto changed_in = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                             const ui::Rect& rect) {
+    std::size_t n = 0;
+    const auto x0 = std::size_t(std::max(rect.x, 0.0F));
+    const auto y0 = std::size_t(std::max(rect.y, 0.0F));
+    const std::size_t x1 = std::min(std::size_t(rect.x + rect.width), std::size_t(kWidth));
+    const std::size_t y1 = std::min(std::size_t(rect.y + rect.height), std::size_t(kHeight));
+    for (std::size_t y = y0; y < y1; ++y) {
+      for (std::size_t x = x0; x < x1; ++x) {
+        const std::size_t i = (y * kWidth + x) * 4;
+        for (std::size_t c = 0; c < 4 && i + c < a.size() && i + c < b.size(); ++c) {
+          if (std::abs(int(a[i + c]) - int(b[i + c])) > 2) {
+            ++n;
+            break;
+          }
+        }
+      }
+    }
+    return n;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->set_selection(c.selected ? std::vector<domain::NodeId>{on_screen} : std::vector<domain::NodeId>{});
+    (void)window->bands().pointer(ui::PointerEvent::move(float(kWidth) / 2, float(kHeight) / 2));
+    Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 0.75F}, 1.0);
+    platform::raise_memory_pressure();
+    settle();
+    if (HasFatalFailure()) return;
+    const std::vector<std::uint8_t> still = frame();
+    const ui::Rect panel = c.change();
+    Testing::view(*window).center.x += 40.0F / 0.75F;
+    const std::uint64_t covered = gpu().covered_canvas_frames();
+    const std::vector<std::uint8_t> moved = frame();
+    EXPECT_EQ(gpu().covered_canvas_frames(), covered + 1) << "drawn around the panels that kept their pixels";
+    EXPECT_GT(changed_in(still, moved, panel), 0U) << "the panel's change shows";
+    int worst = 0;
+    EXPECT_EQ(differing(moved, whole(), 2, worst), 0U) << "largest difference " << worst;
+  }
+  window->set_selection({});
+}
+
 TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {
   const auto first = frame();
   ASSERT_TRUE(first.has_value()) << first.error().message();
