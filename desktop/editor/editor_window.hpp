@@ -1142,10 +1142,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // A panel's native text entry takes the keyboard: canvas keys then do
   // nothing until it is given back.
   void take_keyboard_from_canvas();
-  // Drops a create drag (the pen's too) and abandons its gesture; false
-  // when there was none.
-  bool cancel_create_drag();
-  [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return create_drag_; }
+  [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return tools_.create().drag(); }
   [[nodiscard]] protocol::Tool tool() const { return tool_; }
   [[nodiscard]] bool panel_keyboard() const { return panel_keyboard_; }
   // Edits every selected node at once as one undo step; the first
@@ -1692,21 +1689,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void set_gizmo_mode(GizmoMode mode);
   void zoom_about_centre(float factor);
   protocol::Reply selection_action_reply(const SelectionAction& action);
-  [[nodiscard]] bool pen_path_in_progress() const;
-  // Creation tools: press, movement and release of a create drag, each at
-  // the pointer event it is handed.
-  [[nodiscard]] bool starts_create_drag() const;
-  void begin_create_drag(const PointerEvent& event);
-  // Snaps a point of the create drag to its targets (nothing while Command
-  // is held); the drag must outlive it.
-  [[nodiscard]] PointSnap create_snap(const CreateDrag& drag) const;
-  void drag_create_to(const PointerEvent& event);
-  void finish_create_drag(const PointerEvent& event);
-  // Puts the pen's anchors into the document (creating the path on the
-  // first two); false when the drawing must be given up.
-  bool apply_pen_geometry(CreateDrag& drag, bool closed);
-  // Ends the pen path being drawn (closing it when asked) and records it.
-  void finish_pen_path(bool close);
   // Ends whatever the pointer had in flight (focus lost, close).
   void settle_canvas_input();
   // The node under a scene point at the scene's top level (or inside the
@@ -1759,6 +1741,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<TransformDrag> tool_grab_gizmo(base::Vec2 pixel) override;
   void tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) override;
   void tool_gizmo_released() override;
+  [[nodiscard]] protocol::Reply tool_control(protocol::Command command) override;
+  void tool_execute(protocol::Command command) override;
+  [[nodiscard]] std::optional<protocol::Reply> tool_edit(protocol::Edit edit) override;
+  void tool_select_only(const domain::NodeId& node) override;
+  void tool_type_into(const domain::NodeId& node) override;
+  [[nodiscard]] bool tool_image_waiting() const override;
+  void tool_place_image(const domain::SceneId& scene, base::Vec2 point) override;
+  [[nodiscard]] domain::Rgba tool_line_colour() const override;
   // The comment tool's press: a new numbered comment at the scene point,
   // anchored to the node under it; false when the press is not its.
   bool press_comment_tool(base::Vec2 scene);
@@ -1806,7 +1796,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool panel_keyboard_ = false;
   bool space_held_ = false;
   GizmoMode gizmo_mode_ = GizmoMode::Translate;
-  std::optional<CreateDrag> create_drag_;
   // Presses that asked the window manager to move the window.
   std::uint64_t window_drags_ = 0;
   bool left_panel_shown_ = true;

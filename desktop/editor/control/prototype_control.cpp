@@ -203,7 +203,8 @@ Reply EditorWindow::start_prototype(const protocol::PrototypeScreen& screen) {
   if (running_of(screens_.playback().runtime) != nullptr || screens_.playback().running) {
     return Reply::refused("prototype is already running");
   }
-  if (gizmo_drag_ || tools_.transform().active() || tools_.marquee().active() || create_drag_ || canvas_panning()) {
+  if (gizmo_drag_ || tools_.transform().active() || tools_.marquee().active() || tools_.create().active() ||
+      canvas_panning()) {
     return Reply::refused("an authoring gesture is in progress");
   }
   if (work_.pending_persistence() || work_.pending_image_store()) {

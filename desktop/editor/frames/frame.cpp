@@ -365,9 +365,7 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
   }
   // The guides of a snapped move; Command hides them.
   tools_.transform().overlay(slot, tool_style);
-  if (create_drag_ && create_drag_->snapping && (modifiers_ & shell::Modifier::command) == 0) {
-    slot.merge(selection::guides(*create_drag_->snapping, view, style.outline, scale));
-  }
+  tools_.create().overlay(slot, tool_style);
   // The text being typed into: its selection and caret.
   if (text_entry_ && session_.open_scene() && *session_.open_scene() == text_entry_->scene) {
     if (const domain::Scene* open = session_.document().scene(*session_.open_scene())) {
@@ -419,8 +417,8 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
 
   // The pen's path being drawn: its anchors, the handles of the curved ones
   // and the segment the next click adds, up to the pointer (where it snaps).
-  if (pen_path_in_progress()) {
-    const CreateDrag& drag = *create_drag_;
+  if (tools_.create().pen_in_progress()) {
+    const CreateDrag& drag = *create_drag();
     for (const PenPoint& point : drag.pen) {
       if (point.handle.x != 0.0F || point.handle.y != 0.0F) {
         for (const base::Vec2 tip : {point.anchor + point.handle, point.anchor - point.handle}) {

@@ -1,7 +1,7 @@
 // The canvas side of the editor window's input: the pointer handed to the
 // canvas tools as events (input/canvas_tools.hpp), the window's own parts of
-// the tools (mesh-gradient points, path points, text entry, creation, the
-// double click), the hover, wheel panning and zooming. Also node handles,
+// the tools (mesh-gradient points, path points, text entry, the double
+// click), the hover, wheel panning and zooming. Also node handles,
 // the 3D gizmo's target and the 3D camera hooks the window calls when it
 // becomes ready.
 
@@ -256,15 +256,6 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
     end_text_entry();
     return scene_of(session_.document(), session_.open_scene()) == nullptr;
   };
-  tools.create.press = [this](const PointerEvent& event) {
-    if (!starts_create_drag()) return false;
-    begin_create_drag(event);
-    return true;
-  };
-  tools.create.move = [this](const PointerEvent& event) { drag_create_to(event); };
-  tools.create.release = [this](const PointerEvent& event) { finish_create_drag(event); };
-  tools.create.cancel = [this] { (void)cancel_create_drag(); };
-  tools.create.active = [this] { return create_drag_.has_value(); };
   return tools;
 }
 

@@ -37,7 +37,7 @@ struct EditorWindow::CanvasTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit_; }
   static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return w.orbit_; }
-  static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.create_drag_; }
+  static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.create_drag(); }
   static void set_prototype_mode(EditorWindow& w, bool on) { w.bands_.set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
   static void forget_clicks(EditorWindow& w) { w.tools_.repeat_click().at.reset(); }

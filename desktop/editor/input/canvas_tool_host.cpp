@@ -69,4 +69,26 @@ void EditorWindow::tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) { upda
 
 void EditorWindow::tool_gizmo_released() { gizmo_drag_ = false; }
 
+protocol::Reply EditorWindow::tool_control(protocol::Command command) {
+  return control(protocol::Request{std::move(command)});
+}
+
+void EditorWindow::tool_execute(protocol::Command command) { execute_command(std::move(command)); }
+
+std::optional<protocol::Reply> EditorWindow::tool_edit(protocol::Edit edit) { return apply_edit(std::move(edit)); }
+
+void EditorWindow::tool_select_only(const domain::NodeId& node) { select_only(node); }
+
+void EditorWindow::tool_type_into(const domain::NodeId& node) { begin_text_entry(node); }
+
+bool EditorWindow::tool_image_waiting() const {
+  return image_picker_request_.has_value() || work_.pending_image_import().has_value();
+}
+
+void EditorWindow::tool_place_image(const domain::SceneId& scene, base::Vec2 point) {
+  place_image_from_chooser(scene, point.x, point.y);
+}
+
+domain::Rgba EditorWindow::tool_line_colour() const { return line_stroke_colour(); }
+
 }  // namespace florn::renderer::window

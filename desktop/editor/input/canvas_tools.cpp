@@ -1,6 +1,7 @@
 // The canvas tools: the press order, the transform drag (move, scale,
 // rotate and the gizmo's), the marquee and the pan, each as the pointer
-// events it is handed, and the snapping the drags share.
+// events it is handed, and the snapping the drags share. The create tool
+// lives beside its geometry (create_drag.cpp).
 
 #include "editor/input/canvas_tools.hpp"
 
@@ -24,12 +25,6 @@ namespace florn::renderer::window {
 namespace {
 
 constexpr float kSnapPoints = 6.0F;  // the snapping distance, in points
-
-// The open scene as the host has it; none when no scene is open.
-const domain::Scene* open_scene_of(const CanvasToolHost& host) {
-  const std::optional<domain::SceneId> id = host.tool_open_scene();
-  return id ? host.tool_document().scene(*id) : nullptr;
-}
 
 // The world box of a local rectangle under a transform.
 domain::Bounds world_box(const base::Affine2& world, const hit::LocalBounds& local) {
@@ -134,6 +129,16 @@ std::optional<selection::snap::SnapResult> snap_moving(const selection::snap::Ta
   if (targets.candidates.empty() && !targets.container) return std::nullopt;
   const float threshold = static_cast<float>(settings.scale) * kSnapPoints / settings.zoom;
   return selection::snap::snap_box(moving, targets, threshold, settings.to_pixel);
+}
+
+const domain::Scene* open_scene_of(const CanvasToolHost& host) {
+  const std::optional<domain::SceneId> id = host.tool_open_scene();
+  return id ? host.tool_document().scene(*id) : nullptr;
+}
+
+SnapSettings snap_settings_of(CanvasToolHost& host, shell::Modifiers modifiers) {
+  return SnapSettings{modifiers, host.tool_camera().zoom, host.tool_scale_factor(),
+                      host.tool_document().snap_to_pixel()};
 }
 
 // --------------------------------------------------------------- marquee
@@ -353,10 +358,6 @@ bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> 
   return true;
 }
 
-SnapSettings TransformTool::snap_settings(shell::Modifiers modifiers) const {
-  return SnapSettings{modifiers, host_.tool_camera().zoom, host_.tool_scale_factor(),
-                      host_.tool_document().snap_to_pixel()};
-}
 
 void TransformTool::move(const PointerEvent& event) {
   if (!drag_) return;
@@ -382,7 +383,7 @@ void TransformTool::move(const PointerEvent& event) {
     std::optional<std::vector<domain::Transform3>> moved;
     switch (drag.mode) {
       case TransformDrag::Mode::Move:
-        moved = move_previews(drag, d, snap_settings(event.modifiers));
+        moved = move_previews(drag, d, snap_settings_of(host_, event.modifiers));
         break;
       case TransformDrag::Mode::Scale:
         moved = scale_previews(drag, d, event);
@@ -476,7 +477,8 @@ std::optional<TransformTool::ScaleStep> TransformTool::scale_step(TransformDrag&
   const base::Vec2 at = world.transform_point(handle_point);
   base::Vec2 target = at + d;
   if (std::optional<selection::snap::SnapResult> result = snap_moving(
-          drag.snap_targets, domain::Bounds{target.x, target.y, target.x, target.y}, snap_settings(event.modifiers))) {
+          drag.snap_targets, domain::Bounds{target.x, target.y, target.x, target.y},
+          snap_settings_of(host_, event.modifiers))) {
     const base::Vec2 snapped{result->snapped.min_x, result->snapped.min_y};
     if (result->guides) {
       auto& [gx, gy] = *result->guides;
@@ -756,7 +758,7 @@ CanvasTools::CanvasTools(CanvasToolHost& host, WindowTools window,
       mesh_point_(std::move(window.mesh_point)),
       path_edit_(std::move(window.path_edit)),
       text_entry_(std::move(window.text_entry)),
-      create_(std::move(window.create)),
+      create_(host, repeat_click_, primary_held_),
       transform_(host, repeat_click_),
       marquee_(host, repeat_click_, std::move(container)),
       pan_(host) {}

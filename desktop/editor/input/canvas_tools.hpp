@@ -20,12 +20,16 @@
 #include "base/math/vec3.hpp"
 #include "domain/geometry/bounds.hpp"
 #include "domain/geometry/transform.hpp"
+#include "domain/paint/rgba.hpp"
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/frames/activity.hpp"
+#include "editor/input/create_drag.hpp"
 #include "editor/mutation_error.hpp"
+#include "protocol/codec/command.hpp"
+#include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/tool.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
@@ -215,6 +219,26 @@ class CanvasToolHost {
   // The gizmo drag is over: the document is the window's again.
   virtual void tool_gizmo_released() = 0;
 
+  // ------------------------------------------------------------ creation
+  // A control command (a gesture begun, committed or aborted) through the
+  // window's control path, and its reply.
+  [[nodiscard]] virtual protocol::Reply tool_control(protocol::Command command) = 0;
+  // A command as the keys and menus run it (a tool chosen, a gesture
+  // aborted).
+  virtual void tool_execute(protocol::Command command) = 0;
+  // One edit of the open document (a new node): its reply, or none.
+  [[nodiscard]] virtual std::optional<protocol::Reply> tool_edit(protocol::Edit edit) = 0;
+  // Exactly that node selected, or nothing when it has no entry.
+  virtual void tool_select_only(const domain::NodeId& node) = 0;
+  // Typing into a text node starts.
+  virtual void tool_type_into(const domain::NodeId& node) = 0;
+  // Whether an image placement or import already waits.
+  [[nodiscard]] virtual bool tool_image_waiting() const = 0;
+  // Asks for an image file and places it at the scene point.
+  virtual void tool_place_image(const domain::SceneId& scene, base::Vec2 point) = 0;
+  // The colour a drawn line is stroked with.
+  [[nodiscard]] virtual domain::Rgba tool_line_colour() const = 0;
+
  protected:
   ~CanvasToolHost() = default;
 };
@@ -250,6 +274,52 @@ class CanvasTool {
   }
   // The handle a drag holds, whose cursor it keeps wherever the pointer goes.
   [[nodiscard]] virtual std::optional<HandleHit> cursor() const { return std::nullopt; }
+};
+
+// The open scene as the host has it; none when no scene is open.
+[[nodiscard]] const domain::Scene* open_scene_of(const CanvasToolHost& host);
+
+// How a drag snaps with `modifiers` held, at the host's zoom, scale factor
+// and pixel rounding.
+[[nodiscard]] SnapSettings snap_settings_of(CanvasToolHost& host, shell::Modifiers modifiers);
+
+// Creation: with a drawing tool chosen a press starts a create drag, whose
+// outline (or line) follows the pointer inside a gesture; the release makes
+// the node as one undo step, selects it and goes back to the Select tool
+// (a new text is typed into at once). The image tool asks for a file at
+// the release, opening no gesture. The pen adds an anchor a press (a drag
+// pulls its handle) to one path inside one gesture, until it is finished.
+class CreateTool final : public CanvasTool {
+ public:
+  CreateTool(CanvasToolHost& host, RepeatClick& repeat_click, const bool& primary_held)
+      : host_(host), repeat_click_(repeat_click), primary_held_(primary_held) {}
+  bool press(const PointerEvent& event) override;
+  void move(const PointerEvent& event) override;
+  void release(const PointerEvent& event) override;
+  // Drops the drag (the pen's too) and abandons its gesture.
+  void cancel() override;
+  [[nodiscard]] bool active() const override { return drag_.has_value(); }
+  // The guides the outline snapped to; Command hides them.
+  void overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const override;
+  [[nodiscard]] bool pen_in_progress() const { return drag_ && !drag_->pen.empty(); }
+  // Ends the pen path being drawn (closing it when asked), records it and
+  // goes back to the Select tool.
+  void finish_pen(bool closed);
+  [[nodiscard]] const std::optional<CreateDrag>& drag() const { return drag_; }
+
+ private:
+  void begin(const PointerEvent& event);
+  // Snaps a point of the drag to its targets (nothing while Command is
+  // held); the drag must outlive it.
+  [[nodiscard]] PointSnap point_snap(const CreateDrag& drag) const;
+  // Puts the pen's anchors into the document (creating the path on the
+  // first two); false when the drawing must be given up.
+  bool apply_pen_geometry(CreateDrag& drag, bool closed);
+
+  CanvasToolHost& host_;
+  RepeatClick& repeat_click_;
+  const bool& primary_held_;
+  std::optional<CreateDrag> drag_;
 };
 
 // A tool whose logic is still the window's: each call runs the window's
@@ -354,7 +424,6 @@ class TransformTool final : public CanvasTool {
   // The Scale tool's preview: the previous one taken back, the nodes'
   // content scaled inside the drag's gesture.
   void preview_scale(TransformDrag& drag, base::Vec2 d, const PointerEvent& event);
-  [[nodiscard]] SnapSettings snap_settings(shell::Modifiers modifiers) const;
 
   CanvasToolHost& host_;
   RepeatClick& repeat_click_;
@@ -403,7 +472,6 @@ class CanvasTools {
     WindowToolCalls mesh_point;
     WindowToolCalls path_edit;
     WindowToolCalls text_entry;
-    WindowToolCalls create;
   };
   CanvasTools(CanvasToolHost& host, WindowTools window, std::function<std::optional<domain::NodeId>()> container);
   CanvasTools(const CanvasTools&) = delete;
@@ -440,6 +508,8 @@ class CanvasTools {
   [[nodiscard]] const TransformTool& transform() const { return transform_; }
   [[nodiscard]] MarqueeTool& marquee() { return marquee_; }
   [[nodiscard]] const MarqueeTool& marquee() const { return marquee_; }
+  [[nodiscard]] CreateTool& create() { return create_; }
+  [[nodiscard]] const CreateTool& create() const { return create_; }
   [[nodiscard]] PanTool& pan() { return pan_; }
   [[nodiscard]] const PanTool& pan() const { return pan_; }
   [[nodiscard]] RepeatClick& repeat_click() { return repeat_click_; }
@@ -455,7 +525,7 @@ class CanvasTools {
   WindowTool mesh_point_;
   WindowTool path_edit_;
   WindowTool text_entry_;
-  WindowTool create_;
+  CreateTool create_;
   TransformTool transform_;
   MarqueeTool marquee_;
   PanTool pan_;

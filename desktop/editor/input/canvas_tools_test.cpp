@@ -1,11 +1,13 @@
 // The canvas tools without a window: a small host holds a real document of
-// three frames, the selection and a gesture flag, and counts the steps the
+// three frames, the selection, the chosen tool and a gesture (the document
+// as it opened, put back when it is given up), and counts the steps the
 // tools record; each pointer event is handed to the tools as it would come.
 
 #include "editor/input/canvas_tools.hpp"
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,12 +49,22 @@ class Host final : public CanvasToolHost {
     return {};
   }
   [[nodiscard]] bool tool_gesture_open() const override { return gesture; }
-  [[nodiscard]] bool tool_begin_gesture() override { return gesture = true; }
+  [[nodiscard]] bool tool_begin_gesture() override {
+    if (gesture) return false;
+    opened_on = document;
+    return gesture = true;
+  }
   [[nodiscard]] std::expected<void, MutationError> tool_commit_gesture() override {
+    if (gesture) ++commits;
     gesture = false;
+    opened_on.reset();
     return {};
   }
-  void tool_abandon_gesture() override { gesture = false; }
+  void tool_abandon_gesture() override {
+    if (opened_on) document = *opened_on;
+    opened_on.reset();
+    gesture = false;
+  }
   [[nodiscard]] std::expected<void, MutationError> tool_restart_gesture_previews() override { return {}; }
   void tool_document_changed() override { ++refreshes; }
   [[nodiscard]] bool tool_save_committing() const override { return false; }
@@ -64,7 +76,7 @@ class Host final : public CanvasToolHost {
   [[nodiscard]] camera::Camera2d& tool_camera() override { return camera; }
   [[nodiscard]] camera::Camera3d* tool_orbit() override { return nullptr; }
   [[nodiscard]] double tool_scale_factor() const override { return 1.0; }
-  [[nodiscard]] protocol::Tool tool_choice() const override { return protocol::Tool::Select; }
+  [[nodiscard]] protocol::Tool tool_choice() const override { return tool; }
   // The top-level node under the point: the scene holds only frames there.
   [[nodiscard]] std::optional<NodeHandle> tool_canvas_hit(base::Vec2 p) const override {
     const domain::Scene& open = *document.scene(scene);
@@ -78,17 +90,68 @@ class Host final : public CanvasToolHost {
   [[nodiscard]] std::optional<TransformDrag> tool_grab_gizmo(base::Vec2) override { return std::nullopt; }
   void tool_drag_gizmo(TransformDrag&, base::Vec2) override {}
   void tool_gizmo_released() override {}
+  // The gesture commands and the choice of a tool; nothing else comes.
+  [[nodiscard]] protocol::Reply tool_control(protocol::Command command) override {
+    if (std::holds_alternative<protocol::Command::BeginGesture>(command.value)) {
+      if (!tool_begin_gesture()) return protocol::Reply::refused("a gesture is open");
+    } else if (std::holds_alternative<protocol::Command::CommitGesture>(command.value)) {
+      if (!gesture) return protocol::Reply::refused("no gesture is open");
+      (void)tool_commit_gesture();
+    } else if (std::holds_alternative<protocol::Command::AbortGesture>(command.value)) {
+      tool_abandon_gesture();
+    } else if (const auto* chosen = std::get_if<protocol::Command::SelectTool>(&command.value)) {
+      tool = chosen->tool;
+    } else {
+      ADD_FAILURE() << "an unexpected command";
+    }
+    return protocol::Reply{protocol::Reply::Ok{}};
+  }
+  void tool_execute(protocol::Command command) override { (void)tool_control(std::move(command)); }
+  // A new node of any kind stands as a frame of the box asked for (a path
+  // as one holding its subpaths); the reply names it.
+  [[nodiscard]] std::optional<protocol::Reply> tool_edit(protocol::Edit edit) override {
+    edits.push_back(edit);
+    domain::Node node = fx::frame(1, 1);
+    if (const auto* shape = std::get_if<protocol::Edit::NewShape>(&edit.value)) {
+      node = fx::at(fx::frame(shape->width, shape->height), shape->x, shape->y);
+    } else if (const auto* path = std::get_if<protocol::Edit::NewPath>(&edit.value)) {
+      domain::Path payload;
+      payload.subpaths = path->subpaths;
+      node = fx::at(scene_draw::new_node_owned_name("Path", domain::NodeData{payload}), path->x, path->y);
+    } else {
+      ADD_FAILURE() << "an unexpected edit";
+      return std::nullopt;
+    }
+    const domain::NodeId id = node.id;
+    const domain::NodeId root = document.scene(scene)->root();
+    const std::uint64_t on_top = std::numeric_limits<std::uint64_t>::max();
+    auto inserted = tool_apply(domain::command::InsertNode{scene, root, on_top, std::move(node)});
+    if (!inserted) return protocol::Reply::refused("not inserted");
+    return protocol::Reply{protocol::Reply::Batched{{id}}};
+  }
+  void tool_select_only(const domain::NodeId& node) override { selection = {node}; }
+  void tool_type_into(const domain::NodeId& node) override { typed_into.push_back(node); }
+  [[nodiscard]] bool tool_image_waiting() const override { return false; }
+  void tool_place_image(const domain::SceneId&, base::Vec2 point) override { images_placed.push_back(point); }
+  [[nodiscard]] domain::Rgba tool_line_colour() const override { return {0, 0, 0, 1}; }
 
   [[nodiscard]] base::Vec3 place(const domain::NodeId& node) const {
     return document.scene(scene)->node(node)->transform.translation;
   }
+  [[nodiscard]] std::size_t node_count() const { return document.scene(scene)->nodes().size(); }
 
   domain::Document document = domain::Document::untitled();
   domain::SceneId scene;
   domain::NodeId a, b, c;
   std::vector<domain::NodeId> selection;
   camera::Camera2d camera{{400, 300}, {800, 600}, 1.0F};
+  protocol::Tool tool = protocol::Tool::Select;
   bool gesture = false;
+  std::optional<domain::Document> opened_on;
+  int commits = 0;
+  std::vector<protocol::Edit> edits;
+  std::vector<domain::NodeId> typed_into;
+  std::vector<base::Vec2> images_placed;
   int steps = 0;
   int refreshes = 0;
   int redraws = 0;
@@ -101,7 +164,7 @@ PointerEvent at(float x, float y, shell::Modifiers modifiers = 0, Instant time =
   return PointerEvent{{x, y}, {x, y}, modifiers, time, clicks};
 }
 
-// The window's six tools stood in for by calls that write down that they
+// The window's five tools stood in for by calls that write down that they
 // were asked and take the press only when told to.
 struct Asked {
   std::vector<std::string> names;
@@ -116,26 +179,31 @@ struct Asked {
     return calls;
   }
   CanvasTools::WindowTools tools() {
-    return {tool("prototype link"), tool("comment"), tool("mesh point"),
-            tool("path edit"),      tool("text entry"), tool("create")};
+    return {tool("prototype link"), tool("comment"), tool("mesh point"), tool("path edit"), tool("text entry")};
   }
 };
 
 // ---------------------------------------------------------- press order
 
 TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
+  // The window's stand-ins, then the create tool, which takes the press
+  // while a drawing tool is chosen.
   const std::vector<std::string> order{"prototype link", "comment",    "mesh point",
                                        "path edit",      "text entry", "create"};
+  const std::size_t stand_ins = order.size() - 1;
+  const auto first = [&](std::size_t n) {
+    return std::vector(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n));
+  };
   for (std::size_t taker = 0; taker <= order.size(); ++taker) {
     Host host;
     Asked asked;
     if (taker < order.size()) asked.taker = order[taker];
+    if (asked.taker == "create") host.tool = protocol::Tool::Rectangle;
     CanvasTools tools(host, asked.tools(), [] { return std::nullopt; });
     // On frame A: past the window's tools the transform tool takes it.
     EXPECT_TRUE(tools.press(at(120, 120), domain::SceneKind::TwoD));
-    const std::size_t asked_count = taker < order.size() ? taker + 1 : order.size();
-    EXPECT_EQ(asked.names, std::vector(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(asked_count)))
-        << "taken by " << asked.taker;
+    EXPECT_EQ(asked.names, first(std::min(taker + 1, stand_ins))) << "taken by " << asked.taker;
+    EXPECT_EQ(tools.create().active(), asked.taker == "create") << "taken by " << asked.taker;
     EXPECT_EQ(tools.transform().active(), taker == order.size()) << "taken by " << asked.taker;
     EXPECT_EQ(host.selection.empty(), taker < order.size()) << "a tool before the transform took it";
   }
@@ -145,7 +213,8 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
   Asked asked;
   CanvasTools tools(host, asked.tools(), [] { return std::nullopt; });
   EXPECT_TRUE(tools.press(at(700, 500), domain::SceneKind::TwoD));
-  EXPECT_EQ(asked.names, order);
+  EXPECT_EQ(asked.names, first(stand_ins));
+  EXPECT_FALSE(tools.create().active()) << "the Select tool draws nothing";
   EXPECT_FALSE(tools.transform().active());
   EXPECT_TRUE(tools.marquee().active());
 
@@ -216,6 +285,124 @@ TEST(CanvasTools, AMarqueeSelectsWhatItEnclosesAndCancelGivesBackTheSelectionItS
     (void)tools.move(at(400, 400));
     EXPECT_EQ(host.selection, cancel ? std::vector{host.c} : (std::vector{host.c, host.a}))
         << "an ended marquee selects no more";
+  }
+}
+
+// -------------------------------------------------------------- creation
+
+TEST(CanvasTools, ACreateDragPreviewsItsOutlineThenReleaseMakesTheNodeAsOneStepAndCancelRewinds) {
+  for (const bool cancel : {false, true}) {
+    Host host;
+    host.tool = protocol::Tool::Ellipse;
+    const std::size_t before = host.node_count();
+    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    tools.primary_held() = true;
+    ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD));
+    ASSERT_TRUE(tools.create().active());
+    EXPECT_TRUE(host.gesture) << "the press opens the drag's gesture";
+    EXPECT_TRUE(tools.move(at(360, 330)));
+    EXPECT_EQ(tools.create().drag()->outline, (domain::Bounds{300, 300, 360, 330})) << "the outline follows";
+    EXPECT_EQ(host.node_count(), before) << "the outline is only drawn";
+
+    if (cancel) {
+      tools.settle();
+      EXPECT_FALSE(host.gesture) << "the gesture is given up";
+      EXPECT_TRUE(host.edits.empty());
+      EXPECT_EQ(host.tool, protocol::Tool::Ellipse) << "the tool stays chosen";
+      EXPECT_TRUE(host.selection.empty());
+    } else {
+      tools.release(at(360, 330));
+      EXPECT_FALSE(host.gesture);
+      EXPECT_EQ(host.commits, 1) << "the new node is one step";
+      EXPECT_EQ(host.node_count(), before + 1);
+      ASSERT_EQ(host.selection.size(), 1U) << "the new node is selected";
+      EXPECT_EQ(host.place(host.selection.front()), (base::Vec3{300, 300, 0}));
+      EXPECT_EQ(host.tool, protocol::Tool::Select) << "back to the Select tool";
+    }
+    EXPECT_FALSE(tools.create().active());
+    EXPECT_FALSE(tools.busy());
+    // The drag is over: a later movement and release make nothing.
+    EXPECT_FALSE(tools.move(at(400, 400)));
+    tools.release(at(400, 400));
+    EXPECT_EQ(host.commits, cancel ? 0 : 1);
+    EXPECT_EQ(host.node_count(), cancel ? before : before + 1);
+  }
+}
+
+TEST(CanvasTools, ACreateDragTakesItsModifiersFromEachEvent) {
+  struct Case {
+    const char* name;
+    base::Vec2 to;
+    shell::Modifiers modifiers;  // held at the release only
+    domain::Bounds box;          // x, y, width, height of the new shape
+  };
+  const std::vector<Case> cases{
+      {"a drag makes the box it spans", {360, 330}, 0, {300, 300, 60, 30}},
+      {"Shift squares it", {360, 330}, shell::Modifier::shift, {300, 300, 60, 60}},
+      {"Alt draws it about the press", {360, 330}, shell::Modifier::alt, {240, 270, 120, 60}},
+      {"Shift and Alt: a square about the press", {360, 330}, shell::Modifier::shift | shell::Modifier::alt,
+       {240, 240, 120, 120}},
+      {"a click takes the default size", {300, 300}, 0, {300, 300, 100, 100}},
+      {"Alt and a click: the default size about the press", {300, 300}, shell::Modifier::alt, {250, 250, 100, 100}},
+      {"the corner snaps to C's left edge", {397, 330}, 0, {300, 300, 100, 30}},
+      {"Command keeps the corner under the pointer", {397, 330}, shell::Modifier::command, {300, 300, 97, 30}},
+  };
+  for (const Case& c : cases) {
+    Host host;
+    host.tool = protocol::Tool::Ellipse;
+    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    tools.primary_held() = true;
+    ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD)) << c.name;
+    (void)tools.move(at(c.to.x, c.to.y));
+    tools.release(at(c.to.x, c.to.y, c.modifiers));
+    ASSERT_EQ(host.edits.size(), 1U) << c.name;
+    const auto* shape = std::get_if<protocol::Edit::NewShape>(&host.edits.front().value);
+    ASSERT_NE(shape, nullptr) << c.name;
+    EXPECT_EQ((domain::Bounds{shape->x, shape->y, shape->width, shape->height}), c.box) << c.name;
+    EXPECT_EQ(host.commits, 1) << c.name;
+  }
+}
+
+TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep) {
+  for (const bool cancel : {false, true}) {
+    Host host;
+    host.tool = protocol::Tool::Pen;
+    const std::size_t before = host.node_count();
+    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    tools.primary_held() = true;
+    ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD));
+    tools.release(at(300, 300));
+    EXPECT_TRUE(tools.create().pen_in_progress());
+    EXPECT_EQ(host.node_count(), before) << "one anchor makes no path yet";
+    // The second anchor, its handle pulled out by the drag.
+    ASSERT_TRUE(tools.press(at(400, 300), domain::SceneKind::TwoD));
+    (void)tools.move(at(420, 300));
+    tools.release(at(420, 300));
+    EXPECT_EQ(host.node_count(), before + 1) << "two anchors make the path, inside the gesture";
+    ASSERT_TRUE(tools.create().pen_in_progress());
+    ASSERT_EQ(tools.create().drag()->pen.size(), 2U);
+    EXPECT_EQ(tools.create().drag()->pen.back().handle, (base::Vec2{20, 0}));
+    EXPECT_TRUE(host.gesture);
+    EXPECT_EQ(host.commits, 0);
+
+    if (cancel) {
+      tools.settle();
+      EXPECT_EQ(host.node_count(), before) << "giving up the gesture takes the path back";
+      EXPECT_EQ(host.commits, 0);
+      EXPECT_EQ(host.tool, protocol::Tool::Pen);
+    } else {
+      tools.create().finish_pen(false);
+      EXPECT_EQ(host.commits, 1) << "the whole path is one step";
+      EXPECT_EQ(host.node_count(), before + 1);
+      ASSERT_EQ(host.selection.size(), 1U);
+      const domain::Node* path = host.document.scene(host.scene)->node(host.selection.front());
+      ASSERT_NE(path, nullptr);
+      ASSERT_NE(path->data.get_if<domain::Path>(), nullptr);
+      EXPECT_EQ(path->data.get_if<domain::Path>()->subpaths.front().segments.size(), 1U);
+      EXPECT_EQ(host.tool, protocol::Tool::Select);
+    }
+    EXPECT_FALSE(host.gesture);
+    EXPECT_FALSE(tools.create().active());
   }
 }
 

@@ -273,7 +273,7 @@ void EditorWindow::select_tool(protocol::Tool tool) {
   }
   end_text_entry();
   if (tool == tool_) return;
-  cancel_create_drag();
+  tools_.create().cancel();
   tool_ = tool;
   outbox_.post(protocol::Event{protocol::Event::ToolChanged{tool}});
   spdlog::info("tool changed tool={}", tool.word());
@@ -293,7 +293,7 @@ void EditorWindow::activate_scene(std::uint64_t index) {
     release_pointer_press(true);
     path_edit_.reset();
   }
-  cancel_create_drag();
+  tools_.create().cancel();
   session_.open_scene_at(static_cast<std::size_t>(index));
   reset_interaction_state();
   reset_orbit_camera();

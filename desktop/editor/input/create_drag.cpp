@@ -15,7 +15,8 @@
 
 #include "domain/geometry/shape.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/editor_window.hpp"
+#include "domain/document/document.hpp"
+#include "editor/input/canvas_tools.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/input/node_description.hpp"
 
@@ -231,31 +232,37 @@ std::optional<domain::Subpath> pen_subpath(const std::vector<PenPoint>& points, 
   return path;
 }
 
-// ------------------------------------------------------------ the window
+// ------------------------------------------------------------- the tool
 
-bool EditorWindow::starts_create_drag() const { return is_drawing_tool(tool_); }
+bool CreateTool::press(const PointerEvent& event) {
+  if (!is_drawing_tool(host_.tool_choice())) return false;
+  begin(event);
+  return true;
+}
 
-void EditorWindow::begin_create_drag(const PointerEvent& event) {
-  if (tool_ == protocol::Tool::Pen && create_drag_ && !create_drag_->pen.empty()) {
-    CreateDrag drag = std::move(*create_drag_);
-    create_drag_.reset();
-    if (!session_.gesture()) {
-      begin_create_drag(event);
+void CreateTool::begin(const PointerEvent& event) {
+  const protocol::Tool tool = host_.tool_choice();
+  const std::optional<domain::SceneId> open = host_.tool_open_scene();
+  if (tool == protocol::Tool::Pen && drag_ && !drag_->pen.empty()) {
+    CreateDrag drag = std::move(*drag_);
+    drag_.reset();
+    if (!host_.tool_gesture_open()) {
+      begin(event);
       return;
     }
-    if (!session_.open_scene() || drag.scene != *session_.open_scene()) {
-      abandon_gesture();
+    if (!open || drag.scene != *open) {
+      host_.tool_abandon_gesture();
       return;
     }
     if (drag.handle_drag) {
-      create_drag_ = std::move(drag);
+      drag_ = std::move(drag);
       return;
     }
     const base::Vec2 p = event.scene;
-    const float reach = kPenCloseReachPoints * static_cast<float>(scale_factor_) / camera_.zoom;
+    const float reach = kPenCloseReachPoints * static_cast<float>(host_.tool_scale_factor()) / host_.tool_camera().zoom;
     if (drag.pen.size() > 1 && (p - drag.pen.front().anchor).length() <= reach) {
-      create_drag_ = std::move(drag);
-      finish_pen_path(true);
+      drag_ = std::move(drag);
+      finish_pen(true);
       return;
     }
     if (drag.pen.size() < kMaxPenPoints) {
@@ -263,56 +270,55 @@ void EditorWindow::begin_create_drag(const PointerEvent& event) {
       drag.handle_drag = true;
       drag.current = p;
     }
-    create_drag_ = std::move(drag);
-    if (!apply_pen_geometry(*create_drag_, false)) {
-      abandon_gesture();
-      create_drag_.reset();
+    drag_ = std::move(drag);
+    if (!apply_pen_geometry(*drag_, false)) {
+      host_.tool_abandon_gesture();
+      drag_.reset();
     }
-    request_redraw();
+    host_.request_redraw();
     return;
   }
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || create_drag_) return;
-  if (tool_ == protocol::Tool::Image) {
+  const domain::Scene* scene = open ? host_.tool_document().scene(*open) : nullptr;
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || drag_) return;
+  if (tool == protocol::Tool::Image) {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
-    if (image_picker_request_ || work_.pending_image_import() || session_.gesture()) return;
+    if (host_.tool_image_waiting() || host_.tool_gesture_open()) return;
     const base::Vec2 p = event.scene;
-    create_drag_ =
-        CreateDrag{tool_, *session_.open_scene(), event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
+    drag_ = CreateDrag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
     return;
   }
-  const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+  const protocol::Reply begun = host_.tool_control(protocol::Command{protocol::Command::BeginGesture{}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&begun.value)) {
     spdlog::warn("create drag refused reason={}", refused->message);
     return;
   }
-  tools_.repeat_click().at.reset();
+  repeat_click_.at.reset();
   const base::Vec2 p = event.scene;
-  CreateDrag drag{tool_, *session_.open_scene(), event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
+  CreateDrag drag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
   {
-    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = host_.tool_document().drawn(*scene, domain::Overrides{});
     drag.snap_targets = snap_targets(*drawn, drawn->root(), {});
   }
-  if (tool_ == protocol::Tool::Pen) {
+  if (tool == protocol::Tool::Pen) {
     drag.pen.push_back(PenPoint{p, {0, 0}});
     drag.handle_drag = true;
   }
-  create_drag_ = std::move(drag);
-  drag_create_to(event);
-  request_redraw();
+  drag_ = std::move(drag);
+  move(event);
+  host_.request_redraw();
 }
 
-PointSnap EditorWindow::create_snap(const CreateDrag& drag) const {
+PointSnap CreateTool::point_snap(const CreateDrag& drag) const {
   if (drag.tool == protocol::Tool::Image) return {};
-  return [this, &targets = drag.snap_targets](base::Vec2 p) {
-    return snap_moving(targets, domain::Bounds{p.x, p.y, p.x, p.y}, snap_settings());
+  return [this, &targets = drag.snap_targets, modifiers = drag.modifiers](base::Vec2 p) {
+    return snap_moving(targets, domain::Bounds{p.x, p.y, p.x, p.y}, snap_settings_of(host_, modifiers));
   };
 }
 
-void EditorWindow::drag_create_to(const PointerEvent& event) {
-  if (!create_drag_) return;
-  CreateDrag& drag = *create_drag_;
+void CreateTool::move(const PointerEvent& event) {
+  if (!drag_) return;
+  CreateDrag& drag = *drag_;
   drag.modifiers = event.modifiers;
   drag.current = event.scene;
   drag.snapping.reset();
@@ -320,82 +326,86 @@ void EditorWindow::drag_create_to(const PointerEvent& event) {
   if (drag.tool == protocol::Tool::Pen) {
     // The handle follows the pointer itself; the guides show where the
     // point would snap.
-    if (drag.handle_drag && tools_.primary_held() && !drag.pen.empty()) {
+    if (drag.handle_drag && primary_held_ && !drag.pen.empty()) {
       drag.pen.back().handle = drag.current - drag.pen.back().anchor;
     }
     const base::Vec2 p = drag.current;
     drag.outline = domain::Bounds{p.x, p.y, p.x, p.y};
-    if (std::optional<selection::snap::SnapResult> result = create_snap(drag)(p); has_guide(result)) {
+    if (std::optional<selection::snap::SnapResult> result = point_snap(drag)(p); has_guide(result)) {
       drag.outline = result->snapped;
       drag.snapping = std::move(result);
     }
-    request_redraw();
+    host_.request_redraw();
     return;
   }
-  const PointSnap snap = create_snap(drag);
+  const PointSnap snap = point_snap(drag);
   if (drag.tool == protocol::Tool::Line) {
     LineEnds ends = line_endpoints(drag, snap);
     drag.outline = domain::Bounds{std::min(ends.start.x, ends.end.x), std::min(ends.start.y, ends.end.y),
                                   std::max(ends.start.x, ends.end.x), std::max(ends.start.y, ends.end.y)};
     drag.snapping = std::move(ends.snapping);
   } else {
-    Outline outline = create_outline(drag, false, session_.document().snap_to_pixel(), snap);
+    Outline outline = create_outline(drag, false, host_.tool_document().snap_to_pixel(), snap);
     drag.outline = outline.box;
     drag.snapping = std::move(outline.snapping);
   }
-  request_redraw();
+  host_.request_redraw();
 }
 
-bool EditorWindow::cancel_create_drag() {
-  if (!create_drag_) return false;
-  create_drag_.reset();
-  abandon_gesture();
-  request_redraw();
-  return true;
+void CreateTool::cancel() {
+  if (!drag_) return;
+  drag_.reset();
+  host_.tool_abandon_gesture();
+  host_.request_redraw();
 }
 
-bool EditorWindow::pen_path_in_progress() const { return create_drag_ && !create_drag_->pen.empty(); }
+void CreateTool::overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const {
+  if (drag_ && drag_->snapping && (style.modifiers & shell::Modifier::command) == 0) {
+    slot.merge(selection::guides(*drag_->snapping, style.view, style.outline, style.scale));
+  }
+}
 
-void EditorWindow::finish_create_drag(const PointerEvent& event) {
-  if (!create_drag_) return;
-  if (create_drag_->tool == protocol::Tool::Pen) {
-    CreateDrag& drag = *create_drag_;
-    if (session_.gesture() && drag.handle_drag) {
+void CreateTool::release(const PointerEvent& event) {
+  if (!drag_) return;
+  if (drag_->tool == protocol::Tool::Pen) {
+    CreateDrag& drag = *drag_;
+    if (host_.tool_gesture_open() && drag.handle_drag) {
       drag.current = event.scene;
       if (!drag.pen.empty()) drag.pen.back().handle = drag.current - drag.pen.back().anchor;
       if (!apply_pen_geometry(drag, false)) {
-        abandon_gesture();
-        create_drag_.reset();
+        host_.tool_abandon_gesture();
+        drag_.reset();
         return;
       }
     }
-    if (create_drag_) create_drag_->handle_drag = false;
+    if (drag_) drag_->handle_drag = false;
     return;
   }
-  CreateDrag drag = std::move(*create_drag_);
-  create_drag_.reset();
+  CreateDrag drag = std::move(*drag_);
+  drag_.reset();
   drag.modifiers = event.modifiers;
   drag.current = event.scene;
-  const auto abort = [this] { execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
+  const auto abort = [this] { host_.tool_execute(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
-    if (session_.open_scene() && *session_.open_scene() == drag.scene) place_image_from_chooser(drag.scene, drag.start.x, drag.start.y);
+    if (host_.tool_open_scene() == drag.scene) host_.tool_place_image(drag.scene, drag.start);
     return;
   }
-  if (!session_.gesture()) return;
-  if (!session_.open_scene() || *session_.open_scene() != drag.scene) {
+  if (!host_.tool_gesture_open()) return;
+  if (host_.tool_open_scene() != drag.scene) {
     abort();
     return;
   }
-  const PointSnap snap = create_snap(drag);
-  const domain::Bounds box = create_outline(drag, true, session_.document().snap_to_pixel(), snap).box;
+  const PointSnap snap = point_snap(drag);
+  const domain::Bounds box = create_outline(drag, true, host_.tool_document().snap_to_pixel(), snap).box;
   const float width = box.max_x - box.min_x;
   const float height = box.max_y - box.min_y;
   std::optional<protocol::Reply> reply;
   std::optional<std::pair<base::Vec2, base::Vec2>> line;
   switch (drag.tool.value()) {
     case protocol::Tool::Frame:
-      reply = apply_edit(protocol::Edit{protocol::Edit::NewFrame{std::nullopt, box.min_x, box.min_y, width, height, "Frame"}});
+      reply = host_.tool_edit(
+          protocol::Edit{protocol::Edit::NewFrame{std::nullopt, box.min_x, box.min_y, width, height, "Frame"}});
       break;
     case protocol::Tool::Rectangle: {
       protocol::Edit::NewPath path;
@@ -407,32 +417,32 @@ void EditorWindow::finish_create_drag(const PointerEvent& event) {
       path.subpaths.push_back(domain::Subpath::polyline(corners, true));
       // Filled as every closed shape is, so that it shows.
       path.fill = verbs::kShapeFill;
-      reply = apply_edit(protocol::Edit{std::move(path)});
+      reply = host_.tool_edit(protocol::Edit{std::move(path)});
       break;
     }
     case protocol::Tool::Ellipse:
-      reply = apply_edit(protocol::Edit{protocol::Edit::NewShape{
+      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewShape{
           std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, box.min_x, box.min_y, width, height, ""}});
       break;
     case protocol::Tool::Polygon:
-      reply = apply_edit(protocol::Edit{protocol::Edit::NewShape{
+      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewShape{
           std::nullopt, domain::Shape{domain::Shape::Polygon{3}}, box.min_x, box.min_y, width, height, ""}});
       break;
     case protocol::Tool::Star:
-      reply = apply_edit(protocol::Edit{protocol::Edit::NewShape{
+      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewShape{
           std::nullopt, domain::Shape{domain::Shape::Star{5, 0.382F}}, box.min_x, box.min_y, width, height, ""}});
       break;
     case protocol::Tool::Line: {
       const LineEnds ends = line_endpoints(drag, snap);
       line = std::pair{ends.start, ends.end};
       const auto [a, b] = *line;
-      reply = apply_edit(protocol::Edit{protocol::Edit::NewShape{std::nullopt, domain::Shape{domain::Shape::Line{}},
-                                                                 std::min(a.x, b.x), std::min(a.y, b.y),
-                                                                 std::abs(b.x - a.x), std::abs(b.y - a.y), ""}});
+      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewShape{
+          std::nullopt, domain::Shape{domain::Shape::Line{}}, std::min(a.x, b.x), std::min(a.y, b.y),
+          std::abs(b.x - a.x), std::abs(b.y - a.y), ""}});
       break;
     }
     case protocol::Tool::Text:
-      reply = apply_edit(protocol::Edit{protocol::Edit::NewText{std::nullopt, box.min_x, box.min_y, 16.0F, ""}});
+      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewText{std::nullopt, box.min_x, box.min_y, 16.0F, ""}});
       break;
     case protocol::Tool::Select:
     case protocol::Tool::Scale:
@@ -457,37 +467,37 @@ void EditorWindow::finish_create_drag(const PointerEvent& event) {
     domain::Transform3 placed;
     placed.translation = {start.x, start.y, 0.0F};
     placed.scale = {scale_x, scale_y, 1.0F};
-    if (auto set = apply_command(domain::command::SetTransform{drag.scene, *node, placed}); !set) {
+    if (auto set = host_.tool_apply(domain::command::SetTransform{drag.scene, *node, placed}); !set) {
       spdlog::warn("line direction refused error={}", set.error().message());
       abort();
       return;
     }
   }
-  const protocol::Reply committed = control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+  const protocol::Reply committed = host_.tool_control(protocol::Command{protocol::Command::CommitGesture{}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("creation commit refused reason={}", refused->message);
     return;
   }
-  select_only(*node);
-  execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  host_.tool_select_only(*node);
+  host_.tool_execute(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   // A new text is typed into at once.
-  const domain::Scene* made = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* made = open_scene_of(host_);
   const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
-  if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) begin_text_entry(*node);
-  request_redraw();
+  if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) host_.tool_type_into(*node);
+  host_.request_redraw();
 }
 
-bool EditorWindow::apply_pen_geometry(CreateDrag& drag, bool closed) {
+bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
   const std::optional<domain::Subpath> path = pen_subpath(drag.pen, closed);
   if (!path) return false;
   if (drag.pen.size() < 2) return true;
   if (drag.pen_target) {
-    const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+    const domain::Scene* scene = open_scene_of(host_);
     if (scene == nullptr) return false;
     const domain::Node* node = scene->node(*drag.pen_target);
     const auto* stored = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
     if (stored != nullptr && stored->subpaths.size() == 1 && stored->subpaths.front() == *path) return true;
-    auto applied = apply_command(domain::command::SetPathGeometry{*session_.open_scene(), *drag.pen_target, {*path}});
+    auto applied = host_.tool_apply(domain::command::SetPathGeometry{scene->id(), *drag.pen_target, {*path}});
     if (!applied) {
       spdlog::warn("pen geometry refused error={}", applied.error().message());
       return false;
@@ -499,8 +509,8 @@ bool EditorWindow::apply_pen_geometry(CreateDrag& drag, bool closed) {
   create.name = "Path";
   create.subpaths.push_back(*path);
   // Stroked as a drawn line is, so that it shows.
-  create.stroke = protocol::Edit::Outline{1.0F, line_stroke_colour()};
-  const std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{std::move(create)});
+  create.stroke = protocol::Edit::Outline{1.0F, host_.tool_line_colour()};
+  const std::optional<protocol::Reply> reply = host_.tool_edit(protocol::Edit{std::move(create)});
   if (const auto* refused = refusal_of(reply)) {
     spdlog::warn("pen creation refused reason={}", refused->message);
     return false;
@@ -509,30 +519,30 @@ bool EditorWindow::apply_pen_geometry(CreateDrag& drag, bool closed) {
   return drag.pen_target.has_value();
 }
 
-void EditorWindow::finish_pen_path(bool closed) {
+void CreateTool::finish_pen(bool closed) {
   const auto choose_select = [this] {
-    execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
-    request_redraw();
+    host_.tool_execute(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    host_.request_redraw();
   };
-  if (!create_drag_) {
+  if (!drag_) {
     choose_select();
     return;
   }
-  if (create_drag_->tool != protocol::Tool::Pen) return;
-  CreateDrag drag = std::move(*create_drag_);
-  create_drag_.reset();
-  if (!session_.gesture()) return;
+  if (drag_->tool != protocol::Tool::Pen) return;
+  CreateDrag drag = std::move(*drag_);
+  drag_.reset();
+  if (!host_.tool_gesture_open()) return;
   if (!apply_pen_geometry(drag, closed)) {
-    abandon_gesture();
+    host_.tool_abandon_gesture();
     return;
   }
-  const protocol::Reply committed = control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+  const protocol::Reply committed = host_.tool_control(protocol::Command{protocol::Command::CommitGesture{}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("pen commit refused reason={}", refused->message);
-    abandon_gesture();
+    host_.tool_abandon_gesture();
     return;
   }
-  if (drag.pen_target) select_only(*drag.pen_target);
+  if (drag.pen_target) host_.tool_select_only(*drag.pen_target);
   choose_select();
 }
 

@@ -201,8 +201,8 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
   if (agent_desk_.composer().omnibar_focus) return omnibar_key(key, text);
   // So does the open comment's reply field.
   if (agent_desk_.comments().focused && agent_desk_.comments().target) return comment_reply_key(key, text);
-  if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || pen_path_in_progress())) {
-    finish_pen_path(false);
+  if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || tools_.create().pen_in_progress())) {
+    tools_.create().finish_pen(false);
     return ok();
   }
   if (!action) return unbound_key(key);
@@ -296,8 +296,8 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
       escape_canvas();
       return ok();
     case Kind::SelectChildrenOrFinishPath:
-      if (tool_ == protocol::Tool::Pen || pen_path_in_progress()) {
-        finish_pen_path(false);
+      if (tool_ == protocol::Tool::Pen || tools_.create().pen_in_progress()) {
+        tools_.create().finish_pen(false);
         return ok();
       }
       if (session_.selection().size() == 1 && enter_path_edit(session_.selection().front())) return ok();
@@ -343,8 +343,8 @@ protocol::Reply EditorWindow::unbound_key(const shell::LogicalKey& key) {
 // ------------------------------------------------------- small operations
 
 void EditorWindow::escape_canvas() {
-  if (pen_path_in_progress() || tool_ == protocol::Tool::Pen) {
-    finish_pen_path(false);
+  if (tools_.create().pen_in_progress() || tool_ == protocol::Tool::Pen) {
+    tools_.create().finish_pen(false);
     return;
   }
   if (tools_.transform().active()) {

@@ -61,7 +61,7 @@ widgets::surface::Rect font_picker_rect(float anchor_y, float width, float heigh
 // ---------------------------------------------------------------- opening
 
 void EditorWindow::open_font_picker(float row_y) {
-  const bool pointer_drag = tools_.transform().active() || tools_.marquee().active() || create_drag_.has_value();
+  const bool pointer_drag = tools_.transform().active() || tools_.marquee().active() || create_drag().has_value();
   if (screens_.playback().running || work_.save_commit_pending() || session_.gesture() || gizmo_drag_ || pointer_drag) return;
   const InspectorView view = inspector_selection();
   constexpr std::size_t kFamily = property_kind<protocol::Property::TextFamily>;
