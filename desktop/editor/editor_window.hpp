@@ -631,7 +631,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void release_pointer_press(bool cancel);
   path_edit::PathEditOutcome apply_path_edit(std::vector<domain::Subpath> subpaths);
   path_edit::PathEditOutcome remove_selected_points();
-  [[nodiscard]] std::optional<path_edit::PathEditSession>& path_edit_session() { return path_edit_; }
+  [[nodiscard]] std::optional<path_edit::PathEditSession>& path_edit_session() {
+    return tools_.path_edit().session();
+  }
+  [[nodiscard]] const std::optional<path_edit::PathEditSession>& path_edit_session() const {
+    return tools_.path_edit().session();
+  }
 
   // Mesh-gradient point editing (path_edit/mesh_point_editing.hpp).
   [[nodiscard]] std::optional<path_edit::MeshEditTarget> mesh_edit_target();
@@ -1582,7 +1587,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Reply edit_erase(const domain::NodeId& node);
   std::optional<CopiedNode> copied_node_;
   // ---------------------------------- Present, reorder, point editing
-  std::optional<path_edit::PathEditSession> path_edit_;
   path_edit::MeshPointEdit mesh_point_edit_;
   base::Vec2 pointer_position_;
   bool option_held_ = false;
@@ -1697,9 +1701,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
   void double_click_at(base::Vec2 scene);
   // A press on a mesh gradient's point (a scene point) while its points are
-  // edited, and one while a path's points are.
+  // edited.
   bool press_mesh_point(base::Vec2 scene);
-  bool press_path_edit(const PointerEvent& event);
   // The gizmo press (a handle of the placed gizmo starts a gizmo drag of the
   // reachable selected nodes) and each pointer movement of that drag, at a
   // window pixel.
@@ -1736,7 +1739,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Tool tool_choice() const override;
   [[nodiscard]] std::optional<NodeHandle> tool_canvas_hit(base::Vec2 scene) const override;
   void tool_double_click(base::Vec2 scene) override;
-  [[nodiscard]] bool tool_path_editing() const override;
   [[nodiscard]] std::optional<pick::Pick> tool_pick_3d(base::Vec2 pixel) override;
   [[nodiscard]] std::optional<TransformDrag> tool_grab_gizmo(base::Vec2 pixel) override;
   void tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) override;
@@ -1749,6 +1751,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] bool tool_image_waiting() const override;
   void tool_place_image(const domain::SceneId& scene, base::Vec2 point) override;
   [[nodiscard]] domain::Rgba tool_line_colour() const override;
+  [[nodiscard]] std::optional<path_edit::PathEditTarget> tool_path_target() override;
+  void tool_drag_path_points() override;
+  void tool_release_path_press(bool cancel) override;
   // The comment tool's press: a new numbered comment at the scene point,
   // anchored to the node under it; false when the press is not its.
   bool press_comment_tool(base::Vec2 scene);

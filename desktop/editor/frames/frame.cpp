@@ -263,7 +263,7 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
       if (outline.quads.size() > 4) outline.quads.resize(4);
       stack.layers[0].merge(std::move(outline));
     }
-    if (!path_edit_) {
+    if (!path_edit_session()) {
       const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
       // A group has no hit record of its own: it is outlined round what it holds.
       for (const domain::NodeId& node : session_.selection()) {
@@ -448,10 +448,10 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     }
     return;
   }
-  if (path_edit_) {
+  if (path_edit_session()) {
     const std::optional<path_edit::PathEditTarget> target = path_edit_target();
     if (!target) return;
-    const path_edit::PathEditSession& session = *path_edit_;
+    const path_edit::PathEditSession& session = *path_edit_session();
     for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {
       const std::optional<base::Vec2> local = path_edit::anchor_position(target->subpaths, ref);
       if (!local) continue;

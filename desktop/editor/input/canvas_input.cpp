@@ -1,9 +1,8 @@
 // The canvas side of the editor window's input: the pointer handed to the
 // canvas tools as events (input/canvas_tools.hpp), the window's own parts of
-// the tools (mesh-gradient points, path points, text entry, the double
-// click), the hover, wheel panning and zooming. Also node handles,
-// the 3D gizmo's target and the 3D camera hooks the window calls when it
-// becomes ready.
+// the tools (mesh-gradient points, text entry, the double click), the
+// hover, wheel panning and zooming. Also node handles, the 3D gizmo's
+// target and the 3D camera hooks the window calls when it becomes ready.
 
 #include <algorithm>
 #include <array>
@@ -14,7 +13,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/agent/text_entry.hpp"
 #include "base/text/describe_record.hpp"
@@ -216,21 +214,6 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
   tools.mesh_point.release = [end_mesh_point](const PointerEvent&) { end_mesh_point(false); };
   tools.mesh_point.cancel = [end_mesh_point] { end_mesh_point(true); };
   tools.mesh_point.active = [this] { return mesh_point_edit_.gesture_pending; };
-  tools.path_edit.press = [this](const PointerEvent& event) {
-    if (!press_path_edit(event)) return false;
-    tools_.repeat_click() = {event.time, event.pixel};
-    return true;
-  };
-  tools.path_edit.move = [this](const PointerEvent&) {
-    if (path_edit_ && path_edit_->pending) drag_path_edit();
-  };
-  tools.path_edit.release = [this](const PointerEvent&) {
-    if (path_edit_) release_pointer_press(false);
-  };
-  tools.path_edit.cancel = [this] {
-    if (path_edit_) release_pointer_press(true);
-  };
-  tools.path_edit.active = [this] { return path_edit_ && path_edit_->pending; };
   // Typing into a text: a press on it moves the caret (Shift extends the
   // selection); any other press ends the entry.
   tools.text_entry.press = [this](const PointerEvent& event) {
@@ -317,70 +300,6 @@ bool EditorWindow::press_mesh_point(base::Vec2 p) {
   if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(false);
   mesh_point_edit_.drag_active = false;
   return false;
-}
-
-bool EditorWindow::press_path_edit(const PointerEvent& event) {
-  settle_path_edit();
-  if (!path_edit_) return false;
-  const std::optional<path_edit::PathEditTarget> target = path_edit_target();
-  if (!target) return false;
-  const base::Vec2 p = event.scene;
-  const float reach = kGrabPoints * static_cast<float>(scale_factor_) / camera_.zoom;
-  const bool shift = event.held(shell::Modifier::shift);
-  // A double click on an anchor (without Shift or Option) switches its kind.
-  const bool double_click = event.click_count >= 2 && !shift && !event.held(shell::Modifier::alt);
-  path_edit::PathEditSession& session = *path_edit_;
-  std::optional<path_edit::PathEditPress::Kind> kind;
-  std::optional<path_edit::PathEditPress::PointKindClick> point_kind;
-
-  // Handles of the selected anchors first.
-  for (const path_edit::PointRef& ref : session.selected) {
-    if (kind) break;
-    if (ref.subpath >= target->subpaths.size()) continue;
-    const std::optional<base::Vec2> anchor = path_edit::anchor_position(target->subpaths, ref);
-    for (const domain::HandleEntry& handle : domain::path_edit::handles_at(target->subpaths[ref.subpath], ref.point)) {
-      if (anchor && (handle.position - *anchor).length() == 0.0F) continue;
-      if ((target->world.transform_point(handle.position) - p).length() > reach) continue;
-      kind = path_edit::PathEditPress::DragHandle{ref, handle.handle};
-      break;
-    }
-  }
-  // Then anchors.
-  if (!kind) {
-    for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {
-      const std::optional<base::Vec2> anchor = path_edit::anchor_position(target->subpaths, ref);
-      if (!anchor || (target->world.transform_point(*anchor) - p).length() > reach) continue;
-      const auto it = std::ranges::find(session.selected, ref);
-      const bool was_selected = it != session.selected.end();
-      bool collapse = false;
-      if (shift) {
-        if (was_selected) {
-          session.selected.erase(it);
-        } else {
-          session.selected.push_back(ref);
-        }
-      } else if (!was_selected) {
-        session.selected = {ref};
-      } else {
-        collapse = session.selected.size() > 1;
-      }
-      if (double_click) {
-        point_kind = path_edit::PathEditPress::PointKindClick{
-            ref, path_edit::point_kind_click_smooth(target->subpaths[ref.subpath], ref.point)};
-      }
-      kind = path_edit::PathEditPress::MoveAnchors{ref, collapse};
-      break;
-    }
-  }
-  if (!kind) kind = path_edit::PathEditPress::Marquee{shift ? session.selected : std::vector<path_edit::PointRef>{}};
-  if (!std::holds_alternative<path_edit::PathEditPress::Marquee>(*kind)) {
-    const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
-    if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
-  }
-  if (!path_edit_) return true;
-  path_edit_->pending = path_edit::PathEditPress{std::move(*kind), p, point_kind, target->subpaths};
-  request_redraw();
-  return true;
 }
 
 // ------------------------------------------------------ pointer and keys

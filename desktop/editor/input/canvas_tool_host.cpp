@@ -59,8 +59,6 @@ std::optional<NodeHandle> EditorWindow::tool_canvas_hit(base::Vec2 scene) const 
 
 void EditorWindow::tool_double_click(base::Vec2 scene) { double_click_at(scene); }
 
-bool EditorWindow::tool_path_editing() const { return path_edit_.has_value(); }
-
 std::optional<pick::Pick> EditorWindow::tool_pick_3d(base::Vec2 pixel) { return pick_3d_at(pixel.x, pixel.y); }
 
 std::optional<TransformDrag> EditorWindow::tool_grab_gizmo(base::Vec2 pixel) { return begin_gizmo_drag(pixel); }
@@ -90,5 +88,14 @@ void EditorWindow::tool_place_image(const domain::SceneId& scene, base::Vec2 poi
 }
 
 domain::Rgba EditorWindow::tool_line_colour() const { return line_stroke_colour(); }
+
+std::optional<path_edit::PathEditTarget> EditorWindow::tool_path_target() {
+  settle_path_edit();
+  return path_edit_target();
+}
+
+void EditorWindow::tool_drag_path_points() { drag_path_edit(); }
+
+void EditorWindow::tool_release_path_press(bool cancel) { release_pointer_press(cancel); }
 
 }  // namespace florn::renderer::window

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "domain/document/document.hpp"
+#include "domain/geometry/path_edit.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
@@ -25,6 +26,7 @@ namespace florn::renderer::window {
 namespace {
 
 constexpr float kSnapPoints = 6.0F;  // the snapping distance, in points
+constexpr float kPointReach = 6.0F;  // how near a point press must be, in points
 
 // The world box of a local rectangle under a transform.
 domain::Bounds world_box(const base::Affine2& world, const hit::LocalBounds& local) {
@@ -299,7 +301,8 @@ std::optional<FrameHandle> TransformTool::handle_at(base::Vec2 pixel) const {
   const domain::Document& document = host_.tool_document();
   const domain::Scene* scene = open_scene_of(host_);
   const std::vector<domain::NodeId>& selection = host_.tool_selection();
-  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || selection.empty() || host_.tool_path_editing()) {
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || selection.empty() ||
+      path_edit_.session().has_value()) {
     return std::nullopt;
   }
   const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
@@ -749,6 +752,90 @@ void PanTool::cancel() {
   space_ = false;
 }
 
+// ------------------------------------------------------------ path points
+
+bool PathEditTool::press(const PointerEvent& event) {
+  if (!take(event)) return false;
+  repeat_click_ = {event.time, event.pixel};
+  return true;
+}
+
+bool PathEditTool::take(const PointerEvent& event) {
+  const std::optional<path_edit::PathEditTarget> target = host_.tool_path_target();
+  if (!session_ || !target) return false;
+  const base::Vec2 p = event.scene;
+  const float reach = kPointReach * static_cast<float>(host_.tool_scale_factor()) / host_.tool_camera().zoom;
+  const bool shift = event.held(shell::Modifier::shift);
+  // A double click on an anchor (without Shift or Option) switches its kind.
+  const bool double_click = event.click_count >= 2 && !shift && !event.held(shell::Modifier::alt);
+  path_edit::PathEditSession& session = *session_;
+  std::optional<path_edit::PathEditPress::Kind> kind;
+  std::optional<path_edit::PathEditPress::PointKindClick> point_kind;
+
+  // Handles of the selected anchors first.
+  for (const path_edit::PointRef& ref : session.selected) {
+    if (kind) break;
+    if (ref.subpath >= target->subpaths.size()) continue;
+    const std::optional<base::Vec2> anchor = path_edit::anchor_position(target->subpaths, ref);
+    for (const domain::HandleEntry& handle : domain::path_edit::handles_at(target->subpaths[ref.subpath], ref.point)) {
+      if (anchor && (handle.position - *anchor).length() == 0.0F) continue;
+      if ((target->world.transform_point(handle.position) - p).length() > reach) continue;
+      kind = path_edit::PathEditPress::DragHandle{ref, handle.handle};
+      break;
+    }
+  }
+  // Then anchors.
+  if (!kind) {
+    for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {
+      const std::optional<base::Vec2> anchor = path_edit::anchor_position(target->subpaths, ref);
+      if (!anchor || (target->world.transform_point(*anchor) - p).length() > reach) continue;
+      const auto it = std::ranges::find(session.selected, ref);
+      const bool was_selected = it != session.selected.end();
+      bool collapse = false;
+      if (shift) {
+        if (was_selected) {
+          session.selected.erase(it);
+        } else {
+          session.selected.push_back(ref);
+        }
+      } else if (!was_selected) {
+        session.selected = {ref};
+      } else {
+        collapse = session.selected.size() > 1;
+      }
+      if (double_click) {
+        point_kind = path_edit::PathEditPress::PointKindClick{
+            ref, path_edit::point_kind_click_smooth(target->subpaths[ref.subpath], ref.point)};
+      }
+      kind = path_edit::PathEditPress::MoveAnchors{ref, collapse};
+      break;
+    }
+  }
+  if (!kind) kind = path_edit::PathEditPress::Marquee{shift ? session.selected : std::vector<path_edit::PointRef>{}};
+  if (!std::holds_alternative<path_edit::PathEditPress::Marquee>(*kind)) {
+    const protocol::Reply begun = host_.tool_control(protocol::Command{protocol::Command::BeginGesture{}});
+    if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
+  }
+  if (!session_) return true;
+  session_->pending = path_edit::PathEditPress{std::move(*kind), p, point_kind, target->subpaths};
+  host_.request_redraw();
+  return true;
+}
+
+void PathEditTool::move(const PointerEvent& event) {
+  (void)event;
+  if (session_ && session_->pending) host_.tool_drag_path_points();
+}
+
+void PathEditTool::release(const PointerEvent& event) {
+  (void)event;
+  if (session_) host_.tool_release_path_press(false);
+}
+
+void PathEditTool::cancel() {
+  if (session_) host_.tool_release_path_press(true);
+}
+
 // ----------------------------------------------------------------- tools
 
 CanvasTools::CanvasTools(CanvasToolHost& host, WindowTools window,
@@ -756,10 +843,10 @@ CanvasTools::CanvasTools(CanvasToolHost& host, WindowTools window,
     : prototype_link_(std::move(window.prototype_link)),
       comment_(std::move(window.comment)),
       mesh_point_(std::move(window.mesh_point)),
-      path_edit_(std::move(window.path_edit)),
+      path_edit_(host, repeat_click_),
       text_entry_(std::move(window.text_entry)),
       create_(host, repeat_click_, primary_held_),
-      transform_(host, repeat_click_),
+      transform_(host, repeat_click_, path_edit_),
       marquee_(host, repeat_click_, std::move(container)),
       pan_(host) {}
 

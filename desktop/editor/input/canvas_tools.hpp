@@ -27,6 +27,8 @@
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/input/create_drag.hpp"
+#include "editor/path_edit/path_edit_session.hpp"
+#include "editor/path_edit/path_point_editing.hpp"
 #include "editor/mutation_error.hpp"
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/edit.hpp"
@@ -207,9 +209,6 @@ class CanvasToolHost {
   // A double click at the scene point: enter an instance, type into a text,
   // edit a path's points, or enter a group or frame.
   virtual void tool_double_click(base::Vec2 scene) = 0;
-  // Whether a path's points are being edited (the selection frame then
-  // offers no handles).
-  [[nodiscard]] virtual bool tool_path_editing() const = 0;
   // The 3D pick under a window pixel.
   [[nodiscard]] virtual std::optional<pick::Pick> tool_pick_3d(base::Vec2 pixel) = 0;
   // A press on a handle of the placed gizmo: the gizmo drag it starts (the
@@ -238,6 +237,16 @@ class CanvasToolHost {
   virtual void tool_place_image(const domain::SceneId& scene, base::Vec2 point) = 0;
   // The colour a drawn line is stroked with.
   [[nodiscard]] virtual domain::Rgba tool_line_colour() const = 0;
+
+  // ----------------------------------------------------------- path points
+  // The session kept in step with the document and the selection (it may
+  // end), then the edited path's subpaths and world transform; none when
+  // no session fits.
+  [[nodiscard]] virtual std::optional<path_edit::PathEditTarget> tool_path_target() = 0;
+  // One pointer movement of the pending press: its points follow.
+  virtual void tool_drag_path_points() = 0;
+  // The pending press ends: as one step, or rewound with `cancel`.
+  virtual void tool_release_path_press(bool cancel) = 0;
 
  protected:
   ~CanvasToolHost() = default;
@@ -322,6 +331,34 @@ class CreateTool final : public CanvasTool {
   std::optional<CreateDrag> drag_;
 };
 
+// Editing a path's points: while a session is on, a press on a handle of a
+// selected anchor drags that handle, one on an anchor selects it (Shift
+// toggles it) and drags the selected anchors, a double click on an anchor
+// switches its kind, and any other press drags out a marquee of points.
+// The handle and anchor drags are one gesture from the press to the
+// release. The session (which path, its selected anchors, the pending
+// press) is the tool's; it outlives a drag.
+class PathEditTool final : public CanvasTool {
+ public:
+  PathEditTool(CanvasToolHost& host, RepeatClick& repeat_click) : host_(host), repeat_click_(repeat_click) {}
+  bool press(const PointerEvent& event) override;
+  void move(const PointerEvent& event) override;
+  void release(const PointerEvent& event) override;
+  void cancel() override;
+  [[nodiscard]] bool active() const override { return session_ && session_->pending; }
+  // The points being edited; none while no path's are.
+  [[nodiscard]] std::optional<path_edit::PathEditSession>& session() { return session_; }
+  [[nodiscard]] const std::optional<path_edit::PathEditSession>& session() const { return session_; }
+
+ private:
+  // The press as the session takes it; false when it is not the tool's.
+  bool take(const PointerEvent& event);
+
+  CanvasToolHost& host_;
+  RepeatClick& repeat_click_;
+  std::optional<path_edit::PathEditSession> session_;
+};
+
 // A tool whose logic is still the window's: each call runs the window's
 // own code. Calls left empty do nothing (`active` then says no).
 struct WindowToolCalls {
@@ -385,7 +422,8 @@ class MarqueeTool final : public CanvasTool {
 // drags it; any other press selects (Shift toggles) the node picked.
 class TransformTool final : public CanvasTool {
  public:
-  TransformTool(CanvasToolHost& host, RepeatClick& repeat_click) : host_(host), repeat_click_(repeat_click) {}
+  TransformTool(CanvasToolHost& host, RepeatClick& repeat_click, const PathEditTool& path_edit)
+      : host_(host), repeat_click_(repeat_click), path_edit_(path_edit) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -427,6 +465,8 @@ class TransformTool final : public CanvasTool {
 
   CanvasToolHost& host_;
   RepeatClick& repeat_click_;
+  // While a path's points are edited the selection frame offers no handles.
+  const PathEditTool& path_edit_;
   std::optional<TransformDrag> drag_;
 };
 
@@ -470,7 +510,6 @@ class CanvasTools {
     WindowToolCalls prototype_link;
     WindowToolCalls comment;
     WindowToolCalls mesh_point;
-    WindowToolCalls path_edit;
     WindowToolCalls text_entry;
   };
   CanvasTools(CanvasToolHost& host, WindowTools window, std::function<std::optional<domain::NodeId>()> container);
@@ -508,6 +547,8 @@ class CanvasTools {
   [[nodiscard]] const TransformTool& transform() const { return transform_; }
   [[nodiscard]] MarqueeTool& marquee() { return marquee_; }
   [[nodiscard]] const MarqueeTool& marquee() const { return marquee_; }
+  [[nodiscard]] PathEditTool& path_edit() { return path_edit_; }
+  [[nodiscard]] const PathEditTool& path_edit() const { return path_edit_; }
   [[nodiscard]] CreateTool& create() { return create_; }
   [[nodiscard]] const CreateTool& create() const { return create_; }
   [[nodiscard]] PanTool& pan() { return pan_; }
@@ -523,7 +564,7 @@ class CanvasTools {
   WindowTool prototype_link_;
   WindowTool comment_;
   WindowTool mesh_point_;
-  WindowTool path_edit_;
+  PathEditTool path_edit_;
   WindowTool text_entry_;
   CreateTool create_;
   TransformTool transform_;

@@ -5,6 +5,8 @@
 
 #include "editor/input/canvas_tools.hpp"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -85,7 +87,6 @@ class Host final : public CanvasToolHost {
     return NodeHandle{found->node, hit_with_world_transform(open, found->node), std::nullopt};
   }
   void tool_double_click(base::Vec2 p) override { double_clicks.push_back(p); }
-  [[nodiscard]] bool tool_path_editing() const override { return false; }
   [[nodiscard]] std::optional<pick::Pick> tool_pick_3d(base::Vec2) override { return std::nullopt; }
   [[nodiscard]] std::optional<TransformDrag> tool_grab_gizmo(base::Vec2) override { return std::nullopt; }
   void tool_drag_gizmo(TransformDrag&, base::Vec2) override {}
@@ -134,6 +135,13 @@ class Host final : public CanvasToolHost {
   [[nodiscard]] bool tool_image_waiting() const override { return false; }
   void tool_place_image(const domain::SceneId&, base::Vec2 point) override { images_placed.push_back(point); }
   [[nodiscard]] domain::Rgba tool_line_colour() const override { return {0, 0, 0, 1}; }
+  [[nodiscard]] std::optional<path_edit::PathEditTarget> tool_path_target() override { return path_target; }
+  void tool_drag_path_points() override { ++path_drags; }
+  // The window's release ends the pending press.
+  void tool_release_path_press(bool cancel) override {
+    path_releases.push_back(cancel);
+    if (path_session != nullptr && *path_session) (*path_session)->pending.reset();
+  }
 
   [[nodiscard]] base::Vec3 place(const domain::NodeId& node) const {
     return document.scene(scene)->node(node)->transform.translation;
@@ -152,6 +160,10 @@ class Host final : public CanvasToolHost {
   std::vector<protocol::Edit> edits;
   std::vector<domain::NodeId> typed_into;
   std::vector<base::Vec2> images_placed;
+  std::optional<path_edit::PathEditTarget> path_target;
+  std::optional<path_edit::PathEditSession>* path_session = nullptr;
+  int path_drags = 0;
+  std::vector<bool> path_releases;  // each release: whether it cancelled
   int steps = 0;
   int refreshes = 0;
   int redraws = 0;
@@ -164,7 +176,7 @@ PointerEvent at(float x, float y, shell::Modifiers modifiers = 0, Instant time =
   return PointerEvent{{x, y}, {x, y}, modifiers, time, clicks};
 }
 
-// The window's five tools stood in for by calls that write down that they
+// The window's four tools stood in for by calls that write down that they
 // were asked and take the press only when told to.
 struct Asked {
   std::vector<std::string> names;
@@ -179,20 +191,26 @@ struct Asked {
     return calls;
   }
   CanvasTools::WindowTools tools() {
-    return {tool("prototype link"), tool("comment"), tool("mesh point"), tool("path edit"), tool("text entry")};
+    return {tool("prototype link"), tool("comment"), tool("mesh point"), tool("text entry")};
   }
 };
 
 // ---------------------------------------------------------- press order
 
 TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
-  // The window's stand-ins, then the create tool, which takes the press
-  // while a drawing tool is chosen.
+  // The window's stand-ins among the tools; the path edit tool takes the
+  // press while a path's points are edited, the create tool while a
+  // drawing tool is chosen.
   const std::vector<std::string> order{"prototype link", "comment",    "mesh point",
                                        "path edit",      "text entry", "create"};
-  const std::size_t stand_ins = order.size() - 1;
-  const auto first = [&](std::size_t n) {
-    return std::vector(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n));
+  const std::vector<std::string> own{"path edit", "create"};
+  // The stand-ins asked up to the taker.
+  const auto asked_up_to = [&](std::size_t taker) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < order.size() && i <= taker; ++i) {
+      if (std::ranges::find(own, order[i]) == own.end()) names.push_back(order[i]);
+    }
+    return names;
   };
   for (std::size_t taker = 0; taker <= order.size(); ++taker) {
     Host host;
@@ -200,9 +218,14 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
     if (taker < order.size()) asked.taker = order[taker];
     if (asked.taker == "create") host.tool = protocol::Tool::Rectangle;
     CanvasTools tools(host, asked.tools(), [] { return std::nullopt; });
+    if (asked.taker == "path edit") {
+      host.path_target = path_edit::PathEditTarget{{}, {}};
+      tools.path_edit().session() = path_edit::PathEditSession{host.a, host.scene, {}, std::nullopt, std::nullopt, {}};
+    }
     // On frame A: past the window's tools the transform tool takes it.
     EXPECT_TRUE(tools.press(at(120, 120), domain::SceneKind::TwoD));
-    EXPECT_EQ(asked.names, first(std::min(taker + 1, stand_ins))) << "taken by " << asked.taker;
+    EXPECT_EQ(asked.names, asked_up_to(taker)) << "taken by " << asked.taker;
+    EXPECT_EQ(tools.path_edit().active(), asked.taker == "path edit") << "taken by " << asked.taker;
     EXPECT_EQ(tools.create().active(), asked.taker == "create") << "taken by " << asked.taker;
     EXPECT_EQ(tools.transform().active(), taker == order.size()) << "taken by " << asked.taker;
     EXPECT_EQ(host.selection.empty(), taker < order.size()) << "a tool before the transform took it";
@@ -213,7 +236,7 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
   Asked asked;
   CanvasTools tools(host, asked.tools(), [] { return std::nullopt; });
   EXPECT_TRUE(tools.press(at(700, 500), domain::SceneKind::TwoD));
-  EXPECT_EQ(asked.names, first(stand_ins));
+  EXPECT_EQ(asked.names, asked_up_to(order.size()));
   EXPECT_FALSE(tools.create().active()) << "the Select tool draws nothing";
   EXPECT_FALSE(tools.transform().active());
   EXPECT_TRUE(tools.marquee().active());
@@ -286,6 +309,108 @@ TEST(CanvasTools, AMarqueeSelectsWhatItEnclosesAndCancelGivesBackTheSelectionItS
     EXPECT_EQ(host.selection, cancel ? std::vector{host.c} : (std::vector{host.c, host.a}))
         << "an ended marquee selects no more";
   }
+}
+
+// ----------------------------------------------------------- path points
+
+// A square path's points edited: anchors 0 (300, 300), 1 (400, 300),
+// 2 (400, 400) and 3 (300, 400), with the anchors in `selected` selected.
+struct PathPoints {
+  explicit PathPoints(std::vector<path_edit::PointRef> selected = {}) {
+    const std::array<base::Vec2, 4> corners{base::Vec2{300, 300}, base::Vec2{400, 300}, base::Vec2{400, 400},
+                                            base::Vec2{300, 400}};
+    host.path_target = path_edit::PathEditTarget{{domain::Subpath::polyline(corners, true)}, {}};
+    tools.path_edit().session() =
+        path_edit::PathEditSession{host.a, host.scene, {}, std::nullopt, std::nullopt, std::move(selected)};
+    host.path_session = &tools.path_edit().session();
+  }
+  [[nodiscard]] const path_edit::PathEditSession& session() const { return *tools.path_edit().session(); }
+
+  Host host;
+  CanvasTools tools{host, {}, [] { return std::nullopt; }};
+};
+
+TEST(CanvasTools, APathPointPressReadsTheAnchorItHitsAndItsModifiersFromTheEvent) {
+  using path_edit::PointRef;
+  using Press = path_edit::PathEditPress;
+  enum class Grab : std::uint8_t { Anchors, Marquee };
+  struct Case {
+    const char* name;
+    std::vector<PointRef> selected;
+    base::Vec2 at;
+    shell::Modifiers modifiers;
+    std::uint8_t clicks;
+    Grab grab;
+    std::vector<PointRef> selected_after;
+    bool collapse;      // a still release keeps the pressed anchor alone
+    bool switches_kind; // a double click's point kind change is pending
+  };
+  const std::vector<Case> cases{
+      {"a press near an anchor selects it alone", {{0, 0}}, {402, 301}, 0, 1, Grab::Anchors, {{0, 1}}, false, false},
+      {"Shift adds the anchor", {{0, 0}}, {400, 300}, shell::Modifier::shift, 1, Grab::Anchors, {{0, 0}, {0, 1}},
+       false, false},
+      {"Shift takes a selected anchor out", {{0, 0}, {0, 1}}, {400, 300}, shell::Modifier::shift, 1, Grab::Anchors,
+       {{0, 0}}, false, false},
+      {"a press on one of several selected keeps them", {{0, 0}, {0, 1}}, {400, 300}, 0, 1, Grab::Anchors,
+       {{0, 0}, {0, 1}}, true, false},
+      {"a second click switches the anchor's kind", {{0, 1}}, {400, 300}, 0, 2, Grab::Anchors, {{0, 1}}, false, true},
+      {"Option and a second click do not", {{0, 1}}, {400, 300}, shell::Modifier::alt, 2, Grab::Anchors, {{0, 1}},
+       false, false},
+      {"a press away from the points drags a marquee", {{0, 2}}, {350, 350}, 0, 1, Grab::Marquee, {{0, 2}}, false,
+       false},
+      {"so does one 7 points away", {}, {407, 300}, 0, 1, Grab::Marquee, {}, false, false},
+  };
+  for (const Case& c : cases) {
+    PathPoints points(c.selected);
+    ASSERT_TRUE(points.tools.press(at(c.at.x, c.at.y, c.modifiers, kStart, c.clicks), domain::SceneKind::TwoD))
+        << c.name;
+    ASSERT_TRUE(points.session().pending.has_value()) << c.name;
+    const Press& pending = *points.session().pending;
+    EXPECT_EQ(points.session().selected, c.selected_after) << c.name;
+    EXPECT_EQ(pending.press_point, c.at) << c.name;
+    EXPECT_EQ(points.host.gesture, c.grab == Grab::Anchors) << c.name << ": a point drag opens a gesture";
+    if (c.grab == Grab::Anchors) {
+      const auto* moved = std::get_if<Press::MoveAnchors>(&pending.kind);
+      ASSERT_NE(moved, nullptr) << c.name;
+      EXPECT_EQ(moved->collapse, c.collapse) << c.name;
+    } else {
+      const auto* marquee = std::get_if<Press::Marquee>(&pending.kind);
+      ASSERT_NE(marquee, nullptr) << c.name;
+      EXPECT_TRUE(marquee->base.empty()) << c.name << ": without Shift the marquee starts afresh";
+    }
+    EXPECT_EQ(pending.point_kind_click.has_value(), c.switches_kind) << c.name;
+  }
+}
+
+TEST(CanvasTools, APathPointDragFollowsThePointerUntilItsReleaseOrCancel) {
+  for (const bool cancel : {false, true}) {
+    PathPoints points;
+    CanvasTools& tools = points.tools;
+    ASSERT_TRUE(tools.press(at(400, 300), domain::SceneKind::TwoD));
+    EXPECT_TRUE(tools.path_edit().active());
+    EXPECT_TRUE(tools.busy());
+    EXPECT_EQ(tools.click_count(kStart + 100ms, {400, 300}), 2) << "the press may begin a double click";
+    EXPECT_TRUE(tools.move(at(420, 310)));
+    EXPECT_EQ(points.host.path_drags, 1) << "each movement drags the points";
+    if (cancel) {
+      tools.settle();
+    } else {
+      tools.release(at(420, 310));
+    }
+    EXPECT_EQ(points.host.path_releases, std::vector{cancel});
+    EXPECT_FALSE(tools.path_edit().active());
+    EXPECT_TRUE(tools.path_edit().session().has_value()) << "the session outlives the drag";
+    EXPECT_FALSE(tools.move(at(450, 320)));
+    EXPECT_EQ(points.host.path_drags, 1) << "an ended drag follows nothing";
+  }
+
+  // Without a path whose points fit the session, the press is not the
+  // tool's: the transform tool takes it.
+  PathPoints points;
+  points.host.path_target.reset();
+  ASSERT_TRUE(points.tools.press(at(120, 120), domain::SceneKind::TwoD));
+  EXPECT_FALSE(points.tools.path_edit().active());
+  EXPECT_TRUE(points.tools.transform().active());
 }
 
 // -------------------------------------------------------------- creation

@@ -263,12 +263,12 @@ void EditorWindow::select_tool(protocol::Tool tool) {
     focus_omnibar();
     return;
   }
-  if (tool == protocol::Tool::Scale && path_edit_) return;
+  if (tool == protocol::Tool::Scale && path_edit_session()) return;
   if (tool != protocol::Tool::Select) {
     if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
-    if (path_edit_) {
+    if (path_edit_session()) {
       release_pointer_press(true);
-      path_edit_.reset();
+      path_edit_session().reset();
     }
   }
   end_text_entry();
@@ -289,9 +289,9 @@ void EditorWindow::activate_scene(std::uint64_t index) {
   const domain::Scene& scene = scenes[static_cast<std::size_t>(index)];
   if (session_.open_scene() && *session_.open_scene() == scene.id()) return;
   if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
-  if (path_edit_) {
+  if (path_edit_session()) {
     release_pointer_press(true);
-    path_edit_.reset();
+    path_edit_session().reset();
   }
   tools_.create().cancel();
   session_.open_scene_at(static_cast<std::size_t>(index));

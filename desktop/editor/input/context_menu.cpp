@@ -106,7 +106,7 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
 
 void EditorWindow::open_context_menu() {
   end_text_entry();
-  const bool drawing_path = create_drag().has_value() || (path_edit_ && path_edit_->pending.has_value());
+  const bool drawing_path = create_drag().has_value() || tools_.path_edit().active();
   if (screens_.playback().running || work_.save_commit_pending() || session_.gesture() || tools_.transform().active() ||
       tools_.marquee().active() || gizmo_drag_ || drawing_path || canvas_panning() || colour_picker_ || orbit_) {
     return;

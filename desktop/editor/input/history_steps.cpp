@@ -61,7 +61,7 @@ void EditorWindow::redo() {
 }
 
 bool EditorWindow::canvas_drag_in_progress() const {
-  return tools_.transform().active() || tools_.marquee().active() || (path_edit_ && path_edit_->pending) ||
+  return tools_.transform().active() || tools_.marquee().active() || tools_.path_edit().active() ||
          mesh_point_edit_.gesture_pending || gizmo_drag_;
 }
 

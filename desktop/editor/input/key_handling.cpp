@@ -169,14 +169,14 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
     return ok();
   }
   settle_path_edit();
-  if (path_edit_ && action) {
+  if (path_edit_session() && action) {
     switch (action->kind) {
       case Kind::SelectTool:
         return ok();
       case Kind::ClearCancelLeave:
       case Kind::SelectChildrenOrFinishPath:
         release_pointer_press(false);
-        path_edit_.reset();
+        path_edit_session().reset();
         request_redraw();
         return ok();
       case Kind::RemoveSelectedPoints: {
@@ -185,7 +185,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
         return ok();
       }
       case Kind::ConnectEndpoints:
-        if (path_edit_->selected.size() != 2) {
+        if (path_edit_session()->selected.size() != 2) {
           return protocol::Reply::refused("connect_points needs two selected endpoints");
         }
         break;

@@ -115,7 +115,7 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
     spdlog::info("colour picker not opened slot={} index={} reason={}", request.slot, request.index, reason);
   };
   // A path the pen is drawing, or a create or path-point drag under way.
-  const bool drawing = create_drag().has_value() || (path_edit_.has_value() && path_edit_->pending.has_value());
+  const bool drawing = create_drag().has_value() || tools_.path_edit().active();
   if (screens_.playback().running || session_.gesture() || tools_.transform().active() || tools_.marquee().active() ||
       gizmo_drag_ || drawing || work_.save_commit_pending()) {
     return refuse("the canvas is busy");
