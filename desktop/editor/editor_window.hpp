@@ -643,7 +643,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void begin_mesh_point_edit(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index);
   void drag_mesh_point();
   void finish_mesh_point_gesture(bool abort);
-  [[nodiscard]] path_edit::MeshPointEdit& mesh_point_edit() { return mesh_point_edit_; }
+  [[nodiscard]] path_edit::MeshPointEdit& mesh_point_edit() { return tools_.mesh_point().edit(); }
 
   // Where the pointer handlers last saw the pointer (physical pixels) and
   // whether Option (Alt) was held; point drags read them.
@@ -1587,7 +1587,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Reply edit_erase(const domain::NodeId& node);
   std::optional<CopiedNode> copied_node_;
   // ---------------------------------- Present, reorder, point editing
-  path_edit::MeshPointEdit mesh_point_edit_;
   base::Vec2 pointer_position_;
   bool option_held_ = false;
   // ---------------------------------------- Panels (band host): state
@@ -1700,9 +1699,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<NodeHandle> canvas_hit(base::Vec2 scene) const;
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
   void double_click_at(base::Vec2 scene);
-  // A press on a mesh gradient's point (a scene point) while its points are
-  // edited.
-  bool press_mesh_point(base::Vec2 scene);
   // The gizmo press (a handle of the placed gizmo starts a gizmo drag of the
   // reachable selected nodes) and each pointer movement of that drag, at a
   // window pixel.
@@ -1754,6 +1750,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<path_edit::PathEditTarget> tool_path_target() override;
   void tool_drag_path_points() override;
   void tool_release_path_press(bool cancel) override;
+  [[nodiscard]] std::optional<path_edit::MeshEditTarget> tool_mesh_target() override;
+  void tool_drag_mesh_point() override;
+  void tool_finish_mesh_point(bool abort) override;
   // The comment tool's press: a new numbered comment at the scene point,
   // anchored to the node under it; false when the press is not its.
   bool press_comment_tool(base::Vec2 scene);

@@ -78,7 +78,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
   if (hint) record_step_hint(std::move(*hint));
   if (change.selection) {
     settle_path_edit();
-    if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+    if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
     post_layers(layers_event());
     sync_colour_picker();
     request_redraw();

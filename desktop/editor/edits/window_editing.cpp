@@ -164,7 +164,7 @@ class WindowEditingHost final : public path_edit::PathEditHost, public path_edit
 
 #define FLORN_EDITING_HOST                                                                                           \
   WindowEditingHost host(WindowEditingHost::Access{                                                                  \
-      *this, path_edit_session(), mesh_point_edit_, session_, tool_, camera_, pointer_position_, option_held_,        \
+      *this, path_edit_session(), mesh_point_edit(), session_, tool_, camera_, pointer_position_, option_held_,        \
       scale_factor_,                                                                                                 \
       [this](base::Vec2 snap_p, const domain::NodeId& snap_parent,                                                   \
              const domain::NodeId& snap_node) -> std::optional<selection::snap::SnapResult> {                        \

@@ -434,7 +434,7 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     }
     return;
   }
-  if (mesh_point_edit_.on()) {
+  if (mesh_point_edit().on()) {
     const std::optional<path_edit::MeshEditTarget> target = mesh_edit_target();
     if (!target) return;
     const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
@@ -443,7 +443,7 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     for (std::size_t i = 0; i < mesh->points.size(); ++i) {
       const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
                              box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
-      const bool dragged = mesh_point_edit_.drag_active && mesh_point_edit_.dragged == i;
+      const bool dragged = mesh_point_edit().drag_active && mesh_point_edit().dragged == i;
       square(target->world.transform_point(local), 8.0F, 4.0F, dragged ? foreground : select, dragged ? 0.0F : 1.0F);
     }
     return;

@@ -1,8 +1,8 @@
 // The canvas side of the editor window's input: the pointer handed to the
 // canvas tools as events (input/canvas_tools.hpp), the window's own parts of
-// the tools (mesh-gradient points, text entry, the double click), the
-// hover, wheel panning and zooming. Also node handles, the 3D gizmo's
-// target and the 3D camera hooks the window calls when it becomes ready.
+// the tools (text entry, the double click), the hover, wheel panning and
+// zooming. Also node handles, the 3D gizmo's target and the 3D camera hooks
+// the window calls when it becomes ready.
 
 #include <algorithm>
 #include <array>
@@ -30,7 +30,6 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr float kGrabPoints = 6.0F;  // how near a point press must be, in points
 constexpr float kTopBarPoints = 48.0F;
 constexpr float kTopBarLeftPoints = 88.0F;
 constexpr float kLinePixels = 40.0F;
@@ -202,18 +201,6 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
   tools.comment.press = [this](const PointerEvent& event) {
     return press_comment_tool(event.scene) || press_note_run(event.scene);
   };
-  tools.mesh_point.press = [this](const PointerEvent& event) { return press_mesh_point(event.scene); };
-  tools.mesh_point.move = [this](const PointerEvent&) {
-    if (mesh_point_edit_.drag_active && mesh_point_edit_.gesture_pending) drag_mesh_point();
-  };
-  const auto end_mesh_point = [this](bool cancel) {
-    if (!mesh_point_edit_.gesture_pending) return;
-    mesh_point_edit_.drag_active = false;
-    finish_mesh_point_gesture(cancel);
-  };
-  tools.mesh_point.release = [end_mesh_point](const PointerEvent&) { end_mesh_point(false); };
-  tools.mesh_point.cancel = [end_mesh_point] { end_mesh_point(true); };
-  tools.mesh_point.active = [this] { return mesh_point_edit_.gesture_pending; };
   // Typing into a text: a press on it moves the caret (Shift extends the
   // selection); any other press ends the entry.
   tools.text_entry.press = [this](const PointerEvent& event) {
@@ -274,33 +261,6 @@ void EditorWindow::double_click_at(base::Vec2 p) {
   set_selection({node});
 }
 
-bool EditorWindow::press_mesh_point(base::Vec2 p) {
-  if (!mesh_point_edit_.on()) {
-    if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
-    return false;
-  }
-  const std::optional<path_edit::MeshEditTarget> target = mesh_edit_target();
-  if (target) {
-    const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
-    const float reach = kGrabPoints * static_cast<float>(scale_factor_) / camera_.zoom;
-    const domain::Bounds& box = target->box;
-    for (std::size_t i = 0; mesh != nullptr && i < mesh->points.size(); ++i) {
-      const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
-                             box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
-      if ((target->world.transform_point(local) - p).length() > reach) continue;
-      const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
-      if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
-      mesh_point_edit_.drag_active = true;
-      mesh_point_edit_.dragged = i;
-      mesh_point_edit_.gesture_pending = true;
-      request_redraw();
-      return true;
-    }
-  }
-  if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(false);
-  mesh_point_edit_.drag_active = false;
-  return false;
-}
 
 // ------------------------------------------------------ pointer and keys
 

@@ -98,4 +98,10 @@ void EditorWindow::tool_drag_path_points() { drag_path_edit(); }
 
 void EditorWindow::tool_release_path_press(bool cancel) { release_pointer_press(cancel); }
 
+std::optional<path_edit::MeshEditTarget> EditorWindow::tool_mesh_target() { return mesh_edit_target(); }
+
+void EditorWindow::tool_drag_mesh_point() { drag_mesh_point(); }
+
+void EditorWindow::tool_finish_mesh_point(bool abort) { finish_mesh_point_gesture(abort); }
+
 }  // namespace florn::renderer::window

@@ -752,6 +752,55 @@ void PanTool::cancel() {
   space_ = false;
 }
 
+// ------------------------------------------------ mesh-gradient points
+
+bool MeshPointTool::press(const PointerEvent& event) {
+  const base::Vec2 p = event.scene;
+  if (!edit_.on()) {
+    if (edit_.gesture_pending) host_.tool_finish_mesh_point(true);
+    return false;
+  }
+  const std::optional<path_edit::MeshEditTarget> target = host_.tool_mesh_target();
+  if (target) {
+    const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
+    const float reach = kPointReach * static_cast<float>(host_.tool_scale_factor()) / host_.tool_camera().zoom;
+    const domain::Bounds& box = target->box;
+    for (std::size_t i = 0; mesh != nullptr && i < mesh->points.size(); ++i) {
+      const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
+                             box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
+      if ((target->world.transform_point(local) - p).length() > reach) continue;
+      const protocol::Reply begun = host_.tool_control(protocol::Command{protocol::Command::BeginGesture{}});
+      if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
+      edit_.drag_active = true;
+      edit_.dragged = i;
+      edit_.gesture_pending = true;
+      host_.request_redraw();
+      return true;
+    }
+  }
+  if (edit_.gesture_pending) host_.tool_finish_mesh_point(false);
+  edit_.drag_active = false;
+  return false;
+}
+
+void MeshPointTool::move(const PointerEvent& event) {
+  (void)event;
+  if (edit_.drag_active && edit_.gesture_pending) host_.tool_drag_mesh_point();
+}
+
+void MeshPointTool::release(const PointerEvent& event) {
+  (void)event;
+  finish(false);
+}
+
+void MeshPointTool::cancel() { finish(true); }
+
+void MeshPointTool::finish(bool cancel) {
+  if (!edit_.gesture_pending) return;
+  edit_.drag_active = false;
+  host_.tool_finish_mesh_point(cancel);
+}
+
 // ------------------------------------------------------------ path points
 
 bool PathEditTool::press(const PointerEvent& event) {
@@ -842,7 +891,7 @@ CanvasTools::CanvasTools(CanvasToolHost& host, WindowTools window,
                          std::function<std::optional<domain::NodeId>()> container)
     : prototype_link_(std::move(window.prototype_link)),
       comment_(std::move(window.comment)),
-      mesh_point_(std::move(window.mesh_point)),
+      mesh_point_(host),
       path_edit_(host, repeat_click_),
       text_entry_(std::move(window.text_entry)),
       create_(host, repeat_click_, primary_held_),

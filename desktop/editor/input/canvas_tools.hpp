@@ -27,6 +27,7 @@
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/input/create_drag.hpp"
+#include "editor/path_edit/mesh_point_editing.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
 #include "editor/mutation_error.hpp"
@@ -248,6 +249,15 @@ class CanvasToolHost {
   // The pending press ends: as one step, or rewound with `cancel`.
   virtual void tool_release_path_press(bool cancel) = 0;
 
+  // ------------------------------------------------ mesh-gradient points
+  // The mesh gradient whose points are edited, where its node is and its
+  // box; none when it no longer fits.
+  [[nodiscard]] virtual std::optional<path_edit::MeshEditTarget> tool_mesh_target() = 0;
+  // One pointer movement of a point drag: the dragged point follows.
+  virtual void tool_drag_mesh_point() = 0;
+  // The point drag's gesture committed, or aborted with `abort`.
+  virtual void tool_finish_mesh_point(bool abort) = 0;
+
  protected:
   ~CanvasToolHost() = default;
 };
@@ -357,6 +367,30 @@ class PathEditTool final : public CanvasTool {
   CanvasToolHost& host_;
   RepeatClick& repeat_click_;
   std::optional<path_edit::PathEditSession> session_;
+};
+
+// Editing a mesh gradient's points: while the inspector has one of them
+// on, a press on a point drags it inside a gesture opened at the press, so
+// the drag is one undo step; a press elsewhere ends any pending drag and
+// is not the tool's. What is edited (the node and the paint) and the drag
+// are the tool's.
+class MeshPointTool final : public CanvasTool {
+ public:
+  explicit MeshPointTool(CanvasToolHost& host) : host_(host) {}
+  bool press(const PointerEvent& event) override;
+  void move(const PointerEvent& event) override;
+  void release(const PointerEvent& event) override;
+  void cancel() override;
+  [[nodiscard]] bool active() const override { return edit_.gesture_pending; }
+  [[nodiscard]] path_edit::MeshPointEdit& edit() { return edit_; }
+  [[nodiscard]] const path_edit::MeshPointEdit& edit() const { return edit_; }
+
+ private:
+  // Ends the pending drag: its gesture committed, or aborted on `cancel`.
+  void finish(bool cancel);
+
+  CanvasToolHost& host_;
+  path_edit::MeshPointEdit edit_;
 };
 
 // A tool whose logic is still the window's: each call runs the window's
@@ -509,7 +543,6 @@ class CanvasTools {
   struct WindowTools {
     WindowToolCalls prototype_link;
     WindowToolCalls comment;
-    WindowToolCalls mesh_point;
     WindowToolCalls text_entry;
   };
   CanvasTools(CanvasToolHost& host, WindowTools window, std::function<std::optional<domain::NodeId>()> container);
@@ -547,6 +580,8 @@ class CanvasTools {
   [[nodiscard]] const TransformTool& transform() const { return transform_; }
   [[nodiscard]] MarqueeTool& marquee() { return marquee_; }
   [[nodiscard]] const MarqueeTool& marquee() const { return marquee_; }
+  [[nodiscard]] MeshPointTool& mesh_point() { return mesh_point_; }
+  [[nodiscard]] const MeshPointTool& mesh_point() const { return mesh_point_; }
   [[nodiscard]] PathEditTool& path_edit() { return path_edit_; }
   [[nodiscard]] const PathEditTool& path_edit() const { return path_edit_; }
   [[nodiscard]] CreateTool& create() { return create_; }
@@ -563,7 +598,7 @@ class CanvasTools {
   bool primary_held_ = false;
   WindowTool prototype_link_;
   WindowTool comment_;
-  WindowTool mesh_point_;
+  MeshPointTool mesh_point_;
   PathEditTool path_edit_;
   WindowTool text_entry_;
   CreateTool create_;

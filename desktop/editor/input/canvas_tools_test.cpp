@@ -142,6 +142,16 @@ class Host final : public CanvasToolHost {
     path_releases.push_back(cancel);
     if (path_session != nullptr && *path_session) (*path_session)->pending.reset();
   }
+  [[nodiscard]] std::optional<path_edit::MeshEditTarget> tool_mesh_target() override { return mesh_target; }
+  void tool_drag_mesh_point() override { ++mesh_drags; }
+  // The window's finish closes the drag's gesture.
+  void tool_finish_mesh_point(bool abort) override {
+    mesh_finishes.push_back(abort);
+    if (mesh_edit == nullptr || !mesh_edit->on() || !mesh_edit->gesture_pending) return;
+    mesh_edit->gesture_pending = false;
+    (void)tool_control(abort ? protocol::Command{protocol::Command::AbortGesture{}}
+                             : protocol::Command{protocol::Command::CommitGesture{}});
+  }
 
   [[nodiscard]] base::Vec3 place(const domain::NodeId& node) const {
     return document.scene(scene)->node(node)->transform.translation;
@@ -164,6 +174,10 @@ class Host final : public CanvasToolHost {
   std::optional<path_edit::PathEditSession>* path_session = nullptr;
   int path_drags = 0;
   std::vector<bool> path_releases;  // each release: whether it cancelled
+  std::optional<path_edit::MeshEditTarget> mesh_target;
+  path_edit::MeshPointEdit* mesh_edit = nullptr;
+  int mesh_drags = 0;
+  std::vector<bool> mesh_finishes;  // each finish: whether it aborted
   int steps = 0;
   int refreshes = 0;
   int redraws = 0;
@@ -176,7 +190,7 @@ PointerEvent at(float x, float y, shell::Modifiers modifiers = 0, Instant time =
   return PointerEvent{{x, y}, {x, y}, modifiers, time, clicks};
 }
 
-// The window's four tools stood in for by calls that write down that they
+// The window's three tools stood in for by calls that write down that they
 // were asked and take the press only when told to.
 struct Asked {
   std::vector<std::string> names;
@@ -191,19 +205,20 @@ struct Asked {
     return calls;
   }
   CanvasTools::WindowTools tools() {
-    return {tool("prototype link"), tool("comment"), tool("mesh point"), tool("text entry")};
+    return {tool("prototype link"), tool("comment"), tool("text entry")};
   }
 };
 
 // ---------------------------------------------------------- press order
 
 TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
-  // The window's stand-ins among the tools; the path edit tool takes the
-  // press while a path's points are edited, the create tool while a
+  // The window's stand-ins among the tools; the mesh point tool takes the
+  // press on a point of the mesh gradient edited, the path edit tool any
+  // press while a path's points are edited, the create tool any while a
   // drawing tool is chosen.
   const std::vector<std::string> order{"prototype link", "comment",    "mesh point",
                                        "path edit",      "text entry", "create"};
-  const std::vector<std::string> own{"path edit", "create"};
+  const std::vector<std::string> own{"mesh point", "path edit", "create"};
   // The stand-ins asked up to the taker.
   const auto asked_up_to = [&](std::size_t taker) {
     std::vector<std::string> names;
@@ -218,6 +233,11 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
     if (taker < order.size()) asked.taker = order[taker];
     if (asked.taker == "create") host.tool = protocol::Tool::Rectangle;
     CanvasTools tools(host, asked.tools(), [] { return std::nullopt; });
+    if (asked.taker == "mesh point") {
+      tools.mesh_point().edit().list = path_edit::MeshPaintList::Fills;
+      domain::Paint::MeshGradient mesh{1, 1, {{{0.2F, 0.2F}, {1, 1, 1, 1}}}, true};
+      host.mesh_target = path_edit::MeshEditTarget{domain::Paint{mesh}, {}, {100, 100, 200, 200}};
+    }
     if (asked.taker == "path edit") {
       host.path_target = path_edit::PathEditTarget{{}, {}};
       tools.path_edit().session() = path_edit::PathEditSession{host.a, host.scene, {}, std::nullopt, std::nullopt, {}};
@@ -225,6 +245,7 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
     // On frame A: past the window's tools the transform tool takes it.
     EXPECT_TRUE(tools.press(at(120, 120), domain::SceneKind::TwoD));
     EXPECT_EQ(asked.names, asked_up_to(taker)) << "taken by " << asked.taker;
+    EXPECT_EQ(tools.mesh_point().active(), asked.taker == "mesh point") << "taken by " << asked.taker;
     EXPECT_EQ(tools.path_edit().active(), asked.taker == "path edit") << "taken by " << asked.taker;
     EXPECT_EQ(tools.create().active(), asked.taker == "create") << "taken by " << asked.taker;
     EXPECT_EQ(tools.transform().active(), taker == order.size()) << "taken by " << asked.taker;
@@ -309,6 +330,88 @@ TEST(CanvasTools, AMarqueeSelectsWhatItEnclosesAndCancelGivesBackTheSelectionItS
     EXPECT_EQ(host.selection, cancel ? std::vector{host.c} : (std::vector{host.c, host.a}))
         << "an ended marquee selects no more";
   }
+}
+
+// -------------------------------------------------- mesh-gradient points
+
+// A mesh gradient of four points on the box (300, 300)–(400, 400), at its
+// corners, edited (or not, `on`).
+struct MeshPoints {
+  explicit MeshPoints(bool on = true) {
+    domain::Paint::MeshGradient mesh{1, 1, {}, true};
+    for (const base::Vec2 at : {base::Vec2{0, 0}, base::Vec2{1, 0}, base::Vec2{0, 1}, base::Vec2{1, 1}}) {
+      mesh.points.push_back({at, {1, 1, 1, 1}});
+    }
+    host.mesh_target = path_edit::MeshEditTarget{domain::Paint{mesh}, {}, {300, 300, 400, 400}};
+    if (on) tools.mesh_point().edit().list = path_edit::MeshPaintList::Fills;
+    host.mesh_edit = &tools.mesh_point().edit();
+  }
+
+  Host host;
+  CanvasTools tools{host, {}, [] { return std::nullopt; }};
+};
+
+TEST(CanvasTools, AMeshPointPressTakesThePointWithinSixPointsOfIt) {
+  struct Case {
+    const char* name;
+    bool on;
+    float zoom;
+    base::Vec2 at;
+    std::optional<std::uint64_t> dragged;  // none: the press is not the tool's
+  };
+  const std::vector<Case> cases{
+      {"a press near a point drags it", true, 1, {401, 299}, 1},
+      {"the nearest corner first in order", true, 1, {300, 396}, 2},
+      {"7 points away it is not the tool's", true, 1, {407, 300}, std::nullopt},
+      {"zoomed in twice the reach halves", true, 2, {404, 300}, std::nullopt},
+      {"zoomed in twice 3 units still reach", true, 2, {403, 300}, 1},
+      {"with the points not edited no press is", false, 1, {400, 300}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    MeshPoints points(c.on);
+    points.host.camera.zoom = c.zoom;
+    // Pixels no longer match scene points when zoomed: only the scene
+    // point is read.
+    const PointerEvent event{{0, 0}, c.at, 0, kStart, 1};
+    const bool taken = points.tools.mesh_point().press(event);
+    EXPECT_EQ(taken, c.dragged.has_value()) << c.name;
+    EXPECT_EQ(points.tools.mesh_point().active(), c.dragged.has_value()) << c.name;
+    EXPECT_EQ(points.host.gesture, c.dragged.has_value()) << c.name << ": a point drag opens a gesture";
+    if (c.dragged) {
+      EXPECT_EQ(points.tools.mesh_point().edit().dragged, *c.dragged) << c.name;
+    }
+  }
+}
+
+TEST(CanvasTools, AMeshPointDragIsOneStepOnReleaseAndRewoundOnCancel) {
+  for (const bool cancel : {false, true}) {
+    MeshPoints points;
+    CanvasTools& tools = points.tools;
+    ASSERT_TRUE(tools.press(at(400, 300), domain::SceneKind::TwoD));
+    EXPECT_TRUE(tools.busy());
+    (void)tools.move(at(420, 310));
+    EXPECT_EQ(points.host.mesh_drags, 1) << "each movement drags the point";
+    if (cancel) {
+      tools.settle();
+    } else {
+      tools.release(at(420, 310));
+    }
+    EXPECT_EQ(points.host.mesh_finishes, std::vector{cancel});
+    EXPECT_EQ(points.host.commits, cancel ? 0 : 1);
+    EXPECT_FALSE(points.host.gesture);
+    EXPECT_FALSE(tools.mesh_point().active());
+    EXPECT_TRUE(tools.mesh_point().edit().on()) << "the points stay edited";
+    (void)tools.move(at(450, 320));
+    EXPECT_EQ(points.host.mesh_drags, 1) << "an ended drag follows nothing";
+  }
+
+  // A press away from the points while a drag waits ends it as a step.
+  MeshPoints points;
+  ASSERT_TRUE(points.tools.mesh_point().press(at(300, 300)));
+  EXPECT_FALSE(points.tools.mesh_point().press(at(350, 350)));
+  EXPECT_EQ(points.host.mesh_finishes, std::vector{false});
+  EXPECT_EQ(points.host.commits, 1);
+  EXPECT_FALSE(points.tools.mesh_point().active());
 }
 
 // ----------------------------------------------------------- path points

@@ -265,7 +265,7 @@ void EditorWindow::select_tool(protocol::Tool tool) {
   }
   if (tool == protocol::Tool::Scale && path_edit_session()) return;
   if (tool != protocol::Tool::Select) {
-    if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+    if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
     if (path_edit_session()) {
       release_pointer_press(true);
       path_edit_session().reset();
@@ -288,7 +288,7 @@ void EditorWindow::activate_scene(std::uint64_t index) {
   }
   const domain::Scene& scene = scenes[static_cast<std::size_t>(index)];
   if (session_.open_scene() && *session_.open_scene() == scene.id()) return;
-  if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
+  if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
   if (path_edit_session()) {
     release_pointer_press(true);
     path_edit_session().reset();

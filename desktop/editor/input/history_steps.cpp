@@ -62,7 +62,7 @@ void EditorWindow::redo() {
 
 bool EditorWindow::canvas_drag_in_progress() const {
   return tools_.transform().active() || tools_.marquee().active() || tools_.path_edit().active() ||
-         mesh_point_edit_.gesture_pending || gizmo_drag_;
+         tools_.mesh_point().active() || gizmo_drag_;
 }
 
 // ------------------------------------------------------------ step hints

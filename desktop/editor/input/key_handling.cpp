@@ -162,9 +162,9 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
   const auto is = [&](Kind kind) { return action && action->kind == kind; };
 
   // The mesh point editor and path editing take Escape and Enter first.
-  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && mesh_point_edit_.on()) {
-    if (mesh_point_edit_.gesture_pending) finish_mesh_point_gesture(true);
-    mesh_point_edit_ = path_edit::MeshPointEdit{};
+  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && mesh_point_edit().on()) {
+    if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
+    mesh_point_edit() = path_edit::MeshPointEdit{};
     request_redraw();
     return ok();
   }
