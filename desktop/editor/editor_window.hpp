@@ -641,7 +641,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Mesh-gradient point editing (path_edit/mesh_point_editing.hpp).
   [[nodiscard]] std::optional<path_edit::MeshEditTarget> mesh_edit_target();
   void begin_mesh_point_edit(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index);
-  void drag_mesh_point();
   void finish_mesh_point_gesture(bool abort);
   [[nodiscard]] path_edit::MeshPointEdit& mesh_point_edit() { return tools_.mesh_point().edit(); }
 
@@ -1698,12 +1697,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // entered container), as a handle.
   [[nodiscard]] std::optional<NodeHandle> canvas_hit(base::Vec2 scene) const;
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
-  void double_click_at(base::Vec2 scene);
-  // The gizmo press (a handle of the placed gizmo starts a gizmo drag of the
-  // reachable selected nodes) and each pointer movement of that drag, at a
-  // window pixel.
-  std::optional<TransformDrag> begin_gizmo_drag(base::Vec2 pixel);
-  void update_gizmo_drag(TransformDrag& drag, base::Vec2 pixel);
   // The pointer as the tools are handed it: at the cursor, with the
   // window's modifiers, at `time`, its click count from the last press.
   [[nodiscard]] PointerEvent pointer_event(Instant time) const;
@@ -1712,7 +1705,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The tools whose logic is still the window's (canvas_input.cpp).
   [[nodiscard]] CanvasTools::WindowTools window_tools();
   // The tools' calls into the document and the window
-  // (input/canvas_tool_host.cpp).
+  // (input/canvas_tool_host.cpp; the gizmo's in input/gizmo_drag.cpp, the
+  // double click in input/canvas_input.cpp, a mesh point's drag in
+  // edits/window_editing.cpp).
   [[nodiscard]] const domain::Document& tool_document() const override;
   [[nodiscard]] domain::Document& tool_preview_document() override;
   [[nodiscard]] std::optional<domain::SceneId> tool_open_scene() const override;

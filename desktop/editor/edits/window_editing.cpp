@@ -226,7 +226,7 @@ void EditorWindow::begin_mesh_point_edit(path_edit::MeshPaintList list, std::uin
   path_edit::begin_mesh_point_edit(host, list, stroke_index, paint_index);
 }
 
-void EditorWindow::drag_mesh_point() {
+void EditorWindow::tool_drag_mesh_point() {
   FLORN_EDITING_HOST;
   path_edit::drag_mesh_point(host);
 }

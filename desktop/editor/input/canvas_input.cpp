@@ -229,7 +229,7 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
   return tools;
 }
 
-void EditorWindow::double_click_at(base::Vec2 p) {
+void EditorWindow::tool_double_click(base::Vec2 p) {
   const std::optional<NodeHandle> target = canvas_hit(p);
   if (!target) return;
   if (tool_ == protocol::Tool::Select && enter_scene_instance(target->node)) return;

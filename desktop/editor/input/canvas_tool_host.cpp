@@ -57,13 +57,7 @@ protocol::Tool EditorWindow::tool_choice() const { return tool_; }
 
 std::optional<NodeHandle> EditorWindow::tool_canvas_hit(base::Vec2 scene) const { return canvas_hit(scene); }
 
-void EditorWindow::tool_double_click(base::Vec2 scene) { double_click_at(scene); }
-
 std::optional<pick::Pick> EditorWindow::tool_pick_3d(base::Vec2 pixel) { return pick_3d_at(pixel.x, pixel.y); }
-
-std::optional<TransformDrag> EditorWindow::tool_grab_gizmo(base::Vec2 pixel) { return begin_gizmo_drag(pixel); }
-
-void EditorWindow::tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) { update_gizmo_drag(drag, pixel); }
 
 void EditorWindow::tool_gizmo_released() { gizmo_drag_ = false; }
 
@@ -99,8 +93,6 @@ void EditorWindow::tool_drag_path_points() { drag_path_edit(); }
 void EditorWindow::tool_release_path_press(bool cancel) { release_pointer_press(cancel); }
 
 std::optional<path_edit::MeshEditTarget> EditorWindow::tool_mesh_target() { return mesh_edit_target(); }
-
-void EditorWindow::tool_drag_mesh_point() { drag_mesh_point(); }
 
 void EditorWindow::tool_finish_mesh_point(bool abort) { finish_mesh_point_gesture(abort); }
 

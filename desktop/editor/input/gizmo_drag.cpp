@@ -84,7 +84,7 @@ gizmo::Mode mode_of(GizmoMode mode) {
 
 }  // namespace gizmo_drag_detail
 
-std::optional<TransformDrag> EditorWindow::begin_gizmo_drag(base::Vec2 pixel) {
+std::optional<TransformDrag> EditorWindow::tool_grab_gizmo(base::Vec2 pixel) {
   using namespace gizmo_drag_detail;
   if (session_.gesture() || work_.save_commit_pending() || !orbit_ || !session_.open_scene()) return std::nullopt;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
@@ -140,7 +140,7 @@ std::optional<TransformDrag> EditorWindow::begin_gizmo_drag(base::Vec2 pixel) {
   return drag;
 }
 
-void EditorWindow::update_gizmo_drag(TransformDrag& drag, base::Vec2 pixel) {
+void EditorWindow::tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) {
   using namespace gizmo_drag_detail;
   if (!orbit_ || session_.open_scene() != drag.scene) return;
   const domain::Scene* scene = session_.document().scene(drag.scene);
