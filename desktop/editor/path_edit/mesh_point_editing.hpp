@@ -1,10 +1,11 @@
 #pragma once
 // Mesh-gradient point editing: the inspector asks to edit one mesh-gradient
 // paint of the single selected node; a press on one of its points (the
-// canvas press handler) opens a gesture, each pointer move sends the paint
-// with the moved point as "selectionpaint", and the release commits, so one
-// drag is one undo step. The window keeps `MeshPointEdit` in its state and
-// serves the operations through `MeshEditHost`.
+// mesh point tool, `MeshPointTool` in input/canvas_tools.hpp) opens a
+// gesture, each pointer move sends the paint with the moved point as
+// "selectionpaint", and the release commits, so one drag is one undo step.
+// The tool keeps `MeshPointEdit`; the window serves the operations through
+// `MeshEditHost`.
 
 #include <cstdint>
 #include <optional>

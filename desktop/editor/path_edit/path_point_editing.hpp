@@ -3,7 +3,8 @@
 // with the document and the selection, dragging what a press grabbed,
 // releasing the press, writing a new geometry and removing the selected
 // points. They act on the window through `PathEditHost`, which the editor
-// window implements; the session itself lives in the window's state.
+// window implements; the session itself is the path edit tool's
+// (`PathEditTool`, input/canvas_tools.hpp).
 
 #include <optional>
 #include <string>
