@@ -1748,6 +1748,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<path_edit::MeshEditTarget> tool_mesh_target() override;
   void tool_drag_mesh_point() override;
   void tool_finish_mesh_point(bool abort) override;
+  [[nodiscard]] std::optional<TypedText> tool_typed_text() const override;
+  void tool_place_caret(bool extend, base::Vec2 local) override;
+  void tool_end_text_entry() override;
   // The comment tool's press: a new numbered comment at the scene point,
   // anchored to the node under it; false when the press is not its.
   bool press_comment_tool(base::Vec2 scene);

@@ -1,8 +1,8 @@
 // The canvas side of the editor window's input: the pointer handed to the
 // canvas tools as events (input/canvas_tools.hpp), the window's own parts of
-// the tools (text entry, the double click), the hover, wheel panning and
-// zooming. Also node handles, the 3D gizmo's target and the 3D camera hooks
-// the window calls when it becomes ready.
+// the tools (the double click), the hover, wheel panning and zooming. Also
+// node handles, the 3D gizmo's target and the 3D camera hooks the window
+// calls when it becomes ready.
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,6 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/agent/text_entry.hpp"
 #include "base/text/describe_record.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/selection_entry.hpp"
@@ -200,31 +199,6 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
   // The comment tool's press, then a prompt note's "Run".
   tools.comment.press = [this](const PointerEvent& event) {
     return press_comment_tool(event.scene) || press_note_run(event.scene);
-  };
-  // Typing into a text: a press on it moves the caret (Shift extends the
-  // selection); any other press ends the entry.
-  tools.text_entry.press = [this](const PointerEvent& event) {
-    if (!text_entry_) return false;
-    if (!event.held(shell::Modifier::command) && text_entry_->scene == *session_.open_scene()) {
-      const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
-      const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
-      const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node);
-      const float det = placed ? placed->transform.determinant() : 0.0F;
-      if (placed && det != 0.0F && std::isfinite(det)) {
-        const base::Vec2 local = placed->transform.inverse().transform_point(event.scene);
-        const hit::LocalBounds& b = placed->bounds;
-        if (local.x >= b.x && local.y >= b.y && local.x <= b.x + b.width && local.y <= b.y + b.height) {
-          commit_text_entry();
-          const float k = text_entry_->scale;
-          text_entry_->session->place_caret(*text_entry_->shaper, event.held(shell::Modifier::shift),
-                                            (local.x - b.x) * k, (local.y - b.y) * k);
-          request_redraw();
-          return true;
-        }
-      }
-    }
-    end_text_entry();
-    return scene_of(session_.document(), session_.open_scene()) == nullptr;
   };
   return tools;
 }

@@ -1,6 +1,7 @@
 // The window's side of the canvas tools: the document calls they make (the
 // document session's) and the few window calls only they need.
 
+#include "editor/agent/text_entry.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -95,5 +96,18 @@ void EditorWindow::tool_release_path_press(bool cancel) { release_pointer_press(
 std::optional<path_edit::MeshEditTarget> EditorWindow::tool_mesh_target() { return mesh_edit_target(); }
 
 void EditorWindow::tool_finish_mesh_point(bool abort) { finish_mesh_point_gesture(abort); }
+
+std::optional<TypedText> EditorWindow::tool_typed_text() const {
+  if (!text_entry_) return std::nullopt;
+  return TypedText{text_entry_->scene, text_entry_->node};
+}
+
+void EditorWindow::tool_place_caret(bool extend, base::Vec2 local) {
+  commit_text_entry();
+  const float k = text_entry_->scale;
+  text_entry_->session->place_caret(*text_entry_->shaper, extend, local.x * k, local.y * k);
+}
+
+void EditorWindow::tool_end_text_entry() { end_text_entry(); }
 
 }  // namespace florn::renderer::window

@@ -801,6 +801,30 @@ void MeshPointTool::finish(bool cancel) {
   host_.tool_finish_mesh_point(cancel);
 }
 
+// ------------------------------------------------------------- text entry
+
+bool TextEntryTool::press(const PointerEvent& event) {
+  const std::optional<TypedText> typed = host_.tool_typed_text();
+  if (!typed) return false;
+  if (!event.held(shell::Modifier::command) && typed->scene == host_.tool_open_scene()) {
+    const domain::Scene* scene = open_scene_of(host_);
+    const domain::MaybeOwnedScene drawn = host_.tool_document().drawn(*scene, domain::Overrides{});
+    const std::optional<hit::Hit> placed = hit::hit_for(*drawn, typed->node);
+    const float det = placed ? placed->transform.determinant() : 0.0F;
+    if (placed && det != 0.0F && std::isfinite(det)) {
+      const base::Vec2 local = placed->transform.inverse().transform_point(event.scene);
+      const hit::LocalBounds& b = placed->bounds;
+      if (local.x >= b.x && local.y >= b.y && local.x <= b.x + b.width && local.y <= b.y + b.height) {
+        host_.tool_place_caret(event.held(shell::Modifier::shift), {local.x - b.x, local.y - b.y});
+        host_.request_redraw();
+        return true;
+      }
+    }
+  }
+  host_.tool_end_text_entry();
+  return open_scene_of(host_) == nullptr;
+}
+
 // ------------------------------------------------------------ path points
 
 bool PathEditTool::press(const PointerEvent& event) {
@@ -893,7 +917,7 @@ CanvasTools::CanvasTools(CanvasToolHost& host, WindowTools window,
       comment_(std::move(window.comment)),
       mesh_point_(host),
       path_edit_(host, repeat_click_),
-      text_entry_(std::move(window.text_entry)),
+      text_entry_(host),
       create_(host, repeat_click_, primary_held_),
       transform_(host, repeat_click_, path_edit_),
       marquee_(host, repeat_click_, std::move(container)),

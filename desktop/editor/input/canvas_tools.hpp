@@ -170,6 +170,12 @@ struct SnapSettings {
                                                                      const domain::Bounds& moving,
                                                                      const SnapSettings& settings);
 
+// The text node being typed into, in its scene.
+struct TypedText {
+  domain::SceneId scene;
+  domain::NodeId node;
+};
+
 // What the tools need of the document and of the window. The document's
 // calls are the document session's; the window's serve only the tools.
 class CanvasToolHost {
@@ -257,6 +263,15 @@ class CanvasToolHost {
   virtual void tool_drag_mesh_point() = 0;
   // The point drag's gesture committed, or aborted with `abort`.
   virtual void tool_finish_mesh_point(bool abort) = 0;
+
+  // --------------------------------------------------------- text entry
+  // The text node being typed into and its scene; none while no text is.
+  [[nodiscard]] virtual std::optional<TypedText> tool_typed_text() const = 0;
+  // What was typed lands, then the caret goes to `local` (the node's own
+  // units from its box's corner), extending the selection with `extend`.
+  virtual void tool_place_caret(bool extend, base::Vec2 local) = 0;
+  // Typing ends, what was typed landing.
+  virtual void tool_end_text_entry() = 0;
 
  protected:
   ~CanvasToolHost() = default;
@@ -391,6 +406,20 @@ class MeshPointTool final : public CanvasTool {
 
   CanvasToolHost& host_;
   path_edit::MeshPointEdit edit_;
+};
+
+// Typing into a text: a press on the text moves the caret (Shift extends
+// the selection); any other press (or one with Command) ends the entry and
+// goes on to the tools after it.
+class TextEntryTool final : public CanvasTool {
+ public:
+  explicit TextEntryTool(CanvasToolHost& host) : host_(host) {}
+  bool press(const PointerEvent& event) override;
+  // The caret is placed by the press; nothing is dragged.
+  [[nodiscard]] bool active() const override { return false; }
+
+ private:
+  CanvasToolHost& host_;
 };
 
 // A tool whose logic is still the window's: each call runs the window's
@@ -543,7 +572,6 @@ class CanvasTools {
   struct WindowTools {
     WindowToolCalls prototype_link;
     WindowToolCalls comment;
-    WindowToolCalls text_entry;
   };
   CanvasTools(CanvasToolHost& host, WindowTools window, std::function<std::optional<domain::NodeId>()> container);
   CanvasTools(const CanvasTools&) = delete;
@@ -600,7 +628,7 @@ class CanvasTools {
   WindowTool comment_;
   MeshPointTool mesh_point_;
   PathEditTool path_edit_;
-  WindowTool text_entry_;
+  TextEntryTool text_entry_;
   CreateTool create_;
   TransformTool transform_;
   MarqueeTool marquee_;

@@ -144,6 +144,12 @@ class Host final : public CanvasToolHost {
   }
   [[nodiscard]] std::optional<path_edit::MeshEditTarget> tool_mesh_target() override { return mesh_target; }
   void tool_drag_mesh_point() override { ++mesh_drags; }
+  [[nodiscard]] std::optional<TypedText> tool_typed_text() const override { return typed; }
+  void tool_place_caret(bool extend, base::Vec2 local) override { carets.push_back({extend, local}); }
+  void tool_end_text_entry() override {
+    ++entries_ended;
+    typed.reset();
+  }
   // The window's finish closes the drag's gesture.
   void tool_finish_mesh_point(bool abort) override {
     mesh_finishes.push_back(abort);
@@ -178,6 +184,9 @@ class Host final : public CanvasToolHost {
   path_edit::MeshPointEdit* mesh_edit = nullptr;
   int mesh_drags = 0;
   std::vector<bool> mesh_finishes;  // each finish: whether it aborted
+  std::optional<TypedText> typed;
+  std::vector<std::pair<bool, base::Vec2>> carets;  // each: extending, where
+  int entries_ended = 0;
   int steps = 0;
   int refreshes = 0;
   int redraws = 0;
@@ -190,7 +199,7 @@ PointerEvent at(float x, float y, shell::Modifiers modifiers = 0, Instant time =
   return PointerEvent{{x, y}, {x, y}, modifiers, time, clicks};
 }
 
-// The window's three tools stood in for by calls that write down that they
+// The window's two tools stood in for by calls that write down that they
 // were asked and take the press only when told to.
 struct Asked {
   std::vector<std::string> names;
@@ -205,7 +214,7 @@ struct Asked {
     return calls;
   }
   CanvasTools::WindowTools tools() {
-    return {tool("prototype link"), tool("comment"), tool("text entry")};
+    return {tool("prototype link"), tool("comment")};
   }
 };
 
@@ -214,11 +223,11 @@ struct Asked {
 TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
   // The window's stand-ins among the tools; the mesh point tool takes the
   // press on a point of the mesh gradient edited, the path edit tool any
-  // press while a path's points are edited, the create tool any while a
-  // drawing tool is chosen.
+  // press while a path's points are edited, the text entry tool one on the
+  // text typed into, the create tool any while a drawing tool is chosen.
   const std::vector<std::string> order{"prototype link", "comment",    "mesh point",
                                        "path edit",      "text entry", "create"};
-  const std::vector<std::string> own{"mesh point", "path edit", "create"};
+  const std::vector<std::string> own{"mesh point", "path edit", "text entry", "create"};
   // The stand-ins asked up to the taker.
   const auto asked_up_to = [&](std::size_t taker) {
     std::vector<std::string> names;
@@ -238,6 +247,7 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
       domain::Paint::MeshGradient mesh{1, 1, {{{0.2F, 0.2F}, {1, 1, 1, 1}}}, true};
       host.mesh_target = path_edit::MeshEditTarget{domain::Paint{mesh}, {}, {100, 100, 200, 200}};
     }
+    if (asked.taker == "text entry") host.typed = TypedText{host.scene, host.a};
     if (asked.taker == "path edit") {
       host.path_target = path_edit::PathEditTarget{{}, {}};
       tools.path_edit().session() = path_edit::PathEditSession{host.a, host.scene, {}, std::nullopt, std::nullopt, {}};
@@ -247,6 +257,7 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
     EXPECT_EQ(asked.names, asked_up_to(taker)) << "taken by " << asked.taker;
     EXPECT_EQ(tools.mesh_point().active(), asked.taker == "mesh point") << "taken by " << asked.taker;
     EXPECT_EQ(tools.path_edit().active(), asked.taker == "path edit") << "taken by " << asked.taker;
+    EXPECT_EQ(host.carets.size(), asked.taker == "text entry" ? 1U : 0U) << "taken by " << asked.taker;
     EXPECT_EQ(tools.create().active(), asked.taker == "create") << "taken by " << asked.taker;
     EXPECT_EQ(tools.transform().active(), taker == order.size()) << "taken by " << asked.taker;
     EXPECT_EQ(host.selection.empty(), taker < order.size()) << "a tool before the transform took it";
@@ -514,6 +525,46 @@ TEST(CanvasTools, APathPointDragFollowsThePointerUntilItsReleaseOrCancel) {
   ASSERT_TRUE(points.tools.press(at(120, 120), domain::SceneKind::TwoD));
   EXPECT_FALSE(points.tools.path_edit().active());
   EXPECT_TRUE(points.tools.transform().active());
+}
+
+// ------------------------------------------------------------- text entry
+
+TEST(CanvasTools, APressWhileTypingMovesTheCaretOnTheTextOrEndsTheEntry) {
+  enum class Taker : std::uint8_t { TextEntry, Transform, Marquee };
+  struct Case {
+    const char* name;
+    base::Vec2 at;
+    shell::Modifiers modifiers;
+    bool elsewhere;  // the text is in another scene
+    Taker taker;
+    bool extend;
+  };
+  const std::vector<Case> cases{
+      {"a press on the text moves the caret", {410, 120}, 0, false, Taker::TextEntry, false},
+      {"Shift extends the selection", {410, 120}, shell::Modifier::shift, false, Taker::TextEntry, true},
+      {"Command ends the entry and picks the node", {410, 120}, shell::Modifier::command, false, Taker::Transform,
+       false},
+      {"a press off the text ends the entry", {700, 500}, 0, false, Taker::Marquee, false},
+      {"a text of another scene ends", {410, 120}, 0, true, Taker::Transform, false},
+  };
+  for (const Case& c : cases) {
+    Host host;
+    // C is the text typed into: its box is (400, 100)–(450, 150).
+    host.typed = TypedText{c.elsewhere ? domain::SceneId::fresh() : host.scene, host.c};
+    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    ASSERT_TRUE(tools.press(at(c.at.x, c.at.y, c.modifiers), domain::SceneKind::TwoD)) << c.name;
+    if (c.taker == Taker::TextEntry) {
+      ASSERT_EQ(host.carets.size(), 1U) << c.name;
+      EXPECT_EQ(host.carets.front().first, c.extend) << c.name;
+      EXPECT_EQ(host.carets.front().second, (base::Vec2{10, 20})) << c.name << ": from the box's corner";
+      EXPECT_EQ(host.entries_ended, 0) << c.name;
+    } else {
+      EXPECT_TRUE(host.carets.empty()) << c.name;
+      EXPECT_EQ(host.entries_ended, 1) << c.name;
+    }
+    EXPECT_EQ(tools.transform().active(), c.taker == Taker::Transform) << c.name;
+    EXPECT_EQ(tools.marquee().active(), c.taker == Taker::Marquee) << c.name;
+  }
 }
 
 // -------------------------------------------------------------- creation
