@@ -180,6 +180,10 @@ class NativeAgentEndToEnd : public LiveEditor {
                         bool paste = false) const {
     const ui::Rect connect = welcome_connect();
     const ui::Rect row = onboarding_box(fmt::format("onboarding/provider/{}/connect", kNativeRow));
+    // As a person does, once the welcome screen shows its button: a window
+    // still busy with its first frame holds its blank screen still, and a
+    // click on a screen still loading is taken by nothing.
+    EXPECT_TRUE(shows_ink(window, connect)) << "no welcome screen";
     EXPECT_TRUE(click_changes(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
     const ui::Rect field = onboarding_box("onboarding/key", kNativeRow);
     EXPECT_TRUE(click_changes(window, mid_x(row), mid_y(row), field)) << "no key form";
