@@ -1074,15 +1074,17 @@ class ColourEndToEnd : public CanvasEndToEnd {
   }
 
   // Looks at `probe` on the canvas, with the pointer off it, until it
-  // shows as it should (a redraw on a loaded machine may take a while):
-  // nothing then, else what it last showed instead.
-  std::optional<std::string> canvas_shows(const Opened& run, const Probe& probe) const {
+  // shows as it should within `tolerance` levels (a redraw on a loaded
+  // machine may take a while, up to `patience`): nothing then, else what it
+  // last showed instead.
+  std::optional<std::string> canvas_shows(const Opened& run, const Probe& probe, int tolerance = 3,
+                                          Clock::duration patience = std::chrono::seconds(30)) const {
     move(run.window, 4.0F, static_cast<float>(run.size.second) - 4.0F);
     const ui::Rect seen = screen_box(run, probe.box);
     std::optional<std::string> last;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    const auto deadline = Clock::now() + patience;
     do {
-      last = shows(look(run.window, seen), probe, 3);
+      last = shows(look(run.window, seen), probe, tolerance);
       if (!last) return last;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     } while (Clock::now() < deadline);
@@ -2459,15 +2461,7 @@ TEST_F(ColourEndToEnd, ADesignersScreenIsDrawnExportedPresentedSavedQuitAndReope
   // Waits until `box` (scene units) shows `hex` within `tolerance` on the
   // canvas, with the pointer off it; nothing then, else what it showed.
   const auto canvas_reads = [&](const Opened& on, const ui::Rect& box, const std::string& hex, int tolerance) {
-    move(on.window, 4.0F, static_cast<float>(on.size.second) - 4.0F);
-    std::optional<std::string> last;
-    const auto deadline = Clock::now() + kPatience;
-    do {
-      last = off_colour(look(on.window, screen_box(on, box)), hex_bytes(hex), tolerance);
-      if (!last) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (Clock::now() < deadline);
-    return last;
+    return canvas_shows(on, Probe{hex, box, hex}, tolerance, kPatience);
   };
   // A layer row dragged onto Welcome's row, as laid out for `document`
   // with `selection`; whether the document then changed.
