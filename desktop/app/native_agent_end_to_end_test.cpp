@@ -180,9 +180,10 @@ class NativeAgentEndToEnd : public LiveEditor {
                         bool paste = false) const {
     const ui::Rect connect = welcome_connect();
     const ui::Rect row = onboarding_box(fmt::format("onboarding/provider/{}/connect", kNativeRow));
-    // As a person does, once the welcome screen shows its button: a window
-    // still busy with its first frame holds its blank screen still, and a
-    // click on a screen still loading is taken by nothing.
+    // As a person does, once the welcome screen shows its button and has
+    // listed its projects: a window still busy with its first frame holds
+    // its blank screen still, and a screen still loading takes no click.
+    EXPECT_TRUE(editor.wait_for_log(kWelcomeListed)) << editor.output();
     EXPECT_TRUE(shows_ink(window, connect)) << "no welcome screen";
     EXPECT_TRUE(click_changes(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
     const ui::Rect field = onboarding_box("onboarding/key", kNativeRow);
@@ -365,6 +366,8 @@ TEST_F(OnboardingEndToEnd, AKeyTypedForABackEndRowOnTheOnboardingScreenGoesToThe
   rows.rows_known = true;
   const ui::Rect connect = welcome_connect();
   const ui::Rect row = onboarding_box(rows, "onboarding/provider/3/connect");
+  EXPECT_TRUE(editor->wait_for_log(kWelcomeListed)) << editor->output();
+  EXPECT_TRUE(shows_ink(window, connect)) << "no welcome screen";
   EXPECT_TRUE(click_changes(window, mid_x(connect), mid_y(connect), row)) << "no onboarding screen";
   // The back end's row shows once its rows are fetched.
   const ui::Rect field = onboarding_box(rows, "onboarding/key", 3);

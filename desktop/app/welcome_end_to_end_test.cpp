@@ -107,6 +107,8 @@ class WelcomeEndToEnd : public LiveEditor {
     auto editor = launch(tag);
     const std::uint64_t window = editor->window();
     EXPECT_NE(window, 0u) << editor->output();
+    // Its controls take clicks once it has listed its projects.
+    EXPECT_TRUE(editor->wait_for_log(kWelcomeListed)) << editor->output();
     return {std::move(editor), window};
   }
 

@@ -46,6 +46,10 @@ inline constexpr auto kPatience = std::chrono::seconds(120);
 // The blue of the "Box" a test's page holds, as the window shows it.
 inline constexpr std::array<int, 3> kBoxBlue{51, 102, 230};
 
+// What the editor logs once the welcome screen has listed its projects
+// and takes clicks.
+inline const std::string kWelcomeListed = "welcome projects listed";
+
 // No session bus for an editor under test (see `kNoSessionBusAddress`).
 inline const std::string kNoSessionBus =
     "DBUS_SESSION_BUS_ADDRESS=" + std::string(shell::testing::kNoSessionBusAddress);

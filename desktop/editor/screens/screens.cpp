@@ -9,6 +9,7 @@
 
 #include "editor/present/present_window.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include <spdlog/spdlog.h>
 
 namespace florn::renderer::window {
 
@@ -264,6 +265,9 @@ WelcomeFollowUp Screens::welcome_outcome(WelcomeOutcome& outcome) {
             }
           }
           refresh_welcome();
+          // The screen takes clicks again from here; the log says so for
+          // whoever waits on it.
+          spdlog::info("welcome projects listed recents={}", s.recents.size());
           return WelcomeFollowUp::None;
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::RecoveryQuestion>) {
           s.generation += 1;
