@@ -18,10 +18,10 @@
 #include "base/json/writer.hpp"
 #include "domain/document/document.hpp"
 #include "infrastructure/format/document_json.hpp"
-#include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/export_png.hpp"
 
 #include "grouped_document.hpp"
+#include "recovery_store_fixture.hpp"
 #include "smoke.hpp"
 
 namespace {
@@ -32,22 +32,9 @@ using namespace florn;
 // The smoke pass records a smaller document and encodes a smaller image.
 const std::size_t kNodes = florn::bench::size<std::size_t>(100000, 5000);
 
-struct JournalFixture {
-  fs::path folder;
-  domain::Document document = bench::grouped_frames_document(kNodes);
-  std::shared_ptr<infrastructure::recovery::FileRecoveryStore> store;
-  JournalFixture() {
-    std::string pattern = (fs::temp_directory_path() / "florn-journal-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder = pattern;
-    store = *infrastructure::recovery::FileRecoveryStore::open_as(
-        folder / "recovery", application::recovery::RecoveryId(base::Uuid{{1, 2, 3, 4, 5, 6, 0x70, 8, 0x80}}));
-  }
-};
-
-JournalFixture& journal_fixture() {
-  static auto* made = new JournalFixture();
-  return *made;
+bench::RecoveryStoreFixture& journal_fixture() {
+  static bench::RecoveryStoreFixture made("florn-journal-bench", kNodes);
+  return made;
 }
 
 void BM_JournalRecord(benchmark::State& state) {

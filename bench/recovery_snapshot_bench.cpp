@@ -16,9 +16,9 @@
 
 #include "domain/document/document.hpp"
 #include "editor/workers/recovery_job.hpp"
-#include "infrastructure/recovery/file_recovery_store.hpp"
 
 #include "grouped_document.hpp"
+#include "recovery_store_fixture.hpp"
 #include "smoke.hpp"
 
 namespace {
@@ -28,22 +28,9 @@ using namespace florn;
 
 constexpr std::size_t kNodes = 100000;
 
-struct SnapshotFixture {
-  fs::path folder;
-  domain::Document document = bench::grouped_frames_document(kNodes);
-  std::shared_ptr<const application::recovery::RecoveryStore> store;
-  SnapshotFixture() {
-    std::string pattern = (fs::temp_directory_path() / "florn-snapshot-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder = pattern;
-    store = *infrastructure::recovery::FileRecoveryStore::open_as(
-        folder / "recovery", application::recovery::RecoveryId(base::Uuid{{1, 2, 3, 4, 5, 6, 0x70, 8, 0x80}}));
-  }
-};
-
-SnapshotFixture& snapshot_fixture() {
-  static auto* made = new SnapshotFixture();
-  return *made;
+bench::RecoveryStoreFixture& snapshot_fixture() {
+  static bench::RecoveryStoreFixture made("florn-snapshot-bench", kNodes);
+  return made;
 }
 
 renderer::window::RecoveryJob::Record snapshot_of(const domain::Document& document) {
