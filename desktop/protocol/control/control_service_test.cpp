@@ -447,17 +447,19 @@ TEST(ForwardRequestLine, ARequestIsRunOnceAndAnsweredOrReportedUnansweredNeverBo
 
 // A window writing the answer itself marks its claim done first: a waiter
 // that gives up meanwhile finds it done and waits for the outcome, so the
-// client is answered once.
+// client is answered once. (The claim itself is waited for as long as it
+// takes: a busy machine may start the window's thread late.)
 TEST(ForwardRequestLine, AWindowDoneBeforeItsOutcomeIsWaitedFor) {
   TestWindow window = TestWindow::make();
   std::thread answers([&] {
     auto request = window.next_request();
     ASSERT_TRUE(request.claim->move(ClaimState::Posted, ClaimState::Claimed));
     ASSERT_TRUE(request.claim->move(ClaimState::Claimed, ClaimState::Done));
-    std::this_thread::sleep_for(100ms);
+    // Ten times the claimed wait: the waiter gives up before the answer.
+    std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(request.reply.send(ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
   });
-  EXPECT_EQ(forward_request_line("observe\x1fstatus", window.proxy(), {.claim_wait = 5ms, .claimed_wait = 5ms}),
+  EXPECT_EQ(forward_request_line("observe\x1fstatus", window.proxy(), {.claim_wait = 30s, .claimed_wait = 50ms}),
             (ControlOutcome{ControlOutcome::Plain{Reply{Reply::Ok{}}}}));
   answers.join();
 }
