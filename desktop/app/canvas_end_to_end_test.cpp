@@ -2744,5 +2744,95 @@ TEST_F(ColourEndToEnd, ADesignersScreenIsDrawnExportedPresentedSavedQuitAndReope
   again->kill(SIGTERM);
 }
 
+// A person pans with Space held and zooms with Ctrl and the wheel over a
+// 2 000-node page of cards (text, rounded corners, drop shadows, stars):
+// the pan inside what the last list holds draws from that list, collecting
+// nothing, and each view is what a fresh redraw of it draws (Ctrl+' twice
+// turns the pixel grid on and off, which collects the page again without
+// changing what this zoom shows).
+TEST_F(CanvasEndToEnd, APanAndAZoomOverATwoThousandNodePageShowWhatAFreshRedrawOfTheirViewShows) {
+  (void)save_design_page_package("cards.florn", 2000, false);
+  auto editor = launch("pan-zoom", {"FLORN_LOG=debug"});
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status opened = open_package(control, *editor, "cards.florn");
+  ASSERT_GT(opened.frames, 0u) << editor->output();
+  const std::uint64_t window = editor->window();
+  const auto [width, height] = window_size(window);
+  // Between the left panel and the inspector, below the top bar.
+  const ui::Rect canvas{280.0F, 48.0F, static_cast<float>(width) - 560.0F, static_cast<float>(height) - 48.0F};
+  const std::string collected = "canvas list collected";
+  // Collections for the view or the content, not those a low-memory
+  // warning from the system asks for by dropping what is kept.
+  const auto collected_for_view = [&] {
+    return editor->log_count(collected) - editor->log_count("reason=memory pressure");
+  };
+  ASSERT_TRUE(editor->wait_for_log(collected)) << editor->output();
+  settle(window, canvas);
+
+  // What the canvas shows after Ctrl+' twice, each press waited on until
+  // the page is collected again.
+  const auto fresh_redraw = [&] {
+    for (int press = 0; press < 2; ++press) {
+      const std::size_t before = editor->log_count(collected);
+      keys(window, {"ctrl+apostrophe"});
+      EXPECT_TRUE(editor->wait_for_log_count(collected, before + 1)) << editor->output();
+    }
+    settle(window, canvas);
+    return look(window, canvas);
+  };
+  // Pixels more than 2 levels apart in any channel.
+  const auto apart = [](const std::vector<std::array<std::uint8_t, 3>>& a,
+                        const std::vector<std::array<std::uint8_t, 3>>& b) {
+    if (a.size() != b.size()) return a.size() + b.size();
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        if (std::abs(static_cast<int>(a[i][c]) - static_cast<int>(b[i][c])) > 2) {
+          ++count;
+          break;
+        }
+      }
+    }
+    return count;
+  };
+  // Waits until the status reads a view other than `before`'s, then takes
+  // the pointer off the canvas to the foot of the left panel, so that no
+  // hover outline lies over what is compared.
+  const auto view_moved = [&](const protocol::Status& before) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      const protocol::Status now = status_of(control);
+      if (now.zoom != before.zoom || now.target != before.target) {
+        move(window, 140.0F, static_cast<float>(height) - 12.0F);
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+
+  // Space held and a drag of 24 × 16 points from the middle of the canvas,
+  // well inside the margin the collected list holds round the view.
+  const std::pair<float, float> middle{mid_x(canvas), mid_y(canvas)};
+  const protocol::Status before_pan = status_of(control);
+  const std::size_t before_pan_lists = collected_for_view();
+  drag(window, middle, {middle.first - 24.0F, middle.second - 16.0F}, 4, {}, {"space"});
+  ASSERT_TRUE(view_moved(before_pan)) << "the pan moved nothing";
+  settle(window, canvas);
+  const auto panned = look(window, canvas);
+  EXPECT_EQ(collected_for_view(), before_pan_lists) << "the pan collected the page again\n" << editor->output();
+  EXPECT_EQ(apart(panned, fresh_redraw()), 0u) << "the panned view differs from a fresh redraw of it";
+
+  // Ctrl and one notch of the wheel up: a zoom in about the pointer.
+  const protocol::Status before_zoom = status_of(control);
+  wheel(window, middle.first, middle.second, -1, {"ctrl"});
+  ASSERT_TRUE(view_moved(before_zoom)) << "the wheel zoomed nothing";
+  settle(window, canvas);
+  const auto zoomed = look(window, canvas);
+  EXPECT_GT(status_of(control).zoom, before_zoom.zoom);
+  EXPECT_EQ(apart(zoomed, fresh_redraw()), 0u) << "the zoomed view differs from a fresh redraw of it";
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

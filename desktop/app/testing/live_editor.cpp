@@ -460,11 +460,12 @@ domain::Document LiveEditor::save_page_package(const std::string& relative, std:
   return document;
 }
 
-domain::Document LiveEditor::save_design_page_package(const std::string& relative, std::size_t count) const {
+domain::Document LiveEditor::save_design_page_package(const std::string& relative, std::size_t count,
+                                                      bool photographs) const {
   using application::raster::testing::PngSpec;
   infrastructure::storage::testing::MapAssetSource::Assets assets;
   std::vector<domain::AssetId> images;
-  for (std::uint32_t k = 0; k < 12; ++k) {
+  for (std::uint32_t k = 0; photographs && k < 12; ++k) {
     PngSpec spec;
     spec.width = 640;
     spec.height = 480;
@@ -725,11 +726,12 @@ void LiveEditor::click(std::uint64_t window, float x, float y, const std::vector
 }
 
 void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps,
-                      const std::function<void()>& while_held) {
+                      const std::function<void()>& while_held, const std::vector<std::string>& keys) {
   const auto move = [&](float x, float y) {
     run(pointer_to(window, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))));
   };
   move(from.first, from.second);
+  for (const std::string& key : keys) run({"xdotool", "keydown", key});
   run({"xdotool", "mousedown", "1"});
   steps = std::max(steps, 1);
   for (int i = 1; i <= steps; ++i) {
@@ -740,16 +742,19 @@ void LiveEditor::drag(std::uint64_t window, std::pair<float, float> from, std::p
   }
   if (while_held) while_held();
   run({"xdotool", "mouseup", "1"});
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) run({"xdotool", "keyup", *key});
 }
 
-void LiveEditor::wheel(std::uint64_t window, float x, float y, int notches) {
+void LiveEditor::wheel(std::uint64_t window, float x, float y, int notches, const std::vector<std::string>& keys) {
   run(pointer_to(window, static_cast<int>(x), static_cast<int>(y)));
+  for (const std::string& key : keys) run({"xdotool", "keydown", key});
   // X reports the wheel as buttons 4 (up) and 5 (down).
   const std::string button = notches > 0 ? "5" : "4";
   for (int i = 0; i < std::abs(notches); ++i) {
     run({"xdotool", "click", button});
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) run({"xdotool", "keyup", *key});
 }
 
 renderer::window::BandsSource LiveEditor::window_bands_source(const domain::Document& document,

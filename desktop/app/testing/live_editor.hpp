@@ -227,8 +227,10 @@ class LiveEditor : public ::testing::Test {
   // A package `relative` in the approved root with one scene "Page" laid out
   // as a designer lays a page out, `count` nodes below its root (the
   // document maker's cards with text, shadows, blurs, stars and twelve
-  // distinct 640 × 480 photographs in turn); the document as saved.
-  domain::Document save_design_page_package(const std::string& relative, std::size_t count) const;
+  // distinct 640 × 480 photographs in turn, none without `photographs`);
+  // the document as saved.
+  domain::Document save_design_page_package(const std::string& relative, std::size_t count,
+                                            bool photographs = true) const;
   // Lists the packages (paths relative to the approved root) as the recent
   // projects the next run's welcome screen finds, most recent first.
   void set_recent_projects(const std::vector<std::string>& relative) const;
@@ -315,11 +317,13 @@ class LiveEditor : public ::testing::Test {
   // A primary-button drag from `from` to `to` (window points) in `steps`
   // pointer movements, the button held throughout; `while_held`, when
   // given, runs at `to` before the button is let go.
+  // `keys` ("space", "ctrl") are held down from before the press to after
+  // the release.
   static void drag(std::uint64_t window, std::pair<float, float> from, std::pair<float, float> to, int steps,
-                   const std::function<void()>& while_held = {});
+                   const std::function<void()>& while_held = {}, const std::vector<std::string>& keys = {});
   // `notches` steps of the mouse wheel at (x, y): down when positive, up
-  // when negative.
-  static void wheel(std::uint64_t window, float x, float y, int notches);
+  // when negative; `keys` are held down around them.
+  static void wheel(std::uint64_t window, float x, float y, int notches, const std::vector<std::string>& keys = {});
   // The window's inside size in pixels as the X server has it; (0, 0) when
   // it cannot be read.
   [[nodiscard]] static std::pair<std::uint32_t, std::uint32_t> window_size(std::uint64_t window);

@@ -103,7 +103,14 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
 
   // The panels first, while the canvas has nothing in flight.
   if (!canvas_busy() && panels_take_input(event)) {
-    if (std::holds_alternative<shell::events::CursorMoved>(event)) update_tooltip(now_ms, true);
+    if (std::holds_alternative<shell::events::CursorMoved>(event)) {
+      update_tooltip(now_ms, true);
+      // Over a panel nothing on the canvas is hovered.
+      if (hover_) {
+        hover_.reset();
+        request_redraw();
+      }
+    }
     return;
   }
 

@@ -742,6 +742,18 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       scene_draw::theme_note_cards(collected, notes);
       const scene_draw::ZoomBand band = scene_draw::zoom_band();
       canvas_collections_ += 1;
+      if (spdlog::should_log(spdlog::level::debug)) {
+        // Why the list of the last frame could not serve, first reason first.
+        const char* reason = "view";
+        if (!canvas_list_) {
+          reason = "first";
+        } else if (canvas_list_->pressure != pressure) {
+          reason = "memory pressure";
+        } else if (canvas_list_->revision != drawn.stamp() || !CanvasKey::matches(canvas_list_->key, key)) {
+          reason = "content";
+        }
+        spdlog::debug("canvas list collected number={} zoom={} reason={}", canvas_collections_, camera.zoom, reason);
+      }
       selection::Overlay run = scene_draw::note_run_overlay(drawn, collected, camera, notes);
       std::set<domain::AssetId> assets;
       collect_display_list_assets(document, collected, 0, assets, camera.zoom);
