@@ -27,6 +27,7 @@
 #include "domain/document/document.hpp"
 #include "editor/control/testing/window_loop.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "editor/workers/workers.hpp"
 #include "bench_gpu.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -38,24 +39,11 @@
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
-namespace florn::renderer::window {
-
-struct EditorWindow::CaptureTesting {
-  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
-  static Gpu& gpu(EditorWindow& w) { return *w.gpu_; }
-  static std::unique_ptr<CaptureWorker>& capture_worker(EditorWindow& w) { return w.work_.capture_worker(); }
-  static std::unique_ptr<ExportWorker>& export_worker(EditorWindow& w) { return w.work_.export_worker(); }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.work_.image_worker(); }
-  static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
-};
-
-}  // namespace florn::renderer::window
-
 namespace {
 
 using namespace florn;
 using namespace florn::renderer;
-using Testing = window::EditorWindow::CaptureTesting;
+using Testing = window::EditorWindow::Testing;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -130,7 +118,7 @@ struct Bench {
       }
       b->scene = document.add_scene(std::move(scene));
       b->editor = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-      Testing::install(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue, configuration,
+      Testing::install_gpu(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue, configuration,
                                                               GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
                                                                                 {0x40, 0x40, 0x40}})));
 
@@ -150,7 +138,7 @@ struct Bench {
       b->editor->set_export_store(b->store);
       // The board draws no image: the image worker is never asked.
       auto workspace = must(infrastructure::storage::TemporaryAssetWorkspace::create(b->folder));
-      Testing::images(*b->editor) = image_assets::ImageAssets::new_at(1, workspace, nullptr);
+      Testing::image_assets(*b->editor) = image_assets::ImageAssets::new_at(1, workspace, nullptr);
       Testing::image_worker(*b->editor) = must(window::ImageWorker::start([](window::WorkerInbox<window::ImageJob> inbox) {
         while (inbox.next()) {
         }
@@ -192,7 +180,7 @@ struct Bench {
   // The render call alone and, after it, the readback's finish.
   std::pair<double, double> render_and_finish(std::uint32_t width, std::uint32_t height) {
     const auto start = Clock::now();
-    auto readback = Testing::gpu(*editor).render_clean_export(
+    auto readback = Testing::gpu(*editor)->render_clean_export(
         editor->document(), CleanExportRequest{std::nullopt, width, height, ExportTarget{scene, board}});
     const double render_ms = ms_since(start);
     if (!readback) throw std::runtime_error(readback.error().message());

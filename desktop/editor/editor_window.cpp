@@ -113,7 +113,7 @@ void EditorWindow::release_in_order() {
   control_.close();
   // 3.
   document_store_.reset();
-  export_store_.reset();
+  exports_.set_store(nullptr);
   recovery_store_.reset();
   // 4. Each stopped and joined in turn; 5. the image worker is told to stop
   // and let go.
@@ -153,7 +153,7 @@ void EditorWindow::set_document_store(std::shared_ptr<const application::documen
 }
 
 void EditorWindow::set_export_store(std::shared_ptr<const application::exports::PngExportStore> store) {
-  export_store_ = std::move(store);
+  exports_.set_store(std::move(store));
 }
 
 void EditorWindow::set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages) {

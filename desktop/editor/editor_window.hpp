@@ -65,6 +65,7 @@
 #include "editor/edits/inspector_view.hpp"
 #include "editor/edits/selection_hints.hpp"
 #include "editor/events/pending.hpp"
+#include "editor/exports/export_desk.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/frames/frame_times.hpp"
@@ -270,7 +271,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            public RedrawHandle,
                            private AgentDeskHost,
                            private ControlHost,
-                           private CanvasToolHost {
+                           private CanvasToolHost,
+                           private ExportHost {
  public:
   // ------------------------------------------------------------ lifecycle
   // Builds the state for `document`; no native window, GPU, thread or file.
@@ -315,11 +317,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::uint64_t revision() const { return session_.revision(); }
   [[nodiscard]] bool dirty() const { return session_.dirty(); }
   [[nodiscard]] const base::Uuid& project_id() const { return session_.project_id(); }
-  [[nodiscard]] OperationContext operation_context() const;
+  [[nodiscard]] OperationContext operation_context() const override;
   [[nodiscard]] ViewSnapshot view_snapshot() const;
   // Posts the project identity event to the Outbox.
   void post_project_identity();
-  [[nodiscard]] protocol::ProjectVersion project_version() const;
+  [[nodiscard]] protocol::ProjectVersion project_version() const override;
   [[nodiscard]] ScreenKind screen() const { return screens_.kind(); }
   [[nodiscard]] AgentDesk& agent_desk() { return agent_desk_; }
   [[nodiscard]] const AgentDesk& agent_desk() const { return agent_desk_; }
@@ -391,7 +393,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Reply control(const protocol::Request& request);
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none (edits/).
-  [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit);
+  [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override;
   // One inspector property change over the selection, one undo step (edits/).
   [[nodiscard]] protocol::Reply apply_inspector_edit(protocol::Property property);
   // The selection condensed for the inspector, the pickers and input: the
@@ -544,7 +546,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
   [[nodiscard]] double scale_factor() const { return scale_factor_; }
   [[nodiscard]] shell::PhysicalSize window_size() const { return window_size_; }
-  [[nodiscard]] const std::optional<shell::PhysicalSize>& pending_resize() const { return pending_resize_; }
   [[nodiscard]] const protocol::Outbox& outbox() const { return outbox_; }
   [[nodiscard]] protocol::Outbox& outbox() { return outbox_; }
 
@@ -554,7 +555,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Draws one frame and updates the frame statistics; the frame's result
   // goes to `report_out`. `capture` (a screenshot's target) goes unchanged
   // to the GPU; without it the frame is presented on the window.
-  void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture);
+  void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) override;
   // The frame's seven chrome colours from the theme palette.
   [[nodiscard]] canvas_chrome::ChromePalette chrome_palette() const;
   [[nodiscard]] const FrameTimes& frame_times() const { return frame_times_; }
@@ -564,12 +565,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const ActivityFlash& activity_flash() const { return activity_flash_; }
   // Queues the control-target highlight over `target` and asks a redraw;
   // the frame shows it once the spacing between two highlights allows.
-  void queue_target_highlight(FlashTarget target);
+  void queue_target_highlight(FlashTarget target) override;
   // The chrome scene of the full-window screen on show (welcome,
   // onboarding or settings), else null. Defined by the screens area.
   [[nodiscard]] const domain::Scene* full_window_scene() const;
-  // A surface reconfigure held back while a capture or export used it.
-  [[nodiscard]] bool surface_refresh_pending() const { return surface_refresh_pending_; }
   struct FrameTesting;
   friend struct FrameTesting;
 
@@ -715,39 +714,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::vector<protocol::Reply> take_project_replies();
 
   // =============================== Export, capture, images and preferences
-  // A worker's answer to the export in flight: a staged artifact is
-  // committed (the request claimed first) or aborted off this thread; the
-  // commit or a failure answers the request with the version at its start.
-  void finish_export(ExportOutcome outcome);
-  // Takes the inspector export's answer when it is there.
-  void poll_export_worker();
-  // Applies the resize or surface refresh put off while a capture or an
-  // export held the GPU, and asks a redraw; nothing when none waits.
-  void restore_capture_surface();
-  // Drives the export in flight: fails it on a failed image, queues its
-  // images and waits for them, then renders it and submits the worker job.
-  // Nothing unless it is still preparing.
-  void continue_pending_export();
-  // The "exporthtml" road: checked, handed to the export worker with a copy
-  // of the document and the frame to write; every refusal answered at once.
-  void start_html_export(ControlEvent event);
-  // The "exportpng" road: checked, its images collected, recorded and driven.
-  void start_png_export(const protocol::PngExport& png, const std::optional<protocol::ProjectVersion>& version,
-                        PendingRequest request);
-  // Ends the export in flight with `reply` (claiming it first unless
-  // `claimed`), sent with the version the export started under.
-  void finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed);
-  struct ExportTesting;
-  friend struct ExportTesting;
-  // The "screenshot" (no frame) and "screenshotframe" roads
-  // (control/capture.cpp): checked, drawn and read back, then handed to the
-  // capture worker, leaving the pending capture that `handle_capture`
-  // answers; every refusal is answered at once, a withdrawn request
-  // dropped unanswered.
-  void start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
-                     PendingRequest request);
-  struct CaptureTesting;
-  friend struct CaptureTesting;
+  // The export and capture roads, the held surface, the inspector's export.
+  [[nodiscard]] ExportDesk& exports() { return exports_; }
+  [[nodiscard]] const ExportDesk& exports() const { return exports_; }
   // The image, colour-sample and chosen-file events.
   void handle_image_event(ImageOutcome outcome);
   void handle_colour_sampled();
@@ -790,7 +759,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // queues every visible image that is not loaded.
   void request_visible_images(std::set<domain::AssetId> visible);
   // Sends queued loads to the image worker until one is accepted.
-  void drain_image_requests();
+  void drain_image_requests() override;
   void refresh_image_assets();
   // Uploads decoded pixels, or holds them (within 384 MiB) until the GPU
   // exists; the asset's status follows.
@@ -800,7 +769,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Every image the document draws that its source reports missing is
   // marked failed "asset is missing", so it is never sent to the worker.
   void mark_missing_image_assets();
-  [[nodiscard]] const std::optional<image_assets::ImageAssets>& image_assets() const { return image_assets_; }
+  [[nodiscard]] const std::optional<image_assets::ImageAssets>& image_assets() const override { return image_assets_; }
   struct ImageTesting;
   friend struct ImageTesting;
 
@@ -818,7 +787,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // What a request of the named client aims at in the open 2D scene, to be
   // highlighted once it is served: its nodes, the whole scene (no nodes),
   // or none.
-  [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request) const;
+  [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request) const override;
   // One query answered from the window's state; never changes the
   // document, the selection or the version (control/read_queries.cpp).
   [[nodiscard]] protocol::Reply answer_query(const protocol::ReadRequest& query);
@@ -1260,32 +1229,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   struct PanelTesting;
   friend struct PanelTesting;
 
-  // ============================ Exports: node road, PDF road, inspector
-  // The "exportnode" road: sized from the node's setting (or the format it
-  // names), its file name given the setting's suffix, then the "exportpng"
-  // road with all of its checks.
-  void start_node_export(const protocol::NodeExport& request, const std::optional<protocol::ProjectVersion>& version,
-                         PendingRequest pending);
-  // The node the inspector's export section shows: the one selected node of
-  // the open 2D scene, not its root, with a stored size.
-  [[nodiscard]] std::optional<domain::NodeId> inspector_export_target() const;
-  // None without a target; the status only while the view is the one its
-  // export was started from.
-  [[nodiscard]] std::optional<InspectorExportRows> inspector_export_rows() const;
-  // Changes with the project, document, revision, open scene, selection
-  // and approved roots.
-  [[nodiscard]] std::uint64_t export_context_fingerprint() const;
-  // "export publish": checked, then the node's setting is exported to an
-  // approved root through the "exportnode" road; "ok" or the refusal, which
-  // also becomes the status line.
-  protocol::Reply publish_inspector_export(const protocol::Property::ExportPublish& publish);
-  // "export add", "export remove", "export setting": the subject's new list
-  // through "nodeexports", one undo step; the answer, refusal or not,
-  // becomes the status line.
-  protocol::Reply edit_inspector_exports(const protocol::Property& property);
-  // The status line after an export request, for the view `key`.
-  void settle_export_status(std::uint64_t key, const protocol::Reply& reply);
-
   // ================================================ Edit verbs (edits/)
   // The control-surface executor: one node edit of `scene` (whose root is
   // `root`) as a subject and one command for the caller to apply, or a
@@ -1361,14 +1304,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void adopt_workspace(image_assets::WorkspaceOutcome outcome);
   void finish_image_load(image_assets::LoadOutcome outcome);
   // Frame drawing (frame.cpp).
-  // The capture road's two drawings, each the readback or the refusal
-  // text; `editor_capture` replaces `report` with the frame's.
-  [[nodiscard]] std::expected<PendingReadback, std::string> editor_capture(protocol::CaptureReport& report);
-  [[nodiscard]] std::expected<PendingReadback, std::string> framed_capture(
-      const protocol::ReadRequest::ScreenshotFrame& frame);
-  // Queues the images the GPU lacks and starts their loads; the "retry the
-  // look" refusal while any is loading, or a failed image's refusal.
-  [[nodiscard]] std::expected<void, std::string> framed_images_loading(const std::set<domain::AssetId>& images);
   [[nodiscard]] FrameResult draw_frame(const std::optional<gpu::Texture>& capture, Instant now);
   [[nodiscard]] FrameResult draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture);
   [[nodiscard]] selection::OverlayStack canvas_overlays(const camera::Camera2d& view, Instant now,
@@ -1429,7 +1364,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // 17. Ports
   std::shared_ptr<const application::preferences::Preferences> preferences_;
   std::shared_ptr<const application::documents::DocumentStore> document_store_;
-  std::shared_ptr<const application::exports::PngExportStore> export_store_;
   std::shared_ptr<const application::recovery::RecoveryStore> recovery_store_;
   std::shared_ptr<const application::assets::AssetSource> asset_source_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
@@ -1446,6 +1380,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Where imported files' bytes go: the store's own workspace.
   std::shared_ptr<const application::assets::AssetWorkspace> image_workspace_;
   std::optional<ImagePickerRequest> image_picker_request_;
+  ExportDesk exports_{context_, work_, control_, *this, document_store_, asset_source_};
+  // What the export desk asks of the window besides the members it names.
+  [[nodiscard]] Gpu* export_gpu() override { return gpu_.get(); }
+  void show_export_toast(std::string text) override;
   // 23
   std::optional<EventProxy> proxy_;
   // 24. View
@@ -1508,7 +1446,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Whether the canvas pans or is about to: the pan key held, or a pan
   // drag (Space or middle button) under way.
   [[nodiscard]] bool canvas_panning() const;
-  [[nodiscard]] bool gpu_stage_busy() const;
   [[nodiscard]] std::optional<ui::Target> panel_tooltip_target(float x, float y) const;
   void present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
@@ -1530,7 +1467,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   TooltipState tooltip_;
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};
-  std::optional<shell::PhysicalSize> pending_resize_;
   struct CursorPosition {
     double x = 0.0;
     double y = 0.0;
@@ -1544,34 +1480,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------- Exports, colour picker and refusals
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;
-  // The inspector's export: its answer channel and the context fingerprint
-  // at submission; the status line its answer left.
-  struct InspectorExportJob {
-    base::Receiver<protocol::ControlOutcome> answer;
-    std::uint64_t fingerprint = 0;
-  };
-  struct ExportStatus {
-    std::uint64_t fingerprint = 0;
-    std::string text;
-  };
-  std::optional<InspectorExportJob> inspector_export_;
-  std::optional<ExportStatus> export_status_;
-  // ---------------------- Exports: node road, PDF road, inspector (state)
-  // What the export section's destination, path and replace rows hold;
-  // the path is each node's own, the one typed for it or its default.
-  struct ExportForm {
-    std::uint64_t destination = 0;
-    std::map<domain::NodeId, std::string> paths;
-    bool replace = false;
-  };
-  ExportForm export_form_;
-  // The export target's path: typed for it, else its default.
-  [[nodiscard]] std::string inspector_export_path() const;
-  // The PDF job: a raster per effect snapshot, rendered now.
-  std::expected<ExportJob::Pdf, std::string> render_pdf_effects(const PendingExport& pending);
-  // The export's job is with the worker: what it prepared is released.
-  void mark_submitted(PendingExport pending);
-  [[nodiscard]] std::optional<BandExportSection> band_export_section() const;
   // ------------------------------------------------ Edit verbs: state
   // The answer to an edit that changed (or looked at) one node: a "state"
   // reply carrying one "node" event, the node as it now reads.
@@ -1650,7 +1558,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   FrameTimes frame_times_;
   ActivityCursor activity_cursor_;
   ActivityFlash activity_flash_;
-  bool surface_refresh_pending_ = false;
 
   // ---------------------------------- Canvas input and overlays: state
   // The pointer over the canvas in scene coordinates.
@@ -1837,7 +1744,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void close_colour_picker();
   // After a change of the document, selection or open scene: a picker whose
   // selection context moved on is closed.
-  void sync_colour_picker();
+  void sync_colour_picker() override;
   // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
   // whenever a picker is open, which then takes every pointer event.
   bool colour_picker_pointer(std::uint8_t phase);

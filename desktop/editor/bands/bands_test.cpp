@@ -40,7 +40,7 @@ struct EditorWindow::BandTesting {
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
   static protocol::Event omnibar_context(const EditorWindow& w) { return w.omnibar_context(); }
   static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
-  static std::size_t typed_export_paths(const EditorWindow& w) { return w.export_form_.paths.size(); }
+  static std::size_t typed_export_paths(const EditorWindow& w) { return w.exports_.form().paths.size(); }
   static std::uint64_t layer_row_builds(const EditorWindow& w) { return w.layer_row_builds_; }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };

@@ -110,7 +110,7 @@ void EditorWindow::sync_bands() {
   }
   source.tool = std::string(tool_.word());
   source.dark = palette_is_dark();
-  source.export_section = band_export_section();
+  source.export_section = exports_.band_export_section();
   source.prototype_mode = screens_.playback().running || bands_.prototype_mode();
   source.panel_fingerprint = panel_fingerprint();
   source.inspector_inputs = [this] {

@@ -23,10 +23,15 @@
 
 #include "base/text/format.hpp"
 #include "editor/control/intake.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_dependencies.hpp"
 #include "editor/window_error.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "editor/workers/workers.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
@@ -66,15 +71,15 @@ std::uint32_t framed_capture_side(float side, float long_edge, std::uint32_t max
 
 }  // namespace
 
-void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
+void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
                                  PendingRequest request) {
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
-  if (gizmo_drag_) return refuse(std::string(kGizmoDragInProgress));
+  if (host_.gizmo_dragging()) return refuse(std::string(kGizmoDragInProgress));
   if (mutate) return refuse(std::string(kInvalidEnvelope));
   if (work_.pending_capture() || work_.pending_export()) return refuse(std::string(CaptureTraits::queue_full));
-  if (!gpu_) return refuse("no surface to capture");
+  if (!host_.export_gpu()) return refuse("no surface to capture");
   if (!work_.capture_worker()) return refuse(std::string(CaptureTraits::unavailable));
   if (request.claim->state() == ClaimState::Withdrawn) return;
   const std::optional<std::uint64_t> next = work_.capture_ids().next();
@@ -87,7 +92,7 @@ void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::Scre
   // Withdrawn while we drew: the readback goes, nothing is answered.
   if (request.claim->state() == ClaimState::Withdrawn) return;
 
-  const OperationContext context = operation_context();
+  const OperationContext context = host_.operation_context();
   auto submitted = work_.submit(CaptureJob{capture, context, capture, request.claim, std::move(*readback),
                                            static_cast<std::uint32_t>(::getpid())});
   if (!submitted) return refuse(std::string(submitted.error().text));
@@ -97,13 +102,14 @@ void EditorWindow::start_capture(const std::optional<protocol::ReadRequest::Scre
   // on its way.
   const protocol::Request asked = frame ? protocol::Request{protocol::ReadRequest{*frame}}
                                         : protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Screenshot{}}};
-  if (auto targets = control_targets(asked)) queue_target_highlight(std::move(*targets));
+  if (auto targets = host_.control_targets(asked)) host_.queue_target_highlight(std::move(*targets));
 }
 
-std::expected<PendingReadback, std::string> EditorWindow::editor_capture(protocol::CaptureReport& report) {
-  const gpu::SurfaceConfiguration& surface = gpu_->configuration();
+std::expected<PendingReadback, std::string> ExportDesk::editor_capture(protocol::CaptureReport& report) {
+  Gpu& gpu = *host_.export_gpu();
+  const gpu::SurfaceConfiguration& surface = gpu.configuration();
   if (surface.width == 0 || surface.height == 0) return std::unexpected(std::string("no surface to capture"));
-  auto texture = gpu_->device().create_texture({"screenshot",
+  auto texture = gpu.device().create_texture({"screenshot",
                                                 {surface.width, surface.height, 1},
                                                 1,
                                                 1,
@@ -112,34 +118,34 @@ std::expected<PendingReadback, std::string> EditorWindow::editor_capture(protoco
                                                 {}});
   if (!texture) return std::unexpected(fmt::format("the frame failed: {}", texture.error().message()));
   std::optional<gpu::Texture> target{std::move(*texture)};
-  FrameResult drawn;
-  render_frame_timed(drawn, target);
+  ExportHost::FrameResult drawn;
+  host_.render_frame_timed(drawn, target);
   if (!drawn) {
     return std::unexpected(
         fmt::format("the frame failed: {}", WindowError(WindowError::Gpu{drawn.error()}).message()));
   }
   report = std::move(*drawn);
-  auto readback = PendingReadback::begin(gpu_->device(), gpu_->queue(), *target, swaps_red_blue(surface.format));
+  auto readback = PendingReadback::begin(gpu.device(), gpu.queue(), *target, swaps_red_blue(surface.format));
   if (!readback) return std::unexpected(fmt::format("the frame failed: {}", readback.error().message()));
   return std::move(*readback);
 }
 
-std::expected<PendingReadback, std::string> EditorWindow::framed_capture(
+std::expected<PendingReadback, std::string> ExportDesk::framed_capture(
     const protocol::ReadRequest::ScreenshotFrame& frame) {
   if (frame.width < kFramedWidthMin || frame.width > kFramedWidthMax) {
     return std::unexpected(std::string("framed screenshot maxWidth must be 16..=1024"));
   }
   const ExportTarget target{frame.scene, frame.node};
   if (auto prepared = prototype::PrototypeScreenRender::prepare_export(
-          session_.document(), prototype::ExportTarget{frame.scene, frame.node}, 1.0F, 1.0F);
+          context_.session.document(), prototype::ExportTarget{frame.scene, frame.node}, 1.0F, 1.0F);
       !prepared) {
     return std::unexpected(prepared.error().message());
   }
-  const domain::Scene* scene = session_.document().scene(frame.scene);
+  const domain::Scene* scene = context_.session.document().scene(frame.scene);
   if (scene == nullptr) {
     return std::unexpected(prototype::PrototypeError{prototype::PrototypeError::SceneMissing{frame.scene}}.message());
   }
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
   const std::optional<scene_draw::Rect> bounds = framed_bounds(*drawn, frame.node);
   if (!bounds) return std::unexpected(std::string("framed screenshot target has no visual bounds"));
   const float width = std::max(bounds->max_x - bounds->min_x, 0.0F);
@@ -154,24 +160,24 @@ std::expected<PendingReadback, std::string> EditorWindow::framed_capture(
   const protocol::PngExportTarget drawn_target =
       frame.node ? protocol::PngExportTarget{protocol::PngExportTarget::Node{frame.scene, *frame.node}}
                  : protocol::PngExportTarget{protocol::PngExportTarget::Scene{frame.scene}};
-  auto dependencies = clean_export_dependencies(session_.document(), drawn_target);
+  auto dependencies = clean_export_dependencies(context_.session.document(), drawn_target);
   if (!dependencies) return std::unexpected(std::move(dependencies.error()));
   if (auto loading = framed_images_loading(*dependencies); !loading) return std::unexpected(std::move(loading.error()));
 
-  auto readback = gpu_->render_clean_export(session_.document(), CleanExportRequest{std::nullopt, pixels_x, pixels_y, target});
+  auto readback = host_.export_gpu()->render_clean_export(context_.session.document(), CleanExportRequest{std::nullopt, pixels_x, pixels_y, target});
   if (!readback) return std::unexpected(readback.error().message());
   return std::move(*readback);
 }
 
 // Images the GPU lacks are queued (once) and their loads started; the
 // caller is asked to retry while any is on its way.
-std::expected<void, std::string> EditorWindow::framed_images_loading(const std::set<domain::AssetId>& images) {
-  const auto& resident = gpu_->offscreen_renderers().images->textures();
+std::expected<void, std::string> ExportDesk::framed_images_loading(const std::set<domain::AssetId>& images) {
+  const auto& resident = host_.export_gpu()->offscreen_renderers().images->textures();
   std::vector<std::string> loading;
   for (const domain::AssetId& id : images) {
     if (resident.contains(id)) continue;
-    if (!image_assets_) return std::unexpected(std::string("framed screenshot image workspace is unavailable"));
-    const image_assets::ImageAssetStatus status = image_assets_->status(id);
+    if (!host_.image_assets()) return std::unexpected(std::string("framed screenshot image workspace is unavailable"));
+    const image_assets::ImageAssetStatus status = host_.image_assets()->status(id);
     if (const auto* failed = std::get_if<image_assets::ImageAssetStatus::Error>(&status.kind)) {
       return std::unexpected(fmt::format("framed screenshot image {} is unavailable: {}", id.to_string(),
                                          failed->error.message()));
@@ -183,7 +189,7 @@ std::expected<void, std::string> EditorWindow::framed_images_loading(const std::
     loading.push_back(id.to_string());
   }
   if (loading.empty()) return {};
-  drain_image_requests();
+  host_.drain_image_requests();
   return std::unexpected(
       fmt::format("framed screenshot images are loading; retry the look: {}", fmt::join(loading, ", ")));
 }

@@ -28,27 +28,10 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::CaptureTesting {
-  static std::optional<PendingCapture>& pending(EditorWindow& w) { return w.work_.pending_capture(); }
-  static std::optional<PendingExport>& pending_export(EditorWindow& w) { return w.work_.pending_export(); }
-  static std::unique_ptr<CaptureWorker>& worker(EditorWindow& w) { return w.work_.capture_worker(); }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.work_.image_worker(); }
-  static std::unique_ptr<Gpu>& gpu(EditorWindow& w) { return w.gpu_; }
-  static std::uint64_t& counter(EditorWindow& w) { return w.work_.capture_ids().last; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
-  static ActivityFlash& flash(EditorWindow& w) { return w.activity_flash_; }
-  static std::optional<shell::PhysicalSize>& pending_resize(EditorWindow& w) { return w.pending_resize_; }
-  static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
-  static const std::deque<domain::AssetId>& requests(const EditorWindow& w) { return w.work_.image_requests(); }
-  static void set_view(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
-    w.camera_ = {{0, 0}, {static_cast<float>(width), static_cast<float>(height)}, 1.0F};
-  }
-};
-
 namespace FLORN_UNIT {
 namespace {
 
-using Access = EditorWindow::CaptureTesting;
+using Testing = EditorWindow::Testing;
 using namespace std::chrono_literals;
 using protocol::ReadRequest;
 
@@ -114,8 +97,8 @@ class WindowCaptures : public WindowGpuTest {
 
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
-    Access::set_view(*window, kWidth, kHeight);
-    Access::images(*window) = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+    Testing::camera(*window) = {{0, 0}, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0F};
+    Testing::image_assets(*window) = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
     auto worker = CaptureWorker::start([this, proxy = events_.proxy()](WorkerInbox<CaptureJob> inbox) {
       const ReadbackFinisher finish = finish_within(readback_deadline);
       while (auto job = inbox.next()) {
@@ -124,12 +107,12 @@ class WindowCaptures : public WindowGpuTest {
       }
     });
     ASSERT_TRUE(worker.has_value()) << worker.error();
-    Access::worker(*window) = std::move(*worker);
+    Testing::capture_worker(*window) = std::move(*worker);
   }
 
   void TearDown() override {
     hold_ = false;
-    if (window) Access::worker(*window).reset();
+    if (window) Testing::capture_worker(*window).reset();
     WindowGpuTest::TearDown();
   }
 
@@ -188,9 +171,9 @@ std::pair<std::int32_t, std::int32_t> bmp_size(const std::string& path) {
 TEST_F(WindowCaptures, AnEditorCaptureWritesTheSurfaceAsAPrivateBmpAndAnswersOnce) {
   const protocol::ProjectVersion version = window->project_version();
   Asked asked = screenshot();
-  ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(asked));
+  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
   EXPECT_EQ(asked.claim->state(), ClaimState::Posted);
-  EXPECT_EQ(Access::counter(*window), 1U);
+  EXPECT_EQ(Testing::work(*window).capture_ids().last, 1U);
   // One capture at a time.
   Asked second = screenshot();
   EXPECT_EQ(refusal(take(second)), "another capture is in progress");
@@ -204,7 +187,7 @@ TEST_F(WindowCaptures, AnEditorCaptureWritesTheSurfaceAsAPrivateBmpAndAnswersOnc
   EXPECT_EQ(shot.capture.source, "canvas-render");
   EXPECT_EQ(std::get<protocol::ControlOutcome::Versioned>(answered->value).version, version);
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(Access::pending(*window).has_value());
+  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
   EXPECT_EQ(bmp_size(shot.path), (std::pair<std::int32_t, std::int32_t>{kWidth, kHeight}));
   struct stat info {};
   ASSERT_EQ(::stat(shot.path.c_str(), &info), 0);
@@ -227,7 +210,7 @@ TEST_F(WindowCaptures, AFramedCaptureGivesTheLongEdgeTheWidthAndKeepsTheAspect) 
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("width {}", c.width));
     Asked asked = framed(shapes_, c.node, c.width);
-    ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(asked));
+    ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
     const auto answered = pump(asked);
     const protocol::Reply::Shot& shot = shot_of(answered);
     ASSERT_FALSE(shot.path.empty()) << refusal(answered);
@@ -246,41 +229,41 @@ TEST_F(WindowCaptures, AFramedCaptureGivesTheLongEdgeTheWidthAndKeepsTheAspect) 
   Asked lost = framed(shapes_, missing, 64);
   EXPECT_EQ(refusal(take(lost)), fmt::format("export target node {} does not exist in scene {}", missing.to_string(),
                                              shapes_.to_string()));
-  EXPECT_FALSE(Access::pending(*window).has_value());
+  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
 }
 
 TEST_F(WindowCaptures, RefusalsComeInTheirOrderAndChangeNothing) {
   // A drag refuses first, whatever the envelope.
-  Access::gizmo_drag(*window) = true;
+  Testing::gizmo_drag(*window) = true;
   Asked dragged = screenshot(window->project_version());
   EXPECT_EQ(refusal(take(dragged)), "a gizmo drag is in progress");
-  Access::gizmo_drag(*window) = false;
+  Testing::gizmo_drag(*window) = false;
   Asked mutated = screenshot(window->project_version());
   EXPECT_EQ(refusal(take(mutated)), "invalid request envelope");
 
   // A pending export refuses before the missing GPU is looked at.
   auto [export_reply, export_answer] = base::channel<protocol::ControlOutcome>();
-  Access::pending_export(*window) = PendingExport{7, window->operation_context(),
+  Testing::work(*window).pending_export() = PendingExport{7, window->operation_context(),
                                                   PendingRequest{std::move(export_reply), protocol::ControlClaim::posted()},
                                                   ExportPhase::Submitted};
-  std::unique_ptr<Gpu> gpu = std::move(Access::gpu(*window));
+  std::unique_ptr<Gpu> gpu = std::move(Testing::gpu(*window));
   Asked exporting = screenshot();
   EXPECT_EQ(refusal(take(exporting)), "another capture is in progress");
-  Access::pending_export(*window).reset();
+  Testing::work(*window).pending_export().reset();
   Asked no_gpu = screenshot();
   EXPECT_EQ(refusal(take(no_gpu)), "no surface to capture");
-  Access::gpu(*window) = std::move(gpu);
+  Testing::gpu(*window) = std::move(gpu);
 
-  std::unique_ptr<CaptureWorker> worker = std::move(Access::worker(*window));
+  std::unique_ptr<CaptureWorker> worker = std::move(Testing::capture_worker(*window));
   Asked no_worker = framed(shapes_, wide_, 64);
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
-  Access::worker(*window) = std::move(worker);
+  Testing::capture_worker(*window) = std::move(worker);
 
-  Access::counter(*window) = std::numeric_limits<std::uint64_t>::max();
+  Testing::work(*window).capture_ids().last = std::numeric_limits<std::uint64_t>::max();
   Asked exhausted = screenshot();
   EXPECT_EQ(refusal(take(exhausted)), "the capture operation id exhausted");
-  EXPECT_EQ(Access::counter(*window), std::numeric_limits<std::uint64_t>::max());
-  EXPECT_FALSE(Access::pending(*window).has_value());
+  EXPECT_EQ(Testing::work(*window).capture_ids().last, std::numeric_limits<std::uint64_t>::max());
+  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
   EXPECT_EQ(events_.size(), 0U);
 }
 
@@ -294,23 +277,23 @@ TEST_F(WindowCaptures, AWithdrawnCaptureIsDroppedAtEachPointAndAStaleOutcomeChan
         protocol::RequestEnvelope{protocol::Request{ReadRequest{ReadRequest::Screenshot{}}}, std::nullopt},
         std::move(reply), claim});
     EXPECT_FALSE(answer.try_recv().has_value());
-    EXPECT_FALSE(Access::pending(*window).has_value());
-    EXPECT_EQ(Access::counter(*window), 0U);
+    EXPECT_FALSE(Testing::pending_capture(*window).has_value());
+    EXPECT_EQ(Testing::work(*window).capture_ids().last, 0U);
   }
 
   // Withdrawn while the worker holds the job: no file, no answer.
   hold_ = true;
   Asked held = framed(shapes_, wide_, 64);
-  ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(held));
+  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(held));
   // An outcome for another capture is dropped and the capture stays pending.
   CaptureOutcome stale{CaptureResult{CaptureResult::Failed{"late"}}, 99, window->operation_context()};
   (void)window->handle_user_event(UserEvent{CaptureEvent{std::move(stale)}});
-  EXPECT_TRUE(Access::pending(*window).has_value());
+  EXPECT_TRUE(Testing::pending_capture(*window).has_value());
   EXPECT_FALSE(take(held).has_value());
   ASSERT_TRUE(held.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
   hold_ = false;
   EXPECT_FALSE(pump(held).has_value());
-  EXPECT_FALSE(Access::pending(*window).has_value());
+  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     EXPECT_NE(entry.path().extension(), ".bmp") << entry.path();
   }
@@ -319,22 +302,22 @@ TEST_F(WindowCaptures, AWithdrawnCaptureIsDroppedAtEachPointAndAStaleOutcomeChan
 TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
   hold_ = true;
   Asked asked = screenshot();
-  ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(asked));
+  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
   window->window_resized(60, 40);
   window->window_resized(80, 50);
   EXPECT_EQ(window->gpu()->configuration().width, kWidth);
   EXPECT_EQ(window->gpu()->configuration().height, kHeight);
-  ASSERT_TRUE(Access::pending_resize(*window).has_value());
-  EXPECT_EQ(*Access::pending_resize(*window), (shell::PhysicalSize{80, 50}));
+  ASSERT_TRUE(window->exports().pending_resize().has_value());
+  EXPECT_EQ(*window->exports().pending_resize(), (shell::PhysicalSize{80, 50}));
   hold_ = false;
   const auto answered = pump(asked);
   // The picture has the size the surface had when it was taken.
   EXPECT_EQ(shot_of(answered).width, kWidth) << refusal(answered);
   EXPECT_EQ(window->gpu()->configuration().width, 80U);
   EXPECT_EQ(window->gpu()->configuration().height, 50U);
-  EXPECT_FALSE(Access::pending_resize(*window).has_value());
+  EXPECT_FALSE(window->exports().pending_resize().has_value());
   // Nothing is left to apply a second time.
-  window->restore_capture_surface();
+  window->exports().restore_capture_surface();
   EXPECT_EQ(window->gpu()->configuration().width, 80U);
 }
 
@@ -344,7 +327,7 @@ TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
 // client without a name, highlights nothing.
 TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   Asked unnamed = screenshot();
-  ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(unnamed));
+  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(unnamed));
   EXPECT_FALSE(window->activity_flash().active());
   ASSERT_FALSE(shot_of(pump(unnamed)).path.empty());
 
@@ -352,10 +335,10 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(named.value));
   Asked too_narrow = framed(shapes_, wide_, 15);
   EXPECT_EQ(refusal(take(too_narrow)), "framed screenshot maxWidth must be 16..=1024");
-  std::unique_ptr<CaptureWorker> worker = std::move(Access::worker(*window));
+  std::unique_ptr<CaptureWorker> worker = std::move(Testing::capture_worker(*window));
   Asked no_worker = screenshot();
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
-  Access::worker(*window) = std::move(worker);
+  Testing::capture_worker(*window) = std::move(worker);
   EXPECT_FALSE(window->activity_flash().active()) << "a refusal highlights nothing";
 
   const FlashTarget whole{shapes_, std::nullopt};
@@ -371,9 +354,9 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Access::flash(*window) = ActivityFlash{};
+    Testing::activity_flash(*window) = ActivityFlash{};
     Asked asked = c.framed ? framed(shapes_, c.frame_node, 64) : screenshot();
-    ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(asked));
+    ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
     EXPECT_EQ(window->activity_flash().pending, c.highlighted);
     ASSERT_FALSE(shot_of(pump(asked)).path.empty());
   }
@@ -386,24 +369,24 @@ TEST_F(WindowCaptures, ACaptureWhoseClientLeftStaysOnDisk) {
   renderer::testing::LogCapture log;
   {
     Asked gone = screenshot();
-    ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(gone));
+    ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(gone));
   }
   auto written = events_.next();
   ASSERT_TRUE(written.has_value());
   (void)window->handle_user_event(std::move(*written));
-  EXPECT_FALSE(Access::pending(*window).has_value());
+  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
   EXPECT_EQ(log.count("a control client left before its capture reply"), 1);
   const std::filesystem::path first = folder_.path() / fmt::format("florn-{}-1.bmp", ::getpid());
   EXPECT_EQ(bmp_size(first.string()), (std::pair<std::int32_t, std::int32_t>{kWidth, kHeight}));
 
   Asked abandoned = framed(shapes_, wide_, 64);
-  ASSERT_TRUE(Access::pending(*window).has_value()) << refusal(take(abandoned));
+  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(abandoned));
   auto claimed = events_.next();
   ASSERT_TRUE(claimed.has_value());
   ASSERT_TRUE(abandoned.claim->move(ClaimState::Claimed, ClaimState::Abandoned));
   (void)window->handle_user_event(std::move(*claimed));
   EXPECT_FALSE(take(abandoned).has_value());
-  EXPECT_FALSE(Access::pending(*window).has_value());
+  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
   const std::filesystem::path second = folder_.path() / fmt::format("florn-{}-2.bmp", ::getpid());
   EXPECT_EQ(bmp_size(second.string()), (std::pair<std::int32_t, std::int32_t>{64, 32}));
 }
@@ -419,30 +402,30 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
     done->store(true);
   });
   ASSERT_TRUE(images.has_value());
-  Access::image_worker(*window) = std::move(*images);
+  Testing::image_worker(*window) = std::move(*images);
   const std::string expected = fmt::format("framed screenshot images are loading; retry the look: {}, {}",
                                            images_[0].to_string(), images_[1].to_string());
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     Asked asked = framed(pictures_, holder_, 64);
     EXPECT_EQ(refusal(take(asked)), expected);
-    EXPECT_FALSE(Access::pending(*window).has_value());
+    EXPECT_FALSE(Testing::pending_capture(*window).has_value());
     // The first is with the worker, the second waits in the window's queue.
     EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(
-        Access::images(*window)->status(images_[0]).kind));
-    EXPECT_EQ(Access::requests(*window), (std::deque<domain::AssetId>{images_[1]}));
+        Testing::image_assets(*window)->status(images_[0]).kind));
+    EXPECT_EQ(Testing::work(*window).image_requests(), (std::deque<domain::AssetId>{images_[1]}));
   }
   // A failed image refuses with its own text.
-  Access::images(*window)->mark_error(images_[0],
+  Testing::image_assets(*window)->mark_error(images_[0],
                                       application::images::ImageAssetError{application::images::ImageAssetError::Missing{}});
   Asked failed = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(failed)), fmt::format("framed screenshot image {} is unavailable: asset is missing",
                                                images_[0].to_string()));
   // Without a store nothing can be loaded.
-  Access::images(*window).reset();
+  Testing::image_assets(*window).reset();
   Asked no_store = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(no_store)), "framed screenshot image workspace is unavailable");
-  Access::image_worker(*window).reset();
+  Testing::image_worker(*window).reset();
   for (int i = 0; i < 5000 && !done->load(); ++i) std::this_thread::sleep_for(1ms);
 }
 

@@ -65,26 +65,26 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
     return start_image_import(std::move(event));
   }
-  if (holds<protocol::HtmlExport>(request)) return start_html_export(std::move(event));
+  if (holds<protocol::HtmlExport>(request)) return exports_.start_html_export(std::move(event));
   if (const auto* png = std::get_if<protocol::PngExport>(&request.value)) {
     const protocol::PngExport export_request = *png;
-    return start_png_export(export_request, event.envelope.version, pending_of(event));
+    return exports_.start_png_export(export_request, event.envelope.version, pending_of(event));
   }
   if (const auto* node = std::get_if<protocol::NodeExport>(&request.value)) {
     const protocol::NodeExport export_request = *node;
-    return start_node_export(export_request, event.envelope.version, pending_of(event));
+    return exports_.start_node_export(export_request, event.envelope.version, pending_of(event));
   }
   if (is_project<protocol::Project::AdoptRecovery>(request) || is_project<protocol::Project::DiscardRecovery>(request) ||
       is_read<protocol::ReadRequest::Recovery>(request)) {
     return handle_recovery_request(std::move(event));
   }
   if (is_read<protocol::ReadRequest::Screenshot>(request)) {
-    return start_capture(std::nullopt, event.envelope.version.has_value(), pending_of(event));
+    return exports_.start_capture(std::nullopt, event.envelope.version.has_value(), pending_of(event));
   }
   if (const auto* read = std::get_if<protocol::ReadRequest>(&request.value)) {
     if (const auto* frame = std::get_if<protocol::ReadRequest::ScreenshotFrame>(&read->value)) {
       const protocol::ReadRequest::ScreenshotFrame framed = *frame;
-      return start_capture(framed, event.envelope.version.has_value(), pending_of(event));
+      return exports_.start_capture(framed, event.envelope.version.has_value(), pending_of(event));
     }
   }
 

@@ -104,10 +104,10 @@ protocol::Reply EditorWindow::apply_inspector_edit(protocol::Property property) 
     return control(protocol::Request{protocol::Command{protocol::Command::SetProperty{std::move(property)}}});
   }
   if (const auto* icon = std::get_if<P::PlaceIcon>(&property.value)) return place_catalog_icon(*icon);
-  if (const auto* publish = std::get_if<P::ExportPublish>(&property.value)) return publish_inspector_export(*publish);
+  if (const auto* publish = std::get_if<P::ExportPublish>(&property.value)) return exports_.publish_inspector_export(*publish);
   if (std::holds_alternative<P::ExportAdd>(property.value) || std::holds_alternative<P::ExportRemove>(property.value) ||
       std::holds_alternative<P::ExportSetting>(property.value)) {
-    return edit_inspector_exports(property);
+    return exports_.edit_inspector_exports(property);
   }
   if (std::holds_alternative<P::ThemeList>(property.value) || std::holds_alternative<P::ThemeApply>(property.value) ||
       std::holds_alternative<P::ThemeCreate>(property.value) ||

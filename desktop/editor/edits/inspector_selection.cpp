@@ -8,7 +8,7 @@
 namespace florn::renderer::window {
 
 InspectorView EditorWindow::inspector_selection() const {
-  return inspector_view(session_.document(), session_.open_scene(), session_.selection(), inspector_export_rows());
+  return inspector_view(session_.document(), session_.open_scene(), session_.selection(), exports_.inspector_export_rows());
 }
 
 }  // namespace florn::renderer::window

@@ -239,8 +239,8 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
   w.set_selection({page.nodes[0]});
-  const auto key = [&] { return w.export_context_fingerprint(); };
-  const auto status = [&] { return w.inspector_export_rows().value().status; };
+  const auto key = [&] { return w.exports().export_context_fingerprint(); };
+  const auto status = [&] { return w.exports().inspector_export_rows().value().status; };
 
   // Two settings, then the range refusals with the status line.
   ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), 0}})), "");

@@ -59,8 +59,8 @@ bool EditorWindow::handle_user_event(UserEvent event) {
                  [&](ImageFileChosenEvent& chosen) { handle_image_file_chosen(std::move(chosen)); },
                  [&](CaptureEvent& capture) { handle_capture(std::move(capture.outcome)); },
                  [&](ExportEvent& exported) {
-                   finish_export(std::move(exported.outcome));
-                   poll_export_worker();
+                   exports_.finish_export(std::move(exported.outcome));
+                   exports_.poll_export_worker();
                  },
                  [&](RecoveryEvent& recovery) { handle_recovery(std::move(recovery)); },
                  [&](ControllerLeftEvent&) { handle_controller_left(); },
@@ -116,7 +116,7 @@ void EditorWindow::handle_capture(CaptureOutcome outcome) {
   PendingCapture pending = std::move(*answered);
   const bool claimed = pending.request.claim && pending.request.claim->state() == ClaimState::Claimed;
   if (!claimed || std::holds_alternative<CaptureResult::Cancelled>(outcome.result.kind)) {
-    restore_capture_surface();
+    exports_.restore_capture_surface();
     return;
   }
   protocol::Reply reply = ok();
@@ -135,7 +135,7 @@ void EditorWindow::handle_capture(CaptureOutcome outcome) {
       protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), project_version()}});
   if (!sent) spdlog::debug("a control client left before its capture reply");
   pending.request.claim->move(ClaimState::Claimed, ClaimState::Done);
-  restore_capture_surface();
+  exports_.restore_capture_surface();
 }
 
 // ------------------------------------------------------------- 9. recovery

@@ -1,4 +1,4 @@
-// The window's side of an export: the "exporthtml", "exportpng" and
+// `ExportDesk`'s roads: the "exporthtml", "exportpng" and
 // "exportnode" roads, the driver that waits for the export's images and
 // renders it on the GPU (for a PDF, one raster per effect snapshot), the
 // worker's results with the two-step commit, the surface resize put off
@@ -26,11 +26,17 @@
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 #include "editor/control/intake.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_dependencies.hpp"
 #include "editor/exports/export_roads.hpp"
 #include "editor/exports/pdf_effect_snapshots.hpp"
+#include "editor/mutation_error.hpp"
 #include "editor/workers/export_worker.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -128,20 +134,20 @@ std::expected<void, std::string> submit_pdf_export(ExportWorker* worker, ExportJ
 
 // ------------------------------------------------------------ HTML road
 
-void EditorWindow::start_html_export(ControlEvent event) {
+void ExportDesk::start_html_export(ControlEvent event) {
   PendingRequest request{std::move(event.reply), event.claim};
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   const auto& html = std::get<protocol::HtmlExport>(event.envelope.request.value);
-  if (!event.envelope.version || *event.envelope.version != project_version()) {
+  if (!event.envelope.version || *event.envelope.version != host_.project_version()) {
     return refuse(std::string(kStaleOrMissingVersion));
   }
-  if (gizmo_drag_ || work_.pending_capture() || work_.pending_export() || work_.pending_persistence() ||
+  if (host_.gizmo_dragging() || work_.pending_capture() || work_.pending_export() || work_.pending_persistence() ||
       work_.workspace_creating() || work_.pending_image_import()) {
     return refuse(std::string(kAsyncOperationOrDrag));
   }
-  if (!export_store_ || !work_.export_worker()) return refuse(std::string(kExportUnavailable));
+  if (!store_ || !work_.export_worker()) return refuse(std::string(kExportUnavailable));
   if (auto valid = application::html::validate_folder_path(html.path); !valid) {
     return refuse(application::exports::ExportError(
                       application::exports::ExportErrorCases::InvalidPath{html.path, valid.error().message()})
@@ -154,8 +160,8 @@ void EditorWindow::start_html_export(ControlEvent event) {
   const std::uint64_t operation = *work_.export_ids().next();
   const OperationContext context = context_of(*event.envelope.version);
   auto submitted = work_.submit(
-      ExportJob{ExportJob::Html{session_.document(), application::exports::ExportLocator{html.root, html.path},
-                                export_store_, request.claim, operation, context, html.node, asset_source_}});
+      ExportJob{ExportJob::Html{context_.session.document(), application::exports::ExportLocator{html.root, html.path},
+                                store_, request.claim, operation, context, html.node, assets_}});
   if (!submitted) {
     std::string text(submitted.error().text);
     discard_export_job(std::move(submitted.error().job));
@@ -167,27 +173,27 @@ void EditorWindow::start_html_export(ControlEvent event) {
 
 // ----------------------------------------------------------- raster road
 
-void EditorWindow::start_png_export(const protocol::PngExport& png,
+void ExportDesk::start_png_export(const protocol::PngExport& png,
                                     const std::optional<protocol::ProjectVersion>& version, PendingRequest request) {
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   if (!version) return refuse("invalid request envelope");
-  if (*version != project_version()) return refuse("stale project version");
-  if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
+  if (*version != host_.project_version()) return refuse("stale project version");
+  if (host_.gizmo_dragging()) return refuse(MutationError::GizmoDrag{}.message());
   if (work_.pending_capture() || work_.pending_export()) return refuse("another capture or export is in progress");
   if (work_.pending_persistence() || work_.workspace_creating() || work_.pending_image_import()) {
     return refuse("another asynchronous operation is in progress");
   }
-  if (!gpu_) return refuse("no GPU surface is available for export");
+  if (!host_.export_gpu()) return refuse("no GPU surface is available for export");
   if (!work_.export_worker()) return refuse("the export worker is unavailable");
-  if (!export_store_) return refuse("the PNG export store is unavailable");
-  if (!image_assets_ || !work_.image_worker()) return refuse("the image asset workspace is unavailable");
+  if (!store_) return refuse("the PNG export store is unavailable");
+  if (!host_.image_assets() || !work_.image_worker()) return refuse("the image asset workspace is unavailable");
   if (request.claim->state() == ClaimState::Withdrawn) return;
-  if (auto prepared = prepare_export(session_.document(), clean_target(png.target), png.width, png.height); !prepared) {
+  if (auto prepared = prepare_export(context_.session.document(), clean_target(png.target), png.width, png.height); !prepared) {
     return refuse(prepared.error().message());
   }
-  auto dependencies = export_dependencies(png.target, png.destination, session_.document());
+  auto dependencies = export_dependencies(png.target, png.destination, context_.session.document());
   if (!dependencies) return refuse(std::move(dependencies.error()));
   if (!work_.export_ids().next()) {
     return refuse("the export operation id exhausted");
@@ -195,21 +201,21 @@ void EditorWindow::start_png_export(const protocol::PngExport& png,
   work_.export_ids().last += 1;
   work_.pending_export() =
       PendingExport{work_.export_ids().last, context_of(*version),    std::move(request), ExportPhase::Preparing, png,
-                    session_.document(),     std::move(*dependencies)};
+                    context_.session.document(),     std::move(*dependencies)};
   continue_pending_export();
 }
 
 // ------------------------------------------------------------ node road
 
-void EditorWindow::start_node_export(const protocol::NodeExport& request,
+void ExportDesk::start_node_export(const protocol::NodeExport& request,
                                      const std::optional<protocol::ProjectVersion>& version,
                                      PendingRequest pending) {
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(pending), protocol::Reply::refused(std::move(text)));
   };
   if (!version) return refuse("invalid request envelope");
-  if (*version != project_version()) return refuse("stale project version");
-  const domain::Scene* scene = session_.document().scene(request.scene);
+  if (*version != host_.project_version()) return refuse("stale project version");
+  const domain::Scene* scene = context_.session.document().scene(request.scene);
   if (scene == nullptr) return refuse(fmt::format("no scene {} exists", request.scene.to_string()));
   const domain::Node* node = scene->node(request.node);
   if (node == nullptr) {
@@ -231,12 +237,12 @@ void EditorWindow::start_node_export(const protocol::NodeExport& request,
   std::uint32_t height = 0;
   if (setting.format == domain::ExportFormat::Pdf) {
     layout::Shaper measure;
-    auto bounds = application::pdf::target_bounds(session_.document(), {request.scene, request.node}, measure);
+    auto bounds = application::pdf::target_bounds(context_.session.document(), {request.scene, request.node}, measure);
     if (!bounds) return refuse(bounds.error().message());
     width = page_edge(bounds->width);
     height = page_edge(bounds->height);
   } else {
-    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
     const std::optional<scene_draw::Rect> bounds = scene_draw::world_bounds(*drawn, request.node);
     if (!bounds) {
       return refuse(fmt::format(
@@ -285,7 +291,7 @@ void EditorWindow::start_node_export(const protocol::NodeExport& request,
 
 // --------------------------------------------------------------- driver
 
-void EditorWindow::continue_pending_export() {
+void ExportDesk::continue_pending_export() {
   if (!work_.pending_export()) return;
   PendingExport pending = std::move(*work_.pending_export());
   work_.pending_export().reset();
@@ -302,9 +308,9 @@ void EditorWindow::continue_pending_export() {
     work_.export_images().clear();
     finish_pending_export(std::move(pending), protocol::Reply::refused(std::move(text)), false);
   };
-  if (image_assets_) {
+  if (host_.image_assets()) {
     for (const domain::AssetId& id : pending.dependencies) {
-      const auto status = image_assets_->status(id);
+      const auto status = host_.image_assets()->status(id);
       if (const auto* failed = std::get_if<image_assets::ImageAssetStatus::Error>(&status.kind)) {
         return fail(fmt::format("image asset {} is unavailable: {}", id.to_string(), failed->error.message()));
       }
@@ -320,7 +326,7 @@ void EditorWindow::continue_pending_export() {
   }
   if (pending.ready.size() < pending.dependencies.size()) {
     work_.pending_export() = std::move(pending);
-    drain_image_requests();
+    host_.drain_image_requests();
     return;
   }
   work_.export_images().clear();
@@ -334,14 +340,15 @@ void EditorWindow::continue_pending_export() {
     }
     return mark_submitted(std::move(pending));
   }
-  if (!gpu_) return fail("no GPU surface is available for export");
+  Gpu* gpu = host_.export_gpu();
+  if (gpu == nullptr) return fail("no GPU surface is available for export");
   CleanExportRequest render{background_of(png.background), png.width, png.height, clean_target(png.target)};
-  auto readback = gpu_->render_clean_export(*pending.document, render);
+  auto readback = gpu->render_clean_export(*pending.document, render);
   if (!readback) return fail(fmt::format("the clean export failed: {}", readback.error().message()));
-  if (!export_store_) return fail("the PNG export store is unavailable");
+  if (!store_) return fail("the PNG export store is unavailable");
   if (!work_.export_worker()) return fail("the export worker is unavailable");
   auto submitted = work_.submit(
-      ExportJob{ExportJob::Raster{png.destination, std::move(*readback), export_store_, pending.request.claim,
+      ExportJob{ExportJob::Raster{png.destination, std::move(*readback), store_, pending.request.claim,
                                   pending.operation, pending.context, png.overwrite}});
   if (!submitted) {
     std::string text(submitted.error().text);
@@ -351,7 +358,7 @@ void EditorWindow::continue_pending_export() {
   mark_submitted(std::move(pending));
 }
 
-void EditorWindow::mark_submitted(PendingExport pending) {
+void ExportDesk::mark_submitted(PendingExport pending) {
   pending.png.reset();
   pending.document.reset();
   pending.dependencies.clear();
@@ -363,9 +370,10 @@ void EditorWindow::mark_submitted(PendingExport pending) {
 // One raster per snapshot, rendered here and read back on the worker: the
 // node drawn alone at twice the page's resolution, or for a backdrop the
 // whole scene around it, widened by three blur radii on every side.
-std::expected<ExportJob::Pdf, std::string> EditorWindow::render_pdf_effects(const PendingExport& pending) {
+std::expected<ExportJob::Pdf, std::string> ExportDesk::render_pdf_effects(const PendingExport& pending) {
   const protocol::PngExport& png = *pending.png;
-  if (!gpu_) return std::unexpected(std::string("no GPU surface is available for export"));
+  Gpu* gpu = host_.export_gpu();
+  if (gpu == nullptr) return std::unexpected(std::string("no GPU surface is available for export"));
   const auto* target = std::get_if<protocol::PngExportTarget::Node>(&png.target.value);
   if (target == nullptr) return std::unexpected(std::string("PDF requires a node"));
   const application::pdf::PdfTarget page{target->scene, target->node};
@@ -409,22 +417,22 @@ std::expected<ExportJob::Pdf, std::string> EditorWindow::render_pdf_effects(cons
     // area the raster is placed on.
     const std::optional<std::array<float, 4>> frame = std::array<float, 4>{x, y, x + width, y + height};
     if (backdrop->needed) render.target.node.reset();
-    auto readback = gpu_->render_clean_export(*snapshot.document, render, frame);
+    auto readback = gpu->render_clean_export(*snapshot.document, render, frame);
     if (!readback) return std::unexpected(readback.error().message());
     effects.push_back(EffectReadback{key, x, y, width, height, std::move(*readback)});
   }
-  if (!export_store_) return std::unexpected(std::string("PDF export store unavailable"));
+  if (!store_) return std::unexpected(std::string("PDF export store unavailable"));
   // The loader reads the workspace's images first, then the package's.
   std::shared_ptr<const application::assets::AssetSource> assets =
-      image_assets_ ? image_assets_->loader() : asset_source_;
-  return ExportJob::Pdf{std::move(effects),   png.destination,   *pending.document, export_store_,
+      host_.image_assets() ? host_.image_assets()->loader() : assets_;
+  return ExportJob::Pdf{std::move(effects),   png.destination,   *pending.document, store_,
                         pending.request.claim, pending.operation, pending.context,   page,
                         std::move(assets),    png.overwrite};
 }
 
 // -------------------------------------------------------------- results
 
-void EditorWindow::finish_export(ExportOutcome outcome) {
+void ExportDesk::finish_export(ExportOutcome outcome) {
   ExportResult& result = outcome.result;
   std::optional<PendingExport> answered = work_.take_export(outcome);
   if (!answered) {
@@ -488,7 +496,7 @@ void EditorWindow::finish_export(ExportOutcome outcome) {
              result.kind);
 }
 
-void EditorWindow::finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed) {
+void ExportDesk::finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed) {
   if (!claimed && !pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) {
     restore_capture_surface();
     return;
@@ -502,25 +510,25 @@ void EditorWindow::finish_pending_export(PendingExport pending, protocol::Reply 
 
 // ------------------------------------------------------- deferred resize
 
-bool EditorWindow::gpu_stage_busy() const {
+bool ExportDesk::gpu_stage_busy() const {
   return work_.pending_capture().has_value() ||
          (work_.pending_export() &&
           (work_.pending_export()->phase == ExportPhase::Submitted || committing(work_.pending_export()->phase)));
 }
 
-void EditorWindow::restore_capture_surface() {
+void ExportDesk::restore_capture_surface() {
   const std::optional<shell::PhysicalSize> size = std::exchange(pending_resize_, std::nullopt);
   const bool refresh = std::exchange(surface_refresh_pending_, false);
   if (!size && !refresh) return;
-  if (gpu_) {
-    const auto& configured = gpu_->configuration();
+  if (Gpu* gpu = host_.export_gpu()) {
+    const auto& configured = gpu->configuration();
     if (size && (size->width != configured.width || size->height != configured.height)) {
-      gpu_->resize(size->width, size->height);
+      gpu->resize(size->width, size->height);
     } else {
-      gpu_->reconfigure();
+      gpu->reconfigure();
     }
   }
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
 // ------------------------------------------------------ inspector answer
@@ -528,7 +536,7 @@ void EditorWindow::restore_capture_surface() {
 // The inspector's export is answered on its own channel; its status line
 // keeps the fingerprint of the moment it was started.
 
-void EditorWindow::poll_export_worker() {
+void ExportDesk::poll_export_worker() {
   if (!inspector_export_) return;
   auto answer = inspector_export_->answer.try_recv();
   std::string status;
@@ -536,8 +544,7 @@ void EditorWindow::poll_export_worker() {
     const protocol::Reply* reply = std::visit([](const auto& outcome) { return &outcome.reply; }, answer->value);
     if (const auto* exported = std::get_if<protocol::Reply::Exported>(&reply->value)) {
       status = fmt::format("Exported {}", exported->locator.path);
-      toast_.show(false, status, true, std::chrono::steady_clock::now());
-      request_redraw();
+      host_.show_export_toast(status);
     } else if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
       status = refused->message;
     } else {

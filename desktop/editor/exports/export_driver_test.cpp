@@ -15,6 +15,7 @@
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "editor/workers/export_worker.hpp"
 #include "editor/workers/worker_test_support.hpp"
 #include "editor/workers/workers.hpp"
@@ -27,33 +28,22 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::ExportTesting {
-  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
-  static std::optional<PendingExport>& pending(EditorWindow& w) { return w.work_.pending_export(); }
-  static std::unique_ptr<ExportWorker>& worker(EditorWindow& w) { return w.work_.export_worker(); }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.work_.image_worker(); }
-  static std::uint64_t& last_operation(EditorWindow& w) { return w.work_.export_ids().last; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
-  static std::optional<shell::PhysicalSize>& pending_resize(EditorWindow& w) { return w.pending_resize_; }
-  static std::optional<image_assets::ImageAssets>& images(EditorWindow& w) { return w.image_assets_; }
-  static bool busy(const EditorWindow& w) { return w.gpu_stage_busy(); }
-  static std::optional<PendingPersistence>& persistence(EditorWindow& w) { return w.work_.pending_persistence(); }
-  static bool inspector_waiting(const EditorWindow& w) { return w.inspector_export_.has_value(); }
-  // The path the export section shows; "<no section>" without one.
-  static std::string export_path(const EditorWindow& w) {
-    const std::optional<BandExportSection> section = w.band_export_section();
-    return section ? section->path : "<no section>";
-  }
-  static void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
-    w.session_.put_open_scene(scene);
-    w.session_.put_selection(std::move(selection));
-  }
-};
 
 namespace FLORN_UNIT {
 namespace {
 
-using Access = EditorWindow::ExportTesting;
+using Testing = EditorWindow::Testing;
+
+// The path the export section shows; "<no section>" without one.
+std::string export_path(const EditorWindow& w) {
+  const std::optional<BandExportSection> section = w.exports().band_export_section();
+  return section ? section->path : "<no section>";
+}
+
+void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
+  Testing::session(w).put_open_scene(scene);
+  Testing::session(w).put_selection(std::move(selection));
+}
 using application::exports::ExportLocator;
 using namespace std::chrono_literals;
 
@@ -83,7 +73,7 @@ class WindowExports : public gpu::testing::GpuTest {
     auto worker = ExportWorker::start(
         [proxy = events_.proxy()](WorkerInbox<ExportJob> inbox) { export_worker_body(std::move(inbox), proxy); });
     ASSERT_TRUE(worker.has_value()) << worker.error();
-    Access::worker(*window_) = std::move(*worker);
+    Testing::export_worker(*window_) = std::move(*worker);
   }
 
   void TearDown() override {
@@ -136,7 +126,7 @@ class WindowExports : public gpu::testing::GpuTest {
       if (!event) break;
       auto* exported = std::get_if<ExportEvent>(&*event);
       if (exported == nullptr) continue;
-      window_->finish_export(std::move(exported->outcome));
+      window_->exports().finish_export(std::move(exported->outcome));
     }
     auto answered = asked.answer.try_recv();
     if (!answered) return std::nullopt;
@@ -158,9 +148,9 @@ class WindowExports : public gpu::testing::GpuTest {
 TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
   const protocol::ProjectVersion started = window_->project_version();
   Asked asked = export_html(second_);
-  ASSERT_TRUE(Access::pending(*window_).has_value());
-  EXPECT_EQ(Access::pending(*window_)->phase, ExportPhase::PreparedWithDiagnostics);
-  EXPECT_EQ(Access::last_operation(*window_), 1U);
+  ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
+  EXPECT_EQ(Testing::work(*window_).export_ids().last, 1U);
   // Nothing is claimed until the worker has staged the export.
   EXPECT_EQ(asked.claim->state(), ClaimState::Posted);
   Asked second = export_html(first_, "other");
@@ -174,7 +164,7 @@ TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
   EXPECT_EQ(html->folder, "site");
   EXPECT_EQ(std::get<protocol::ControlOutcome::Versioned>(answered->value).version, started);
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(Access::pending(*window_).has_value());
+  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
   EXPECT_FALSE(take(asked).has_value());
 
   // The page is the second frame's: 77 wide, not the first frame's 40.
@@ -197,14 +187,14 @@ TEST_F(WindowExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) 
   EXPECT_EQ(refusal(take(observed)), "stale or missing project version");
   Asked escaping = export_html(first_, "../outside");
   EXPECT_NE(refusal(take(escaping)).find("../outside"), std::string::npos);
-  EXPECT_FALSE(Access::pending(*window_).has_value());
-  EXPECT_EQ(Access::last_operation(*window_), 0U);
+  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_EQ(Testing::work(*window_).export_ids().last, 0U);
 
   // The frame draws an image and the window has no asset source.
   Asked needy = export_html(first_);
   EXPECT_EQ(refusal(pump(needy)), "HTML asset source unavailable");
   EXPECT_EQ(needy.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(Access::pending(*window_).has_value());
+  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 }
 
@@ -215,13 +205,13 @@ TEST_F(WindowExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
   auto event = events_.next();
   ASSERT_TRUE(event.has_value());
   ExportOutcome outcome = std::move(std::get<ExportEvent>(*event).outcome);
-  Access::pending_resize(*window_) = shell::PhysicalSize{64, 48};
+  window_->exports().hold_resize(shell::PhysicalSize{64, 48});
   // The worker saw the withdrawal itself, or staged before it: either way
   // nothing is answered and nothing stays on disk.
-  window_->finish_export(std::move(outcome));
+  window_->exports().finish_export(std::move(outcome));
   EXPECT_FALSE(take(withdrawn).has_value());
-  EXPECT_FALSE(Access::pending(*window_).has_value());
-  EXPECT_FALSE(Access::pending_resize(*window_).has_value());
+  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_FALSE(window_->exports().pending_resize().has_value());
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 
@@ -231,9 +221,9 @@ TEST_F(WindowExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
   ASSERT_TRUE(event.has_value());
   outcome = std::move(std::get<ExportEvent>(*event).outcome);
   outcome.operation -= 1;
-  window_->finish_export(std::move(outcome));
-  ASSERT_TRUE(Access::pending(*window_).has_value());
-  EXPECT_EQ(Access::pending(*window_)->phase, ExportPhase::PreparedWithDiagnostics);
+  window_->exports().finish_export(std::move(outcome));
+  ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
   EXPECT_EQ(current.claim->state(), ClaimState::Posted);
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
@@ -250,18 +240,18 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
     while (auto job = inbox.next()) discard_export_job(std::move(*job));
   });
   ASSERT_TRUE(gate.has_value());
-  std::swap(Access::worker(*window_), *gate);
-  ASSERT_TRUE(ExportWorker::submit(Access::worker(*window_).get(),
+  std::swap(Testing::export_worker(*window_), *gate);
+  ASSERT_TRUE(ExportWorker::submit(Testing::export_worker(*window_).get(),
                                    ExportJob{ExportJob::Html{domain::Document::untitled(), ExportLocator{root_, "x"},
                                                              store_, protocol::ControlClaim::posted(), 0,
                                                              window_->operation_context(), first_, nullptr}})
                   .has_value());
-  window_->finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  window_->exports().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_EQ(refusal(take(asked)), "the export worker queue is full");
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(Access::pending(*window_).has_value());
+  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
   blocked->store(false);
-  std::swap(Access::worker(*window_), *gate);
+  std::swap(Testing::export_worker(*window_), *gate);
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 
@@ -269,19 +259,19 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   Asked committing = export_html(first_);
   event = events_.next();
   ASSERT_TRUE(event.has_value());
-  window_->finish_export(std::move(std::get<ExportEvent>(*event).outcome));
-  ASSERT_TRUE(Access::pending(*window_).has_value());
-  EXPECT_EQ(Access::pending(*window_)->phase, ExportPhase::CommittingWithDiagnostics);
+  window_->exports().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::CommittingWithDiagnostics);
   EXPECT_EQ(committing.claim->state(), ClaimState::Claimed);
-  const auto pending = *Access::pending(*window_);
-  window_->finish_export(
+  const auto pending = *Testing::work(*window_).pending_export();
+  window_->exports().finish_export(
       ExportOutcome{ExportResult{ExportResult::Failed{"disk full"}}, pending.operation, pending.context});
   EXPECT_EQ(refusal(take(committing)), "disk full");
   EXPECT_EQ(committing.claim->state(), ClaimState::Done);
   // The real commit's answer arrives later and finds nothing pending.
   event = events_.next();
   ASSERT_TRUE(event.has_value());
-  window_->finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  window_->exports().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_FALSE(take(committing).has_value());
 }
 
@@ -300,17 +290,17 @@ class WindowRasterExports : public WindowExports {
                               GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
     (void)::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(made.has_value()) << made.error().message();
-    Access::install(*window_, std::move(*made));
+    Testing::install_gpu(*window_, std::move(*made));
     auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
     ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-    Access::images(*window_) = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+    Testing::image_assets(*window_) = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
     // The export draws no image, so the image worker is never asked.
     auto images = ImageWorker::start([](WorkerInbox<ImageJob> inbox) {
       while (inbox.next()) {
       }
     });
     ASSERT_TRUE(images.has_value());
-    Access::image_worker(*window_) = std::move(*images);
+    Testing::image_worker(*window_) = std::move(*images);
   }
 
   void TearDown() override {
@@ -331,13 +321,13 @@ class WindowRasterExports : public WindowExports {
 TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOffMeanwhile) {
   const protocol::ProjectVersion started = window_->project_version();
   Asked asked = export_png("shot.png", started);
-  ASSERT_TRUE(Access::pending(*window_).has_value()) << refusal(take(asked));
+  ASSERT_TRUE(Testing::work(*window_).pending_export().has_value()) << refusal(take(asked));
   // No image to wait for: rendered and handed over in the same turn.
-  EXPECT_EQ(Access::pending(*window_)->phase, ExportPhase::Submitted);
-  EXPECT_TRUE(Access::busy(*window_));
+  EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::Submitted);
+  EXPECT_TRUE(window_->exports().gpu_stage_busy());
   // A resize while the export holds the GPU waits; the last size wins.
-  Access::pending_resize(*window_) = shell::PhysicalSize{50, 40};
-  Access::pending_resize(*window_) = shell::PhysicalSize{96, 64};
+  window_->exports().hold_resize(shell::PhysicalSize{50, 40});
+  window_->exports().hold_resize(shell::PhysicalSize{96, 64});
 
   const auto answered = pump(asked);
   const protocol::Reply* reply = reply_of(answered);
@@ -349,8 +339,8 @@ TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOff
   EXPECT_EQ(exported->locator.path, "shot.png");
   EXPECT_EQ(std::get<protocol::ControlOutcome::Versioned>(answered->value).version, started);
   EXPECT_TRUE(std::filesystem::exists(project() / "shot.png"));
-  EXPECT_FALSE(Access::busy(*window_));
-  EXPECT_FALSE(Access::pending_resize(*window_).has_value());
+  EXPECT_FALSE(window_->exports().gpu_stage_busy());
+  EXPECT_FALSE(window_->exports().pending_resize().has_value());
   EXPECT_EQ(window_->gpu()->configuration().width, 96U);
   EXPECT_EQ(window_->gpu()->configuration().height, 64U);
 }
@@ -371,11 +361,11 @@ TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
     return post(protocol::Request{png}, window_->project_version());
   }();
   EXPECT_EQ(refusal(take(scene_pdf)), "PDF requires a node");
-  Access::last_operation(*window_) = std::numeric_limits<std::uint64_t>::max();
+  Testing::work(*window_).export_ids().last = std::numeric_limits<std::uint64_t>::max();
   Asked exhausted = export_png("a.png", window_->project_version());
   EXPECT_EQ(refusal(take(exhausted)), "the export operation id exhausted");
-  EXPECT_EQ(Access::last_operation(*window_), std::numeric_limits<std::uint64_t>::max());
-  EXPECT_FALSE(Access::pending(*window_).has_value());
+  EXPECT_EQ(Testing::work(*window_).export_ids().last, std::numeric_limits<std::uint64_t>::max());
+  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
 }
 
 // ------------------------------------------------- PDF, node, inspector
@@ -455,13 +445,13 @@ class WindowNodeExports : public WindowRasterExports {
   // answer until it has come.
   std::string inspector_status() {
     for (int turns = 0; turns < 4; ++turns) {
-      window_->poll_export_worker();
-      if (!Access::inspector_waiting(*window_)) break;
+      window_->exports().poll_export_worker();
+      if (!window_->exports().inspector_export_waiting()) break;
       auto event = events_.next();
       if (!event) break;
-      if (auto* exported = std::get_if<ExportEvent>(&*event)) window_->finish_export(std::move(exported->outcome));
+      if (auto* exported = std::get_if<ExportEvent>(&*event)) window_->exports().finish_export(std::move(exported->outcome));
     }
-    auto rows = window_->inspector_export_rows();
+    auto rows = window_->exports().inspector_export_rows();
     return rows ? rows->status : "<no rows>";
   }
 
@@ -573,21 +563,21 @@ TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
             fmt::format("node {} is 5000 units tall and its export setting scales by 2, which is 10000 pixels; each "
                         "edge must be between 1 and 8192",
                         tower_.to_string()));
-  EXPECT_EQ(Access::last_operation(*window_), 0U);
+  EXPECT_EQ(Testing::work(*window_).export_ids().last, 0U);
 
   // A PDF whose 2x raster would pass the edge limit fails after its start.
   Asked wide = export_node(wide_, 0, "wide.pdf", domain::ExportFormat::Pdf);
   EXPECT_EQ(refusal(take(wide)), "PDF 2x effect raster exceeds the clean export dimension limit");
   EXPECT_EQ(wide.claim->state(), ClaimState::Done);
-  EXPECT_EQ(Access::last_operation(*window_), 1U);
-  EXPECT_FALSE(Access::pending(*window_).has_value());
+  EXPECT_EQ(Testing::work(*window_).export_ids().last, 1U);
+  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 }
 
 TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsStatusWithItsView) {
-  Access::show(*window_, scene_, {hero_});
-  auto rows = window_->inspector_export_rows();
+  show(*window_, scene_, {hero_});
+  auto rows = window_->exports().inspector_export_rows();
   ASSERT_TRUE(rows.has_value());
   EXPECT_EQ(rows->settings.size(), 2U);
   EXPECT_EQ(rows->roots.size(), 1U);
@@ -595,41 +585,41 @@ TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsSt
 
   window_->apply_band_intents({ui::Intent{ui::Intent::SetExportPath{"hero.png", 0}},
                                ui::Intent{ui::Intent::RunExport{0}}});
-  EXPECT_EQ(window_->inspector_export_rows()->status, "Exporting…");
+  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "Exporting…");
   // One at a time: a second publish is refused and says so.
-  const protocol::Reply again = window_->publish_inspector_export(
-      protocol::Property::ExportPublish{window_->export_context_fingerprint(), 0, 0, "hero.png", false});
+  const protocol::Reply again = window_->exports().publish_inspector_export(
+      protocol::Property::ExportPublish{window_->exports().export_context_fingerprint(), 0, 0, "hero.png", false});
   EXPECT_EQ(std::get<protocol::Reply::Refused>(again.value).message, "another inspector export is in progress");
-  EXPECT_EQ(window_->inspector_export_rows()->status, "another inspector export is in progress");
+  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "another inspector export is in progress");
 
   EXPECT_EQ(inspector_status(), "Exported hero-large.png");
   EXPECT_TRUE(std::filesystem::exists(project() / "hero-large.png"));
   // Another selection hides the line; the same view shows it again.
-  Access::show(*window_, scene_, {card_});
-  EXPECT_EQ(window_->inspector_export_rows()->status, "");
-  Access::show(*window_, scene_, {hero_});
-  EXPECT_EQ(window_->inspector_export_rows()->status, "Exported hero-large.png");
+  show(*window_, scene_, {card_});
+  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "");
+  show(*window_, scene_, {hero_});
+  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "Exported hero-large.png");
 
   // A request from an older view is refused, and so is a node without a
   // box, and a destination past the roots.
   const auto refused = [&](protocol::Property::ExportPublish publish) {
-    const protocol::Reply reply = window_->publish_inspector_export(publish);
+    const protocol::Reply reply = window_->exports().publish_inspector_export(publish);
     const auto* no = std::get_if<protocol::Reply::Refused>(&reply.value);
     return no != nullptr ? no->message : std::string("<not refused>");
   };
-  const std::uint64_t key = window_->export_context_fingerprint();
+  const std::uint64_t key = window_->exports().export_context_fingerprint();
   EXPECT_EQ(refused({key + 1, 0, 0, "hero.png", false}), "export view is stale; retry with the refreshed settings");
   EXPECT_EQ(refused({key, 0, 1, "hero.png", false}), "no approved export destination at this index");
-  Access::show(*window_, scene_, {hero_, card_});
-  EXPECT_FALSE(window_->inspector_export_rows().has_value());
-  EXPECT_EQ(refused({window_->export_context_fingerprint(), 0, 0, "hero.png", false}),
+  show(*window_, scene_, {hero_, card_});
+  EXPECT_FALSE(window_->exports().inspector_export_rows().has_value());
+  EXPECT_EQ(refused({window_->exports().export_context_fingerprint(), 0, 0, "hero.png", false}),
             "select one 2D node with a stored box");
   // A refusal from the export road becomes the status line too.
-  Access::show(*window_, scene_, {hero_});
-  Access::gizmo_drag(*window_) = true;
+  show(*window_, scene_, {hero_});
+  Testing::gizmo_drag(*window_) = true;
   window_->apply_band_intents({ui::Intent{ui::Intent::RunExport{0}}});
-  EXPECT_EQ(window_->inspector_export_rows()->status, "a gizmo drag is in progress");
-  Access::gizmo_drag(*window_) = false;
+  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "a gizmo drag is in progress");
+  Testing::gizmo_drag(*window_) = false;
 }
 
 // The export section shows each node's own path: the one typed for it, else
@@ -650,33 +640,33 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
     SCOPED_TRACE(n.name);
     (void)window_->apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
     ASSERT_EQ(window_->document().scene(scene_)->node(*n.node)->name, n.name);
-    Access::show(*window_, scene_, {*n.node});
-    EXPECT_EQ(Access::export_path(*window_), n.path);
+    show(*window_, scene_, {*n.node});
+    EXPECT_EQ(export_path(*window_), n.path);
   }
 
   // A path typed for the hero is the hero's alone.
-  Access::show(*window_, scene_, {hero_});
+  show(*window_, scene_, {hero_});
   window_->apply_band_intents({ui::Intent{ui::Intent::SetExportPath{"site/hero.png", 0}}});
-  EXPECT_EQ(Access::export_path(*window_), "site/hero.png");
-  Access::show(*window_, scene_, {card_});
-  EXPECT_EQ(Access::export_path(*window_), "exports/Card- Q3-.pdf");
+  EXPECT_EQ(export_path(*window_), "site/hero.png");
+  show(*window_, scene_, {card_});
+  EXPECT_EQ(export_path(*window_), "exports/Card- Q3-.pdf");
 
   // WebP chosen for the hero's first setting: the setting and the path's
   // extension follow; so does a name never typed.
   for (const auto& [node, path] : {std::pair{hero_, "site/hero.webp"}, std::pair{card_, "exports/Card- Q3-.webp"}}) {
-    Access::show(*window_, scene_, {node});
+    show(*window_, scene_, {node});
     window_->apply_band_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
     EXPECT_EQ(window_->document().scene(scene_)->node(node)->exports.front().format, domain::ExportFormat::Webp);
-    EXPECT_EQ(Access::export_path(*window_), path);
+    EXPECT_EQ(export_path(*window_), path);
   }
-  Access::show(*window_, scene_, {hero_, card_});
-  EXPECT_EQ(Access::export_path(*window_), "<no section>");
+  show(*window_, scene_, {hero_, card_});
+  EXPECT_EQ(export_path(*window_), "<no section>");
 }
 
 // ---------------------------------------------------------- gizmo drag
 
 TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
-  Access::gizmo_drag(*window_) = true;
+  Testing::gizmo_drag(*window_) = true;
   Asked html = export_html(first_);
   EXPECT_EQ(refusal(take(html)), "another asynchronous operation or drag is in progress");
   protocol::PngExport png;
@@ -687,8 +677,8 @@ TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
   Asked save = post(protocol::Request{protocol::Project{protocol::Project::Save{false, root_, "a.florn"}}},
                     window_->project_version());
   EXPECT_EQ(refusal(take(save)), "a gizmo drag is in progress");
-  EXPECT_FALSE(Access::pending(*window_).has_value());
-  EXPECT_FALSE(Access::persistence(*window_).has_value());
+  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_FALSE(Testing::pending_persistence(*window_).has_value());
 }
 
 }  // namespace

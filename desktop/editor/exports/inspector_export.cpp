@@ -1,9 +1,9 @@
-// The inspector's export section on the window's side: which node it
+// The inspector's export section in `ExportDesk`: which node it
 // shows, its rows (settings, approved destinations, the status line), the
 // fingerprint that ties a status line and a request to the view they were
 // made from, and "export publish", which hands one export of the node to
 // the same export road a control client takes. Its answer arrives on the
-// window's own channel and `poll_export_worker` turns it into the status.
+// desk's own channel and `poll_export_worker` turns it into the status.
 // Each node has its own export path: the one typed for it, else its name in
 // "exports"; a format chosen for it renames the path's extension.
 
@@ -22,6 +22,9 @@
 #include "domain/scene/scene.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_roads.hpp"
 
 namespace florn::renderer::window {
@@ -91,54 +94,54 @@ std::string default_export_path(const domain::Node& node) {
 
 }  // namespace
 
-std::string EditorWindow::inspector_export_path() const {
+std::string ExportDesk::inspector_export_path() const {
   const std::optional<domain::NodeId> target = inspector_export_target();
   if (!target) return {};
-  const auto typed = export_form_.paths.find(*target);
-  if (typed != export_form_.paths.end()) return typed->second;
-  return default_export_path(*session_.document().scene(*session_.open_scene())->node(*target));
+  const auto typed = form_.paths.find(*target);
+  if (typed != form_.paths.end()) return typed->second;
+  return default_export_path(*context_.session.document().scene(*context_.session.open_scene())->node(*target));
 }
 
-std::uint64_t EditorWindow::export_context_fingerprint() const {
+std::uint64_t ExportDesk::export_context_fingerprint() const {
   std::vector<std::uint8_t> bytes;
-  feed(bytes, session_.project_id().bytes);
-  feed(bytes, session_.document().id().bytes());
-  feed_u64(bytes, session_.revision());
-  bytes.push_back(session_.open_scene() ? 1 : 0);
-  if (session_.open_scene()) feed(bytes, session_.open_scene()->bytes());
-  feed_u64(bytes, session_.selection().size());
-  for (const domain::NodeId& id : session_.selection()) feed(bytes, id.bytes());
-  if (document_store_) {
-    for (const auto& root : document_store_->roots()) feed_u64(bytes, root.id.value());
+  feed(bytes, context_.session.project_id().bytes);
+  feed(bytes, context_.session.document().id().bytes());
+  feed_u64(bytes, context_.session.revision());
+  bytes.push_back(context_.session.open_scene() ? 1 : 0);
+  if (context_.session.open_scene()) feed(bytes, context_.session.open_scene()->bytes());
+  feed_u64(bytes, context_.session.selection().size());
+  for (const domain::NodeId& id : context_.session.selection()) feed(bytes, id.bytes());
+  if (documents_) {
+    for (const auto& root : documents_->roots()) feed_u64(bytes, root.id.value());
   }
   return base::siphash13(0, 0, bytes);
 }
 
-std::optional<domain::NodeId> EditorWindow::inspector_export_target() const {
-  if (session_.selection().size() != 1 || !session_.open_scene()) return std::nullopt;
-  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
+std::optional<domain::NodeId> ExportDesk::inspector_export_target() const {
+  if (context_.session.selection().size() != 1 || !context_.session.open_scene()) return std::nullopt;
+  const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
-  const domain::NodeId& id = session_.selection().front();
+  const domain::NodeId& id = context_.session.selection().front();
   if (id == scene->root()) return std::nullopt;
   const domain::Node* node = scene->node(id);
   if (node == nullptr || !node->data.stored_size()) return std::nullopt;
   return id;
 }
 
-std::optional<InspectorExportRows> EditorWindow::inspector_export_rows() const {
+std::optional<InspectorExportRows> ExportDesk::inspector_export_rows() const {
   const std::optional<domain::NodeId> target = inspector_export_target();
   if (!target) return std::nullopt;
   InspectorExportRows rows;
-  rows.settings = session_.document().scene(*session_.open_scene())->node(*target)->exports;
-  if (document_store_) {
-    for (const auto& root : document_store_->roots()) rows.roots.push_back(root.display_name);
+  rows.settings = context_.session.document().scene(*context_.session.open_scene())->node(*target)->exports;
+  if (documents_) {
+    for (const auto& root : documents_->roots()) rows.roots.push_back(root.display_name);
   }
   rows.fingerprint = export_context_fingerprint();
   if (export_status_ && export_status_->fingerprint == rows.fingerprint) rows.status = export_status_->text;
   return rows;
 }
 
-protocol::Reply EditorWindow::edit_inspector_exports(const protocol::Property& property) {
+protocol::Reply ExportDesk::edit_inspector_exports(const protocol::Property& property) {
   using P = protocol::Property;
   const std::uint64_t key = export_context_fingerprint();
   protocol::Reply reply = [&]() -> protocol::Reply {
@@ -157,10 +160,10 @@ protocol::Reply EditorWindow::edit_inspector_exports(const protocol::Property& p
                             std::holds_alternative<P::ExportSetting>(property.value);
     if (!export_row) return protocol::Reply::refused("not an export property");
     if (view != key) return protocol::Reply::refused("export view is stale; retry with the refreshed settings");
-    if (session_.gesture()) return protocol::Reply::refused("finish the continuous correction before editing exports");
+    if (context_.session.gesture()) return protocol::Reply::refused("finish the continuous correction before editing exports");
     const std::optional<domain::NodeId> subject = inspector_export_target();
     if (!subject) return protocol::Reply::refused("select one 2D node with a stored box");
-    std::vector<domain::ExportSetting> settings = session_.document().scene(*session_.open_scene())->node(*subject)->exports;
+    std::vector<domain::ExportSetting> settings = context_.session.document().scene(*context_.session.open_scene())->node(*subject)->exports;
     const protocol::Reply out_of_range =
         protocol::Reply::refused("export setting index or value is outside the supported range");
     if (const auto* add = std::get_if<P::ExportAdd>(&property.value)) {
@@ -179,14 +182,14 @@ protocol::Reply EditorWindow::edit_inspector_exports(const protocol::Property& p
           domain::ExportSetting{setting->format, setting->scale, setting->suffix};
     }
     std::optional<protocol::Reply> edited =
-        apply_edit(protocol::Edit{protocol::Edit::NodeExports{*subject, std::move(settings)}});
+        host_.apply_edit(protocol::Edit{protocol::Edit::NodeExports{*subject, std::move(settings)}});
     return edited ? std::move(*edited) : protocol::Reply{protocol::Reply::Ok{}};
   }();
   settle_export_status(key, reply);
   return reply;
 }
 
-void EditorWindow::settle_export_status(std::uint64_t key, const protocol::Reply& reply) {
+void ExportDesk::settle_export_status(std::uint64_t key, const protocol::Reply& reply) {
   std::string status;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     status = refused->message;
@@ -195,97 +198,102 @@ void EditorWindow::settle_export_status(std::uint64_t key, const protocol::Reply
   }
   export_status_ = ExportStatus{key, std::move(status)};
   poll_export_worker();
-  sync_colour_picker();
-  request_redraw();
+  host_.sync_colour_picker();
+  context_.redraw.request_redraw();
 }
 
-protocol::Reply EditorWindow::publish_inspector_export(const protocol::Property::ExportPublish& publish) {
+protocol::Reply ExportDesk::publish_inspector_export(const protocol::Property::ExportPublish& publish) {
   const std::uint64_t key = export_context_fingerprint();
   protocol::Reply reply = [&]() -> protocol::Reply {
     if (publish.view != key) return protocol::Reply::refused("export view is stale; retry with the refreshed settings");
-    if (session_.gesture()) return protocol::Reply::refused("finish the continuous correction before editing exports");
+    if (context_.session.gesture()) return protocol::Reply::refused("finish the continuous correction before editing exports");
     const std::optional<domain::NodeId> subject = inspector_export_target();
     if (!subject) return protocol::Reply::refused("select one 2D node with a stored box");
-    const domain::Node* node = session_.document().scene(*session_.open_scene())->node(*subject);
+    const domain::Node* node = context_.session.document().scene(*context_.session.open_scene())->node(*subject);
     if (publish.first >= node->exports.size()) {
       return protocol::Reply::refused("export setting index or value is outside the supported range");
     }
     if (inspector_export_) return protocol::Reply::refused("another inspector export is in progress");
     std::vector<application::documents::ProjectRoot> roots;
-    if (document_store_) roots = document_store_->roots();
+    if (documents_) roots = documents_->roots();
     if (publish.second >= roots.size()) return protocol::Reply::refused("no approved export destination at this index");
     auto locator = validated_export_target(roots[publish.second].id, publish.name);
     if (!locator) return protocol::Reply::refused(locator.error().message());
-    if (!session_.open_scene()) return protocol::Reply::refused("no scene is open");
+    if (!context_.session.open_scene()) return protocol::Reply::refused("no scene is open");
 
     protocol::NodeExport request;
-    request.scene = *session_.open_scene();
+    request.scene = *context_.session.open_scene();
     request.node = *subject;
     request.setting = publish.first;
     request.overwrite = publish.flag;
     request.destination = std::move(*locator);
     auto [sender, answer] = base::channel<protocol::ControlOutcome>();
     inspector_export_ = InspectorExportJob{std::move(answer), key};
-    start_node_export(request, project_version(), PendingRequest{std::move(sender), protocol::ControlClaim::posted()});
+    start_node_export(request, host_.project_version(), PendingRequest{std::move(sender), protocol::ControlClaim::posted()});
     return protocol::Reply{protocol::Reply::Ok{}};
   }();
   settle_export_status(key, reply);
   return reply;
 }
 
+std::optional<BandExportSection> ExportDesk::band_export_section() const {
+  std::optional<InspectorExportRows> rows = inspector_export_rows();
+  if (!rows) return std::nullopt;
+  return BandExportSection{std::move(rows->settings), std::move(rows->roots), form_.destination,
+                           inspector_export_path(),   form_.replace,   std::move(rows->status)};
+}
+
+void EditorWindow::show_export_toast(std::string text) {
+  toast_.show(false, std::move(text), true, std::chrono::steady_clock::now());
+  request_redraw();
+}
+
 // The section's own choices: where to, under which name, whether to
 // replace; "Export" on a row publishes that row's setting.
 bool EditorWindow::BandIntents::choose_export_destination(EditorWindow& w, const I::ChooseExportDestination& chosen) {
-  w.export_form_.destination = chosen.index;
+  w.exports_.form().destination = chosen.index;
   return true;
 }
 
 bool EditorWindow::BandIntents::set_export_path(EditorWindow& w, const I::SetExportPath& path) {
-  if (const std::optional<domain::NodeId> target = w.inspector_export_target()) {
-    w.export_form_.paths.insert_or_assign(*target, path.text);
+  if (const std::optional<domain::NodeId> target = w.exports_.inspector_export_target()) {
+    w.exports_.form().paths.insert_or_assign(*target, path.text);
   }
   return true;
 }
 
 bool EditorWindow::BandIntents::set_replace_existing(EditorWindow& w, const I::SetReplaceExisting& replace) {
-  w.export_form_.replace = replace.on;
+  w.exports_.form().replace = replace.on;
   return true;
 }
 
 bool EditorWindow::BandIntents::export_row(EditorWindow& w, const ui::Intent& intent) {
-  const std::optional<InspectorExportRows> rows = w.inspector_export_rows();
+  const std::optional<InspectorExportRows> rows = w.exports_.inspector_export_rows();
   if (!rows) return true;
   const std::optional<protocol::Property> property = export_row_property(intent, *rows);
   if (!property) return true;
   // The node's path as it reads before the edit: a new format renames its
   // file's extension.
-  const std::optional<domain::NodeId> target = w.inspector_export_target();
-  const std::string path = w.inspector_export_path();
-  const protocol::Reply reply = w.edit_inspector_exports(*property);
+  const std::optional<domain::NodeId> target = w.exports_.inspector_export_target();
+  const std::string path = w.exports_.inspector_export_path();
+  const protocol::Reply reply = w.exports_.edit_inspector_exports(*property);
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::info("inspector export refused reason={}", refused->message);
   } else if (const auto* setting = std::get_if<protocol::Property::ExportSetting>(&property->value);
              setting != nullptr && target && intent.get_if<ui::Intent::EditExport>()->sub_kind == 2) {
-    w.export_form_.paths.insert_or_assign(*target, with_extension(path, setting->format));
+    w.exports_.form().paths.insert_or_assign(*target, with_extension(path, setting->format));
   }
   return true;
 }
 
 bool EditorWindow::BandIntents::run_export(EditorWindow& w, const I::RunExport& run) {
-  const protocol::Reply reply = w.publish_inspector_export(
-      protocol::Property::ExportPublish{w.export_context_fingerprint(), run.index, w.export_form_.destination,
-                                        w.inspector_export_path(), w.export_form_.replace});
+  const protocol::Reply reply = w.exports_.publish_inspector_export(
+      protocol::Property::ExportPublish{w.exports_.export_context_fingerprint(), run.index, w.exports_.form().destination,
+                                        w.exports_.inspector_export_path(), w.exports_.form().replace});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::info("inspector export refused reason={}", refused->message);
   }
   return true;
-}
-
-std::optional<BandExportSection> EditorWindow::band_export_section() const {
-  std::optional<InspectorExportRows> rows = inspector_export_rows();
-  if (!rows) return std::nullopt;
-  return BandExportSection{std::move(rows->settings), std::move(rows->roots), export_form_.destination,
-                           inspector_export_path(),   export_form_.replace,   std::move(rows->status)};
 }
 
 }  // namespace florn::renderer::window

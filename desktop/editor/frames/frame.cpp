@@ -502,7 +502,7 @@ EditorWindow::FrameResult EditorWindow::settle_frame(std::expected<FrameStats, G
       if (!busy) {
         gpu_->reconfigure();
       } else {
-        surface_refresh_pending_ = true;
+        exports_.hold_surface_refresh();
       }
       request_redraw();
       return report;

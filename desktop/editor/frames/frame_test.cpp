@@ -400,7 +400,7 @@ TEST_F(WindowFrames, ADroppedOrOutdatedSurfaceCountsNothing) {
   const auto outdated = Testing::settle(
       *window, std::unexpected(GpuError(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Outdated{}})), true);
   EXPECT_TRUE(outdated.has_value());
-  EXPECT_TRUE(window->surface_refresh_pending());
+  EXPECT_TRUE(window->exports().surface_refresh_pending());
   EXPECT_EQ(window->frame_times().frames, before.frames);
 
   // Anything else is the frame's error.

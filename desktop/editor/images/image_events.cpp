@@ -325,7 +325,7 @@ void EditorWindow::finish_image_load(image_assets::LoadOutcome outcome) {
   } else if (image_assets_) {
     image_assets_->mark_error(outcome.id, std::move(outcome.image.error()));
   }
-  continue_pending_export();
+  exports_.continue_pending_export();
   request_redraw();
 }
 

@@ -213,14 +213,14 @@ bool EditorWindow::frame_waits_for_images(Instant now) {
 
 void EditorWindow::publish_frame_context() {
   outbox_.post(inspector_key());
-  poll_export_worker();
+  exports_.poll_export_worker();
   (void)outbox_.take();
 }
 
 void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
   if (native_window_ && native_window_->inner_size() != shell::PhysicalSize{width, height}) return;
-  if (gpu_stage_busy()) {
-    pending_resize_ = shell::PhysicalSize{width, height};
+  if (exports_.gpu_stage_busy()) {
+    exports_.hold_resize(shell::PhysicalSize{width, height});
   } else if (gpu_) {
     gpu_->resize(width, height);
   }

@@ -68,6 +68,9 @@ struct EditorWindow::Testing {
   static void end_fit(EditorWindow& w) { w.screens_.fit().reset(); }
   static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static std::optional<image_assets::ImageAssets>& image_assets(EditorWindow& w) { return w.image_assets_; }
+  static std::unique_ptr<Gpu>& gpu(EditorWindow& w) { return w.gpu_; }
+  static WorkHub& work(EditorWindow& w) { return w.work_; }
+  static DocumentSession& session(EditorWindow& w) { return w.session_; }
   static AgentComposer& agent(EditorWindow& w) { return w.agent_desk_.composer(); }
   static std::shared_ptr<const AgentPort>& agent_port(EditorWindow& w) { return w.agent_desk_.port(); }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }

@@ -1,0 +1,212 @@
+// The export desk without a window: which export and capture stages hold
+// the GPU (a resize waits then), the held resize given back once, and the
+// refusals the raster and capture roads answer before they reach a GPU or
+// a worker, in the order they are checked.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "domain/document/document.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "editor/window_config.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "protocol/control/outbox.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+using protocol::Reply;
+
+// The control side: replies go out with the session's version.
+class Control final : public ControlHost {
+ public:
+  explicit Control(const DocumentSession& session) : session_(session) {}
+  protocol::ProjectVersion control_version() const override {
+    return {session_.project_id(), session_.document().id(), session_.revision()};
+  }
+  bool save_commit_open() const override { return false; }
+  bool gizmo_dragging() const override { return false; }
+  Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
+  void refresh_after_control() override {}
+  void highlight_control_targets(FlashTarget) override {}
+
+ private:
+  const DocumentSession& session_;
+};
+
+// The window as the desk sees it: no GPU, no image assets, a gizmo flag.
+class Host final : public ExportHost, public RedrawHandle {
+ public:
+  explicit Host(const DocumentSession& session) : session_(session) {}
+  bool dragging = false;
+  int redraws = 0;
+
+  protocol::ProjectVersion project_version() const override {
+    return {session_.project_id(), session_.document().id(), session_.revision()};
+  }
+  OperationContext operation_context() const override {
+    return {session_.project_id(), session_.document().id(), session_.revision()};
+  }
+  bool gizmo_dragging() const override { return dragging; }
+  Gpu* export_gpu() override { return nullptr; }
+  void render_frame_timed(FrameResult&, const std::optional<gpu::Texture>&) override { ADD_FAILURE() << "drew"; }
+  const std::optional<image_assets::ImageAssets>& image_assets() const override { return images_; }
+  void drain_image_requests() override {}
+  std::optional<Reply> apply_edit(protocol::Edit) override { return std::nullopt; }
+  void sync_colour_picker() override {}
+  void show_export_toast(std::string) override {}
+  std::optional<FlashTarget> control_targets(const protocol::Request&) const override { return std::nullopt; }
+  void queue_target_highlight(FlashTarget) override {}
+  void request_redraw() override { ++redraws; }
+
+ private:
+  const DocumentSession& session_;
+  std::optional<image_assets::ImageAssets> images_;
+};
+
+struct Asked {
+  base::Receiver<protocol::ControlOutcome> answer;
+  SharedClaim claim;
+};
+
+std::pair<PendingRequest, Asked> request() {
+  auto [reply, answer] = base::channel<protocol::ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  return {PendingRequest{std::move(reply), claim}, Asked{std::move(answer), claim}};
+}
+
+// The refusal text of the one answer; "<none>" when nothing was answered.
+std::string refusal(Asked& asked) {
+  auto outcome = asked.answer.try_recv();
+  if (!outcome) return "<none>";
+  const Reply& reply = std::visit([](const auto& o) -> const Reply& { return o.reply; }, outcome->value);
+  const auto* refused = std::get_if<Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : "<not refused>";
+}
+
+class ExportDeskTest : public ::testing::Test {
+ protected:
+  ExportDeskTest()
+      : session_(domain::Document::untitled(), clock_),
+        context_{session_, CanvasView{camera_, viewport_, scale_}, outbox_, host_, clock_} {}
+
+  PendingRequest held() { return request().first; }
+
+  EditorClock clock_;
+  DocumentSession session_;
+  camera::Camera2d camera_;
+  DesignSize viewport_;
+  double scale_ = 1.0;
+  protocol::Outbox outbox_;
+  Host host_{session_};
+  Control control_host_{session_};
+  ControlDesk control_{control_host_};
+  WorkHub work_;
+  std::shared_ptr<const application::documents::DocumentStore> documents_;
+  std::shared_ptr<const application::assets::AssetSource> assets_;
+  EditorContext context_;
+  ExportDesk desk_{context_, work_, control_, host_, documents_, assets_};
+};
+
+// A capture holds the GPU from its start; an export only once its render
+// is with the worker and until its commit ends.
+TEST_F(ExportDeskTest, TheGpuIsHeldByACaptureAndByAnExportFromSubmissionToCommit) {
+  EXPECT_FALSE(desk_.gpu_stage_busy());
+  work_.pending_capture() = PendingCapture{1, host_.operation_context(), held(), {}};
+  EXPECT_TRUE(desk_.gpu_stage_busy());
+  work_.pending_capture().reset();
+  const struct {
+    ExportPhase phase;
+    bool busy;
+  } cases[] = {
+      {ExportPhase::Preparing, false},           {ExportPhase::PreparedWithDiagnostics, false},
+      {ExportPhase::Submitted, true},            {ExportPhase::Committing, true},
+      {ExportPhase::CommittingWithDiagnostics, true},
+  };
+  for (const auto& c : cases) {
+    work_.pending_export() = PendingExport{1, host_.operation_context(), held(), c.phase};
+    EXPECT_EQ(desk_.gpu_stage_busy(), c.busy) << static_cast<int>(c.phase);
+  }
+}
+
+// What was held is given back once, with one redraw; nothing held, nothing
+// redrawn.
+TEST_F(ExportDeskTest, AHeldResizeOrRefreshIsGivenBackOnceWithARedraw) {
+  desk_.restore_capture_surface();
+  EXPECT_EQ(host_.redraws, 0);
+  desk_.hold_resize(shell::PhysicalSize{50, 40});
+  desk_.hold_resize(shell::PhysicalSize{96, 64});
+  EXPECT_EQ(desk_.pending_resize(), (shell::PhysicalSize{96, 64}));
+  desk_.restore_capture_surface();
+  EXPECT_FALSE(desk_.pending_resize().has_value());
+  EXPECT_EQ(host_.redraws, 1);
+  desk_.hold_surface_refresh();
+  EXPECT_TRUE(desk_.surface_refresh_pending());
+  desk_.restore_capture_surface();
+  desk_.restore_capture_surface();
+  EXPECT_FALSE(desk_.surface_refresh_pending());
+  EXPECT_EQ(host_.redraws, 2);
+}
+
+// Each road's checks in order: the first that fails answers, once; a
+// withdrawn request gets nothing.
+TEST_F(ExportDeskTest, TheRasterAndCaptureRoadsRefuseInTheirOrder) {
+  enum class Road { Png, Screenshot };
+  enum class Envelope { None, Stale, Current };
+  const struct {
+    const char* name;
+    Road road;
+    Envelope envelope;
+    bool dragging;
+    bool capture_pending;
+    bool withdrawn;
+    std::string refusal;
+  } cases[] = {
+      {"png without a version", Road::Png, Envelope::None, true, true, false, "invalid request envelope"},
+      {"png at a stale version", Road::Png, Envelope::Stale, true, true, false, "stale project version"},
+      {"png during a drag", Road::Png, Envelope::Current, true, true, false, "a gizmo drag is in progress"},
+      {"png beside a capture", Road::Png, Envelope::Current, false, true, false,
+       "another capture or export is in progress"},
+      {"png without a GPU", Road::Png, Envelope::Current, false, false, false, "no GPU surface is available for export"},
+      {"screenshot during a drag", Road::Screenshot, Envelope::Current, true, true, false,
+       "a gizmo drag is in progress"},
+      {"screenshot under a version", Road::Screenshot, Envelope::Current, false, true, false,
+       "invalid request envelope"},
+      {"screenshot beside a capture", Road::Screenshot, Envelope::None, false, true, false,
+       "another capture is in progress"},
+      {"screenshot without a GPU", Road::Screenshot, Envelope::None, false, false, false, "no surface to capture"},
+      {"screenshot withdrawn", Road::Screenshot, Envelope::None, false, false, true, "<none>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.dragging = c.dragging;
+    work_.pending_capture().reset();
+    if (c.capture_pending) work_.pending_capture() = PendingCapture{1, host_.operation_context(), held(), {}};
+    std::optional<protocol::ProjectVersion> version;
+    if (c.envelope != Envelope::None) version = host_.project_version();
+    if (c.envelope == Envelope::Stale) version->revision += 1;
+    auto [pending, asked] = request();
+    if (c.withdrawn) asked.claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Withdrawn);
+    if (c.road == Road::Png) {
+      desk_.start_png_export(protocol::PngExport{}, version, std::move(pending));
+    } else {
+      desk_.start_capture(std::nullopt, version.has_value(), std::move(pending));
+    }
+    EXPECT_EQ(refusal(asked), c.refusal);
+    EXPECT_EQ(refusal(asked), "<none>");
+    EXPECT_FALSE(work_.pending_export().has_value());
+  }
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
