@@ -83,6 +83,7 @@
 #include "editor/path_edit/path_point_editing.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/picker/font_picker_session.hpp"
+#include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/tooltip/tooltip_state.hpp"
 #include "editor/welcome/welcome_paths.hpp"
@@ -272,7 +273,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private AgentDeskHost,
                            private ControlHost,
                            private CanvasToolHost,
-                           private ExportHost {
+                           private ExportHost,
+                           private PlaybackHost {
  public:
   // ------------------------------------------------------------ lifecycle
   // Builds the state for `document`; no native window, GPU, thread or file.
@@ -502,6 +504,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // (screens/screens.hpp); the window carries out what needs the rest of it.
   [[nodiscard]] Screens& screens() { return screens_; }
   [[nodiscard]] const Screens& screens() const { return screens_; }
+  // Prototype playback's requests, starts and stops, clock and pointer
+  // (screens/prototype_player.hpp).
+  [[nodiscard]] PrototypePlayer& prototype_player() { return player_; }
   // An outcome that arrives after the welcome screen ended is dropped.
   void apply_welcome_outcome(WelcomeOutcome outcome);
   // The welcome band's intents, in order, behind the screen's gate.
@@ -545,7 +550,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
   [[nodiscard]] double scale_factor() const { return scale_factor_; }
-  [[nodiscard]] shell::PhysicalSize window_size() const { return window_size_; }
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size_; }
   [[nodiscard]] const protocol::Outbox& outbox() const { return outbox_; }
   [[nodiscard]] protocol::Outbox& outbox() { return outbox_; }
 
@@ -590,29 +595,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The Present window's native window while it is open, else null.
   [[nodiscard]] shell::Window* present_native_window() const;
 
-  // Prototype playback as Present runs it: a session of the runtime
-  // started on a top-level frame of a 2D scene (the refusal's text
-  // otherwise), stopped by its token (a stale token changes nothing).
-  [[nodiscard]] std::expected<void, std::string> start_prototype(const domain::SceneId& scene,
-                                                                 const domain::NodeId& frame);
-  [[nodiscard]] std::expected<void, std::string> stop_prototype(const PrototypeToken& token);
-  // One window event while playback runs, its pointer in the playback
-  // screen's own view (physical pixels): hover, press and click triggers,
-  // the wheel scrolling the frame under the pointer; nothing otherwise.
-  void prototype_window_event(const shell::WindowEvent& event);
-  // Fires one trigger at `node` under the runtime's token; false when it
-  // was refused (the refusal is dropped).
-  bool fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node);
-  // Hover tracking: `moved_to` the pointer's new place (view pixels), none
-  // when it left. Fires hover-ended at the node left, then hover at the
-  // node entered; nothing without playback. A node left that is out of
-  // reach (under an overlay opened since) is left all the same.
-  void track_prototype_hover(std::optional<base::Vec2> moved_to);
-  // Starts (`on`) or stops playback of the open scene from the inspector's
-  // switch; "prototype mode view is stale" unless `fingerprint` and
-  // `scene_index` are the current inspector key's; the current state when
-  // nothing is to change.
-  [[nodiscard]] protocol::Reply set_prototype_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on);
   // The top bar's Design/Prototype switch, kept by the bands: in prototype
   // mode the canvas draws the prototype links and a press on one selects.
   [[nodiscard]] bool prototype_mode() const { return bands_.prototype_mode(); }
@@ -813,8 +795,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // A command on the synchronous road: gestures, properties, the tool,
   // else `execute_command` (whose refusals the window shows itself).
   [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
-  // The seven playback requests, guarded by the playback token.
-  [[nodiscard]] protocol::Reply prototype_request(const protocol::PrototypeRequest& request);
   // The comment requests (control/comments.cpp): a reply by the connected
   // client as one undo step; resolving or reopening a thread; the threads
   // of one state ("open", "resolved", "all") of a scene or of every scene.
@@ -840,20 +820,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The preconditions of adopting (`discard` given) or discarding a state.
   [[nodiscard]] std::optional<std::string> check_recovery_request(
       std::optional<bool> discard, const std::optional<protocol::ProjectVersion>& envelope) const;
-  // Playback under control (control/prototype_control.cpp): each answers
-  // the snapshot or its refusal; none touches the document.
-  [[nodiscard]] protocol::Reply start_prototype(const protocol::PrototypeScreen& screen);
-  [[nodiscard]] protocol::Reply stop_prototype_request(const prototype::PrototypeVersion& version);
-  [[nodiscard]] protocol::Reply prototype_back(const prototype::PrototypeVersion& version);
-  [[nodiscard]] protocol::Reply advance_prototype_clock(const prototype::PrototypeVersion& version, std::uint64_t ms);
-  [[nodiscard]] protocol::Reply trigger_prototype_interaction(const prototype::PrototypeVersion& version,
-                                                              const protocol::PrototypeRequest::Trigger& trigger);
-  // One action (navigate, back, overlays, scroll) with its transition; with
-  // a pointer, the pointer follows unless the screen changed.
-  [[nodiscard]] protocol::Reply apply_prototype_action(const prototype::PrototypeVersion& version,
-                                                       const domain::Action& action,
-                                                       const domain::Transition& transition,
-                                                       const std::optional<prototype::PointerState>& pointer);
   // Read parts: the direct instances of a scene; one node's listing row;
   // the selection's rows; a path node's geometry; a node's interactions;
   // an image asset's readiness; the playback snapshot; the diagnostics.
@@ -881,13 +847,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void highlight_control_targets(FlashTarget targets) override { queue_target_highlight(std::move(targets)); }
   // What the last diagnostics report depended on.
   [[nodiscard]] DiagnosticsKey diagnostics_key() const;
-  protocol::Reply prototype_answer();
-  [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_playback(
-      const protocol::PrototypeScreen& screen, const std::vector<domain::NodeId>& overlays,
-      const scroll::ScrollOffsets& scrolls) const;
-  [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_prototype_target(
-      const domain::Action& action) const;
-  [[nodiscard]] std::expected<prototype::PrototypeScreenRender, std::string> prepare_prototype_back() const;
   // The refreshes `document_changed` has made, and the revision the last
   // one saw: a client's request whose change already refreshed the window
   // at the revision it ends on is not refreshed once more.
@@ -930,8 +889,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Drains the agent port's events; sets the panel's next deadline.
   void poll_agent(Instant now);
   void pump_onboarding();
-  // Runs the due after-delay interaction of the playing prototype.
-  void fire_after_delay(const base::Uuid& token, std::uint64_t elapsed_ms);
 
   // ================================================ Agent conversations
   // The desk (agent/agent_desk.hpp) owns the agent's state; the window keeps
@@ -1111,7 +1068,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void zoom_to_selection();
   void focus_omnibar();
   // Gives the keyboard back to the canvas (a panel's text entry loses it).
-  void restore_keyboard_focus();
+  void restore_keyboard_focus() override;
   // A panel's native text entry takes the keyboard: canvas keys then do
   // nothing until it is given back.
   void take_keyboard_from_canvas();
@@ -1452,7 +1409,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Event omnibar_context() const;
   // The same, kept in the memo (an empty list when no scene is open).
   [[nodiscard]] const protocol::Event& layers_event() const;
-  [[nodiscard]] protocol::Event inspector_key() const;
+  [[nodiscard]] protocol::Event inspector_key() const override;
   [[nodiscard]] ui::SettingsModel settings_model() const;
 
   std::optional<shell::Cursor> rotation_cursor_;
@@ -1464,6 +1421,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The welcome and settings screens and their chooser, the fit, Present
   // and prototype playback.
   Screens screens_;
+  PrototypePlayer player_{screens_.playback(), context_, work_, *this};
+  // What playback asks of the window (present/present_window.cpp).
+  [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown_; }
+  [[nodiscard]] bool authoring_gesture() const override;
+  AuthoringView leave_authoring() override;
+  void return_to_authoring(AuthoringView view) override;
   TooltipState tooltip_;
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};

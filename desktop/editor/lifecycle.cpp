@@ -111,7 +111,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     if (elapsed >= kPrototypeTickMs) {
       *screens_.playback().last_tick += milliseconds(elapsed);
       if (screens_.playback().due_after_delay(session_.document(), elapsed)) {
-        fire_after_delay(screens_.playback().token, elapsed);
+        player_.fire_after_delay(elapsed);
       } else if (screens_.playback().advance_clock(elapsed)) {
         outcome.redraw = true;
       }

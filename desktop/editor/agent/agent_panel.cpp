@@ -195,14 +195,4 @@ void EditorWindow::poll_agent(Instant now) {
   agent_desk_.poll_backend();
 }
 
-// -------------------------------------------------- playback (least)
-
-void EditorWindow::fire_after_delay(const base::Uuid&, std::uint64_t elapsed_ms) {
-  // The clock moves under the runtime's own token and fires what is due.
-  const protocol::Reply fired = advance_prototype_clock(screens_.playback().runtime.version(), elapsed_ms);
-  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&fired.value)) {
-    spdlog::debug("an after-delay interaction did not fire reason={}", refused->message);
-  }
-}
-
 }  // namespace florn::renderer::window

@@ -633,7 +633,8 @@ TEST(NoteRuns, OnlyAPromptNoteOfTheOpenSceneRunsAndNotDuringPlayback) {
   EXPECT_TRUE(context.a.w().agent_desk().prompt_queue().empty());
 
   NoteRun playing("go", 1);
-  ASSERT_TRUE(playing.a.w().start_prototype(playing.a.page.scenes.front(), playing.a.page.nodes[0]).has_value());
+  ASSERT_TRUE(
+      playing.a.w().prototype_player().start(playing.a.page.scenes.front(), playing.a.page.nodes[0]).has_value());
   EXPECT_FALSE(playing.a.w().send_note_prompt(playing.note));
   EXPECT_TRUE(playing.a.w().agent_desk().prompt_queue().empty());
 }

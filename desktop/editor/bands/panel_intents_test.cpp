@@ -514,7 +514,7 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
   // stops the playback.
   const protocol::Event::PrototypeMode key = Testing::inspector_key(*window);
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
-      window->set_prototype_mode(key.view, key.index, true).value));
+      window->prototype_player().set_mode(key.view, key.index, true).value));
   ASSERT_TRUE(window->screens().playback().running);
   window->sync_bands();
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "prototype"));

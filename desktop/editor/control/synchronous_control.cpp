@@ -166,7 +166,7 @@ Reply EditorWindow::control(const Request& request) {
     return Reply::refused("PNG export requires the asynchronous control path");
   }
   if (const auto* prototype = std::get_if<protocol::PrototypeRequest>(&request.value)) {
-    return prototype_request(*prototype);
+    return player_.request(*prototype);
   }
   if (const auto* client = std::get_if<Request::Client>(&request.value)) {
     if (base::char_count(client->name) > 256) return Reply::refused("client name exceeds 256 characters");
@@ -211,7 +211,7 @@ Reply EditorWindow::run_command(const Command& command) {
   }
   if (is_style_command(command)) return run_style_command(*this, command);
   if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {
-    return set_prototype_mode(mode->view, mode->index, mode->running);
+    return player_.set_mode(mode->view, mode->index, mode->running);
   }
   if (auto key = press_key_command(command)) return std::move(*key);
   // Handed over once: a command that comes back from `execute_command` has

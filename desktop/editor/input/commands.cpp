@@ -245,7 +245,7 @@ void EditorWindow::run_command(K kind) {
     // goes nowhere from here.
     (void)run_style_command(*this, protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::PrototypeMode>) {
-    (void)set_prototype_mode(kind.view, kind.index, kind.running);
+    (void)player_.set_mode(kind.view, kind.index, kind.running);
   } else if constexpr (kElsewhere<K>) {
     spdlog::debug("command not available in this build command={}", protocol::Command{std::move(kind)}.encode());
   } else {

@@ -208,8 +208,11 @@ void EditorWindow::primary_press(base::Vec2 pixel, float scale) {
 
 bool EditorWindow::route_to_playback(const shell::WindowEvent& event) {
   // A focus loss ends the prototype's press, and goes on to the canvas.
+  const auto pointer = [&] {
+    return base::Vec2{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  };
   if (std::holds_alternative<shell::events::Focused>(event)) {
-    prototype_window_event(event);
+    player_.window_event(event, pointer());
     return false;
   }
   if (std::holds_alternative<shell::events::CursorMoved>(event) ||
@@ -218,7 +221,7 @@ bool EditorWindow::route_to_playback(const shell::WindowEvent& event) {
       std::holds_alternative<shell::events::MouseWheelPixels>(event) ||
       std::holds_alternative<shell::events::CursorLeft>(event)) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) cursor_position_ = {moved->x, moved->y};
-    prototype_window_event(event);
+    player_.window_event(event, pointer());
     request_redraw();
     return true;
   }

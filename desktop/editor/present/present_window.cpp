@@ -2,7 +2,8 @@
 // closing it, its events (size and scale, the bar and device menu, the
 // wheel, Escape and close, pointer events handed on to the prototype) and
 // its frames (canvas, the device with the playing screen, the flash of the
-// clickable areas, the bar, the hint and the device menu).
+// clickable areas, the bar, the hint and the device menu); and what
+// playback asks of the window: the authoring view it leaves and returns to.
 
 #include "editor/present/present_window.hpp"
 
@@ -106,15 +107,15 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
   present::PresentControls controls;
   controls.device = scene->prototype_device();
   // 3.
-  if (screens_.playback().running) (void)stop_prototype(screens_.playback().runtime_token());
-  if (auto started = start_prototype(scene_id, *frame); !started) {
+  if (screens_.playback().running) (void)player_.stop(screens_.playback().runtime_token());
+  if (auto started = player_.start(scene_id, *frame); !started) {
     spdlog::warn("Present refused reason={}", started.error());
     return;
   }
   // 4 to 7.
   const auto fail = [&](const std::string& error) {
     spdlog::warn("could not open Present error={}", error);
-    (void)stop_prototype(screens_.playback().runtime_token());
+    (void)player_.stop(screens_.playback().runtime_token());
     request_redraw();
   };
   shell::WindowAttributes attributes;
@@ -163,7 +164,7 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
 
 void EditorWindow::close_present() {
   screens_.present().reset();
-  if (screens_.playback().running) (void)stop_prototype(screens_.playback().runtime_token());
+  if (screens_.playback().running) (void)player_.stop(screens_.playback().runtime_token());
   request_redraw();
 }
 
@@ -242,16 +243,16 @@ void EditorWindow::present_event(const shell::WindowEvent& event) {
       point = state->composition->playback_point(*screens_.playback().screen, state->cursor);
     }
     if (point) {
-      const CursorPosition saved = cursor_position_;
-      cursor_position_ = {point->x, point->y};
+      const auto* changed = std::get_if<shell::events::ModifiersChanged>(&event);
+      if (changed != nullptr && screens_.playback().running) modifiers_ = changed->modifiers;
       if (std::holds_alternative<shell::events::CursorMoved>(event)) {
-        prototype_window_event(shell::events::CursorMoved{point->x, point->y});
+        player_.window_event(shell::events::CursorMoved{point->x, point->y}, *point);
       } else {
-        prototype_window_event(event);
+        player_.window_event(event, *point);
       }
-      cursor_position_ = saved;
     } else {
-      prototype_window_event(shell::events::Focused{false});
+      player_.window_event(shell::events::Focused{false}, {static_cast<float>(cursor_position_.x),
+                                                           static_cast<float>(cursor_position_.y)});
     }
   }
 
@@ -262,8 +263,8 @@ void EditorWindow::present_event(const shell::WindowEvent& event) {
   screens_.present() = std::move(state);
   // 4.
   if (restart) {
-    (void)stop_prototype(screens_.playback().runtime_token());
-    if (auto started = start_prototype(start_scene, start_frame); !started) {
+    (void)player_.stop(screens_.playback().runtime_token());
+    if (auto started = player_.start(start_scene, start_frame); !started) {
       spdlog::warn("Present refused reason={}", started.error());
     }
     screens_.playback().last_tick = Clock::now();
@@ -403,32 +404,26 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
 
 // --------------------------------------------------------------- playback
 
-std::expected<void, std::string> EditorWindow::start_prototype(const domain::SceneId& scene,
-                                                               const domain::NodeId& frame) {
-  // The runtime plays it, so the pointer's triggers and the clock act on
-  // the same session a control client sees.
-  const protocol::Reply started =
-      start_prototype(protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{scene, frame}});
-  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&started.value)) {
-    return std::unexpected(refused->message);
-  }
-  screens_.playback().restart_clock();
-  request_redraw();
-  return {};
+bool EditorWindow::authoring_gesture() const {
+  return gizmo_drag_ || tools_.transform().active() || tools_.marquee().active() || tools_.create().active() ||
+         canvas_panning();
 }
 
-std::expected<void, std::string> EditorWindow::stop_prototype(const PrototypeToken& token) {
-  if (!screens_.playback().running) return std::unexpected(std::string("prototype playback is not running"));
-  if (token != screens_.playback().runtime_token())
-    return std::unexpected(std::string("stale prototype runtime token"));
-  const protocol::Reply stopped = stop_prototype_request(screens_.playback().runtime.version());
-  if (const auto* refused = std::get_if<protocol::Reply::Refused>(&stopped.value)) {
-    return std::unexpected(refused->message);
-  }
-  screens_.playback().step_end_ms.reset();
-  screens_.playback().pointer = PrototypePointer{};
-  request_redraw();
-  return {};
+AuthoringView EditorWindow::leave_authoring() {
+  AuthoringView view{session_.open_scene(), camera_, orbit_, session_.selection(), entered_container_};
+  hover_.reset();
+  tools_.repeat_click() = RepeatClick{};
+  return view;
+}
+
+void EditorWindow::return_to_authoring(AuthoringView view) {
+  session_.put_open_scene(view.open_scene);
+  camera_ = view.camera;
+  orbit_ = view.orbit;
+  session_.put_selection(std::move(view.selection));
+  entered_container_ = view.entered_container;
+  tools_.repeat_click() = RepeatClick{};
+  hover_ = hover_target();
 }
 
 }  // namespace florn::renderer::window

@@ -11,13 +11,9 @@
 
 namespace florn::renderer::window {
 
-namespace {
-
 const prototype::PrototypeRunning* running_of(const prototype::PrototypeRuntime& runtime) {
   return std::get_if<prototype::PrototypeRunning>(&runtime.state());
 }
-
-}  // namespace
 
 std::optional<std::string> Playback::token_refusal(const base::Uuid& session, std::uint64_t revision) const {
   const auto& version = runtime.version();

@@ -80,6 +80,9 @@ struct AuthoringView {
   std::optional<domain::NodeId> entered_container;
 };
 
+// The runtime's running state; null while it is stopped.
+[[nodiscard]] const prototype::PrototypeRunning* running_of(const prototype::PrototypeRuntime& runtime);
+
 // Prototype playback: the runtime the requests and the pointer act on, the
 // prepared playing screen, the simulated pointer, the clock (the last tick,
 // total time, generation and the pending timed step) and the authoring view

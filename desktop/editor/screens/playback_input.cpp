@@ -11,7 +11,8 @@
 #include <spdlog/spdlog.h>
 
 #include "base/variant/overloaded.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/screens/prototype_player.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"
 
 namespace florn::renderer::window {
@@ -53,15 +54,15 @@ std::optional<domain::NodeId> hovered_node(const prototype::PrototypeRuntime& ru
 
 // ---------------------------------------------------------------- triggers
 
-bool EditorWindow::fire_prototype_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node) {
-  const prototype::PrototypeVersion version = screens_.playback().runtime.version();
+bool PrototypePlayer::fire_trigger(domain::TriggerKind kind, bool ended, const domain::NodeId& node) {
+  const prototype::PrototypeVersion version = playback_.runtime.version();
   protocol::PrototypeRequest::Trigger trigger;
   trigger.session = version.session;
   trigger.revision = version.revision;
   trigger.kind = kind;
   trigger.phase = ended ? domain::PointerPhase::End : domain::PointerPhase::Begin;
   trigger.target = protocol::TriggerTarget{protocol::TriggerTarget::Node{node}};
-  const protocol::Reply reply = trigger_prototype_interaction(version, trigger);
+  const protocol::Reply reply = this->trigger(version, trigger);
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::debug("prototype trigger not taken reason={}", refused->message);
     return false;
@@ -69,94 +70,91 @@ bool EditorWindow::fire_prototype_trigger(domain::TriggerKind kind, bool ended, 
   return true;
 }
 
-void EditorWindow::track_prototype_hover(std::optional<base::Vec2> moved_to) {
-  if (!screens_.playback().running) return;
+void PrototypePlayer::track_hover(std::optional<base::Vec2> moved_to) {
+  if (!playback_.running) return;
   std::optional<domain::NodeId> found;
-  if (moved_to && screens_.playback().screen) {
-    if (auto hit = screens_.playback().screen->hit_at_screen_point(session_.document(), moved_to->x, moved_to->y))
+  if (moved_to && playback_.screen) {
+    if (auto hit = playback_.screen->hit_at_screen_point(context_.session.document(), moved_to->x, moved_to->y))
       found = hit->target;
   }
-  const std::optional<domain::NodeId> hovered = hovered_node(screens_.playback().runtime);
+  const std::optional<domain::NodeId> hovered = hovered_node(playback_.runtime);
   if (found && hovered == found) return;
-  if (hovered && !fire_prototype_trigger(domain::TriggerKind::Hover, true, *hovered)) {
+  if (hovered && !fire_trigger(domain::TriggerKind::Hover, true, *hovered)) {
     // Out of the hit test's reach: the pointer leaves it without its
     // hover-ended interaction, or it would stay over it for good.
-    if (const auto* running = std::get_if<prototype::PrototypeRunning>(&screens_.playback().runtime.state())) {
+    if (const auto* running = std::get_if<prototype::PrototypeRunning>(&playback_.runtime.state())) {
       prototype::PointerState left = running->pointer;
       left.over.reset();
-      (void)screens_.playback().runtime.move_pointer(screens_.playback().runtime.version(), left);
+      (void)playback_.runtime.move_pointer(playback_.runtime.version(), left);
     }
   }
-  if (found) (void)fire_prototype_trigger(domain::TriggerKind::Hover, false, *found);
+  if (found) (void)fire_trigger(domain::TriggerKind::Hover, false, *found);
 }
 
 // ------------------------------------------------------------ window events
 
-void EditorWindow::prototype_window_event(const shell::WindowEvent& event) {
-  if (!screens_.playback().running) return;
-  const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+void PrototypePlayer::window_event(const shell::WindowEvent& event, base::Vec2 pointer) {
+  if (!playback_.running) return;
   const auto scroll = [&](base::Vec2 points) {
-    if (!screens_.playback().screen) return;
-    const float zoom = screens_.playback().screen->scale > 0.0F ? screens_.playback().screen->scale : 1.0F;
-    auto outcome = screens_.playback().screen->scroll_by(session_.document(), pointer, points / zoom);
+    if (!playback_.screen) return;
+    const float zoom = playback_.screen->scale > 0.0F ? playback_.screen->scale : 1.0F;
+    auto outcome = playback_.screen->scroll_by(context_.session.document(), pointer, points / zoom);
     if (!outcome) {
       spdlog::warn("could not scroll prototype error={}", outcome.error().message());
       return;
     }
     const auto* scrolled = std::get_if<prototype::ScrollOutcome::Scrolled>(&outcome->value);
     if (scrolled == nullptr) return;
-    auto recorded = screens_.playback().runtime.set_scroll(screens_.playback().runtime.version(), scrolled->frame,
+    auto recorded = playback_.runtime.set_scroll(playback_.runtime.version(), scrolled->frame,
                                                            scrolled->offset.x, scrolled->offset.y);
     if (!recorded) spdlog::warn("could not scroll prototype error={}", recorded.error().message());
-    request_redraw();
+    context_.redraw.request_redraw();
   };
   std::visit(base::Overloaded{
                  [&](const shell::events::Focused& focused) {
                    if (focused.gained) return;
-                   if (auto pressed = pressed_node(screens_.playback().runtime)) {
-                     fire_prototype_trigger(domain::TriggerKind::Press, true, *pressed);
+                   if (auto pressed = pressed_node(playback_.runtime)) {
+                     fire_trigger(domain::TriggerKind::Press, true, *pressed);
                    }
-                   screens_.playback().pointer.pressed = false;
-                   track_prototype_hover(std::nullopt);
+                   playback_.pointer.pressed = false;
+                   track_hover(std::nullopt);
                  },
-                 [&](const shell::events::ModifiersChanged& changed) { modifiers_ = changed.modifiers; },
                  [&](const shell::events::CursorMoved& moved) {
                    const base::Vec2 at{static_cast<float>(moved.x), static_cast<float>(moved.y)};
-                   cursor_position_ = {moved.x, moved.y};
-                   screens_.playback().pointer.position = at;
-                   track_prototype_hover(at);
+                   playback_.pointer.position = at;
+                   track_hover(at);
                  },
-                 [&](const shell::events::CursorLeft&) { track_prototype_hover(std::nullopt); },
+                 [&](const shell::events::CursorLeft&) { track_hover(std::nullopt); },
                  [&](const shell::events::MouseWheelLines& lines) {
                    scroll({lines.dx * -kWheelLinePoints, lines.dy * -kWheelLinePoints});
                  },
                  [&](const shell::events::MouseWheelPixels& pixels) {
-                   const double s = std::max(scale_factor_, 0.1);
+                   const double s = std::max(context_.view.scale, 0.1);
                    scroll({static_cast<float>(-pixels.dx / s), static_cast<float>(-pixels.dy / s)});
                  },
                  [&](const shell::events::MouseInput& input) {
                    if (input.button != shell::MouseButton::left) return;
-                   screens_.playback().pointer.position = pointer;
-                   screens_.playback().pointer.pressed = input.pressed;
+                   playback_.pointer.position = pointer;
+                   playback_.pointer.pressed = input.pressed;
                    std::optional<domain::NodeId> hit;
-                   if (screens_.playback().screen) {
-                     if (auto found = screens_.playback().screen->hit_at_screen_point(session_.document(), pointer.x,
+                   if (playback_.screen) {
+                     if (auto found = playback_.screen->hit_at_screen_point(context_.session.document(), pointer.x,
                                                                                       pointer.y)) {
                        hit = found->target;
                      }
                    }
                    if (input.pressed) {
-                     if (hit) fire_prototype_trigger(domain::TriggerKind::Press, false, *hit);
+                     if (hit) fire_trigger(domain::TriggerKind::Press, false, *hit);
                      return;
                    }
-                   const std::optional<domain::NodeId> pressed = pressed_node(screens_.playback().runtime);
+                   const std::optional<domain::NodeId> pressed = pressed_node(playback_.runtime);
                    if (!pressed) return;
                    // A release that changes the screen (or lands elsewhere)
                    // is no click.
-                   const std::optional<Shown> before = shown_of(screens_.playback().runtime);
-                   fire_prototype_trigger(domain::TriggerKind::Press, true, *pressed);
-                   if (hit != pressed || shown_of(screens_.playback().runtime) != before) return;
-                   fire_prototype_trigger(domain::TriggerKind::Click, false, *pressed);
+                   const std::optional<Shown> before = shown_of(playback_.runtime);
+                   fire_trigger(domain::TriggerKind::Press, true, *pressed);
+                   if (hit != pressed || shown_of(playback_.runtime) != before) return;
+                   fire_trigger(domain::TriggerKind::Click, false, *pressed);
                  },
                  [](const auto&) {},
              },
@@ -165,29 +163,29 @@ void EditorWindow::prototype_window_event(const shell::WindowEvent& event) {
 
 // ------------------------------------------------------------ prototype mode
 
-protocol::Reply EditorWindow::set_prototype_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on) {
-  const protocol::Event::PrototypeMode current = std::get<protocol::Event::PrototypeMode>(inspector_key().value);
+protocol::Reply PrototypePlayer::set_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on) {
+  const protocol::Event::PrototypeMode current = std::get<protocol::Event::PrototypeMode>(host_.inspector_key().value);
   if (current.view != fingerprint || current.index != scene_index) {
     return protocol::Reply::refused("prototype mode view is stale");
   }
-  if (on == screens_.playback().running) return prototype_answer();
+  if (on == playback_.running) return answer();
   if (on) {
-    if (!session_.open_scene()) return protocol::Reply::refused("no active scene");
+    if (!context_.session.open_scene()) return protocol::Reply::refused("no active scene");
     const protocol::Reply started =
-        start_prototype(protocol::PrototypeScreen{protocol::PrototypeScreen::Scene{*session_.open_scene()}});
-    outbox_.post(inspector_key());
+        start(protocol::PrototypeScreen{protocol::PrototypeScreen::Scene{*context_.session.open_scene()}});
+    context_.outbox.post(host_.inspector_key());
     if (std::holds_alternative<protocol::Reply::Refused>(started.value)) return started;
     // The chrome started it: the window's clock drives it from now on.
-    screens_.playback().clock_anchor = window_now();
-    screens_.playback().last_tick = screens_.playback().clock_anchor;
-    restore_keyboard_focus();
+    playback_.clock_anchor = host_.window_now();
+    playback_.last_tick = playback_.clock_anchor;
+    host_.restore_keyboard_focus();
     return started;
   }
-  const protocol::Reply stopped = stop_prototype_request(screens_.playback().runtime.version());
-  outbox_.post(inspector_key());
+  const protocol::Reply stopped = stop_request(playback_.runtime.version());
+  context_.outbox.post(host_.inspector_key());
   if (std::holds_alternative<protocol::Reply::Refused>(stopped.value)) return stopped;
-  screens_.playback().last_tick.reset();
-  restore_keyboard_focus();
+  playback_.last_tick.reset();
+  host_.restore_keyboard_focus();
   return stopped;
 }
 
