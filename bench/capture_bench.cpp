@@ -138,7 +138,7 @@ struct Bench {
       b->editor->set_export_store(b->store);
       // The board draws no image: the image worker is never asked.
       auto workspace = must(infrastructure::storage::TemporaryAssetWorkspace::create(b->folder));
-      Testing::image_assets(*b->editor) = image_assets::ImageAssets::new_at(1, workspace, nullptr);
+      b->editor->images().assets() = image_assets::ImageAssets::new_at(1, workspace, nullptr);
       Testing::image_worker(*b->editor) = must(window::ImageWorker::start([](window::WorkerInbox<window::ImageJob> inbox) {
         while (inbox.next()) {
         }

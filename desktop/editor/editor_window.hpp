@@ -69,6 +69,7 @@
 #include "editor/events/user_event.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/frames/frame_times.hpp"
+#include "editor/images/image_desk.hpp"
 #include "editor/images/image_work.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/context_menu.hpp"
@@ -507,6 +508,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Prototype playback's requests, starts and stops, clock and pointer
   // (screens/prototype_player.hpp).
   [[nodiscard]] PrototypePlayer& prototype_player() { return player_; }
+  // The image store and what the view loads (images/image_desk.hpp).
+  [[nodiscard]] ImageDesk& images() { return images_; }
+  [[nodiscard]] const ImageDesk& images() const { return images_; }
   // An outcome that arrives after the welcome screen ended is dropped.
   void apply_welcome_outcome(WelcomeOutcome outcome);
   // The welcome band's intents, in order, behind the screen's gate.
@@ -735,23 +739,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
       const std::vector<application::documents::ProjectRoot>& roots);
   [[nodiscard]] std::optional<std::string> open_library_chooser(
       const std::vector<application::documents::ProjectRoot>& roots);
-  // The images the open scene draws, ascending.
-  [[nodiscard]] std::set<domain::AssetId> visible_image_assets() const;
-  // Keeps queued only what is visible (or a waiting export needs) and
-  // queues every visible image that is not loaded.
-  void request_visible_images(std::set<domain::AssetId> visible);
-  // Sends queued loads to the image worker until one is accepted.
-  void drain_image_requests() override;
-  void refresh_image_assets();
-  // Uploads decoded pixels, or holds them (within 384 MiB) until the GPU
-  // exists; the asset's status follows.
-  void admit_decoded_image(const domain::AssetId& id, application::images::DecodedImage image);
-  // Once the GPU exists: every held image admitted again, ascending.
-  void admit_held_images();
-  // Every image the document draws that its source reports missing is
-  // marked failed "asset is missing", so it is never sent to the worker.
-  void mark_missing_image_assets();
-  [[nodiscard]] const std::optional<image_assets::ImageAssets>& image_assets() const override { return image_assets_; }
   struct ImageTesting;
   friend struct ImageTesting;
 
@@ -1259,7 +1246,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                                      image_assets::ImportOutcome outcome);
   void finish_svg_import(image_assets::SvgOutcome outcome);
   void adopt_workspace(image_assets::WorkspaceOutcome outcome);
-  void finish_image_load(image_assets::LoadOutcome outcome);
   // Frame drawing (frame.cpp).
   [[nodiscard]] FrameResult draw_frame(const std::optional<gpu::Texture>& capture, Instant now);
   [[nodiscard]] FrameResult draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture);
@@ -1333,11 +1319,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // each kind with the ids the jobs carry, the image loads and held images.
   WorkHub work_;
   // Export, capture, images and preferences
-  std::optional<image_assets::ImageAssets> image_assets_;
-  // Where imported files' bytes go: the store's own workspace.
-  std::shared_ptr<const application::assets::AssetWorkspace> image_workspace_;
+  // The image store and the loads of what the view draws.
+  ImageDesk images_{session_, camera_, work_, screens_, gpu_};
   std::optional<ImagePickerRequest> image_picker_request_;
-  ExportDesk exports_{context_, work_, control_, *this, document_store_, asset_source_};
+  ExportDesk exports_{context_, work_, control_, images_, *this, document_store_, asset_source_};
   // What the export desk asks of the window besides the members it names.
   [[nodiscard]] Gpu* export_gpu() override { return gpu_.get(); }
   void show_export_toast(std::string text) override;

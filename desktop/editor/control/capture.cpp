@@ -27,6 +27,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/exports/export_desk.hpp"
+#include "editor/images/image_desk.hpp"
 #include "editor/exports/export_dependencies.hpp"
 #include "editor/window_error.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -176,8 +177,8 @@ std::expected<void, std::string> ExportDesk::framed_images_loading(const std::se
   std::vector<std::string> loading;
   for (const domain::AssetId& id : images) {
     if (resident.contains(id)) continue;
-    if (!host_.image_assets()) return std::unexpected(std::string("framed screenshot image workspace is unavailable"));
-    const image_assets::ImageAssetStatus status = host_.image_assets()->status(id);
+    if (!images_.assets()) return std::unexpected(std::string("framed screenshot image workspace is unavailable"));
+    const image_assets::ImageAssetStatus status = images_.assets()->status(id);
     if (const auto* failed = std::get_if<image_assets::ImageAssetStatus::Error>(&status.kind)) {
       return std::unexpected(fmt::format("framed screenshot image {} is unavailable: {}", id.to_string(),
                                          failed->error.message()));
@@ -189,7 +190,7 @@ std::expected<void, std::string> ExportDesk::framed_images_loading(const std::se
     loading.push_back(id.to_string());
   }
   if (loading.empty()) return {};
-  host_.drain_image_requests();
+  images_.drain();
   return std::unexpected(
       fmt::format("framed screenshot images are loading; retry the look: {}", fmt::join(loading, ", ")));
 }

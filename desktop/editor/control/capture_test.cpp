@@ -98,7 +98,7 @@ class WindowCaptures : public WindowGpuTest {
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
     Testing::camera(*window) = {{0, 0}, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0F};
-    Testing::image_assets(*window) = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+    window->images().assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
     auto worker = CaptureWorker::start([this, proxy = events_.proxy()](WorkerInbox<CaptureJob> inbox) {
       const ReadbackFinisher finish = finish_within(readback_deadline);
       while (auto job = inbox.next()) {
@@ -412,17 +412,17 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
     EXPECT_FALSE(Testing::pending_capture(*window).has_value());
     // The first is with the worker, the second waits in the window's queue.
     EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(
-        Testing::image_assets(*window)->status(images_[0]).kind));
+        window->images().assets()->status(images_[0]).kind));
     EXPECT_EQ(Testing::work(*window).image_requests(), (std::deque<domain::AssetId>{images_[1]}));
   }
   // A failed image refuses with its own text.
-  Testing::image_assets(*window)->mark_error(images_[0],
+  window->images().assets()->mark_error(images_[0],
                                       application::images::ImageAssetError{application::images::ImageAssetError::Missing{}});
   Asked failed = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(failed)), fmt::format("framed screenshot image {} is unavailable: asset is missing",
                                                images_[0].to_string()));
   // Without a store nothing can be loaded.
-  Testing::image_assets(*window).reset();
+  window->images().assets().reset();
   Asked no_store = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(no_store)), "framed screenshot image workspace is unavailable");
   Testing::image_worker(*window).reset();

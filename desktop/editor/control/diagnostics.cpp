@@ -140,14 +140,14 @@ DiagnosticsKey EditorWindow::diagnostics_key() const {
   key.styles = session_.document().styles().digest();
   key.theme = session_.document().active_theme_name();
   key.canvas = {camera_.viewport.x, camera_.viewport.y};
-  if (image_assets_) key.images = image_assets_->generation();
+  if (images_.assets()) key.images = images_.assets()->generation();
   return key;
 }
 
 Reply EditorWindow::diagnostics_report() {
   const DiagnosticsKey key = diagnostics_key();
   const auto failed = [this](const domain::AssetId& asset) {
-    return std::holds_alternative<image_assets::ImageAssetStatus::Error>(image_assets_->status(asset).kind);
+    return std::holds_alternative<image_assets::ImageAssetStatus::Error>(images_.assets()->status(asset).kind);
   };
   if (const Reply* kept = control_.kept_diagnostics(key, failed)) return *kept;
 
@@ -170,7 +170,7 @@ Reply EditorWindow::diagnostics_report() {
     }
     if (list.diagnostics.overflowed) rows.report.truncated = true;
     model_pass(session_.document(), *scene, rows);
-    if (!image_assets_) continue;
+    if (!images_.assets()) continue;
     for (const auto& entry : drawn->nodes()) {
       const domain::NodeId& id = entry.id;
       const domain::Node* node = drawn->node(id);

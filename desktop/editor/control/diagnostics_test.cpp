@@ -52,10 +52,10 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
   infrastructure::storage::testing::ScratchFolder folder;
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-  T::image_assets(*window) = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
-  T::image_assets(*window)->mark_error(
+  window->images().assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+  window->images().assets()->mark_error(
       failed, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
-  T::image_assets(*window)->mark_loading(loading);
+  window->images().assets()->mark_loading(loading);
 
   const std::uint64_t builds = window->control_desk().diagnostics_builds();
   const Reply first = window->diagnostics_report();
@@ -66,7 +66,7 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
   EXPECT_EQ(window->diagnostics_report(), first);
   EXPECT_EQ(window->control_desk().diagnostics_builds(), builds + 1);
   // The loading image failing too is a change the report sees.
-  T::image_assets(*window)->mark_error(
+  window->images().assets()->mark_error(
       loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
   EXPECT_EQ(rows_of(window->diagnostics_report()).rows.size(), 2U);
   EXPECT_EQ(window->control_desk().diagnostics_builds(), builds + 2);

@@ -389,8 +389,8 @@ Reply EditorWindow::asset_status(const domain::AssetId& asset) const {
   using A = protocol::AssetReadiness;
   using E = application::images::ImageAssetErrorCases;
   A readiness{A::Unloaded{}};
-  if (!image_assets_) return Reply{Reply::AssetStatus{asset, std::move(readiness)}};
-  const auto status = image_assets_->status(asset);
+  if (!images_.assets()) return Reply{Reply::AssetStatus{asset, std::move(readiness)}};
+  const auto status = images_.assets()->status(asset);
   const auto error_readiness = [](const application::images::ImageAssetError& error) -> A {
     return std::visit(
         [](const auto& cause) -> A {

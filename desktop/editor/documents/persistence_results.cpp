@@ -131,9 +131,9 @@ void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEve
   }
   if (*committed.result) {
     // The saved package goes in front of the packages images load from.
-    if (image_assets_) {
-      image_assets_->prepend_committed_package(std::move(*committed.result));
-      set_asset_source(image_assets_->loader());
+    if (images_.assets()) {
+      images_.assets()->prepend_committed_package(std::move(*committed.result));
+      set_asset_source(images_.assets()->loader());
     } else {
       set_asset_source(std::move(*committed.result));
     }

@@ -252,19 +252,18 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
   work_.workspace_generation() = pending.generation;
   work_.workspace_creating() = false;
   work_.workspace_failure().reset();
-  image_workspace_ = workspace;
-  image_assets_ = image_assets::ImageAssets::new_at(pending.generation, workspace, behind);
-  set_asset_source(image_assets_->loader());
+  images_.install(pending.generation, workspace, behind);
+  set_asset_source(images_.assets()->loader());
   work_.held_images() = {};
   work_.image_requests().clear();
-  mark_missing_image_assets();
+  images_.mark_missing();
   if (imported) {
     mark_dirty();
     reply = announce_import(warnings);
   } else {
     reply = project_context();
   }
-  refresh_image_assets();
+  images_.refresh();
   leave_welcome_after_reply(reply);
   answer(std::move(reply));
   return true;
@@ -278,17 +277,17 @@ void EditorWindow::leave_welcome_after_reply(const protocol::Reply& reply) {
 }
 
 void EditorWindow::rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
-  if (!image_assets_) {
+  if (!images_.assets()) {
     set_asset_source(std::move(source));
-    refresh_image_assets();
+    images_.refresh();
     return;
   }
-  work_.workspace_generation() = image_assets_->rotate(image_workspace_, std::move(source));
-  set_asset_source(image_assets_->loader());
+  work_.workspace_generation() = images_.assets()->rotate(images_.workspace(), std::move(source));
+  set_asset_source(images_.assets()->loader());
   work_.held_images() = {};
   work_.image_requests().clear();
-  mark_missing_image_assets();
-  refresh_image_assets();
+  images_.mark_missing();
+  images_.refresh();
 }
 
 protocol::Reply EditorWindow::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {

@@ -128,9 +128,9 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   EXPECT_EQ(road.window->revision(), revision + 1);
   EXPECT_FALSE(road.window->dirty());
   EXPECT_FALSE(road.window->screens().welcome()) << "a project reply ends the welcome screen";
-  ASSERT_TRUE(road.window->image_assets());
-  EXPECT_EQ(road.window->image_assets()->generation(), 2U);
-  EXPECT_TRUE(road.window->image_assets()->loader()->load(tiny_png_id())) << "the package's images load";
+  ASSERT_TRUE(road.window->images().assets());
+  EXPECT_EQ(road.window->images().assets()->generation(), 2U);
+  EXPECT_TRUE(road.window->images().assets()->loader()->load(tiny_png_id())) << "the package's images load";
   EXPECT_FALSE(road.window->pending_image_store());
 
   // A second open of a missing package answers the store's own text.
@@ -159,8 +159,8 @@ TEST(ProjectReplacement, AnImportedDocumentReplacesTheOpenOneDirtyWithItsReport)
   EXPECT_FALSE(project->locator) << "an import has no package yet";
   EXPECT_TRUE(road.window->dirty());
   EXPECT_FALSE(road.window->package());
-  ASSERT_TRUE(road.window->image_assets());
-  EXPECT_TRUE(road.window->image_assets()->loader()->load(tiny_png_id())) << "the imported image loads";
+  ASSERT_TRUE(road.window->images().assets());
+  EXPECT_TRUE(road.window->images().assets()->loader()->load(tiny_png_id())) << "the imported image loads";
   EXPECT_EQ(Testing::toast(*road.window).text(),
             std::optional<std::string>(fmt::format("Imported Board: {} notes", report->report.size())));
 }
@@ -174,8 +174,8 @@ TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
   ASSERT_NE(project, nullptr) << refusal_of(reply);
   EXPECT_EQ(project->name, "Fresh");
   EXPECT_EQ(road.window->document().scenes().front().name(), "Scene 1");
-  ASSERT_TRUE(road.window->image_assets());
-  EXPECT_EQ(road.window->image_assets()->generation(), 2U);
+  ASSERT_TRUE(road.window->images().assets());
+  EXPECT_EQ(road.window->images().assets()->generation(), 2U);
 }
 
 // While a person holds a gizmo handle "new" waits for it, before it asks

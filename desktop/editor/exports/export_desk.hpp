@@ -42,13 +42,10 @@ namespace florn::renderer {
 class Gpu;
 }  // namespace florn::renderer
 
-namespace florn::renderer::image_assets {
-class ImageAssets;
-}  // namespace florn::renderer::image_assets
-
 namespace florn::renderer::window {
 
 class ControlDesk;
+class ImageDesk;
 class WorkHub;
 struct EditorContext;
 
@@ -67,9 +64,6 @@ class ExportHost {
   [[nodiscard]] virtual Gpu* export_gpu() = 0;
   // Draws one frame of the window into `capture`.
   virtual void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) = 0;
-  [[nodiscard]] virtual const std::optional<image_assets::ImageAssets>& image_assets() const = 0;
-  // Sends queued image loads to the image worker.
-  virtual void drain_image_requests() = 0;
   // One edit of the document through the history: the refusal, or none.
   [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
   // The inspector's status line changed: the colour picker follows it.
@@ -87,10 +81,16 @@ class ExportHost {
 class ExportDesk {
  public:
   // `documents` and `assets` are the window's ports, read when used.
-  ExportDesk(EditorContext& context, WorkHub& work, ControlDesk& control, ExportHost& host,
+  ExportDesk(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, ExportHost& host,
              const std::shared_ptr<const application::documents::DocumentStore>& documents,
              const std::shared_ptr<const application::assets::AssetSource>& assets)
-      : context_(context), work_(work), control_(control), host_(host), documents_(documents), assets_(assets) {}
+      : context_(context),
+        work_(work),
+        control_(control),
+        images_(images),
+        host_(host),
+        documents_(documents),
+        assets_(assets) {}
   ExportDesk(const ExportDesk&) = delete;
   ExportDesk& operator=(const ExportDesk&) = delete;
 
@@ -192,6 +192,7 @@ class ExportDesk {
   EditorContext& context_;
   WorkHub& work_;
   ControlDesk& control_;
+  ImageDesk& images_;
   ExportHost& host_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   const std::shared_ptr<const application::assets::AssetSource>& assets_;

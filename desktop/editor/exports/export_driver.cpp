@@ -30,6 +30,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/exports/export_desk.hpp"
+#include "editor/images/image_desk.hpp"
 #include "editor/exports/export_dependencies.hpp"
 #include "editor/exports/export_roads.hpp"
 #include "editor/exports/pdf_effect_snapshots.hpp"
@@ -188,7 +189,7 @@ void ExportDesk::start_png_export(const protocol::PngExport& png,
   if (!host_.export_gpu()) return refuse("no GPU surface is available for export");
   if (!work_.export_worker()) return refuse("the export worker is unavailable");
   if (!store_) return refuse("the PNG export store is unavailable");
-  if (!host_.image_assets() || !work_.image_worker()) return refuse("the image asset workspace is unavailable");
+  if (!images_.assets() || !work_.image_worker()) return refuse("the image asset workspace is unavailable");
   if (request.claim->state() == ClaimState::Withdrawn) return;
   if (auto prepared = prepare_export(context_.session.document(), clean_target(png.target), png.width, png.height); !prepared) {
     return refuse(prepared.error().message());
@@ -308,9 +309,9 @@ void ExportDesk::continue_pending_export() {
     work_.export_images().clear();
     finish_pending_export(std::move(pending), protocol::Reply::refused(std::move(text)), false);
   };
-  if (host_.image_assets()) {
+  if (images_.assets()) {
     for (const domain::AssetId& id : pending.dependencies) {
-      const auto status = host_.image_assets()->status(id);
+      const auto status = images_.assets()->status(id);
       if (const auto* failed = std::get_if<image_assets::ImageAssetStatus::Error>(&status.kind)) {
         return fail(fmt::format("image asset {} is unavailable: {}", id.to_string(), failed->error.message()));
       }
@@ -326,7 +327,7 @@ void ExportDesk::continue_pending_export() {
   }
   if (pending.ready.size() < pending.dependencies.size()) {
     work_.pending_export() = std::move(pending);
-    host_.drain_image_requests();
+    images_.drain();
     return;
   }
   work_.export_images().clear();
@@ -424,7 +425,7 @@ std::expected<ExportJob::Pdf, std::string> ExportDesk::render_pdf_effects(const 
   if (!store_) return std::unexpected(std::string("PDF export store unavailable"));
   // The loader reads the workspace's images first, then the package's.
   std::shared_ptr<const application::assets::AssetSource> assets =
-      host_.image_assets() ? host_.image_assets()->loader() : assets_;
+      images_.assets() ? images_.assets()->loader() : assets_;
   return ExportJob::Pdf{std::move(effects),   png.destination,   *pending.document, store_,
                         pending.request.claim, pending.operation, pending.context,   page,
                         std::move(assets),    png.overwrite};

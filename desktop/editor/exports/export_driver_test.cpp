@@ -293,7 +293,7 @@ class WindowRasterExports : public WindowExports {
     Testing::install_gpu(*window_, std::move(*made));
     auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
     ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-    Testing::image_assets(*window_) = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+    window_->images().assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
     // The export draws no image, so the image worker is never asked.
     auto images = ImageWorker::start([](WorkerInbox<ImageJob> inbox) {
       while (inbox.next()) {

@@ -106,7 +106,7 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
   if (frame_times_.frames == frames_before) return;
   // The first whole picture of a replaced document: the memory its reading
   // freed goes back.
-  (void)work_.release_heap_if_done(first_frame_of_document_ || (image_assets_ && image_assets_->loading()));
+  (void)work_.release_heap_if_done(first_frame_of_document_ || (images_.assets() && images_.assets()->loading()));
   const double present = gpu_->drawable_wait();
   frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
 }
@@ -147,7 +147,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
                                            0.0F};
 
   if (playing != nullptr) {
-    refresh_image_assets();
+    images_.refresh();
     if (!gpu_) return report;
     selection::OverlayStack stack;
     stack.layers[5] = toast_.overlay_with_context(view, layout, agent_desk_.composer().thread_open, palette, frame_measure_width);
@@ -198,10 +198,10 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   const bool drawn = outcome.has_value();
   FrameResult result = settle_frame(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
   if (drawn && flat) {
-    request_visible_images(gpu_->needed_assets());
-    drain_image_requests();
+    images_.request_visible(gpu_->needed_assets());
+    images_.drain();
   } else if (drawn) {
-    refresh_image_assets();
+    images_.refresh();
   }
   return result;
 }

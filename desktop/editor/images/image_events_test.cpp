@@ -72,7 +72,7 @@ class ImageEventsTest : public ::testing::Test {
     Access::workspace_creating(*window_) = true;
     window_->handle_image_event(
         image_assets::WorkspaceOutcome{image_project_context(window_->operation_context()), 1, workspace_});
-    ASSERT_TRUE(window_->image_assets().has_value());
+    ASSERT_TRUE(window_->images().assets().has_value());
   }
 
   std::shared_ptr<const application::assets::AssetWorkspace> make_workspace() {
@@ -193,7 +193,7 @@ TEST_F(ImageEventsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {
   // Held until the GPU exists, and ready meanwhile.
   EXPECT_EQ(Access::held(*window_).total, 24U);
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(
-      window_->image_assets()->status(image->asset).kind));
+      window_->images().assets()->status(image->asset).kind));
 }
 
 TEST_F(ImageEventsTest, APlacementWhoseToolChangedIsRefusedAsStale) {
@@ -229,7 +229,7 @@ TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
   window_ = EditorWindow::create(WindowConfig{}, std::move(document));
 
   make_images_ready();
-  const auto status = [&](const domain::AssetId& id) { return window_->image_assets()->status(id); };
+  const auto status = [&](const domain::AssetId& id) { return window_->images().assets()->status(id); };
   using application::images::ImageAssetError;
   EXPECT_EQ(status(absent), (image_assets::ImageAssetStatus{image_assets::ImageAssetStatus::Error{
                                 ImageAssetError{ImageAssetError::Missing{}}}}));
@@ -270,7 +270,7 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
     document.add_scene(std::move(scene));
     return document;
   };
-  const auto status = [&](const domain::AssetId& asset) { return window_->image_assets()->status(asset).kind; };
+  const auto status = [&](const domain::AssetId& asset) { return window_->images().assets()->status(asset).kind; };
 
   // Installed: the frame waits while the image is read, and asks for it.
   ASSERT_TRUE(window_->replace_document(with_image(*stored), std::nullopt, workspace_).has_value());
@@ -359,7 +359,7 @@ class VisibleImagesTest : public ImageEventsTest {
     Access::workspace_creating(*window_) = true;
     window_->handle_image_event(
         image_assets::WorkspaceOutcome{image_project_context(window_->operation_context()), 1, workspace_});
-    ASSERT_TRUE(window_->image_assets().has_value());
+    ASSERT_TRUE(window_->images().assets().has_value());
   }
 
   void TearDown() override {
@@ -367,7 +367,7 @@ class VisibleImagesTest : public ImageEventsTest {
     for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
-  image_assets::ImageAssetStatus status(int i) const { return window_->image_assets()->status(ids_[i]); }
+  image_assets::ImageAssetStatus status(int i) const { return window_->images().assets()->status(ids_[i]); }
 
   Asked import(bool svg, std::optional<protocol::ProjectVersion> version, std::uint64_t index = 0) {
     protocol::ImageImport import;
@@ -404,7 +404,7 @@ class VisibleImagesTest : public ImageEventsTest {
 
 TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt) {
   hold_image_worker();
-  EXPECT_EQ(window_->visible_image_assets(), (std::set<domain::AssetId>{ids_[0], ids_[1], ids_[2]}));
+  EXPECT_EQ(window_->images().visible(), (std::set<domain::AssetId>{ids_[0], ids_[1], ids_[2]}));
   // One load with the worker, the other two waiting here; the far image
   // is never asked for.
   const auto loading = [&] {
@@ -420,11 +420,11 @@ TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt)
   const domain::AssetId kept = Access::requests(*window_).back();
   Access::export_images(*window_) = {kept};
   Access::camera(*window_).center = {-5000, 0};
-  window_->refresh_image_assets();
+  window_->images().refresh();
   EXPECT_EQ(Access::requests(*window_), (std::deque<domain::AssetId>{kept}));
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(3).kind));
   Access::export_images(*window_).clear();
-  window_->refresh_image_assets();
+  window_->images().refresh();
   EXPECT_TRUE(Access::requests(*window_).empty());
 }
 
@@ -442,8 +442,8 @@ TEST_F(VisibleImagesTest, AnOpen3dScenesImageNodesAreNeverRequested) {
   ASSERT_EQ(window_->open_scene(), space);
   Access::camera(*window_) = camera::Camera2d{{25, 5}, {200, 100}, 1.0F};
   hold_image_worker();
-  window_->refresh_image_assets();
-  EXPECT_EQ(window_->visible_image_assets(), std::set<domain::AssetId>{});
+  window_->images().refresh();
+  EXPECT_EQ(window_->images().visible(), std::set<domain::AssetId>{});
   EXPECT_TRUE(Access::requests(*window_).empty());
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -475,8 +475,8 @@ TEST_F(VisibleImagesTest, TheImagesOfA2dSceneAMeshSamplesAreRequestedWithThe3dSc
   ASSERT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
   EditorWindow::Testing::open_scene(*window_, space);
   hold_image_worker();
-  window_->refresh_image_assets();
-  EXPECT_EQ(window_->visible_image_assets(), (std::set<domain::AssetId>{ids_[0], ids_[1]}));
+  window_->images().refresh();
+  EXPECT_EQ(window_->images().visible(), (std::set<domain::AssetId>{ids_[0], ids_[1]}));
   int asked = static_cast<int>(Access::requests(*window_).size());
   for (int i = 0; i < 2; ++i) asked += std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(i).kind);
   EXPECT_EQ(asked, 2);
@@ -487,7 +487,7 @@ TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneD
   hold_image_worker();
   Access::image_worker(*window_).reset();
   ASSERT_EQ(Access::requests(*window_).size(), 2U);
-  window_->drain_image_requests();
+  window_->images().drain();
   EXPECT_TRUE(Access::requests(*window_).empty());
   int failed = 0;
   for (int i = 0; i < 3; ++i) {
@@ -513,7 +513,7 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
     auto decoded = application::images::DecodedImage::new_rgba8_srgb(
         1, 1, application::images::PixelBuffer::copy_of(std::vector<std::uint8_t>{1, 2, 3, 255}));
     ASSERT_TRUE(decoded.has_value());
-    window_->admit_decoded_image(ids_[i], std::move(*decoded));
+    window_->images().admit(ids_[i], std::move(*decoded));
   }
   Access::requests(*window_).clear();
   const std::set<domain::AssetId> shown{ids_[0], ids_[1], ids_[2]};
@@ -521,13 +521,13 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
   const auto ready = [&](int i) {
     return std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(i).kind);
   };
-  window_->refresh_image_assets();
+  window_->images().refresh();
   EXPECT_TRUE(Access::requests(*window_).empty()) << "a ready image was asked for with no window lacking it";
 
   // The worker's queue holds a load already: each drain puts the first
   // back, still ready.
   window_->screens().present() = std::make_unique<PresentWindow>();
-  window_->refresh_image_assets();
+  window_->images().refresh();
   EXPECT_EQ(Access::requests(*window_), in_order);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(ready(i)) << i;
 
@@ -535,22 +535,22 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
   // without it, not asked for again; the others fail with the worker gone.
   using application::images::ImageAssetError;
   window_->handle_image_event(image_assets::LoadOutcome{
-      window_->image_assets()->generation(), ids_[0], std::unexpected(ImageAssetError{ImageAssetError::Read{"gone"}})});
+      window_->images().assets()->generation(), ids_[0], std::unexpected(ImageAssetError{ImageAssetError::Read{"gone"}})});
   EXPECT_TRUE(ready(0));
   EXPECT_FALSE(window_->screens().present()->images.lacks(ids_[0]));
   Access::image_worker(*window_).reset();
-  window_->refresh_image_assets();
+  window_->images().refresh();
   EXPECT_TRUE(Access::requests(*window_).empty());
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(ready(i)) << i;
     EXPECT_FALSE(window_->screens().present()->images.lacks(ids_[i])) << i;
   }
-  window_->refresh_image_assets();
+  window_->images().refresh();
   EXPECT_TRUE(Access::requests(*window_).empty());
 
   // A Present window opened again lacks them all.
   window_->screens().present() = std::make_unique<PresentWindow>();
-  window_->request_visible_images(window_->visible_image_assets());
+  window_->images().request_visible(window_->images().visible());
   EXPECT_EQ(Access::requests(*window_), in_order);
   window_->screens().present().reset();
 
@@ -558,7 +558,7 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
   // with the worker gone, that read fails for the store.
   Access::requests(*window_) = {ids_[1]};
   Access::export_images(*window_) = {ids_[1]};
-  window_->drain_image_requests();
+  window_->images().drain();
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Error>(status(1).kind));
   EXPECT_TRUE(ready(0) && ready(2));
 }

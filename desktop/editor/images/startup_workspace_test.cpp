@@ -45,14 +45,14 @@ TEST(StartupWorkspace, ArrivingAfterAWelcomeOpenItServesTheOpenedDocument) {
   // A workspace of another generation is still nobody's.
   auto startup = workspace_in(folder.path());
   window->handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 2, startup});
-  EXPECT_FALSE(window->image_assets().has_value());
+  EXPECT_FALSE(window->images().assets().has_value());
   EXPECT_TRUE(Access::workspace_creating(*window));
 
   window->handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 1, startup});
-  ASSERT_TRUE(window->image_assets().has_value());
+  ASSERT_TRUE(window->images().assets().has_value());
   EXPECT_FALSE(Access::workspace_creating(*window));
   // Imports land in the new workspace; the opened package still reads.
-  const auto read = window->image_assets()->loader()->load_bounded(*asset, 1024);
+  const auto read = window->images().assets()->loader()->load_bounded(*asset, 1024);
   ASSERT_TRUE(read.has_value()) << read.error().message();
   EXPECT_EQ(*read, bytes);
 }

@@ -192,16 +192,16 @@ bool EditorWindow::frame_waits_for_images(Instant now) {
     return false;
   };
   if (!first_frame_of_document_) return done();
-  if (!image_assets_ || !work_.image_worker() || screens_.present() || screens_.playback().running ||
+  if (!images_.assets() || !work_.image_worker() || screens_.present() || screens_.playback().running ||
       screens_.kind() != ScreenKind::None) {
     return done();
   }
   if (image_frame_waiting_since_ && now - *image_frame_waiting_since_ >= kImageFrameLimit) return done();
-  const std::set<domain::AssetId> shown = visible_image_assets();
-  request_visible_images(shown);
-  drain_image_requests();
+  const std::set<domain::AssetId> shown = images_.visible();
+  images_.request_visible(shown);
+  images_.drain();
   const bool loading = std::ranges::any_of(shown, [this](const domain::AssetId& id) {
-    const auto& kind = image_assets_->status(id).kind;
+    const auto& kind = images_.assets()->status(id).kind;
     return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(kind) ||
            (std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(kind) &&
             std::ranges::find(work_.image_requests(), id) != work_.image_requests().end());

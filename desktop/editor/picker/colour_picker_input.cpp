@@ -131,20 +131,20 @@ bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
     refuse("ImportPathNotApprovedOrUnavailable");
     return true;
   }
-  if (!image_assets_ || !work_.image_worker()) {
+  if (!images_.assets() || !work_.image_worker()) {
     refuse("image workspace unavailable");
     return true;
   }
   const OperationContext context = operation_context();
-  image_assets::ImportJob job{located->root, located->relative, image_workspace_, image_project_context(context),
-                              image_assets_->generation()};
+  image_assets::ImportJob job{located->root, located->relative, images_.workspace(), image_project_context(context),
+                              images_.assets()->generation()};
   auto submitted = work_.submit(ImageJob{std::move(job)});
   if (!submitted) {
     refuse(raster_import_queue_error(submitted.error().reason));
     return true;
   }
   local_image_placement_ =
-      LocalImagePlacement{session.selected, event.token, context, image_assets_->generation(), 0, session_.open_scene()};
+      LocalImagePlacement{session.selected, event.token, context, images_.assets()->generation(), 0, session_.open_scene()};
   return true;
 }
 
@@ -155,15 +155,15 @@ void EditorWindow::finish_picker_image(image_assets::ImportOutcome outcome) {
                      image_project_context(placement.context) == outcome.context &&
                      placement.generation == outcome.generation && placement.scene == session_.open_scene() &&
                      colour_picker_ && colour_picker_->awaiting_image == placement.token &&
-                     colour_picker_->selected == placement.targets && image_assets_;
+                     colour_picker_->selected == placement.targets && images_.assets();
   if (!holds) return;
-  auto admitted = image_assets_->admit_import(image_project_context(placement.context), std::move(outcome));
+  auto admitted = images_.assets()->admit_import(image_project_context(placement.context), std::move(outcome));
   auto* current = std::get_if<image_assets::ImportOutcome>(&admitted);
   if (current == nullptr) return refuse_colour_picker_image("stale image workspace generation");
   if (!current->imported) return refuse_colour_picker_image(current->imported.error().message());
   image_assets::ImportedImage& imported = *current->imported;
   const domain::AssetId asset = imported.id;
-  admit_decoded_image(asset, std::move(imported.image));
+  images_.admit(asset, std::move(imported.image));
   apply_colour_picker_image(asset);
 }
 

@@ -226,7 +226,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   Images::workspace_creating(*window) = true;
   window->handle_image_event(
       image_assets::WorkspaceOutcome{image_project_context(window->operation_context()), 1, *workspace});
-  ASSERT_TRUE(window->image_assets().has_value());
+  ASSERT_TRUE(window->images().assets().has_value());
   Picker::set_proxy(*window, events.proxy());
   const std::string photo = (project / "photo.png").string();
   // The worker's next result (panel answers posted meanwhile are skipped).
@@ -276,7 +276,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   ASSERT_TRUE(image->asset.has_value());
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(
-      window->image_assets()->status(*image->asset).kind));
+      window->images().assets()->status(*image->asset).kind));
   ASSERT_TRUE(window->colour_picker().has_value());
   EXPECT_EQ(picker().paint(), fill()[1]);
   EXPECT_FALSE(Picker::session(*window)->awaiting_image.has_value());

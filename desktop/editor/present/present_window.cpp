@@ -147,14 +147,14 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
   screens_.present() = std::move(state);
 
   // 10. Images that failed before get another chance.
-  if (image_assets_) {
-    for (const domain::AssetId& id : visible_image_assets()) {
-      if (std::holds_alternative<image_assets::ImageAssetStatus::Error>(image_assets_->status(id).kind)) {
-        image_assets_->unload(id);
+  if (images_.assets()) {
+    for (const domain::AssetId& id : images_.visible()) {
+      if (std::holds_alternative<image_assets::ImageAssetStatus::Error>(images_.assets()->status(id).kind)) {
+        images_.assets()->unload(id);
       }
     }
   }
-  refresh_image_assets();
+  images_.refresh();
 
   // 11.
   screens_.playback().last_tick = Clock::now();
@@ -384,8 +384,8 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   Gpu& renderer = *state->gpu;
   shell::Window& native = *state->window;
   screens_.present() = std::move(state);
-  request_visible_images(visible_image_assets());
-  drain_image_requests();
+  images_.request_visible(images_.visible());
+  images_.drain();
 
   // 11.
   if (outcome) return;

@@ -67,7 +67,6 @@ struct EditorWindow::Testing {
   static void begin_fit(EditorWindow& w) { w.screens_.fit().emplace(); }
   static void end_fit(EditorWindow& w) { w.screens_.fit().reset(); }
   static void install_gpu(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
-  static std::optional<image_assets::ImageAssets>& image_assets(EditorWindow& w) { return w.image_assets_; }
   static std::unique_ptr<Gpu>& gpu(EditorWindow& w) { return w.gpu_; }
   static WorkHub& work(EditorWindow& w) { return w.work_; }
   static DocumentSession& session(EditorWindow& w) { return w.session_; }

@@ -1,0 +1,86 @@
+#pragma once
+// `ImageDesk`: the editor's image store and what it loads. It holds the
+// document's image assets (`ImageAssets`) and the workspace imported files'
+// bytes go to, tells which images the view draws, queues the ones not
+// loaded and hands them to the image worker one at a time, admits decoded
+// images to the editor's device (held within a budget while there is none)
+// and to the Present window's, and marks the document's images its source
+// lacks. The queue, the held images and the export's images are the work
+// hub's; the playing screen and the Present window are the screens'.
+
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "application/assets/asset_source.hpp"
+#include "domain/scene/asset_id.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
+
+namespace florn::renderer {
+class Gpu;
+}  // namespace florn::renderer
+
+namespace florn::renderer::camera {
+struct Camera2d;
+}  // namespace florn::renderer::camera
+
+namespace florn::renderer::window {
+
+class DocumentSession;
+class Screens;
+class WorkHub;
+
+class ImageDesk {
+ public:
+  // `gpu` is the editor's own device, empty until it exists.
+  ImageDesk(const DocumentSession& session, const camera::Camera2d& camera, WorkHub& work, Screens& screens,
+            const std::unique_ptr<Gpu>& gpu)
+      : session_(session), camera_(camera), work_(work), screens_(screens), gpu_(gpu) {}
+  ImageDesk(const ImageDesk&) = delete;
+  ImageDesk& operator=(const ImageDesk&) = delete;
+
+  // The image store; none until a workspace was adopted.
+  [[nodiscard]] std::optional<image_assets::ImageAssets>& assets() { return assets_; }
+  [[nodiscard]] const std::optional<image_assets::ImageAssets>& assets() const { return assets_; }
+  // Where imported files' bytes go: the store's own workspace.
+  [[nodiscard]] const std::shared_ptr<const application::assets::AssetWorkspace>& workspace() const {
+    return workspace_;
+  }
+  // A new store at `generation` over `workspace`, reading `behind` after it.
+  void install(
+      std::uint64_t generation, std::shared_ptr<const application::assets::AssetWorkspace> workspace,
+      std::shared_ptr<const application::assets::AssetSource> behind);
+
+  // The images the open scene draws (or the playing screen), ascending.
+  [[nodiscard]] std::set<domain::AssetId> visible() const;
+  // Keeps queued only what is visible (or a waiting export needs) and
+  // queues every visible image that is not loaded.
+  void request_visible(std::set<domain::AssetId> visible);
+  // Sends queued loads to the image worker until one is accepted.
+  void drain();
+  // Queues what the view draws and starts its loads.
+  void refresh();
+  // Uploads decoded pixels, or holds them (within 384 MiB) until the GPU
+  // exists; the asset's status follows.
+  void admit(const domain::AssetId& id, application::images::DecodedImage image);
+  // Once the GPU exists: every held image admitted again, ascending.
+  void admit_held();
+  // Every image the document draws that its source reports missing is
+  // marked failed "asset is missing", so it is never sent to the worker.
+  void mark_missing();
+  // The image worker's load: admitted (or read again for the Present window
+  // alone), and counted ready for a preparing export that waits for it.
+  // False for a load of another store generation, which is dropped.
+  bool finish_load(image_assets::LoadOutcome outcome);
+
+ private:
+  const DocumentSession& session_;
+  const camera::Camera2d& camera_;
+  WorkHub& work_;
+  Screens& screens_;
+  const std::unique_ptr<Gpu>& gpu_;
+  std::optional<image_assets::ImageAssets> assets_;
+  std::shared_ptr<const application::assets::AssetWorkspace> workspace_;
+};
+
+}  // namespace florn::renderer::window
