@@ -3,24 +3,21 @@
 // stale placement or an unapproved path; a placement that completes as one
 // gesture and selects its node; a placement whose tool changed before the
 // result arrived; loads of the open scene's images before the GPU exists;
-// a ready image read again for a Present window that lacks it.
+// an import's refusals in their order. What the view loads is tested on the
+// image desk alone (image_desk_test.cpp).
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
-#include <limits>
 #include <thread>
 
 #include "application/raster/pure_png_decoder.hpp"
 #include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
-#include "domain/scene/mesh.hpp"
 #include "editor/editor_window.hpp"
-#include "editor/present/present_window.hpp"
 #include "editor/testing/image_testing.hpp"
 #include "editor/testing/picker_testing.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -305,7 +302,7 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
   EXPECT_FALSE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*other)));
 }
 
-// ------------------------------------------------ visible images, imports
+// ------------------------------------------------------------- imports
 
 using testing::Asked;
 using testing::refusal;
@@ -320,8 +317,8 @@ std::vector<std::uint8_t> grey_png(std::uint8_t grey) {
   return application::raster::testing::write_png(spec);
 }
 
-// Four stored images: three side by side at the origin, one far away.
-class VisibleImagesTest : public ImageEventsTest {
+// Four stored images in the open scene; an image worker that takes no job.
+class ImageImportTest : public ImageEventsTest {
  protected:
   void SetUp() override {
     ImageEventsTest::SetUp();
@@ -367,8 +364,6 @@ class VisibleImagesTest : public ImageEventsTest {
     for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
-  image_assets::ImageAssetStatus status(int i) const { return window_->images().assets()->status(ids_[i]); }
-
   Asked import(bool svg, std::optional<protocol::ProjectVersion> version, std::uint64_t index = 0) {
     protocol::ImageImport import;
     import.root = store_->roots().front().id;
@@ -383,187 +378,12 @@ class VisibleImagesTest : public ImageEventsTest {
     return Asked{std::move(answer), claim};
   }
 
-  // A 2D scene holding the stored images `which`, 20 apart along x.
-  domain::Scene scene_of_images(std::initializer_list<int> which) const {
-    domain::Scene flat = domain::layout::testing::empty_scene();
-    for (const int i : which) {
-      domain::Image image;
-      image.asset = ids_[i];
-      image.size = {10, 10};
-      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
-      node.transform.translation = {20.0F * static_cast<float>(i), 0, 0};
-      domain::layout::testing::add(flat, flat.root(), std::move(node));
-    }
-    return flat;
-  }
-
   std::array<domain::AssetId, 4> ids_;
   std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
   bool held_ = false;
 };
 
-TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt) {
-  hold_image_worker();
-  EXPECT_EQ(window_->images().visible(), (std::set<domain::AssetId>{ids_[0], ids_[1], ids_[2]}));
-  // One load with the worker, the other two waiting here; the far image
-  // is never asked for.
-  const auto loading = [&] {
-    int n = 0;
-    for (int i = 0; i < 3; ++i) n += std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(i).kind);
-    return n;
-  };
-  EXPECT_EQ(loading(), 1);
-  EXPECT_EQ(Access::requests(*window_).size(), 2U);
-  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(3).kind));
-
-  // Panned away: the queued ones go, unless an export still needs one.
-  const domain::AssetId kept = Access::requests(*window_).back();
-  Access::export_images(*window_) = {kept};
-  Access::camera(*window_).center = {-5000, 0};
-  window_->images().refresh();
-  EXPECT_EQ(Access::requests(*window_), (std::deque<domain::AssetId>{kept}));
-  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(3).kind));
-  Access::export_images(*window_).clear();
-  window_->images().refresh();
-  EXPECT_TRUE(Access::requests(*window_).empty());
-}
-
-// A 3D scene's frame draws its meshes, never the image nodes it holds: with
-// one open nothing is visible and nothing is asked of the worker, even with
-// the 2D camera right over where those nodes lie.
-TEST_F(VisibleImagesTest, AnOpen3dScenesImageNodesAreNeverRequested) {
-  const domain::Scene flat = scene_of_images({0, 1, 2});
-  domain::Document document = domain::Document::untitled();
-  const domain::SceneId space = document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD,
-                                                                 flat.camera(), flat.prototype_device(), flat.root(),
-                                                                 flat.nodes()));
-  window_ = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  ASSERT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
-  ASSERT_EQ(window_->open_scene(), space);
-  Access::camera(*window_) = camera::Camera2d{{25, 5}, {200, 100}, 1.0F};
-  hold_image_worker();
-  window_->images().refresh();
-  EXPECT_EQ(window_->images().visible(), std::set<domain::AssetId>{});
-  EXPECT_TRUE(Access::requests(*window_).empty());
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(i).kind));
-  }
-}
-
-// A mesh whose material samples a 2D scene draws that scene's images, so
-// with the 3D scene open they are asked for like any visible image; the
-// images of a 2D scene nothing samples are not.
-TEST_F(VisibleImagesTest, TheImagesOfA2dSceneAMeshSamplesAreRequestedWithThe3dSceneOpen) {
-  domain::Scene sampled = scene_of_images({0, 1});
-  domain::Scene unsampled = scene_of_images({2});
-  const domain::Scene flat = domain::layout::testing::empty_scene();
-  domain::Scene space_scene(flat.id(), "Space", domain::SceneKind::ThreeD, flat.camera(), flat.prototype_device(),
-                            flat.root(), flat.nodes());
-  for (const bool textured : {true, false}) {
-    domain::Mesh mesh;
-    mesh.source.kind = domain::MeshSource::Box{{1, 1, 1}};
-    if (textured) mesh.material.base_color_texture.kind = domain::TextureSource::Scene{sampled.id(), std::nullopt};
-    ASSERT_TRUE(space_scene.insert(space_scene.root(), domain::layout::testing::make_node(domain::NodeData{mesh}),
-                                   std::numeric_limits<std::uint64_t>::max()));
-  }
-  domain::Document document = domain::Document::untitled();
-  const domain::SceneId space = document.add_scene(std::move(space_scene));
-  document.add_scene(std::move(sampled));
-  document.add_scene(std::move(unsampled));
-  window_ = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  ASSERT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
-  EditorWindow::Testing::open_scene(*window_, space);
-  hold_image_worker();
-  window_->images().refresh();
-  EXPECT_EQ(window_->images().visible(), (std::set<domain::AssetId>{ids_[0], ids_[1]}));
-  int asked = static_cast<int>(Access::requests(*window_).size());
-  for (int i = 0; i < 2; ++i) asked += std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(i).kind);
-  EXPECT_EQ(asked, 2);
-  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(2).kind));
-}
-
-TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneDrain) {
-  hold_image_worker();
-  Access::image_worker(*window_).reset();
-  ASSERT_EQ(Access::requests(*window_).size(), 2U);
-  window_->images().drain();
-  EXPECT_TRUE(Access::requests(*window_).empty());
-  int failed = 0;
-  for (int i = 0; i < 3; ++i) {
-    const image_assets::ImageAssetStatus seen = status(i);
-    const auto* error = std::get_if<image_assets::ImageAssetStatus::Error>(&seen.kind);
-    if (error == nullptr) continue;
-    ++failed;
-    EXPECT_EQ(error->error.message(), "asset could not be read: the image worker is unavailable");
-  }
-  EXPECT_EQ(failed, 2);
-}
-
-// The Present window's renderer is handed what it shows from a fresh read:
-// an image already ready for the editor's own device is asked for again
-// while that window lacks it, without its status moving (a full worker
-// queue keeps it ready and first in line), and what fails for that window
-// fails for it alone, never to be asked again; a window opened again lacks
-// it once more. Without a Present window a ready image is asked for only
-// by a waiting export.
-TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeepsItsStatus) {
-  hold_image_worker();
-  for (int i = 0; i < 3; ++i) {
-    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
-        1, 1, application::images::PixelBuffer::copy_of(std::vector<std::uint8_t>{1, 2, 3, 255}));
-    ASSERT_TRUE(decoded.has_value());
-    window_->images().admit(ids_[i], std::move(*decoded));
-  }
-  Access::requests(*window_).clear();
-  const std::set<domain::AssetId> shown{ids_[0], ids_[1], ids_[2]};
-  const std::deque<domain::AssetId> in_order(shown.begin(), shown.end());
-  const auto ready = [&](int i) {
-    return std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(i).kind);
-  };
-  window_->images().refresh();
-  EXPECT_TRUE(Access::requests(*window_).empty()) << "a ready image was asked for with no window lacking it";
-
-  // The worker's queue holds a load already: each drain puts the first
-  // back, still ready.
-  window_->screens().present() = std::make_unique<PresentWindow>();
-  window_->images().refresh();
-  EXPECT_EQ(Access::requests(*window_), in_order);
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ready(i)) << i;
-
-  // A failed read leaves the image ready for the editor and Present
-  // without it, not asked for again; the others fail with the worker gone.
-  using application::images::ImageAssetError;
-  window_->handle_image_event(image_assets::LoadOutcome{
-      window_->images().assets()->generation(), ids_[0], std::unexpected(ImageAssetError{ImageAssetError::Read{"gone"}})});
-  EXPECT_TRUE(ready(0));
-  EXPECT_FALSE(window_->screens().present()->images.lacks(ids_[0]));
-  Access::image_worker(*window_).reset();
-  window_->images().refresh();
-  EXPECT_TRUE(Access::requests(*window_).empty());
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(ready(i)) << i;
-    EXPECT_FALSE(window_->screens().present()->images.lacks(ids_[i])) << i;
-  }
-  window_->images().refresh();
-  EXPECT_TRUE(Access::requests(*window_).empty());
-
-  // A Present window opened again lacks them all.
-  window_->screens().present() = std::make_unique<PresentWindow>();
-  window_->images().request_visible(window_->images().visible());
-  EXPECT_EQ(Access::requests(*window_), in_order);
-  window_->screens().present().reset();
-
-  // A waiting export has a ready image read again as any load, for itself:
-  // with the worker gone, that read fails for the store.
-  Access::requests(*window_) = {ids_[1]};
-  Access::export_images(*window_) = {ids_[1]};
-  window_->images().drain();
-  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Error>(status(1).kind));
-  EXPECT_TRUE(ready(0) && ready(2));
-}
-
-TEST_F(VisibleImagesTest, ImportRefusalsComeInTheirOrderWithTheWorkersTexts) {
+TEST_F(ImageImportTest, ImportRefusalsComeInTheirOrderWithTheWorkersTexts) {
   hold_image_worker();
   const protocol::ProjectVersion version = window_->project_version();
   // A load waits in the worker's queue.

@@ -1,6 +1,6 @@
 #pragma once
-// Test access to the image work of an `EditorWindow`: the workspace the run
-// asks for at start, the pending import and the image worker's slot.
+// Test access to the image imports of an `EditorWindow`: the workspace the
+// run asks for at start, the pending import and the image worker's slot.
 
 #include <memory>
 #include <optional>
@@ -17,8 +17,6 @@ struct EditorWindow::ImageTesting {
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
   static const HeldImages& held(const EditorWindow& w) { return w.work_.held_images(); }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
-  static std::deque<domain::AssetId>& requests(EditorWindow& w) { return w.work_.image_requests(); }
-  static std::set<domain::AssetId>& export_images(EditorWindow& w) { return w.work_.export_images(); }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
 };
 

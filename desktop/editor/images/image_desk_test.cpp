@@ -1,0 +1,295 @@
+// The image desk over a real asset workspace, without a window: only what
+// the view draws is queued and handed to the image worker one at a time; a
+// 3D scene asks for the images its meshes sample, never its image nodes;
+// without a worker every queued load fails; a ready image is read again for
+// a Present window that lacks it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <initializer_list>
+#include <limits>
+#include <thread>
+
+#include "application/raster/testing/image_writers.hpp"
+#include "domain/layout/testing/layout_fixture.hpp"
+#include "domain/scene/mesh.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/present/present_window.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/testing/session_testing.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "editor/workers/worker_test_support.hpp"
+#include "infrastructure/storage/asset_workspace.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+std::vector<std::uint8_t> grey_png(std::uint8_t grey) {
+  application::raster::testing::PngSpec spec;
+  spec.width = 2;
+  spec.height = 2;
+  spec.color_type = 0;
+  spec.samples.assign(4, grey);
+  return application::raster::testing::write_png(spec);
+}
+
+// Four stored images: three side by side at the origin, one far away, with
+// the camera over the first three.
+class VisibleImagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto made = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    workspace_ = *made;
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = domain::layout::testing::empty_scene();
+    const float xs[] = {0, 20, 40, 100000};
+    for (int i = 0; i < 4; ++i) {
+      auto stored = workspace_->insert(grey_png(static_cast<std::uint8_t>(40 * (i + 1))));
+      ASSERT_TRUE(stored.has_value());
+      ids_[i] = *stored;
+      domain::Image image;
+      image.asset = *stored;
+      image.size = {10, 10};
+      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
+      node.transform.translation = {xs[i], 0, 0};
+      domain::layout::testing::add(scene, scene.root(), std::move(node));
+    }
+    document.add_scene(std::move(scene));
+    open(std::move(document));
+  }
+
+  // The desk over a session of `document`.
+  void open(domain::Document document) {
+    desk_.reset();
+    session_.emplace(std::move(document), clock_);
+    desk_.emplace(*session_, camera_, work_, screens_, gpu_);
+  }
+
+  // An image worker that takes no job: one load waits in its queue. Then
+  // the workspace adopted as the run adopts it: what its source lacks
+  // marked, the view's images asked for.
+  void hold_image_worker() {
+    auto worker = ImageWorker::start([done = done_](WorkerInbox<ImageJob> inbox) {
+      while (!inbox.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // The waiting job holds the workspace: it goes here, before the test's folder does.
+      while (inbox.next()) {
+      }
+      done->store(true);
+    });
+    ASSERT_TRUE(worker.has_value()) << worker.error();
+    held_ = true;
+    work_.image_worker() = std::move(*worker);
+    desk_->install(work_.workspace_generation(), workspace_, nullptr);
+    desk_->mark_missing();
+    desk_->refresh();
+  }
+
+  // A load's result as the image event hands it over: taken, then the queue
+  // drained.
+  void deliver(image_assets::LoadOutcome outcome) {
+    (void)desk_->finish_load(std::move(outcome));
+    desk_->drain();
+  }
+
+  void TearDown() override {
+    desk_.reset();
+    work_.stop_workers();
+    for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  image_assets::ImageAssetStatus status(int i) const { return desk_->assets()->status(ids_[i]); }
+
+  // A 2D scene holding the stored images `which`, 20 apart along x.
+  domain::Scene scene_of_images(std::initializer_list<int> which) const {
+    domain::Scene flat = domain::layout::testing::empty_scene();
+    for (const int i : which) {
+      domain::Image image;
+      image.asset = ids_[i];
+      image.size = {10, 10};
+      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
+      node.transform.translation = {20.0F * static_cast<float>(i), 0, 0};
+      domain::layout::testing::add(flat, flat.root(), std::move(node));
+    }
+    return flat;
+  }
+
+  testing::TestFolder folder_;
+  std::shared_ptr<const application::assets::AssetWorkspace> workspace_;
+  EditorClock clock_;
+  camera::Camera2d camera_{{25, 5}, {200, 100}, 1.0F};
+  WorkHub work_;
+  Screens screens_;
+  std::unique_ptr<Gpu> gpu_;
+  std::optional<DocumentSession> session_;
+  std::optional<ImageDesk> desk_;
+  std::array<domain::AssetId, 4> ids_;
+  std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
+  bool held_ = false;
+};
+
+TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt) {
+  hold_image_worker();
+  EXPECT_EQ(desk_->visible(), (std::set<domain::AssetId>{ids_[0], ids_[1], ids_[2]}));
+  // One load with the worker, the other two waiting here; the far image
+  // is never asked for.
+  const auto loading = [&] {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) n += std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(i).kind);
+    return n;
+  };
+  EXPECT_EQ(loading(), 1);
+  EXPECT_EQ(work_.image_requests().size(), 2U);
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(3).kind));
+
+  // Panned away: the queued ones go, unless an export still needs one.
+  const domain::AssetId kept = work_.image_requests().back();
+  work_.export_images() = {kept};
+  camera_.center = {-5000, 0};
+  desk_->refresh();
+  EXPECT_EQ(work_.image_requests(), (std::deque<domain::AssetId>{kept}));
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(3).kind));
+  work_.export_images().clear();
+  desk_->refresh();
+  EXPECT_TRUE(work_.image_requests().empty());
+}
+
+// A 3D scene's frame draws its meshes, never the image nodes it holds: with
+// one open nothing is visible and nothing is asked of the worker, even with
+// the 2D camera right over where those nodes lie.
+TEST_F(VisibleImagesTest, AnOpen3dScenesImageNodesAreNeverRequested) {
+  const domain::Scene flat = scene_of_images({0, 1, 2});
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId space = document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD,
+                                                                 flat.camera(), flat.prototype_device(), flat.root(),
+                                                                 flat.nodes()));
+  open(std::move(document));
+  DocumentSession::Testing::open_scene(*session_, space);
+  hold_image_worker();
+  desk_->refresh();
+  EXPECT_EQ(desk_->visible(), std::set<domain::AssetId>{});
+  EXPECT_TRUE(work_.image_requests().empty());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(i).kind));
+  }
+}
+
+// A mesh whose material samples a 2D scene draws that scene's images, so
+// with the 3D scene open they are asked for like any visible image; the
+// images of a 2D scene nothing samples are not.
+TEST_F(VisibleImagesTest, TheImagesOfA2dSceneAMeshSamplesAreRequestedWithThe3dSceneOpen) {
+  domain::Scene sampled = scene_of_images({0, 1});
+  domain::Scene unsampled = scene_of_images({2});
+  const domain::Scene flat = domain::layout::testing::empty_scene();
+  domain::Scene space_scene(flat.id(), "Space", domain::SceneKind::ThreeD, flat.camera(), flat.prototype_device(),
+                            flat.root(), flat.nodes());
+  for (const bool textured : {true, false}) {
+    domain::Mesh mesh;
+    mesh.source.kind = domain::MeshSource::Box{{1, 1, 1}};
+    if (textured) mesh.material.base_color_texture.kind = domain::TextureSource::Scene{sampled.id(), std::nullopt};
+    ASSERT_TRUE(space_scene.insert(space_scene.root(), domain::layout::testing::make_node(domain::NodeData{mesh}),
+                                   std::numeric_limits<std::uint64_t>::max()));
+  }
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId space = document.add_scene(std::move(space_scene));
+  document.add_scene(std::move(sampled));
+  document.add_scene(std::move(unsampled));
+  open(std::move(document));
+  DocumentSession::Testing::open_scene(*session_, space);
+  hold_image_worker();
+  desk_->refresh();
+  EXPECT_EQ(desk_->visible(), (std::set<domain::AssetId>{ids_[0], ids_[1]}));
+  int asked = static_cast<int>(work_.image_requests().size());
+  for (int i = 0; i < 2; ++i) asked += std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(i).kind);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(2).kind));
+}
+
+TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneDrain) {
+  hold_image_worker();
+  work_.image_worker().reset();
+  ASSERT_EQ(work_.image_requests().size(), 2U);
+  desk_->drain();
+  EXPECT_TRUE(work_.image_requests().empty());
+  int failed = 0;
+  for (int i = 0; i < 3; ++i) {
+    const image_assets::ImageAssetStatus seen = status(i);
+    const auto* error = std::get_if<image_assets::ImageAssetStatus::Error>(&seen.kind);
+    if (error == nullptr) continue;
+    ++failed;
+    EXPECT_EQ(error->error.message(), "asset could not be read: the image worker is unavailable");
+  }
+  EXPECT_EQ(failed, 2);
+}
+
+// The Present window's renderer is handed what it shows from a fresh read:
+// an image already ready for the editor's own device is asked for again
+// while that window lacks it, without its status moving (a full worker
+// queue keeps it ready and first in line), and what fails for that window
+// fails for it alone, never to be asked again; a window opened again lacks
+// it once more. Without a Present window a ready image is asked for only
+// by a waiting export.
+TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeepsItsStatus) {
+  hold_image_worker();
+  for (int i = 0; i < 3; ++i) {
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
+        1, 1, application::images::PixelBuffer::copy_of(std::vector<std::uint8_t>{1, 2, 3, 255}));
+    ASSERT_TRUE(decoded.has_value());
+    desk_->admit(ids_[i], std::move(*decoded));
+  }
+  work_.image_requests().clear();
+  const std::set<domain::AssetId> shown{ids_[0], ids_[1], ids_[2]};
+  const std::deque<domain::AssetId> in_order(shown.begin(), shown.end());
+  const auto ready = [&](int i) {
+    return std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(i).kind);
+  };
+  desk_->refresh();
+  EXPECT_TRUE(work_.image_requests().empty()) << "a ready image was asked for with no window lacking it";
+
+  // The worker's queue holds a load already: each drain puts the first
+  // back, still ready.
+  screens_.present() = std::make_unique<PresentWindow>();
+  desk_->refresh();
+  EXPECT_EQ(work_.image_requests(), in_order);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(ready(i)) << i;
+
+  // A failed read leaves the image ready for the editor and Present
+  // without it, not asked for again; the others fail with the worker gone.
+  using application::images::ImageAssetError;
+  deliver(image_assets::LoadOutcome{desk_->assets()->generation(), ids_[0],
+                                    std::unexpected(ImageAssetError{ImageAssetError::Read{"gone"}})});
+  EXPECT_TRUE(ready(0));
+  EXPECT_FALSE(screens_.present()->images.lacks(ids_[0]));
+  work_.image_worker().reset();
+  desk_->refresh();
+  EXPECT_TRUE(work_.image_requests().empty());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(ready(i)) << i;
+    EXPECT_FALSE(screens_.present()->images.lacks(ids_[i])) << i;
+  }
+  desk_->refresh();
+  EXPECT_TRUE(work_.image_requests().empty());
+
+  // A Present window opened again lacks them all.
+  screens_.present() = std::make_unique<PresentWindow>();
+  desk_->request_visible(desk_->visible());
+  EXPECT_EQ(work_.image_requests(), in_order);
+  screens_.present().reset();
+
+  // A waiting export has a ready image read again as any load, for itself:
+  // with the worker gone, that read fails for the store.
+  work_.image_requests() = {ids_[1]};
+  work_.export_images() = {ids_[1]};
+  desk_->drain();
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Error>(status(1).kind));
+  EXPECT_TRUE(ready(0) && ready(2));
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
