@@ -11,13 +11,13 @@
 #include <limits>
 #include <thread>
 
-#include "application/raster/testing/image_writers.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "domain/scene/mesh.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/testing/image_fixture.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -28,15 +28,6 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-std::vector<std::uint8_t> grey_png(std::uint8_t grey) {
-  application::raster::testing::PngSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.color_type = 0;
-  spec.samples.assign(4, grey);
-  return application::raster::testing::write_png(spec);
-}
-
 // Four stored images: three side by side at the origin, one far away, with
 // the camera over the first three.
 class VisibleImagesTest : public ::testing::Test {
@@ -46,20 +37,7 @@ class VisibleImagesTest : public ::testing::Test {
     ASSERT_TRUE(made.has_value()) << made.error().message();
     workspace_ = *made;
     domain::Document document = domain::Document::untitled();
-    domain::Scene scene = domain::layout::testing::empty_scene();
-    const float xs[] = {0, 20, 40, 100000};
-    for (int i = 0; i < 4; ++i) {
-      auto stored = workspace_->insert(grey_png(static_cast<std::uint8_t>(40 * (i + 1))));
-      ASSERT_TRUE(stored.has_value());
-      ids_[i] = *stored;
-      domain::Image image;
-      image.asset = *stored;
-      image.size = {10, 10};
-      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
-      node.transform.translation = {xs[i], 0, 0};
-      domain::layout::testing::add(scene, scene.root(), std::move(node));
-    }
-    document.add_scene(std::move(scene));
+    document.add_scene(testing::four_image_scene(*workspace_, ids_));
     open(std::move(document));
   }
 
@@ -74,13 +52,7 @@ class VisibleImagesTest : public ::testing::Test {
   // the workspace adopted as the run adopts it: what its source lacks
   // marked, the view's images asked for.
   void hold_image_worker() {
-    auto worker = ImageWorker::start([done = done_](WorkerInbox<ImageJob> inbox) {
-      while (!inbox.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      // The waiting job holds the workspace: it goes here, before the test's folder does.
-      while (inbox.next()) {
-      }
-      done->store(true);
-    });
+    auto worker = testing::idle_image_worker(done_);
     ASSERT_TRUE(worker.has_value()) << worker.error();
     held_ = true;
     work_.image_worker() = std::move(*worker);

@@ -18,6 +18,7 @@
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/image_fixture.hpp"
 #include "editor/testing/image_testing.hpp"
 #include "editor/testing/picker_testing.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -308,48 +309,20 @@ using testing::Asked;
 using testing::refusal;
 using testing::take;
 
-std::vector<std::uint8_t> grey_png(std::uint8_t grey) {
-  application::raster::testing::PngSpec spec;
-  spec.width = 2;
-  spec.height = 2;
-  spec.color_type = 0;
-  spec.samples.assign(4, grey);
-  return application::raster::testing::write_png(spec);
-}
-
 // Four stored images in the open scene; an image worker that takes no job.
 class ImageImportTest : public ImageEventsTest {
  protected:
   void SetUp() override {
     ImageEventsTest::SetUp();
     domain::Document document = domain::Document::untitled();
-    domain::Scene scene = domain::layout::testing::empty_scene();
-    const float xs[] = {0, 20, 40, 100000};
-    for (int i = 0; i < 4; ++i) {
-      auto stored = workspace_->insert(grey_png(static_cast<std::uint8_t>(40 * (i + 1))));
-      ASSERT_TRUE(stored.has_value());
-      ids_[i] = *stored;
-      domain::Image image;
-      image.asset = *stored;
-      image.size = {10, 10};
-      domain::Node node = domain::layout::testing::make_node(domain::NodeData{image});
-      node.transform.translation = {xs[i], 0, 0};
-      domain::layout::testing::add(scene, scene.root(), std::move(node));
-    }
-    scene_ = document.add_scene(std::move(scene));
+    scene_ = document.add_scene(testing::four_image_scene(*workspace_, ids_));
     window_ = EditorWindow::create(WindowConfig{}, std::move(document));
     Access::camera(*window_) = camera::Camera2d{{25, 5}, {200, 100}, 1.0F};
   }
 
   // An image worker that takes no job: one load waits in its queue.
   void hold_image_worker() {
-    auto worker = ImageWorker::start([done = done_](WorkerInbox<ImageJob> inbox) {
-      while (!inbox.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      // The waiting job holds the workspace: it goes here, before the test's folder does.
-      while (inbox.next()) {
-      }
-      done->store(true);
-    });
+    auto worker = testing::idle_image_worker(done_);
     ASSERT_TRUE(worker.has_value()) << worker.error();
     held_ = true;
     Access::image_worker(*window_) = std::move(*worker);
