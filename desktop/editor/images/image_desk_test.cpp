@@ -2,7 +2,8 @@
 // the view draws is queued and handed to the image worker one at a time; a
 // 3D scene asks for the images its meshes sample, never its image nodes;
 // without a worker every queued load fails; a ready image is read again for
-// a Present window that lacks it.
+// a Present window that lacks it; decoded images are held until the device
+// exists.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "editor/testing/session_testing.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/workers/worker_test_support.hpp"
+#include "gpu/testing/gpu_test_env.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -260,6 +262,84 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
   desk_->drain();
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Error>(status(1).kind));
   EXPECT_TRUE(ready(0) && ready(2));
+}
+
+
+// Decoded images admitted before the GPU exists are held, each id's bytes
+// counted once, and ready meanwhile; once the device exists they all go to
+// it and the hold empties, and later admissions are never held.
+class HeldImagesTest : public gpu::testing::GpuTest {
+ protected:
+  void SetUp() override {
+    GpuTest::SetUp();
+    auto made = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    desk_.install(work_.workspace_generation(), *made, nullptr);
+  }
+
+  void TearDown() override {
+    wait_idle();
+    gpu_.reset();
+    GpuTest::TearDown();
+  }
+
+  void assemble_gpu() {
+    gpu::SurfaceConfiguration configuration;
+    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
+    configuration.width = 16;
+    configuration.height = 16;
+    ::testing::internal::CaptureStderr();
+    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
+                              GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    gpu_ = std::make_unique<Gpu>(std::move(*made));
+  }
+
+  static application::images::DecodedImage grey(std::uint32_t width, std::uint32_t height) {
+    auto decoded = application::images::DecodedImage::new_rgba8_srgb(
+        width, height, application::images::PixelBuffer::copy_of(std::vector<std::uint8_t>(width * height * 4, 90)));
+    if (!decoded) throw std::runtime_error("the test image does not decode");
+    return std::move(*decoded);
+  }
+
+  image_assets::ImageAssetStatus status(const domain::AssetId& id) const { return desk_.assets()->status(id); }
+
+  testing::TestFolder folder_;
+  EditorClock clock_;
+  DocumentSession session_{domain::Document::untitled(), clock_};
+  camera::Camera2d camera_;
+  WorkHub work_;
+  Screens screens_;
+  std::unique_ptr<Gpu> gpu_;
+  ImageDesk desk_{session_, camera_, work_, screens_, gpu_};
+};
+
+TEST_F(HeldImagesTest, HeldUntilTheDeviceExistsThenUploadedAndNeverHeldAgain) {
+  const domain::AssetId first = domain::AssetId::from_content(std::vector<std::uint8_t>{1});
+  const domain::AssetId second = domain::AssetId::from_content(std::vector<std::uint8_t>{2});
+  const domain::AssetId later = domain::AssetId::from_content(std::vector<std::uint8_t>{3});
+  const auto ready = [&](const domain::AssetId& id, std::uint32_t width, std::uint32_t height) {
+    return status(id) == image_assets::ImageAssetStatus{image_assets::ImageAssetStatus::Ready{
+                             image_assets::ImageMetadata::of(grey(width, height))}};
+  };
+  desk_.admit(first, grey(2, 1));
+  desk_.admit(first, grey(1, 1));
+  desk_.admit(second, grey(3, 2));
+  EXPECT_EQ(work_.held_images().images.size(), 2U);
+  EXPECT_EQ(work_.held_images().total, 4U + 24U) << "an id admitted again replaces its bytes";
+  EXPECT_TRUE(ready(first, 1, 1));
+  EXPECT_TRUE(ready(second, 3, 2));
+
+  assemble_gpu();
+  desk_.admit_held();
+  EXPECT_TRUE(work_.held_images().images.empty());
+  EXPECT_EQ(work_.held_images().total, 0U);
+  EXPECT_TRUE(ready(first, 1, 1));
+  EXPECT_TRUE(ready(second, 3, 2));
+  desk_.admit(later, grey(2, 2));
+  EXPECT_TRUE(work_.held_images().images.empty());
+  EXPECT_TRUE(ready(later, 2, 2));
 }
 
 }  // namespace
