@@ -1374,7 +1374,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void start_font_warm_up(std::shared_ptr<shell::Window> window);
   void reset_orbit_camera();
   void collect_open_scene_3d();
-  void upload_ready_images();
   void open_onboarding();
   void send_agent_prompt();
   void close_floating_widgets();

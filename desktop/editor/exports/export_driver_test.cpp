@@ -15,6 +15,7 @@
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/offscreen_gpu.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/workers/export_worker.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -281,14 +282,7 @@ class WindowRasterExports : public WindowExports {
  protected:
   void SetUp() override {
     WindowExports::SetUp();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = 32;
-    configuration.height = 32;
-    ::testing::internal::CaptureStderr();
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
+    auto made = testing::offscreen_gpu(adapter(), device(), queue(), 32, 32);
     ASSERT_TRUE(made.has_value()) << made.error().message();
     Testing::install_gpu(*window_, std::move(*made));
     auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());

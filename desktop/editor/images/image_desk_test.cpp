@@ -19,6 +19,7 @@
 #include "editor/present/present_window.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/image_fixture.hpp"
+#include "editor/testing/offscreen_gpu.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -283,15 +284,9 @@ class HeldImagesTest : public gpu::testing::GpuTest {
     GpuTest::TearDown();
   }
 
-  void assemble_gpu() {
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = 16;
-    configuration.height = 16;
-    ::testing::internal::CaptureStderr();
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
+  // The device, holding at most `image_budget` bytes of images.
+  void assemble_gpu(std::uint64_t image_budget = ImageBudget::default_budget) {
+    auto made = testing::offscreen_gpu(adapter(), device(), queue(), 16, 16, image_budget);
     ASSERT_TRUE(made.has_value()) << made.error().message();
     gpu_ = std::make_unique<Gpu>(std::move(*made));
   }
@@ -340,6 +335,28 @@ TEST_F(HeldImagesTest, HeldUntilTheDeviceExistsThenUploadedAndNeverHeldAgain) {
   desk_.admit(later, grey(2, 2));
   EXPECT_TRUE(work_.held_images().images.empty());
   EXPECT_TRUE(ready(later, 2, 2));
+}
+
+// On a device that holds 16 bytes of images, an image that fits is ready
+// and pushes out the one before it, which is unloaded to be asked for again;
+// one larger than the whole budget fails with the cache limit and leaves the
+// device's image in place.
+TEST_F(HeldImagesTest, OnTheDeviceAnEvictedImageIsUnloadedAndOneOverTheBudgetFails) {
+  using application::images::ImageAssetError;
+  assemble_gpu(16);
+  const domain::AssetId first = domain::AssetId::from_content(std::vector<std::uint8_t>{1});
+  const domain::AssetId second = domain::AssetId::from_content(std::vector<std::uint8_t>{2});
+  const domain::AssetId large = domain::AssetId::from_content(std::vector<std::uint8_t>{3});
+  desk_.admit(first, grey(2, 2));
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(first).kind));
+  desk_.admit(second, grey(2, 2));
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(first).kind));
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(second).kind));
+  desk_.admit(large, grey(3, 2));
+  EXPECT_EQ(status(large), (image_assets::ImageAssetStatus{image_assets::ImageAssetStatus::Error{
+                               ImageAssetError{ImageAssetError::CacheLimit{24, 16}}}}));
+  EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(second).kind));
+  EXPECT_TRUE(work_.held_images().images.empty());
 }
 
 }  // namespace

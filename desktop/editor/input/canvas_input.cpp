@@ -314,10 +314,6 @@ void EditorWindow::scroll_canvas(std::optional<base::Vec2> lines, std::optional<
 
 // --------------------------------------------------------- window upkeep
 
-void EditorWindow::upload_ready_images() {
-  if (gpu_) images_.admit_held();
-}
-
 bool EditorWindow::canvas_panning() const { return space_held_ || tools_.pan().middle() || tools_.pan().active(); }
 
 bool EditorWindow::canvas_busy() const { return tools_.busy(); }

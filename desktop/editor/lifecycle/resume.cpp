@@ -158,7 +158,8 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   native_window_ = std::move(window);
   // The fields copy and paste through the system clipboard from now on.
   if (!clipboard_) set_clipboard(std::make_shared<platform::SdlClipboard>());
-  upload_ready_images();
+  // The images decoded before the device existed go to it now.
+  if (gpu_) images_.admit_held();
   return {};
 }
 

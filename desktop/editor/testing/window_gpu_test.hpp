@@ -11,6 +11,7 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/testing/offscreen_gpu.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -25,14 +26,7 @@ class WindowGpuTest : public gpu::testing::GpuTest {
   void open_window(domain::Document document, std::uint32_t width, std::uint32_t height) {
     platform::disable_memory_pressure_watcher_for_testing();
     window = EditorWindow::create(WindowConfig{}, std::move(document));
-    ::testing::internal::CaptureStderr();
-    gpu::SurfaceConfiguration configuration;
-    configuration.format = gpu::TextureFormat::rgba8unorm_srgb;
-    configuration.width = width;
-    configuration.height = height;
-    auto made = Gpu::assemble(std::nullopt, adapter(), device(), queue(), configuration,
-                              GridStyle{20.0f, 1.0f, {0x10, 0x20, 0x30}, {0x40, 0x40, 0x40}});
-    (void)::testing::internal::GetCapturedStderr();
+    auto made = testing::offscreen_gpu(adapter(), device(), queue(), width, height);
     ASSERT_TRUE(made.has_value()) << made.error().message();
     EditorWindow::Testing::install_gpu(*window, std::move(*made));
     auto texture = device().create_texture({"window frame capture", {width, height, 1}, 1, 1,
