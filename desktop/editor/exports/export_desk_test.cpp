@@ -14,6 +14,8 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/exports/export_desk.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/window_config.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
@@ -43,7 +45,7 @@ class Control final : public ControlHost {
   const DocumentSession& session_;
 };
 
-// The window as the desk sees it: no GPU, no image assets, a gizmo flag.
+// The window as the desk sees it: no GPU, a gizmo flag.
 class Host final : public ExportHost, public RedrawHandle {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
@@ -59,8 +61,6 @@ class Host final : public ExportHost, public RedrawHandle {
   bool gizmo_dragging() const override { return dragging; }
   Gpu* export_gpu() override { return nullptr; }
   void render_frame_timed(FrameResult&, const std::optional<gpu::Texture>&) override { ADD_FAILURE() << "drew"; }
-  const std::optional<image_assets::ImageAssets>& image_assets() const override { return images_; }
-  void drain_image_requests() override {}
   std::optional<Reply> apply_edit(protocol::Edit) override { return std::nullopt; }
   void sync_colour_picker() override {}
   void show_export_toast(std::string) override {}
@@ -70,7 +70,6 @@ class Host final : public ExportHost, public RedrawHandle {
 
  private:
   const DocumentSession& session_;
-  std::optional<image_assets::ImageAssets> images_;
 };
 
 struct Asked {
@@ -114,7 +113,10 @@ class ExportDeskTest : public ::testing::Test {
   std::shared_ptr<const application::documents::DocumentStore> documents_;
   std::shared_ptr<const application::assets::AssetSource> assets_;
   EditorContext context_;
-  ExportDesk desk_{context_, work_, control_, host_, documents_, assets_};
+  Screens screens_;
+  std::unique_ptr<Gpu> gpu_;
+  ImageDesk images_{session_, camera_, work_, screens_, gpu_};
+  ExportDesk desk_{context_, work_, control_, images_, host_, documents_, assets_};
 };
 
 // A capture holds the GPU from its start; an export only once its render
