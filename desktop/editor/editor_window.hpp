@@ -57,6 +57,7 @@
 #include "editor/control/comment_rows.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/control/pointer_cursor.hpp"
+#include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/documents/outline_stamps.hpp"
 #include "editor/editor_context.hpp"
@@ -275,7 +276,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ControlHost,
                            private CanvasToolHost,
                            private ExportHost,
-                           private PlaybackHost {
+                           private PlaybackHost,
+                           private ReadHost {
  public:
   // ------------------------------------------------------------ lifecycle
   // Builds the state for `document`; no native window, GPU, thread or file.
@@ -356,7 +358,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void journal_document();
   void journal_document_at(Instant now);
   // The project summary several replies carry.
-  [[nodiscard]] protocol::Reply project_context() const;
+  [[nodiscard]] protocol::Reply project_context() const override;
   // The identity event: the package's last component ("Untitled" without
   // one) and the workspace.
   [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const;
@@ -746,7 +748,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Claims, checks and runs (or hands to a worker) one posted request.
   void handle_control_event(ControlEvent event);
   // Whether requests beyond the welcome screen's own are served now.
-  [[nodiscard]] bool control_gate_open() const;
+  [[nodiscard]] bool control_gate_open() const override;
   // The worker roads' dispatch points. Each takes a request that is still
   // unclaimed and either refuses it through `ControlDesk::send_reply` or
   // records its pending operation; the persistence area defines the first
@@ -757,21 +759,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // highlighted once it is served: its nodes, the whole scene (no nodes),
   // or none.
   [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request) const override;
-  // One query answered from the window's state; never changes the
-  // document, the selection or the version (control/read_queries.cpp).
-  [[nodiscard]] protocol::Reply answer_query(const protocol::ReadRequest& query);
-  // The scene list with the open scene's id.
-  [[nodiscard]] protocol::Reply scene_list() const;
-  // One row per style in table order; `subject` set when it names one.
-  [[nodiscard]] protocol::Reply style_rows(const std::optional<domain::StyleId>& subject) const;
-  // The nodes of the open scene below `under` (the root when none), as a
-  // "nodes" event; refused when the open scene lacks `under`.
-  [[nodiscard]] protocol::Reply node_listing(const std::optional<domain::NodeId>& under) const;
-  // The nodes of the scene an instance path draws (outermost first).
-  [[nodiscard]] protocol::Reply instance_nodes(const std::vector<domain::NodeId>& path) const;
   // The events a client's status view needs, captured without disturbing
-  // what the panels still have queued.
-  [[nodiscard]] protocol::Reply status_capture();
+  // what the panels still have queued (control/claimed_run.cpp).
+  [[nodiscard]] protocol::Reply status_capture() override;
   // The window's status record (the "status" event's payload).
   [[nodiscard]] protocol::Status status_record() const;
   // The control surface, the client and the cursor code.
@@ -783,13 +773,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // else `execute_command` (whose refusals the window shows itself).
   [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
   // The comment requests (control/comments.cpp): a reply by the connected
-  // client as one undo step; resolving or reopening a thread; the threads
-  // of one state ("open", "resolved", "all") of a scene or of every scene.
+  // client as one undo step; resolving or reopening a thread.
   [[nodiscard]] protocol::Reply append_comment_reply(const base::Uuid& comment, const std::string& text,
                                                      const std::vector<std::string>& activity);
   [[nodiscard]] protocol::Reply set_comment_resolved(const base::Uuid& comment, bool resolved);
-  [[nodiscard]] protocol::Reply comment_threads(const std::string& state,
-                                                const std::optional<domain::SceneId>& scene) const;
   // Whether Enter goes to the omnibar prompt now.
   [[nodiscard]] bool omnibar_takes_enter() const;
   // The canvas cursor from the pointer and the selection's handles, applied
@@ -807,17 +794,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The preconditions of adopting (`discard` given) or discarding a state.
   [[nodiscard]] std::optional<std::string> check_recovery_request(
       std::optional<bool> discard, const std::optional<protocol::ProjectVersion>& envelope) const;
-  // Read parts: the direct instances of a scene; one node's listing row;
-  // the selection's rows; a path node's geometry; a node's interactions;
-  // an image asset's readiness; the playback snapshot; the diagnostics.
-  [[nodiscard]] protocol::Reply scene_instances(const domain::SceneId& scene) const;
-  [[nodiscard]] std::optional<protocol::NodeView> node_row(const domain::Scene& drawn, const domain::NodeId& node,
-                                                           std::uint8_t depth) const;
-  [[nodiscard]] protocol::Event picked_rows() const;
-  [[nodiscard]] protocol::Reply path_reply(const domain::NodeId& node) const;
-  [[nodiscard]] protocol::Reply interactions_reply(const domain::NodeId& node) const;
-  [[nodiscard]] protocol::Reply asset_status(const domain::AssetId& asset) const;
-  [[nodiscard]] protocol::Reply diagnostics_report();
+  // The diagnostics report, reused while nothing it read changed.
+  [[nodiscard]] protocol::Reply diagnostics_report() override;
 
  private:
   // -------------------------------------- Control transport and agent: state
@@ -825,6 +803,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool local_identity_ = false;
   // The control surface, the claimed run, the client and the cursor code.
   ControlDesk control_{*this};
+  // The read requests, answered from the session, the image assets, the
+  // document store and the agent's turns.
+  ReadQueries reads_{*this, session_, image_assets_, document_store_,
+                     [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
+  // What the read queries ask of the window.
+  [[nodiscard]] bool capture_surface_up() const override { return native_window_ && gpu_; }
+  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override {
+    return screens_.playback().snapshot();
+  }
   // What the desk asks of the window (control/claimed_run.cpp).
   [[nodiscard]] protocol::ProjectVersion control_version() const override { return project_version(); }
   [[nodiscard]] bool save_commit_open() const override { return work_.save_commit_pending(); }

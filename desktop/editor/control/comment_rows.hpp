@@ -1,8 +1,10 @@
 #pragma once
 // The parts of the comment requests that need no window: a thread's
-// activity word, the reply's time text and the rule for a client name that
-// may sign a reply. The requests are `EditorWindow::comment_threads`,
-// `append_comment_reply` and `set_comment_resolved` (comments.cpp).
+// activity word, the reply's time text, a node's comment note and the rule
+// for a client name that may sign a reply. The listing is
+// `ReadQueries::comment_threads` (read_queries.cpp), the writes
+// `EditorWindow::append_comment_reply` and `set_comment_resolved`
+// (comments.cpp).
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +14,11 @@
 #include <vector>
 
 #include "domain/scene/interaction.hpp"
+
+namespace florn::domain {
+struct Node;
+struct Note;
+}  // namespace florn::domain
 
 namespace florn::renderer::window {
 
@@ -28,6 +35,9 @@ using AgentTurnLookup = std::function<std::optional<AgentTurnState>(std::string_
 
 // "HH:MM UTC" of the UTC wall clock; a time before the epoch counts as 0.
 [[nodiscard]] std::string utc_minute_text(std::int64_t unix_seconds);
+
+// The comment a node holds; none for a node that holds no comment note.
+[[nodiscard]] const domain::Note* comment_note(const domain::Node& node);
 
 // Present, not blank, and neither "you" nor "person" exactly.
 [[nodiscard]] bool usable_client_name(const std::optional<std::string>& name);

@@ -59,6 +59,11 @@ std::string utc_minute_text(std::int64_t unix_seconds) {
   return fmt::format("{:02}:{:02} UTC", of_day / 3600, (of_day % 3600) / 60);
 }
 
+const domain::Note* comment_note(const domain::Node& node) {
+  const auto* note = node.data.get_if<domain::Note>();
+  return note != nullptr && note->kind == domain::NoteKind::Comment ? note : nullptr;
+}
+
 bool usable_client_name(const std::optional<std::string>& name) {
   if (!name) return false;
   if (base::trim_white_space(*name).empty()) return false;
@@ -81,57 +86,10 @@ FoundComment find_handle(const domain::Document& document, const domain::NodeId&
   return {};
 }
 
-const domain::Note* comment_note(const domain::Node& node) {
-  const auto* note = node.data.get_if<domain::Note>();
-  return note != nullptr && note->kind == domain::NoteKind::Comment ? note : nullptr;
-}
-
 constexpr std::string_view kUnknownComment = "Unknown comment handle; call list_comments for a current comment handle.";
 constexpr std::string_view kNotAComment = "That handle is not a comment; call list_comments and use a comment handle.";
 
 }  // namespace
-
-Reply EditorWindow::comment_threads(const std::string& state, const std::optional<domain::SceneId>& scene) const {
-  if (state != "all" && state != "open" && state != "resolved") return Reply::refused("Use state open, resolved or all.");
-  std::vector<const domain::Scene*> scenes;
-  if (scene) {
-    const domain::Scene* found = session_.document().scene(*scene);
-    if (found == nullptr) return Reply::refused("Unknown scene; call list_scenes for a current scene handle.");
-    scenes.push_back(found);
-  } else {
-    for (const auto& each : session_.document().scenes()) scenes.push_back(&each);
-  }
-  const auto turn_state = [this](std::string_view turn) { return agent_desk_.turn_state(turn); };
-  Reply::Comments comments;
-  for (const domain::Scene* each : scenes) {
-    for (const auto& entry : each->nodes()) {
-      const domain::NodeId& id = entry.id;
-      const domain::Node* node = each->node(id);
-      if (node == nullptr) continue;
-      const domain::Note* note = comment_note(*node);
-      if (note == nullptr) continue;
-      const bool resolved = note->state == domain::CommentState::Resolved;
-      if ((state == "open" && resolved) || (state == "resolved" && !resolved)) continue;
-      protocol::CommentView view;
-      view.comment = node->id.uuid();
-      view.number = note->number;
-      view.state = note->state;
-      view.scene = each->id();
-      if (note->target) {
-        view.target.point = {note->target->point.x, note->target->point.y};
-        view.target.node = note->target->node;
-        if (note->target->node) {
-          if (const domain::Node* target = each->node(*note->target->node)) view.target.name = target->name;
-        }
-      }
-      view.status = std::string(comment_activity(note->thread, turn_state));
-      view.messages = note->thread;
-      comments.threads.push_back(std::move(view));
-    }
-  }
-  std::ranges::stable_sort(comments.threads, {}, &protocol::CommentView::number);
-  return Reply{std::move(comments)};
-}
 
 Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::string& text,
                                          const std::vector<std::string>& activity) {

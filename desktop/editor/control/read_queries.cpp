@@ -1,7 +1,8 @@
-// The read queries a client asks the window: scenes, nodes and instance
+// The read queries a client asks the editor: scenes, nodes and instance
 // paths, styles, icons, the project and its roots, the capability report,
-// the status capture, the selection, an asset's status and playback. None
-// changes the document, the selection or the project version.
+// the status capture, the selection, an asset's status, comments and
+// playback. None changes the document, the selection or the project
+// version.
 
 #include "editor/control/read_queries.hpp"
 
@@ -10,19 +11,21 @@
 #include <utility>
 #include <variant>
 
+#include "application/documents/document_store.hpp"
 #include "application/prototype/prototype_settings.hpp"
 #include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/node_kind.hpp"
+#include "domain/scene/note.hpp"
 #include "domain/scene/scene_instance.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/input/node_description.hpp"
-#include "editor/input/selection_summary.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "renderer/canvas/capabilities/capability_report.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
 
 namespace florn::renderer::window {
 
@@ -145,9 +148,9 @@ std::string instance_place(const std::optional<domain::NodeId>& previous) {
   return fmt::format("the scene instance {} draws", previous->to_string());
 }
 
-// ------------------------------------------------------------- the window
+// ------------------------------------------------------------- the queries
 
-Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
+Reply ReadQueries::answer(const protocol::ReadRequest& query) {
   using R = protocol::ReadRequest;
   return std::visit(
       [this](const auto& read) -> Reply {
@@ -155,11 +158,11 @@ Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
         if constexpr (std::is_same_v<T, R::Comments>) {
           return comment_threads(read.state, read.scene);
         } else if constexpr (std::is_same_v<T, R::Libraries>) {
-          return project_context();
+          return host_.project_context();
         } else if constexpr (std::is_same_v<T, R::ProjectInfo>) {
-          Reply reply = project_context();
+          Reply reply = host_.project_context();
           // Until the editor shows the project its place stays unsaid.
-          if (!control_gate_open()) std::get<Reply::Project>(reply.value).locator.reset();
+          if (!host_.control_gate_open()) std::get<Reply::Project>(reply.value).locator.reset();
           return reply;
         } else if constexpr (std::is_same_v<T, R::Roots>) {
           Reply::ProjectRoots roots;
@@ -174,9 +177,9 @@ Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
         } else if constexpr (std::is_same_v<T, R::Capabilities>) {
           return capability_reply();
         } else if constexpr (std::is_same_v<T, R::Diagnostics>) {
-          return diagnostics_report();
+          return host_.diagnostics_report();
         } else if constexpr (std::is_same_v<T, R::Status>) {
-          return status_capture();
+          return host_.status_capture();
         } else if constexpr (std::is_same_v<T, R::Scenes>) {
           return scene_list();
         } else if constexpr (std::is_same_v<T, R::Nodes>) {
@@ -199,14 +202,14 @@ Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
         } else if constexpr (std::is_same_v<T, R::Selection>) {
           return Reply{protocol::Reply::State{{picked_rows()}}};
         } else if constexpr (std::is_same_v<T, R::Screenshot> || std::is_same_v<T, R::ScreenshotFrame>) {
-          return screenshot_refusal(native_window_ && gpu_ ? 0 : 3);
+          return screenshot_refusal(host_.capture_surface_up() ? 0 : 3);
         } else if constexpr (std::is_same_v<T, R::Asset>) {
           return asset_status(read.asset);
         } else if constexpr (std::is_same_v<T, R::PrototypeGet>) {
-          return Reply{Reply::Prototype{base::Shared<protocol::PrototypeSnapshot>(screens_.playback().snapshot())}};
+          return Reply{Reply::Prototype{base::Shared<protocol::PrototypeSnapshot>(host_.playback_snapshot())}};
         } else {
           static_assert(std::is_same_v<T, R::PrototypeSettingsGet>);
-          const auto index = open_scene_index();
+          const auto index = session_.open_scene_index();
           if (!index) return Reply::refused("no active scene");
           return Reply{Reply::PrototypeSettings{base::Shared<protocol::PrototypeSettings>(
               application::prototype::PrototypeSettings::read(session_.document().scenes()[*index]))}};
@@ -215,9 +218,9 @@ Reply EditorWindow::answer_query(const protocol::ReadRequest& query) {
       query.value);
 }
 
-Reply EditorWindow::scene_list() const {
+Reply ReadQueries::scene_list() const {
   Reply::SceneList list;
-  if (open_scene_index()) list.open = session_.open_scene();
+  if (session_.open_scene_index()) list.open = session_.open_scene();
   for (const auto& scene : session_.document().scenes()) {
     protocol::SceneHandleRow row;
     row.id = scene.id();
@@ -231,7 +234,7 @@ Reply EditorWindow::scene_list() const {
   return Reply{std::move(list)};
 }
 
-Reply EditorWindow::style_rows(const std::optional<domain::StyleId>& subject) const {
+Reply ReadQueries::style_rows(const std::optional<domain::StyleId>& subject) const {
   Reply::Styles styles;
   for (const auto& [id, style] : session_.document().styles()) {
     styles.rows.push_back(protocol::StyleRow{id, style.value.value_kind(), session_.document().style_references(id).size(),
@@ -241,15 +244,15 @@ Reply EditorWindow::style_rows(const std::optional<domain::StyleId>& subject) co
   return Reply{std::move(styles)};
 }
 
-std::optional<protocol::NodeView> EditorWindow::node_row(const domain::Scene& drawn, const domain::NodeId& node,
+std::optional<protocol::NodeView> ReadQueries::node_row(const domain::Scene& drawn, const domain::NodeId& node,
                                                          std::uint8_t depth) const {
   const domain::Scene* stored = session_.document().scene(drawn.id());
   if (stored == nullptr) return std::nullopt;
   return describe_node(session_.document(), *stored, drawn, node, depth);
 }
 
-Reply EditorWindow::node_listing(const std::optional<domain::NodeId>& under) const {
-  const auto index = open_scene_index();
+Reply ReadQueries::node_listing(const std::optional<domain::NodeId>& under) const {
+  const auto index = session_.open_scene_index();
   if (!index) return Reply{Reply::State{{protocol::Event{protocol::Event::Nodes{}}}}};
   const domain::Scene& scene = session_.document().scenes()[*index];
   if (under && scene.node(*under) == nullptr) {
@@ -264,8 +267,8 @@ Reply EditorWindow::node_listing(const std::optional<domain::NodeId>& under) con
   return Reply{Reply::State{{protocol::Event{protocol::Event::Nodes{std::move(listing.rows), listing.left_out}}}}};
 }
 
-Reply EditorWindow::instance_nodes(const std::vector<domain::NodeId>& path) const {
-  const auto index = open_scene_index();
+Reply ReadQueries::instance_nodes(const std::vector<domain::NodeId>& path) const {
+  const auto index = session_.open_scene_index();
   if (!index) return Reply::refused("no scene is open");
   if (path.empty()) {
     return Reply::refused(
@@ -309,7 +312,7 @@ Reply EditorWindow::instance_nodes(const std::vector<domain::NodeId>& path) cons
   return Reply{Reply::State{{protocol::Event{protocol::Event::Nodes{std::move(listing.rows), listing.left_out}}}}};
 }
 
-Reply EditorWindow::scene_instances(const domain::SceneId& scene) const {
+Reply ReadQueries::scene_instances(const domain::SceneId& scene) const {
   if (session_.document().scene(scene) == nullptr) {
     return Reply::refused(fmt::format(edit_texts::kNoSceneNamed, scene.to_string()));
   }
@@ -327,9 +330,9 @@ Reply EditorWindow::scene_instances(const domain::SceneId& scene) const {
   return Reply{std::move(instances)};
 }
 
-protocol::Event EditorWindow::picked_rows() const {
+protocol::Event ReadQueries::picked_rows() const {
   protocol::Event::Picked picked;
-  const auto index = open_scene_index();
+  const auto index = session_.open_scene_index();
   if (!index) return protocol::Event{std::move(picked)};
   const domain::Scene& scene = session_.document().scenes()[*index];
   const domain::MaybeOwnedScene drawn = session_.document().drawn(scene, domain::Overrides{});
@@ -342,50 +345,7 @@ protocol::Event EditorWindow::picked_rows() const {
   return protocol::Event{std::move(picked)};
 }
 
-Reply EditorWindow::status_capture() {
-  protocol::Outbox kept = std::exchange(outbox_, protocol::Outbox{});
-  sync_colour_picker();
-  post_omnibar_context();
-  const auto index = open_scene_index();
-  if (index) outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
-  // The selection as the status reads it: its name, kind, box and count.
-  if (index) {
-    if (auto summary = selection_summary(session_.document().scenes()[*index], selection_entries())) {
-      outbox_.post(protocol::Event{protocol::Event::Selected{base::Shared<protocol::Selection>(std::move(*summary))}});
-    }
-  }
-  outbox_.post(protocol::Event{protocol::Event::ToolChanged{tool_}});
-  outbox_.post(protocol::Event{protocol::Event::StatusChanged{base::Shared<protocol::Status>(status_record())}});
-  std::vector<protocol::Event> events = std::exchange(outbox_, std::move(kept)).release();
-  return Reply{Reply::State{std::move(events)}};
-}
-
-protocol::Status EditorWindow::status_record() const {
-  protocol::Status status;
-  if (path_edit_session()) status.editing_path = path_edit_session()->node;
-  if (const auto index = open_scene_index()) {
-    const auto& scene = session_.document().scenes()[*index];
-    status.scene = static_cast<std::int32_t>(std::min<std::size_t>(*index, 0x7fffffff));
-    status.scene_name = scene.name();
-    status.three_d = scene.kind() == domain::SceneKind::ThreeD;
-  }
-  status.frames = frame_times_.frames;
-  status.quads = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.quads, 0xffffffff));
-  status.glyphs = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.glyphs, 0xffffffff));
-  status.mesh_triangles = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.mesh_tris, 0xffffffff));
-  status.instance_targets_rendered =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.instances, 0xffffffff));
-  status.cpu_ms = frame_times_.cpu_ms;
-  status.cpu_p50_ms = frame_times_.cpu_p50_ms;
-  status.cpu_p99_ms = frame_times_.cpu_p99_ms;
-  status.cursor = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  status.viewport = {camera_.viewport.x, camera_.viewport.y};
-  status.zoom = camera_.zoom;
-  status.target = {camera_.center.x, camera_.center.y, 0.0F};
-  return status;
-}
-
-Reply EditorWindow::asset_status(const domain::AssetId& asset) const {
+Reply ReadQueries::asset_status(const domain::AssetId& asset) const {
   using A = protocol::AssetReadiness;
   using E = application::images::ImageAssetErrorCases;
   A readiness{A::Unloaded{}};
@@ -453,8 +413,8 @@ constexpr std::size_t kMaxPathSubpaths = 64;
 
 }  // namespace
 
-Reply EditorWindow::path_reply(const domain::NodeId& id) const {
-  const auto index = open_scene_index();
+Reply ReadQueries::path_reply(const domain::NodeId& id) const {
+  const auto index = session_.open_scene_index();
   if (!index) return Reply::refused("no scene is open");
   const domain::Scene& scene = session_.document().scenes()[*index];
   const domain::Node* node = scene.node(id);
@@ -478,8 +438,8 @@ Reply EditorWindow::path_reply(const domain::NodeId& id) const {
   return Reply{Reply::State{{protocol::Event{protocol::Event::Path{base::Shared<protocol::PathView>(std::move(view))}}}}};
 }
 
-Reply EditorWindow::interactions_reply(const domain::NodeId& id) const {
-  const auto index = open_scene_index();
+Reply ReadQueries::interactions_reply(const domain::NodeId& id) const {
+  const auto index = session_.open_scene_index();
   if (!index) return Reply::refused("no scene is open");
   const domain::Scene& scene = session_.document().scenes()[*index];
   if (scene.kind() != domain::SceneKind::TwoD) return Reply::refused("interactions can only be read in a 2D scene");
@@ -487,6 +447,47 @@ Reply EditorWindow::interactions_reply(const domain::NodeId& id) const {
   const domain::Node* node = scene.node(id);
   if (node == nullptr) return Reply::refused(fmt::format("no node {} in the open scene", id.to_string()));
   return Reply{Reply::Interactions{id, node->interactions}};
+}
+
+Reply ReadQueries::comment_threads(const std::string& state, const std::optional<domain::SceneId>& scene) const {
+  if (state != "all" && state != "open" && state != "resolved") return Reply::refused("Use state open, resolved or all.");
+  std::vector<const domain::Scene*> scenes;
+  if (scene) {
+    const domain::Scene* found = session_.document().scene(*scene);
+    if (found == nullptr) return Reply::refused("Unknown scene; call list_scenes for a current scene handle.");
+    scenes.push_back(found);
+  } else {
+    for (const auto& each : session_.document().scenes()) scenes.push_back(&each);
+  }
+  Reply::Comments comments;
+  for (const domain::Scene* each : scenes) {
+    for (const auto& entry : each->nodes()) {
+      const domain::NodeId& id = entry.id;
+      const domain::Node* node = each->node(id);
+      if (node == nullptr) continue;
+      const domain::Note* note = comment_note(*node);
+      if (note == nullptr) continue;
+      const bool resolved = note->state == domain::CommentState::Resolved;
+      if ((state == "open" && resolved) || (state == "resolved" && !resolved)) continue;
+      protocol::CommentView view;
+      view.comment = node->id.uuid();
+      view.number = note->number;
+      view.state = note->state;
+      view.scene = each->id();
+      if (note->target) {
+        view.target.point = {note->target->point.x, note->target->point.y};
+        view.target.node = note->target->node;
+        if (note->target->node) {
+          if (const domain::Node* target = each->node(*note->target->node)) view.target.name = target->name;
+        }
+      }
+      view.status = std::string(comment_activity(note->thread, turn_state_));
+      view.messages = note->thread;
+      comments.threads.push_back(std::move(view));
+    }
+  }
+  std::ranges::stable_sort(comments.threads, {}, &protocol::CommentView::number);
+  return Reply{std::move(comments)};
 }
 
 }  // namespace florn::renderer::window

@@ -139,7 +139,7 @@ Reply EditorWindow::control(const Request& request) {
     return Reply::refused("authoring is disabled during prototype playback");
   }
 
-  if (const auto* query = std::get_if<protocol::ReadRequest>(&request.value)) return answer_query(*query);
+  if (const auto* query = std::get_if<protocol::ReadRequest>(&request.value)) return reads_.answer(*query);
   if (const auto* edit = std::get_if<protocol::Edit>(&request.value)) {
     auto reply = apply_edit(*edit);
     return reply ? std::move(*reply) : served();

@@ -188,7 +188,7 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
             if (node == nullptr) return refuse(edit_texts::kNoNode, verb.node);
             const std::size_t rows = node->interactions.size();
             const domain::NodeId subject = verb.node;
-            const auto listing = [this, subject] { return interactions_reply(subject); };
+            const auto listing = [this, subject] { return reads_.interactions_reply(subject); };
             if constexpr (std::is_same_v<V, Edit::AddInteraction>) {
               if (verb.index > rows) return refuse(kInteractionPastEnd, verb.index, rows);
               // A frame the action leads to is named as the client sent it.
