@@ -758,7 +758,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // What a request of the named client aims at in the open 2D scene, to be
   // highlighted once it is served: its nodes, the whole scene (no nodes),
   // or none.
-  [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request) const override;
+  [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request) const override {
+    return reads_.control_targets(request, control_.client_name());
+  }
   // The events a client's status view needs, captured without disturbing
   // what the panels still have queued (control/claimed_run.cpp).
   [[nodiscard]] protocol::Reply status_capture() override;
@@ -803,10 +805,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool local_identity_ = false;
   // The control surface, the claimed run, the client and the cursor code.
   ControlDesk control_{*this};
-  // The read requests, answered from the session, the image assets, the
-  // document store and the agent's turns.
-  ReadQueries reads_{*this, session_, image_assets_, document_store_,
-                     [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
   // What the read queries ask of the window.
   [[nodiscard]] bool capture_surface_up() const override { return native_window_ && gpu_; }
   [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override {
@@ -1308,6 +1306,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Export, capture, images and preferences
   // The image store and the loads of what the view draws.
   ImageDesk images_{session_, camera_, work_, screens_, gpu_};
+  // The read requests and what a request aims at.
+  ReadQueries reads_{*this, session_, camera_, images_.assets(), document_store_,
+                     [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
   std::optional<ImagePickerRequest> image_picker_request_;
   ExportDesk exports_{context_, work_, control_, images_, *this, document_store_, asset_source_};
   // What the export desk asks of the window besides the members it names.

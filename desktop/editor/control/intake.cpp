@@ -90,7 +90,8 @@ void EditorWindow::handle_control_event(ControlEvent event) {
 
   // The synchronous road: claimed, run and answered at once.
   if (!event.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  auto outcome = control_.run_claimed(request, event.envelope.version, control_targets(request));
+  auto outcome = control_.run_claimed(request, event.envelope.version,
+                                      reads_.control_targets(request, control_.client_name()));
   std::optional<protocol::Reply> created;
   if (is_project<protocol::Project::New>(request)) created = outcome.reply;
   if (!protocol::answer_claimed(event, protocol::ControlOutcome{std::move(outcome)})) {

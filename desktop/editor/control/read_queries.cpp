@@ -26,6 +26,8 @@
 #include "renderer/canvas/capabilities/capability_report.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
 
 namespace florn::renderer::window {
 
@@ -218,6 +220,54 @@ Reply ReadQueries::answer(const protocol::ReadRequest& query) {
       query.value);
 }
 
+std::optional<FlashTarget> ReadQueries::control_targets(const protocol::Request& request,
+                                                        const std::optional<std::string>& client_name) const {
+  if (!session_.open_scene() || !client_name) return std::nullopt;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
+  const domain::SceneId id = *session_.open_scene();
+  const FlashTarget whole{id, std::nullopt};
+  const auto nodes = [&id](std::vector<domain::NodeId> list) { return FlashTarget{id, std::move(list)}; };
+  if (const auto* command = std::get_if<protocol::Command>(&request.value)) {
+    const auto* cursor = std::get_if<protocol::Command::Cursor>(&command->value);
+    if (cursor == nullptr || !(camera_.zoom > 0.0F)) return std::nullopt;
+    const float x = (cursor->x - camera_.viewport.x * 0.5F) / camera_.zoom + camera_.center.x;
+    const float y = (cursor->y - camera_.viewport.y * 0.5F) / camera_.zoom + camera_.center.y;
+    const std::optional<hit::Hit> hit = hit::hit_test(*scene, x, y);
+    if (!hit) return std::nullopt;
+    return nodes({hit->node});
+  }
+  const auto* query = std::get_if<protocol::ReadRequest>(&request.value);
+  if (query == nullptr) return std::nullopt;
+  using protocol::ReadRequest;
+  return std::visit(
+      [&](const auto& read) -> std::optional<FlashTarget> {
+        using T = std::decay_t<decltype(read)>;
+        if constexpr (std::is_same_v<T, ReadRequest::Nodes>) {
+          // The listing reads the id it carries as the node to list.
+          if (!read.scene) return whole;
+          return nodes({domain::NodeId::from_uuid(read.scene->uuid())});
+        } else if constexpr (std::is_same_v<T, ReadRequest::Screenshot>) {
+          return whole;
+        } else if constexpr (std::is_same_v<T, ReadRequest::InstanceNodes>) {
+          if (read.path.empty()) return std::nullopt;
+          return nodes({read.path.front()});
+        } else if constexpr (std::is_same_v<T, ReadRequest::Path> || std::is_same_v<T, ReadRequest::Interactions>) {
+          return nodes({read.node});
+        } else if constexpr (std::is_same_v<T, ReadRequest::Selection>) {
+          if (session_.selection().empty()) return std::nullopt;
+          return nodes(session_.selection());
+        } else if constexpr (std::is_same_v<T, ReadRequest::ScreenshotFrame>) {
+          if (read.scene != id) return std::nullopt;
+          if (!read.node) return whole;
+          return nodes({*read.node});
+        } else {
+          return std::nullopt;
+        }
+      },
+      query->value);
+}
+
 Reply ReadQueries::scene_list() const {
   Reply::SceneList list;
   if (session_.open_scene_index()) list.open = session_.open_scene();
@@ -349,8 +399,8 @@ Reply ReadQueries::asset_status(const domain::AssetId& asset) const {
   using A = protocol::AssetReadiness;
   using E = application::images::ImageAssetErrorCases;
   A readiness{A::Unloaded{}};
-  if (!images_.assets()) return Reply{Reply::AssetStatus{asset, std::move(readiness)}};
-  const auto status = images_.assets()->status(asset);
+  if (!image_assets_) return Reply{Reply::AssetStatus{asset, std::move(readiness)}};
+  const auto status = image_assets_->status(asset);
   const auto error_readiness = [](const application::images::ImageAssetError& error) -> A {
     return std::visit(
         [](const auto& cause) -> A {

@@ -1,12 +1,13 @@
 #pragma once
-// `ReadQueries`: the read requests a client asks the editor, answered from
-// the document session, the image assets, the project's document store and
-// the agent's turns; what only the window knows (the project record, the
-// gate, diagnostics, the status capture, the capture surface, playback) it
-// asks its `ReadHost`. None changes the document, the selection or the
-// project version. Beside it the parts that need no state: the node
-// listing's depth-first walk with its cap, the icon search's page, the
-// capability report in its wire order. Start with `ReadQueries::answer`.
+// `ReadQueries`: the read requests a client asks the editor and what a
+// request aims at, answered from the document session, the canvas camera,
+// the image assets, the project's document store and the agent's turns;
+// what only the window knows (the project record, the gate, diagnostics,
+// the status capture, the capture surface, playback) it asks its
+// `ReadHost`. None changes the document, the selection or the project
+// version. Beside it the parts that need no state: the node listing's
+// depth-first walk with its cap, the icon search's page, the capability
+// report in its wire order. Start with `ReadQueries::answer`.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/control/comment_rows.hpp"
+#include "editor/frames/activity.hpp"
 #include "protocol/codec/node_record.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
@@ -29,6 +31,10 @@
 namespace florn::application::documents {
 class DocumentStore;
 }  // namespace florn::application::documents
+
+namespace florn::renderer::camera {
+struct Camera2d;
+}  // namespace florn::renderer::camera
 
 namespace florn::renderer::image_assets {
 class ImageAssets;
@@ -95,12 +101,13 @@ class ReadHost {
 
 class ReadQueries {
  public:
-  ReadQueries(ReadHost& host, const DocumentSession& session,
+  ReadQueries(ReadHost& host, const DocumentSession& session, const camera::Camera2d& camera,
               const std::optional<image_assets::ImageAssets>& image_assets,
               const std::shared_ptr<const application::documents::DocumentStore>& document_store,
               AgentTurnLookup turn_state)
       : host_(host),
         session_(session),
+        camera_(camera),
         image_assets_(image_assets),
         document_store_(document_store),
         turn_state_(std::move(turn_state)) {}
@@ -112,6 +119,11 @@ class ReadQueries {
   [[nodiscard]] protocol::Reply answer(const protocol::ReadRequest& query);
   // A node's interactions in the open 2D scene.
   [[nodiscard]] protocol::Reply interactions_reply(const domain::NodeId& node) const;
+  // What a request of the named client (none: no client named itself) aims
+  // at in the open 2D scene, to be highlighted once it is served: its
+  // nodes, the whole scene (no nodes), or none.
+  [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request,
+                                                           const std::optional<std::string>& client_name) const;
 
  private:
   // The scene list with the open scene's id.
@@ -141,6 +153,7 @@ class ReadQueries {
 
   ReadHost& host_;
   const DocumentSession& session_;
+  const camera::Camera2d& camera_;
   const std::optional<image_assets::ImageAssets>& image_assets_;
   const std::shared_ptr<const application::documents::DocumentStore>& document_store_;
   AgentTurnLookup turn_state_;

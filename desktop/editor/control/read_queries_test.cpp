@@ -1,6 +1,6 @@
 // The read queries over a real document session, without a window: each
-// query with the reply it gives, what the host is asked for, and the
-// refusals while no scene is open.
+// query with the reply it gives, what the host is asked for, the refusals
+// while no scene is open, and what each request aims at.
 
 #include "editor/control/read_queries.hpp"
 
@@ -25,6 +25,7 @@
 #include "editor/editor_context.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -70,7 +71,7 @@ domain::Node named(std::string name, domain::NodeData data, float x = 0) {
 // with a point at infinity, a comment "#1" whose last message's turn is
 // "t1", and "Card", an instance of scene "Parts" (a frame "Button").
 struct Fixture {
-  Fixture() : session(document(), clock), reads(host, session, images, store, turns()) {}
+  Fixture() : session(document(), clock), reads(host, session, camera, images, store, turns()) {}
 
   domain::Document document() {
     domain::Document built = domain::Document::untitled();
@@ -128,6 +129,8 @@ struct Fixture {
   std::optional<AgentTurnState> turn_state = AgentTurnState::Running;
   EditorClock clock;
   FakeHost host;
+  // An 800 × 600 view centred on the scene origin.
+  camera::Camera2d camera{{0.0F, 0.0F}, {800.0F, 600.0F}, 1.0F};
   std::optional<image_assets::ImageAssets> images;
   std::shared_ptr<const application::documents::DocumentStore> store;
   DocumentSession session;
@@ -296,9 +299,10 @@ TEST(ReadQueries, WithoutAnOpenSceneTheSceneReadsRefuseOrAnswerEmpty) {
   FakeHost host;
   std::optional<image_assets::ImageAssets> images;
   std::shared_ptr<const application::documents::DocumentStore> store;
+  camera::Camera2d camera;
   DocumentSession session(domain::Document::untitled(), clock);
   ASSERT_FALSE(session.open_scene().has_value());
-  ReadQueries reads(host, session, images, store, [](std::string_view) { return std::nullopt; });
+  ReadQueries reads(host, session, camera, images, store, [](std::string_view) { return std::nullopt; });
   const domain::NodeId node = domain::NodeId::fresh();
   const std::vector<std::pair<ReadRequest, std::string>> cases{
       {ReadRequest{ReadRequest::Scenes{}}, "scenes:"},
@@ -311,6 +315,52 @@ TEST(ReadQueries, WithoutAnOpenSceneTheSceneReadsRefuseOrAnswerEmpty) {
       {ReadRequest{ReadRequest::PrototypeSettingsGet{}}, "refused: no active scene"},
   };
   for (const auto& [query, reply] : cases) EXPECT_EQ(summary(reads.answer(query)), reply);
+  EXPECT_EQ(reads.control_targets(protocol::Request{ReadRequest{ReadRequest::Nodes{}}}, "agent"), std::nullopt);
+}
+
+// What a request of a named client aims at in the open 2D scene: its
+// nodes, the whole scene, or nothing.
+TEST(ReadQueries, ControlTargetsOfEachRequest) {
+  using protocol::Command;
+  using protocol::Request;
+  Fixture f;
+  // (500, 400) is the scene point (100, 100) inside "Home", (5400, 400)
+  // lies on nothing.
+  const auto cursor_at = [](float x, float y) { return Request{Command{Command::Cursor{x, y, {}}}}; };
+  const FlashTarget whole{f.flow_id, std::nullopt};
+  const auto only = [&](domain::NodeId node) { return FlashTarget{f.flow_id, std::vector{node}}; };
+  const Request selection{ReadRequest{ReadRequest::Selection{}}};
+  struct Case {
+    const char* what;
+    Request request;
+    std::optional<FlashTarget> targets;
+  } cases[] = {
+      {"nodes", Request{ReadRequest{ReadRequest::Nodes{}}}, whole},
+      {"nodes under a node", Request{ReadRequest{ReadRequest::Nodes{domain::SceneId::from_uuid(f.card.uuid())}}},
+       only(f.card)},
+      {"screenshot", Request{ReadRequest{ReadRequest::Screenshot{}}}, whole},
+      {"path", Request{ReadRequest{ReadRequest::Path{f.card}}}, only(f.card)},
+      {"interactions", Request{ReadRequest{ReadRequest::Interactions{f.home}}}, only(f.home)},
+      {"instance path", Request{ReadRequest{ReadRequest::InstanceNodes{{f.home, f.card}}}}, only(f.home)},
+      {"empty instance path", Request{ReadRequest{ReadRequest::InstanceNodes{{}}}}, std::nullopt},
+      {"frame", Request{ReadRequest{ReadRequest::ScreenshotFrame{f.flow_id, f.home, 64}}}, only(f.home)},
+      {"open scene's shot", Request{ReadRequest{ReadRequest::ScreenshotFrame{f.flow_id, std::nullopt, 64}}}, whole},
+      {"another scene's frame",
+       Request{ReadRequest{ReadRequest::ScreenshotFrame{domain::SceneId::fresh(), f.home, 64}}}, std::nullopt},
+      {"selection, nothing selected", selection, std::nullopt},
+      {"cursor on a node", cursor_at(500, 400), only(f.home)},
+      {"cursor on nothing", cursor_at(5400, 400), std::nullopt},
+      {"scenes", Request{ReadRequest{ReadRequest::Scenes{}}}, std::nullopt},
+      {"an edit", Request{Command{Command::SetProperty{protocol::Property{protocol::Property::Opacity{0.5F}}}}},
+       std::nullopt},
+  };
+  EXPECT_EQ(f.reads.control_targets(cases[0].request, std::nullopt), std::nullopt) << "no client name: no targets";
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(f.reads.control_targets(c.request, "agent"), c.targets);
+  }
+  (void)f.session.set_selection({f.card, f.home});
+  EXPECT_EQ(f.reads.control_targets(selection, "agent"), (FlashTarget{f.flow_id, std::vector{f.card, f.home}}));
 }
 
 }  // namespace FLORN_UNIT

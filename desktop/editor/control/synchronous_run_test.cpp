@@ -207,50 +207,6 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
   }
 }
 
-// What a request of a named client aims at in the open 2D scene: its
-// nodes, the whole scene, or nothing.
-TEST(ClaimedRun, ControlTargetsOfEachRequest) {
-  const Flow flow = flow_document();
-  auto window = make_window(flow.document);
-  // An 800 × 600 view centred on the scene origin: (500, 400) is the scene
-  // point (100, 100) inside "Home", (5400, 400) lies on nothing.
-  T::camera(*window) = camera::Camera2d{{0.0F, 0.0F}, {800.0F, 600.0F}, 1.0F};
-  const auto cursor_at = [](float x, float y) { return Request{Command{Command::Cursor{x, y, {}}}}; };
-  const FlashTarget whole{flow.scene, std::nullopt};
-  const auto only = [&](domain::NodeId node) { return FlashTarget{flow.scene, std::vector{node}}; };
-  struct Case {
-    const char* what;
-    Request request;
-    std::optional<FlashTarget> targets;
-  } cases[] = {
-      {"nodes", Request{ReadRequest{ReadRequest::Nodes{}}}, whole},
-      {"nodes under a node",
-       Request{ReadRequest{ReadRequest::Nodes{domain::SceneId::from_uuid(flow.details.uuid())}}}, only(flow.details)},
-      {"screenshot", Request{ReadRequest{ReadRequest::Screenshot{}}}, whole},
-      {"path", Request{ReadRequest{ReadRequest::Path{flow.details}}}, only(flow.details)},
-      {"interactions", Request{ReadRequest{ReadRequest::Interactions{flow.home}}}, only(flow.home)},
-      {"instance path", Request{ReadRequest{ReadRequest::InstanceNodes{{flow.home, flow.details}}}}, only(flow.home)},
-      {"empty instance path", Request{ReadRequest{ReadRequest::InstanceNodes{{}}}}, std::nullopt},
-      {"frame", Request{ReadRequest{ReadRequest::ScreenshotFrame{flow.scene, flow.home, 64}}}, only(flow.home)},
-      {"open scene's shot", Request{ReadRequest{ReadRequest::ScreenshotFrame{flow.scene, std::nullopt, 64}}}, whole},
-      {"another scene's frame",
-       Request{ReadRequest{ReadRequest::ScreenshotFrame{domain::SceneId::fresh(), flow.home, 64}}}, std::nullopt},
-      {"selection, nothing selected", kSelection, std::nullopt},
-      {"cursor on a node", cursor_at(500, 400), only(flow.home)},
-      {"cursor on nothing", cursor_at(5400, 400), std::nullopt},
-      {"scenes", kScenes, std::nullopt},
-      {"an edit", opacity(0.5F), std::nullopt},
-  };
-  EXPECT_EQ(window->control_targets(cases[0].request), std::nullopt) << "no client name: no targets";
-  ASSERT_EQ(refusal(window->control(Request{Request::Client{"agent"}})), "");
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(window->control_targets(c.request), c.targets);
-  }
-  window->set_selection({flow.details, flow.home});
-  EXPECT_EQ(window->control_targets(kSelection), (FlashTarget{flow.scene, std::vector{flow.details, flow.home}}));
-}
-
 // A served request queues its targets' highlight, a refused one nothing;
 // the same targets while their highlight shows queue nothing more, and the
 // next client's name clears what was shown.
