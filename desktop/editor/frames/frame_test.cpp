@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "editor/editor_window.hpp"
 #include "editor/testing/window_gpu_test.hpp"
@@ -243,6 +244,46 @@ TEST_F(IncrementalWindowFrames, ACanvasDrawnAroundThePanelsShowsWhatAPanelLeaves
     }
   }
   Testing::show_left_panel(*window, true);
+}
+
+// Zoomed in so far that tiling stays off, a pan at the same zoom moves the
+// retained canvas by the whole pixels the view moved and draws, around the
+// panels, only what that uncovered (from the second step on also beside
+// the panels, where the retained canvas held no picture after the first):
+// by whole pixels, by fractions and on both axes, the last step's frame
+// shows the pixels of the view redrawn whole.
+TEST_F(IncrementalWindowFrames, APanBelowTheTilingThresholdMovesTheRetainedCanvas) {
+  constexpr float kZoom = 1.5F;
+  struct Case {
+    const char* name;
+    base::Vec2 by;  // window pixels
+  };
+  const Case cases[] = {
+      {"whole pixels to the right", {24, 0}},
+      {"fractions up and to the left", {-13.4F, -7.7F}},
+      {"both axes", {40, 30}},
+  };
+  for (const Case& c : cases) {
+    for (const int steps : {1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", steps " + std::to_string(steps));
+      Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom}, 1.0);
+      platform::raise_memory_pressure();
+      for (int i = 0; i < 3; ++i) frame();
+      ASSERT_FALSE(gpu().canvas_tiles().auto_on());
+      ASSERT_TRUE(gpu().canvas_key().has_value()) << "the picture is kept";
+      const std::uint64_t shifted = gpu().shifted_canvas_frames();
+      const std::uint64_t covered = gpu().covered_canvas_frames();
+      std::vector<std::uint8_t> shown;
+      for (int i = 0; i < steps; ++i) {
+        Testing::view(*window).center = Testing::view(*window).center + c.by / kZoom;
+        shown = frame();
+      }
+      EXPECT_EQ(gpu().shifted_canvas_frames(), shifted + std::uint64_t(steps)) << "the retained canvas moved";
+      EXPECT_EQ(gpu().covered_canvas_frames(), covered + std::uint64_t(steps)) << "drawn around the panels";
+      int worst = 0;
+      EXPECT_EQ(differing(shown, whole(), 2, worst), 0U) << "largest difference " << worst;
+    }
+  }
 }
 
 // A panel whose content changes while the canvas moves is drawn again, not

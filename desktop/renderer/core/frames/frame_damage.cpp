@@ -376,6 +376,28 @@ std::vector<ScissorRect> uncovered(const ScissorRect& rect, std::span<const Scis
   return left;
 }
 
+std::vector<ScissorRect> left_by_shift(std::uint32_t width, std::uint32_t height, std::int32_t dx, std::int32_t dy,
+                                       std::span<const ScissorRect> hidden) {
+  const ScissorRect image{0, 0, width, height};
+  // `r` moved by the shift, cut to the image; none when nothing of it stays.
+  const auto moved = [&](const ScissorRect& r) -> std::optional<ScissorRect> {
+    const std::int64_t x0 = std::clamp<std::int64_t>(std::int64_t{r.x} + dx, 0, width);
+    const std::int64_t y0 = std::clamp<std::int64_t>(std::int64_t{r.y} + dy, 0, height);
+    const std::int64_t x1 = std::clamp<std::int64_t>(std::int64_t{r.x} + r.width + dx, 0, width);
+    const std::int64_t y1 = std::clamp<std::int64_t>(std::int64_t{r.y} + r.height + dy, 0, height);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return ScissorRect{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
+  };
+  std::vector<ScissorRect> sources;
+  if (const std::optional<ScissorRect> kept = moved(image)) sources.push_back(*kept);
+  std::vector<ScissorRect> out = uncovered(image, sources);
+  for (const ScissorRect& h : hidden) {
+    if (const std::optional<ScissorRect> m = moved(h)) out.push_back(*m);
+  }
+  merge_overlapping(out);
+  return out;
+}
+
 void merge_overlapping(std::vector<ScissorRect>& out) {
   std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
   for (bool merged = true; merged;) {

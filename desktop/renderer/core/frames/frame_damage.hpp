@@ -136,6 +136,13 @@ class TargetHistory {
 // that do not overlap.
 [[nodiscard]] std::vector<ScissorRect> uncovered(const ScissorRect& rect, std::span<const ScissorRect> covers);
 
+// The pixels of a `width` × `height` image moved by (dx, dy) whole pixels
+// (`RetainedCanvas::shift`) that hold no picture afterwards: those whose
+// source lies outside the image or inside `hidden` (pixels that held none
+// before). The rectangles do not overlap.
+[[nodiscard]] std::vector<ScissorRect> left_by_shift(std::uint32_t width, std::uint32_t height, std::int32_t dx,
+                                                     std::int32_t dy, std::span<const ScissorRect> hidden);
+
 // Drops empty rectangles and merges overlapping ones into their bounds until
 // none overlap: a blended pass drawn once per rectangle must not cover a
 // pixel twice.

@@ -285,6 +285,49 @@ TEST(OverlayDamage, WhatLiesOutsideCoversIsLeftInPiecesThatDoNotOverlap) {
   EXPECT_TRUE(uncovered(window, std::vector<ScissorRect>{window}).empty());
 }
 
+// An image moved by whole pixels holds no picture exactly where the source
+// of a pixel lies outside the image or in a hole it had; the rectangles
+// saying so do not overlap.
+TEST(OverlayDamage, AShiftLeavesWithoutAPictureWhatCameFromOutsideOrFromAHole) {
+  constexpr std::uint32_t kW = 40;
+  constexpr std::uint32_t kH = 30;
+  struct Case {
+    const char* name;
+    std::int32_t dx;
+    std::int32_t dy;
+    std::vector<ScissorRect> hidden;
+  };
+  const std::vector<Case> cases = {
+      {"right", 5, 0, {}},
+      {"up and to the left", -3, -4, {}},
+      {"a hole moves with the image", 2, 3, {{10, 10, 6, 4}}},
+      {"a hole moved partly out of the image", -8, 0, {{0, 0, 12, 30}, {36, 5, 4, 4}}},
+      {"no move keeps the holes", 0, 0, {{4, 4, 3, 3}}},
+      {"beyond the image", 45, -2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ScissorRect> left = left_by_shift(kW, kH, c.dx, c.dy, c.hidden);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      for (std::size_t j = i + 1; j < left.size(); ++j) EXPECT_FALSE(intersect(left[i], left[j]).has_value());
+    }
+    std::size_t wrong = 0;
+    for (std::int32_t y = 0; y < std::int32_t(kH); ++y) {
+      for (std::int32_t x = 0; x < std::int32_t(kW); ++x) {
+        const std::int32_t sx = x - c.dx;
+        const std::int32_t sy = y - c.dy;
+        bool expected = sx < 0 || sy < 0 || sx >= std::int32_t(kW) || sy >= std::int32_t(kH);
+        for (const ScissorRect& h : c.hidden) {
+          expected = expected || (sx >= std::int32_t(h.x) && sx < std::int32_t(h.x + h.width) &&
+                                  sy >= std::int32_t(h.y) && sy < std::int32_t(h.y + h.height));
+        }
+        if (covers(left, std::uint32_t(x), std::uint32_t(y)) != expected) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0U);
+  }
+}
+
 // Around unchanged opaque lists the canvas was drawn again: the damage is
 // that canvas and, over the covers, what the layers above draw in either
 // frame (each with its camera) and the lists that changed; what lies under

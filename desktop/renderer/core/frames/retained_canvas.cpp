@@ -1,11 +1,34 @@
 #include "renderer/core/frames/retained_canvas.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "base/error/error.hpp"
 #include "shaders/renderer_shaders.hpp"
 
 namespace florn::renderer {
+
+std::expected<RetainedCanvas::Image, gpu::GpuError> RetainedCanvas::make_image(const gpu::Device& device,
+                                                                              const gpu::BindGroupLayout& layout,
+                                                                              std::uint32_t width, std::uint32_t height,
+                                                                              gpu::TextureFormat format) {
+  Image image;
+  gpu::TextureDescriptor d;
+  d.label = "retained canvas";
+  d.size = {width, height, 1};
+  d.format = format;
+  d.usage = gpu::TextureUsage::render_attachment | gpu::TextureUsage::texture_binding |
+            gpu::TextureUsage::copy_src | gpu::TextureUsage::copy_dst;
+  FLORN_TRY(image.texture, device.create_texture(d));
+  FLORN_TRY(image.view, image.texture.create_view());
+  gpu::TextureViewDescriptor plain;
+  plain.label = "retained canvas plain";
+  plain.format = format;
+  FLORN_TRY(const gpu::TextureView plain_view, image.texture.create_view(plain));
+  FLORN_TRY(image.binding, device.create_bind_group({"retained canvas binding", layout, {{0, plain_view}}}));
+  return image;
+}
 
 std::expected<RetainedCanvas, gpu::GpuError> RetainedCanvas::create(const gpu::Device& device,
                                                                    const gpu::SurfaceConfiguration& configuration) {
@@ -13,22 +36,11 @@ std::expected<RetainedCanvas, gpu::GpuError> RetainedCanvas::create(const gpu::D
   canvas.width_ = std::max(configuration.width, 1U);
   canvas.height_ = std::max(configuration.height, 1U);
   canvas.plain_format_ = gpu::without_srgb(configuration.format);
-  gpu::TextureDescriptor d;
-  d.label = "retained canvas";
-  d.size = {canvas.width_, canvas.height_, 1};
-  d.format = canvas.plain_format_;
-  d.usage = gpu::TextureUsage::render_attachment | gpu::TextureUsage::texture_binding;
-  FLORN_TRY(canvas.texture_, device.create_texture(d));
-  FLORN_TRY(canvas.view_, canvas.texture_.create_view());
-  gpu::TextureViewDescriptor plain;
-  plain.label = "retained canvas plain";
-  plain.format = canvas.plain_format_;
-  FLORN_TRY(const gpu::TextureView plain_view, canvas.texture_.create_view(plain));
-
   FLORN_TRY(const gpu::BindGroupLayout layout,
             device.create_bind_group_layout(
                 {"retained canvas layout", {{0, gpu::ShaderStage::fragment, gpu::BindingType::unfilterable_float_texture}}}));
-  FLORN_TRY(canvas.binding_, device.create_bind_group({"retained canvas binding", layout, {{0, plain_view}}}));
+  FLORN_TRY(canvas.image_, make_image(device, layout, canvas.width_, canvas.height_, canvas.plain_format_));
+  FLORN_TRY(canvas.spare_, make_image(device, layout, canvas.width_, canvas.height_, canvas.plain_format_));
   FLORN_TRY(const gpu::ShaderModule vertex,
             device.create_shader_module({"retained canvas copy", &gpu::shaders::renderer_shaders, "grid.vert"}));
   FLORN_TRY(const gpu::ShaderModule fragment,
@@ -52,7 +64,7 @@ void RetainedCanvas::resolve(gpu::CommandEncoder& encoder, const gpu::Texture& m
   if (!colour) return;
   gpu::RenderPassDescriptor d;
   d.label = "resolve";
-  d.color_attachments.push_back({*colour, view_, gpu::LoadOp::load,
+  d.color_attachments.push_back({*colour, image_.view, gpu::LoadOp::load,
                                  keep_samples || !within.empty() ? gpu::StoreOp::store : gpu::StoreOp::discard, {}});
   if (within.empty()) {
     encoder.begin_render_pass(d).end();
@@ -78,9 +90,26 @@ void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Text
                                  gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 0.0}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   pass.set_pipeline(pipeline_);
-  pass.set_bind_group(0, binding_);
+  pass.set_bind_group(0, image_.binding);
   draw_covering_triangle(pass, within, width_, height_);
   pass.end();
+}
+
+bool RetainedCanvas::shift(gpu::CommandEncoder& encoder, std::int32_t dx, std::int32_t dy) {
+  const auto reach = [](std::int32_t d, std::uint32_t side) {
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(std::abs(std::int64_t{d}), side));
+  };
+  const std::uint32_t width = width_ - reach(dx, width_);
+  const std::uint32_t height = height_ - reach(dy, height_);
+  if (width > 0 && height > 0) {
+    const gpu::Origin3d from{dx < 0 ? reach(dx, width_) : 0, dy < 0 ? reach(dy, height_) : 0, 0};
+    const gpu::Origin3d to{dx > 0 ? reach(dx, width_) : 0, dy > 0 ? reach(dy, height_) : 0, 0};
+    if (!encoder.copy_texture_to_texture({image_.texture, 0, from}, {spare_.texture, 0, to}, {width, height, 1})) {
+      return false;
+    }
+  }
+  std::swap(image_, spare_);
+  return true;
 }
 
 }  // namespace florn::renderer

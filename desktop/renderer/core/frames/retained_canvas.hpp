@@ -5,8 +5,10 @@
 // (`reuse_samples`), so the overlays are always drawn over the same
 // resolved canvas, whichever way the canvas was drawn. A frame whose
 // canvas changed only inside a few rectangles starts from it and draws
-// only those rectangles again.
+// only those rectangles again; one whose camera moved by whole pixels
+// moves the image (`shift`) and draws only what the move left uncovered.
 
+#include <cstdint>
 #include <expected>
 #include <span>
 
@@ -23,7 +25,7 @@ class RetainedCanvas {
   static std::expected<RetainedCanvas, gpu::GpuError> create(const gpu::Device& device,
                                                              const gpu::SurfaceConfiguration& configuration);
 
-  [[nodiscard]] const gpu::Texture& texture() const { return texture_; }
+  [[nodiscard]] const gpu::Texture& texture() const { return image_.texture; }
   [[nodiscard]] std::uint32_t width() const { return width_; }
   [[nodiscard]] std::uint32_t height() const { return height_; }
 
@@ -38,11 +40,26 @@ class RetainedCanvas {
   // there.
   void reuse_samples(gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
                      std::span<const ScissorRect> within = {}) const;
+  // Moves the image by (dx, dy) pixels (right and down positive): each
+  // texel takes the one `dx`, `dy` before it. Texels with no source in the
+  // image hold no picture afterwards; the caller draws them again. False
+  // (the image as it was) when the copy is refused.
+  [[nodiscard]] bool shift(gpu::CommandEncoder& encoder, std::int32_t dx, std::int32_t dy);
 
  private:
-  gpu::Texture texture_;
-  gpu::TextureView view_;
-  gpu::BindGroup binding_;
+  // The image and the one a shift copies it into, which then takes its
+  // place: a texture cannot be copied onto itself.
+  struct Image {
+    gpu::Texture texture;
+    gpu::TextureView view;
+    gpu::BindGroup binding;
+  };
+  static std::expected<Image, gpu::GpuError> make_image(const gpu::Device& device, const gpu::BindGroupLayout& layout,
+                                                        std::uint32_t width, std::uint32_t height,
+                                                        gpu::TextureFormat format);
+
+  Image image_;
+  Image spare_;
   gpu::RenderPipeline pipeline_;
   gpu::TextureFormat plain_format_{};
   std::uint32_t width_ = 1;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <utility>
@@ -99,12 +100,17 @@ class ReuseFrame : public gpu::testing::GpuTest {
     gpu_->set_text_preview(std::nullopt);
   }
 
-  static std::size_t differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  // The pixels where some channel differs by more than `tolerance`.
+  static std::size_t differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                               int tolerance = 0) {
     if (a.size() != b.size()) return ~std::size_t{0};
     std::size_t n = 0;
     for (std::size_t i = 0; i < a.size(); i += 4) {
-      if (!std::equal(a.begin() + std::ptrdiff_t(i), a.begin() + std::ptrdiff_t(i + 4), b.begin() + std::ptrdiff_t(i))) {
-        ++n;
+      for (std::size_t c = 0; c < 4; ++c) {
+        if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+          ++n;
+          break;
+        }
       }
     }
     return n;
@@ -388,6 +394,66 @@ TEST_F(ReuseFrame, AnotherUseOfTheTargetLeavesNoPictureToDrawTheDamageOver) {
     forget_retained_canvas();
     frame(outline_at(35, 20));
     EXPECT_EQ(differing(after, pixels()), 0U);
+  }
+}
+
+// A pan at the same zoom moves the retained canvas by the whole pixels the
+// canvas camera moved (it lies on whole pixels, so a pan by fractions moves
+// it by whole ones too) and draws only what the move uncovered; the frame
+// shows the pixels of the view drawn whole with every cache emptied. A pan
+// during which a node's shadow changed draws the canvas again.
+TEST_F(ReuseFrame, APanMovesTheRetainedCanvasAndShowsThePixelsOfTheViewDrawnWhole) {
+  SceneFixture fixture;
+  // Cards with drop shadows and titles, some across the view's edges, and a
+  // faded frame (a layer).
+  std::vector<domain::NodeId> cards;
+  for (int i = 0; i < 8; ++i) {
+    domain::Node card = scene_draw::testing::frame(60, 44, {0.95F, 0.95F, 0.97F, 1});
+    card.effects.push_back(scene_draw::testing::drop_shadow({0, 4}, 6, 0));
+    cards.push_back(fixture.add(at(card, -30.0F + float(i % 4) * 75.5F, 10.25F + float(i / 4) * 80.0F)));
+    fixture.add(at(scene_draw::testing::text("Card", 12), 6, 8), cards.back());
+  }
+  domain::Node faded = scene_draw::testing::frame(50, 40, {0.2F, 0.3F, 0.9F, 1});
+  faded.opacity = 0.5F;
+  fixture.add(at(faded, 100.5F, 60.25F));
+  scene_ = document_.add_scene(fixture.scene);
+  const base::Vec2 home = camera_.center;
+
+  struct Case {
+    const char* name;
+    base::Vec2 by;  // scene units at zoom 1
+    bool reshadow;  // the last card's shadow changes with the pan
+  };
+  const Case cases[] = {
+      {"whole pixels to the right", {7, 0}, false},
+      {"whole pixels up and to the left", {-5, -9}, false},
+      {"fractions of a pixel", {2.4F, -1.7F}, false},
+      {"less than a pixel", {0.3F, 0.2F}, false},
+      {"most of the view", {230, 40}, false},
+      {"a shadow changed during the pan", {6, 3}, true},
+  };
+  const selection::OverlayStack stack = outline_at(40, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera_.center = home;
+    forget_retained_canvas();
+    // The first frame renders the layer, so the second keeps its picture.
+    frame(stack);
+    frame(stack);
+    const std::uint64_t shifted = gpu_->shifted_canvas_frames();
+    camera_.center = home + c.by;
+    if (c.reshadow) {
+      ASSERT_TRUE(document_.scene_mut(scene_)->edit_node(cards.back(), [](domain::Node& n) {
+        n.effects.front() = scene_draw::testing::drop_shadow({3, 6}, 9, 2);
+      }));
+    }
+    EXPECT_EQ(frame(stack).redrawn, 1U);
+    EXPECT_EQ(gpu_->shifted_canvas_frames(), shifted + (c.reshadow ? 0 : 1));
+    const std::vector<std::uint8_t> panned = pixels();
+    platform::raise_memory_pressure();
+    forget_retained_canvas();
+    frame(stack);
+    EXPECT_EQ(differing(panned, pixels(), 2), 0U);
   }
 }
 

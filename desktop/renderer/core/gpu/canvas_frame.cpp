@@ -19,6 +19,7 @@
 // take turns; a texture written by anything else takes everything).
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <expected>
 #include <optional>
@@ -252,6 +253,38 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
   // bounds.
   merge_touching(out);
   return out;
+}
+
+// The whole pixels by which a canvas frame at `camera` sees the retained
+// picture move (right and down positive), when it may start from that
+// picture moved: the picture was drawn straight from a canvas list of the
+// scene at `revision` (the drawn scene's stamp), under the same key but the
+// camera, at the same zoom and viewport, with the same backdrop, into a
+// retained canvas of the window's size. The cameras lie on the pixel grid,
+// so the move is whole pixels but for rounding.
+std::optional<std::array<std::int32_t, 2>> Gpu::retained_shift(const camera::Camera2d& camera,
+                                                               const CanvasKey& picture,
+                                                               std::uint64_t revision) const {
+  if (!retained_ || !retained_picture_ || retained_picture_->revision != revision) return std::nullopt;
+  if (retained_->width() != configuration_.width || retained_->height() != configuration_.height) return std::nullopt;
+  if (retained_backdrop_covered_ != backdrop_covered_) return std::nullopt;
+  const camera::Camera2d& before = retained_picture_->key.camera;
+  if (!CanvasKey::matches(retained_picture_->key, picture) || before.zoom != camera.zoom ||
+      !(before.viewport == camera.viewport)) {
+    return std::nullopt;
+  }
+  std::array<std::int32_t, 2> by{};
+  const std::array<double, 2> moved{(double{before.center.x} - double{camera.center.x}) * double{camera.zoom},
+                                    (double{before.center.y} - double{camera.center.y}) * double{camera.zoom}};
+  const std::array<std::uint32_t, 2> sides{configuration_.width, configuration_.height};
+  for (std::size_t axis = 0; axis < 2; ++axis) {
+    const double whole = std::round(moved[axis]);
+    if (!(std::abs(moved[axis] - whole) < 1e-3) || !(std::abs(whole) < static_cast<double>(sides[axis]))) {
+      return std::nullopt;
+    }
+    by[axis] = static_cast<std::int32_t>(whole);
+  }
+  return by;
 }
 
 // What the three frames share from their content to the present. Each kind
@@ -851,6 +884,36 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     }
     if (!cover_layer) covers.clear();
   }
+  // A pan over the retained picture of the same scene at the same zoom
+  // moves the picture by whole pixels (both cameras lie on the pixel grid):
+  // the retained canvas is moved with it, and only what the move left
+  // without a picture is drawn again. The whole area the canvas covers
+  // changed (`shifted`).
+  std::optional<std::vector<ScissorRect>> shifted;
+  const std::optional<std::array<std::int32_t, 2>> by =
+      tiled || plain || pixel_grid ? std::nullopt : retained_shift(camera, *picture, drawn.stamp());
+  if (by) {
+    const std::uint32_t width = configuration_.width;
+    const std::uint32_t height = configuration_.height;
+    std::vector<ScissorRect> area = redraw ? *redraw : std::vector<ScissorRect>{ScissorRect{0, 0, width, height}};
+    const std::vector<ScissorRect> gaps = left_by_shift(width, height, (*by)[0], (*by)[1], retained_hidden_);
+    std::vector<ScissorRect> left;
+    for (const ScissorRect& part : area) {
+      // One piece's pass must not reach pixels another one paints; merged
+      // within their part, the pieces stay inside it (the parts lie apart).
+      std::vector<ScissorRect> pieces;
+      for (const ScissorRect& gap : gaps) {
+        if (const std::optional<ScissorRect> in = intersect(gap, part)) pieces.push_back(*in);
+      }
+      merge_touching(pieces);
+      left.insert(left.end(), pieces.begin(), pieces.end());
+    }
+    if (retained_->shift(passes.encoder(), (*by)[0], (*by)[1])) {
+      shifted = std::move(area);
+      redraw = std::move(left);
+      shifted_canvas_frames_ += 1;
+    }
+  }
   const std::span<const ScissorRect> within = redraw ? std::span<const ScissorRect>(*redraw) : std::span<const ScissorRect>();
   // Over the retained canvas, the rectangles to redraw; nothing at all when
   // none is left. They start from the retained canvas; the rest of the
@@ -858,7 +921,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   const bool whole = !redraw;
   if (cover_layer) {
     covered_canvas_frames_ += 1;
-  } else if (redraw) {
+  } else if (redraw && !shifted) {
     // The composite paints every pixel its tiles and live rectangles cover
     // opaquely: only what they leave uncovered starts from the retained
     // canvas.
@@ -911,8 +974,37 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       if (!list->ops.empty() && within.empty()) {
         passes.draw_display_list(colour, stencil, *list, std::nullopt, std::nullopt);
       }
+      if (shifted && !list->ops.empty()) {
+        // What a pan left uncovered is drawn from lists collected for those
+        // pixels alone: drawn in a rectangle, the canvas list would still
+        // have every node of the view processed. Their quads, paths and
+        // clips go into renderers of their own, so that the canvas list
+        // keeps its prepared buffers for the next frame.
+        PassRenderers own = renderers;
+        own.quads = &*uncovered_.quads;
+        own.paths = &*uncovered_.paths;
+        own.clips = &*uncovered_.clips;
+        PassSet uncovered(device_, queue_, canvas_staging_, own);
+        uncovered.encoder() = std::move(passes.encoder());
+        const TilePlan grid{{}, {}, camera.zoom, camera};
+        for (const LiveList& l : collect_live_lists(document, drawn, grid, within, notes)) {
+          if (l.list.ops.empty()) continue;
+          stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, uncovered);
+          uncovered.image_base = 0;
+          uncovered.draw_display_list(colour, stencil, l.list, l.rect, std::nullopt);
+          frame_counters().passes_since_flush += 1;
+          frame_counters().passes_total += 1;
+          uncovered.flush_if_due();
+        }
+        passes.encoder() = std::move(uncovered.encoder());
+        passes.used_keys().insert(passes.used_keys().end(), uncovered.used_keys().begin(),
+                                  uncovered.used_keys().end());
+        // Preparing a list put its own images alone in the image renderer:
+        // the frame's go back, which the overlays draw from.
+        upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
+      }
       for (const ScissorRect& part : within) {
-        if (list->ops.empty()) break;
+        if (list->ops.empty() || shifted) break;
         passes.draw_display_list(colour, stencil, *list, part, std::nullopt);
         frame_counters().passes_since_flush += 1;
         frame_counters().passes_total += 1;
@@ -954,7 +1046,8 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   const bool complete = cache.misses() == misses_noted && frame_counters().layer_renders == 0;
   canvas_retainable_ = complete && !live_tile_left && !plain;
   if (retained_ && picture && complete && !plain) {
-    retained_picture_ = RetainedPicture{std::move(*picture), live};
+    retained_picture_ = RetainedPicture{std::move(*picture), live,
+                                        tiled ? std::nullopt : std::optional<std::uint64_t>(drawn.stamp())};
   } else {
     retained_picture_.reset();
   }
@@ -962,7 +1055,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // picture under them; one drawn whole leaves it a picture everywhere.
   if (cover_layer) {
     retained_hidden_ = covers;
-  } else if (whole) {
+  } else if (whole || shifted) {
     retained_hidden_.clear();
   }
   // The textures the picture was drawn with, for the frames that keep it:
@@ -986,7 +1079,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // pixels just left of and above them, which hold the kept picture: the
   // damage takes them in, so that they are put back from the retained
   // canvas with the rest.
-  if (redraw) bracket.canvas_damage = with_leading_edges(*redraw);
+  if (redraw) bracket.canvas_damage = with_leading_edges(shifted ? *shifted : *redraw);
   bracket.last = std::move(last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);

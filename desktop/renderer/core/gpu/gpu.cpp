@@ -181,6 +181,9 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
   FLORN_TRY(gpu.overlay_.quads, QuadRenderer::create(gpu.device_, format, kSampleCount));
   FLORN_TRY(gpu.overlay_.paths, PathRenderer::create(gpu.device_, format, kSampleCount));
   FLORN_TRY(gpu.overlay_.texts, text::TextRenderer::create(gpu.device_, format, kSampleCount));
+  FLORN_TRY(gpu.uncovered_.quads, QuadRenderer::create(gpu.device_, format, kSampleCount));
+  FLORN_TRY(gpu.uncovered_.paths, PathRenderer::create(gpu.device_, format, kSampleCount));
+  FLORN_TRY(gpu.uncovered_.clips, ClipRenderer::create(gpu.device_, format, kSampleCount));
   gpu.overlay_preparation_.emplace(format);
   FLORN_TRY(gpu.offscreen_,
             RendererSet::create(gpu.device_, gpu::TextureFormat::rgba8unorm, image_budget));

@@ -6,6 +6,7 @@
 // frames. Start with `Gpu::create` (a window) or `Gpu::assemble` (any
 // device, with or without a surface).
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -226,6 +227,9 @@ class Gpu {
   // How many canvas frames drew the canvas only outside the unchanged
   // opaque panels of their overlays, which kept their pixels.
   std::uint64_t covered_canvas_frames() const { return covered_canvas_frames_; }
+  // How many canvas frames moved the retained canvas by the whole pixels
+  // their camera moved and drew only what the move left uncovered.
+  std::uint64_t shifted_canvas_frames() const { return shifted_canvas_frames_; }
   // Tests reach the last finished picture through it.
   struct DamageTesting;
 
@@ -337,6 +341,9 @@ class Gpu {
   float scale_factor_ = 1.0f;
   RendererSet canvas_;
   RendererSet overlay_;
+  // The quads, paths and clips of the lists a pan draws where it uncovered
+  // the canvas: the canvas set keeps the canvas list's buffers prepared.
+  RendererSet uncovered_;
   RendererSet offscreen_;
   std::optional<Scene3dPasses> canvas_3d_;
   Staging canvas_staging_;
@@ -398,10 +405,12 @@ class Gpu {
   // ---------------------------------------------------- the retained canvas
   // The last finished canvas image, and what it shows when a tiled frame
   // drew it: that frame's key (the drawn scene's own entry left out, the
-  // camera in) and the rectangles it drew live.
+  // camera in) and the rectangles it drew live; when it was drawn straight
+  // from the canvas list, the drawn scene's stamp.
   struct RetainedPicture {
     CanvasKey key;
     std::vector<ScissorRect> live;
+    std::optional<std::uint64_t> revision;
   };
   std::optional<RetainedCanvas> retained_;
   std::optional<RetainedPicture> retained_picture_;
@@ -411,6 +420,9 @@ class Gpu {
   std::vector<ScissorRect> retained_hidden_;
   std::uint64_t covered_canvas_frames_ = 0;
   std::uint64_t partial_canvas_frames_ = 0;
+  std::uint64_t shifted_canvas_frames_ = 0;
+  std::optional<std::array<std::int32_t, 2>> retained_shift(const camera::Camera2d& camera, const CanvasKey& picture,
+                                                           std::uint64_t revision) const;
   std::optional<std::vector<ScissorRect>> retained_redraw(const TileInvalidation& change, bool bounded,
                                                           const camera::Camera2d& camera,
                                                           std::span<const ScissorRect> live,
