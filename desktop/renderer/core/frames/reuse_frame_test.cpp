@@ -401,7 +401,8 @@ TEST_F(ReuseFrame, AnotherUseOfTheTargetLeavesNoPictureToDrawTheDamageOver) {
 // canvas camera moved (it lies on whole pixels, so a pan by fractions moves
 // it by whole ones too) and draws only what the move uncovered; the frame
 // shows the pixels of the view drawn whole with every cache emptied. A pan
-// during which a node's shadow changed draws the canvas again.
+// during which a node's shadow changed draws the canvas again, rendering
+// only that shadow's mask.
 TEST_F(ReuseFrame, APanMovesTheRetainedCanvasAndShowsThePixelsOfTheViewDrawnWhole) {
   SceneFixture fixture;
   // Cards with drop shadows and titles, some across the view's edges, and a
@@ -447,8 +448,13 @@ TEST_F(ReuseFrame, APanMovesTheRetainedCanvasAndShowsThePixelsOfTheViewDrawnWhol
         n.effects.front() = scene_draw::testing::drop_shadow({3, 6}, 9, 2);
       }));
     }
-    EXPECT_EQ(frame(stack).redrawn, 1U);
+    const FrameStats moved = frame(stack);
+    EXPECT_EQ(moved.redrawn, 1U);
     EXPECT_EQ(gpu_->shifted_canvas_frames(), shifted + (c.reshadow ? 0 : 1));
+    // Shadow masks lie in scene units: only the changed one is rendered
+    // and blurred again.
+    EXPECT_EQ(moved.shadow_masks_rendered, c.reshadow ? 1U : 0U);
+    EXPECT_EQ(moved.blur_passes, c.reshadow ? 2U : 0U);
     const std::vector<std::uint8_t> panned = pixels();
     platform::raise_memory_pressure();
     forget_retained_canvas();
