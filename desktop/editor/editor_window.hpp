@@ -53,6 +53,7 @@
 #include "editor/agent/agent_port.hpp"
 #include "editor/agent/agent_records.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/bands/layer_rows.hpp"
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
 #include "editor/control/control_desk.hpp"
@@ -245,16 +246,6 @@ struct CommandHints {
 // "selectioninteraction…" commands.
 [[nodiscard]] bool is_selection_wide_command(const protocol::Command& command);
 
-// The layer rows last posted in a "layers" event: their nodes in display
-// order and the fingerprint they carried (none without rows).
-struct ShownLayerView {
-  std::vector<domain::NodeId> nodes;
-  std::optional<std::uint64_t> fingerprint;
-  // The build of the memo's rows these nodes were copied from, if they were:
-  // while the memo holds that build, its nodes are these.
-  std::optional<std::uint64_t> memo_build;
-};
-
 // One edit of a batch translated against the document: the node it acts on
 // and the scene command that carries it out, or a reply of its own (a
 // refusal or a finished answer), which ends the batch.
@@ -276,6 +267,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ControlHost,
                            private CanvasToolHost,
                            private ExportHost,
+                           private LayerRowsHost,
                            private PlaybackHost,
                            private ReadHost {
  public:
@@ -528,10 +520,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void choose_theme(application::ThemeChoice choice);
   // Empties both Outbox lists and announces the omnibar context again.
   void reset_outbox();
-  void post_omnibar_context();
-  // Posts the "layers" event; the memo's list is not posted again while it
-  // is the outbox's last of its class (held there or delivered).
-  void post_layers(const protocol::Event& layers);
   // The editor window's minimum size, renderer, furniture and uploads. The
   // renderer it replaces is released first: a window holds one swapchain.
   [[nodiscard]] std::expected<void, WindowError> window_ready(std::shared_ptr<shell::Window> window);
@@ -1091,9 +1079,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool band_key(const ui::KeyEvent& event);
   [[nodiscard]] const Bands& bands() const { return bands_; }
   [[nodiscard]] Bands& bands() { return bands_; }
+  [[nodiscard]] const LayerRows& layer_rows() const { return layer_rows_; }
+  [[nodiscard]] LayerRows& layer_rows() { return layer_rows_; }
   // 64-bit fingerprint of the project id, the revision, the open scene and
   // the selected node ids; stamped on the omnibar context rows.
-  [[nodiscard]] std::uint64_t context_fingerprint() const;
+  [[nodiscard]] std::uint64_t context_fingerprint() const override;
   // 64-bit fingerprint of what the inspector and the left panel are built
   // from: the project id, the revision, the open scene, the left panel's
   // tab and component search, the collapsed layer rows, the selected node
@@ -1198,13 +1188,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Reply apply_selection_edit(const protocol::Property& property, PropertyGroup group);
   // Lets go of selected nodes hidden or locked, themselves or by an ancestor.
   void drop_concealed_selection();
-  // Remembers the rows a "layers" event shows, and the fingerprint pair
-  // when only their stamp changed.
-  void note_layer_view(const protocol::Event& layers);
-  // The nodes of the layer rows stamped `fingerprint`, in row order.
-  [[nodiscard]] std::vector<domain::NodeId> layer_row_nodes(std::uint64_t fingerprint) const;
-  // The node's row in the open scene's layer view; none when not shown.
-  [[nodiscard]] std::optional<std::uint64_t> layer_row_of(const domain::NodeId& node) const;
   // X or Y over two or more selected nodes: one world offset, each node
   // moved through its own parent's transform; W or H is refused.
   void edit_field_across(std::uint8_t index, float value);
@@ -1261,32 +1244,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   EditorContext context_;
   protocol::Tool tool_ = protocol::Tool::Select;
   std::optional<ControllerDrag> controller_drag_;
-  // Layer rows: the view last posted, the (previous, current) fingerprint
-  // pair one stale command may still quote, and the closed disclosures.
-  std::optional<ShownLayerView> layer_view_;
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> layer_fingerprints_;
-  std::vector<domain::NodeId> collapsed_layers_;
-  // The last layer rows posted, under the fingerprint and collapsed rows
-  // they were made for: status reads and refreshes of an unchanged view
-  // reuse them instead of walking the scene again. A change that leaves
-  // every row as it reads (a paint, a move) keeps them under the new
-  // fingerprint: the open scene's id, root and outline key and the
-  // selection they were read from tell.
-  struct LayerRowsMemo {
-    std::uint64_t fingerprint = 0;
-    std::vector<domain::NodeId> collapsed;
-    protocol::Event event;
-    domain::SceneId scene;
-    domain::NodeId root;
-    std::uint64_t outline = 0;
-    std::vector<domain::NodeId> selection;
-    std::vector<domain::NodeId> nodes;  // the rows' nodes, in row order
-    std::optional<std::uint64_t> post;  // the outbox's number for this event
-    std::uint64_t build = 0;            // `layer_row_builds_` when the rows were built
-  };
-  mutable std::optional<LayerRowsMemo> layer_rows_memo_;
-  // How many times the memo's rows were built afresh.
-  mutable std::uint64_t layer_row_builds_ = 0;
+  // The left panel's layer rows and the view they were last shown in.
+  LayerRows layer_rows_{session_, outbox_, *this};
   // 16
   import::ImportedMeshes imported_meshes_;
   // 17. Ports
@@ -1378,9 +1337,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<ui::Target> panel_tooltip_target(float x, float y) const;
   void present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
-  [[nodiscard]] protocol::Event omnibar_context() const;
-  // The same, kept in the memo (an empty list when no scene is open).
-  [[nodiscard]] const protocol::Event& layers_event() const;
   [[nodiscard]] protocol::Event inspector_key() const override;
   [[nodiscard]] ui::SettingsModel settings_model() const;
 

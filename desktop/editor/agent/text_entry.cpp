@@ -230,7 +230,7 @@ void EditorWindow::edit_text_entry(TextEntryEdit kind, std::string_view typed, b
     text_entry_instant_ = now;
     set_selection({entry->node});
     sync_colour_picker();
-    post_omnibar_context();
+    layer_rows_.post_view();
   }
   if (commit_after) commit_text_entry();
   put_back();

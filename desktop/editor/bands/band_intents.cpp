@@ -542,7 +542,7 @@ std::optional<std::uint64_t> EditorWindow::BandIntents::open_scene_row(EditorWin
                                                                         const domain::NodeId& node) {
   const std::optional<std::size_t> open = w.open_scene_index();
   if (!open || *open != scene) return std::nullopt;
-  return w.layer_row_of(node);
+  return w.layer_rows_.row_of(node);
 }
 
 void EditorWindow::BandIntents::layer_command(EditorWindow& w, const protocol::Command& command) {
@@ -596,10 +596,10 @@ bool EditorWindow::BandIntents::move_layer(EditorWindow& w, const I::MoveLayer& 
   std::optional<std::uint64_t> target;
   bool into = false;
   if (move.placement == 1) {
-    target = w.layer_row_of(move.sibling);
+    target = w.layer_rows_.row_of(move.sibling);
     if (!target) return true;
   } else if (move.has_parent) {
-    target = w.layer_row_of(move.parent);
+    target = w.layer_rows_.row_of(move.parent);
     if (!target) return true;
     into = true;
   }

@@ -38,10 +38,8 @@ struct EditorWindow::BandTesting {
   static void cursor(EditorWindow& w, double x, double y) { w.cursor_position_ = {x, y}; }
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
-  static protocol::Event omnibar_context(const EditorWindow& w) { return w.omnibar_context(); }
   static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
   static std::size_t typed_export_paths(const EditorWindow& w) { return w.exports_.form().paths.size(); }
-  static std::uint64_t layer_row_builds(const EditorWindow& w) { return w.layer_row_builds_; }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
 
@@ -481,16 +479,16 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       {"back to the first scene", [&] { EditorWindow::Testing::open_scene(*window, scene); }, true},
   };
   window->sync_bands();
-  (void)Testing::omnibar_context(*window);
+  (void)window->layer_rows().event();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const std::uint64_t panel_reads = window->bands().layer_row_builds();
-    const std::uint64_t event_reads = Testing::layer_row_builds(*window);
+    const std::uint64_t event_reads = window->layer_rows().builds();
     step.run();
     window->sync_bands();
-    const protocol::Event event = Testing::omnibar_context(*window);
+    const protocol::Event event = window->layer_rows().event();
     EXPECT_EQ(window->bands().layer_row_builds() != panel_reads, step.read_again);
-    EXPECT_EQ(Testing::layer_row_builds(*window) != event_reads, step.read_again);
+    EXPECT_EQ(window->layer_rows().builds() != event_reads, step.read_again);
     // Kept or read again, the rows are those of the scene as it is now.
     const std::vector<ui::left_panel::LayerRow> fresh = window_rows_from_scratch();
     EXPECT_EQ(window->bands().left_panel_model()->rows, fresh);
@@ -897,7 +895,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
 
 TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 0}}});
-  const protocol::Event context = Testing::omnibar_context(*window);
+  const protocol::Event context = window->layer_rows().event();
   const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
   ASSERT_NE(layers, nullptr);
   ASSERT_EQ(layers->rows->size(), 3u);

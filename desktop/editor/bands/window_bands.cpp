@@ -17,7 +17,6 @@
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/bands/band_intents.hpp"
-#include "editor/bands/layer_walk.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/lifecycle/window_fit.hpp"
@@ -39,31 +38,6 @@ void feed(std::vector<std::uint8_t>& out, const Bytes& bytes) {
 
 void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// The open scene's layer rows in the left panel's order (every node
-// listed) with their nodes, in one walk: each node is looked up once.
-void layer_list(const domain::Scene& scene, std::span<const domain::NodeId> selection,
-                std::span<const domain::NodeId> collapsed, std::vector<protocol::Layer>& rows,
-                std::vector<domain::NodeId>& nodes) {
-  const NodeMembership selected(selection);
-  const NodeMembership closed(collapsed);
-  walk_layers(scene, [&](const domain::Node& node, std::uint64_t depth) {
-    protocol::Layer& layer = rows.emplace_back();
-    layer.visible = node.visible;
-    layer.locked = node.locked;
-    if (!node.children.empty()) layer.expanded = !closed.contains(node.id);
-    layer.name = node.name;
-    layer.icon = node.data.kind_name();
-    layer.depth = static_cast<std::uint8_t>(std::min<std::uint64_t>(depth, 255));
-    layer.selected = selected.contains(node.id);
-    nodes.push_back(node.id);
-  });
-}
-
-// A list without rows carries no stamp: the wire writes it with each row.
-void stamp_layers(protocol::Event::Layers& layers, std::uint64_t fingerprint) {
-  layers.view = layers.rows->empty() ? 0 : fingerprint;
 }
 
 // Whether a press held on a tool button is under way and will open its
@@ -256,14 +230,6 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
   request_redraw();
 }
 
-std::optional<std::uint64_t> EditorWindow::layer_row_of(const domain::NodeId& node) const {
-  const auto rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].node == node) return i;
-  }
-  return std::nullopt;
-}
-
 std::vector<domain::NodeId> EditorWindow::selection_in_open_scene() const {
   std::vector<domain::NodeId> out;
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -329,78 +295,10 @@ std::uint64_t EditorWindow::panel_fingerprint() const {
   feed(bytes, bands_.left_panel_search());
   // The search text ends with a byte no UTF-8 text holds.
   bytes.push_back(255);
-  for (const domain::NodeId& id : collapsed_layers_) feed(bytes, id.bytes());
+  for (const domain::NodeId& id : layer_rows_.collapsed()) feed(bytes, id.bytes());
   for (const domain::NodeId& id : session_.selection()) feed(bytes, id.bytes());
   bytes.push_back(palette_is_dark() ? 1 : 0);
   return base::siphash13(0, 0, bytes);
-}
-
-protocol::Event EditorWindow::omnibar_context() const { return layers_event(); }
-
-const protocol::Event& EditorWindow::layers_event() const {
-  static const protocol::Event kNoRows{protocol::Event::Layers{}};
-  const std::optional<std::size_t> index = open_scene_index();
-  if (!index) return kNoRows;
-  const std::uint64_t fingerprint = context_fingerprint();
-  const domain::Scene& scene = session_.document().scenes()[*index];
-  if (layer_rows_memo_ && layer_rows_memo_->collapsed == collapsed_layers_) {
-    LayerRowsMemo& memo = *layer_rows_memo_;
-    if (memo.fingerprint == fingerprint) return memo.event;
-    // The same rows under the new stamp: the rows themselves stay as they
-    // are, shared with every copy of the list.
-    if (memo.selection == session_.selection() && memo.scene == scene.id() && memo.root == scene.root() &&
-        memo.outline == session_.outline_stamps().of(scene)) {
-      stamp_layers(std::get<protocol::Event::Layers>(memo.event.value), fingerprint);
-      memo.fingerprint = fingerprint;
-      memo.post.reset();
-      return memo.event;
-    }
-  }
-  // The rows are built afresh into the last list's storage, unless a post or
-  // a reply still holds that list.
-  std::vector<domain::NodeId> nodes;
-  std::vector<protocol::Layer> rows;
-  if (layer_rows_memo_) {
-    nodes = std::move(layer_rows_memo_->nodes);
-    nodes.clear();
-    auto& kept = std::get<protocol::Event::Layers>(layer_rows_memo_->event.value).rows;
-    if (kept.is_unique()) {
-      rows = std::move(kept.make_mut());
-      rows.clear();
-    }
-  }
-  nodes.reserve(scene.nodes().size());
-  rows.reserve(scene.nodes().size());
-  layer_list(scene, session_.selection(), collapsed_layers_, rows, nodes);
-  ++layer_row_builds_;
-  protocol::Event::Layers layers{base::Shared<std::vector<protocol::Layer>>(std::move(rows))};
-  stamp_layers(layers, fingerprint);
-  layer_rows_memo_ = LayerRowsMemo{fingerprint,         collapsed_layers_, protocol::Event{std::move(layers)},
-                                   scene.id(),          scene.root(),      session_.outline_stamps().of(scene),
-                                   session_.selection(),          std::move(nodes),  std::nullopt,
-                                   layer_row_builds_};
-  return layer_rows_memo_->event;
-}
-
-void EditorWindow::post_layers(const protocol::Event& layers) {
-  if (layer_rows_memo_ && &layers == &layer_rows_memo_->event) {
-    LayerRowsMemo& memo = *layer_rows_memo_;
-    if (memo.post && outbox_.last_posted(layers, *memo.post)) return;
-    memo.post = outbox_.post(layers);
-    return;
-  }
-  outbox_.post(layers);
-}
-
-std::vector<domain::NodeId> EditorWindow::layer_row_nodes(std::uint64_t fingerprint) const {
-  if (layer_rows_memo_ && layer_rows_memo_->fingerprint == fingerprint && open_scene_index()) {
-    return layer_rows_memo_->nodes;
-  }
-  std::vector<domain::NodeId> nodes;
-  for (const ui::left_panel::LayerRow& row : left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows) {
-    nodes.push_back(row.node);
-  }
-  return nodes;
 }
 
 protocol::Event EditorWindow::inspector_key() const {

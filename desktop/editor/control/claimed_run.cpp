@@ -26,7 +26,7 @@ ControlHost::Ran EditorWindow::run_control(const Request& request) {
 Reply EditorWindow::status_capture() {
   protocol::Outbox kept = std::exchange(outbox_, protocol::Outbox{});
   sync_colour_picker();
-  post_omnibar_context();
+  layer_rows_.post_view();
   const auto index = open_scene_index();
   if (index) outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   // The selection as the status reads it: its name, kind, box and count.

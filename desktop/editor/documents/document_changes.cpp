@@ -79,7 +79,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
   if (change.selection) {
     settle_path_edit();
     if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
-    post_layers(layers_event());
+    layer_rows_.post();
     sync_colour_picker();
     request_redraw();
   }
@@ -107,7 +107,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
     if (hover_ && (scene == nullptr || scene->node(hover_->node) == nullptr)) hover_.reset();
     if (!session_.gesture()) {
       sync_colour_picker();
-      post_omnibar_context();
+      layer_rows_.post_view();
       outbox_.post(protocol::Event{scenes_event()});
       // Conversations follow the comment threads they live in.
       sync_agent_threads();

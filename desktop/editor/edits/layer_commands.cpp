@@ -79,51 +79,18 @@ bool can_hold_layers(const domain::Node& node) {
 
 }  // namespace
 
-void EditorWindow::note_layer_view(const protocol::Event& layers) {
-  const auto* shown = std::get_if<protocol::Event::Layers>(&layers.value);
-  if (shown == nullptr) return;
-  const std::optional<std::uint64_t> fingerprint =
-      shown->rows->empty() ? std::nullopt : std::optional<std::uint64_t>(shown->view);
-  // The view noted already: one stamp always names the same rows.
-  if (fingerprint && layer_view_ && layer_view_->fingerprint == fingerprint) return;
-  // The rows' nodes: the memo's own when it holds these rows, read in place.
-  std::vector<domain::NodeId> listed;
-  const bool memo_rows = fingerprint && layer_rows_memo_ && layer_rows_memo_->fingerprint == *fingerprint &&
-                         open_scene_index().has_value();
-  if (!memo_rows && fingerprint) listed = layer_row_nodes(*fingerprint);
-  const std::vector<domain::NodeId>& nodes = memo_rows ? layer_rows_memo_->nodes : listed;
-  // Rows the memo kept under a new stamp (a paint, a move) are the ones
-  // noted from it before: no need to compare every row's node.
-  const std::optional<std::uint64_t> build = memo_rows ? std::optional(layer_rows_memo_->build) : std::nullopt;
-  const bool same_nodes =
-      layer_view_ && ((build && layer_view_->memo_build == build) || layer_view_->nodes == nodes);
-  // The same rows under a new stamp: one command quoting the old stamp may
-  // still pass.
-  if (same_nodes && fingerprint && layer_view_->fingerprint && *layer_view_->fingerprint != *fingerprint) {
-    layer_fingerprints_ = std::pair{*layer_view_->fingerprint, *fingerprint};
-  } else if (!same_nodes) {
-    layer_fingerprints_.reset();
-  }
-  if (same_nodes) {
-    layer_view_->fingerprint = fingerprint;
-    if (build) layer_view_->memo_build = build;
-    return;
-  }
-  layer_view_ = ShownLayerView{memo_rows ? nodes : std::move(listed), fingerprint, build};
-}
-
 Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
   const std::optional<RowAddress> address = address_of(command);
   if (!address) return layer_refusal(kNotALayerCommand);
 
   const std::vector<ui::left_panel::LayerRow> rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
   const std::uint64_t fingerprint = context_fingerprint();
-  const std::optional<std::pair<std::uint64_t, std::uint64_t>> remembered = std::exchange(layer_fingerprints_, {});
+  const std::optional<std::pair<std::uint64_t, std::uint64_t>> remembered = layer_rows_.take_fingerprints();
   const bool current = !rows.empty() && (fingerprint == address->view ||
                                          (remembered && remembered->first == address->view &&
                                           remembered->second == fingerprint));
   if (!current || address->row >= rows.size()) {
-    post_omnibar_context();
+    layer_rows_.post_view();
     return layer_refusal(kStaleView);
   }
   const domain::NodeId subject = rows[static_cast<std::size_t>(address->row)].node;
@@ -163,9 +130,8 @@ Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
           return drop_layer(subject, rows[static_cast<std::size_t>(*kind.parent)].node, kind.flag1, kind.flag2);
         } else if constexpr (std::is_same_v<K, C::ExpandLayer>) {
           if (!rows[static_cast<std::size_t>(address->row)].has_children) return layer_refusal(kLeaf);
-          std::erase(collapsed_layers_, subject);
-          if (!kind.expanded) collapsed_layers_.push_back(subject);
-          post_omnibar_context();
+          layer_rows_.set_expanded(subject, kind.expanded);
+          layer_rows_.post_view();
           return layer_ok();
         } else if constexpr (std::is_same_v<K, C::SelectLayerModified>) {
           std::uint64_t first = address->row;

@@ -170,11 +170,11 @@ TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
 TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
   LayeredPage page;
   EditorWindow& w = *page.window;
-  w.post_omnibar_context();
+  w.layer_rows().post_view();
   const std::uint64_t shown = page.view();
   // An opacity change keeps every row where it is, under a new stamp.
   w.set_selection({page.nodes[1]});
-  w.post_omnibar_context();
+  w.layer_rows().post_view();
   const std::uint64_t selected = page.view();
   ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
   ASSERT_NE(page.view(), selected);
@@ -194,11 +194,11 @@ TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
 TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
   LayeredPage page;
   EditorWindow& w = *page.window;
-  w.post_omnibar_context();
+  w.layer_rows().post_view();
   // A paint first, so the memo's rows go on under a new stamp once.
   w.set_selection({page.frame});
   ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
-  w.post_omnibar_context();
+  w.layer_rows().post_view();
   const std::uint64_t before = page.view();
   // The path to the end of the top level: every row below it moves.
   ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{before, page.row(page.path), std::nullopt, false, false})), "");
@@ -212,10 +212,10 @@ TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
 TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   LayeredPage page;
   EditorWindow& w = *page.window;
-  w.post_omnibar_context();
+  w.layer_rows().post_view();
   EXPECT_EQ(page.layers_posted(), 1U);
-  w.post_omnibar_context();
-  w.post_omnibar_context();
+  w.layer_rows().post_view();
+  w.layer_rows().post_view();
   EXPECT_EQ(page.layers_posted(), 0U);
   // Another selection's rows, then the first selection's again.
   w.set_selection({page.nodes[1]});
@@ -227,7 +227,7 @@ TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   ASSERT_TRUE(w.screens().settings());
   w.close_settings();
   EXPECT_EQ(page.layers_posted(), 1U);
-  w.post_omnibar_context();
+  w.layer_rows().post_view();
   EXPECT_EQ(page.layers_posted(), 0U);
 }
 

@@ -300,7 +300,7 @@ void EditorWindow::activate_scene(std::uint64_t index) {
   zoom_to_fit();
   outbox_.post(protocol::Event{protocol::Event::SceneActivated{index}});
   sync_colour_picker();
-  post_layers(layers_event());
+  layer_rows_.post();
   spdlog::info("scene activated name={} index={}", scene.name(), index);
   request_redraw();
 }

@@ -239,15 +239,6 @@ void EditorWindow::request_present() {
   if (native_window_) native_window_->request_redraw();
 }
 
-void EditorWindow::post_omnibar_context() {
-  // The rows' pending post is replaced below. Vacated first, it no longer
-  // shares the rows, so rows listed afresh reuse their storage.
-  if (layer_rows_memo_ && layer_rows_memo_->post) outbox_.vacate(layer_rows_memo_->event, *layer_rows_memo_->post);
-  const protocol::Event& layers = layers_event();
-  note_layer_view(layers);
-  post_layers(layers);
-}
-
 double frame_clock_ms() {
   const auto now = std::chrono::steady_clock::now();
   // The first call fixes the origin at its own reading.

@@ -146,7 +146,7 @@ void EditorWindow::choose_theme(application::ThemeChoice choice) {
 
 void EditorWindow::reset_outbox() {
   outbox_.reset();
-  post_omnibar_context();
+  layer_rows_.post_view();
   request_redraw();
 }
 
