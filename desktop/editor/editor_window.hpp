@@ -84,8 +84,7 @@
 #include "editor/path_edit/mesh_point_editing.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
-#include "editor/picker/colour_picker_session.hpp"
-#include "editor/picker/font_picker_session.hpp"
+#include "editor/picker/pickers.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/tooltip/tooltip_state.hpp"
@@ -268,6 +267,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private CanvasToolHost,
                            private ExportHost,
                            private LayerRowsHost,
+                           private PickerHost,
                            private PlaybackHost,
                            private ReadHost {
  public:
@@ -693,9 +693,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The export and capture roads, the held surface, the inspector's export.
   [[nodiscard]] ExportDesk& exports() { return exports_; }
   [[nodiscard]] const ExportDesk& exports() const { return exports_; }
-  // The image, colour-sample and chosen-file events.
+  // The image and chosen-file events.
   void handle_image_event(ImageOutcome outcome);
-  void handle_colour_sampled();
   void handle_image_file_chosen(ImageFileChosenEvent event);
   // An image ("importpng") or SVG ("importsvg") import for a control
   // request or the canvas placement: checked, handed to the image worker
@@ -714,7 +713,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Shows the approved-root image chooser for `request`; its answer comes
   // as `ImageFileChosenEvent`. The error text when it cannot be shown.
   [[nodiscard]] std::optional<std::string> open_image_chooser(
-      const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request);
+      const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) override;
   // The approved-root chooser as the one modal sheet over the editor, in
   // place of any sheet shown (whose opening answers nothing); `image` is the
   // image request it answers, 0 for none. The error text when there is no
@@ -1325,7 +1324,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void send_agent_prompt();
   void close_floating_widgets();
   void refit_prototype_screen();
-  void place_colour_picker();
   [[nodiscard]] bool panel_holds_keyboard() const;
   // Whether a text field of the screen shown has the keyboard (the input
   // method then composes into it).
@@ -1619,105 +1617,51 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   CanvasTools tools_{*this, window_tools(), [this] { return entered_container(); }};
 
  public:
-  // ============================================================ Colour picker
-  // (the one picker session bound to an inspector paint row: opening,
-  // placement, its commands, input, image fill and screen samples)
-  // Opens a picker for paint `index` of the fill (slot -1) or of stroke
-  // `slot` of every selected node; nothing while something else holds the
-  // pointer or the document, or when a selected node lacks the paint.
-  void open_colour_picker(const ColourPickerRequest& request);
+  // ============================================================== Pickers
+  // (picker/: the colour picker bound to an inspector paint row and the
+  // font picker opened from the text family row)
+  [[nodiscard]] Pickers& pickers() { return pickers_; }
+  [[nodiscard]] const Pickers& pickers() const { return pickers_; }
   // The edit that changes effect `effect` of every selected node: kinds 0 to
   // 3 make it that kind, 4 sets a shadow's colour to `colour`. None unless
   // every selected node has the effect (and, for a colour, it is a shadow).
   [[nodiscard]] std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
-                                                              std::optional<domain::Rgba> colour) const;
-  // Closes the picker, aborting its open gesture.
-  void close_colour_picker();
-  // After a change of the document, selection or open scene: a picker whose
-  // selection context moved on is closed.
+                                                              std::optional<domain::Rgba> colour) const override;
+  // After a change of the document, selection or open scene: a picker or
+  // context menu whose selection context moved on is closed.
   void sync_colour_picker() override;
-  // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
-  // whenever a picker is open, which then takes every pointer event.
-  bool colour_picker_pointer(std::uint8_t phase);
-  // A key for the open picker; true when it took it.
-  bool colour_picker_key(const shell::events::KeyboardInput& key);
-  // A text edit for the picker's focused field.
-  void colour_picker_edit_key(const ui::KeyEvent& edit);
-  // The imported image becomes the picker's image paint, or the picker
-  // shows that the import failed.
-  void apply_colour_picker_image(const domain::AssetId& asset);
-  void refuse_colour_picker_image(std::string_view reason);
-  // The paint lists a picker request gathers, one per selected node (a
-  // single one for the prototype background); none when nothing may open.
-  [[nodiscard]] std::optional<std::vector<std::vector<domain::Paint>>> colour_picker_lists(
-      const domain::Scene& scene, const ColourPickerRequest& request) const;
-  // The screen sampler the picker's pipette uses (the X11 one by default).
-  void set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler);
-  [[nodiscard]] const std::optional<ColourPickerSession>& colour_picker() const;
-  // The picker and its image panel as the frame draws them (window points).
-  [[nodiscard]] selection::Overlay colour_picker_overlay(const camera::Camera2d& view);
+  // The shared image panel as the frame draws it over the pickers.
+  [[nodiscard]] selection::Overlay image_chooser_overlay(const camera::Camera2d& view);
   struct PickerTesting;
   friend struct PickerTesting;
 
  private:
-  // Runs the widget's commands in order; the first refusal closes the picker.
-  void run_picker_commands(ColourPickerSession& session, widgets::colour::Commands commands);
-  // The end of every picker step: the sampler, closing or putting back,
-  // placement, the image panel and a redraw.
-  void finish_picker_step(ColourPickerSession session);
-  void open_colour_picker_image();
-  // A chosen file that answers the picker's image request; false when it
-  // answers none.
-  bool picker_image_file_chosen(const ImageFileChosenEvent& event);
-  // The image worker's answer to the picker's image fill.
-  void finish_picker_image(image_assets::ImportOutcome outcome);
-  [[nodiscard]] bool colour_picker_current(const ColourPickerSession& session) const;
   // Input for the picker's image panel while it is up; false when none is.
   bool route_picker_image_chooser(const shell::WindowEvent& event);
+  // What the pickers ask of the window besides the members they name.
+  [[nodiscard]] bool picker_canvas_busy(bool path) const override;
+  [[nodiscard]] InspectorView picker_inspector() const override { return inspector_selection(); }
+  [[nodiscard]] const Palette& picker_theme() const override { return theme_palette_; }
+  [[nodiscard]] canvas_chrome::ChromePalette picker_chrome() const override { return chrome_palette(); }
+  [[nodiscard]] base::Vec2 picker_cursor() const override {
+    return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  }
+  [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override;
+  [[nodiscard]] const EventProxy* picker_proxy() const override { return proxy_ ? &*proxy_ : nullptr; }
+  void picker_takes_keyboard(bool panels) override;
+  void picker_closes_menus() override;
+  [[nodiscard]] protocol::Reply picker_control(protocol::Request request) override { return control(request); }
+  void picker_execute(protocol::Command command) override { execute_command(std::move(command)); }
+  void picker_abandon_gesture() override { abandon_gesture(); }
+  void picker_drop_image_chooser(std::uint64_t request) override;
+  [[nodiscard]] std::uint64_t picker_image_request() override { return ++image_request_number_; }
 
-  std::optional<ColourPickerSession> colour_picker_;
-
- public:
-  // ============================================================== Font picker
-  // (picker/font_picker_session.cpp: the one font picker, opened from the
-  // inspector's text family row over the canvas)
-  // Opens the picker under the family row whose top is `row_y` (points)
-  // when the selection takes "text family"; nothing while playback, a save
-  // commit, a gesture or a drag runs. A pick edits every selected text node
-  // as one undo step; closing it changes nothing.
-  void open_font_picker(float row_y);
-  // Closes a picker whose selection, open scene or document moved on, or
-  // that the colour picker covers.
-  void sync_font_picker();
-  // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
-  // whenever a picker is open, which then takes every such event.
-  bool font_picker_pointer(std::uint8_t phase);
-  // A wheel step over the picker's list; false elsewhere.
-  bool font_picker_scroll(float dx, float dy);
-  // A key for the open picker; true when it took it (undo, redo and save
-  // stay the window's).
-  bool font_picker_key(const shell::events::KeyboardInput& key);
-  // One text edit of the picker's filter.
-  void font_picker_edit_key(const ui::KeyEvent& edit);
-  [[nodiscard]] const std::optional<FontPickerSession>& font_picker() const;
-  // The picker as the frame draws it, placed under its row (window points).
-  [[nodiscard]] selection::Overlay font_picker_overlay(const camera::Camera2d& view);
-
- private:
-  [[nodiscard]] bool font_picker_current(const FontPickerSession& session) const;
-  void place_font_picker();
-  // Runs the pick (while the picker's context holds) and keeps an open
-  // picker.
-  void finish_font_picker_step(FontPickerSession session, std::vector<protocol::Command> commands);
-
-  std::optional<FontPickerSession> font_picker_;
-  std::optional<LocalImagePlacement> local_image_placement_;
+  Pickers pickers_{context_, work_, images_, *this, document_store_};
   // The approved-root chooser's sheet over the editor, shared by the image
   // tool, the picker's image paint, Open… and the library file panel, and
   // the image request it answers (0: none).
   std::optional<platform::ChooserSheet> image_chooser_;
   std::uint64_t image_chooser_request_ = 0;
-  std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
   // Image panel requests, shared by the canvas placement and the picker.
   std::uint64_t image_request_number_ = 0;
 

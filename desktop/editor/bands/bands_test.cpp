@@ -570,9 +570,9 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
     Testing::input(*window, shell::events::CursorMoved{x, y});
     Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
-    ASSERT_TRUE(window->colour_picker().has_value());
-    EXPECT_EQ(window->colour_picker()->picker.slot(), c.slot);
-    window->close_colour_picker();
+    ASSERT_TRUE(window->pickers().colour_picker().has_value());
+    EXPECT_EQ(window->pickers().colour_picker()->picker.slot(), c.slot);
+    window->pickers().close_colour_picker();
     window->sync_bands();
   }
 
@@ -586,8 +586,8 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   Testing::input(*window, shell::events::CursorMoved{column.x + chip->x + 20, column.y + chip->y + 14});
   Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(window->colour_picker().has_value());
-  const auto& picker = window->colour_picker()->picker;
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  const auto& picker = window->pickers().colour_picker()->picker;
   const auto kind = picker.region_rect(widgets::colour::role::kind);
   const base::Vec2 origin = picker.surface().origin;
   Testing::input(*window, shell::events::CursorMoved{origin.x + kind.x + 18 + 71.5 * 1.5, origin.y + kind.y + kind.height / 2});

@@ -167,7 +167,7 @@ bool EditorWindow::BandIntents::edit_effect(EditorWindow& w, const I::EditEffect
   }
   if (effect.action == kColourSwatch) {
     const float row_y = w.inspector_row_height(fmt::format("inspector/effects/{}/color", effect.index));
-    w.open_colour_picker(ColourPickerRequest{effect.index, -2, row_y});
+    w.pickers_.open_colour_picker(ColourPickerRequest{effect.index, -2, row_y});
     return true;
   }
   // The row's other actions are its commands.
@@ -189,7 +189,7 @@ bool EditorWindow::BandIntents::edit_paint(EditorWindow& w, const I::EditPaint& 
   const std::string role = paint.list == 0
                                ? fmt::format("inspector/fill/{}/swatch", paint.index)
                                : fmt::format("inspector/stroke/{}/paints/{}/swatch", paint.owner, paint.index);
-  w.open_colour_picker(ColourPickerRequest{paint.index, slot, w.inspector_row_height(role)});
+  w.pickers_.open_colour_picker(ColourPickerRequest{paint.index, slot, w.inspector_row_height(role)});
   return true;
 }
 
@@ -206,19 +206,19 @@ bool EditorWindow::BandIntents::edit_angular_gradient(EditorWindow& /*w*/, const
 
 bool EditorWindow::BandIntents::open_colour_picker(EditorWindow& w, const I::OpenColourPicker& /*open*/) {
   // The text selection's colour swatch: its first fill, from the spans.
-  w.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_row_height("inspector/fill/text-color")});
+  w.pickers_.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_row_height("inspector/fill/text-color")});
   return true;
 }
 
 bool EditorWindow::BandIntents::open_font_picker(EditorWindow& w, const I::OpenFontPicker& /*open*/) {
   const float row_y = w.inspector_row_height("inspector/text/family");
   w.close_floating_widgets();
-  w.open_font_picker(row_y);
+  w.pickers_.open_font_picker(row_y);
   return true;
 }
 
 bool EditorWindow::BandIntents::open_background_picker(EditorWindow& w, const I::OpenBackgroundPicker& /*open*/) {
-  w.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_row_height("inspector/prototype/device/background")});
+  w.pickers_.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_row_height("inspector/prototype/device/background")});
   return true;
 }
 

@@ -55,7 +55,7 @@ bool EditorWindow::handle_user_event(UserEvent event) {
                  },
                  [&](PersistenceEvent& persistence) { handle_persistence(std::move(persistence)); },
                  [&](ImageEvent& image) { handle_image_event(std::move(image.outcome)); },
-                 [&](ColourSampledEvent&) { handle_colour_sampled(); },
+                 [&](ColourSampledEvent&) { pickers_.handle_colour_sampled(); },
                  [&](ImageFileChosenEvent& chosen) { handle_image_file_chosen(std::move(chosen)); },
                  [&](CaptureEvent& capture) { handle_capture(std::move(capture.outcome)); },
                  [&](ExportEvent& exported) {

@@ -309,9 +309,10 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   // Slot 6: the open floating band.
   if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
   // Over it, the colour picker and its image panel.
-  stack.layers[6].merge(colour_picker_overlay(view));
+  stack.layers[6].merge(pickers_.colour_picker_overlay(view));
+  stack.layers[6].merge(image_chooser_overlay(view));
   // The font picker, unless the colour picker covers it.
-  stack.layers[6].merge(font_picker_overlay(view));
+  stack.layers[6].merge(pickers_.font_picker_overlay(view));
   // Slot 7: the control tooltip.
   stack.layers[7] = tooltip_overlay();
   return stack;

@@ -63,7 +63,7 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
   if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
   if (work_.pending_persistence() || work_.pending_image_import() || work_.pending_image_store() ||
-      local_image_placement_) {
+      pickers_.image_fill()) {
     return refuse("another asynchronous operation is in progress");
   }
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -137,7 +137,7 @@ void EditorWindow::handle_image_event(ImageOutcome outcome) {
 void EditorWindow::finish_image_import(image_assets::ImportOutcome outcome) {
   // The colour picker's image fill is answered first (it is only started
   // while no control import waits).
-  if (local_image_placement_) return finish_picker_image(std::move(outcome));
+  if (pickers_.image_fill()) return pickers_.finish_picker_image(std::move(outcome));
   if (!work_.pending_image_import() || work_.pending_image_import()->kind != ImageImportKind::Raster) return;
   PendingImageImport pending = std::move(*work_.pending_image_import());
   work_.pending_image_import().reset();
@@ -252,7 +252,7 @@ void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
 // --------------------------------------------------------- chosen files
 
 void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
-  if (picker_image_file_chosen(event)) return;
+  if (pickers_.picker_image_file_chosen(event)) return;
   const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
   if (!image_picker_request_ || image_picker_request_->token != event.token) return refuse("stale image picker");
   ImagePickerRequest picker = std::move(*image_picker_request_);

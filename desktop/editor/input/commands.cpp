@@ -147,8 +147,8 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::SetTheme>) {
     choose_theme(kind.theme);
     close_floating_widgets();
-    close_colour_picker();
-    font_picker_.reset();
+    pickers_.close_colour_picker();
+    pickers_.close_font_picker();
   } else if constexpr (std::is_same_v<K, C::SelectTool>) {
     select_tool(kind.tool);
   } else if constexpr (std::is_same_v<K, C::Scene>) {

@@ -108,7 +108,7 @@ void EditorWindow::open_context_menu() {
   end_text_entry();
   const bool drawing_path = create_drag().has_value() || tools_.path_edit().active();
   if (screens_.playback().running || work_.save_commit_pending() || session_.gesture() || tools_.transform().active() ||
-      tools_.marquee().active() || gizmo_drag_ || drawing_path || canvas_panning() || colour_picker_ || orbit_) {
+      tools_.marquee().active() || gizmo_drag_ || drawing_path || canvas_panning() || pickers_.colour_picker() || orbit_) {
     return;
   }
   const double scale = std::max(scale_factor_, 0.1);

@@ -223,11 +223,11 @@ TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
   w.window->set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->context_menu().has_value());
-  w.window->open_colour_picker({0, -1, 100.0F});
-  ASSERT_TRUE(w.window->colour_picker().has_value());
+  w.window->pickers().open_colour_picker({0, -1, 100.0F});
+  ASSERT_TRUE(w.window->pickers().colour_picker().has_value());
   EXPECT_FALSE(w.window->context_menu().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
-  w.window->close_colour_picker();
+  w.window->pickers().close_colour_picker();
 }
 
 // A theme change closes the menu with its session: the next secondary

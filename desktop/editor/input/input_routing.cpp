@@ -62,35 +62,35 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   }
 
   // An open colour picker takes every pointer event, and the keys it wants.
-  if (colour_picker_) {
+  if (pickers_.colour_picker()) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
       cursor_position_ = {moved->x, moved->y};
-      if (colour_picker_pointer(0)) return;
+      if (pickers_.colour_picker_pointer(0)) return;
     } else if (button != nullptr && button->button == shell::MouseButton::left) {
-      if (colour_picker_pointer(button->pressed ? 1 : 2)) return;
+      if (pickers_.colour_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
       modifiers_ = key->modifiers;
       // A text menu open over one of its fields takes the keys instead.
       const bool menu_keys = text_focus_ != TextFocus::None && bands_.floating_open();
-      if (!menu_keys && colour_picker_key(*key)) return;
+      if (!menu_keys && pickers_.colour_picker_key(*key)) return;
     }
   }
 
   // So does an open font picker, its list the wheel too.
-  if (font_picker_) {
+  if (pickers_.font_picker()) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
       cursor_position_ = {moved->x, moved->y};
-      if (font_picker_pointer(0)) return;
+      if (pickers_.font_picker_pointer(0)) return;
     } else if (button != nullptr && button->button == shell::MouseButton::left) {
-      if (font_picker_pointer(button->pressed ? 1 : 2)) return;
+      if (pickers_.font_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
       modifiers_ = key->modifiers;
       const bool menu_keys = text_focus_ != TextFocus::None && bands_.floating_open();
-      if (!menu_keys && font_picker_key(*key)) return;
+      if (!menu_keys && pickers_.font_picker_key(*key)) return;
     } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
-      if (font_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
+      if (pickers_.font_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
     } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
-      if (font_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy))) return;
+      if (pickers_.font_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy))) return;
     }
   }
 

@@ -132,8 +132,8 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
     request_redraw();
     return ok();
   }
-  if (colour_picker_ && colour_picker_key(key)) return ok();
-  if (font_picker_ && font_picker_key(key)) return ok();
+  if (pickers_.colour_picker() && pickers_.colour_picker_key(key)) return ok();
+  if (pickers_.font_picker() && pickers_.font_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
     if (!onboarding_open_) {
       end_text_entry();

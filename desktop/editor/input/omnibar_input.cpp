@@ -208,7 +208,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
     const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * layout.scale);
     return canvas_chrome::hit_model(pixel, layout, label) == canvas_chrome::ChromeHit::ModelChip;
   };
-  if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
+  if (primary && button->pressed && !canvas_busy() && !pickers_.colour_picker() && !bands_.floating_open() &&
       on_model_button()) {
     open_model_menu();
     return true;
@@ -217,7 +217,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
     return canvas_chrome::hit(pixel, canvas_controls_layout()) == canvas_chrome::ChromeHit::ZoomPercentage;
   };
-  if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
+  if (primary && button->pressed && !canvas_busy() && !pickers_.colour_picker() && !bands_.floating_open() &&
       on_zoom_percentage()) {
     // The zoom control's percentage opens the zoom menu in place of every
     // other floating menu.
@@ -225,18 +225,18 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
     return true;
   }
   if (button->button == shell::MouseButton::right && button->pressed && !bands_.floating_open() &&
-      !bands_.keyboard_taken() && !colour_picker_) {
+      !bands_.keyboard_taken() && !pickers_.colour_picker()) {
     open_context_menu();
     return context_menu_.has_value();
   }
   // The send button sends the prompt, or stops the running work.
-  if (primary && button->pressed && !canvas_busy() && !colour_picker_ &&
+  if (primary && button->pressed && !canvas_busy() && !pickers_.colour_picker() &&
       omnibar_button_hit(static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y))) {
     dispatch_agent_prompt();
     request_redraw();
     return true;
   }
-  if (primary && button->pressed && !canvas_busy() && !colour_picker_ && !bands_.floating_open() &&
+  if (primary && button->pressed && !canvas_busy() && !pickers_.colour_picker() && !bands_.floating_open() &&
       omnibar_field_hit()) {
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
     const bool double_press = panel_press_.press(button_at_, pixel);

@@ -35,7 +35,7 @@ bool EditorWindow::panel_context_menu() {
 
   // A stacked row of the inspector (paints, effects, strokes) has its own
   // menu.
-  if (!colour_picker_ && !font_picker_ && !screen_shown) {
+  if (!pickers_.colour_picker() && !pickers_.font_picker() && !screen_shown) {
     if (std::optional<ui::Intent> stack = bands_.inspector_stack_context(p.x, p.y)) {
       std::vector<ui::Intent> intents;
       intents.push_back(std::move(*stack));
@@ -47,14 +47,14 @@ bool EditorWindow::panel_context_menu() {
   // The field under the press, and whether its text has a selection.
   TextFocus target = TextFocus::None;
   bool has_selection = false;
-  if (colour_picker_) {
-    const std::uint8_t answer = colour_picker_->picker.text_context(p.x, p.y);
+  if (pickers_.colour_picker()) {
+    const std::uint8_t answer = pickers_.colour_picker()->picker.text_context(p.x, p.y);
     if (answer != 2) {
       target = TextFocus::ColourPicker;
       has_selection = answer == 1;
     }
-  } else if (font_picker_) {
-    const widgets::font::TextContext answer = font_picker_->picker.text_context(p);
+  } else if (pickers_.font_picker()) {
+    const widgets::font::TextContext answer = pickers_.font_picker()->picker.text_context(p);
     if (answer != widgets::font::TextContext::NotOverField) {
       target = TextFocus::FontFilter;
       has_selection = answer == widgets::font::TextContext::CanCopy;
@@ -158,7 +158,7 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
   const ui::KeyEvent event{key.key, key.text, command};
   switch (focus) {
     case TextFocus::ColourPicker:
-      colour_picker_edit_key(event);
+      pickers_.colour_picker_edit_key(event);
       break;
     case TextFocus::Omnibar: {
       omnibar::Field& prompt = omnibar_field();
@@ -181,7 +181,7 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
       if (agent_desk_.onboarding().band) apply_onboarding_intents(onboarding_key(*agent_desk_.onboarding().band, event, clipboard_.get()));
       break;
     case TextFocus::FontFilter:
-      font_picker_edit_key(event);
+      pickers_.font_picker_edit_key(event);
       break;
     case TextFocus::AgentThread:
       comment_reply_menu_key(event);

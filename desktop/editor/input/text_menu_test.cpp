@@ -182,9 +182,9 @@ TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
 
 TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelection) {
   window->set_selection({card_});
-  window->open_colour_picker({0, -1, 100.0F});
-  ASSERT_TRUE(window->colour_picker().has_value());
-  const auto& picker = window->colour_picker()->picker;
+  window->pickers().open_colour_picker({0, -1, 100.0F});
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  const auto& picker = window->pickers().colour_picker()->picker;
   const widgets::colour::RegionRect hex = picker.region_rect(widgets::colour::role::hex);
   const float x = picker.surface().origin.x + hex.x + hex.width / 2;
   const float y = picker.surface().origin.y + hex.y + hex.height / 2;
@@ -197,7 +197,7 @@ TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelectio
   // Escape closes the menu, not the picker under it.
   key(shell::NamedKey::escape, std::nullopt);
   EXPECT_FALSE(window->bands().floating_open());
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
 
   // The caret at the end: nothing to cut or copy; Paste still goes in.
   key(shell::NamedKey::arrow_right, std::nullopt);
@@ -205,11 +205,11 @@ TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelectio
   EXPECT_FALSE(row_live(0));
   EXPECT_FALSE(row_live(1));
   EXPECT_TRUE(row_live(2));
-  const std::string before = window->colour_picker()->picker.session().text();
+  const std::string before = window->pickers().colour_picker()->picker.session().text();
   clipboard->text = "00";
   choose(2);
-  ASSERT_TRUE(window->colour_picker().has_value()) << "the press on the menu never reached the picker";
-  EXPECT_EQ(window->colour_picker()->picker.session().text(), before + "00");
+  ASSERT_TRUE(window->pickers().colour_picker().has_value()) << "the press on the menu never reached the picker";
+  EXPECT_EQ(window->pickers().colour_picker()->picker.session().text(), before + "00");
 }
 
 // The welcome screen's project name: a secondary press on the field opens

@@ -232,7 +232,7 @@ void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
     orbit_->height = static_cast<float>(window_size_.height);
   }
   refit_prototype_screen();
-  place_colour_picker();
+  pickers_.place_colour_picker();
   request_redraw();
 }
 

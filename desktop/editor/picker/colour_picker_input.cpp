@@ -1,7 +1,7 @@
 // What feeds the open colour picker: pointer events while it is open, key
 // presses and text edits, the image paint's file panel and the imported
 // image, and the screen colour sampler's answer. Every handler takes the
-// session out of the window, lets the widget react, runs the commands it
+// session out of the pickers, lets the widget react, runs the commands it
 // answers and ends with the shared after-step rules.
 
 #include <algorithm>
@@ -12,13 +12,13 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
-#include "editor/input/field_keys.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/images/image_desk.hpp"
 #include "editor/input/approved_root_paths.hpp"
-#include "editor/picker/colour_picker_session.hpp"
+#include "editor/input/field_keys.hpp"
+#include "editor/picker/pickers.hpp"
 #include "editor/welcome/welcome_paths.hpp"
-#include "platform/chooser/chooser_sheet.hpp"
-#include "renderer/passes/text/measure.hpp"
+#include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {
 
@@ -36,11 +36,9 @@ bool picker_field_focused(const widgets::colour::ColourPicker& picker) {
 
 // ------------------------------------------------------------------ input
 
-bool EditorWindow::colour_picker_pointer(std::uint8_t phase) {
+bool Pickers::colour_picker_pointer(std::uint8_t phase) {
   if (!colour_picker_) return false;
-  const double scale = std::max(scale_factor_, 0.1);
-  const auto x = static_cast<float>(cursor_position_.x / scale);
-  const auto y = static_cast<float>(cursor_position_.y / scale);
+  const auto [x, y] = cursor_points();
   ColourPickerSession session = std::move(*colour_picker_);
   colour_picker_.reset();
   widgets::colour::Commands commands = session.picker.pointer(phase, x, y);
@@ -49,7 +47,7 @@ bool EditorWindow::colour_picker_pointer(std::uint8_t phase) {
   return true;
 }
 
-bool EditorWindow::colour_picker_key(const shell::events::KeyboardInput& key) {
+bool Pickers::colour_picker_key(const shell::events::KeyboardInput& key) {
   if (!colour_picker_) return false;
   if (!key.pressed) return true;
   const bool command = (key.modifiers & shell::Modifier::command) != 0;
@@ -88,7 +86,7 @@ bool EditorWindow::colour_picker_key(const shell::events::KeyboardInput& key) {
   return true;
 }
 
-void EditorWindow::colour_picker_edit_key(const ui::KeyEvent& edit) {
+void Pickers::colour_picker_edit_key(const ui::KeyEvent& edit) {
   if (!colour_picker_) return;
   ColourPickerSession session = std::move(*colour_picker_);
   colour_picker_.reset();
@@ -99,33 +97,33 @@ void EditorWindow::colour_picker_edit_key(const ui::KeyEvent& edit) {
 
 // ------------------------------------------------------------ image paint
 
-void EditorWindow::open_colour_picker_image() {
+void Pickers::open_colour_picker_image() {
   if (!colour_picker_) return;
   std::vector<application::documents::ProjectRoot> roots;
-  if (document_store_) roots = document_store_->roots();
+  if (documents_) roots = documents_->roots();
   if (roots.empty()) {
     colour_picker_->picker.set_error("ImportPathNotApprovedOrUnavailable");
-    request_redraw();
+    context_.redraw.request_redraw();
     return;
   }
-  const std::uint64_t request = ++image_request_number_;
+  const std::uint64_t request = host_.picker_image_request();
   colour_picker_->awaiting_image = request;
-  if (open_image_chooser(roots, request)) colour_picker_->picker.set_error("ImagePickerUnavailable");
-  request_redraw();
+  if (host_.open_image_chooser(roots, request)) colour_picker_->picker.set_error("ImagePickerUnavailable");
+  context_.redraw.request_redraw();
 }
 
-bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
+bool Pickers::picker_image_file_chosen(const ImageFileChosenEvent& event) {
   if (!colour_picker_ || colour_picker_->awaiting_image != event.token) return false;
   if (!event.path) return true;
   const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
   const ColourPickerSession& session = *colour_picker_;
-  if (session_.gesture() || session.context != operation_context() || work_.pending_image_import() ||
+  if (context_.session.gesture() || session.context != host_.operation_context() || work_.pending_image_import() ||
       local_image_placement_) {
     refuse("stale colour picker");
     return true;
   }
   std::vector<application::documents::ProjectRoot> roots;
-  if (document_store_) roots = document_store_->roots();
+  if (documents_) roots = documents_->roots();
   const std::optional<PackageLocator> located = approved_root_relative(roots, *event.path);
   if (!located) {
     refuse("ImportPathNotApprovedOrUnavailable");
@@ -135,7 +133,7 @@ bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
     refuse("image workspace unavailable");
     return true;
   }
-  const OperationContext context = operation_context();
+  const OperationContext context = host_.operation_context();
   image_assets::ImportJob job{located->root, located->relative, images_.workspace(), image_project_context(context),
                               images_.assets()->generation()};
   auto submitted = work_.submit(ImageJob{std::move(job)});
@@ -144,16 +142,16 @@ bool EditorWindow::picker_image_file_chosen(const ImageFileChosenEvent& event) {
     return true;
   }
   local_image_placement_ =
-      LocalImagePlacement{session.selected, event.token, context, images_.assets()->generation(), 0, session_.open_scene()};
+      LocalImagePlacement{session.selected, event.token, context, images_.assets()->generation(), 0, context_.session.open_scene()};
   return true;
 }
 
-void EditorWindow::finish_picker_image(image_assets::ImportOutcome outcome) {
+void Pickers::finish_picker_image(image_assets::ImportOutcome outcome) {
   LocalImagePlacement placement = std::move(*local_image_placement_);
   local_image_placement_.reset();
-  const bool holds = !session_.gesture() && placement.context == operation_context() &&
+  const bool holds = !context_.session.gesture() && placement.context == host_.operation_context() &&
                      image_project_context(placement.context) == outcome.context &&
-                     placement.generation == outcome.generation && placement.scene == session_.open_scene() &&
+                     placement.generation == outcome.generation && placement.scene == context_.session.open_scene() &&
                      colour_picker_ && colour_picker_->awaiting_image == placement.token &&
                      colour_picker_->selected == placement.targets && images_.assets();
   if (!holds) return;
@@ -167,7 +165,7 @@ void EditorWindow::finish_picker_image(image_assets::ImportOutcome outcome) {
   apply_colour_picker_image(asset);
 }
 
-void EditorWindow::apply_colour_picker_image(const domain::AssetId& asset) {
+void Pickers::apply_colour_picker_image(const domain::AssetId& asset) {
   if (!colour_picker_) return;
   ColourPickerSession session = std::move(*colour_picker_);
   colour_picker_.reset();
@@ -177,7 +175,7 @@ void EditorWindow::apply_colour_picker_image(const domain::AssetId& asset) {
   finish_picker_step(std::move(session));
 }
 
-void EditorWindow::refuse_colour_picker_image(std::string_view reason) {
+void Pickers::refuse_colour_picker_image(std::string_view reason) {
   if (!colour_picker_) return;
   spdlog::debug("colour picker image refused reason={}", reason);
   ColourPickerSession session = std::move(*colour_picker_);
@@ -189,14 +187,14 @@ void EditorWindow::refuse_colour_picker_image(std::string_view reason) {
 
 // --------------------------------------------------------- screen samples
 
-void EditorWindow::handle_colour_sampled() {
+void Pickers::handle_colour_sampled() {
   if (!colour_picker_) return;
   std::optional<std::optional<domain::Rgba>> taken = colour_picker_->sample_slot->take();
   if (!taken) return;
   ColourPickerSession session = std::move(*colour_picker_);
   colour_picker_.reset();
   session.sampling = false;
-  if (session_.gesture()) {
+  if (context_.session.gesture()) {
     session.picker.set_error("ColourSamplerBusy: another gesture is active");
     session.picker.clear_pipette_request();
     session.picker.clear_choose_image_request();

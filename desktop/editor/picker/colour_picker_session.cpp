@@ -1,4 +1,4 @@
-// The window's colour picker session: opening it for an inspector paint
+// The colour picker session: opening it for an inspector paint
 // row, placing its panel beside the inspector, running the commands its
 // widget answers against the document, the shared end of every picker step
 // (sampler start, close or put back, placement, image panel, redraw) and
@@ -7,19 +7,18 @@
 #include "editor/picker/colour_picker_session.hpp"
 
 #include <algorithm>
-#include <span>
 #include <utility>
 #include <variant>
 
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_builders.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
-#include "platform/clipboard/sdl_clipboard.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/widgets/colour/colour_values.hpp"
-#include "renderer/canvas/overlays/bands_overlay.hpp"
 
 namespace florn::renderer::window {
 
@@ -106,28 +105,38 @@ selection::Overlay window_points_overlay(selection::Overlay overlay, base::Vec2 
 
 // ---------------------------------------------------------------- opening
 
-void EditorWindow::set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler) {
+base::Vec2 Pickers::window_points() const {
+  const double scale = std::max(context_.view.scale, 0.1);
+  const shell::PhysicalSize size = host_.window_size();
+  return {std::max(static_cast<float>(size.width / scale), 0.0F), std::max(static_cast<float>(size.height / scale), 0.0F)};
+}
+
+base::Vec2 Pickers::cursor_points() const {
+  const double scale = std::max(context_.view.scale, 0.1);
+  const base::Vec2 cursor = host_.picker_cursor();
+  return {static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
+}
+
+void Pickers::set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler) {
   colour_sampler_ = std::move(sampler);
 }
 
-void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
+void Pickers::open_colour_picker(const ColourPickerRequest& request) {
   const auto refuse = [&](std::string_view reason) {
     spdlog::info("colour picker not opened slot={} index={} reason={}", request.slot, request.index, reason);
   };
-  // A path the pen is drawing, or a create or path-point drag under way.
-  const bool drawing = create_drag().has_value() || tools_.path_edit().active();
-  if (screens_.playback().running || session_.gesture() || tools_.transform().active() || tools_.marquee().active() ||
-      gizmo_drag_ || drawing || work_.save_commit_pending()) {
+  // Anything holding the canvas, a path being drawn or edited included.
+  if (host_.picker_canvas_busy(true) || context_.session.gesture() || work_.save_commit_pending()) {
     return refuse("the canvas is busy");
   }
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   if (scene == nullptr) return refuse("no open scene");
   const std::optional<std::vector<std::vector<domain::Paint>>> gathered = colour_picker_lists(*scene, request);
   if (!gathered || gathered->empty()) return refuse("the selection has no such paint");
   const std::vector<std::vector<domain::Paint>>& lists = *gathered;
   const bool own_paint = request.slot >= -1;
   const std::uint64_t index = own_paint ? request.index : 0;
-  if (own_paint && lists.size() != session_.selection().size()) return refuse("some selected node has no such paint");
+  if (own_paint && lists.size() != context_.session.selection().size()) return refuse("some selected node has no such paint");
   if (std::ranges::any_of(lists, [&](const auto& list) { return index >= list.size(); })) {
     return refuse("some selected node has no such paint");
   }
@@ -136,10 +145,10 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   std::vector<StyleChoice> styles;
   std::optional<domain::StyleId> bound;
   if (own_paint) {
-    for (const auto& [id, style] : session_.document().styles()) {
+    for (const auto& [id, style] : context_.session.document().styles()) {
       if (std::optional<StyleChoice> choice = style_choice(style)) styles.push_back(std::move(*choice));
     }
-    if (const domain::Node* first = scene->node(session_.selection().front())) {
+    if (const domain::Node* first = scene->node(context_.session.selection().front())) {
       const bool text = first->data.get_if<domain::Text>() != nullptr;
       const domain::StyleKind kind = request.slot >= 0 ? domain::StyleKind::StrokeColor
                                      : text            ? domain::StyleKind::TextColor
@@ -149,30 +158,25 @@ void EditorWindow::open_colour_picker(const ColourPickerRequest& request) {
   }
 
   // The omnibar gives up the keyboard.
-  agent_desk_.composer().omnibar_focus = false;
-  caret_blink_epoch_.reset();
+  host_.picker_takes_keyboard(false);
 
-  const double scale = std::max(scale_factor_, 0.1);
-  const auto width = static_cast<float>(window_size_.width / scale);
-  const auto height = static_cast<float>(window_size_.height / scale);
-  std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
-  if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
+  const auto [width, height] = window_points();
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard = host_.picker_clipboard();
   if (!colour_sampler_) colour_sampler_ = std::make_shared<platform::X11ColourSampler>();
   ColourPicker picker = ColourPicker::for_paint(
       colour_picker_anchor(request.row_y, width), own_paint ? request.slot : -1, index, lists.front().size(),
       lists.front()[index], width, height, std::move(styles), bound, std::move(clipboard));
-  ColourPickerSession session{std::move(picker), std::nullopt, operation_context(), session_.open_scene(), session_.selection(),
+  ColourPickerSession session{std::move(picker), std::nullopt, host_.operation_context(), context_.session.open_scene(), context_.session.selection(),
                               colour_sampler_, std::make_shared<platform::SampleCell>(), request.row_y, false};
   if (request.slot == -2) session.effect_index = request.index;
   session.prototype_background = request.slot == -3;
   colour_picker_.emplace(std::move(session));
   place_colour_picker();
-  context_menu_.reset();
-  close_floating_widgets();
-  request_redraw();
+  host_.picker_closes_menus();
+  context_.redraw.request_redraw();
 }
 
-std::optional<std::vector<std::vector<domain::Paint>>> EditorWindow::colour_picker_lists(
+std::optional<std::vector<std::vector<domain::Paint>>> Pickers::colour_picker_lists(
     const domain::Scene& scene, const ColourPickerRequest& request) const {
   using Lists = std::vector<std::vector<domain::Paint>>;
   const auto solid = [](domain::Rgba colour) { return domain::Paint{domain::Paint::Solid{colour, true}}; };
@@ -187,13 +191,13 @@ std::optional<std::vector<std::vector<domain::Paint>>> EditorWindow::colour_pick
         return Lists{{solid(domain::Rgba{0.0F, 0.0F, 0.0F, 0.0F})}};
       }
     }
-    const auto& bytes = theme_palette_.bytes;
+    const auto& bytes = host_.picker_theme().bytes;
     const std::string hex = fmt::format("{:02X}{:02X}{:02X}", bytes[kCanvasColour], bytes[kCanvasColour + 1],
                                         bytes[kCanvasColour + 2]);
     return Lists{{solid(widgets::colour::parse_hex(hex).value_or(domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F}))}};
   }
   // Fills, strokes and effects as the inspector shows them.
-  InspectorView view = inspector_selection();
+  InspectorView view = host_.picker_inspector();
   Lists lists;
   if (request.slot == -2) {
     // The shadow colour of that effect on every selected node.
@@ -221,8 +225,8 @@ std::optional<std::vector<std::vector<domain::Paint>>> EditorWindow::colour_pick
   if (!lists.empty() || request.slot != -1 || request.index != 0) return lists;
   // Text nodes keep no fill list: their first span's colour stands in, as
   // drawn (styles and theme resolved).
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(scene, domain::Overrides{});
-  for (const domain::NodeId& id : session_.selection()) {
+  const domain::MaybeOwnedScene drawn = context_.session.document().drawn(scene, domain::Overrides{});
+  for (const domain::NodeId& id : context_.session.selection()) {
     const domain::Node* node = drawn->node(id);
     const auto* text = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
     if (text == nullptr || text->spans.empty()) return std::nullopt;
@@ -231,23 +235,21 @@ std::optional<std::vector<std::vector<domain::Paint>>> EditorWindow::colour_pick
   return lists;
 }
 
-void EditorWindow::place_colour_picker() {
+void Pickers::place_colour_picker() {
   if (!colour_picker_) return;
-  const auto scale = std::max(scale_factor_, 0.1);
-  const float width = std::max(static_cast<float>(window_size_.width / scale), 0.0F);
-  const float height = std::max(static_cast<float>(window_size_.height / scale), 0.0F);
+  const auto [width, height] = window_points();
   ColourPicker& picker = colour_picker_->picker;
   picker.set_rect(colour_picker_rect(picker.full_height(), colour_picker_->anchor_y, width, height));
 }
 
 // ------------------------------------------------------------ the commands
 
-void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands commands) {
+void Pickers::run_picker_commands(ColourPickerSession& session, Commands commands) {
   // The gesture this run opened, so that a refusal does not leave it open.
   bool began = false;
   const auto close_quietly = [&] {
     (void)session.picker.close(true);
-    if (began && session_.gesture()) abandon_gesture();
+    if (began && context_.session.gesture()) host_.picker_abandon_gesture();
   };
   const auto refuse = [&](std::string_view message, const std::string& reason) {
     spdlog::warn("{} reason={}", message, reason);
@@ -261,18 +263,18 @@ void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands co
       const std::optional<domain::Rgba> colour = solid_colour_of(set->property);
       if (!colour) return close_quietly();
       if (session.prototype_background) {
-        const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+        const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
         if (scene == nullptr) continue;
         domain::PrototypeDevice device = scene->prototype_device();
         device.background = domain::Background{domain::Background::Color{*colour}};
-        const std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::PrototypeSettings{
+        const std::optional<protocol::Reply> reply = host_.apply_edit(protocol::Edit{protocol::Edit::PrototypeSettings{
             protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{std::move(device)}}}});
         if (reply && refused(*reply)) return close_quietly();
         continue;
       }
-      const std::optional<protocol::Edit> edit = effect_row_edit(*session.effect_index, 4, *colour);
+      const std::optional<protocol::Edit> edit = host_.effect_row_edit(*session.effect_index, 4, *colour);
       if (!edit) return close_quietly();
-      const std::optional<protocol::Reply> reply = apply_edit(*edit);
+      const std::optional<protocol::Reply> reply = host_.apply_edit(*edit);
       if (!reply || refused(*reply)) return close_quietly();
       continue;
     }
@@ -280,7 +282,7 @@ void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands co
     // with its checks: the paint edits every selected node, one undo step
     // of its own or a part of the open gesture.
     const bool begin = std::holds_alternative<protocol::Command::BeginGesture>(command.value);
-    const protocol::Reply reply = control(protocol::Request{std::move(command)});
+    const protocol::Reply reply = host_.picker_control(protocol::Request{std::move(command)});
     if (refused(reply)) {
       const std::string& reason = std::get<protocol::Reply::Refused>(reply.value).message;
       return refuse(begin ? "colour picker gesture refused" : "colour picker correction refused", reason);
@@ -291,13 +293,13 @@ void EditorWindow::run_picker_commands(ColourPickerSession& session, Commands co
 
 // ------------------------------------------------------------ after a step
 
-void EditorWindow::finish_picker_step(ColourPickerSession session) {
+void Pickers::finish_picker_step(ColourPickerSession session) {
   ColourPicker& picker = session.picker;
   if (picker.pipette_requested() && !session.sampling) {
     session.sampling = true;
     application::clipboard::ColourSampler::Picked callback;
-    if (proxy_) {
-      callback = colour_sample_poster(session.sample_slot, *proxy_);
+    if (const EventProxy* proxy = host_.picker_proxy()) {
+      callback = colour_sample_poster(session.sample_slot, *proxy);
     } else {
       callback = platform::deliver_sample(session.sample_slot, [] {});
     }
@@ -309,21 +311,21 @@ void EditorWindow::finish_picker_step(ColourPickerSession session) {
   }
   if (picker.closed()) {
     // Its image panel goes with it (answering nothing).
-    if (session.awaiting_image && image_chooser_request_ == *session.awaiting_image) image_chooser_.reset();
-    request_redraw();
+    if (session.awaiting_image) host_.picker_drop_image_chooser(*session.awaiting_image);
+    context_.redraw.request_redraw();
     return;
   }
-  session.context = operation_context();
+  session.context = host_.operation_context();
   colour_picker_.emplace(std::move(session));
   place_colour_picker();
   if (colour_picker_->picker.choose_image_requested()) {
     colour_picker_->picker.clear_choose_image_request();
     open_colour_picker_image();
   }
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
-void EditorWindow::close_colour_picker() {
+void Pickers::close_colour_picker() {
   if (!colour_picker_) return;
   ColourPickerSession session = std::move(*colour_picker_);
   colour_picker_.reset();
@@ -332,31 +334,20 @@ void EditorWindow::close_colour_picker() {
   finish_picker_step(std::move(session));
 }
 
-bool EditorWindow::colour_picker_current(const ColourPickerSession& session) const {
-  return session.context == operation_context() && session.open_scene == session_.open_scene() &&
-         session.selected == session_.selection();
+bool Pickers::colour_picker_current(const ColourPickerSession& session) const {
+  return session.context == host_.operation_context() && session.open_scene == context_.session.open_scene() &&
+         session.selected == context_.session.selection();
 }
 
-void EditorWindow::sync_colour_picker() {
+void Pickers::sync_pickers() {
   if (colour_picker_ && !colour_picker_current(*colour_picker_)) close_colour_picker();
   sync_font_picker();
-  if (context_menu_ && !context_menu_current(*context_menu_)) drop_context_menu();
 }
 
-const std::optional<ColourPickerSession>& EditorWindow::colour_picker() const { return colour_picker_; }
-
-selection::Overlay EditorWindow::colour_picker_overlay(const camera::Camera2d& view) {
-  selection::Overlay out;
-  const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
-  if (colour_picker_) {
-    out.merge(window_points_overlay(colour_picker_->picker.overlay(chrome_palette()), view.viewport, scale));
-  }
-  if (image_chooser_) {
-    const BandView sheet{&image_chooser_->surface().scene,
-                         {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}};
-    out.merge(render_bands(std::span(&sheet, 1), view, scale));
-  }
-  return out;
+selection::Overlay Pickers::colour_picker_overlay(const camera::Camera2d& view) const {
+  if (!colour_picker_) return {};
+  const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
+  return window_points_overlay(colour_picker_->picker.overlay(host_.picker_chrome()), view.viewport, scale);
 }
 
 }  // namespace florn::renderer::window

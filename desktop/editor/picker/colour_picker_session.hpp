@@ -1,11 +1,10 @@
 #pragma once
-// The window's colour picker session: the one open `ColourPicker` bound to
-// the inspector paint row that opened it and to the selection it was opened
-// for, with its sampler, sample cell and image request. The window's side
-// of it (opening, placement, running its commands, input, image fill and
-// screen samples) lives in colour_picker_session.cpp and
-// colour_picker_input.cpp; this header holds the records and the pure
-// pieces those share.
+// The colour picker session: the one open `ColourPicker` bound to the
+// inspector paint row that opened it and to the selection it was opened
+// for, with its sampler, sample cell and image request. `Pickers` drives it
+// (opening, placement, running its commands, input, image fill and screen
+// samples) in colour_picker_session.cpp and colour_picker_input.cpp; this
+// header holds the records and the pure pieces those share.
 
 #include <cstdint>
 #include <memory>

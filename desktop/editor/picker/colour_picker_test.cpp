@@ -59,7 +59,7 @@ class ColourPickerWindow : public WindowGpuTest {
   const std::vector<domain::Paint>& fill() const {
     return window->document().scene(scene_)->node(card_)->data.get_if<domain::Frame>()->fill;
   }
-  widgets::colour::ColourPicker& picker() { return Picker::session(*window)->picker; }
+  widgets::colour::ColourPicker& picker() { return window->pickers().colour_picker()->picker; }
 
   // The pointer at `role`'s region, `dx`, `dy` points into it.
   void move_to(std::string_view region, float dx, float dy) {
@@ -75,8 +75,8 @@ class ColourPickerWindow : public WindowGpuTest {
 };
 
 TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDragIsOneUndoStep) {
-  window->open_colour_picker({0, -1, kRowY});
-  ASSERT_TRUE(window->colour_picker().has_value());
+  window->pickers().open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().paint(), fill()[0]);
   // Left of the inspector's swatch (it would cross the right edge), below the row.
   EXPECT_EQ(picker().surface().origin, (base::Vec2{900.0F - 280.0F + 16.0F - 320.0F, kRowY + 28.0F}));
@@ -103,7 +103,7 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   move_to(role::saturation_value, 280, 170);
   button(false);
   EXPECT_FALSE(window->gesture().has_value());
-  ASSERT_TRUE(window->colour_picker().has_value()) << "the picker stays open after its own step";
+  ASSERT_TRUE(window->pickers().colour_picker().has_value()) << "the picker stays open after its own step";
   const auto* dragged = std::get_if<domain::Paint::Solid>(&fill()[0].kind);
   ASSERT_NE(dragged, nullptr);
   EXPECT_EQ(fill()[0], picker().paint());
@@ -111,16 +111,16 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
   ASSERT_TRUE(window->apply_undo().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
-  EXPECT_FALSE(window->colour_picker().has_value()) << "the undo moved the document from under it";
+  EXPECT_FALSE(window->pickers().colour_picker().has_value()) << "the undo moved the document from under it";
 
   // Selecting another node mid-drag aborts the drag and closes the picker.
-  window->open_colour_picker({0, -1, kRowY});
+  window->pickers().open_colour_picker({0, -1, kRowY});
   move_to(role::saturation_value, 250, 150);
   button(true);
   ASSERT_TRUE(window->gesture().has_value());
   EXPECT_NE(fill()[0], solid({1, 1, 1, 1}));
   window->set_selection({other_});
-  EXPECT_FALSE(window->colour_picker().has_value());
+  EXPECT_FALSE(window->pickers().colour_picker().has_value());
   EXPECT_FALSE(window->gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
   EXPECT_EQ(window->history().undo_entries().size(), steps);
@@ -128,12 +128,12 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
 
 TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestureAlone) {
   renderer::testing::LogCapture log;
-  window->open_colour_picker({0, -1, kRowY});
+  window->pickers().open_colour_picker({0, -1, kRowY});
   ASSERT_TRUE(window->begin_gesture().has_value());  // someone else's drag
   move_to(role::saturation_value, 250, 150);
   button(true);
   EXPECT_EQ(log.count("colour picker gesture refused reason=a gesture is already open"), 1);
-  EXPECT_FALSE(window->colour_picker().has_value());
+  EXPECT_FALSE(window->pickers().colour_picker().has_value());
   EXPECT_TRUE(window->gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
   ASSERT_TRUE(window->abort_gesture().has_value());
@@ -141,16 +141,16 @@ TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestur
 
 TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIntentsOpenIt) {
   window->set_selection({card_, other_});
-  window->open_colour_picker({1, -1, kRowY});  // the second node has one fill
-  EXPECT_FALSE(window->colour_picker().has_value());
-  window->open_colour_picker({0, 0, kRowY});  // neither has a stroke
-  EXPECT_FALSE(window->colour_picker().has_value());
+  window->pickers().open_colour_picker({1, -1, kRowY});  // the second node has one fill
+  EXPECT_FALSE(window->pickers().colour_picker().has_value());
+  window->pickers().open_colour_picker({0, 0, kRowY});  // neither has a stroke
+  EXPECT_FALSE(window->pickers().colour_picker().has_value());
   // The inspector's paint rows open it through their intent: the fill list,
   // or stroke `owner`.
   window->apply_band_intents({ui::Intent::EditPaint{1, 0, 0}});
-  EXPECT_FALSE(window->colour_picker().has_value());
+  EXPECT_FALSE(window->pickers().colour_picker().has_value());
   window->apply_band_intents({ui::Intent::EditPaint{0, 0, 0}});
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().slot(), -1);
   EXPECT_EQ(picker().paint(), fill()[0]);
 }
@@ -163,41 +163,41 @@ TEST_F(ColourPickerWindow, NothingOpensWhileThePenDrawsAPath) {
   button(true);
   button(false);
   ASSERT_TRUE(window->create_drag().has_value()) << "the pen holds its first point";
-  window->open_colour_picker({0, -1, kRowY});
-  EXPECT_FALSE(window->colour_picker().has_value());
+  window->pickers().open_colour_picker({0, -1, kRowY});
+  EXPECT_FALSE(window->pickers().colour_picker().has_value());
   Picker::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
   Picker::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, false, false, 0});
   ASSERT_FALSE(window->create_drag().has_value());
   window->set_selection({card_});
-  window->open_colour_picker({0, -1, kRowY});
-  EXPECT_TRUE(window->colour_picker().has_value());
+  window->pickers().open_colour_picker({0, -1, kRowY});
+  EXPECT_TRUE(window->pickers().colour_picker().has_value());
 }
 
 TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) {
-  window->open_colour_picker({0, -1, kRowY});
-  ASSERT_TRUE(window->colour_picker().has_value());
+  window->pickers().open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   bool posted = false;
   // The sampler's own callback: it fills the cell and posts.
-  auto answer = platform::deliver_sample(Picker::session(*window)->sample_slot, [&] { posted = true; });
+  auto answer = platform::deliver_sample(window->pickers().colour_picker()->sample_slot, [&] { posted = true; });
   answer(domain::Rgba{0.0F, 0.0F, 1.0F, 1.0F});
   EXPECT_TRUE(posted);
   const std::size_t steps = window->history().undo_entries().size();
-  window->handle_colour_sampled();
+  window->pickers().handle_colour_sampled();
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
 
   ASSERT_TRUE(window->begin_gesture().has_value());
-  answer = platform::deliver_sample(Picker::session(*window)->sample_slot, [] {});
+  answer = platform::deliver_sample(window->pickers().colour_picker()->sample_slot, [] {});
   answer(domain::Rgba{1.0F, 0.0F, 0.0F, 1.0F});
-  window->handle_colour_sampled();
+  window->pickers().handle_colour_sampled();
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().error(), "ColourSamplerBusy: another gesture is active");
   EXPECT_TRUE(window->gesture().has_value()) << "the other gesture is left alone";
   ASSERT_TRUE(window->abort_gesture().has_value());
   // An empty cell (the event came twice) changes nothing.
-  window->handle_colour_sampled();
+  window->pickers().handle_colour_sampled();
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
 }
 
@@ -239,13 +239,13 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   };
   // Opens the picker on the image paint and presses its image button.
   const auto choose = [&]() -> std::uint64_t {
-    window->open_colour_picker({1, -1, kRowY});
-    if (!window->colour_picker()) return 0;
+    window->pickers().open_colour_picker({1, -1, kRowY});
+    if (!window->pickers().colour_picker()) return 0;
     move_to(role::choose_image, 10, 10);
     button(true);
     button(false);
-    if (!window->colour_picker() || !Picker::session(*window)->awaiting_image) return 0;
-    return *Picker::session(*window)->awaiting_image;
+    if (!window->pickers().colour_picker() || !window->pickers().colour_picker()->awaiting_image) return 0;
+    return *window->pickers().colour_picker()->awaiting_image;
   };
 
   // A fill whose selection moved on before the image arrived is dropped.
@@ -253,12 +253,12 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   ASSERT_NE(first, 0U);
   EXPECT_TRUE(Picker::chooser(*window).has_value()) << "the approved-root panel is up";
   window->handle_image_file_chosen({photo, first});
-  ASSERT_TRUE(Picker::placement(*window).has_value());
+  ASSERT_TRUE(window->pickers().image_fill().has_value());
   window->set_selection({other_});
-  EXPECT_FALSE(window->colour_picker().has_value());
+  EXPECT_FALSE(window->pickers().colour_picker().has_value());
   const std::uint64_t revision = window->revision();
   deliver();
-  EXPECT_FALSE(Picker::placement(*window).has_value());
+  EXPECT_FALSE(window->pickers().image_fill().has_value());
   EXPECT_EQ(window->revision(), revision);
   EXPECT_EQ(fill()[1], domain::Paint{domain::Paint::Image{}});
 
@@ -266,10 +266,10 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   const std::uint64_t second = choose();
   ASSERT_GT(second, first);
   window->handle_image_file_chosen({photo, first});  // the older panel's answer
-  EXPECT_FALSE(Picker::placement(*window).has_value());
+  EXPECT_FALSE(window->pickers().image_fill().has_value());
   const std::size_t steps = window->history().undo_entries().size();
   window->handle_image_file_chosen({photo, second});
-  ASSERT_TRUE(Picker::placement(*window).has_value());
+  ASSERT_TRUE(window->pickers().image_fill().has_value());
   deliver();
   const auto* image = std::get_if<domain::Paint::Image>(&fill()[1].kind);
   ASSERT_NE(image, nullptr);
@@ -277,16 +277,16 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(
       window->images().assets()->status(*image->asset).kind));
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().paint(), fill()[1]);
-  EXPECT_FALSE(Picker::session(*window)->awaiting_image.has_value());
+  EXPECT_FALSE(window->pickers().colour_picker()->awaiting_image.has_value());
 }
 
 TEST_F(ColourPickerWindow, ThePanelStaysInsideASmallWindow) {
   // 600 × 400 pixels at scale 2: 300 × 200 points, narrower and shorter than the panel.
   Picker::set_size(*window, {600, 400}, 2.0);
-  window->open_colour_picker({0, -1, 150.0F});
-  ASSERT_TRUE(window->colour_picker().has_value());
+  window->pickers().open_colour_picker({0, -1, 150.0F});
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().surface().origin, (base::Vec2{0.0F, 0.0F}));
   EXPECT_EQ(picker().surface().size, (base::Vec2{300.0F, 200.0F}));
 }
@@ -331,7 +331,7 @@ class PickerSlotsWindow : public WindowGpuTest {
   }
 
   const domain::Node& node(const domain::NodeId& id) const { return *window->document().scene(scene_)->node(id); }
-  widgets::colour::ColourPicker& picker() { return Picker::session(*window)->picker; }
+  widgets::colour::ColourPicker& picker() { return window->pickers().colour_picker()->picker; }
   // A drag across the picker's saturation field: press, move, release.
   void drag_field() {
     const widgets::colour::RegionRect r = picker().region_rect(role::saturation_value);
@@ -357,12 +357,12 @@ TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEdit
   // The picker's paints take the inspector's road: the node lets go of the
   // style and keeps the dragged colour; the style itself stays as it was.
   window->set_selection({styled_});
-  window->open_colour_picker({0, -1, kRowY});
-  ASSERT_TRUE(window->colour_picker().has_value());
+  window->pickers().open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().bound_style(), brand_);
   const std::size_t steps = window->history().undo_entries().size();
   drag_field();
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_FALSE(node(styled_).styles.get(domain::StyleKind::Color).has_value());
   ASSERT_EQ(node(styled_).data.get_if<domain::Frame>()->fill.size(), 1u);
   EXPECT_EQ(node(styled_).data.get_if<domain::Frame>()->fill[0], picker().paint());
@@ -378,19 +378,19 @@ TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEdit
 TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNodeAsOneUndoStep) {
   window->set_selection({a_, b_});
   // Effect 1 is a blur on one node: no colour to edit.
-  window->open_colour_picker({1, -2, kRowY});
-  EXPECT_FALSE(window->colour_picker().has_value());
+  window->pickers().open_colour_picker({1, -2, kRowY});
+  EXPECT_FALSE(window->pickers().colour_picker().has_value());
 
   // The effect row's colour chip opens it on effect 0, a shadow on both.
   window->apply_band_intents({ui::Intent::EditEffect{3, 0.0F, 0}});
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().paint(), solid({1, 0, 0, 1})) << "the first node's shadow colour";
   EXPECT_TRUE(picker().styles().empty());
   const std::vector<domain::Effect> before_a = node(a_).effects;
   const std::vector<domain::Effect> before_b = node(b_).effects;
   const std::size_t steps = window->history().undo_entries().size();
   drag_field();
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shadow_colour(node(a_).effects[0]), shown->color);
@@ -406,7 +406,7 @@ TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNod
 TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADragSetsIt) {
   window->set_selection({});
   window->apply_band_intents({ui::Intent::OpenBackgroundPicker{}});
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   // No background yet: the light palette's canvas colour, F0F0F0.
   EXPECT_EQ(picker().paint(), solid(widgets::colour::parse_hex("F0F0F0").value()));
   const std::size_t steps = window->history().undo_entries().size();
@@ -424,11 +424,11 @@ TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADra
 
 TEST_F(PickerSlotsWindow, TextNodesOpenTheirFirstSpanColourAndADragRecoloursTheirSpans) {
   window->set_selection({text_, a_});
-  window->open_colour_picker({0, -1, kRowY});
-  EXPECT_FALSE(window->colour_picker().has_value()) << "a frame without fills beside a text";
+  window->pickers().open_colour_picker({0, -1, kRowY});
+  EXPECT_FALSE(window->pickers().colour_picker().has_value()) << "a frame without fills beside a text";
   window->set_selection({text_, other_text_});
   window->apply_band_intents({ui::Intent::OpenColourPicker{}});
-  ASSERT_TRUE(window->colour_picker().has_value());
+  ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().paint(), solid({0, 0.5F, 0, 1}));
   drag_field();
   const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);

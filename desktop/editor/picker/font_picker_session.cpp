@@ -1,4 +1,4 @@
-// The window's font picker session: opening it from the inspector's text
+// The font picker session: opening it from the inspector's text
 // family row for the selected text, its placement under the row, the keys
 // and pointer events it takes while open, the pick as one inspector edit of
 // every selected text node, and closing it when what it edits moved on.
@@ -13,12 +13,12 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
-#include "editor/input/field_keys.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_view.hpp"
-#include "editor/picker/colour_picker_session.hpp"
+#include "editor/input/field_keys.hpp"
+#include "editor/picker/pickers.hpp"
 #include "editor/workers/font_threads.hpp"
-#include "platform/clipboard/sdl_clipboard.hpp"
+#include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {
 
@@ -60,10 +60,9 @@ widgets::surface::Rect font_picker_rect(float anchor_y, float width, float heigh
 
 // ---------------------------------------------------------------- opening
 
-void EditorWindow::open_font_picker(float row_y) {
-  const bool pointer_drag = tools_.transform().active() || tools_.marquee().active() || create_drag().has_value();
-  if (screens_.playback().running || work_.save_commit_pending() || session_.gesture() || gizmo_drag_ || pointer_drag) return;
-  const InspectorView view = inspector_selection();
+void Pickers::open_font_picker(float row_y) {
+  if (host_.picker_canvas_busy(false) || work_.save_commit_pending() || context_.session.gesture()) return;
+  const InspectorView view = host_.picker_inspector();
   constexpr std::size_t kFamily = property_kind<protocol::Property::TextFamily>;
   if (!view.applies(kFamily)) return;
   std::string current;
@@ -72,67 +71,57 @@ void EditorWindow::open_font_picker(float row_y) {
   }
 
   // The keyboard leaves the panels' fields and the omnibar.
-  bands_.blur();
-  agent_desk_.composer().omnibar_focus = false;
-  caret_blink_epoch_.reset();
-  text_focus_ = TextFocus::None;
+  host_.picker_takes_keyboard(true);
 
-  const double scale = std::max(scale_factor_, 0.1);
-  const auto width = static_cast<float>(window_size_.width / scale);
-  const auto height = static_cast<float>(window_size_.height / scale);
-  std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
-  if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
+  const auto [width, height] = window_points();
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard = host_.picker_clipboard();
+  const EventProxy* proxy = host_.picker_proxy();
   std::shared_ptr<const widgets::font::FontCatalogue> catalogue =
-      start_picker_fonts(proxy_ ? redraw_through(*proxy_) : FontRedraw{});
+      start_picker_fonts(proxy != nullptr ? redraw_through(*proxy) : FontRedraw{});
   FontPicker picker = FontPicker::open(
       widgets::surface::Rect{{width - kInspectorWidth, row_y}, {kAnchorSize, kAnchorSize}}, std::move(catalogue),
       std::move(current), base::Vec2{width, height}, std::move(clipboard));
-  font_picker_.emplace(FontPickerSession{std::move(picker), operation_context(), session_.open_scene(), session_.selection(), row_y});
+  font_picker_.emplace(FontPickerSession{std::move(picker), host_.operation_context(), context_.session.open_scene(), context_.session.selection(), row_y});
   place_font_picker();
-  execute_command(protocol::Command{protocol::Command::Unfocus{}});
-  request_redraw();
+  host_.picker_execute(protocol::Command{protocol::Command::Unfocus{}});
+  context_.redraw.request_redraw();
 }
 
-void EditorWindow::place_font_picker() {
+void Pickers::place_font_picker() {
   if (!font_picker_) return;
-  const double scale = std::max(scale_factor_, 0.1);
-  const auto width = static_cast<float>(window_size_.width / scale);
-  const auto height = static_cast<float>(window_size_.height / scale);
+  const auto [width, height] = window_points();
   const widgets::surface::Rect rect = font_picker_rect(font_picker_->anchor_y, width, height);
   widgets::surface::Surface& surface = font_picker_->picker.surface();
   surface.origin = rect.origin;
   surface.size = rect.size;
 }
 
-const std::optional<FontPickerSession>& EditorWindow::font_picker() const { return font_picker_; }
-
-bool EditorWindow::font_picker_current(const FontPickerSession& session) const {
-  return !colour_picker_ && session.context == operation_context() && session.open_scene == session_.open_scene() &&
-         session.selected == session_.selection();
+bool Pickers::font_picker_current(const FontPickerSession& session) const {
+  return !colour_picker_ && session.context == host_.operation_context() && session.open_scene == context_.session.open_scene() &&
+         session.selected == context_.session.selection();
 }
 
-void EditorWindow::sync_font_picker() {
+void Pickers::sync_font_picker() {
   if (font_picker_ && !font_picker_current(*font_picker_)) {
     font_picker_.reset();
-    request_redraw();
+    context_.redraw.request_redraw();
   }
 }
 
 // ------------------------------------------------------------------ input
 
-void EditorWindow::finish_font_picker_step(FontPickerSession session, std::vector<protocol::Command> commands) {
+void Pickers::finish_font_picker_step(FontPickerSession session, std::vector<protocol::Command> commands) {
   // A pick made under another context edits nothing.
   if (!commands.empty() && font_picker_current(session)) {
-    for (protocol::Command& command : commands) execute_command(std::move(command));
+    for (protocol::Command& command : commands) host_.picker_execute(std::move(command));
   }
   if (!session.picker.closed()) font_picker_.emplace(std::move(session));
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
-bool EditorWindow::font_picker_pointer(std::uint8_t phase) {
+bool Pickers::font_picker_pointer(std::uint8_t phase) {
   if (!font_picker_) return false;
-  const double scale = std::max(scale_factor_, 0.1);
-  const base::Vec2 point{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
+  const base::Vec2 point = cursor_points();
   FontPickerSession session = std::move(*font_picker_);
   font_picker_.reset();
   std::vector<protocol::Command> commands = session.picker.pointer(static_cast<PointerPhase>(phase), point);
@@ -140,16 +129,15 @@ bool EditorWindow::font_picker_pointer(std::uint8_t phase) {
   return true;
 }
 
-bool EditorWindow::font_picker_scroll(float dx, float dy) {
+bool Pickers::font_picker_scroll(float dx, float dy) {
   if (!font_picker_) return false;
-  const double scale = std::max(scale_factor_, 0.1);
-  const base::Vec2 point{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
+  const base::Vec2 point = cursor_points();
   if (!font_picker_->picker.surface().scroll(point, dx, dy)) return false;
-  request_redraw();
+  context_.redraw.request_redraw();
   return true;
 }
 
-bool EditorWindow::font_picker_key(const shell::events::KeyboardInput& key) {
+bool Pickers::font_picker_key(const shell::events::KeyboardInput& key) {
   if (!font_picker_) return false;
   if (!key.pressed) return true;
   const bool command = (key.modifiers & shell::Modifier::command) != 0;
@@ -178,7 +166,7 @@ bool EditorWindow::font_picker_key(const shell::events::KeyboardInput& key) {
   return true;
 }
 
-void EditorWindow::font_picker_edit_key(const ui::KeyEvent& edit) {
+void Pickers::font_picker_edit_key(const ui::KeyEvent& edit) {
   if (!font_picker_) return;
   FontPickerSession session = std::move(*font_picker_);
   font_picker_.reset();
@@ -188,13 +176,13 @@ void EditorWindow::font_picker_edit_key(const ui::KeyEvent& edit) {
 
 // ---------------------------------------------------------------- drawing
 
-selection::Overlay EditorWindow::font_picker_overlay(const camera::Camera2d& view) {
+selection::Overlay Pickers::font_picker_overlay(const camera::Camera2d& view) {
   sync_font_picker();
   if (!font_picker_) return {};
   place_font_picker();
   font_picker_->picker.refresh();
-  const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
-  return window_points_overlay(font_picker_->picker.overlay(chrome_palette()), view.viewport, scale);
+  const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
+  return window_points_overlay(font_picker_->picker.overlay(host_.picker_chrome()), view.viewport, scale);
 }
 
 }  // namespace florn::renderer::window

@@ -1,8 +1,8 @@
 #pragma once
-// The window's font picker session: the one open `FontPicker`, opened from
-// the inspector's text family row, bound to the selection it was opened
-// for. The window's side (opening, input, the pick as one inspector edit,
-// closing when its selection moved on, drawing) is font_picker_session.cpp;
+// The font picker session: the one open `FontPicker`, opened from the
+// inspector's text family row, bound to the selection it was opened for.
+// `Pickers` drives it (opening, input, the pick as one inspector edit,
+// closing when its selection moved on, drawing) in font_picker_session.cpp;
 // this header holds the record and its placement.
 
 #include <optional>

@@ -79,7 +79,7 @@ struct FontPage : testing::PageWindow {
   FontPicker& known_families() {
     auto catalogue = std::make_shared<FontCatalogue>();
     EXPECT_TRUE(catalogue->fill({"DejaVu Sans", "Inter", "Noto Serif"}));
-    std::optional<FontPickerSession>& session = Picker::font_session(*window);
+    std::optional<FontPickerSession>& session = window->pickers().font_picker();
     FontPickerSession opened{FontPicker::open(widgets::surface::Rect{{620, kRowY}, {28, 28}}, catalogue,
                                               session->picker.current_family(), {900, 700}, clipboard),
                              session->context, session->open_scene, session->selected, session->anchor_y};
@@ -105,23 +105,23 @@ TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
   FontPage page;
   EditorWindow& w = *page.window;
   w.set_selection({page.nodes[0]});
-  w.open_font_picker(kRowY);
-  EXPECT_FALSE(w.font_picker().has_value()) << "a frame has no family";
+  w.pickers().open_font_picker(kRowY);
+  EXPECT_FALSE(w.pickers().font_picker().has_value()) << "a frame has no family";
 
   w.set_selection({page.first, page.second});
-  w.open_font_picker(kRowY);
-  ASSERT_TRUE(w.font_picker().has_value());
-  EXPECT_EQ(w.font_picker()->picker.current_family(), "Inter");
-  EXPECT_EQ(w.font_picker()->selected, (std::vector{page.first, page.second}));
-  EXPECT_EQ(w.font_picker()->picker.surface().origin, (base::Vec2{580, kRowY + 28}));
+  w.pickers().open_font_picker(kRowY);
+  ASSERT_TRUE(w.pickers().font_picker().has_value());
+  EXPECT_EQ(w.pickers().font_picker()->picker.current_family(), "Inter");
+  EXPECT_EQ(w.pickers().font_picker()->selected, (std::vector{page.first, page.second}));
+  EXPECT_EQ(w.pickers().font_picker()->picker.surface().origin, (base::Vec2{580, kRowY + 28}));
 
   // Mixed families open with no current family.
   (void)Testing::document(w).scene_mut(page.scenes.front())->edit_node(page.second, [](domain::Node& n) {
     n.data.get_if<domain::Text>()->spans.front().style.family = "Noto Serif";
   });
-  w.open_font_picker(kRowY);
-  ASSERT_TRUE(w.font_picker().has_value());
-  EXPECT_EQ(w.font_picker()->picker.current_family(), "");
+  w.pickers().open_font_picker(kRowY);
+  ASSERT_TRUE(w.pickers().font_picker().has_value());
+  EXPECT_EQ(w.pickers().font_picker()->picker.current_family(), "");
 }
 
 TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
@@ -129,28 +129,28 @@ TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
   EditorWindow& w = *page.window;
   w.set_selection({page.first});
   ASSERT_TRUE(w.begin_gesture().has_value());
-  w.open_font_picker(kRowY);
-  EXPECT_FALSE(w.font_picker().has_value());
+  w.pickers().open_font_picker(kRowY);
+  EXPECT_FALSE(w.pickers().font_picker().has_value());
 }
 
 TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
   FontPage page;
   EditorWindow& w = *page.window;
   w.set_selection({page.first, page.second});
-  w.open_font_picker(kRowY);
-  ASSERT_TRUE(w.font_picker().has_value());
+  w.pickers().open_font_picker(kRowY);
+  ASSERT_TRUE(w.pickers().font_picker().has_value());
   FontPicker& picker = page.known_families();
   page.type("noto");
-  ASSERT_TRUE(w.font_picker().has_value());
-  EXPECT_EQ(w.font_picker()->picker.filter().text(), "noto");
-  EXPECT_EQ(w.font_picker()->picker.filtered(), (std::vector<std::size_t>{2}));
+  ASSERT_TRUE(w.pickers().font_picker().has_value());
+  EXPECT_EQ(w.pickers().font_picker()->picker.filter().text(), "noto");
+  EXPECT_EQ(w.pickers().font_picker()->picker.filtered(), (std::vector<std::size_t>{2}));
 
   const std::string before = page.text();
   const std::size_t entries = w.history().undo_entries().size();
-  const base::Vec2 origin = w.font_picker()->picker.surface().origin;
+  const base::Vec2 origin = w.pickers().font_picker()->picker.surface().origin;
   (void)picker;
   page.click(origin + base::Vec2{40, 52 + 10});
-  EXPECT_FALSE(w.font_picker().has_value());
+  EXPECT_FALSE(w.pickers().font_picker().has_value());
   EXPECT_EQ(page.family(page.first), "Noto Serif");
   EXPECT_EQ(page.family(page.second), "Noto Serif");
   EXPECT_EQ(w.history().undo_entries().size(), entries + 1);
@@ -165,15 +165,15 @@ TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
   const std::string before = page.text();
   const std::size_t entries = w.history().undo_entries().size();
 
-  w.open_font_picker(kRowY);
+  w.pickers().open_font_picker(kRowY);
   (void)page.known_families();
   Picker::input(w, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
-  EXPECT_FALSE(w.font_picker().has_value());
+  EXPECT_FALSE(w.pickers().font_picker().has_value());
 
-  w.open_font_picker(kRowY);
+  w.pickers().open_font_picker(kRowY);
   (void)page.known_families();
   page.click({10, 600});
-  EXPECT_FALSE(w.font_picker().has_value());
+  EXPECT_FALSE(w.pickers().font_picker().has_value());
   EXPECT_EQ(page.text(), before);
   EXPECT_EQ(w.history().undo_entries().size(), entries);
 }
@@ -182,34 +182,34 @@ TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {
   FontPage page;
   EditorWindow& w = *page.window;
   w.set_selection({page.first});
-  w.open_font_picker(kRowY);
-  ASSERT_TRUE(w.font_picker().has_value());
+  w.pickers().open_font_picker(kRowY);
+  ASSERT_TRUE(w.pickers().font_picker().has_value());
   w.set_selection({page.second});
-  EXPECT_FALSE(w.font_picker().has_value());
+  EXPECT_FALSE(w.pickers().font_picker().has_value());
 
-  w.open_font_picker(kRowY);
-  ASSERT_TRUE(w.font_picker().has_value());
+  w.pickers().open_font_picker(kRowY);
+  ASSERT_TRUE(w.pickers().font_picker().has_value());
   ASSERT_FALSE(
       std::holds_alternative<protocol::Reply::Refused>(w.apply_inspector_edit(protocol::Property{
           protocol::Property::Opacity{0.5F}}).value));
-  EXPECT_FALSE(w.font_picker().has_value());
+  EXPECT_FALSE(w.pickers().font_picker().has_value());
 }
 
 TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
   FontPage page;
   EditorWindow& w = *page.window;
   w.set_selection({page.first});
-  w.open_font_picker(kRowY);
+  w.pickers().open_font_picker(kRowY);
   (void)page.known_families();
   page.clipboard->text = "Deja";
-  const base::Vec2 origin = w.font_picker()->picker.surface().origin;
+  const base::Vec2 origin = w.pickers().font_picker()->picker.surface().origin;
   Picker::input(w, shell::events::CursorMoved{origin.x + 40, origin.y + 24});
   ASSERT_TRUE(w.panel_context_menu());
   EXPECT_EQ(w.text_focus(), TextFocus::FontFilter);
   w.apply_band_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
-  ASSERT_TRUE(w.font_picker().has_value());
-  EXPECT_EQ(w.font_picker()->picker.filter().text(), "Deja");
-  EXPECT_EQ(w.font_picker()->picker.filtered(), (std::vector<std::size_t>{0}));
+  ASSERT_TRUE(w.pickers().font_picker().has_value());
+  EXPECT_EQ(w.pickers().font_picker()->picker.filter().text(), "Deja");
+  EXPECT_EQ(w.pickers().font_picker()->picker.filtered(), (std::vector<std::size_t>{0}));
 }
 
 }  // namespace

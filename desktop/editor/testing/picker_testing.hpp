@@ -1,7 +1,7 @@
 #pragma once
-// Test access to an `EditorWindow`'s pickers: the sessions, the image
-// fill waiting for the image worker, the image panel, the window's size in
-// pixels with its scale, and the general input handler's canvas side.
+// Test access to what an `EditorWindow`'s pickers meet in the window: the
+// image panel, the window's size in pixels with its scale, the loop's proxy
+// and the general input handler's canvas side.
 
 #include <optional>
 
@@ -10,9 +10,6 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::PickerTesting {
-  static std::optional<ColourPickerSession>& session(EditorWindow& w) { return w.colour_picker_; }
-  static std::optional<FontPickerSession>& font_session(EditorWindow& w) { return w.font_picker_; }
-  static std::optional<LocalImagePlacement>& placement(EditorWindow& w) { return w.local_image_placement_; }
   static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.image_chooser_; }
   // The window `size` pixels at `scale`, the canvas centred on the origin.
   static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {

@@ -1,0 +1,57 @@
+// The window's side of its pickers: what `Pickers` asks of it (the canvas
+// drags that keep a picker shut, the keyboard's other owners, the menus,
+// the clipboard and the shared image panel), the selection sync that closes
+// a picker or the context menu whose context moved on, and the image panel
+// drawn over the pickers.
+
+#include <algorithm>
+#include <span>
+
+#include "editor/editor_window.hpp"
+#include "platform/clipboard/sdl_clipboard.hpp"
+#include "renderer/canvas/overlays/bands_overlay.hpp"
+
+namespace florn::renderer::window {
+
+bool EditorWindow::picker_canvas_busy(bool path) const {
+  // A path the pen is drawing, or a create or path-point drag under way.
+  const bool drawing = create_drag().has_value() || (path && tools_.path_edit().active());
+  return screens_.playback().running || tools_.transform().active() || tools_.marquee().active() || gizmo_drag_ ||
+         drawing;
+}
+
+std::shared_ptr<const application::clipboard::Clipboard> EditorWindow::picker_clipboard() const {
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
+  if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
+  return clipboard;
+}
+
+void EditorWindow::picker_takes_keyboard(bool panels) {
+  if (panels) bands_.blur();
+  agent_desk_.composer().omnibar_focus = false;
+  caret_blink_epoch_.reset();
+  if (panels) text_focus_ = TextFocus::None;
+}
+
+void EditorWindow::picker_closes_menus() {
+  context_menu_.reset();
+  close_floating_widgets();
+}
+
+void EditorWindow::picker_drop_image_chooser(std::uint64_t request) {
+  if (image_chooser_request_ == request) image_chooser_.reset();
+}
+
+void EditorWindow::sync_colour_picker() {
+  pickers_.sync_pickers();
+  if (context_menu_ && !context_menu_current(*context_menu_)) drop_context_menu();
+}
+
+selection::Overlay EditorWindow::image_chooser_overlay(const camera::Camera2d& view) {
+  if (!image_chooser_) return {};
+  const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
+  const BandView sheet{&image_chooser_->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}};
+  return render_bands(std::span(&sheet, 1), view, scale);
+}
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,191 @@
+#pragma once
+// `Pickers`: the editor's colour and font pickers over the canvas. It holds
+// the one colour picker session bound to an inspector paint row (opening,
+// placement, the commands its widget answers, input, the image fill with
+// its import and the screen sampler's answer) and the one font picker
+// opened from the text family row. What only the window can do (an edit
+// through the history, a control command, the shared image panel, the
+// keyboard's other owners, the palettes) it asks of its `PickerHost`.
+// Start with `open_colour_picker` and `finish_picker_step`.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/clipboard/clipboard.hpp"
+#include "application/documents/document_store.hpp"
+#include "base/math/vec2.hpp"
+#include "domain/paint/paint.hpp"
+#include "editor/edits/inspector_view.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/events/user_event.hpp"
+#include "editor/images/image_work.hpp"
+#include "editor/picker/colour_picker_session.hpp"
+#include "editor/picker/font_picker_session.hpp"
+#include "protocol/codec/edit.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
+#include "renderer/canvas/canvas_chrome/chrome_layout.hpp"
+#include "renderer/core/gpu/palette.hpp"
+#include "shell/shell.hpp"
+#include "ui/events.hpp"
+
+namespace florn::renderer::window {
+
+class ImageDesk;
+class WorkHub;
+
+// What the pickers ask of the editor; the window implements it.
+class PickerHost {
+ public:
+  // Whether the canvas holds the pointer: playback, a move, a marquee, a
+  // create or gizmo drag and, with `path`, a path being drawn or edited.
+  [[nodiscard]] virtual bool picker_canvas_busy(bool path) const = 0;
+  [[nodiscard]] virtual OperationContext operation_context() const = 0;
+  // The selection condensed for the inspector.
+  [[nodiscard]] virtual InspectorView picker_inspector() const = 0;
+  [[nodiscard]] virtual const Palette& picker_theme() const = 0;
+  [[nodiscard]] virtual canvas_chrome::ChromePalette picker_chrome() const = 0;
+  // The window's size and the pointer, in pixels.
+  [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
+  [[nodiscard]] virtual base::Vec2 picker_cursor() const = 0;
+  // The text fields' clipboard (the system one in a native window).
+  [[nodiscard]] virtual std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const = 0;
+  // The loop's proxy; none without a loop.
+  [[nodiscard]] virtual const EventProxy* picker_proxy() const = 0;
+  // The keyboard leaves the omnibar and, with `panels`, the panels' fields.
+  virtual void picker_takes_keyboard(bool panels) = 0;
+  // The context menu and the floating widgets close.
+  virtual void picker_closes_menus() = 0;
+  // One edit of the document through the history: the refusal, or none.
+  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
+  [[nodiscard]] virtual std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
+                                                                      std::optional<domain::Rgba> colour) const = 0;
+  // A command on a control client's road, with its checks and its answer.
+  [[nodiscard]] virtual protocol::Reply picker_control(protocol::Request request) = 0;
+  // A command the person gave (its refusal is logged).
+  virtual void picker_execute(protocol::Command command) = 0;
+  virtual void picker_abandon_gesture() = 0;
+  // The shared image panel: opened for `request` (the failure, or none),
+  // and closed when it answers `request`.
+  [[nodiscard]] virtual std::optional<std::string> open_image_chooser(
+      const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) = 0;
+  virtual void picker_drop_image_chooser(std::uint64_t request) = 0;
+  // A new image panel request number, shared with the canvas placement.
+  [[nodiscard]] virtual std::uint64_t picker_image_request() = 0;
+
+ protected:
+  ~PickerHost() = default;
+};
+
+class Pickers {
+ public:
+  // `documents` is the window's port, read when used.
+  Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, PickerHost& host,
+          const std::shared_ptr<const application::documents::DocumentStore>& documents)
+      : context_(context), work_(work), images_(images), host_(host), documents_(documents) {}
+  Pickers(const Pickers&) = delete;
+  Pickers& operator=(const Pickers&) = delete;
+
+  // ============================================================ Colour picker
+  // Opens a picker for paint `index` of the fill (slot -1) or of stroke
+  // `slot` of every selected node; nothing while something else holds the
+  // pointer or the document, or when a selected node lacks the paint.
+  void open_colour_picker(const ColourPickerRequest& request);
+  // Closes the picker, aborting its open gesture.
+  void close_colour_picker();
+  // After a change of the document, selection or open scene: a picker whose
+  // selection context moved on is closed (the font picker too).
+  void sync_pickers();
+  // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
+  // whenever a picker is open, which then takes every pointer event.
+  bool colour_picker_pointer(std::uint8_t phase);
+  // A key for the open picker; true when it took it.
+  bool colour_picker_key(const shell::events::KeyboardInput& key);
+  // A text edit for the picker's focused field.
+  void colour_picker_edit_key(const ui::KeyEvent& edit);
+  // The imported image becomes the picker's image paint, or the picker
+  // shows that the import failed.
+  void apply_colour_picker_image(const domain::AssetId& asset);
+  void refuse_colour_picker_image(std::string_view reason);
+  // The paint lists a picker request gathers, one per selected node (a
+  // single one for the prototype background); none when nothing may open.
+  [[nodiscard]] std::optional<std::vector<std::vector<domain::Paint>>> colour_picker_lists(
+      const domain::Scene& scene, const ColourPickerRequest& request) const;
+  // The screen sampler the picker's pipette uses (the X11 one by default).
+  void set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler);
+  [[nodiscard]] const std::optional<ColourPickerSession>& colour_picker() const { return colour_picker_; }
+  [[nodiscard]] std::optional<ColourPickerSession>& colour_picker() { return colour_picker_; }
+  // The picker as the frame draws it (window points).
+  [[nodiscard]] selection::Overlay colour_picker_overlay(const camera::Camera2d& view) const;
+  // Places the open picker's panel for the window's size.
+  void place_colour_picker();
+  // The screen sampler answered.
+  void handle_colour_sampled();
+  // A chosen file that answers the picker's image request; false when it
+  // answers none.
+  bool picker_image_file_chosen(const ImageFileChosenEvent& event);
+  // The image fill's import waits for the image worker.
+  [[nodiscard]] const std::optional<LocalImagePlacement>& image_fill() const { return local_image_placement_; }
+  // The image worker's answer to the picker's image fill.
+  void finish_picker_image(image_assets::ImportOutcome outcome);
+
+  // ============================================================== Font picker
+  // Opens the picker under the family row whose top is `row_y` (points)
+  // when the selection takes "text family"; nothing while playback, a save
+  // commit, a gesture or a drag runs. A pick edits every selected text node
+  // as one undo step; closing it changes nothing.
+  void open_font_picker(float row_y);
+  // Closes a picker whose selection, open scene or document moved on, or
+  // that the colour picker covers.
+  void sync_font_picker();
+  // Drops the picker, changing nothing.
+  void close_font_picker() { font_picker_.reset(); }
+  // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
+  // whenever a picker is open, which then takes every such event.
+  bool font_picker_pointer(std::uint8_t phase);
+  // A wheel step over the picker's list; false elsewhere.
+  bool font_picker_scroll(float dx, float dy);
+  // A key for the open picker; true when it took it (undo, redo and save
+  // stay the window's).
+  bool font_picker_key(const shell::events::KeyboardInput& key);
+  // One text edit of the picker's filter.
+  void font_picker_edit_key(const ui::KeyEvent& edit);
+  [[nodiscard]] const std::optional<FontPickerSession>& font_picker() const { return font_picker_; }
+  [[nodiscard]] std::optional<FontPickerSession>& font_picker() { return font_picker_; }
+  // The picker as the frame draws it, placed under its row (window points).
+  [[nodiscard]] selection::Overlay font_picker_overlay(const camera::Camera2d& view);
+
+ private:
+  // The window in points.
+  [[nodiscard]] base::Vec2 window_points() const;
+  [[nodiscard]] base::Vec2 cursor_points() const;
+  // Runs the widget's commands in order; the first refusal closes the picker.
+  void run_picker_commands(ColourPickerSession& session, widgets::colour::Commands commands);
+  // The end of every picker step: the sampler, closing or putting back,
+  // placement, the image panel and a redraw.
+  void finish_picker_step(ColourPickerSession session);
+  void open_colour_picker_image();
+  [[nodiscard]] bool colour_picker_current(const ColourPickerSession& session) const;
+  [[nodiscard]] bool font_picker_current(const FontPickerSession& session) const;
+  void place_font_picker();
+  // Runs the pick (while the picker's context holds) and keeps an open
+  // picker.
+  void finish_font_picker_step(FontPickerSession session, std::vector<protocol::Command> commands);
+
+  EditorContext& context_;
+  WorkHub& work_;
+  ImageDesk& images_;
+  PickerHost& host_;
+  const std::shared_ptr<const application::documents::DocumentStore>& documents_;
+  std::optional<ColourPickerSession> colour_picker_;
+  std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
+  // The colour picker's image fill while its import runs.
+  std::optional<LocalImagePlacement> local_image_placement_;
+  std::optional<FontPickerSession> font_picker_;
+};
+
+}  // namespace florn::renderer::window
