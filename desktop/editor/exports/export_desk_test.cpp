@@ -16,6 +16,7 @@
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/testing/context_fixture.hpp"
 #include "editor/window_config.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
@@ -46,11 +47,10 @@ class Control final : public ControlHost {
 };
 
 // The window as the desk sees it: no GPU, a gizmo flag.
-class Host final : public ExportHost, public RedrawHandle {
+class Host final : public ExportHost {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool dragging = false;
-  int redraws = 0;
 
   protocol::ProjectVersion project_version() const override {
     return {session_.project_id(), session_.document().id(), session_.revision()};
@@ -66,7 +66,6 @@ class Host final : public ExportHost, public RedrawHandle {
   void show_export_toast(std::string) override {}
   std::optional<FlashTarget> control_targets(const protocol::Request&) const override { return std::nullopt; }
   void queue_target_highlight(FlashTarget) override {}
-  void request_redraw() override { ++redraws; }
 
  private:
   const DocumentSession& session_;
@@ -94,29 +93,20 @@ std::string refusal(Asked& asked) {
 
 class ExportDeskTest : public ::testing::Test {
  protected:
-  ExportDeskTest()
-      : session_(domain::Document::untitled(), clock_),
-        context_{session_, CanvasView{camera_, viewport_, scale_}, outbox_, host_, clock_} {}
-
   PendingRequest held() { return request().first; }
 
-  EditorClock clock_;
-  DocumentSession session_;
-  camera::Camera2d camera_;
-  DesignSize viewport_;
-  double scale_ = 1.0;
-  protocol::Outbox outbox_;
+  ContextFixture parts_;
+  DocumentSession& session_ = parts_.session;
   Host host_{session_};
   Control control_host_{session_};
   ControlDesk control_{control_host_};
   WorkHub work_;
   std::shared_ptr<const application::documents::DocumentStore> documents_;
   std::shared_ptr<const application::assets::AssetSource> assets_;
-  EditorContext context_;
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk images_{session_, camera_, work_, screens_, gpu_};
-  ExportDesk desk_{context_, work_, control_, images_, host_, documents_, assets_};
+  ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
+  ExportDesk desk_{parts_.context, work_, control_, images_, host_, documents_, assets_};
 };
 
 // A capture holds the GPU from its start; an export only once its render
@@ -144,19 +134,19 @@ TEST_F(ExportDeskTest, TheGpuIsHeldByACaptureAndByAnExportFromSubmissionToCommit
 // redrawn.
 TEST_F(ExportDeskTest, AHeldResizeOrRefreshIsGivenBackOnceWithARedraw) {
   desk_.restore_capture_surface();
-  EXPECT_EQ(host_.redraws, 0);
+  EXPECT_EQ(parts_.redraws.count, 0);
   desk_.hold_resize(shell::PhysicalSize{50, 40});
   desk_.hold_resize(shell::PhysicalSize{96, 64});
   EXPECT_EQ(desk_.pending_resize(), (shell::PhysicalSize{96, 64}));
   desk_.restore_capture_surface();
   EXPECT_FALSE(desk_.pending_resize().has_value());
-  EXPECT_EQ(host_.redraws, 1);
+  EXPECT_EQ(parts_.redraws.count, 1);
   desk_.hold_surface_refresh();
   EXPECT_TRUE(desk_.surface_refresh_pending());
   desk_.restore_capture_surface();
   desk_.restore_capture_surface();
   EXPECT_FALSE(desk_.surface_refresh_pending());
-  EXPECT_EQ(host_.redraws, 2);
+  EXPECT_EQ(parts_.redraws.count, 2);
 }
 
 // Each road's checks in order: the first that fails answers, once; a

@@ -20,6 +20,7 @@
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/testing/context_fixture.hpp"
 #include "editor/window_config.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
@@ -39,7 +40,7 @@ domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::S
 // The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
 // that may be busy, and a control road that answers as told and records
 // what it was given.
-class Host final : public PickerHost, public RedrawHandle {
+class Host final : public PickerHost {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
@@ -83,7 +84,6 @@ class Host final : public PickerHost, public RedrawHandle {
   }
   void picker_drop_image_chooser(std::uint64_t /*request*/) override {}
   std::uint64_t picker_image_request() override { return ++requests_; }
-  void request_redraw() override {}
 
  private:
   const DocumentSession& session_;
@@ -114,29 +114,22 @@ domain::Document page(domain::NodeId& card, domain::NodeId& plain) {
 
 class PickersTest : public ::testing::Test {
  protected:
-  PickersTest()
-      : session_(page(card_, plain_), clock_),
-        context_{session_, CanvasView{camera_, viewport_, scale_}, outbox_, host_, clock_} {
+  PickersTest() : parts_(page(card_, plain_)) {
     session_.put_open_scene(session_.document().scenes().front().id());
     (void)session_.set_selection({card_});
   }
 
-  EditorClock clock_;
   domain::NodeId card_;
   domain::NodeId plain_;
-  DocumentSession session_;
-  camera::Camera2d camera_;
-  DesignSize viewport_;
-  double scale_ = 1.0;
-  protocol::Outbox outbox_;
+  ContextFixture parts_;
+  DocumentSession& session_ = parts_.session;
   Host host_{session_};
   WorkHub work_;
   std::shared_ptr<const application::documents::DocumentStore> documents_;
-  EditorContext context_;
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk images_{session_, camera_, work_, screens_, gpu_};
-  Pickers pickers_{context_, work_, images_, host_, documents_};
+  ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
+  Pickers pickers_{parts_.context, work_, images_, host_, documents_};
 };
 
 TEST_F(PickersTest, TheColourPickerOpensOnlyForAPaintEverySelectedNodeHasWhileTheCanvasIsFree) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/documents/document_session.hpp"
+#include "editor/testing/context_fixture.hpp"
 #include "editor/window_config.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
@@ -69,11 +70,6 @@ struct Host final : PlaybackHost {
   [[nodiscard]] Instant window_now() const override { return now; }
 };
 
-struct Redraws final : RedrawHandle {
-  int count = 0;
-  void request_redraw() override { ++count; }
-};
-
 // The playback document with `card`'s and `home`'s interactions, the
 // player in a window of `width` × `height` pixels (375 × 812 at scale 1:
 // "Home" fills it, so a view pixel is a scene point).
@@ -81,13 +77,9 @@ struct Player {
   using Card = std::function<std::vector<domain::Interaction>(const PlaybackDocument&)>;
 
   PlaybackDocument doc;
-  EditorClock clock;
-  DocumentSession session;
-  camera::Camera2d camera;
-  DesignSize viewport;
-  double scale = 1.0;
-  protocol::Outbox outbox;
-  Redraws redraws;
+  ContextFixture parts;
+  DocumentSession& session = parts.session;
+  protocol::Outbox& outbox = parts.outbox;
   WorkHub work;
   Playback playback;
   Host host;
@@ -95,10 +87,7 @@ struct Player {
   base::Vec2 pointer;
 
   explicit Player(const Card& card = {}, const Card& home = {})
-      : doc(wired(card, home)),
-        session(doc.document, clock),
-        player(playback, EditorContext{session, CanvasView{camera, viewport, scale}, outbox, redraws, clock}, work,
-               host) {
+      : doc(wired(card, home)), parts(doc.document), player(playback, parts.context, work, host) {
     session.put_open_scene(doc.page);
   }
 
@@ -153,7 +142,7 @@ TEST(PrototypePlayer, StartLeavesTheAuthoringViewAndStopHandsItBack) {
   EXPECT_TRUE(p.playback.running);
   EXPECT_EQ(p.host.left, 1);
   EXPECT_EQ(p.running().current, p.doc.artboard(p.doc.home));
-  EXPECT_GT(p.redraws.count, 0);
+  EXPECT_GT(p.parts.redraws.count, 0);
   EXPECT_EQ(p.session.revision(), 0U) << "playback never touches the document";
 
   const prototype::PrototypeVersion version = p.version();
