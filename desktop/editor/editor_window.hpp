@@ -265,6 +265,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private AgentDeskHost,
                            private ControlHost,
                            private CanvasToolHost,
+                           private ContextMenuHost,
                            private ExportHost,
                            private LayerRowsHost,
                            private PickerHost,
@@ -1668,21 +1669,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
  public:
   // ======================= Widgets input: context menu and omnibar field
   // (input/context_menu.cpp, input/omnibar_input.cpp)
-  // A secondary press at the pointer on the selection or a layer row: the
-  // menu for the selected nodes, shown as the floating band; nothing in a
-  // blocked state, on empty canvas or in the top band.
-  void open_context_menu();
-  // Pointer movement (window points) while the menu is shown.
-  void context_menu_hover(float x, float y);
-  // A press or release (window points) the menu's rows did not take.
-  void context_menu_pointer(bool pressed, bool primary, base::Vec2 point);
-  // A row of the shown menu was picked (its stamp and action); a row of
-  // another menu changes nothing.
-  void choose_context_row(const widgets::context_menu::MenuContext& stamp, std::uint8_t action);
-  // One action (0 to 11) on `targets`, one undo step; a refusal of any of
-  // its edits rolls the whole action back and is logged.
-  void run_context_action(std::uint8_t action, std::vector<domain::NodeId> targets);
-  [[nodiscard]] const std::optional<ContextMenuSession>& context_menu() const;
+  // The canvas context menu (input/context_menu.cpp).
+  [[nodiscard]] CanvasContextMenu& context_menu() { return context_menu_; }
+  [[nodiscard]] const CanvasContextMenu& context_menu() const { return context_menu_; }
   // The window as the canvas controls (the zoom control and the prompt
   // strip) are placed in it: its size in device pixels, the width the left
   // panel covers and the inspector's, in points. Their drawing and their
@@ -1725,13 +1714,23 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Pointer events the context menu and the omnibar field take before the
   // panels; false for the rest.
   bool route_widget_input(const shell::WindowEvent& event);
-  [[nodiscard]] bool context_menu_current(const ContextMenuSession& session) const;
-  // Drops the menu with its floating band.
-  void drop_context_menu();
   renderer::omnibar::Field& omnibar_field();
 
-  std::optional<ContextMenuSession> context_menu_;
-  std::uint64_t context_menu_serial_ = 0;
+  // ContextMenuHost (input/context_menu_host.cpp).
+  bool prepare_context_menu() override;
+  void menu_sync_bands() override;
+  void menu_select(std::vector<domain::NodeId> nodes) override;
+  [[nodiscard]] std::vector<SelectionEntry> menu_selection_entries() const override;
+  [[nodiscard]] bool menu_selectable(const domain::NodeId& node) const override;
+  [[nodiscard]] bool menu_can_paste() const override;
+  void menu_leave_fields() override;
+  [[nodiscard]] std::uint64_t menu_context_fingerprint() const override;
+  void menu_close_floating() override;
+  void menu_reorder(std::uint8_t direction) override;
+  [[nodiscard]] protocol::Reply menu_control(const protocol::Request& request) override;
+  void menu_execute(protocol::Command command) override;
+
+  CanvasContextMenu context_menu_{context_, bands_, *this};
   // A text menu row's key, for the field the menu opened on.
   void route_text_menu_key(const ui::Intent::MenuKey& key);
 

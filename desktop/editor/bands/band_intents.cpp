@@ -404,7 +404,7 @@ bool EditorWindow::BandIntents::close_menu(EditorWindow& w, const I::CloseMenu& 
 }
 
 bool EditorWindow::BandIntents::context_action(EditorWindow& w, const I::ContextAction& row) {
-  w.choose_context_row(row.context, row.action);
+  w.context_menu_.choose(row.context, row.action);
   return true;
 }
 

@@ -1,7 +1,7 @@
-// The window's side of the canvas context menu: opening it for the
-// selection under a secondary press (or the layer row there), its hover
-// and presses, the row the floating band answers, and the chosen action
-// carried out as one undo step.
+// The canvas context menu: opening it for the selection under a secondary
+// press (or the layer row there), its hover and presses, the row the
+// floating band answers, and the chosen action carried out as one undo
+// step.
 
 #include "editor/input/context_menu.hpp"
 
@@ -13,9 +13,12 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
-#include "editor/input/node_description.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
 #include "editor/input/list_helpers.hpp"
+#include "editor/input/node_description.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 
 namespace florn::renderer::window {
 
@@ -27,24 +30,26 @@ using MenuAction = widgets::context_menu::Action;
 constexpr float kMenuTopBandPoints = 48.0F;
 constexpr float kMenuTopBandLeftPoints = 88.0F;
 
-bool menu_refused(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
+bool menu_refused(const protocol::Reply &reply) {
+  return std::holds_alternative<protocol::Reply::Refused>(reply.value);
+}
 
-const std::string& menu_refusal_text(const protocol::Reply& reply) {
+const std::string &menu_refusal_text(const protocol::Reply &reply) {
   return std::get<protocol::Reply::Refused>(reply.value).message;
 }
 
-void put_menu_u64(context_menus::MenuContext& out, std::size_t at, std::uint64_t value) {
+void put_menu_u64(context_menus::MenuContext &out, std::size_t at, std::uint64_t value) {
   for (std::size_t i = 0; i < 8; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Whether the window point maps into one of the 2D entries' rectangles
 // (edges included).
-bool inside_flat_entry(const std::vector<SelectionEntry>& entries, base::Vec2 canvas_point) {
-  for (const SelectionEntry& entry : entries) {
-    const auto* flat = std::get_if<SelectionEntry::Flat>(&entry.value);
+bool inside_flat_entry(const std::vector<SelectionEntry> &entries, base::Vec2 canvas_point) {
+  for (const SelectionEntry &entry : entries) {
+    const auto *flat = std::get_if<SelectionEntry::Flat>(&entry.value);
     if (flat == nullptr) continue;
     const base::Vec2 local = flat->hit.transform.inverse().transform_point(canvas_point);
-    const hit::LocalBounds& b = flat->hit.bounds;
+    const hit::LocalBounds &b = flat->hit.bounds;
     if (local.x >= b.x && local.x <= b.x + b.width && local.y >= b.y && local.y <= b.y + b.height) return true;
   }
   return false;
@@ -78,25 +83,25 @@ std::uint8_t menu_reorder_code(std::uint8_t action) {
 
 // ------------------------------------------------------------ pure rules
 
-widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
-                                                   const std::vector<domain::NodeId>& targets, bool can_paste) {
+widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
+                                                    const std::vector<domain::NodeId> &targets, bool can_paste) {
   context_menus::Enabled enabled{};
   enabled.fill(true);
   enabled[static_cast<std::size_t>(MenuAction::Copy)] = targets.size() == 1;
   enabled[static_cast<std::size_t>(MenuAction::Paste)] = can_paste;
   bool groupable = targets.size() >= 2;
   if (groupable) {
-    const domain::Node* first = scene.node(targets.front());
+    const domain::Node *first = scene.node(targets.front());
     const std::optional<domain::NodeId> parent = first != nullptr ? first->parent : std::nullopt;
-    groupable = parent.has_value() && std::ranges::all_of(targets, [&](const domain::NodeId& id) {
-                  const domain::Node* node = scene.node(id);
+    groupable = parent.has_value() && std::ranges::all_of(targets, [&](const domain::NodeId &id) {
+                  const domain::Node *node = scene.node(id);
                   return node != nullptr && node->parent == parent;
                 });
   }
   enabled[static_cast<std::size_t>(MenuAction::Group)] = groupable;
   enabled[static_cast<std::size_t>(MenuAction::Ungroup)] =
-      !targets.empty() && std::ranges::all_of(targets, [&](const domain::NodeId& id) {
-        const domain::Node* node = scene.node(id);
+      !targets.empty() && std::ranges::all_of(targets, [&](const domain::NodeId &id) {
+        const domain::Node *node = scene.node(id);
         return node != nullptr && node->data.get_if<domain::Group>() != nullptr;
       });
   return enabled;
@@ -104,97 +109,93 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
 
 // --------------------------------------------------------------- opening
 
-void EditorWindow::open_context_menu() {
-  end_text_entry();
-  const bool drawing_path = create_drag().has_value() || tools_.path_edit().active();
-  if (screens_.playback().running || work_.save_commit_pending() || session_.gesture() || tools_.transform().active() ||
-      tools_.marquee().active() || gizmo_drag_ || drawing_path || canvas_panning() || pickers_.colour_picker() || orbit_) {
-    return;
-  }
-  const double scale = std::max(scale_factor_, 0.1);
-  const base::Vec2 point{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
+CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, ContextMenuHost &host)
+    : context_(context), bands_(bands), host_(host) {}
+
+void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
+  if (!host_.prepare_context_menu()) return;
+  const DocumentSession &document_session = context_.session;
+  const double scale = std::max(context_.view.scale, 0.1);
+  const base::Vec2 point{static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
   if (point.y <= kMenuTopBandPoints && point.x >= kMenuTopBandLeftPoints) return;
 
-  sync_bands();
+  host_.menu_sync_bands();
   if (const std::optional<std::size_t> row = bands_.context_row_at(point.x, point.y)) {
     const domain::NodeId node = bands_.left_panel_model()->rows[*row].node;
-    if (std::ranges::find(session_.selection(), node) == session_.selection().end()) {
-      set_selection({node});
-      sync_bands();
+    if (std::ranges::find(document_session.selection(), node) == document_session.selection().end()) {
+      host_.menu_select({node});
+      host_.menu_sync_bands();
     }
   } else {
-    const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+    const domain::Scene *scene =
+        document_session.open_scene() ? document_session.document().scene(*document_session.open_scene()) : nullptr;
     if (scene == nullptr) return;
-    const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-    const base::Vec2 canvas_point{(pixel.x - camera_.viewport.x * 0.5F) / camera_.zoom + camera_.center.x,
-                                  (pixel.y - camera_.viewport.y * 0.5F) / camera_.zoom + camera_.center.y};
-    if (!inside_flat_entry(selection_entries(), canvas_point)) return;
+    const camera::Camera2d &camera = context_.view.camera;
+    const base::Vec2 pixel = cursor;
+    const base::Vec2 canvas_point{(pixel.x - camera.viewport.x * 0.5F) / camera.zoom + camera.center.x,
+                                  (pixel.y - camera.viewport.y * 0.5F) / camera.zoom + camera.center.y};
+    if (!inside_flat_entry(host_.menu_selection_entries(), canvas_point)) return;
   }
 
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  if (scene == nullptr || session_.selection().empty()) return;
-  for (const domain::NodeId& id : session_.selection()) {
+  const domain::Scene *scene =
+      document_session.open_scene() ? document_session.document().scene(*document_session.open_scene()) : nullptr;
+  if (scene == nullptr || document_session.selection().empty()) return;
+  for (const domain::NodeId &id : document_session.selection()) {
     if (scene->node(id) == nullptr) return;
   }
-  const std::set<domain::NodeId> chosen(session_.selection().begin(), session_.selection().end());
-  std::vector<domain::NodeId> targets = without_selected_ancestors(session_.selection(), chosen, *scene);
-  bool can_paste = false;
-  if (copied_node_) {
-    const domain::Scene* source = session_.document().scene(copied_node_->scene);
-    can_paste = source != nullptr && source->node(copied_node_->node) != nullptr;
-  }
-  const context_menus::Enabled enabled = context_menu_enabled(*scene, targets, can_paste);
+  const std::set<domain::NodeId> chosen(document_session.selection().begin(), document_session.selection().end());
+  std::vector<domain::NodeId> targets = without_selected_ancestors(document_session.selection(), chosen, *scene);
+  const context_menus::Enabled enabled = context_menu_enabled(*scene, targets, host_.menu_can_paste());
 
-  agent_desk_.composer().omnibar_focus = false;
-  caret_blink_epoch_.reset();
-  space_held_ = false;
+  host_.menu_leave_fields();
 
-  const base::Vec2 area{static_cast<float>(window_size_.width / scale), static_cast<float>(window_size_.height / scale)};
-  ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), session_.selection(), std::move(targets),
-                             operation_context(), session_.open_scene()};
-  put_menu_u64(session.stamp, 0, ++context_menu_serial_);
-  put_menu_u64(session.stamp, 8, context_fingerprint());
-  put_menu_u64(session.stamp, 16, session_.revision());
+  const base::Vec2 area{static_cast<float>(window.width / scale), static_cast<float>(window.height / scale)};
+  ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), document_session.selection(),
+                             std::move(targets), host_.operation_context(), document_session.open_scene()};
+  put_menu_u64(session.stamp, 0, ++serial_);
+  put_menu_u64(session.stamp, 8, host_.menu_context_fingerprint());
+  put_menu_u64(session.stamp, 16, document_session.revision());
   const widgets::surface::Rect placed{session.menu.surface.origin, session.menu.surface.size};
   bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
                           ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
-  context_menu_.emplace(std::move(session));
-  restore_keyboard_focus();
-  request_redraw();
+  session_.emplace(std::move(session));
+  host_.restore_keyboard_focus();
+  context_.redraw.request_redraw();
 }
 
-bool EditorWindow::context_menu_current(const ContextMenuSession& session) const {
-  return session.context == operation_context() && session.open_scene == session_.open_scene() &&
-         session.selected == session_.selection();
+bool CanvasContextMenu::current(const ContextMenuSession &session) const {
+  const DocumentSession &document_session = context_.session;
+  return session.context == host_.operation_context() && session.open_scene == document_session.open_scene() &&
+         session.selected == document_session.selection();
 }
 
-void EditorWindow::drop_context_menu() {
-  if (!context_menu_) return;
-  context_menu_.reset();
-  close_floating_widgets();
-  request_redraw();
+void CanvasContextMenu::drop() {
+  if (!session_) return;
+  session_.reset();
+  host_.menu_close_floating();
+  context_.redraw.request_redraw();
 }
 
 // ----------------------------------------------------------------- input
 
-void EditorWindow::context_menu_hover(float x, float y) {
-  if (!context_menu_) return;
-  ContextMenuSession session = std::move(*context_menu_);
-  context_menu_.reset();
+void CanvasContextMenu::hover(float x, float y) {
+  if (!session_) return;
+  ContextMenuSession session = std::move(*session_);
+  session_.reset();
   if (session.closing) {
-    close_floating_widgets();
-    request_redraw();
+    host_.menu_close_floating();
+    context_.redraw.request_redraw();
     return;
   }
   (void)session.menu.pointer(widgets::surface::PointerPhase::Move, {x, y});
-  context_menu_.emplace(std::move(session));
-  request_redraw();
+  session_.emplace(std::move(session));
+  context_.redraw.request_redraw();
 }
 
-void EditorWindow::context_menu_pointer(bool pressed, bool primary, base::Vec2 point) {
-  if (!context_menu_) return;
-  ContextMenuSession session = std::move(*context_menu_);
-  context_menu_.reset();
+void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
+  if (!session_) return;
+  ContextMenuSession session = std::move(*session_);
+  session_.reset();
   std::uint8_t action = context_menus::no_action;
   if (pressed) {
     action = session.menu.pointer(widgets::surface::PointerPhase::Press, point);
@@ -203,61 +204,64 @@ void EditorWindow::context_menu_pointer(bool pressed, bool primary, base::Vec2 p
     session.closing = true;
   }
   if (action < context_menus::action_count) {
-    close_floating_widgets();
-    run_context_action(action, session.targets);
-    request_redraw();
+    host_.menu_close_floating();
+    run(action, session.targets);
+    context_.redraw.request_redraw();
     return;
   }
   if (!session.menu.surface.closed) {
-    context_menu_.emplace(std::move(session));
+    session_.emplace(std::move(session));
   } else {
-    close_floating_widgets();
+    host_.menu_close_floating();
   }
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
-void EditorWindow::choose_context_row(const widgets::context_menu::MenuContext& stamp, std::uint8_t action) {
+void CanvasContextMenu::choose(const widgets::context_menu::MenuContext &stamp, std::uint8_t action) {
   // A row of a menu that is no longer the one shown changes nothing.
-  if (!context_menu_ || context_menu_->stamp != stamp || action >= context_menus::action_count) return;
-  ContextMenuSession session = std::move(*context_menu_);
-  context_menu_.reset();
-  close_floating_widgets();
-  if (!context_menu_current(session)) return;
-  run_context_action(action, session.targets);
-  request_redraw();
+  if (!session_ || session_->stamp != stamp || action >= context_menus::action_count) return;
+  ContextMenuSession session = std::move(*session_);
+  session_.reset();
+  host_.menu_close_floating();
+  if (!current(session)) return;
+  run(action, session.targets);
+  context_.redraw.request_redraw();
 }
 
 // ---------------------------------------------------------------- actions
 
-void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::NodeId> targets) {
+void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> targets) {
+  const DocumentSession &document_session = context_.session;
   if (action >= context_menus::action_count) return;
   const auto kind = static_cast<MenuAction>(action);
-  if (kind == MenuAction::Front || kind == MenuAction::Forward || kind == MenuAction::Backward || kind == MenuAction::Back) {
-    reorder_selection(menu_reorder_code(action));
+  if (kind == MenuAction::Front || kind == MenuAction::Forward || kind == MenuAction::Backward ||
+      kind == MenuAction::Back) {
+    host_.menu_reorder(menu_reorder_code(action));
     return;
   }
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene *scene =
+      document_session.open_scene() ? document_session.document().scene(*document_session.open_scene()) : nullptr;
   if (scene == nullptr || targets.empty()) return;
   std::map<domain::NodeId, std::size_t> order;
-  for (const domain::NodeId& id : scene->subtree(scene->root())) order.emplace(id, order.size());
-  const auto position = [&](const domain::NodeId& id) {
+  for (const domain::NodeId &id : scene->subtree(scene->root())) order.emplace(id, order.size());
+  const auto position = [&](const domain::NodeId &id) {
     const auto found = order.find(id);
     return found != order.end() ? found->second : order.size();
   };
   std::ranges::stable_sort(targets, {}, position);
 
   if (kind == MenuAction::Copy) {
-    (void)apply_edit(protocol::Edit{protocol::Edit::Copy{targets.front()}});
+    (void)host_.apply_edit(protocol::Edit{protocol::Edit::Copy{targets.front()}});
     return;
   }
   std::vector<protocol::Edit> edits;
   switch (kind) {
     case MenuAction::Paste: {
-      const domain::Node* first = scene->node(targets.front());
+      const domain::Node *first = scene->node(targets.front());
       protocol::Edit::Paste paste;
       if (first != nullptr && first->parent) {
         paste.parent = *first->parent;
-        if (const domain::Node* parent = scene->node(*first->parent)) {
+        if (const domain::Node *parent = scene->node(*first->parent)) {
           const auto at = std::ranges::find(parent->children, targets.front());
           if (at != parent->children.end()) paste.index = static_cast<std::uint64_t>(at - parent->children.begin()) + 1;
         }
@@ -273,7 +277,7 @@ void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::N
     case MenuAction::Ungroup:
     case MenuAction::Lock:
     case MenuAction::Hide:
-      for (const domain::NodeId& id : targets) {
+      for (const domain::NodeId &id : targets) {
         if (kind == MenuAction::Duplicate) edits.push_back(protocol::Edit{protocol::Edit::Duplicate{id}});
         if (kind == MenuAction::Delete) edits.push_back(protocol::Edit{protocol::Edit::Erase{id}});
         if (kind == MenuAction::Ungroup) edits.push_back(protocol::Edit{protocol::Edit::Ungroup{id}});
@@ -289,32 +293,31 @@ void EditorWindow::run_context_action(std::uint8_t action, std::vector<domain::N
       return;
   }
 
-  const protocol::Reply begun = control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+  const protocol::Reply begun =
+      host_.menu_control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
   if (menu_refused(begun)) {
     spdlog::warn("context menu gesture refused reason={}", menu_refusal_text(begun));
     return;
   }
   const bool creates = kind == MenuAction::Paste || kind == MenuAction::Duplicate || kind == MenuAction::Group;
   std::vector<domain::NodeId> created;
-  for (protocol::Edit& edit : edits) {
-    const std::optional<protocol::Reply> reply = apply_edit(std::move(edit));
+  for (protocol::Edit &edit : edits) {
+    const std::optional<protocol::Reply> reply = host_.apply_edit(std::move(edit));
     if (reply && menu_refused(*reply)) {
-      execute_command(protocol::Command{protocol::Command::AbortGesture{}});
+      host_.menu_execute(protocol::Command{protocol::Command::AbortGesture{}});
       spdlog::warn("context menu operation refused reason={}", menu_refusal_text(*reply));
       return;
     }
     if (!creates || !reply) continue;
     std::ranges::copy(reported_nodes(*reply), std::back_inserter(created));
   }
-  execute_command(protocol::Command{protocol::Command::CommitGesture{}});
+  host_.menu_execute(protocol::Command{protocol::Command::CommitGesture{}});
   if (created.empty()) return;
   std::vector<domain::NodeId> selected;
-  for (const domain::NodeId& id : created) {
-    if (selection_entry(id)) selected.push_back(id);
+  for (const domain::NodeId &id : created) {
+    if (host_.menu_selectable(id)) selected.push_back(id);
   }
-  set_selection(std::move(selected));
+  host_.menu_select(std::move(selected));
 }
-
-const std::optional<ContextMenuSession>& EditorWindow::context_menu() const { return context_menu_; }
 
 }  // namespace florn::renderer::window

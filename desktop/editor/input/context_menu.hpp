@@ -1,17 +1,26 @@
 #pragma once
-// The window's context menu session: the `ContextMenu` widget opened by a
-// secondary press on the selection or on a layer row, the nodes its actions
-// apply to and the selection context it was opened for. The window's side
-// (opening, hover, presses, the chosen action as one undo step) lives in
-// context_menu.cpp; this header holds the record and the pure rules.
+// The canvas context menu: the `ContextMenu` widget opened by a secondary
+// press on the selection or on a layer row, the nodes its actions apply to
+// and the selection context it was opened for (`ContextMenuSession`), and
+// `CanvasContextMenu`, which opens it, takes its hover and presses and
+// carries out the chosen action as one undo step. What only the window can
+// do it asks of its `ContextMenuHost`.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
+#include "editor/input/selection_entry.hpp"
 #include "editor/workers/operation_context.hpp"
+#include "protocol/codec/command.hpp"
+#include "protocol/codec/edit.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
 #include "renderer/canvas/widgets/context_menu/context_menu.hpp"
+#include "shell/shell.hpp"
 
 namespace florn::renderer::window {
 
@@ -35,8 +44,76 @@ struct ContextMenuSession {
 // Copy for exactly one target; Paste when `can_paste`; Group for two or
 // more targets under the first one's parent; Ungroup when every target is a
 // group; the rest always.
-[[nodiscard]] widgets::context_menu::Enabled context_menu_enabled(const domain::Scene& scene,
-                                                                 const std::vector<domain::NodeId>& targets,
-                                                                 bool can_paste);
+[[nodiscard]] widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
+                                                                  const std::vector<domain::NodeId> &targets,
+                                                                  bool can_paste);
+
+class Bands;
+struct EditorContext;
+
+// What the context menu asks of the window.
+class ContextMenuHost {
+ public:
+  // Ends a text entry in progress; false when the editor is in a state
+  // that opens no menu (playback, a save being committed, a drag, a pan,
+  // the colour picker).
+  virtual bool prepare_context_menu() = 0;
+  // Brings the panels up to date with the document and the selection.
+  virtual void menu_sync_bands() = 0;
+  virtual void menu_select(std::vector<domain::NodeId> nodes) = 0;
+  [[nodiscard]] virtual std::vector<SelectionEntry> menu_selection_entries() const = 0;
+  [[nodiscard]] virtual bool menu_selectable(const domain::NodeId &node) const = 0;
+  // Whether the copied node is still there to paste.
+  [[nodiscard]] virtual bool menu_can_paste() const = 0;
+  // The menu takes the keyboard from the prompt field and the canvas pan.
+  virtual void menu_leave_fields() = 0;
+  [[nodiscard]] virtual OperationContext operation_context() const = 0;
+  [[nodiscard]] virtual std::uint64_t menu_context_fingerprint() const = 0;
+  virtual void restore_keyboard_focus() = 0;
+  // Closes the floating band and the other floating widgets.
+  virtual void menu_close_floating() = 0;
+  // Moves the selection in its stack (the reorder directions 0 to 3).
+  virtual void menu_reorder(std::uint8_t direction) = 0;
+  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
+  [[nodiscard]] virtual protocol::Reply menu_control(const protocol::Request &request) = 0;
+  virtual void menu_execute(protocol::Command command) = 0;
+
+ protected:
+  ~ContextMenuHost() = default;
+};
+
+class CanvasContextMenu {
+ public:
+  CanvasContextMenu(EditorContext &context, Bands &bands, ContextMenuHost &host);
+
+  // A secondary press at `cursor` (window pixels) in a window of `window`
+  // pixels: the menu for the selected nodes, shown as the floating band;
+  // nothing in a blocked state, on empty canvas or in the top band.
+  void open(base::Vec2 cursor, shell::PhysicalSize window);
+  // Pointer movement (window points) while the menu is shown.
+  void hover(float x, float y);
+  // A press or release (window points) the menu's rows did not take.
+  void pointer(bool pressed, bool primary, base::Vec2 point);
+  // A row of the shown menu was picked (its stamp and action); a row of
+  // another menu changes nothing.
+  void choose(const widgets::context_menu::MenuContext &stamp, std::uint8_t action);
+  // One action (0 to 11) on `targets`, one undo step; a refusal of any of
+  // its edits rolls the whole action back and is logged.
+  void run(std::uint8_t action, std::vector<domain::NodeId> targets);
+  // Whether the selection context is still the one `session` opened for.
+  [[nodiscard]] bool current(const ContextMenuSession &session) const;
+  // Drops the menu with its floating band.
+  void drop();
+  // Forgets the menu, whose band has gone already or is being replaced.
+  void forget() { session_.reset(); }
+  [[nodiscard]] const std::optional<ContextMenuSession> &session() const { return session_; }
+
+ private:
+  EditorContext &context_;
+  Bands &bands_;
+  ContextMenuHost &host_;
+  std::optional<ContextMenuSession> session_;
+  std::uint64_t serial_ = 0;
+};
 
 }  // namespace florn::renderer::window

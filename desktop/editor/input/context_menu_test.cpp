@@ -9,10 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "base/text/format.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/testing/widget_testing.hpp"
+#include "protocol/control/outbox.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
 
@@ -51,9 +56,9 @@ struct MenuWindow {
   const domain::Node* node(const domain::NodeId& id) const { return window->document().scene(scene)->node(id); }
   // Picks the row of `action` of the menu shown, as its floating band does.
   void choose(menu::Action action) {
-    ASSERT_TRUE(window->context_menu().has_value());
-    window->apply_band_intents(
-        {ui::Intent{ui::Intent::ContextAction{window->context_menu()->stamp, static_cast<std::uint8_t>(action)}}});
+    ASSERT_TRUE(window->context_menu().session().has_value());
+    window->apply_band_intents({ui::Intent{
+        ui::Intent::ContextAction{window->context_menu().session()->stamp, static_cast<std::uint8_t>(action)}}});
   }
 
   std::unique_ptr<EditorWindow> window;
@@ -65,11 +70,11 @@ TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNo
   MenuWindow w;
   w.window->set_selection({w.a});
   w.right_click(650, 650);
-  EXPECT_FALSE(w.window->context_menu().has_value()) << "empty canvas";
+  EXPECT_FALSE(w.window->context_menu().session().has_value()) << "empty canvas";
 
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().has_value());
-  const ContextMenuSession& session = *w.window->context_menu();
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  const ContextMenuSession& session = *w.window->context_menu().session();
   EXPECT_EQ(session.targets, std::vector{w.a});
   EXPECT_EQ(session.menu.surface.origin, (base::Vec2{350, 350}));
   ASSERT_TRUE(w.window->bands().floating_rect().has_value());
@@ -80,7 +85,7 @@ TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNo
 
   // Another secondary press goes to the open menu: outside it, it closes.
   w.right_click(900, 700);
-  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
 }
 
@@ -98,8 +103,8 @@ TEST(ContextMenu, ASecondaryPressOnAnUnselectedLayerRowSelectsThatLayerAndOpens)
   const ui::Rect panel = w.window->bands().left_panel_rect();
   w.right_click(panel.x + box->x + box->width / 2, panel.y + box->y + box->height / 2);
   EXPECT_EQ(w.window->selection(), std::vector{w.b});
-  ASSERT_TRUE(w.window->context_menu().has_value());
-  EXPECT_EQ(w.window->context_menu()->targets, std::vector{w.b});
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  EXPECT_EQ(w.window->context_menu().session()->targets, std::vector{w.b});
 }
 
 TEST(ContextMenu, TheActionsOnOfferFollowTheTargets) {
@@ -133,15 +138,15 @@ TEST(ContextMenu, AGroupAndItsChildSelectedAreOneTargetAndDeleteErasesTheGroupOn
   MenuWindow w;
   w.window->set_selection({w.k, w.g});
   w.right_click(750, 350);
-  ASSERT_TRUE(w.window->context_menu().has_value());
-  EXPECT_EQ(w.window->context_menu()->targets, std::vector{w.g});
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  EXPECT_EQ(w.window->context_menu().session()->targets, std::vector{w.g});
   const std::size_t steps = w.window->history().undo_entries().size();
   w.choose(menu::Action::Delete);
   EXPECT_EQ(w.node(w.g), nullptr);
   EXPECT_EQ(w.node(w.k), nullptr);
   EXPECT_NE(w.node(w.a), nullptr);
   EXPECT_EQ(w.window->history().undo_entries().size(), steps + 1) << "one undo step";
-  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
 }
 
@@ -150,7 +155,7 @@ TEST(ContextMenu, ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
   renderer::testing::LogCapture log;
   // The group's erase takes its child with it, so the child's erase is
   // refused; the frame after it is never tried.
-  w.window->run_context_action(static_cast<std::uint8_t>(menu::Action::Delete), {w.a, w.k, w.g});
+  w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Delete), {w.a, w.k, w.g});
   EXPECT_NE(w.node(w.g), nullptr) << "the first erase is rolled back";
   EXPECT_NE(w.node(w.k), nullptr);
   EXPECT_NE(w.node(w.a), nullptr);
@@ -172,8 +177,8 @@ TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
   // Locked and hidden twice over: still locked, still hidden.
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    w.window->run_context_action(static_cast<std::uint8_t>(menu::Action::Lock), {w.a});
-    w.window->run_context_action(static_cast<std::uint8_t>(menu::Action::Hide), {w.a});
+    w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Lock), {w.a});
+    w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Hide), {w.a});
     EXPECT_TRUE(w.node(w.a)->locked);
     EXPECT_FALSE(w.node(w.a)->visible);
   }
@@ -186,7 +191,7 @@ TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
   MenuWindow w;
   w.window->set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().has_value());
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
   const std::optional<ui::Rect> menu = w.window->bands().floating_rect();
   ASSERT_TRUE(menu.has_value());
   const auto paste = w.window->bands().floating().bounds(
@@ -196,12 +201,12 @@ TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
   const double y = menu->y + paste->y + paste->height / 2;
   w.send(ev::CursorMoved{x, y});
   w.send(ev::MouseInput{true, shell::MouseButton::left});
-  EXPECT_TRUE(w.window->context_menu().has_value()) << "a disabled row takes the press and does nothing";
+  EXPECT_TRUE(w.window->context_menu().session().has_value()) << "a disabled row takes the press and does nothing";
   w.send(ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(w.window->context_menu().has_value());
-  EXPECT_TRUE(w.window->context_menu()->closing);
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  EXPECT_TRUE(w.window->context_menu().session()->closing);
   w.send(ev::CursorMoved{x + 2, y});
-  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
   EXPECT_TRUE(w.window->history().undo_entries().empty());
 }
@@ -209,12 +214,12 @@ TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
 TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
   MenuWindow w;
   w.window->set_selection({w.a});
-  w.window->run_context_action(static_cast<std::uint8_t>(menu::Action::Lock), {w.b});
+  w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Lock), {w.b});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().has_value());
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
   w.window->execute_command(protocol::Command{protocol::Command::HistoryUndo{}});
   EXPECT_FALSE(w.node(w.b)->locked);
-  EXPECT_FALSE(w.window->context_menu().has_value()) << "stale after the undo";
+  EXPECT_FALSE(w.window->context_menu().session().has_value()) << "stale after the undo";
   EXPECT_FALSE(w.window->bands().floating_open());
 }
 
@@ -222,10 +227,10 @@ TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
   MenuWindow w;
   w.window->set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().has_value());
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
   w.window->pickers().open_colour_picker({0, -1, 100.0F});
   ASSERT_TRUE(w.window->pickers().colour_picker().has_value());
-  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
   w.window->pickers().close_colour_picker();
 }
@@ -236,15 +241,15 @@ TEST(ContextMenu, AThemeChangeClosesTheMenuAndTheNextPressOpensAgain) {
   MenuWindow w;
   w.window->set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().has_value());
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
   ASSERT_TRUE(w.window->bands().floating_open());
-  const menu::MenuContext first = w.window->context_menu()->stamp;
+  const menu::MenuContext first = w.window->context_menu().session()->stamp;
   w.window->system_theme_changed(shell::Theme::light);
-  EXPECT_FALSE(w.window->context_menu().has_value());
+  EXPECT_FALSE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().has_value());
-  EXPECT_NE(w.window->context_menu()->stamp, first);
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  EXPECT_NE(w.window->context_menu().session()->stamp, first);
   EXPECT_TRUE(w.window->bands().floating_open());
 }
 
@@ -252,8 +257,8 @@ TEST(ContextMenu, ARowOfAnotherMenuChangesNothing) {
   MenuWindow w;
   w.window->set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().has_value());
-  menu::MenuContext other = w.window->context_menu()->stamp;
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  menu::MenuContext other = w.window->context_menu().session()->stamp;
   other[0] ^= 1;
   w.window->apply_band_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
   EXPECT_TRUE(w.node(w.a)->visible);
@@ -267,6 +272,97 @@ TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
   const std::set<domain::NodeId> selected(ids.begin(), ids.end());
   EXPECT_EQ(without_selected_ancestors(ids, selected, scene), (std::vector{w.a, w.g}));
   EXPECT_EQ(without_selected_ancestors(ids, {}, scene), ids);
+}
+
+// The menu without a window: what each chosen action asks of its host, the
+// targets taken in the scene's order whatever order they came in.
+class MenuHost final : public ContextMenuHost, public RedrawHandle {
+ public:
+  std::vector<std::string> calls;
+  std::vector<protocol::Edit> edits;
+  // The edit (by its place) the document refuses.
+  std::optional<std::size_t> refuse;
+
+  bool prepare_context_menu() override { return true; }
+  void menu_sync_bands() override {}
+  void menu_select(std::vector<domain::NodeId> nodes) override {
+    calls.push_back(fmt::format("select {}", nodes.size()));
+  }
+  std::vector<SelectionEntry> menu_selection_entries() const override { return {}; }
+  bool menu_selectable(const domain::NodeId&) const override { return true; }
+  bool menu_can_paste() const override { return false; }
+  void menu_leave_fields() override {}
+  OperationContext operation_context() const override { return {}; }
+  std::uint64_t menu_context_fingerprint() const override { return 0; }
+  void restore_keyboard_focus() override {}
+  void menu_close_floating() override {}
+  void menu_reorder(std::uint8_t direction) override { calls.push_back(fmt::format("reorder {}", direction)); }
+  std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
+    calls.push_back(edit.verb());
+    edits.push_back(std::move(edit));
+    if (refuse == edits.size() - 1) return protocol::Reply{protocol::Reply::Refused{"no"}};
+    return protocol::Reply{protocol::Reply::Ok{}};
+  }
+  protocol::Reply menu_control(const protocol::Request&) override {
+    calls.emplace_back("begin");
+    return protocol::Reply{protocol::Reply::Ok{}};
+  }
+  void menu_execute(protocol::Command command) override {
+    calls.emplace_back(std::holds_alternative<protocol::Command::CommitGesture>(command.value) ? "commit" : "abort");
+  }
+  void request_redraw() override {}
+};
+
+TEST(ContextMenu, EachActionAsksItsHostForItsEditsInOneGestureInTheScenesOrder) {
+  fx::SceneFixture fixture;
+  const domain::NodeId a = fixture.add(fx::at(fx::frame(100, 100), 0, 0));
+  const domain::NodeId b = fixture.add(fx::at(fx::frame(100, 100), 200, 0));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  EditorClock clock;
+  DocumentSession session(std::move(document), clock);
+  session.put_open_scene(fixture.scene.id());
+  camera::Camera2d camera;
+  DesignSize viewport;
+  double scale = 1.0;
+  protocol::Outbox outbox;
+  MenuHost host;
+  EditorContext context{session, CanvasView{camera, viewport, scale}, outbox, host, clock};
+  Bands bands;
+  CanvasContextMenu menu(context, bands, host);
+
+  const struct {
+    menu::Action action;
+    std::optional<std::size_t> refuse;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {menu::Action::Front, {}, {"reorder 2"}},
+      {menu::Action::Forward, {}, {"reorder 0"}},
+      {menu::Action::Backward, {}, {"reorder 1"}},
+      {menu::Action::Back, {}, {"reorder 3"}},
+      {menu::Action::Copy, {}, {"copy"}},
+      {menu::Action::Group, {}, {"begin", "group", "commit"}},
+      {menu::Action::Delete, {}, {"begin", "erase", "erase", "commit"}},
+      {menu::Action::Hide, {}, {"begin", "visible", "visible", "commit"}},
+      {menu::Action::Delete, 0, {"begin", "erase", "abort"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.action));
+    host.calls.clear();
+    host.edits.clear();
+    host.refuse = c.refuse;
+    menu.run(static_cast<std::uint8_t>(c.action), {b, a});
+    EXPECT_EQ(host.calls, c.calls);
+    if (c.action == menu::Action::Copy) {
+      ASSERT_EQ(host.edits.size(), 1U);
+      EXPECT_EQ(host.edits[0], protocol::Edit{protocol::Edit::Copy{a}}) << "the first in the scene's order";
+    }
+    if (c.action == menu::Action::Delete && !c.refuse) {
+      EXPECT_EQ(host.edits,
+                (std::vector{protocol::Edit{protocol::Edit::Erase{a}}, protocol::Edit{protocol::Edit::Erase{b}}}));
+    }
+  }
+  EXPECT_FALSE(menu.session().has_value()) << "running an action opens nothing";
 }
 
 }  // namespace FLORN_UNIT

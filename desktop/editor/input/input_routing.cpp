@@ -56,7 +56,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   if (text_menu_pointer(event)) return;
   // A secondary press offers the menu of the panel row or text field under
   // it first; an open menu takes the press itself.
-  if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && !context_menu_ &&
+  if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && !context_menu_.session() &&
       !bands_.floating_open() && !canvas_busy() && !screens_.playback().running && panel_context_menu()) {
     return;
   }

@@ -177,11 +177,11 @@ void EditorWindow::note_omnibar_without_agent() {
 
 bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
   // A press elsewhere closed the menu's floating band: the menu went with it.
-  if (context_menu_ && !bands_.floating_open()) context_menu_.reset();
+  if (context_menu_.session() && !bands_.floating_open()) context_menu_.forget();
   const double scale = std::max(scale_factor_, 0.1);
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-    if (context_menu_) {
-      context_menu_hover(static_cast<float>(moved->x / scale), static_cast<float>(moved->y / scale));
+    if (context_menu_.session()) {
+      context_menu_.hover(static_cast<float>(moved->x / scale), static_cast<float>(moved->y / scale));
     }
     // The panels still see the move.
     return false;
@@ -190,14 +190,14 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
   if (button == nullptr) return false;
   const bool primary = button->button == shell::MouseButton::left;
   const base::Vec2 point{static_cast<float>(cursor_position_.x / scale), static_cast<float>(cursor_position_.y / scale)};
-  if (context_menu_) {
+  if (context_menu_.session()) {
     // Its rows (the floating band) take the primary button; a primary
     // release also marks the menu closing, so the next move closes it.
     if (primary) {
-      if (!button->pressed) context_menu_pointer(false, true, point);
+      if (!button->pressed) context_menu_.pointer(false, true, point);
       return false;
     }
-    context_menu_pointer(button->pressed, false, point);
+    context_menu_.pointer(button->pressed, false, point);
     return true;
   }
   // An open agent menu takes the pointer through the panels.
@@ -226,8 +226,8 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
   }
   if (button->button == shell::MouseButton::right && button->pressed && !bands_.floating_open() &&
       !bands_.keyboard_taken() && !pickers_.colour_picker()) {
-    open_context_menu();
-    return context_menu_.has_value();
+    context_menu_.open({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)}, window_size_);
+    return context_menu_.session().has_value();
   }
   // The send button sends the prompt, or stops the running work.
   if (primary && button->pressed && !canvas_busy() && !pickers_.colour_picker() &&

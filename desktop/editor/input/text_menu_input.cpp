@@ -93,7 +93,7 @@ bool EditorWindow::panel_context_menu() {
   }
   if (target == TextFocus::None) return false;
 
-  context_menu_.reset();
+  context_menu_.forget();
   // A screen keeps no window size of its own: it fills what is drawn.
   const base::Vec2 size = screen_shown ? window_view().viewport
                                        : base::Vec2{static_cast<float>(window_size_.width),

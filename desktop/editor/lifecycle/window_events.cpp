@@ -59,7 +59,7 @@ void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
 void EditorWindow::system_theme_changed(shell::Theme theme) {
   system_theme_ = theme;
   apply_theme();
-  drop_context_menu();
+  context_menu_.drop();
   close_floating_widgets();
 }
 

@@ -34,7 +34,7 @@ void EditorWindow::picker_takes_keyboard(bool panels) {
 }
 
 void EditorWindow::picker_closes_menus() {
-  context_menu_.reset();
+  context_menu_.forget();
   close_floating_widgets();
 }
 
@@ -44,7 +44,7 @@ void EditorWindow::picker_drop_image_chooser(std::uint64_t request) {
 
 void EditorWindow::sync_colour_picker() {
   pickers_.sync_pickers();
-  if (context_menu_ && !context_menu_current(*context_menu_)) drop_context_menu();
+  if (context_menu_.session() && !context_menu_.current(*context_menu_.session())) context_menu_.drop();
 }
 
 selection::Overlay EditorWindow::image_chooser_overlay(const camera::Camera2d& view) {

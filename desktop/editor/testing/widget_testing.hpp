@@ -1,9 +1,6 @@
 #pragma once
 // Test access to the window's floating widgets' input: the window's size
-// with a canvas whose points and window pixels coincide, the routing and
-// the context menu session.
-
-#include <optional>
+// with a canvas whose points and window pixels coincide, and the routing.
 
 #include "editor/editor_window.hpp"
 
@@ -19,7 +16,6 @@ struct EditorWindow::WidgetTesting {
     w.camera_ = {{width / 2.0F, height / 2.0F}, {width, height}, 1.0F};
   }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
-  static std::optional<ContextMenuSession>& menu(EditorWindow& w) { return w.context_menu_; }
 };
 
 }  // namespace florn::renderer::window
