@@ -266,6 +266,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ControlHost,
                            private CanvasToolHost,
                            private ContextMenuHost,
+                           private OmnibarHost,
                            private ExportHost,
                            private LayerRowsHost,
                            private PickerHost,
@@ -1688,11 +1689,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // A primary press: focuses the omnibar and places its caret; false when
   // the press is not on the field.
   bool omnibar_click(bool extend, bool double_press);
-  // A key press while the omnibar is focused: it edits the prompt; Enter
-  // notes the prompt, Escape leaves the field.
-  protocol::Reply omnibar_key(const shell::LogicalKey& key, const std::optional<std::string>& text);
-  // Logs a non-empty prompt submitted while no agent provider serves.
-  void note_omnibar_without_agent();
+  // The omnibar's prompt field (input/omnibar_field.cpp).
+  [[nodiscard]] OmnibarInput& omnibar() { return omnibar_; }
   [[nodiscard]] std::optional<OmnibarFieldGeometry> omnibar_geometry() const;
   // A secondary press at the pointer (input/text_menu_input.cpp): the
   // inspector's stacked-row menu, or the Cut, Copy and Paste menu of the
@@ -1714,7 +1712,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Pointer events the context menu and the omnibar field take before the
   // panels; false for the rest.
   bool route_widget_input(const shell::WindowEvent& event);
-  renderer::omnibar::Field& omnibar_field();
 
   // ContextMenuHost (input/context_menu_host.cpp).
   bool prepare_context_menu() override;
@@ -1734,11 +1731,17 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // A text menu row's key, for the field the menu opened on.
   void route_text_menu_key(const ui::Intent::MenuKey& key);
 
-  std::optional<renderer::omnibar::Field> omnibar_field_;
   TextFocus text_focus_ = TextFocus::None;
   std::shared_ptr<const application::clipboard::Clipboard> clipboard_;
   PressRepeat panel_press_;
-  std::optional<Instant> omnibar_last_edit_;
+  // OmnibarHost (input/omnibar_input.cpp).
+  [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> omnibar_clipboard() const override;
+  void omnibar_typing() override;
+  void omnibar_left() override;
+  void omnibar_slash() override;
+  [[nodiscard]] protocol::Reply omnibar_unbound(const shell::LogicalKey& key) override;
+
+  OmnibarInput omnibar_{context_, agent_desk_.composer(), *this};
 
   // ============ Agent back end, onboarding screen and project identity
  public:

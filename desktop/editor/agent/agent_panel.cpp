@@ -179,8 +179,7 @@ void EditorWindow::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, 
                              agent_desk_.composer().omnibar_text == queued->prompt;
           agent_desk_.prompt_queue().erase(queued);
           if (!clear) return;
-          agent_desk_.composer().omnibar_text.clear();
-          if (omnibar_field_) omnibar_field_->session().begin("");
+          omnibar_.clear();
         }
       },
       event.kind);

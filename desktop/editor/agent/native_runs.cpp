@@ -198,8 +198,7 @@ protocol::Reply EditorWindow::finish_agent_run(std::uint64_t turn, bool success)
   const bool clear = success && !found->thread_reply && agent_desk_.composer().omnibar_text == found->prompt;
   agent_desk_.prompt_queue().erase(found);
   if (clear) {
-    agent_desk_.composer().omnibar_text.clear();
-    if (omnibar_field_) omnibar_field_->session().begin("");
+    omnibar_.clear();
   }
   if (success) {
     agent_desk_.set_composer_label(agent_desk_.prompt_queue().empty() ? ComposerLabels::Done : ComposerLabels::Running);

@@ -127,7 +127,7 @@ void EditorWindow::send_agent_prompt() {
   // build without a working built-in agent notes the prompt in its log.
   if (!agent_desk_.composer_takes_prompt()) {
     const bool outside_live = agent_desk_.composer().liveness_deadline && std::chrono::steady_clock::now() < *agent_desk_.composer().liveness_deadline;
-    if (!outside_live && (!agent_desk_.port() || agent_desk_.port()->unavailable_reason())) note_omnibar_without_agent();
+    if (!outside_live && (!agent_desk_.port() || agent_desk_.port()->unavailable_reason())) omnibar_.note_without_agent();
     return;
   }
   // 4.

@@ -39,7 +39,7 @@ bool EditorWindow::BandIntents::choose_skill(EditorWindow& w, const I::ChooseSki
   // The slash that opened the menu leaves the prompt; the rest stays.
   if (w.agent_desk_.composer().omnibar_text.starts_with('/')) {
     w.agent_desk_.composer().omnibar_text.erase(0, 1);
-    w.omnibar_field().session().begin(w.agent_desk_.composer().omnibar_text);
+    w.omnibar_.field().session().begin(w.agent_desk_.composer().omnibar_text);
   }
   (void)w.bands_.agent_menus().close();
   w.request_redraw();

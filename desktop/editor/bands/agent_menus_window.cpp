@@ -57,9 +57,7 @@ std::vector<ui::omnibar::MenuSkill> menu_skills(const std::vector<protocol::Agen
 
 void EditorWindow::leave_for_agent_menu() {
   end_text_entry();
-  agent_desk_.composer().omnibar_focus = false;
-  caret_blink_epoch_.reset();
-  omnibar_last_edit_.reset();
+  omnibar_.blur();
   (void)bands_.close_floating();
   agent_desk_.composer().thread_open = false;
   agent_desk_.composer().thread_keyboard = false;

@@ -10,14 +10,11 @@
 
 #include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
-#include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/list_helpers.hpp"
+#include "editor/testing/context_fixture.hpp"
 #include "editor/testing/widget_testing.hpp"
-#include "protocol/control/outbox.hpp"
-#include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
 
@@ -276,7 +273,7 @@ TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
 
 // The menu without a window: what each chosen action asks of its host, the
 // targets taken in the scene's order whatever order they came in.
-class MenuHost final : public ContextMenuHost, public RedrawHandle {
+class MenuHost final : public ContextMenuHost {
  public:
   std::vector<std::string> calls;
   std::vector<protocol::Edit> edits;
@@ -310,7 +307,6 @@ class MenuHost final : public ContextMenuHost, public RedrawHandle {
   void menu_execute(protocol::Command command) override {
     calls.emplace_back(std::holds_alternative<protocol::Command::CommitGesture>(command.value) ? "commit" : "abort");
   }
-  void request_redraw() override {}
 };
 
 TEST(ContextMenu, EachActionAsksItsHostForItsEditsInOneGestureInTheScenesOrder) {
@@ -319,17 +315,11 @@ TEST(ContextMenu, EachActionAsksItsHostForItsEditsInOneGestureInTheScenesOrder) 
   const domain::NodeId b = fixture.add(fx::at(fx::frame(100, 100), 200, 0));
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
-  EditorClock clock;
-  DocumentSession session(std::move(document), clock);
-  session.put_open_scene(fixture.scene.id());
-  camera::Camera2d camera;
-  DesignSize viewport;
-  double scale = 1.0;
-  protocol::Outbox outbox;
   MenuHost host;
-  EditorContext context{session, CanvasView{camera, viewport, scale}, outbox, host, clock};
+  ContextFixture parts(std::move(document));
+  parts.session.put_open_scene(fixture.scene.id());
   Bands bands;
-  CanvasContextMenu menu(context, bands, host);
+  CanvasContextMenu menu(parts.context, bands, host);
 
   const struct {
     menu::Action action;

@@ -1,13 +1,23 @@
 #include "editor/input/omnibar_field.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <utility>
+
+#include <spdlog/spdlog.h>
 
 #include "base/text/unicode.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/input/field_keys.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "editor/input/selection_entry.hpp"
 
 namespace florn::renderer::window {
 
 namespace {
+
+bool omnibar_held(shell::Modifiers modifiers, shell::Modifiers bit) { return (modifiers & bit) != 0; }
 
 constexpr float kOmnibarSmallestScale = 1.1920929e-7F;
 constexpr float kFieldInspectorPoints = 280.0F;
@@ -63,6 +73,101 @@ bool PressRepeat::press(std::chrono::steady_clock::time_point now, base::Vec2 po
   at_ = now;
   position_ = position;
   return false;
+}
+
+// ------------------------------------------------------------ the field
+
+OmnibarInput::OmnibarInput(EditorContext& context, AgentComposer& composer, OmnibarHost& host)
+    : context_(context), composer_(composer), host_(host) {}
+
+omnibar::Field& OmnibarInput::field() {
+  if (!field_) field_.emplace(host_.omnibar_clipboard());
+  // Someone else (a client, a finished turn) may have set the prompt.
+  if (field_->session().text() != composer_.omnibar_text) field_->session().begin(composer_.omnibar_text);
+  return *field_;
+}
+
+void OmnibarInput::place_caret(float offset, float scale, bool extend, bool double_press) {
+  omnibar::Field& prompt = field();
+  const std::size_t caret = omnibar_caret_index(prompt.session().text(), offset, [scale](std::string_view prefix) {
+    return canvas_chrome::measure_text(prefix, "Inter", 13.0F * scale);
+  });
+  prompt.session().place(caret, extend, double_press);
+  context_.redraw.request_redraw();
+}
+
+protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optional<std::string>& text,
+                                  shell::Modifiers modifiers) {
+  const bool command = omnibar_held(modifiers, shell::Modifier::command);
+  // Typing a space never arms the canvas pan.
+  host_.omnibar_typing();
+  omnibar::Field& prompt = field();
+  if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
+    switch (*named) {
+      case shell::NamedKey::enter:
+        note_without_agent();
+        return protocol::Reply{protocol::Reply::Ok{}};
+      case shell::NamedKey::home:
+      case shell::NamedKey::end:
+        prompt.session().place(*named == shell::NamedKey::home ? 0 : prompt.session().text().size(),
+                               omnibar_held(modifiers, shell::Modifier::shift), false);
+        break;
+      case shell::NamedKey::escape:
+        blur();
+        context_.redraw.request_redraw();
+        return protocol::Reply{protocol::Reply::Ok{}};
+      case shell::NamedKey::arrow_left:
+      case shell::NamedKey::arrow_right:
+      case shell::NamedKey::backspace:
+      case shell::NamedKey::delete_key:
+        break;
+      default:
+        if (command) return host_.omnibar_unbound(key);
+        break;
+    }
+  } else {
+    const auto& characters = std::get<std::string>(key);
+    const bool single = characters.size() == 1;
+    const char lower = single ? static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0]))) : 0;
+    const bool clipboard_letter = lower == 'a' || lower == 'c' || lower == 'v' || lower == 'x';
+    if (command && !clipboard_letter && lower != 'z') return host_.omnibar_unbound(key);
+  }
+  const bool slash_before = prompt.session().text().starts_with('/');
+  // A plain key types the text it produced, else its own character.
+  std::optional<std::string> typed = text;
+  if ((!typed || typed->empty()) && std::holds_alternative<std::string>(key)) typed = std::get<std::string>(key);
+  if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers), SpaceKey::Typed)) {
+    (void)prompt.apply(*edit);
+  }
+  composer_.omnibar_text = prompt.session().text();
+  // A slash that became the prompt's first character asks for a skill.
+  if (!slash_before && composer_.omnibar_text.starts_with('/')) host_.omnibar_slash();
+  last_edit_ = std::chrono::steady_clock::now();
+  context_.redraw.request_redraw();
+  return protocol::Reply{protocol::Reply::Ok{}};
+}
+
+void OmnibarInput::note_without_agent() const {
+  if (composer_.omnibar_text.empty()) return;
+  spdlog::info("omnibar submitted, but no agent provider is configured yet prompt={}", composer_.omnibar_text);
+}
+
+void OmnibarInput::menu_key(const ui::KeyEvent& event) {
+  omnibar::Field& prompt = field();
+  (void)prompt.apply(event);
+  composer_.omnibar_text = prompt.session().text();
+  last_edit_ = std::chrono::steady_clock::now();
+}
+
+void OmnibarInput::clear() {
+  composer_.omnibar_text.clear();
+  if (field_) field_->session().begin("");
+}
+
+void OmnibarInput::blur() {
+  composer_.omnibar_focus = false;
+  host_.omnibar_left();
+  last_edit_.reset();
 }
 
 }  // namespace florn::renderer::window

@@ -1,15 +1,23 @@
 #pragma once
-// Where the omnibar's prompt field sits at the bottom of the canvas and
-// where a press inside its text puts the caret. Pure: the window's side
-// (focus, caret placement, keys, Enter) is omnibar_input.cpp.
+// Where the omnibar's prompt field sits at the bottom of the canvas, where
+// a press inside its text puts the caret, and `OmnibarInput`, which edits
+// the prompt: the caret a press places, the keys typed while the field has
+// the focus, Enter without an agent provider. The window's side (the hit
+// tests, the focus) is omnibar_input.cpp.
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/math/vec2.hpp"
+#include "editor/editor_context.hpp"
+#include "protocol/codec/reply.hpp"
+#include "renderer/canvas/omnibar/field.hpp"
+#include "shell/shell.hpp"
 
 namespace florn::renderer::window {
 
@@ -54,6 +62,63 @@ class PressRepeat {
  private:
   std::optional<std::chrono::steady_clock::time_point> at_;
   base::Vec2 position_;
+};
+
+struct AgentComposer;
+
+// What the prompt field asks of the window.
+class OmnibarHost {
+ public:
+  // The text fields' clipboard: the one set, else the system's once there
+  // is a native window.
+  [[nodiscard]] virtual std::shared_ptr<const application::clipboard::Clipboard> omnibar_clipboard() const = 0;
+  // A key reached the field: a held space no longer arms the canvas pan.
+  virtual void omnibar_typing() = 0;
+  // The field lost the focus: its caret stops blinking.
+  virtual void omnibar_left() = 0;
+  // A slash became the prompt's first character: the skill menu opens.
+  virtual void omnibar_slash() = 0;
+  // A command key the field does not take.
+  [[nodiscard]] virtual protocol::Reply omnibar_unbound(const shell::LogicalKey& key) = 0;
+
+ protected:
+  ~OmnibarHost() = default;
+};
+
+// The omnibar's prompt field editing the composer's prompt.
+class OmnibarInput {
+ public:
+  OmnibarInput(EditorContext& context, AgentComposer& composer, OmnibarHost& host);
+
+  // The field, begun again from the prompt when someone else (a client, a
+  // finished turn) set it.
+  omnibar::Field& field();
+  // The field as last reached; none before.
+  [[nodiscard]] const std::optional<omnibar::Field>& reached() const { return field_; }
+  // A press `offset` pixels right of the text's left edge, the text drawn
+  // at `scale`: places the caret there.
+  void place_caret(float offset, float scale, bool extend, bool double_press);
+  // A key press while the field is focused: it edits the prompt; Enter
+  // notes the prompt, Escape leaves the field.
+  protocol::Reply key(const shell::LogicalKey& key, const std::optional<std::string>& text,
+                      shell::Modifiers modifiers);
+  // A text menu row's key (pressed with the command key) for the field.
+  void menu_key(const ui::KeyEvent& event);
+  // Logs a non-empty prompt submitted while no agent provider serves.
+  void note_without_agent() const;
+  // The prompt went: it and the field start empty.
+  void clear();
+  // The field leaves the focus.
+  void blur();
+  // The clipboard changed: the field takes it the next time it is reached.
+  void drop_field() { field_.reset(); }
+
+ private:
+  EditorContext& context_;
+  AgentComposer& composer_;
+  OmnibarHost& host_;
+  std::optional<omnibar::Field> field_;
+  std::optional<Instant> last_edit_;
 };
 
 }  // namespace florn::renderer::window

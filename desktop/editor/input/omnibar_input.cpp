@@ -1,19 +1,16 @@
 // The window's side of the omnibar's prompt field and of the floating
-// widgets' pointer input: a press on the field focuses it and places the
-// caret, keys edit it while it is focused, Enter without an agent provider
-// is noted; secondary presses open the context menu, which then takes the
-// other buttons while its rows take the primary one.
+// widgets' pointer input: a press on the field focuses it and has the
+// field place the caret; secondary presses open the context menu, which
+// then takes the other buttons while its rows take the primary one.
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <utility>
+#include <memory>
 
 #include <spdlog/spdlog.h>
 
 #include "editor/bands/agent_menus.hpp"
 #include "editor/editor_window.hpp"
-#include "editor/input/field_keys.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -26,22 +23,23 @@ namespace {
 constexpr float kOmnibarInspectorPoints = 280.0F;
 constexpr float kOmnibarLeftPanelPoints = 280.0F;
 
-bool omnibar_held(shell::Modifiers modifiers, shell::Modifiers bit) { return (modifiers & bit) != 0; }
-
 }  // namespace
 
 // ------------------------------------------------------------ the field
 
-renderer::omnibar::Field& EditorWindow::omnibar_field() {
-  if (!omnibar_field_) {
-    std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
-    if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
-    omnibar_field_.emplace(std::move(clipboard));
-  }
-  // Someone else (a client, a finished turn) may have set the prompt.
-  if (omnibar_field_->session().text() != agent_desk_.composer().omnibar_text) omnibar_field_->session().begin(agent_desk_.composer().omnibar_text);
-  return *omnibar_field_;
+std::shared_ptr<const application::clipboard::Clipboard> EditorWindow::omnibar_clipboard() const {
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
+  if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
+  return clipboard;
 }
+
+void EditorWindow::omnibar_typing() { space_held_ = false; }
+
+void EditorWindow::omnibar_left() { caret_blink_epoch_.reset(); }
+
+void EditorWindow::omnibar_slash() { open_skill_menu(); }
+
+protocol::Reply EditorWindow::omnibar_unbound(const shell::LogicalKey& key) { return unbound_key(key); }
 
 canvas_chrome::ChromeLayout EditorWindow::canvas_controls_layout() const {
   const float s = static_cast<float>(std::max(scale_factor_, 0.1));
@@ -63,8 +61,9 @@ canvas_chrome::PromptStripState EditorWindow::prompt_strip_state(Instant now) co
   strip.prompt = agent_desk_.composer().omnibar_text;
   // The caret in characters, from the field's byte offset.
   std::size_t caret_bytes = strip.prompt.size();
-  if (omnibar_field_ && omnibar_field_->session().text() == strip.prompt) {
-    caret_bytes = std::min(omnibar_field_->session().caret(), strip.prompt.size());
+  const std::optional<omnibar::Field>& field = omnibar_.reached();
+  if (field && field->session().text() == strip.prompt) {
+    caret_bytes = std::min(field->session().caret(), strip.prompt.size());
   }
   for (std::size_t i = 0; i < caret_bytes; ++i) {
     if ((static_cast<unsigned char>(strip.prompt[i]) & 0xC0) != 0x80) ++strip.caret;
@@ -106,71 +105,8 @@ bool EditorWindow::omnibar_click(bool extend, bool double_press) {
   const std::optional<OmnibarFieldGeometry> field = omnibar_geometry();
   if (!field) return false;
   const float s = static_cast<float>(std::max(scale_factor_, 0.1));
-  omnibar::Field& prompt = omnibar_field();
-  const std::size_t caret = omnibar_caret_index(
-      prompt.session().text(), static_cast<float>(cursor_position_.x) - field->text_left,
-      [s](std::string_view prefix) { return canvas_chrome::measure_text(prefix, "Inter", 13.0F * s); });
-  prompt.session().place(caret, extend, double_press);
-  request_redraw();
+  omnibar_.place_caret(static_cast<float>(cursor_position_.x) - field->text_left, s, extend, double_press);
   return true;
-}
-
-protocol::Reply EditorWindow::omnibar_key(const shell::LogicalKey& key, const std::optional<std::string>& text) {
-  const shell::Modifiers modifiers = modifiers_;
-  const bool command = omnibar_held(modifiers, shell::Modifier::command);
-  // Typing a space never arms the canvas pan.
-  space_held_ = false;
-  omnibar::Field& prompt = omnibar_field();
-  if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
-    switch (*named) {
-      case shell::NamedKey::enter:
-        note_omnibar_without_agent();
-        return protocol::Reply{protocol::Reply::Ok{}};
-      case shell::NamedKey::home:
-      case shell::NamedKey::end:
-        prompt.session().place(*named == shell::NamedKey::home ? 0 : prompt.session().text().size(),
-                               omnibar_held(modifiers, shell::Modifier::shift), false);
-        break;
-      case shell::NamedKey::escape:
-        agent_desk_.composer().omnibar_focus = false;
-        caret_blink_epoch_.reset();
-        omnibar_last_edit_.reset();
-        request_redraw();
-        return protocol::Reply{protocol::Reply::Ok{}};
-      case shell::NamedKey::arrow_left:
-      case shell::NamedKey::arrow_right:
-      case shell::NamedKey::backspace:
-      case shell::NamedKey::delete_key:
-        break;
-      default:
-        if (command) return unbound_key(key);
-        break;
-    }
-  } else {
-    const auto& characters = std::get<std::string>(key);
-    const bool single = characters.size() == 1;
-    const char lower = single ? static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0]))) : 0;
-    const bool clipboard_letter = lower == 'a' || lower == 'c' || lower == 'v' || lower == 'x';
-    if (command && !clipboard_letter && lower != 'z') return unbound_key(key);
-  }
-  const bool slash_before = prompt.session().text().starts_with('/');
-  // A plain key types the text it produced, else its own character.
-  std::optional<std::string> typed = text;
-  if ((!typed || typed->empty()) && std::holds_alternative<std::string>(key)) typed = std::get<std::string>(key);
-  if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers), SpaceKey::Typed)) {
-    (void)prompt.apply(*edit);
-  }
-  agent_desk_.composer().omnibar_text = prompt.session().text();
-  // A slash that became the prompt's first character asks for a skill.
-  if (!slash_before && agent_desk_.composer().omnibar_text.starts_with('/')) open_skill_menu();
-  omnibar_last_edit_ = std::chrono::steady_clock::now();
-  request_redraw();
-  return protocol::Reply{protocol::Reply::Ok{}};
-}
-
-void EditorWindow::note_omnibar_without_agent() {
-  if (agent_desk_.composer().omnibar_text.empty()) return;
-  spdlog::info("omnibar submitted, but no agent provider is configured yet prompt={}", agent_desk_.composer().omnibar_text);
 }
 
 // ----------------------------------------------- floating widgets' input
@@ -240,7 +176,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
       omnibar_field_hit()) {
     const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
     const bool double_press = panel_press_.press(button_at_, pixel);
-    return omnibar_click(omnibar_held(modifiers_, shell::Modifier::shift), double_press);
+    return omnibar_click((modifiers_ & shell::Modifier::shift) != 0, double_press);
   }
   return false;
 }

@@ -1,14 +1,17 @@
 // The omnibar's prompt field: where it sits for a window and panel width,
-// where a press puts the caret, double presses, and in an in-process window
-// a press on the field, typed keys and Enter without an agent provider.
+// where a press puts the caret, double presses, in an in-process window a
+// press on the field, typed keys and Enter without an agent provider, and
+// the field's keys on their own.
 
 #include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "editor/agent/agent_desk.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/omnibar_field.hpp"
+#include "editor/testing/context_fixture.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/testing/log_capture.hpp"
 
@@ -105,11 +108,70 @@ TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
   EXPECT_EQ(log.count("omnibar submitted"), 1);
 }
 
-TEST(OmnibarInput, AnEmptyPromptIsNotNoted) {
-  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+// The field without a window: what it asks of its host while keys edit the
+// composer's prompt.
+class FieldHost final : public OmnibarHost {
+ public:
+  std::vector<std::string> calls;
+
+  std::shared_ptr<const application::clipboard::Clipboard> omnibar_clipboard() const override { return nullptr; }
+  void omnibar_typing() override {}
+  void omnibar_left() override { calls.emplace_back("left"); }
+  void omnibar_slash() override { calls.emplace_back("slash"); }
+  protocol::Reply omnibar_unbound(const shell::LogicalKey&) override {
+    calls.emplace_back("unbound");
+    return protocol::Reply::refused("unbound");
+  }
+};
+
+TEST(OmnibarInput, KeysEditTheComposersPromptAndWhatTheFieldDoesNotTakeGoesToTheHost) {
+  FieldHost host;
+  ContextFixture parts;
+  AgentComposer composer;
+  composer.omnibar_focus = true;
+  OmnibarInput field(parts.context, composer, host);
   renderer::testing::LogCapture log;
-  window->note_omnibar_without_agent();
-  EXPECT_EQ(log.count("omnibar submitted"), 0);
+
+  field.note_without_agent();
+  EXPECT_EQ(log.count("omnibar submitted"), 0) << "an empty prompt is not noted";
+
+  const shell::Modifiers command = shell::Modifier::command;
+  const struct {
+    shell::LogicalKey key;
+    std::optional<std::string> text;
+    shell::Modifiers modifiers;
+    std::string prompt;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {std::string("/"), "/", 0, "/", {"slash"}},
+      {std::string("a"), "a", 0, "/a", {}},
+      {std::string("b"), std::nullopt, 0, "/ab", {}},
+      {shell::NamedKey::home, std::nullopt, 0, "/ab", {}},
+      {shell::NamedKey::delete_key, std::nullopt, 0, "ab", {}},
+      {std::string("/"), "/", 0, "/ab", {"slash"}},
+      {std::string("k"), "k", command, "/ab", {"unbound"}},
+      {shell::NamedKey::tab, std::nullopt, command, "/ab", {"unbound"}},
+      {shell::NamedKey::escape, std::nullopt, 0, "/ab", {"left"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    host.calls.clear();
+    (void)field.key(c.key, c.text, c.modifiers);
+    EXPECT_EQ(composer.omnibar_text, c.prompt);
+    EXPECT_EQ(host.calls, c.calls);
+  }
+  EXPECT_FALSE(composer.omnibar_focus) << "Escape leaves the field";
+
+  // A prompt set elsewhere is what the field edits next, taken whole.
+  composer.omnibar_text = "set";
+  (void)field.key(shell::NamedKey::end, std::nullopt, 0);
+  (void)field.key(std::string("!"), "!", 0);
+  EXPECT_EQ(composer.omnibar_text, "set!");
+  (void)field.key(shell::NamedKey::enter, std::nullopt, 0);
+  EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=set!"), 1);
+  field.clear();
+  EXPECT_EQ(composer.omnibar_text, "");
+  EXPECT_EQ(field.field().session().text(), "");
 }
 
 }  // namespace FLORN_UNIT

@@ -9,7 +9,6 @@
 // handling cuts, copies or pastes through the clipboard.
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 #include <variant>
 
@@ -24,7 +23,7 @@ void EditorWindow::set_clipboard(std::shared_ptr<const application::clipboard::C
   clipboard_ = std::move(clipboard);
   bands_.set_clipboard(clipboard_);
   // The prompt field takes the clipboard the next time it is reached.
-  omnibar_field_.reset();
+  omnibar_.drop_field();
 }
 
 bool EditorWindow::panel_context_menu() {
@@ -86,7 +85,7 @@ bool EditorWindow::panel_context_menu() {
       has_selection = *reply;
     } else if (omnibar_field_hit()) {
       focus_omnibar();
-      const ui::TextSession& session = omnibar_field().session();
+      const ui::TextSession& session = omnibar_.field().session();
       target = TextFocus::Omnibar;
       has_selection = session.anchor() != session.caret();
     }
@@ -160,13 +159,9 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
     case TextFocus::ColourPicker:
       pickers_.colour_picker_edit_key(event);
       break;
-    case TextFocus::Omnibar: {
-      omnibar::Field& prompt = omnibar_field();
-      (void)prompt.apply(event);
-      agent_desk_.composer().omnibar_text = prompt.session().text();
-      omnibar_last_edit_ = std::chrono::steady_clock::now();
+    case TextFocus::Omnibar:
+      omnibar_.menu_key(event);
       break;
-    }
     case TextFocus::Inspector:
       // The field's own edit; what the inspector answers is not carried out.
       (void)bands_.text_menu_key(BandSlot::Inspector, event);
