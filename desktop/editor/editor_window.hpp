@@ -389,7 +389,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Reply apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate);
 
   // Runs one control request against the window and gives its reply.
-  [[nodiscard]] protocol::Reply control(const protocol::Request& request);
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request) override;
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none (edits/).
   [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override;
@@ -435,7 +435,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Reply apply_component_command(const protocol::Command& command);
   // Carries out one control command; a refusal is logged and the command
   // dropped (input/).
-  void execute_command(protocol::Command command);
+  void execute_command(protocol::Command command) override;
 
   // ------------------------------------------------------------- loop
   // One posted event, then the common tail (a redraw); true when the loop
@@ -598,7 +598,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Moves the selected layers among their siblings (direction 0 bring
   // forward, 1 send backward, 2 bring to front, 3 send to back) as one undo
   // step; nothing while a gesture or playback runs or no scene is open.
-  void reorder_selection(std::uint8_t direction);
+  void reorder_selection(std::uint8_t direction) override;
 
   // Path point editing (path_edit/path_point_editing.hpp holds the rules).
   [[nodiscard]] std::optional<path_edit::PathEditTarget> path_edit_target();
@@ -969,7 +969,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // camera hooks)
   // Replaces the selection (nothing when unchanged) and refreshes what
   // depends on it.
-  void set_selection(std::vector<domain::NodeId> nodes);
+  void set_selection(std::vector<domain::NodeId> nodes) override;
   // The node's selection handle in the open scene; none when it is not
   // there or has nothing to select.
   [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const;
@@ -1009,7 +1009,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // camera (a 2D scene) or when the ray hits nothing.
   [[nodiscard]] std::optional<pick::Pick> pick_3d_at(float x, float y);
   // The entries of the selected nodes that still have one, in order.
-  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const;
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override;
   // The nodes reply describing the selected nodes of the open scene.
   [[nodiscard]] protocol::Reply describe_selection() const;
   // Every input event of the window, in routing order: full-window
@@ -1062,7 +1062,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ================================================ Panels (band host)
   // Per-frame upkeep: the panels follow the document, the selection, the
   // tool, the theme and the window size (rebuilt only when those changed).
-  void sync_bands();
+  void sync_bands() override;
   // Carries out the panels' intents in order; while the welcome screen is
   // up they are its band's and go to `handle_welcome_intents`. Intents this
   // build cannot carry out yet are logged at debug level and counted.
@@ -1324,7 +1324,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void collect_open_scene_3d();
   void open_onboarding();
   void send_agent_prompt();
-  void close_floating_widgets();
+  void close_floating_widgets() override;
   void refit_prototype_screen();
   [[nodiscard]] bool panel_holds_keyboard() const;
   // Whether a text field of the screen shown has the keyboard (the input
@@ -1398,7 +1398,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // A "/" that became the prompt's first character: opens the skill menu
   // above the omnibar when the back end listed skills. The prompt keeps
   // its focus; the menu takes the keys first while it is open.
-  void open_skill_menu();
+  void open_skill_menu() override;
   // Whether the omnibar strip grows upwards for its context row: something
   // is selected or a skill is chosen.
   [[nodiscard]] bool omnibar_raised() const;
@@ -1469,7 +1469,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // A key press as a canvas shortcut: the binding table, then the tool
   // letters and the 3D gizmo keys; "unbound chord: …" otherwise.
   protocol::Reply run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text);
-  protocol::Reply unbound_key(const shell::LogicalKey& key);
+  protocol::Reply unbound_key(const shell::LogicalKey& key) override;
   void escape_canvas();
   void leave_container();
   // Opens the main scene of the scene instance `node` of the open 2D
@@ -1715,17 +1715,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
   // ContextMenuHost (input/context_menu_host.cpp).
   bool prepare_context_menu() override;
-  void menu_sync_bands() override;
-  void menu_select(std::vector<domain::NodeId> nodes) override;
-  [[nodiscard]] std::vector<SelectionEntry> menu_selection_entries() const override;
   [[nodiscard]] bool menu_selectable(const domain::NodeId& node) const override;
   [[nodiscard]] bool menu_can_paste() const override;
   void menu_leave_fields() override;
-  [[nodiscard]] std::uint64_t menu_context_fingerprint() const override;
-  void menu_close_floating() override;
-  void menu_reorder(std::uint8_t direction) override;
-  [[nodiscard]] protocol::Reply menu_control(const protocol::Request& request) override;
-  void menu_execute(protocol::Command command) override;
 
   CanvasContextMenu context_menu_{context_, bands_, *this};
   // A text menu row's key, for the field the menu opened on.
@@ -1735,11 +1727,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::shared_ptr<const application::clipboard::Clipboard> clipboard_;
   PressRepeat panel_press_;
   // OmnibarHost (input/omnibar_input.cpp).
-  [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> omnibar_clipboard() const override;
   void omnibar_typing() override;
   void omnibar_left() override;
-  void omnibar_slash() override;
-  [[nodiscard]] protocol::Reply omnibar_unbound(const shell::LogicalKey& key) override;
 
   OmnibarInput omnibar_{context_, agent_desk_.composer(), *this};
 

@@ -119,12 +119,12 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   const base::Vec2 point{static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
   if (point.y <= kMenuTopBandPoints && point.x >= kMenuTopBandLeftPoints) return;
 
-  host_.menu_sync_bands();
+  host_.sync_bands();
   if (const std::optional<std::size_t> row = bands_.context_row_at(point.x, point.y)) {
     const domain::NodeId node = bands_.left_panel_model()->rows[*row].node;
     if (std::ranges::find(document_session.selection(), node) == document_session.selection().end()) {
-      host_.menu_select({node});
-      host_.menu_sync_bands();
+      host_.set_selection({node});
+      host_.sync_bands();
     }
   } else {
     const domain::Scene *scene =
@@ -134,7 +134,7 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
     const base::Vec2 pixel = cursor;
     const base::Vec2 canvas_point{(pixel.x - camera.viewport.x * 0.5F) / camera.zoom + camera.center.x,
                                   (pixel.y - camera.viewport.y * 0.5F) / camera.zoom + camera.center.y};
-    if (!inside_flat_entry(host_.menu_selection_entries(), canvas_point)) return;
+    if (!inside_flat_entry(host_.selection_entries(), canvas_point)) return;
   }
 
   const domain::Scene *scene =
@@ -153,7 +153,7 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), document_session.selection(),
                              std::move(targets), host_.operation_context(), document_session.open_scene()};
   put_menu_u64(session.stamp, 0, ++serial_);
-  put_menu_u64(session.stamp, 8, host_.menu_context_fingerprint());
+  put_menu_u64(session.stamp, 8, host_.context_fingerprint());
   put_menu_u64(session.stamp, 16, document_session.revision());
   const widgets::surface::Rect placed{session.menu.surface.origin, session.menu.surface.size};
   bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
@@ -172,7 +172,7 @@ bool CanvasContextMenu::current(const ContextMenuSession &session) const {
 void CanvasContextMenu::drop() {
   if (!session_) return;
   session_.reset();
-  host_.menu_close_floating();
+  host_.close_floating_widgets();
   context_.redraw.request_redraw();
 }
 
@@ -183,7 +183,7 @@ void CanvasContextMenu::hover(float x, float y) {
   ContextMenuSession session = std::move(*session_);
   session_.reset();
   if (session.closing) {
-    host_.menu_close_floating();
+    host_.close_floating_widgets();
     context_.redraw.request_redraw();
     return;
   }
@@ -204,7 +204,7 @@ void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
     session.closing = true;
   }
   if (action < context_menus::action_count) {
-    host_.menu_close_floating();
+    host_.close_floating_widgets();
     run(action, session.targets);
     context_.redraw.request_redraw();
     return;
@@ -212,7 +212,7 @@ void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
   if (!session.menu.surface.closed) {
     session_.emplace(std::move(session));
   } else {
-    host_.menu_close_floating();
+    host_.close_floating_widgets();
   }
   context_.redraw.request_redraw();
 }
@@ -222,7 +222,7 @@ void CanvasContextMenu::choose(const widgets::context_menu::MenuContext &stamp, 
   if (!session_ || session_->stamp != stamp || action >= context_menus::action_count) return;
   ContextMenuSession session = std::move(*session_);
   session_.reset();
-  host_.menu_close_floating();
+  host_.close_floating_widgets();
   if (!current(session)) return;
   run(action, session.targets);
   context_.redraw.request_redraw();
@@ -236,7 +236,7 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   const auto kind = static_cast<MenuAction>(action);
   if (kind == MenuAction::Front || kind == MenuAction::Forward || kind == MenuAction::Backward ||
       kind == MenuAction::Back) {
-    host_.menu_reorder(menu_reorder_code(action));
+    host_.reorder_selection(menu_reorder_code(action));
     return;
   }
   const domain::Scene *scene =
@@ -294,7 +294,7 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   }
 
   const protocol::Reply begun =
-      host_.menu_control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+      host_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
   if (menu_refused(begun)) {
     spdlog::warn("context menu gesture refused reason={}", menu_refusal_text(begun));
     return;
@@ -304,20 +304,20 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   for (protocol::Edit &edit : edits) {
     const std::optional<protocol::Reply> reply = host_.apply_edit(std::move(edit));
     if (reply && menu_refused(*reply)) {
-      host_.menu_execute(protocol::Command{protocol::Command::AbortGesture{}});
+      host_.execute_command(protocol::Command{protocol::Command::AbortGesture{}});
       spdlog::warn("context menu operation refused reason={}", menu_refusal_text(*reply));
       return;
     }
     if (!creates || !reply) continue;
     std::ranges::copy(reported_nodes(*reply), std::back_inserter(created));
   }
-  host_.menu_execute(protocol::Command{protocol::Command::CommitGesture{}});
+  host_.execute_command(protocol::Command{protocol::Command::CommitGesture{}});
   if (created.empty()) return;
   std::vector<domain::NodeId> selected;
   for (const domain::NodeId &id : created) {
     if (host_.menu_selectable(id)) selected.push_back(id);
   }
-  host_.menu_select(std::move(selected));
+  host_.set_selection(std::move(selected));
 }
 
 }  // namespace florn::renderer::window

@@ -59,24 +59,24 @@ class ContextMenuHost {
   // the colour picker).
   virtual bool prepare_context_menu() = 0;
   // Brings the panels up to date with the document and the selection.
-  virtual void menu_sync_bands() = 0;
-  virtual void menu_select(std::vector<domain::NodeId> nodes) = 0;
-  [[nodiscard]] virtual std::vector<SelectionEntry> menu_selection_entries() const = 0;
+  virtual void sync_bands() = 0;
+  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
+  [[nodiscard]] virtual std::vector<SelectionEntry> selection_entries() const = 0;
   [[nodiscard]] virtual bool menu_selectable(const domain::NodeId &node) const = 0;
   // Whether the copied node is still there to paste.
   [[nodiscard]] virtual bool menu_can_paste() const = 0;
   // The menu takes the keyboard from the prompt field and the canvas pan.
   virtual void menu_leave_fields() = 0;
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
-  [[nodiscard]] virtual std::uint64_t menu_context_fingerprint() const = 0;
+  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
   virtual void restore_keyboard_focus() = 0;
   // Closes the floating band and the other floating widgets.
-  virtual void menu_close_floating() = 0;
+  virtual void close_floating_widgets() = 0;
   // Moves the selection in its stack (the reorder directions 0 to 3).
-  virtual void menu_reorder(std::uint8_t direction) = 0;
+  virtual void reorder_selection(std::uint8_t direction) = 0;
   [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
-  [[nodiscard]] virtual protocol::Reply menu_control(const protocol::Request &request) = 0;
-  virtual void menu_execute(protocol::Command command) = 0;
+  [[nodiscard]] virtual protocol::Reply control(const protocol::Request &request) = 0;
+  virtual void execute_command(protocol::Command command) = 0;
 
  protected:
   ~ContextMenuHost() = default;

@@ -281,30 +281,30 @@ class MenuHost final : public ContextMenuHost {
   std::optional<std::size_t> refuse;
 
   bool prepare_context_menu() override { return true; }
-  void menu_sync_bands() override {}
-  void menu_select(std::vector<domain::NodeId> nodes) override {
+  void sync_bands() override {}
+  void set_selection(std::vector<domain::NodeId> nodes) override {
     calls.push_back(fmt::format("select {}", nodes.size()));
   }
-  std::vector<SelectionEntry> menu_selection_entries() const override { return {}; }
+  std::vector<SelectionEntry> selection_entries() const override { return {}; }
   bool menu_selectable(const domain::NodeId&) const override { return true; }
   bool menu_can_paste() const override { return false; }
   void menu_leave_fields() override {}
   OperationContext operation_context() const override { return {}; }
-  std::uint64_t menu_context_fingerprint() const override { return 0; }
+  std::uint64_t context_fingerprint() const override { return 0; }
   void restore_keyboard_focus() override {}
-  void menu_close_floating() override {}
-  void menu_reorder(std::uint8_t direction) override { calls.push_back(fmt::format("reorder {}", direction)); }
+  void close_floating_widgets() override {}
+  void reorder_selection(std::uint8_t direction) override { calls.push_back(fmt::format("reorder {}", direction)); }
   std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
     calls.push_back(edit.verb());
     edits.push_back(std::move(edit));
     if (refuse == edits.size() - 1) return protocol::Reply{protocol::Reply::Refused{"no"}};
     return protocol::Reply{protocol::Reply::Ok{}};
   }
-  protocol::Reply menu_control(const protocol::Request&) override {
+  protocol::Reply control(const protocol::Request&) override {
     calls.emplace_back("begin");
     return protocol::Reply{protocol::Reply::Ok{}};
   }
-  void menu_execute(protocol::Command command) override {
+  void execute_command(protocol::Command command) override {
     calls.emplace_back(std::holds_alternative<protocol::Command::CommitGesture>(command.value) ? "commit" : "abort");
   }
 };

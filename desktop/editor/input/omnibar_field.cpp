@@ -81,7 +81,7 @@ OmnibarInput::OmnibarInput(EditorContext& context, AgentComposer& composer, Omni
     : context_(context), composer_(composer), host_(host) {}
 
 omnibar::Field& OmnibarInput::field() {
-  if (!field_) field_.emplace(host_.omnibar_clipboard());
+  if (!field_) field_.emplace(host_.picker_clipboard());
   // Someone else (a client, a finished turn) may have set the prompt.
   if (field_->session().text() != composer_.omnibar_text) field_->session().begin(composer_.omnibar_text);
   return *field_;
@@ -122,7 +122,7 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
       case shell::NamedKey::delete_key:
         break;
       default:
-        if (command) return host_.omnibar_unbound(key);
+        if (command) return host_.unbound_key(key);
         break;
     }
   } else {
@@ -130,7 +130,7 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
     const bool single = characters.size() == 1;
     const char lower = single ? static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0]))) : 0;
     const bool clipboard_letter = lower == 'a' || lower == 'c' || lower == 'v' || lower == 'x';
-    if (command && !clipboard_letter && lower != 'z') return host_.omnibar_unbound(key);
+    if (command && !clipboard_letter && lower != 'z') return host_.unbound_key(key);
   }
   const bool slash_before = prompt.session().text().starts_with('/');
   // A plain key types the text it produced, else its own character.
@@ -141,7 +141,7 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
   }
   composer_.omnibar_text = prompt.session().text();
   // A slash that became the prompt's first character asks for a skill.
-  if (!slash_before && composer_.omnibar_text.starts_with('/')) host_.omnibar_slash();
+  if (!slash_before && composer_.omnibar_text.starts_with('/')) host_.open_skill_menu();
   last_edit_ = std::chrono::steady_clock::now();
   context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};

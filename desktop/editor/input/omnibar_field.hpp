@@ -71,15 +71,15 @@ class OmnibarHost {
  public:
   // The text fields' clipboard: the one set, else the system's once there
   // is a native window.
-  [[nodiscard]] virtual std::shared_ptr<const application::clipboard::Clipboard> omnibar_clipboard() const = 0;
+  [[nodiscard]] virtual std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const = 0;
   // A key reached the field: a held space no longer arms the canvas pan.
   virtual void omnibar_typing() = 0;
   // The field lost the focus: its caret stops blinking.
   virtual void omnibar_left() = 0;
   // A slash became the prompt's first character: the skill menu opens.
-  virtual void omnibar_slash() = 0;
+  virtual void open_skill_menu() = 0;
   // A command key the field does not take.
-  [[nodiscard]] virtual protocol::Reply omnibar_unbound(const shell::LogicalKey& key) = 0;
+  [[nodiscard]] virtual protocol::Reply unbound_key(const shell::LogicalKey& key) = 0;
 
  protected:
   ~OmnibarHost() = default;

@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 
 #include <spdlog/spdlog.h>
 
 #include "editor/bands/agent_menus.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/input/omnibar_field.hpp"
-#include "platform/clipboard/sdl_clipboard.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 
@@ -27,19 +25,9 @@ constexpr float kOmnibarLeftPanelPoints = 280.0F;
 
 // ------------------------------------------------------------ the field
 
-std::shared_ptr<const application::clipboard::Clipboard> EditorWindow::omnibar_clipboard() const {
-  std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
-  if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
-  return clipboard;
-}
-
 void EditorWindow::omnibar_typing() { space_held_ = false; }
 
 void EditorWindow::omnibar_left() { caret_blink_epoch_.reset(); }
-
-void EditorWindow::omnibar_slash() { open_skill_menu(); }
-
-protocol::Reply EditorWindow::omnibar_unbound(const shell::LogicalKey& key) { return unbound_key(key); }
 
 canvas_chrome::ChromeLayout EditorWindow::canvas_controls_layout() const {
   const float s = static_cast<float>(std::max(scale_factor_, 0.1));

@@ -114,11 +114,11 @@ class FieldHost final : public OmnibarHost {
  public:
   std::vector<std::string> calls;
 
-  std::shared_ptr<const application::clipboard::Clipboard> omnibar_clipboard() const override { return nullptr; }
+  std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override { return nullptr; }
   void omnibar_typing() override {}
   void omnibar_left() override { calls.emplace_back("left"); }
-  void omnibar_slash() override { calls.emplace_back("slash"); }
-  protocol::Reply omnibar_unbound(const shell::LogicalKey&) override {
+  void open_skill_menu() override { calls.emplace_back("slash"); }
+  protocol::Reply unbound_key(const shell::LogicalKey&) override {
     calls.emplace_back("unbound");
     return protocol::Reply::refused("unbound");
   }
