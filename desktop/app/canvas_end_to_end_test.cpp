@@ -1879,13 +1879,13 @@ struct Mirror {
   std::vector<domain::NodeId> selection_;
 };
 
-// How many pixels differ by more than 40 levels in some channel.
+// How many pixels differ by more than `tolerance` levels in some channel.
 std::size_t differing(const std::vector<std::array<std::uint8_t, 3>>& a,
-                      const std::vector<std::array<std::uint8_t, 3>>& b) {
+                      const std::vector<std::array<std::uint8_t, 3>>& b, int tolerance = 40) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
     for (int c = 0; c < 3; ++c) {
-      if (std::abs(int(a[i][c]) - int(b[i][c])) > 40) {
+      if (std::abs(int(a[i][c]) - int(b[i][c])) > tolerance) {
         ++n;
         break;
       }
@@ -2781,21 +2781,6 @@ TEST_F(CanvasEndToEnd, APanAndAZoomOverATwoThousandNodePageShowWhatAFreshRedrawO
     settle(window, canvas);
     return look(window, canvas);
   };
-  // Pixels more than 2 levels apart in any channel.
-  const auto apart = [](const std::vector<std::array<std::uint8_t, 3>>& a,
-                        const std::vector<std::array<std::uint8_t, 3>>& b) {
-    if (a.size() != b.size()) return a.size() + b.size();
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      for (std::size_t c = 0; c < 3; ++c) {
-        if (std::abs(static_cast<int>(a[i][c]) - static_cast<int>(b[i][c])) > 2) {
-          ++count;
-          break;
-        }
-      }
-    }
-    return count;
-  };
   // Waits until the status reads a view other than `before`'s, then takes
   // the pointer off the canvas to the foot of the left panel, so that no
   // hover outline lies over what is compared.
@@ -2822,7 +2807,7 @@ TEST_F(CanvasEndToEnd, APanAndAZoomOverATwoThousandNodePageShowWhatAFreshRedrawO
   settle(window, canvas);
   const auto panned = look(window, canvas);
   EXPECT_EQ(collected_for_view(), before_pan_lists) << "the pan collected the page again\n" << editor->output();
-  EXPECT_EQ(apart(panned, fresh_redraw()), 0u) << "the panned view differs from a fresh redraw of it";
+  EXPECT_EQ(differing(panned, fresh_redraw(), 2), 0u) << "the panned view differs from a fresh redraw of it";
 
   // Ctrl and one notch of the wheel up: a zoom in about the pointer.
   const protocol::Status before_zoom = status_of(control);
@@ -2831,7 +2816,7 @@ TEST_F(CanvasEndToEnd, APanAndAZoomOverATwoThousandNodePageShowWhatAFreshRedrawO
   settle(window, canvas);
   const auto zoomed = look(window, canvas);
   EXPECT_GT(status_of(control).zoom, before_zoom.zoom);
-  EXPECT_EQ(apart(zoomed, fresh_redraw()), 0u) << "the zoomed view differs from a fresh redraw of it";
+  EXPECT_EQ(differing(zoomed, fresh_redraw(), 2), 0u) << "the zoomed view differs from a fresh redraw of it";
 }
 
 }  // namespace

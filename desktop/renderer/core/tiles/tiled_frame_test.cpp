@@ -374,6 +374,17 @@ class TiledCanvasFrames : public tiles_testing::HeadlessGpuTest {
  protected:
   static constexpr std::uint32_t kSize = 512;
 
+  // How many pixels of two whole frames are not near each other.
+  static std::size_t differing_pixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t differing = 0;
+    for (std::uint32_t y = 0; y < kSize; ++y) {
+      for (std::uint32_t x = 0; x < kSize; ++x) {
+        if (!testing::near(testing::pixel_at(a, kSize, x, y), testing::pixel_at(b, kSize, x, y))) differing += 1;
+      }
+    }
+    return differing;
+  }
+
   void SetUp() override {
     HeadlessGpuTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
@@ -440,15 +451,7 @@ TEST_F(TiledCanvasFrames, CachedTilesWithANoteCardDrawItsOverlay) {
   EXPECT_GT(ordinary.visited, 0u);
   const std::vector<std::uint8_t> drawn = pixels();
   ASSERT_EQ(composited.size(), drawn.size());
-  std::size_t differing = 0;
-  for (std::uint32_t y = 0; y < kSize; ++y) {
-    for (std::uint32_t x = 0; x < kSize; ++x) {
-      if (!testing::near(testing::pixel_at(composited, kSize, x, y), testing::pixel_at(drawn, kSize, x, y))) {
-        differing += 1;
-      }
-    }
-  }
-  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(differing_pixels(composited, drawn), 0u);
 }
 
 // An image inside an instanced scene baked into a tile: the tile and the
@@ -838,15 +841,7 @@ TEST_F(TiledCanvasFrames, AnUploadRedrawsOnlyTheTilesDrawingItsImage) {
     const testing::Rgba got = testing::pixel_at(composited, kSize, x, y);
     EXPECT_TRUE(testing::near(got, want)) << got.r << " " << got.g << " " << got.b;
   }
-  std::size_t differing = 0;
-  for (std::uint32_t y = 0; y < kSize; ++y) {
-    for (std::uint32_t x = 0; x < kSize; ++x) {
-      if (!testing::near(testing::pixel_at(composited, kSize, x, y), testing::pixel_at(drawn, kSize, x, y))) {
-        differing += 1;
-      }
-    }
-  }
-  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(differing_pixels(composited, drawn), 0u);
 }
 
 // A small scene drawn tiled switches tiling off and leaves a picture worth
