@@ -16,6 +16,7 @@
 #include "base/json/text_reader.hpp"
 #include "infrastructure/agent/anthropic/stream_decoder.hpp"
 #include "infrastructure/agent/jsonl/jsonl_thread_store.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -97,7 +98,8 @@ void BM_DecodeOneLongLine(benchmark::State& state) {
 // --- thread files
 
 std::filesystem::path thread_file(std::size_t bytes) {
-  const auto path = std::filesystem::temp_directory_path() / "florn-agent-bench.jsonl";
+  static const florn::bench::TempFolder folder("florn-agent-bench");
+  const auto path = folder / "thread.jsonl";
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   std::size_t written = 0;
   int n = 0;

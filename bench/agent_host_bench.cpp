@@ -18,6 +18,7 @@
 #include "application/agent/testing/run_awaitable.hpp"
 #include "application/agent/testing/scripted_ports.hpp"
 #include "infrastructure/agent/jsonl/jsonl_thread_store.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -40,19 +41,6 @@ agent::testing::ScriptedReply calling_list_devices(int step) {
   return reply;
 }
 
-// A private folder under `base`, removed at the end.
-struct Folder {
-  explicit Folder(const std::filesystem::path& base) {
-    std::string pattern = (base / "florn-agent-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
 void BM_NativeToolsCall(benchmark::State& state) {
   asio::io_context io;
   const auto window = florn::protocol::InProcessControl::channel();
@@ -73,7 +61,7 @@ void run_turns(benchmark::State& state, const std::filesystem::path& base) {
   std::int64_t turns = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Folder folder(base);
+    const florn::bench::TempFolder folder("florn-agent-bench", base);
     auto model = std::make_shared<agent::testing::ScriptedModel>();
     for (int step = 0; step < kSteps; ++step) model->push(calling_list_devices(step));
     auto session = std::make_shared<agent::AgentSession>();
@@ -83,7 +71,7 @@ void run_turns(benchmark::State& state, const std::filesystem::path& base) {
     session->step_limit = kSteps;
     session->model_client = model;
     session->tools = std::make_shared<const NativeTools>(window.handle, nullptr);
-    session->thread_store = std::make_shared<const florn::infrastructure::agent::jsonl::JsonlThreadStore>(folder.path, pool);
+    session->thread_store = std::make_shared<const florn::infrastructure::agent::jsonl::JsonlThreadStore>(folder.path(), pool);
     session->approver = std::make_shared<const agent::testing::ScriptedApprover>();
     session->clock = clock;
     session->sleeper = std::make_shared<const agent::testing::ScriptedSleeper>(clock);

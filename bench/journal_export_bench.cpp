@@ -53,7 +53,7 @@ BENCHMARK(BM_JournalRecord)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // arg 1: the folder is synced after the rename too, as the journal does.
 void BM_PlainJsonWriteSyncRename(benchmark::State& state) {
   auto& f = journal_fixture();
-  const int folder = ::open(f.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(f.folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const fs::path target = f.folder / "plain.json";
   const fs::path pending = f.folder / ".plain.json.pending";
   for (auto _ : state) {

@@ -25,6 +25,7 @@
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 #include "smoke.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -75,7 +76,7 @@ Document make_document(std::size_t rectangles) {
 }
 
 struct Fixture {
-  fs::path folder;
+  florn::bench::TempFolder folder{"florn-package-bench"};
   int fd = -1;
   std::size_t rectangles = kWantedRectangles;
   Document document = Document::untitled();
@@ -83,10 +84,7 @@ struct Fixture {
   std::uint64_t bytes = 0;
 
   Fixture() {
-    std::string pattern = (fs::temp_directory_path() / "florn-package-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder = pattern;
-    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Sized from a sample so the package stays within 95 % of the limit.
     const auto size_of = [](const Document& d) {
       std::uint64_t total = 0;
@@ -115,15 +113,12 @@ struct Fixture {
       std::abort();
     }
   }
-  ~Fixture() {
-    ::close(fd);
-    fs::remove_all(folder);
-  }
+  ~Fixture() { ::close(fd); }
 };
 
 Fixture& fixture() {
-  static Fixture* made = new Fixture();
-  return *made;
+  static Fixture made;
+  return made;
 }
 
 void BM_ZipContainerCommit(benchmark::State& state) {
@@ -194,7 +189,7 @@ BENCHMARK(BM_UnzipCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 // arg 0: folder package, 1: zip package.
 void BM_DocumentStoreSave(benchmark::State& state) {
   Fixture& f = fixture();
-  auto store = *ScopedPackageStore::open({f.folder});
+  auto store = *ScopedPackageStore::open({f.folder.path()});
   const bool zip = state.range(0) == 1;
   const std::string name = zip ? "saved-zip.florn" : "saved.florn";
   if (zip) {
@@ -214,7 +209,7 @@ BENCHMARK(BM_DocumentStoreSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 
 void BM_DocumentStoreOpen(benchmark::State& state) {
   Fixture& f = fixture();
-  auto store = *ScopedPackageStore::open({f.folder});
+  auto store = *ScopedPackageStore::open({f.folder.path()});
   const bool zip = state.range(0) == 1;
   const std::string name = zip ? "opened-zip.florn" : "opened.florn";
   fs::remove_all(f.folder / name);

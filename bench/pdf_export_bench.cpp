@@ -22,6 +22,7 @@
 #include "application/pdf/testing/test_pdf_resources.hpp"
 #include "base/math/srgb.hpp"
 #include "smoke.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -175,11 +176,12 @@ BENCHMARK(BM_CairoPdf)->Unit(benchmark::kMillisecond);
 
 void BM_PdftoppmOurFile(benchmark::State& state) {
   const auto bytes = export_ours();
-  const std::string path = "/tmp/florn-pdf-bench.pdf";
+  const florn::bench::TempFolder folder("florn-pdf-bench");
+  const std::string path = (folder / "ours.pdf").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   for (auto _ : state) {
-    if (std::system(("pdftoppm -r 72 -png -singlefile " + path + " /tmp/florn-pdf-bench").c_str()) != 0) {
+    if (std::system(("pdftoppm -r 72 -png -singlefile " + path + " " + (folder / "ours").string()).c_str()) != 0) {
       state.SkipWithError("pdftoppm failed");
       break;
     }
