@@ -73,24 +73,6 @@ using namespace florn::app::testing;
 
 class CanvasEndToEnd : public LiveEditor {
  protected:
-  // How often `text` appears in the run's log.
-  static std::size_t count_in_log(const EditorProcess& editor, const std::string& text) {
-    const std::string log = editor.output();
-    std::size_t n = 0;
-    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
-    return n;
-  }
-
-  // Waits until `text` appears in the log `n` times.
-  static bool wait_for_count(const EditorProcess& editor, const std::string& text, std::size_t n) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      if (count_in_log(editor, text) >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
   // The document revision the control port reports now.
   static std::uint64_t revision(Control& control) {
     (void)control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false);
@@ -110,9 +92,9 @@ class CanvasEndToEnd : public LiveEditor {
   // Runs `act`, then waits until `text` appears once more in the log.
   template <typename Act>
   static bool logs_after(const EditorProcess& editor, const std::string& text, Act act) {
-    const std::size_t before = count_in_log(editor, text);
+    const std::size_t before = editor.log_count(text);
     act();
-    return wait_for_count(editor, text, before + 1);
+    return editor.wait_for_log_count(text, before + 1);
   }
 
   // A run with `prepared` saved as `name` and opened over the control port,
@@ -387,7 +369,7 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
   std::string before = "Note";
   for (const bool stalled : {false, true}) {
     SCOPED_TRACE(stalled ? "typed at once into a stalled window" : "typed once the entry shows");
-    const std::size_t began = count_in_log(*editor, "text entry began");
+    const std::size_t began = editor->log_count("text entry began");
     // The keys are stamped by the X server while xdotool types them: when
     // that takes less than the entry's 750 ms pause, they make one run.
     Clock::duration typing{};
@@ -402,10 +384,10 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
         double_click(window, middle.first, middle.second);
         type_abc();
       });
-      ASSERT_TRUE(wait_for_count(*editor, "text entry began", began + 1)) << editor->output();
+      ASSERT_TRUE(editor->wait_for_log_count("text entry began", began + 1)) << editor->output();
     } else {
       double_click(window, middle.first, middle.second);
-      ASSERT_TRUE(wait_for_count(*editor, "text entry began", began + 1)) << editor->output();
+      ASSERT_TRUE(editor->wait_for_log_count("text entry began", began + 1)) << editor->output();
       type_abc();
     }
     ASSERT_EQ(saved_text(), before + "abc") << editor->output();
@@ -2007,7 +1989,7 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   const auto frame_button = shown.bands.top_bar().bounds(ui::role_id("top-bar/tool-frame"));
   ASSERT_TRUE(frame_button.has_value());
   const auto button_before = look(window, *frame_button);
-  const std::size_t tool_changes = count_in_log(editor, "tool changed tool=frame");
+  const std::size_t tool_changes = editor.log_count("tool changed tool=frame");
   type(window, "f");
   // Whether "f" chose the Frame tool is read once the window has saved the
   // rename typed after it: the window takes its input in turn.
@@ -2023,7 +2005,7 @@ TEST_F(CanvasEndToEnd, ADesignersLoopTypesIntoTheClickedRowRenamesItDrawsRotates
   ASSERT_TRUE(changes(window, row, row_before)) << "the row shows no new name";
   ASSERT_TRUE(save(editor, window, "loop.florn")) << editor.output();
   EXPECT_EQ(node_in(saved(), l.empty)->name, "Headline") << editor.output();
-  EXPECT_EQ(count_in_log(editor, "tool changed tool=frame"), tool_changes) << editor.output();
+  EXPECT_EQ(editor.log_count("tool changed tool=frame"), tool_changes) << editor.output();
   EXPECT_EQ(differing(look(window, *frame_button), button_before), 0u) << "the Frame tool's button lit up";
 
   // A rectangle and a pen path drawn in the empty frame both show.
