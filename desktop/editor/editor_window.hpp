@@ -61,6 +61,7 @@
 #include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/documents/outline_stamps.hpp"
+#include "editor/documents/persistence_desk.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
@@ -269,6 +270,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private OmnibarHost,
                            private ExportHost,
                            private LayerRowsHost,
+                           private PersistenceHost,
                            private PickerHost,
                            private PlaybackHost,
                            private ReadHost {
@@ -301,7 +303,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Installs the group, releasing any group installed before.
   void set_import_ports(ImportPorts ports);
   void set_recovery_store(std::shared_ptr<const application::recovery::RecoveryStore> store);
-  void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
+  void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) override;
   // The theme section imports and exports packages through it; without it
   // both are refused.
   void set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages);
@@ -343,19 +345,19 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Installs another document (opened, created, imported or adopted).
   [[nodiscard]] std::expected<void, MutationError> replace_document(
       domain::Document document, std::optional<PackageLocator> package,
-      std::shared_ptr<const application::assets::AssetSource> assets);
+      std::shared_ptr<const application::assets::AssetSource> assets) override;
   // The synchronous "new" request: a new project with one 2D scene
   // "Scene 1"; refused while unsaved changes would be lost without `discard`.
   [[nodiscard]] protocol::Reply new_document(bool discard, const std::string& name);
   // Marks the document dirty and tells the journal.
-  void mark_dirty();
-  void journal_document();
+  void mark_dirty() override;
+  void journal_document() override;
   void journal_document_at(Instant now);
   // The project summary several replies carry.
   [[nodiscard]] protocol::Reply project_context() const override;
   // The identity event: the package's last component ("Untitled" without
   // one) and the workspace.
-  [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const;
+  [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const override;
   [[nodiscard]] std::expected<std::uint64_t, std::string> submit_recovery_job(RecoveryJob::Kind job);
   void reset_interaction_state();
   // The one fan-out of a session's change, in this order: the journal of a
@@ -508,7 +510,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] ImageDesk& images() { return images_; }
   [[nodiscard]] const ImageDesk& images() const { return images_; }
   // An outcome that arrives after the welcome screen ended is dropped.
-  void apply_welcome_outcome(WelcomeOutcome outcome);
+  void apply_welcome_outcome(WelcomeOutcome outcome) override;
   // The welcome band's intents, in order, behind the screen's gate.
   void handle_welcome_intents(std::vector<ui::Intent> intents);
   void open_project_panel();
@@ -527,7 +529,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::expected<void, WindowError> window_ready(std::shared_ptr<shell::Window> window);
   // Ends the welcome screen and asks for the editor's size on the usable
   // area of the display; the matching resize finishes the fit.
-  void fit_window_to_screen();
+  void fit_window_to_screen() override;
   void finish_window_fit(shell::PhysicalSize size);
   [[nodiscard]] protocol::Reply show_settings_notice(std::uint8_t kind);
   void request_present();
@@ -629,67 +631,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   }
 
   // ========================================== Persistence and recovery work
-  // A "save" (or "open", "importzqv") request handed over unclaimed: refused
-  // at once with its text, or staged on the persistence worker, leaving the
-  // pending persistence record that the results below answer.
-  void start_persistence_request(ControlEvent event);
-  // The staging of the pending save finished (the record already taken):
-  // refused, aborted when the project moved on or the requester withdrew,
-  // else claimed and its commit job submitted (the record put back).
-  void finish_save_staging(PendingPersistence pending, PersistenceEvent event);
-  // Takes the pending record and answers it when its claim still succeeds.
-  void fail_persistence(protocol::Reply reply);
-  // Takes the pending record and answers it; it was claimed at commit time.
-  void fail_save_commit(protocol::Reply reply);
-  // The commit finished: the saved location, a clean document and the
-  // project summary; "document saved" is logged.
-  void finish_save_commit(PendingPersistence pending, PersistenceEvent event);
-  // The opened package (the record already taken): refused while playback
-  // runs, when the project moved on or the store failed; else it waits for
-  // its asset workspace (`prepare_image_store`), or without the import
-  // services replaces the document at once and is answered.
-  void finish_open(PendingPersistence pending, PersistenceEvent event);
-  // The outside-tool import finished (the record already taken): refused as
-  // above, else the imported document waits for its asset workspace.
-  void finish_import(PendingPersistence pending, PersistenceEvent event);
-  // "new" with the import services: checked, then the new document waits
-  // for its asset workspace; every refusal is answered at once.
-  void start_new_project(ControlEvent event);
-  // Asks the image worker for the workspace of a document that replaces the
-  // open one, at the next workspace generation; the document is installed
-  // when the workspace arrives. A refusal is answered to `request` (none:
-  // logged). A withdrawn request submits nothing.
-  void prepare_image_store(const OperationContext& context, WaitingDocument waiting,
-                           std::optional<PendingRequest> request);
-  // A workspace that a waiting document asked for: installs the document
-  // with it and answers; false when the outcome answers no such adoption.
-  bool adopt_prepared_store(image_assets::WorkspaceOutcome& outcome);
-  // While the welcome screen shows: a reply that installed a project ends
-  // it and fits the window to its screen.
-  void leave_welcome_after_reply(const protocol::Reply& reply);
-  // Image and imported-mesh loading switch to `source` behind the image
-  // workspace, at the next generation; the visible images load again.
-  void rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
-  // The "Imported" toast for the open (imported) document and a redraw;
-  // the import report that answers the request.
-  protocol::Reply announce_import(const std::vector<application::zqv::ZqvWarning>& warnings);
-  [[nodiscard]] const std::optional<PendingImageStore>& pending_image_store() const {
-    return work_.pending_image_store();
-  }
-  // The project menu's Save: a "save" request for the document's package,
-  // posted as a control client's would be; the refusal text when there is
-  // no open project or no package. Its answer joins `take_project_replies`.
-  [[nodiscard]] std::optional<std::string> save_shortcut();
-  // Ctrl+S (the "Save" row of the shortcut table) runs `save_shortcut`;
-  // true when the key was that shortcut.
-  bool save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers);
-  // The other File rows of the shortcut table (New project…, Open…, Save
+  // The save, open, import, new and recovery roads, and the answers of the
+  // project requests the window posted itself.
+  [[nodiscard]] PersistenceDesk& persistence() { return persistence_; }
+  // The File rows of the shortcut table (New project…, Open…, Save, Save
   // as…) with the window's modifiers: the project menu's entry for each,
   // then the panels follow; false for any other key.
   bool file_shortcut(const shell::LogicalKey& key);
-  // The answers of project requests the window posted itself, refusals of
-  // the shortcut included, in arrival order; each is given once.
-  [[nodiscard]] std::vector<protocol::Reply> take_project_replies();
 
   // =============================== Export, capture, images and preferences
   // The export and capture roads, the held surface, the inspector's export.
@@ -705,7 +653,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                           PendingRequest request, ImageImportKind kind);
   // Answers a request an image-worker job finished (already claimed): a
   // refusal is logged, the reply carries the current project version.
-  void answer_image_operation(PendingRequest request, protocol::Reply reply);
+  void answer_image_operation(PendingRequest request, protocol::Reply reply) override;
   // Records the open panel of a canvas image placement (the image tool's
   // click); its chosen file arrives as `ImageFileChosenEvent`.
   void await_image_file(ImagePickerRequest request);
@@ -776,15 +724,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] HandleHit handle_under_pointer() const;
   // Keeps `code` and shows it; the same code again does nothing.
   void set_cursor(std::uint8_t code);
-  // The pending persistence request's answer when its job threw.
-  void finish_panicked_persistence(PersistenceStage stage);
-  // "recovery", "adoptrecovery" and "discardrecovery", unclaimed: refused
-  // through `ControlDesk::send_reply`, answered from the welcome screen, or
-  // handed to the recovery worker (control/recovery_requests.cpp).
-  void handle_recovery_request(ControlEvent event);
-  // The preconditions of adopting (`discard` given) or discarding a state.
-  [[nodiscard]] std::optional<std::string> check_recovery_request(
-      std::optional<bool> discard, const std::optional<protocol::ProjectVersion>& envelope) const;
   // The diagnostics report, reused while nothing it read changed.
   [[nodiscard]] protocol::Reply diagnostics_report() override;
 
@@ -1192,23 +1131,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // X or Y over two or more selected nodes: one world offset, each node
   // moved through its own parent's transform; W or H is refused.
   void edit_field_across(std::uint8_t index, float value);
-  void handle_persistence(PersistenceEvent event);
   void handle_capture(CaptureOutcome outcome);
-  void handle_recovery(RecoveryEvent event);
   void handle_controller_left();
   void handle_welcome_file_chosen(WelcomeFileChosenEvent event);
   void receive_theme_saved(std::expected<void, std::string> outcome);
-  [[nodiscard]] protocol::Reply adopt_checked(RecoveryOutcome::Checked checked);
   void release_in_order();
-  // Persistence and recovery work.
-  void start_save(const protocol::Project::Save& save, const std::optional<protocol::ProjectVersion>& version,
-                  PendingRequest request);
-  // "open" and "importzqv": checked, then handed to the persistence worker.
-  void start_replacement(const protocol::Request& request, const std::optional<protocol::ProjectVersion>& version,
-                         PendingRequest request_reply);
-  [[nodiscard]] std::optional<std::string> save_refusal(const std::optional<protocol::ProjectVersion>& version) const;
-  void refuse_unclaimed(PendingRequest request, std::string text);
-  void send_persistence_reply(PendingPersistence pending, protocol::Reply reply);
   // Export, capture, images and preferences: the image worker's results.
   void finish_image_import(image_assets::ImportOutcome outcome);
   [[nodiscard]] protocol::Reply place_imported_image(const PendingImageImport& pending,
@@ -1364,10 +1291,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   };
   CursorPosition cursor_position_;
   // ------------------------------------- persistence and recovery work
-  // Answers still to come for project requests the window posted itself.
-  std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;
-  // Refusals of the Save shortcut given before any request was posted.
-  std::vector<std::string> project_refusals_;
+  PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this,
+                               document_store_, recovery_store_, asset_source_, import_ports_};
   // ------------------------------- Exports, colour picker and refusals
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;

@@ -12,6 +12,7 @@
 #include "editor/editor_window.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/welcome/welcome_paths.hpp"
+#include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {
 
@@ -35,7 +36,7 @@ EditorWindow::ProjectContext EditorWindow::current_project_context() const {
 
 void EditorWindow::post_project_request(protocol::Request request) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-  project_replies_.push_back(std::move(receiver));
+  persistence_.await_project_reply(std::move(receiver));
   handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), project_version()}, std::move(sender),
                                     protocol::ControlClaim::posted()});
 }
@@ -61,7 +62,7 @@ void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t ind
   bands_.close_floating();
   end_text_entry();
   const auto refuse = [&](std::string_view text) {
-    project_refusals_.emplace_back(text);
+    persistence_.note_project_refusal(std::string(text));
     request_redraw();
   };
   switch (entry) {
@@ -78,7 +79,7 @@ void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t ind
       return;
     }
     case ProjectMenuEntry::Save:
-      if (auto refusal = save_shortcut()) refuse(*refusal);
+      if (auto refusal = persistence_.save_shortcut()) refuse(*refusal);
       return;
     case ProjectMenuEntry::SaveAs: return refuse(kSaveAsUnavailable);
     case ProjectMenuEntry::Recent: {
@@ -94,6 +95,30 @@ void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t ind
     case ProjectMenuEntry::Close: return refuse(kCloseUnavailable);
   }
   std::unreachable();
+}
+
+bool EditorWindow::file_shortcut(const shell::LogicalKey& key) {
+  using Kind = shortcuts::Action::Kind;
+  for (const auto& binding : shortcuts::bindings()) {
+    if (!binding.matches(key, modifiers_)) continue;
+    // The first row the key matches decides.
+    const Kind kind = binding.action.kind;
+    if (kind == Kind::NewProject) {
+      apply_band_intents({ui::Intent{ui::Intent::NewProject{}}});
+    } else if (kind == Kind::Open) {
+      apply_band_intents({ui::Intent{ui::Intent::OpenProject{}}});
+    } else if (kind == Kind::Save) {
+      apply_band_intents({ui::Intent{ui::Intent::SaveProject{}}});
+    } else if (kind == Kind::SaveAs) {
+      project_menu_action(ProjectMenuEntry::SaveAs);
+    } else {
+      return false;
+    }
+    sync_bands();
+    request_redraw();
+    return true;
+  }
+  return false;
 }
 
 std::optional<std::string> EditorWindow::open_project_chooser(
@@ -140,7 +165,7 @@ void EditorWindow::take_band_picks_and_notice() {
     if (pick.context != now || !pick.path) continue;
     auto request = bands::project_open_request(document_store_.get(), *pick.path);
     if (auto* refusal = std::get_if<std::string>(&request)) {
-      project_refusals_.push_back(std::move(*refusal));
+      persistence_.note_project_refusal(std::move(*refusal));
       continue;
     }
     post_project_request(std::move(std::get<protocol::Request>(request)));
@@ -166,7 +191,7 @@ void EditorWindow::take_band_picks_and_notice() {
   }
   // Of this frame's answers only the last is the notice; only a refusal
   // shows.
-  std::vector<protocol::Reply> replies = take_project_replies();
+  std::vector<protocol::Reply> replies = persistence_.take_project_replies();
   if (replies.empty()) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&replies.back().value)) {
     if (canvas_chrome::Toast::validate(refused->message)) {

@@ -59,9 +59,9 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   // The worker roads: answered later, claimed only when they answer.
   if (is_project<protocol::Project::Save>(request) || is_project<protocol::Project::Open>(request) ||
       holds<protocol::ZqvImport>(request)) {
-    return start_persistence_request(std::move(event));
+    return persistence_.start_persistence_request(std::move(event));
   }
-  if (is_project<protocol::Project::New>(request) && import_ports_) return start_new_project(std::move(event));
+  if (is_project<protocol::Project::New>(request) && import_ports_) return persistence_.start_new_project(std::move(event));
   if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
     return start_image_import(std::move(event));
   }
@@ -76,7 +76,7 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   }
   if (is_project<protocol::Project::AdoptRecovery>(request) || is_project<protocol::Project::DiscardRecovery>(request) ||
       is_read<protocol::ReadRequest::Recovery>(request)) {
-    return handle_recovery_request(std::move(event));
+    return persistence_.handle_recovery_request(std::move(event));
   }
   if (is_read<protocol::ReadRequest::Screenshot>(request)) {
     return exports_.start_capture(std::nullopt, event.envelope.version.has_value(), pending_of(event));
@@ -100,7 +100,7 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   // The layout versions the request's lookups put out of the cache are
   // freed while the reply is on its way, not before it leaves.
   renderer::layout::release_retired();
-  if (created) leave_welcome_after_reply(*created);
+  if (created) persistence_.leave_welcome_after_reply(*created);
   // What the request changed may have moved a handle under the pointer.
   update_cursor();
 }

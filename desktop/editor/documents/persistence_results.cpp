@@ -1,4 +1,4 @@
-// The window's side of the persistence worker: starting a "save" (stage a
+// The desk's side of the persistence worker: starting a "save" (stage a
 // snapshot of the document), taking a staged save on to its commit,
 // answering the waiting requester exactly once, and aborting staging nobody
 // wants any more, never on the main thread. Also the Save shortcut, which
@@ -11,8 +11,14 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/documents/persistence_desk.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/workers/persistence_worker.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {
@@ -31,24 +37,24 @@ std::size_t snapshot_node_count(const domain::Document& document) {
 
 // ------------------------------------------------------------- starting
 
-void EditorWindow::refuse_unclaimed(PendingRequest request, std::string text) {
+void PersistenceDesk::refuse_unclaimed(PendingRequest request, std::string text) {
   if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   control_.answer(std::move(request), protocol::Reply::refused(std::move(text)));
 }
 
-std::optional<std::string> EditorWindow::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
-  if (session_.gesture()) return "a gesture is already open";
-  if (gizmo_drag_) return MutationError::GizmoDrag{}.message();
+std::optional<std::string> PersistenceDesk::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
+  if (context_.session.gesture()) return "a gesture is already open";
+  if (host_.gizmo_dragging()) return MutationError::GizmoDrag{}.message();
   if (!version) return "invalid request envelope";
-  if (*version != project_version()) return "stale project version";
-  if (session_.revision() == kLastSavedRevision) return MutationError::RevisionExhausted{}.message();
+  if (*version != host_.project_version()) return "stale project version";
+  if (context_.session.revision() == kLastSavedRevision) return MutationError::RevisionExhausted{}.message();
   if (work_.pending_persistence()) return "another persistence operation is in progress";
   if (!work_.persistence_worker()) return "the persistence worker is unavailable";
-  if (!document_store_) return "this build has no document store, so nothing can be saved or opened";
+  if (!documents_) return "this build has no document store, so nothing can be saved or opened";
   return std::nullopt;
 }
 
-void EditorWindow::start_persistence_request(ControlEvent event) {
+void PersistenceDesk::start_persistence_request(ControlEvent event) {
   PendingRequest request{std::move(event.reply), std::move(event.claim)};
   const auto* project = std::get_if<protocol::Project>(&event.envelope.request.value);
   const auto* save = project != nullptr ? std::get_if<protocol::Project::Save>(&project->value) : nullptr;
@@ -56,12 +62,12 @@ void EditorWindow::start_persistence_request(ControlEvent event) {
   start_save(*save, event.envelope.version, std::move(request));
 }
 
-void EditorWindow::start_save(const protocol::Project::Save& save,
+void PersistenceDesk::start_save(const protocol::Project::Save& save,
                               const std::optional<protocol::ProjectVersion>& version, PendingRequest request) {
   if (auto refusal = save_refusal(version)) return refuse_unclaimed(std::move(request), std::move(*refusal));
 
   const auto started = std::chrono::steady_clock::now();
-  domain::Document snapshot = session_.document();
+  domain::Document snapshot = context_.session.document();
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   spdlog::info("captured persistence snapshot nodes={} elapsed_us={}", snapshot_node_count(snapshot), elapsed);
@@ -72,26 +78,26 @@ void EditorWindow::start_save(const protocol::Project::Save& save,
   if (!next) return refuse_unclaimed(std::move(request), "the persistence operation id exhausted");
   const std::uint64_t operation = *next;
   const PackageLocator target{save.root, save.path};
-  PersistenceJob job{PersistenceJob::Prepare{target, std::move(snapshot), asset_source_, save.overwrite},
-                     document_store_, operation, operation_context()};
+  PersistenceJob job{PersistenceJob::Prepare{target, std::move(snapshot), assets_, save.overwrite},
+                     documents_, operation, host_.operation_context()};
   auto submitted = work_.submit(std::move(job));
   if (!submitted) return refuse_unclaimed(std::move(request), std::string(submitted.error().text));
   work_.persistence_ids().last = operation;
   work_.pending_persistence() =
-      PendingPersistence{PersistenceStage::Staging, operation, operation_context(), target, std::move(request)};
+      PendingPersistence{PersistenceStage::Staging, operation, host_.operation_context(), target, std::move(request)};
 }
 
 // -------------------------------------------------------------- results
 
-void EditorWindow::finish_save_staging(PendingPersistence pending, PersistenceEvent event) {
+void PersistenceDesk::finish_save_staging(PendingPersistence pending, PersistenceEvent event) {
   auto& prepared = std::get<PersistenceOutcome::Prepared>(event.outcome.kind);
   if (!prepared.result) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(prepared.result.error().message()));
   }
   std::unique_ptr<application::documents::PreparedSave> staged = std::move(*prepared.result);
-  if (pending.context != operation_context() || gizmo_drag_) {
-    const char* text = pending.context != operation_context() ? "project changed while the save was being staged"
+  if (pending.context != host_.operation_context() || host_.gizmo_dragging()) {
+    const char* text = pending.context != host_.operation_context() ? "project changed while the save was being staged"
                                                               : "a gizmo drag began while the save was being staged";
     const bool claimed = pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed);
     work_.abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
@@ -114,38 +120,38 @@ void EditorWindow::finish_save_staging(PendingPersistence pending, PersistenceEv
   send_persistence_reply(std::move(pending), protocol::Reply::refused(std::string(submitted.error().text)));
 }
 
-void EditorWindow::finish_save_commit(PendingPersistence pending, PersistenceEvent event) {
+void PersistenceDesk::finish_save_commit(PendingPersistence pending, PersistenceEvent event) {
   auto& committed = std::get<PersistenceOutcome::Committed>(event.outcome.kind);
   if (!committed.result) {
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(committed.result.error().message()));
   }
   // The snapshot reached the disk; only what the window makes of it can
   // still be refused.
-  if (pending.context != operation_context() || gizmo_drag_) {
+  if (pending.context != host_.operation_context() || host_.gizmo_dragging()) {
     return send_persistence_reply(
         std::move(pending),
         protocol::Reply::refused("project changed after the save commit began; the saved snapshot is on disk"));
   }
-  if (session_.revision() == kLastSavedRevision) {
+  if (context_.session.revision() == kLastSavedRevision) {
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(MutationError::RevisionExhausted{}.message()));
   }
   if (*committed.result) {
     // The saved package goes in front of the packages images load from.
     if (images_.assets()) {
       images_.assets()->prepend_committed_package(std::move(*committed.result));
-      set_asset_source(images_.assets()->loader());
+      host_.set_asset_source(images_.assets()->loader());
     } else {
-      set_asset_source(std::move(*committed.result));
+      host_.set_asset_source(std::move(*committed.result));
     }
   }
-  session_.saved_to(event.locator);
-  outbox_.post(protocol::Event{project_identity()});
-  journal_document();
+  context_.session.saved_to(event.locator);
+  context_.outbox.post(protocol::Event{host_.project_identity()});
+  host_.journal_document();
   spdlog::info("document saved locator={}/{}", event.locator.root.value(), event.locator.relative);
-  send_persistence_reply(std::move(pending), project_context());
+  send_persistence_reply(std::move(pending), host_.project_context());
 }
 
-void EditorWindow::fail_persistence(protocol::Reply reply) {
+void PersistenceDesk::fail_persistence(protocol::Reply reply) {
   if (!work_.pending_persistence()) return;
   PendingPersistence pending = std::move(*std::exchange(work_.pending_persistence(), std::nullopt));
   // A requester that withdrew is released silently.
@@ -153,69 +159,45 @@ void EditorWindow::fail_persistence(protocol::Reply reply) {
   send_persistence_reply(std::move(pending), std::move(reply));
 }
 
-void EditorWindow::fail_save_commit(protocol::Reply reply) {
+void PersistenceDesk::fail_save_commit(protocol::Reply reply) {
   if (!work_.pending_persistence()) return;
   // Claimed when its commit was submitted.
   send_persistence_reply(std::move(*std::exchange(work_.pending_persistence(), std::nullopt)), std::move(reply));
 }
 
-void EditorWindow::send_persistence_reply(PendingPersistence pending, protocol::Reply reply) {
+void PersistenceDesk::send_persistence_reply(PendingPersistence pending, protocol::Reply reply) {
   auto sent = pending.request.reply.send(
-      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), project_version()}});
+      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), host_.project_version()}});
   if (!sent) spdlog::debug("a control client left before its persistence reply");
   pending.request.claim->move(ClaimState::Claimed, ClaimState::Done);
 }
 
 // -------------------------------------------------------- Save shortcut
 
-std::optional<std::string> EditorWindow::save_shortcut() {
+std::optional<std::string> PersistenceDesk::save_shortcut() {
   if (screens_.kind() == ScreenKind::Welcome) return "Save requires an open project";
-  if (!session_.package()) return "Save requires a destination; the native Save as picker is unavailable";
+  if (!context_.session.package()) return "Save requires a destination; the native Save as picker is unavailable";
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   project_replies_.push_back(std::move(receiver));
-  const protocol::Project::Save save{false, session_.package()->root, session_.package()->relative};
-  start_save(save, project_version(), PendingRequest{std::move(sender), RequestClaim::posted()});
+  const protocol::Project::Save save{false, context_.session.package()->root, context_.session.package()->relative};
+  start_save(save, host_.project_version(), PendingRequest{std::move(sender), RequestClaim::posted()});
   return std::nullopt;
 }
 
-bool EditorWindow::save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers) {
+bool PersistenceDesk::save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers) {
   // The first row of the shortcut table that the key matches decides:
   // Command+S (Ctrl+S here) is "Save"; with Shift it is "Save as…".
   for (const auto& binding : shortcuts::bindings()) {
     if (!binding.matches(key, modifiers)) continue;
     if (binding.action.kind != shortcuts::Action::Kind::Save) return false;
     if (auto refusal = save_shortcut()) project_refusals_.push_back(std::move(*refusal));
-    request_redraw();
+    context_.redraw.request_redraw();
     return true;
   }
   return false;
 }
 
-bool EditorWindow::file_shortcut(const shell::LogicalKey& key) {
-  using Kind = shortcuts::Action::Kind;
-  for (const auto& binding : shortcuts::bindings()) {
-    if (!binding.matches(key, modifiers_)) continue;
-    // The first row the key matches decides.
-    const Kind kind = binding.action.kind;
-    if (kind == Kind::NewProject) {
-      apply_band_intents({ui::Intent{ui::Intent::NewProject{}}});
-    } else if (kind == Kind::Open) {
-      apply_band_intents({ui::Intent{ui::Intent::OpenProject{}}});
-    } else if (kind == Kind::Save) {
-      apply_band_intents({ui::Intent{ui::Intent::SaveProject{}}});
-    } else if (kind == Kind::SaveAs) {
-      project_menu_action(ProjectMenuEntry::SaveAs);
-    } else {
-      return false;
-    }
-    sync_bands();
-    request_redraw();
-    return true;
-  }
-  return false;
-}
-
-std::vector<protocol::Reply> EditorWindow::take_project_replies() {
+std::vector<protocol::Reply> PersistenceDesk::take_project_replies() {
   std::vector<protocol::Reply> replies;
   for (auto& refusal : project_refusals_) replies.push_back(protocol::Reply::refused(std::move(refusal)));
   project_refusals_.clear();

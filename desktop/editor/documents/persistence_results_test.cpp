@@ -51,7 +51,7 @@ struct SaveRoad {
                                                         std::shared_ptr<RequestClaim> claim = RequestClaim::posted()) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     protocol::Request request{protocol::Project{protocol::Project::Save{overwrite, StoreFixture::at(path).root, path}}};
-    window->start_persistence_request(
+    window->persistence().start_persistence_request(
         ControlEvent{protocol::RequestEnvelope{std::move(request), window->project_version()}, std::move(sender),
                      std::move(claim)});
     return std::move(receiver);
@@ -80,12 +80,12 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   road.window->mark_dirty();
   const std::uint64_t revision = road.window->revision();
   const shell::LogicalKey s = std::string("s");
-  EXPECT_FALSE(road.window->save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
-  ASSERT_TRUE(road.window->save_shortcut_key(s, shell::Modifier::command));
+  EXPECT_FALSE(road.window->persistence().save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
+  ASSERT_TRUE(road.window->persistence().save_shortcut_key(s, shell::Modifier::command));
   road.deliver_next();  // staged: the commit job goes to the worker
   road.deliver_next();  // committed
 
-  auto replies = road.window->take_project_replies();
+  auto replies = road.window->persistence().take_project_replies();
   ASSERT_EQ(replies.size(), 1u);
   const auto* project = std::get_if<protocol::Reply::Project>(&replies[0].value);
   ASSERT_NE(project, nullptr) << refusal_of(replies[0]);
@@ -102,8 +102,8 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
 
   // Without a package there is nothing to save to.
   ASSERT_TRUE(road.window->replace_document(testing::small_document("New"), std::nullopt, nullptr));
-  ASSERT_TRUE(road.window->save_shortcut_key(s, shell::Modifier::command));
-  replies = road.window->take_project_replies();
+  ASSERT_TRUE(road.window->persistence().save_shortcut_key(s, shell::Modifier::command));
+  replies = road.window->persistence().take_project_replies();
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(refusal_of(replies[0]), "Save requires a destination; the native Save as picker is unavailable");
 }
@@ -137,7 +137,7 @@ TEST(SaveRoad, RefusalsOfTheRequest) {
 
   // An observe envelope and a stale version.
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-  road.window->start_persistence_request(ControlEvent{
+  road.window->persistence().start_persistence_request(ControlEvent{
       protocol::RequestEnvelope{protocol::Request{protocol::Project{protocol::Project::Save{false, StoreFixture::at("a.florn").root, "a.florn"}}},
                                 std::nullopt},
       sender, RequestClaim::posted()});

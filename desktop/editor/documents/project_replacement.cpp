@@ -13,9 +13,16 @@
 
 #include "application/themes/builtin_themes.hpp"
 #include "base/text/format.hpp"
+#include "editor/control/control_desk.hpp"
 #include "editor/control/intake.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/documents/persistence_desk.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/workers/persistence_worker.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "renderer/canvas/canvas_chrome/toast.hpp"
 
 namespace florn::renderer::window {
 
@@ -39,7 +46,7 @@ image_assets::ProjectContext workspace_context(const OperationContext& context) 
 
 // ------------------------------------------------------------ open, import
 
-void EditorWindow::start_replacement(const protocol::Request& request,
+void PersistenceDesk::start_replacement(const protocol::Request& request,
                                      const std::optional<protocol::ProjectVersion>& version,
                                      PendingRequest reply_to) {
   const auto refuse = [&](std::string text) { refuse_unclaimed(std::move(reply_to), std::move(text)); };
@@ -51,12 +58,12 @@ void EditorWindow::start_replacement(const protocol::Request& request,
 
   if (screens_.playback().running) return refuse("opening a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
-  if (*version != project_version()) return refuse("stale project version");
-  if (session_.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
+  if (*version != host_.project_version()) return refuse("stale project version");
+  if (context_.session.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
   if (work_.pending_persistence()) return refuse("another persistence operation is in progress");
   if (!work_.persistence_worker()) return refuse("the persistence worker is unavailable");
-  if (!document_store_) return refuse("this build has no document store, so nothing can be saved or opened");
-  if (auto unsaved = unsaved_changes_refusal(session_.dirty(), discard)) return refuse(std::move(*unsaved));
+  if (!documents_) return refuse("this build has no document store, so nothing can be saved or opened");
+  if (auto unsaved = unsaved_changes_refusal(context_.session.dirty(), discard)) return refuse(std::move(*unsaved));
 
   const PackageLocator locator = open != nullptr ? PackageLocator{open->root, open->path}
                                                  : PackageLocator{import->root, import->path};
@@ -64,13 +71,13 @@ void EditorWindow::start_replacement(const protocol::Request& request,
   if (open != nullptr) {
     kind.emplace(PersistenceJob::Open{locator});
   } else {
-    if (!import_ports_) return refuse("the import asset services are unavailable");
+    if (!imports_) return refuse("the import asset services are unavailable");
     bool approved = false;
-    for (const auto& root : document_store_->roots()) approved |= root.id == import->root;
+    for (const auto& root : documents_->roots()) approved |= root.id == import->root;
     if (!approved) return refuse("Tovrek source is not approved or unavailable");
-    if (!import_ports_->zqv) return refuse("the Tovrek importer is unavailable");
+    if (!imports_->zqv) return refuse("the Tovrek importer is unavailable");
     kind.emplace(PersistenceJob::Import{
-        ZqvImportRequest{locator, import_ports_->zqv, import_ports_->import_source, import_ports_->workspaces}});
+        ZqvImportRequest{locator, imports_->zqv, imports_->import_source, imports_->workspaces}});
   }
 
   // A requester that withdrew meanwhile gets nothing, and nothing runs.
@@ -79,14 +86,14 @@ void EditorWindow::start_replacement(const protocol::Request& request,
   if (!next) return refuse("the persistence operation id exhausted");
   if (!work_.persistence_worker()) return refuse("the persistence worker is unavailable");
   const std::uint64_t operation = *next;
-  auto submitted = work_.submit(PersistenceJob{std::move(*kind), document_store_, operation, operation_context()});
+  auto submitted = work_.submit(PersistenceJob{std::move(*kind), documents_, operation, host_.operation_context()});
   if (!submitted) return refuse(std::string(submitted.error().text));
   work_.persistence_ids().last = operation;
   work_.pending_persistence() =
-      PendingPersistence{PersistenceStage::OpenOrImport, operation, operation_context(), locator, std::move(reply_to)};
+      PendingPersistence{PersistenceStage::OpenOrImport, operation, host_.operation_context(), locator, std::move(reply_to)};
 }
 
-void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent event) {
+void PersistenceDesk::finish_open(PendingPersistence pending, PersistenceEvent event) {
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     send_persistence_reply(std::move(pending), std::move(reply));
@@ -94,12 +101,12 @@ void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent even
   auto& opened = std::get<PersistenceOutcome::Opened>(event.outcome.kind);
   if (screens_.playback().running)
     return answer(Reply::refused("open completion was discarded during prototype playback"));
-  if (pending.context != operation_context())
+  if (pending.context != host_.operation_context())
     return answer(Reply::refused("project changed while persistence was in progress"));
   if (!opened.result) return answer(Reply::refused(opened.result.error().message()));
 
   application::documents::OpenedDocument document = std::move(*opened.result);
-  if (import_ports_) {
+  if (imports_) {
     return prepare_image_store(
         pending.context,
         WaitingDocument{WaitingDocument::Opened{std::move(document.document), event.locator, std::move(document.assets)}},
@@ -107,21 +114,21 @@ void EditorWindow::finish_open(PendingPersistence pending, PersistenceEvent even
   }
   // Without a workspace to wait for, the document is installed now.
   const PackageLocator locator = event.locator;
-  auto replaced = replace_document(std::move(document.document), locator, std::move(document.assets));
+  auto replaced = host_.replace_document(std::move(document.document), locator, std::move(document.assets));
   if (!replaced) return answer(Reply::refused(replaced.error().message()));
   spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
-  protocol::Reply reply = project_context();
+  protocol::Reply reply = host_.project_context();
   leave_welcome_after_reply(reply);
   answer(std::move(reply));
 }
 
-void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent event) {
+void PersistenceDesk::finish_import(PendingPersistence pending, PersistenceEvent event) {
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     send_persistence_reply(std::move(pending), std::move(reply));
   };
   auto& imported = std::get<PersistenceOutcome::Imported>(event.outcome.kind);
-  if (pending.context != operation_context() || screens_.playback().running) {
+  if (pending.context != host_.operation_context() || screens_.playback().running) {
     return answer(Reply::refused("project changed while import was in progress"));
   }
   if (!imported.result) return answer(Reply::refused(std::move(imported.result.error())));
@@ -134,7 +141,7 @@ void EditorWindow::finish_import(PendingPersistence pending, PersistenceEvent ev
 
 // -------------------------------------------------------------------- new
 
-void EditorWindow::start_new_project(ControlEvent event) {
+void PersistenceDesk::start_new_project(ControlEvent event) {
   PendingRequest request{std::move(event.reply), std::move(event.claim)};
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), Reply::refused(std::move(text)));
@@ -144,24 +151,24 @@ void EditorWindow::start_new_project(ControlEvent event) {
   const auto& version = event.envelope.version;
   if (screens_.playback().running) return refuse("creating a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
-  if (*version != project_version()) return refuse("stale project version");
-  if (session_.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
-  if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
+  if (*version != host_.project_version()) return refuse("stale project version");
+  if (context_.session.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
+  if (host_.gizmo_dragging()) return refuse(MutationError::GizmoDrag{}.message());
   if (work_.pending_persistence() || work_.pending_image_store() || work_.pending_image_import()) {
     return refuse("another asynchronous operation is in progress");
   }
   if (!work_.image_worker()) return refuse("the image asset workspace worker is unavailable");
-  if (auto unsaved = unsaved_changes_refusal(session_.dirty(), fresh.discard)) return refuse(std::move(*unsaved));
+  if (auto unsaved = unsaved_changes_refusal(context_.session.dirty(), fresh.discard)) return refuse(std::move(*unsaved));
   auto created = application::themes::new_project(fresh.name);
   if (!created) return refuse(created.error().message());
   created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  prepare_image_store(operation_context(), WaitingDocument{WaitingDocument::Created{std::move(*created)}},
+  prepare_image_store(host_.operation_context(), WaitingDocument{WaitingDocument::Created{std::move(*created)}},
                       std::move(request));
 }
 
 // ------------------------------------------------------ the workspace wait
 
-void EditorWindow::prepare_image_store(const OperationContext& context, WaitingDocument waiting,
+void PersistenceDesk::prepare_image_store(const OperationContext& context, WaitingDocument waiting,
                                        std::optional<PendingRequest> request) {
   const auto refuse = [&](std::string text) {
     if (!request) {
@@ -180,7 +187,7 @@ void EditorWindow::prepare_image_store(const OperationContext& context, WaitingD
   work_.pending_image_store() = PendingImageStore{std::move(request), context, generation, std::move(waiting)};
 }
 
-bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) {
+bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) {
   if (!work_.pending_image_store()) return false;
   if (work_.pending_image_store()->generation != outcome.generation ||
       workspace_context(work_.pending_image_store()->context) != outcome.context) {
@@ -199,7 +206,7 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
       }
       return;
     }
-    answer_image_operation(std::move(*request), std::move(reply));
+    host_.answer_image_operation(std::move(*request), std::move(reply));
   };
   // A client's adoption is claimed before anything changes; a requester
   // that withdrew takes the whole adoption with it.
@@ -208,7 +215,7 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
     answer(Reply::refused("workspace adoption was discarded during prototype playback"));
     return true;
   }
-  if (pending.context != operation_context()) {
+  if (pending.context != host_.operation_context()) {
     answer(Reply::refused("stale project version"));
     return true;
   }
@@ -230,17 +237,17 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
         using T = std::decay_t<decltype(waiting)>;
         if constexpr (std::is_same_v<T, WaitingDocument::Imported>) {
           behind = waiting.workspace;
-          replaced = replace_document(std::move(waiting.document), std::nullopt, behind);
+          replaced = host_.replace_document(std::move(waiting.document), std::nullopt, behind);
           imported = true;
           warnings = std::move(waiting.warnings);
         } else if constexpr (std::is_same_v<T, WaitingDocument::Created>) {
           const std::string name = waiting.document.name();
-          replaced = replace_document(std::move(waiting.document), std::nullopt, nullptr);
+          replaced = host_.replace_document(std::move(waiting.document), std::nullopt, nullptr);
           if (replaced) spdlog::info("new document name={}", name);
         } else {
           behind = waiting.assets;
           const PackageLocator locator = waiting.locator;
-          replaced = replace_document(std::move(waiting.document), locator, behind);
+          replaced = host_.replace_document(std::move(waiting.document), locator, behind);
           if (replaced) spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
         }
       },
@@ -253,15 +260,15 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
   work_.workspace_creating() = false;
   work_.workspace_failure().reset();
   images_.install(pending.generation, workspace, behind);
-  set_asset_source(images_.assets()->loader());
+  host_.set_asset_source(images_.assets()->loader());
   work_.held_images() = {};
   work_.image_requests().clear();
   images_.mark_missing();
   if (imported) {
-    mark_dirty();
+    host_.mark_dirty();
     reply = announce_import(warnings);
   } else {
-    reply = project_context();
+    reply = host_.project_context();
   }
   images_.refresh();
   leave_welcome_after_reply(reply);
@@ -271,32 +278,32 @@ bool EditorWindow::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome)
 
 // ------------------------------------------------------------- after it
 
-void EditorWindow::leave_welcome_after_reply(const protocol::Reply& reply) {
+void PersistenceDesk::leave_welcome_after_reply(const protocol::Reply& reply) {
   if (!screens_.welcome() || !installs_project(reply)) return;
-  fit_window_to_screen();
+  host_.fit_window_to_screen();
 }
 
-void EditorWindow::rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
+void PersistenceDesk::rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
   if (!images_.assets()) {
-    set_asset_source(std::move(source));
+    host_.set_asset_source(std::move(source));
     images_.refresh();
     return;
   }
   work_.workspace_generation() = images_.assets()->rotate(images_.workspace(), std::move(source));
-  set_asset_source(images_.assets()->loader());
+  host_.set_asset_source(images_.assets()->loader());
   work_.held_images() = {};
   work_.image_requests().clear();
   images_.mark_missing();
   images_.refresh();
 }
 
-protocol::Reply EditorWindow::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {
-  toast_.imported(session_.document().name(), warnings.size(), std::chrono::steady_clock::now());
-  request_redraw();
+protocol::Reply PersistenceDesk::announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) {
+  toast_.imported(context_.session.document().name(), warnings.size(), std::chrono::steady_clock::now());
+  context_.redraw.request_redraw();
   std::vector<protocol::Diagnostic> report;
   report.reserve(warnings.size());
   for (const auto& warning : warnings) report.push_back(protocol::Diagnostic{warning.path, warning.message});
-  return protocol::Reply{protocol::Reply::ZqvReport{std::move(report), base::Shared<protocol::Reply>(project_context())}};
+  return protocol::Reply{protocol::Reply::ZqvReport{std::move(report), base::Shared<protocol::Reply>(host_.project_context())}};
 }
 
 }  // namespace florn::renderer::window

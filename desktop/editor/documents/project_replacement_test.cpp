@@ -115,7 +115,7 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   auto opened = road.events.next();
   ASSERT_TRUE(opened);
   (void)road.window->handle_user_event(std::move(*opened));
-  EXPECT_TRUE(road.window->pending_image_store());
+  EXPECT_TRUE(Testing::pending_image_store(*road.window));
   EXPECT_EQ(road.window->document().name(), "Start");
 
   const protocol::Reply reply = road.answer(answer);
@@ -131,7 +131,7 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   ASSERT_TRUE(road.window->images().assets());
   EXPECT_EQ(road.window->images().assets()->generation(), 2U);
   EXPECT_TRUE(road.window->images().assets()->loader()->load(tiny_png_id())) << "the package's images load";
-  EXPECT_FALSE(road.window->pending_image_store());
+  EXPECT_FALSE(Testing::pending_image_store(*road.window));
 
   // A second open of a missing package answers the store's own text.
   auto missing = road.request(open_request("none.florn"));
@@ -168,7 +168,7 @@ TEST(ProjectReplacement, AnImportedDocumentReplacesTheOpenOneDirtyWithItsReport)
 TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
   Replacing road;
   auto answer = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
-  EXPECT_TRUE(road.window->pending_image_store());
+  EXPECT_TRUE(Testing::pending_image_store(*road.window));
   const protocol::Reply reply = road.answer(answer);
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
   ASSERT_NE(project, nullptr) << refusal_of(reply);
@@ -188,7 +188,7 @@ TEST(ProjectReplacement, NewIsRefusedWhileAGizmoHandleIsHeld) {
     Testing::gizmo_drag(*road.window) = true;
     auto held = road.request(protocol::Request{protocol::Project{protocol::Project::New{true, "N"}}});
     EXPECT_EQ(refusal_of(road.answer(held)), "a gizmo drag is in progress");
-    EXPECT_FALSE(road.window->pending_image_store());
+    EXPECT_FALSE(Testing::pending_image_store(*road.window));
     EXPECT_EQ(road.window->document().name(), "Start");
     Testing::gizmo_drag(*road.window) = false;
   }
@@ -256,7 +256,7 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   auto opened = road.events.next();
   ASSERT_TRUE(opened);
   (void)road.window->handle_user_event(std::move(*opened));
-  ASSERT_TRUE(road.window->pending_image_store());
+  ASSERT_TRUE(Testing::pending_image_store(*road.window));
   EXPECT_TRUE(road.window->frame_waits_for_open(t0 + kLimit - milliseconds(1))) << "its workspace is being made";
   EXPECT_TRUE(road.window->idle_pass(nullptr, t0 + kLimit).redraw);
   EXPECT_FALSE(road.window->frame_waits_for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";

@@ -227,7 +227,7 @@ void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
 
 void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   // A new, opened or imported document waiting for its workspace.
-  if (adopt_prepared_store(outcome)) return;
+  if (persistence_.adopt_prepared_store(outcome)) return;
   // The workspace the run asked for at start: the current document's own.
   if (!work_.workspace_creating() || outcome.generation != work_.workspace_generation()) return;
   // A document the welcome screen opened meanwhile was installed without a

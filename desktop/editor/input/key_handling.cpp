@@ -124,7 +124,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
     return ok();
   }
   const shell::Modifiers modifiers = key.modifiers;
-  if (!key.repeat && save_shortcut_key(key.key, modifiers)) return ok();
+  if (!key.repeat && persistence_.save_shortcut_key(key.key, modifiers)) return ok();
   if (!key.repeat && file_shortcut(key.key)) return ok();
   const shortcuts::Binding* row = first_row(key.key, modifiers);
   if (row != nullptr && row->action.kind == Kind::ToggleLeftPanel) {

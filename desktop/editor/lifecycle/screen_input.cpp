@@ -216,7 +216,7 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
                      !text_entry_open_ && !panel_keyboard_;
     if (!bands_.holds_keyboard() && !tab) return false;
     // Saving works whoever holds the keyboard.
-    if (input->pressed && !input->repeat && save_shortcut_key(input->key, input->modifiers)) return true;
+    if (input->pressed && !input->repeat && persistence_.save_shortcut_key(input->key, input->modifiers)) return true;
     const std::optional<ui::KeyEvent> key = screen_key_event(*input);
     return !key || band_key(*key);
   }

@@ -89,7 +89,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     window.window_event(loop, window.native_window()->id(),
                         shell::events::KeyboardInput{std::string("s"), std::nullopt, true, false,
                                                      shell::Modifier::command});
-    return window.take_project_replies().size();
+    return window.persistence().take_project_replies().size();
   }
 
   void about_to_wait(shell::ActiveEventLoop& loop) override {

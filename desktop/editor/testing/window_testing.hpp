@@ -22,6 +22,9 @@ struct EditorWindow::Testing {
   }
   static std::optional<PendingCapture>& pending_capture(EditorWindow& w) { return w.work_.pending_capture(); }
   static std::optional<PendingRecovery>& pending_recovery(EditorWindow& w) { return w.work_.pending_recovery(); }
+  static std::optional<PendingImageStore>& pending_image_store(EditorWindow& w) {
+    return w.work_.pending_image_store();
+  }
   static std::optional<ControllerDrag>& controller_drag(EditorWindow& w) { return w.controller_drag_; }
   static std::optional<WindowError>& pending_error(EditorWindow& w) { return w.pending_error_; }
   static std::optional<WelcomeScreen>& welcome(EditorWindow& w) { return w.screens_.welcome(); }

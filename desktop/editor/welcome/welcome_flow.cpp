@@ -145,7 +145,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             screens_.refresh_welcome();
             return;
           }
-          rotate_asset_source(assets);
+          persistence_.rotate_asset_source(assets);
           if (adopted.unsaved) {
             mark_dirty();
           } else {
@@ -168,7 +168,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
           } else {
             spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
           }
-          rotate_asset_source(std::move(assets));
+          persistence_.rotate_asset_source(std::move(assets));
           fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Imported>) {
           std::shared_ptr<const application::assets::AssetSource> assets = o.result->workspace;
@@ -178,10 +178,10 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             screens_.refresh_welcome();
             return;
           }
-          rotate_asset_source(std::move(assets));
+          persistence_.rotate_asset_source(std::move(assets));
           mark_dirty();
           // No client waits here: the report is dropped.
-          (void)announce_import(o.result->warnings);
+          (void)persistence_.announce_import(o.result->warnings);
           fit_window_to_screen();
         }
       },
