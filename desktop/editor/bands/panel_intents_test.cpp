@@ -57,7 +57,7 @@ struct EditorWindow::PanelTesting {
   static void answer(EditorWindow& w, protocol::Reply reply) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     (void)sender.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), w.project_version()}});
-    w.persistence_.await_project_reply(std::move(receiver));
+    w.persistence().await_project_reply(std::move(receiver));
   }
 };
 

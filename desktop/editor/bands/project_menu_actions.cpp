@@ -1,7 +1,8 @@
 // The breadcrumb's project menu: built from the recent projects and placed
 // under the breadcrumb; its entries as the project requests a control
 // client could send, handed to the window's own control handling. Every
-// refusal reaches the person as "Refused: {text}" on the next frame.
+// refusal reaches the person as "Refused: {text}" on the next frame. Also
+// the File rows of the shortcut table, which act as the menu's entries.
 
 #include <algorithm>
 #include <utility>
