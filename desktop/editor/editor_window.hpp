@@ -686,11 +686,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void handle_control_event(ControlEvent event);
   // Whether requests beyond the welcome screen's own are served now.
   [[nodiscard]] bool control_gate_open() const override;
-  // The worker roads' dispatch points. Each takes a request that is still
-  // unclaimed and either refuses it through `ControlDesk::send_reply` or
-  // records its pending operation; the persistence area defines the first
-  // ("save", "open", "importzqv"), the image area the second ("importpng",
-  // "importsvg").
+  // The image worker road's dispatch point ("importpng", "importsvg"; the
+  // persistence roads' is `PersistenceDesk::start_persistence_request`).
+  // It takes a request that is still unclaimed and either refuses it
+  // through `ControlDesk::send_reply` or records its pending operation.
   void start_image_import(ControlEvent event);
   // What a request of the named client aims at in the open 2D scene, to be
   // highlighted once it is served: its nodes, the whole scene (no nodes),

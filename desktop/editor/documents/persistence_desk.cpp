@@ -211,7 +211,9 @@ std::optional<std::string> PersistenceDesk::check_recovery_request(
   if (host_.gizmo_dragging()) return std::string(kGizmoDragInProgress);
   if (!envelope) return std::string(kInvalidEnvelope);
   if (*envelope != host_.project_version()) return std::string(kStaleProjectVersion);
-  if (context_.session.revision() == std::numeric_limits<std::uint64_t>::max()) return MutationError::RevisionExhausted{}.message();
+  if (context_.session.revision() == std::numeric_limits<std::uint64_t>::max()) {
+    return MutationError::RevisionExhausted{}.message();
+  }
   if (work_.pending_persistence() || work_.pending_image_store() || work_.pending_image_import()) {
     return "another asynchronous operation is in progress";
   }

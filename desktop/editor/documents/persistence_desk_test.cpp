@@ -59,8 +59,9 @@ class Host final : public ControlHost, public PersistenceHost {
     return {session_.project_id(), session_.document().id(), session_.revision()};
   }
   bool gizmo_dragging() const override { return dragging; }
-  std::expected<void, MutationError> replace_document(domain::Document, std::optional<PackageLocator>,
-                                                      std::shared_ptr<const application::assets::AssetSource>) override {
+  std::expected<void, MutationError> replace_document(
+      domain::Document, std::optional<PackageLocator>,
+      std::shared_ptr<const application::assets::AssetSource>) override {
     ADD_FAILURE() << "replaced the document";
     return {};
   }

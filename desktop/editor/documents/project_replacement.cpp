@@ -90,7 +90,8 @@ void PersistenceDesk::start_replacement(const protocol::Request& request,
   if (!submitted) return refuse(std::string(submitted.error().text));
   work_.persistence_ids().last = operation;
   work_.pending_persistence() =
-      PendingPersistence{PersistenceStage::OpenOrImport, operation, host_.operation_context(), locator, std::move(reply_to)};
+      PendingPersistence{PersistenceStage::OpenOrImport, operation, host_.operation_context(), locator,
+                         std::move(reply_to)};
 }
 
 void PersistenceDesk::finish_open(PendingPersistence pending, PersistenceEvent event) {
@@ -158,7 +159,9 @@ void PersistenceDesk::start_new_project(ControlEvent event) {
     return refuse("another asynchronous operation is in progress");
   }
   if (!work_.image_worker()) return refuse("the image asset workspace worker is unavailable");
-  if (auto unsaved = unsaved_changes_refusal(context_.session.dirty(), fresh.discard)) return refuse(std::move(*unsaved));
+  if (auto unsaved = unsaved_changes_refusal(context_.session.dirty(), fresh.discard)) {
+    return refuse(std::move(*unsaved));
+  }
   auto created = application::themes::new_project(fresh.name);
   if (!created) return refuse(created.error().message());
   created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
@@ -303,7 +306,8 @@ protocol::Reply PersistenceDesk::announce_import(const std::vector<application::
   std::vector<protocol::Diagnostic> report;
   report.reserve(warnings.size());
   for (const auto& warning : warnings) report.push_back(protocol::Diagnostic{warning.path, warning.message});
-  return protocol::Reply{protocol::Reply::ZqvReport{std::move(report), base::Shared<protocol::Reply>(host_.project_context())}};
+  return protocol::Reply{
+      protocol::Reply::ZqvReport{std::move(report), base::Shared<protocol::Reply>(host_.project_context())}};
 }
 
 }  // namespace florn::renderer::window
