@@ -35,7 +35,7 @@ void BM_InspectorOpacityEdit(benchmark::State& state) {
   std::size_t step = 0;
   for (auto _ : state) {
     protocol::Reply reply =
-        window->apply_inspector_edit(protocol::Property{protocol::Property::Opacity{opacity_for(step++)}});
+        window->inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{opacity_for(step++)}});
     if (std::holds_alternative<protocol::Reply::Refused>(reply.value)) {
       state.SkipWithError(std::get<protocol::Reply::Refused>(reply.value).message.c_str());
       return;

@@ -177,7 +177,7 @@ void run_editor_with(agent::ModelClientFactory model_clients) {
   // 14.
   editor->set_document_store(shared_store);
   editor->set_export_store(shared_store);
-  editor->set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
+  editor->inspector_edits().set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
 
   // 15, 16.
   auto executable = own_executable();

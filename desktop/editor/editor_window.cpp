@@ -156,10 +156,6 @@ void EditorWindow::set_export_store(std::shared_ptr<const application::exports::
   exports_.set_store(std::move(store));
 }
 
-void EditorWindow::set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages) {
-  theme_packages_ = std::move(packages);
-}
-
 void EditorWindow::set_import_ports(ImportPorts ports) {
   import_ports_.reset();
   import_ports_.emplace(std::move(ports));

@@ -33,7 +33,6 @@
 #include "application/preferences/preferences.hpp"
 #include "application/raster/png_decoder.hpp"
 #include "application/recovery/recovery_store.hpp"
-#include "application/themes/theme_packages.hpp"
 #include "application/welcome/welcome_access.hpp"
 #include "application/zqv/zqv_importer.hpp"
 #include "base/channel/channel.hpp"
@@ -65,6 +64,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/inspector_builders.hpp"
+#include "editor/edits/inspector_edits.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/edits/selection_hints.hpp"
 #include "editor/events/pending.hpp"
@@ -242,10 +242,6 @@ struct CommandHints {
   bool step = false;
 };
 
-// "selectionpaint", "selectionpaintfit", "selectiondashes" and the three
-// "selectioninteraction…" commands.
-[[nodiscard]] bool is_selection_wide_command(const protocol::Command& command);
-
 // One edit of a batch translated against the document: the node it acts on
 // and the scene command that carries it out, or a reply of its own (a
 // refusal or a finished answer), which ends the batch.
@@ -269,6 +265,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ContextMenuHost,
                            private OmnibarHost,
                            private ExportHost,
+                           private InspectorEditHost,
                            private LayerRowsHost,
                            private PersistenceHost,
                            private PickerHost,
@@ -304,9 +301,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void set_import_ports(ImportPorts ports);
   void set_recovery_store(std::shared_ptr<const application::recovery::RecoveryStore> store);
   void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) override;
-  // The theme section imports and exports packages through it; without it
-  // both are refused.
-  void set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages);
 
   // ------------------------------------------------------------- queries
   [[nodiscard]] const WindowConfig& config() const { return config_; }
@@ -341,7 +335,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
   // ---------------------------------------------------- document changes
   // One scene command as one undo step, or part of the open gesture.
-  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command);
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override;
   // Installs another document (opened, created, imported or adopted).
   [[nodiscard]] std::expected<void, MutationError> replace_document(
       domain::Document document, std::optional<PackageLocator> package,
@@ -374,7 +368,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   };
   void document_changed(const DocumentChange& change, std::optional<StepHint> hint = std::nullopt);
   // The refresh of a document changed in place.
-  void document_changed();
+  void document_changed() override;
   // Gestures: one undo step from begin to commit; abort restores. Both
   // close the gesture even when they fail.
   [[nodiscard]] std::expected<void, MutationError> begin_gesture();
@@ -395,15 +389,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none (edits/).
   [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override;
-  // One inspector property change over the selection, one undo step (edits/).
-  [[nodiscard]] protocol::Reply apply_inspector_edit(protocol::Property property);
-  // The selection condensed for the inspector, the pickers and input: the
-  // empty view when a selected node is not in the open scene (edits/).
-  [[nodiscard]] InspectorView inspector_selection() const;
-  // A typed X (0), Y (1), W (2) or H (3) in world units becomes the local
-  // translation or authored size that shows it, one undo step; nothing is
-  // answered, the outcome is logged (edits/).
-  void edit_field(std::uint8_t index, float value);
+  // The inspector's edits over the selection (edits/inspector_edits.hpp).
+  [[nodiscard]] InspectorEdits& inspector_edits() { return inspector_edits_; }
+  [[nodiscard]] const InspectorEdits& inspector_edits() const { return inspector_edits_; }
   // A layer-row command ("renamelayer" … "selectlayermodified") against the
   // layer view its fingerprint names; a stale view is refused after the
   // fresh rows are posted (edits/).
@@ -412,29 +400,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // parent's children when `after`: one undo step, or "ok" for no move.
   [[nodiscard]] protocol::Reply drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into,
                                            bool after);
-  // A selection-wide inspector command: every selected node checked and
-  // changed as one undo step, or the first node's refusal (edits/).
-  [[nodiscard]] protocol::Reply execute_inspector_command(const protocol::Command& command);
-  // The destinations an interaction's target index names, in order: "Back",
-  // the document's scenes, the open scene's frames in storage order.
-  [[nodiscard]] std::vector<PrototypeTargetRow> prototype_targets() const;
-  // The theme rows: "Florn Light" and "Florn Dark" (the document's own
-  // theme of that name in their place), then the document's other themes.
-  [[nodiscard]] std::vector<domain::Theme> theme_rows() const;
-  // "theme list" … "theme export" (edits/); every request, served or not,
-  // posts the themes and the refusal text (empty when served).
-  [[nodiscard]] protocol::Reply apply_theme_action(const protocol::Property& property);
-  // Places the built-in catalog's icon at `icon.position` in the middle of
-  // the canvas view and selects it; refused for a stale style-library view
-  // or an index past the catalog.
-  [[nodiscard]] protocol::Reply place_catalog_icon(const protocol::Property::PlaceIcon& icon);
-  // The component section of the one selected scene instance; the empty
-  // view (with the fingerprint) otherwise.
-  [[nodiscard]] protocol::ComponentView component_view() const;
-  // The scenes the open scene could instance without a cycle, in order.
-  [[nodiscard]] std::vector<domain::SceneId> main_candidates() const;
-  // "component", "componentreset", "componentresetall", "componentswap".
-  [[nodiscard]] protocol::Reply apply_component_command(const protocol::Command& command);
   // Carries out one control command; a refusal is logged and the command
   // dropped (input/).
   void execute_command(protocol::Command command) override;
@@ -910,7 +875,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void set_selection(std::vector<domain::NodeId> nodes) override;
   // The node's selection handle in the open scene; none when it is not
   // there or has nothing to select.
-  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const;
+  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const override;
   // The gizmo's target for the selection in a 3D scene; none otherwise.
   [[nodiscard]] std::optional<GizmoTarget> gizmo_target() const;
   // A right-button press at the cursor.
@@ -939,7 +904,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // rest; none clears the selection.
   void select_visible_ids(const std::vector<domain::NodeId>& ids);
   // Exactly that node selected, or nothing when it has no entry.
-  void select_only(const domain::NodeId& node);
+  void select_only(const domain::NodeId& node) override;
   // The node's entry in the open scene; none without an open scene or when
   // the node has nothing to select there.
   [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const;
@@ -1120,16 +1085,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Interaction state, orbit camera and 3D draw list of a newly open scene.
   void reset_scene_view();
   [[nodiscard]] protocol::Event::Scenes scenes_event() const;
-  // ---------------------------------------- inspector edits: helpers
-  // The selection edit behind `apply_inspector_edit`: the open scene and
-  // selection checked, the group's own checks, one edit per selected node,
-  // then one "batch".
-  [[nodiscard]] protocol::Reply apply_selection_edit(const protocol::Property& property, PropertyGroup group);
-  // Lets go of selected nodes hidden or locked, themselves or by an ancestor.
-  void drop_concealed_selection();
-  // X or Y over two or more selected nodes: one world offset, each node
-  // moved through its own parent's transform; W or H is refused.
-  void edit_field_across(std::uint8_t index, float value);
   void handle_capture(CaptureOutcome outcome);
   void handle_controller_left();
   void handle_welcome_file_chosen(WelcomeFileChosenEvent event);
@@ -1180,7 +1135,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::shared_ptr<const application::documents::DocumentStore> document_store_;
   std::shared_ptr<const application::recovery::RecoveryStore> recovery_store_;
   std::shared_ptr<const application::assets::AssetSource> asset_source_;
-  std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
   std::optional<ImportPorts> import_ports_;
   // 19
   std::optional<WindowError> pending_error_;
@@ -1215,6 +1169,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::unique_ptr<TextEntry> text_entry_;
   // Set while the inspector applies its selection-wide batch.
   bool panel_batch_ = false;
+  // InspectorEditHost (edits/inspector_edit_host.cpp).
+  [[nodiscard]] std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) override;
   bool adopt_in_place_ = false;  // set while a layer-row drop adopts its node where it is drawn
   ToolFlyouts flyouts_;
   std::vector<std::string> recent_devices_;
@@ -1332,17 +1288,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Per frame while an agent menu is open: the menu follows the agent
   // state, the theme and the window, placed above the omnibar.
   void sync_agent_menus();
-  // A control's top in window points for the picker's anchor: its y in the
-  // inspector (0 when not laid out) plus the top bar's height.
-  [[nodiscard]] float inspector_row_height(std::string_view role) const;
-  // Every paint of stroke `stroke` of each selected node shown or hidden,
-  // one undo step; nothing unless every node has that stroke.
-  void set_stroke_visibility(std::uint64_t stroke, bool visible);
-  // The selected nodes that are in the open scene, in selection order.
-  [[nodiscard]] std::vector<domain::NodeId> selection_in_open_scene() const;
-  // One command per selected node of the open scene, as one undo step.
-  void apply_to_selection(
-      const std::function<domain::command::Command(const domain::SceneId&, const domain::Node&)>& make);
   // The band side of the pointer: the component drag first, then the
   // bands; a tile press in the Components tab starts a drag.
   bool component_drag_pointer(const ui::PointerEvent& event);
@@ -1362,6 +1307,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Logs "band intent refused" with the intent's name and the reason.
   static void log_band_refusal(std::string_view intent, std::string_view reason);
   Bands bands_;
+  InspectorEdits inspector_edits_{context_, exports_, bands_, *this};
   std::uint64_t band_intents_left_ = 0;
   std::optional<ProjectContext> project_menu_context_;
   std::vector<application::welcome::RecentProject> recent_projects_;
@@ -1566,7 +1512,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool route_picker_image_chooser(const shell::WindowEvent& event);
   // What the pickers ask of the window besides the members they name.
   [[nodiscard]] bool picker_canvas_busy(bool path) const override;
-  [[nodiscard]] InspectorView picker_inspector() const override { return inspector_selection(); }
+  [[nodiscard]] InspectorView picker_inspector() const override { return inspector_edits_.inspector_selection(); }
   [[nodiscard]] const Palette& picker_theme() const override { return theme_palette_; }
   [[nodiscard]] canvas_chrome::ChromePalette picker_chrome() const override { return chrome_palette(); }
   [[nodiscard]] base::Vec2 picker_cursor() const override {

@@ -520,7 +520,7 @@ bool EditorWindow::BandIntents::open_attach_library(EditorWindow& w, const I::Op
 
 // The component section's rows, under the instance's view.
 bool EditorWindow::BandIntents::swap_component(EditorWindow& w, const I::SwapComponent& swap) {
-  if (swap.index < w.main_candidates().size()) {
+  if (swap.index < w.inspector_edits_.main_candidates().size()) {
     w.execute_command(protocol::Command{protocol::Command::ComponentSwap{w.context_fingerprint(), swap.index}});
   }
   return true;
@@ -611,7 +611,7 @@ bool EditorWindow::BandIntents::move_layer(EditorWindow& w, const I::MoveLayer& 
 
 bool EditorWindow::BandIntents::rename_selection(EditorWindow& w, const I::RenameSelection& rename) {
   // The inspector's name field names the one selected layer.
-  const std::vector<domain::NodeId> selected = w.selection_in_open_scene();
+  const std::vector<domain::NodeId> selected = w.inspector_edits_.selection_in_open_scene();
   if (selected.size() != 1) return true;
   if (auto refused = refusal_of(w.apply_edit(protocol::Edit{protocol::Edit::Rename{selected.front(), rename.name}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::RenameSelection), *refused);
@@ -623,7 +623,7 @@ bool EditorWindow::BandIntents::flip(EditorWindow& w, const I::Flip& flip) {
   // Every selected node's scale negated on the axis, one undo step.
   const domain::Scene* scene = w.session_.open_scene() ? w.session_.document().scene(*w.session_.open_scene()) : nullptr;
   std::vector<protocol::Edit> edits;
-  for (const domain::NodeId& id : w.selection_in_open_scene()) {
+  for (const domain::NodeId& id : w.inspector_edits_.selection_in_open_scene()) {
     const base::Vec3 scale = scene->node(id)->transform.scale;
     edits.push_back(protocol::Edit{
         protocol::Edit::Scale{id, flip.vertical ? scale.x : -scale.x, flip.vertical ? -scale.y : scale.y}});

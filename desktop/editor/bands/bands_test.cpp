@@ -471,7 +471,7 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       {"opacity from the inspector over the selection",
        [&] {
          const protocol::Reply reply =
-             window->apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.3F}});
+             window->inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.3F}});
          ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(reply.value));
        },
        false},

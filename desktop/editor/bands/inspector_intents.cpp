@@ -69,7 +69,7 @@ std::optional<protocol::Edit> EditorWindow::effect_row_edit(std::uint64_t effect
                                                             std::optional<domain::Rgba> colour) const {
   // The effect lists the inspector shows, an effect style's in its place.
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  InspectorView view = inspector_selection();
+  InspectorView view = inspector_edits_.inspector_selection();
   if (scene == nullptr || !view.effects || view.effects->size() != session_.selection().size()) return std::nullopt;
   std::vector<protocol::Edit> edits;
   for (std::size_t i = 0; i < session_.selection().size(); ++i) {
@@ -93,35 +93,6 @@ std::optional<protocol::Edit> EditorWindow::effect_row_edit(std::uint64_t effect
     edits.push_back(protocol::Edit{protocol::Edit::Effects{id, std::move(effects)}});
   }
   return protocol::Edit{protocol::Edit::Batch{std::move(edits)}};
-}
-
-float EditorWindow::inspector_row_height(std::string_view role) const {
-  const double scale = std::max(scale_factor_, 0.1);
-  const float height = std::max(static_cast<float>(window_size_.height / scale), 0.0F);
-  const std::optional<ui::Rect> bounds = bands_.inspector().bounds(ui::role_id(role));
-  return (bounds ? bounds->y : 0.0F) + std::min(height, 48.0F);
-}
-
-void EditorWindow::set_stroke_visibility(std::uint64_t stroke, bool visible) {
-  // The stroke rows the inspector shows, one list per selected node.
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  InspectorView view = inspector_selection();
-  if (scene == nullptr || session_.selection().empty() || !view.strokes || view.strokes->size() != session_.selection().size()) return;
-  std::vector<protocol::Edit> edits;
-  for (std::size_t i = 0; i < session_.selection().size(); ++i) {
-    const domain::NodeId& id = session_.selection()[i];
-    const domain::Node* node = scene->node(id);
-    std::vector<domain::Stroke>& changed = (*view.strokes)[i];
-    if (node == nullptr || stroke >= changed.size()) return;
-    for (domain::Paint& paint : changed[static_cast<std::size_t>(stroke)].paints) {
-      std::visit([&](auto& kind) { kind.enabled = visible; }, paint.kind);
-    }
-    if (node->styles.get(domain::StyleKind::StrokeColor)) {
-      edits.push_back(protocol::Edit{protocol::Edit::ClearNodeStyle{id, domain::StyleKind::StrokeColor}});
-    }
-    edits.push_back(protocol::Edit{protocol::Edit::Strokes{id, changed}});
-  }
-  (void)apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
 }
 
 // The style rows name a row of the style library, or a kind, under the
@@ -166,7 +137,7 @@ bool EditorWindow::BandIntents::edit_effect(EditorWindow& w, const I::EditEffect
     return true;
   }
   if (effect.action == kColourSwatch) {
-    const float row_y = w.inspector_row_height(fmt::format("inspector/effects/{}/color", effect.index));
+    const float row_y = w.inspector_edits_.inspector_row_height(fmt::format("inspector/effects/{}/color", effect.index));
     w.pickers_.open_colour_picker(ColourPickerRequest{effect.index, -2, row_y});
     return true;
   }
@@ -178,7 +149,7 @@ bool EditorWindow::BandIntents::edit_paint_list(EditorWindow& w, const I::EditPa
   // A stroke row shows its first paint: its eye is the stroke's own. The
   // other actions are the list's commands.
   if (list.list == 0 || list.action != ui::PaintListAction::SetEnabled) return command(w, I{list});
-  w.set_stroke_visibility(list.owner, list.enabled);
+  w.inspector_edits_.set_stroke_visibility(list.owner, list.enabled);
   return true;
 }
 
@@ -189,7 +160,7 @@ bool EditorWindow::BandIntents::edit_paint(EditorWindow& w, const I::EditPaint& 
   const std::string role = paint.list == 0
                                ? fmt::format("inspector/fill/{}/swatch", paint.index)
                                : fmt::format("inspector/stroke/{}/paints/{}/swatch", paint.owner, paint.index);
-  w.pickers_.open_colour_picker(ColourPickerRequest{paint.index, slot, w.inspector_row_height(role)});
+  w.pickers_.open_colour_picker(ColourPickerRequest{paint.index, slot, w.inspector_edits_.inspector_row_height(role)});
   return true;
 }
 
@@ -206,19 +177,19 @@ bool EditorWindow::BandIntents::edit_angular_gradient(EditorWindow& /*w*/, const
 
 bool EditorWindow::BandIntents::open_colour_picker(EditorWindow& w, const I::OpenColourPicker& /*open*/) {
   // The text selection's colour swatch: its first fill, from the spans.
-  w.pickers_.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_row_height("inspector/fill/text-color")});
+  w.pickers_.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_edits_.inspector_row_height("inspector/fill/text-color")});
   return true;
 }
 
 bool EditorWindow::BandIntents::open_font_picker(EditorWindow& w, const I::OpenFontPicker& /*open*/) {
-  const float row_y = w.inspector_row_height("inspector/text/family");
+  const float row_y = w.inspector_edits_.inspector_row_height("inspector/text/family");
   w.close_floating_widgets();
   w.pickers_.open_font_picker(row_y);
   return true;
 }
 
 bool EditorWindow::BandIntents::open_background_picker(EditorWindow& w, const I::OpenBackgroundPicker& /*open*/) {
-  w.pickers_.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_row_height("inspector/prototype/device/background")});
+  w.pickers_.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_edits_.inspector_row_height("inspector/prototype/device/background")});
   return true;
 }
 

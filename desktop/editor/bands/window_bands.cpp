@@ -28,7 +28,6 @@ namespace florn::renderer::window {
 
 namespace {
 
-namespace cmd = domain::command;
 
 
 template <typename Bytes>
@@ -88,7 +87,8 @@ void EditorWindow::sync_bands() {
   source.prototype_mode = screens_.playback().running || bands_.prototype_mode();
   source.panel_fingerprint = panel_fingerprint();
   source.inspector_inputs = [this] {
-    return InspectorWindowInputs{prototype_targets(), main_candidates(), component_view()};
+    return InspectorWindowInputs{inspector_edits_.prototype_targets(), inspector_edits_.main_candidates(),
+                                 inspector_edits_.component_view()};
   };
   bands_.set_inspector_key(std::get<protocol::Event::PrototypeMode>(inspector_key().value).view);
   bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
@@ -228,30 +228,6 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
   // the colour picker.
   sync_colour_picker();
   request_redraw();
-}
-
-std::vector<domain::NodeId> EditorWindow::selection_in_open_scene() const {
-  std::vector<domain::NodeId> out;
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  if (scene == nullptr) return out;
-  for (const domain::NodeId& id : session_.selection()) {
-    if (scene->node(id) != nullptr) out.push_back(id);
-  }
-  return out;
-}
-
-void EditorWindow::apply_to_selection(
-    const std::function<cmd::Command(const domain::SceneId&, const domain::Node&)>& make) {
-  // Kept for the panels' callers that still build scene commands; every
-  // panel intent below goes through the edit and command roads instead.
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  if (scene == nullptr) return;
-  std::vector<cmd::Command> commands;
-  for (const domain::NodeId& id : selection_in_open_scene()) commands.push_back(make(*session_.open_scene(), *scene->node(id)));
-  if (commands.empty()) return;
-  auto applied = commands.size() == 1 ? apply_command(std::move(commands.front()))
-                                      : apply_command(cmd::Batch(std::move(commands)));
-  if (!applied) log_band_refusal("Selection", applied.error().message());
 }
 
 // -------------------------------------------------------- tooltips, keys

@@ -202,12 +202,12 @@ Reply EditorWindow::run_command(const Command& command) {
   if (is_command<Command::BeginGesture>(command)) return gesture_reply(begin_gesture());
   if (is_command<Command::CommitGesture>(command)) return gesture_reply(commit_gesture());
   if (is_command<Command::AbortGesture>(command)) return gesture_reply(abort_gesture());
-  if (const auto* property = property_of(command)) return apply_inspector_edit(*property);
+  if (const auto* property = property_of(command)) return inspector_edits_.apply_inspector_edit(*property);
   if (is_layer_row_command(command)) return apply_layer_command(command);
-  if (is_selection_wide_command(command)) return execute_inspector_command(command);
+  if (is_selection_wide_command(command)) return inspector_edits_.execute_inspector_command(command);
   if (is_command<Command::Component>(command) || is_command<Command::ComponentReset>(command) ||
       is_command<Command::ComponentResetAll>(command) || is_command<Command::ComponentSwap>(command)) {
-    return apply_component_command(command);
+    return inspector_edits_.apply_component_command(command);
   }
   if (is_style_command(command)) return run_style_command(*this, command);
   if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {

@@ -68,12 +68,12 @@ TEST(FieldEdit, OneNodeTakesTheTypedWorldValueThroughItsParent) {
   FieldPage page;
   EditorWindow& w = *page.window;
   w.set_selection({page.f});
-  w.edit_field(0, 100);
+  w.inspector_edits().edit_field(0, 100);
   EXPECT_EQ(page.node(page.f).transform.translation.x, 60.0F) << "X 100 inside a group at (40, 0)";
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
 
   w.set_selection({page.k});
-  w.edit_field(2, 200);
+  w.inspector_edits().edit_field(2, 200);
   const auto* frame = page.node(page.k).data.get_if<domain::Frame>();
   EXPECT_EQ(frame->size.x, 100.0F) << "W 200 under a parent scaled 2×";
   EXPECT_EQ(frame->size.y, 50.0F);
@@ -103,7 +103,7 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
     w.set_selection(c.selection);
     const std::string text = page.text();
     LogCapture log;
-    w.edit_field(c.field, c.value);
+    w.inspector_edits().edit_field(c.field, c.value);
     const std::vector<std::string> lines = log.messages();
     if (c.line == nullptr) {
       EXPECT_TRUE(lines.empty()) << lines.front();
@@ -122,7 +122,7 @@ TEST(FieldEdit, XAcrossASelectionMovesEveryNodeByOneWorldOffsetInOneStep) {
   w.set_selection({page.p, page.k});
   // K sits at world x 0, so the union starts there: X 30 moves both 30
   // world units to the right.
-  w.edit_field(0, 30);
+  w.inspector_edits().edit_field(0, 30);
   EXPECT_EQ(page.node(page.p).transform.translation.x, 40.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 15.0F) << "30 world units are 15 under a 2× parent";
   EXPECT_EQ(w.history().undo_entries().size(), 1U);

@@ -293,7 +293,7 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   ASSERT_TRUE(w.apply_command(domain::command::SetTransform{scene, target, place}));
   w.set_selection({target});
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
-      w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.25F}}).value));
+      w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.25F}}).value));
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
   // Renaming the target, a second reply, and undoing back past the reply
   // all reach the mirror.

@@ -12,9 +12,11 @@
 #include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_builders.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/edits/inspector_edits.hpp"
 #include "editor/edits/rules/edit_rules.hpp"
+#include "editor/exports/export_desk.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
@@ -73,35 +75,35 @@ bool conceals(const P& property) {
 
 }  // namespace
 
-protocol::Reply EditorWindow::place_catalog_icon(const protocol::Property::PlaceIcon& icon) {
-  if (icon.view != context_fingerprint()) return refused("icon library view is stale");
+protocol::Reply InspectorEdits::place_catalog_icon(const protocol::Property::PlaceIcon& icon) {
+  if (icon.view != host_.context_fingerprint()) return refused("icon library view is stale");
   const std::span<const icons::IconEntry> catalog = icons::icon_table();
   if (icon.position >= catalog.size()) return refused(fmt::format("no icon at catalog index {}", icon.position));
   protocol::Edit::NewIcon made;
   made.index = std::numeric_limits<std::uint64_t>::max();
-  made.x = camera_.center.x - 12.0F;
-  made.y = camera_.center.y - 12.0F;
+  made.x = context_.view.camera.center.x - 12.0F;
+  made.y = context_.view.camera.center.y - 12.0F;
   made.size = 24.0F;
   made.colour = domain::Rgba{0, 0, 0, 1};
   made.icon = std::string(catalog[static_cast<std::size_t>(icon.position)].name);
-  std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{std::move(made)});
+  std::optional<protocol::Reply> reply = host_.apply_edit(protocol::Edit{std::move(made)});
   if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
   // The placed icon becomes the selection.
   if (const auto* state = std::get_if<protocol::Reply::State>(&reply->value); state && !state->events.empty()) {
     if (const auto* node = std::get_if<protocol::Event::Node>(&state->events.front().value)) {
-      select_only(node->node->handle);
+      host_.select_only(node->node->handle);
     }
   } else if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply->value);
              batched && !batched->nodes.empty()) {
-    select_only(batched->nodes.front());
+    host_.select_only(batched->nodes.front());
   }
   return std::move(*reply);
 }
 
-protocol::Reply EditorWindow::apply_inspector_edit(protocol::Property property) {
+protocol::Reply InspectorEdits::apply_inspector_edit(protocol::Property property) {
   // The agent's activity is the control handling's: a toast, not an edit.
   if (std::holds_alternative<P::AgentActivity>(property.value)) {
-    return control(protocol::Request{protocol::Command{protocol::Command::SetProperty{std::move(property)}}});
+    return host_.control(protocol::Request{protocol::Command{protocol::Command::SetProperty{std::move(property)}}});
   }
   if (const auto* icon = std::get_if<P::PlaceIcon>(&property.value)) return place_catalog_icon(*icon);
   if (const auto* publish = std::get_if<P::ExportPublish>(&property.value)) return exports_.publish_inspector_export(*publish);
@@ -120,13 +122,13 @@ protocol::Reply EditorWindow::apply_inspector_edit(protocol::Property property) 
   return apply_selection_edit(property, group);
 }
 
-protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& property, PropertyGroup group) {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& property, PropertyGroup group) {
+  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   if (scene == nullptr) return refused(kNoScene);
-  if (session_.selection().empty()) return refused(kNoSelection);
+  if (context_.session.selection().empty()) return refused(kNoSelection);
   std::vector<const domain::Node*> nodes;
-  nodes.reserve(session_.selection().size());
-  for (const domain::NodeId& id : session_.selection()) {
+  nodes.reserve(context_.session.selection().size());
+  for (const domain::NodeId& id : context_.session.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || id == scene->root()) return refused(kNoSelection);
     nodes.push_back(node);
@@ -142,15 +144,15 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
   // "text resize" reads the size each node is drawn at now.
   std::shared_ptr<const domain::layout::Resolved> resolved;
   if (std::holds_alternative<P::TextResize>(property.value)) {
-    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
     resolved = layout::of(*drawn);
   }
   // Only proportional resizing reads the world transform: the size the
   // person sees.
   const bool flat = scene->kind() == domain::SceneKind::TwoD && is_proportional(property);
   std::vector<protocol::Edit> edits;
-  edits.reserve(session_.selection().size());
-  for (const domain::NodeId& id : session_.selection()) {
+  edits.reserve(context_.session.selection().size());
+  for (const domain::NodeId& id : context_.session.selection()) {
     const SelectedNode selected{id, flat ? stored_world_transform(*scene, id) : std::nullopt};
     std::optional<std::vector<protocol::Edit>> made;
     switch (group) {
@@ -167,14 +169,14 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
         if (resolved) {
           if (const auto frame = resolved->get(id)) box = base::Vec2{frame->width, frame->height};
         }
-        made = text_property_edits(selected, property, *scene, session_.document(), box);
+        made = text_property_edits(selected, property, *scene, context_.session.document(), box);
         break;
       }
       case PropertyGroup::Effects:
-        made = effect_property_edits(selected, property, *scene, session_.document());
+        made = effect_property_edits(selected, property, *scene, context_.session.document());
         break;
       case PropertyGroup::PaintsAndStrokes:
-        made = paint_property_edits(selected, property, *scene, session_.document());
+        made = paint_property_edits(selected, property, *scene, context_.session.document());
         break;
       case PropertyGroup::Action:
         return refused(kUnavailable);
@@ -183,20 +185,18 @@ protocol::Reply EditorWindow::apply_selection_edit(const protocol::Property& pro
     for (protocol::Edit& edit : *made) edits.push_back(std::move(edit));
   }
 
-  panel_batch_ = true;
-  std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
-  panel_batch_ = false;
+  std::optional<protocol::Reply> reply = host_.inspector_batch(std::move(edits));
   if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
   if (std::holds_alternative<protocol::Reply::Refused>(reply->value) || !conceals(property)) return std::move(*reply);
-  if (session_.open_scene()) {
+  if (context_.session.open_scene()) {
     drop_concealed_selection();
-    document_changed();
+    host_.document_changed();
   }
   return std::move(*reply);
 }
 
-void EditorWindow::drop_concealed_selection() {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+void InspectorEdits::drop_concealed_selection() {
+  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   if (scene == nullptr) return;
   // Reachable: the node and every ancestor below the root visible and
   // unlocked, walked at most as many steps as the scene has nodes.
@@ -209,9 +209,9 @@ void EditorWindow::drop_concealed_selection() {
     }
     return false;
   };
-  std::vector<domain::NodeId> kept = session_.selection();
+  std::vector<domain::NodeId> kept = context_.session.selection();
   std::erase_if(kept, [&](const domain::NodeId& id) { return !reachable(id); });
-  session_.put_selection(std::move(kept));
+  context_.session.put_selection(std::move(kept));
 }
 
 }  // namespace florn::renderer::window

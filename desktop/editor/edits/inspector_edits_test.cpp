@@ -68,7 +68,7 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
     const std::string text = page.text();
     const std::uint64_t revision = w.revision();
     const std::vector<domain::NodeId> selection = w.selection();
-    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{c.value})), c.text);
+    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{c.value})), c.text);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(w.revision(), revision);
     EXPECT_TRUE(w.history().undo_entries().empty());
@@ -81,7 +81,7 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   EditorWindow& w = *page.window;
   w.set_selection({page.nodes[0], page.nodes[1], page.nodes[2]});
   const std::string before = page.text();
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::Opacity{0.25F}})), "(not refused)");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Opacity{0.25F}})), "(not refused)");
   for (const domain::NodeId& id : {page.nodes[0], page.nodes[1], page.nodes[2]}) {
     EXPECT_EQ(w.document().scene(page.scenes.front())->node(id)->opacity, 0.25F);
   }
@@ -91,7 +91,7 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
 
   // Hidden nodes leave the selection; the node kept visible stays.
   w.set_selection({page.nodes[0], page.nodes[1]});
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
   EXPECT_TRUE(w.selection().empty());
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
 }
@@ -100,7 +100,7 @@ TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
   PageWindow page(300);
   EditorWindow& w = *page.window;
   w.set_selection(page.nodes);
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
   EXPECT_TRUE(std::ranges::all_of(page.nodes, [&](const auto& id) { return page.node(id).opacity == 0.5F; }));
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
   // A client's batch of the same size is still refused.
@@ -119,14 +119,14 @@ TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   InspectedPage page;
   EditorWindow& w = *page.window;
   const std::uint64_t view = w.context_fingerprint();
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::PlaceIcon{view + 1, 0}})), "icon library view is stale");
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::PlaceIcon{view, 1903}})), "no icon at catalog index 1903");
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{view + 1, 0}})), "icon library view is stale");
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{view, 1903}})), "no icon at catalog index 1903");
   const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
   const std::optional<protocol::Reply> attached = w.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}});
   ASSERT_TRUE(!attached || refusal_of(*attached) == "(not refused)");
   const std::size_t steps = w.history().undo_entries().size();
   Testing::camera(w).center = {100, 60};
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::PlaceIcon{w.context_fingerprint(), 1902}})), "(not refused)");
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{w.context_fingerprint(), 1902}})), "(not refused)");
   ASSERT_EQ(w.selection().size(), 1U);
   const domain::Node* placed = w.document().scene(page.scenes.front())->node(w.selection().front());
   ASSERT_NE(placed, nullptr);
@@ -139,14 +139,14 @@ TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
 TEST(InspectorEdit, AgentActivityShowsAToastAndEditsNothing) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::AgentActivity{true, "Reading the page"}})), "(not refused)");
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::AgentActivity{true, "Reading the page"}})), "(not refused)");
   EXPECT_EQ(Testing::toast(w).text(), std::optional<std::string>("Reading the page"));
   EXPECT_TRUE(w.history().undo_entries().empty());
 }
 
 TEST(InspectorEdit, WithoutAnOpenSceneNothingIsEdited) {
   PageWindow page(0, 0);
-  EXPECT_EQ(refusal_of(page.window->apply_inspector_edit(P{P::Opacity{0.5F}})), "no scene is open");
+  EXPECT_EQ(refusal_of(page.window->inspector_edits().apply_inspector_edit(P{P::Opacity{0.5F}})), "no scene is open");
 }
 
 }  // namespace

@@ -1,14 +1,41 @@
-// The window's view of its selection for the inspector, the pickers and
+// The editor's view of its selection for the inspector, the pickers and
 // the intents that act on current values: the pure view over the open
-// scene and the inspected node's export rows.
+// scene and the inspected node's export rows, the selected nodes of the
+// open scene, and where an inspector row stands for a picker's anchor.
 
-#include "editor/editor_window.hpp"
+#include <algorithm>
+#include <optional>
+
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/inspector_edits.hpp"
 #include "editor/edits/inspector_view.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "ui/roles.hpp"
 
 namespace florn::renderer::window {
 
-InspectorView EditorWindow::inspector_selection() const {
-  return inspector_view(session_.document(), session_.open_scene(), session_.selection(), exports_.inspector_export_rows());
+InspectorView InspectorEdits::inspector_selection() const {
+  return inspector_view(context_.session.document(), context_.session.open_scene(), context_.session.selection(),
+                        exports_.inspector_export_rows());
+}
+
+std::vector<domain::NodeId> InspectorEdits::selection_in_open_scene() const {
+  std::vector<domain::NodeId> out;
+  const DocumentSession& session = context_.session;
+  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
+  if (scene == nullptr) return out;
+  for (const domain::NodeId& id : session.selection()) {
+    if (scene->node(id) != nullptr) out.push_back(id);
+  }
+  return out;
+}
+
+float InspectorEdits::inspector_row_height(std::string_view role) const {
+  const double scale = std::max(context_.view.scale, 0.1);
+  const float height = std::max(static_cast<float>(host_.window_size().height / scale), 0.0F);
+  const std::optional<ui::Rect> bounds = bands_.inspector().bounds(ui::role_id(role));
+  return (bounds ? bounds->y : 0.0F) + std::min(height, 48.0F);
 }
 
 }  // namespace florn::renderer::window

@@ -96,7 +96,7 @@ void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& select
   w.set_selection(selection);
   const std::string before = page.text();
   const std::size_t entries = w.history().undo_entries().size();
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(std::move(value))), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(std::move(value))), "");
   const std::string after = page.text();
   EXPECT_NE(after, before);
   EXPECT_EQ(w.history().undo_entries().size(), entries + 1);
@@ -160,7 +160,7 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
     const std::string text = page.text();
     const std::uint64_t revision = w.revision();
     const std::size_t entries = w.history().undo_entries().size();
-    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{c.value})), c.text);
+    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{c.value})), c.text);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(w.revision(), revision);
     EXPECT_EQ(w.history().undo_entries().size(), entries);
@@ -168,11 +168,11 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
   }
   // Blur 300 is out of range once the stack holds a shadow; 256 is not.
   w.set_selection({page.nodes[0]});
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::EffectAdd{protocol::EffectKind::DropShadow}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::EffectAdd{protocol::EffectKind::DropShadow}})), "");
   const std::string text = page.text();
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::EffectBlur{0, 300}})), effect_refusal);
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::EffectBlur{0, 300}})), effect_refusal);
   EXPECT_EQ(page.text(), text);
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::EffectBlur{0, 256}})), "");
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::EffectBlur{0, 256}})), "");
 }
 
 TEST(InspectorStyleBuilders, EditsComeInTheirOrderWithTheNodesValues) {

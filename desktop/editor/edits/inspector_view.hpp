@@ -3,7 +3,7 @@
 // which inspector properties every selected node takes, the values they
 // share, their fill, stroke and effect stacks side by side, whether their
 // sizes, opacity and radii agree, and the common flags. Start at
-// `inspector_view`; `EditorWindow::inspector_selection` builds it for the
+// `inspector_view`; `InspectorEdits::inspector_selection` builds it for the
 // window. Pure: nothing here changes the document.
 
 #include <array>

@@ -176,7 +176,7 @@ TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
   w.set_selection({page.nodes[1]});
   w.layer_rows().post_view();
   const std::uint64_t selected = page.view();
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
   ASSERT_NE(page.view(), selected);
   (void)page.layers_posted();
   EXPECT_EQ(refusal_of(page.run(C::RenameLayer{selected, page.row(page.nodes[0]), "First"})), "");
@@ -197,7 +197,7 @@ TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
   w.layer_rows().post_view();
   // A paint first, so the memo's rows go on under a new stamp once.
   w.set_selection({page.frame});
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
   w.layer_rows().post_view();
   const std::uint64_t before = page.view();
   // The path to the end of the top level: every row below it moves.
@@ -253,7 +253,7 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   w.set_selection({page.frame});
   const protocol::Event::Layers selected = status_layers();
   const std::vector<protocol::Layer> selected_rows = *selected.rows;
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
   const protocol::Event::Layers restamped = status_layers();
   EXPECT_NE(restamped.view, selected.view);
   EXPECT_EQ(*restamped.rows, selected_rows);

@@ -1,6 +1,6 @@
 // The inspector's selection-wide commands: one paint, image fit or dash
-// list of every selected node, and one prototype interaction patched,
-// added or removed on each. Every node is checked and its new value made
+// list of every selected node, one stroke shown or hidden on each, and one
+// prototype interaction patched, added or removed on each. Every node is checked and its new value made
 // before anything changes; the whole change is one undo step.
 
 #include <string_view>
@@ -13,7 +13,8 @@
 #include "domain/scene/payload_members.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/inspector_edits.hpp"
 
 namespace florn::renderer::window {
 
@@ -72,13 +73,13 @@ domain::Trigger trigger_of_kind(domain::TriggerKind kind) {
 
 // --------------------------------------------------------- target rows
 
-std::vector<PrototypeTargetRow> EditorWindow::prototype_targets() const {
+std::vector<PrototypeTargetRow> InspectorEdits::prototype_targets() const {
   std::vector<PrototypeTargetRow> rows;
   rows.push_back(PrototypeTargetRow{"Back", domain::InteractionTarget{domain::InteractionTarget::Back{}}});
-  for (const domain::Scene& scene : session_.document().scenes()) {
+  for (const domain::Scene& scene : context_.session.document().scenes()) {
     rows.push_back(PrototypeTargetRow{scene.name(), domain::InteractionTarget{domain::InteractionTarget::Scene{scene.id()}}});
   }
-  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   if (open == nullptr) return rows;
   for (const auto& entry : open->nodes()) {
     if (entry.id == open->root() || entry.node->data.get_if<domain::Frame>() == nullptr) continue;
@@ -99,17 +100,17 @@ bool is_selection_wide_command(const protocol::Command& command) {
       command.value);
 }
 
-Reply EditorWindow::execute_inspector_command(const protocol::Command& command) {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+Reply InspectorEdits::execute_inspector_command(const protocol::Command& command) {
+  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   if (scene == nullptr) return wide_refusal(kWideNoScene);
-  if (session_.selection().empty()) return wide_refusal(kWideNoSelection);
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  if (context_.session.selection().empty()) return wide_refusal(kWideNoSelection);
+  const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
   const domain::SceneId scene_id = scene->id();
 
   std::vector<Edit> edits;
   std::vector<cmd::Command> commands;
   bool interactions = false;
-  for (const domain::NodeId& id : session_.selection()) {
+  for (const domain::NodeId& id : context_.session.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || id == scene->root()) return wide_refusal(kVanished);
     std::optional<Reply> refusal = std::visit(
@@ -231,13 +232,36 @@ Reply EditorWindow::execute_inspector_command(const protocol::Command& command) 
   }
 
   if (!interactions) {
-    std::optional<Reply> reply = apply_edit(Edit{Edit::Batch{std::move(edits)}});
+    std::optional<Reply> reply = host_.apply_edit(Edit{Edit::Batch{std::move(edits)}});
     return reply ? std::move(*reply) : Reply{Reply::Ok{}};
   }
-  std::vector<domain::NodeId> named = session_.selection();
-  auto applied = apply_command(cmd::Batch(std::move(commands)));
+  std::vector<domain::NodeId> named = context_.session.selection();
+  auto applied = host_.apply_command(cmd::Batch(std::move(commands)));
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Batched{std::move(named)}};
+}
+
+void InspectorEdits::set_stroke_visibility(std::uint64_t stroke, bool visible) {
+  // The stroke rows the inspector shows, one list per selected node.
+  const DocumentSession& session = context_.session;
+  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
+  InspectorView view = inspector_selection();
+  if (scene == nullptr || session.selection().empty() || !view.strokes || view.strokes->size() != session.selection().size()) return;
+  std::vector<protocol::Edit> edits;
+  for (std::size_t i = 0; i < session.selection().size(); ++i) {
+    const domain::NodeId& id = session.selection()[i];
+    const domain::Node* node = scene->node(id);
+    std::vector<domain::Stroke>& changed = (*view.strokes)[i];
+    if (node == nullptr || stroke >= changed.size()) return;
+    for (domain::Paint& paint : changed[static_cast<std::size_t>(stroke)].paints) {
+      std::visit([&](auto& kind) { kind.enabled = visible; }, paint.kind);
+    }
+    if (node->styles.get(domain::StyleKind::StrokeColor)) {
+      edits.push_back(protocol::Edit{protocol::Edit::ClearNodeStyle{id, domain::StyleKind::StrokeColor}});
+    }
+    edits.push_back(protocol::Edit{protocol::Edit::Strokes{id, changed}});
+  }
+  (void)host_.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
 }
 
 }  // namespace florn::renderer::window

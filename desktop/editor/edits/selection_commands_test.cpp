@@ -62,7 +62,7 @@ struct WidePage : PageWindow {
         brand, "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({1, 0, 0, 1})}}}));
     EXPECT_TRUE(document.set_node_style_at(scenes.front(), nodes[0], brand, domain::StyleKind::Color));
   }
-  protocol::Reply run(C command) { return window->execute_inspector_command(command); }
+  protocol::Reply run(C command) { return window->inspector_edits().execute_inspector_command(command); }
   const domain::Node& at(const domain::NodeId& id) const { return node(id); }
 
   domain::NodeId label, path;

@@ -49,14 +49,14 @@ TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
   ASSERT_TRUE(w.document().themes().empty());
   const std::string before = page.text();
   // Row 1 is "Florn Dark".
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeApply{w.context_fingerprint(), 1}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.context_fingerprint(), 1}})), "");
   EXPECT_EQ(w.document().active_theme_name(), std::optional<std::string>("Florn Dark"));
   ASSERT_EQ(w.document().themes().size(), 1U);
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{""});
   // Applying the active row again changes nothing.
   const std::string applied = page.text();
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeApply{w.context_fingerprint(), 1}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.context_fingerprint(), 1}})), "");
   EXPECT_EQ(page.text(), applied);
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
   w.undo();
@@ -87,13 +87,13 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
     // reads as a freshly attached client.
     w.outbox().reset();
     const std::string text = page.text();
-    EXPECT_EQ(refusal_of(w.apply_inspector_edit(c.value)), c.text);
+    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(c.value)), c.text);
     EXPECT_EQ(page.text(), text);
     EXPECT_TRUE(w.history().undo_entries().empty());
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{c.text});
   }
   // A new name is captured as one step; the active theme stays.
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeCreate{w.context_fingerprint(), "Mine"}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeCreate{w.context_fingerprint(), "Mine"}})), "");
   ASSERT_EQ(w.document().themes().size(), 1U);
   EXPECT_EQ(w.document().themes().front().name, "Mine");
   EXPECT_FALSE(w.document().active_theme_name().has_value());
@@ -112,17 +112,17 @@ std::vector<std::string> posted_words(EditorWindow& window) {
 TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  w.set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
+  w.inspector_edits().set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
   ASSERT_TRUE(Testing::document(w).insert_style(domain::Style{
       domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeCreate{w.context_fingerprint(), "Night"}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeCreate{w.context_fingerprint(), "Night"}})), "");
   // The outbox drops an event equal to the last of its kind it delivered:
   // forgetting them shows every event each request posts.
   w.outbox().reset();
 
   // Row 2 is "Night": the reply holds the rows, then the package, which is
   // also posted, before the views every theme request posts.
-  const protocol::Reply exported = w.apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 2}});
+  const protocol::Reply exported = w.inspector_edits().apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 2}});
   const auto* state = std::get_if<protocol::Reply::State>(&exported.value);
   ASSERT_NE(state, nullptr) << refusal_of(exported);
   ASSERT_EQ(state->events.size(), 2U);
@@ -141,11 +141,11 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   for (const std::string& refused : {package->package, std::string("{")}) {
     SCOPED_TRACE(refused);
     w.outbox().reset();
-    EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), refused}})), kInvalidTheme);
+    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), refused}})), kInvalidTheme);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{kInvalidTheme});
   }
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 3}})), kInvalidTheme);
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 3}})), kInvalidTheme);
 
   // Under a new name it joins the themes as one step; the active theme
   // stays; undo gives back the document before it.
@@ -153,7 +153,7 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   const std::string named = "\"name\": \"Night\"";
   ASSERT_NE(copy.find(named), std::string::npos) << copy;
   copy.replace(copy.find(named), named.size(), "\"name\": \"Dawn\"");
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), copy}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), copy}})), "");
   ASSERT_EQ(w.document().themes().size(), 2U);
   EXPECT_EQ(w.document().themes()[1].name, "Dawn");
   EXPECT_EQ(w.document().themes()[1].styles, w.document().themes()[0].styles);
@@ -168,10 +168,10 @@ TEST(ThemeActions, WithoutThePackagePortImportAndExportAreRefused) {
   EditorWindow& w = *page.window;
   const std::string text = page.text();
   const std::string none = "theme packages are not available in this build";
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 0}})), none);
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeExport{w.context_fingerprint(), 0}})), none);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
   w.outbox().reset();
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), "{}"}})), none);
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.context_fingerprint(), "{}"}})), none);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
   EXPECT_EQ(page.text(), text);
 }
@@ -198,7 +198,7 @@ struct InstancePage : PageWindow {
     EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd));
     return id;
   }
-  protocol::Reply run(C command) { return window->apply_component_command(command); }
+  protocol::Reply run(C command) { return window->inspector_edits().apply_component_command(command); }
   domain::NodeId instance, other;
 };
 
@@ -206,11 +206,11 @@ TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   InstancePage page;
   EditorWindow& w = *page.window;
   w.set_selection({page.instance, page.other});
-  EXPECT_FALSE(w.component_view().main.has_value());
+  EXPECT_FALSE(w.inspector_edits().component_view().main.has_value());
   EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.context_fingerprint()})), "select one scene instance");
 
   w.set_selection({page.instance});
-  const protocol::ComponentView view = w.component_view();
+  const protocol::ComponentView view = w.inspector_edits().component_view();
   EXPECT_EQ(view.main, std::optional<std::string>("Page 2"));
   EXPECT_EQ(view.overrides.size(), 3U);
   // The second page can be drawn; the open page cannot draw itself.
@@ -243,8 +243,8 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   const auto status = [&] { return w.exports().inspector_export_rows().value().status; };
 
   // Two settings, then the range refusals with the status line.
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), 0}})), "");
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), 1}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 0}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 1}})), "");
   EXPECT_EQ(w.history().undo_entries().size(), 2U);
   struct Case {
     const char* name;
@@ -266,21 +266,21 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
         },
         c.value.value);
     const std::string text = page.text();
-    EXPECT_EQ(refusal_of(w.apply_inspector_edit(c.value)), kExportRange);
+    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(c.value)), kExportRange);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(status(), kExportRange);
     EXPECT_EQ(w.history().undo_entries().size(), 2U);
   }
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key() + 1, 2}})),
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key() + 1, 2}})),
             "export view is stale; retry with the refreshed settings");
 
   // Scale 16 is one step; removing the first of two keeps the second.
   const std::string before = page.text();
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "x16"}})),
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "x16"}})),
             "");
   EXPECT_EQ(status(), "");
   EXPECT_EQ(w.history().undo_entries().size(), 3U);
-  ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
+  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
   ASSERT_EQ(page.node(page.nodes[0]).exports.size(), 1U);
   EXPECT_EQ(page.node(page.nodes[0]).exports[0], (domain::ExportSetting{domain::ExportFormat::Jpeg, 16.0F, "x16"}));
   w.undo();
@@ -288,8 +288,8 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   EXPECT_EQ(page.text(), before);
 
   // Eight settings at most: index 8 of 8 is refused.
-  for (std::uint64_t i = 2; i < 8; ++i) ASSERT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), i}})), "");
-  EXPECT_EQ(refusal_of(w.apply_inspector_edit(P{P::ExportAdd{key(), 8}})), kExportRange);
+  for (std::uint64_t i = 2; i < 8; ++i) ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), i}})), "");
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 8}})), kExportRange);
 }
 
 }  // namespace

@@ -164,26 +164,26 @@ void EditorWindow::run_command(K kind) {
                        std::is_same_v<K, C::SelectionDashes> || std::is_same_v<K, C::SelectionInteraction> ||
                        std::is_same_v<K, C::SelectionInteractionAdd> ||
                        std::is_same_v<K, C::SelectionInteractionRemove>) {
-    const protocol::Reply reply = execute_inspector_command(protocol::Command{std::move(kind)});
+    const protocol::Reply reply = inspector_edits_.execute_inspector_command(protocol::Command{std::move(kind)});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("inspector command refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::Component> || std::is_same_v<K, C::ComponentReset> ||
                        std::is_same_v<K, C::ComponentResetAll> || std::is_same_v<K, C::ComponentSwap>) {
-    const protocol::Reply reply = apply_component_command(protocol::Command{std::move(kind)});
+    const protocol::Reply reply = inspector_edits_.apply_component_command(protocol::Command{std::move(kind)});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("band intent refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::Field>) {
     // X, Y, W, H in the field order.
-    edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
+    inspector_edits_.edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
   } else if constexpr (kGestureKind<K>) {
     const protocol::Reply reply = control(protocol::Request{protocol::Command{std::move(kind)}});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("gesture refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::SetProperty>) {
-    const protocol::Reply reply = apply_inspector_edit(std::move(kind.property));
+    const protocol::Reply reply = inspector_edits_.apply_inspector_edit(std::move(kind.property));
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("inspector property refused reason={}", refused->message);
     }

@@ -190,7 +190,7 @@ TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {
   w.pickers().open_font_picker(kRowY);
   ASSERT_TRUE(w.pickers().font_picker().has_value());
   ASSERT_FALSE(
-      std::holds_alternative<protocol::Reply::Refused>(w.apply_inspector_edit(protocol::Property{
+      std::holds_alternative<protocol::Reply::Refused>(w.inspector_edits().apply_inspector_edit(protocol::Property{
           protocol::Property::Opacity{0.5F}}).value));
   EXPECT_FALSE(w.pickers().font_picker().has_value());
 }

@@ -1,0 +1,143 @@
+#pragma once
+// `InspectorEdits`: the inspector's edits over the selection. One property
+// change translated node by node and applied as one batch, the typed X, Y,
+// W and H fields, the selection-wide paint, dash and interaction commands,
+// the component section, the theme list and the catalog icon placement,
+// with the selection views they read. What only the window can do (the
+// edit and command roads, the selection's refresh, the control surface) it
+// asks of its `InspectorEditHost`. Start with `apply_inspector_edit`.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "application/themes/theme_packages.hpp"
+#include "domain/scene/command/command.hpp"
+#include "domain/scene/ids.hpp"
+#include "domain/themes/theme.hpp"
+#include "editor/bands/node_inspector_model.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/edits/inspector_builders.hpp"
+#include "editor/edits/inspector_view.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/mutation_error.hpp"
+#include "protocol/codec/command.hpp"
+#include "protocol/codec/edit.hpp"
+#include "protocol/codec/event.hpp"
+#include "protocol/codec/property.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer::window {
+
+class Bands;
+class ExportDesk;
+
+// "selectionpaint", "selectionpaintfit", "selectiondashes" and the three
+// "selectioninteraction…" commands.
+[[nodiscard]] bool is_selection_wide_command(const protocol::Command& command);
+
+// What the inspector's edits ask of the editor; the window implements it.
+class InspectorEditHost {
+ public:
+  // The fingerprint the inspector's views are stamped with.
+  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
+  // A request on the control road, with its checks and its answer.
+  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
+  // One protocol edit as one undo step: its reply, or none.
+  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
+  // The inspector's own "batch", one edit per selected node, which no
+  // client's limit on the batch's size holds back.
+  [[nodiscard]] virtual std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) = 0;
+  // One scene command through the history as one undo step.
+  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
+  // The refresh after the selection changed in place.
+  virtual void document_changed() = 0;
+  // Exactly that node selected, or nothing when it has no entry.
+  virtual void select_only(const domain::NodeId& node) = 0;
+  // The node's selection handle in the open scene.
+  [[nodiscard]] virtual std::optional<NodeHandle> node_handle(const domain::NodeId& node) const = 0;
+  // The window's size in pixels.
+  [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
+
+ protected:
+  ~InspectorEditHost() = default;
+};
+
+class InspectorEdits {
+ public:
+  InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, InspectorEditHost& host)
+      : context_(context), exports_(exports), bands_(bands), host_(host) {}
+  InspectorEdits(const InspectorEdits&) = delete;
+  InspectorEdits& operator=(const InspectorEdits&) = delete;
+
+  // The theme packages' reader and writer; without them "theme import" and
+  // "theme export" are refused.
+  void set_theme_packages(std::shared_ptr<const application::themes::ThemePackages> packages) {
+    theme_packages_ = std::move(packages);
+  }
+
+  // One inspector property change over the selection, one undo step.
+  [[nodiscard]] protocol::Reply apply_inspector_edit(protocol::Property property);
+  // The selection condensed for the inspector, the pickers and input: the
+  // empty view when a selected node is not in the open scene.
+  [[nodiscard]] InspectorView inspector_selection() const;
+  // A typed X (0), Y (1), W (2) or H (3) in world units becomes the local
+  // translation or authored size that shows it, one undo step; nothing is
+  // answered, the outcome is logged.
+  void edit_field(std::uint8_t index, float value);
+  // A selection-wide inspector command: every selected node checked and
+  // changed as one undo step, or the first node's refusal.
+  [[nodiscard]] protocol::Reply execute_inspector_command(const protocol::Command& command);
+  // The destinations an interaction's target index names, in order: "Back",
+  // the document's scenes, the open scene's frames in storage order.
+  [[nodiscard]] std::vector<PrototypeTargetRow> prototype_targets() const;
+  // The theme rows: "Florn Light" and "Florn Dark" (the document's own
+  // theme of that name in their place), then the document's other themes.
+  [[nodiscard]] std::vector<domain::Theme> theme_rows() const;
+  // "theme list" … "theme export"; every request, served or not, posts the
+  // themes and the refusal text (empty when served).
+  [[nodiscard]] protocol::Reply apply_theme_action(const protocol::Property& property);
+  // Places the built-in catalog's icon at `icon.position` in the middle of
+  // the canvas view and selects it; refused for a stale style-library view
+  // or an index past the catalog.
+  [[nodiscard]] protocol::Reply place_catalog_icon(const protocol::Property::PlaceIcon& icon);
+  // The component section of the one selected scene instance; the empty
+  // view (with the fingerprint) otherwise.
+  [[nodiscard]] protocol::ComponentView component_view() const;
+  // The scenes the open scene could instance without a cycle, in order.
+  [[nodiscard]] std::vector<domain::SceneId> main_candidates() const;
+  // "component", "componentreset", "componentresetall", "componentswap".
+  [[nodiscard]] protocol::Reply apply_component_command(const protocol::Command& command);
+  // Every paint of stroke `stroke` of each selected node shown or hidden,
+  // one undo step; nothing unless every node has that stroke.
+  void set_stroke_visibility(std::uint64_t stroke, bool visible);
+  // The selected nodes that are in the open scene, in selection order.
+  [[nodiscard]] std::vector<domain::NodeId> selection_in_open_scene() const;
+  // A control's top in window points for the picker's anchor: its y in the
+  // inspector (0 when not laid out) plus the top bar's height.
+  [[nodiscard]] float inspector_row_height(std::string_view role) const;
+
+ private:
+  // The selection edit behind `apply_inspector_edit`: the open scene and
+  // selection checked, the group's own checks, one edit per selected node,
+  // then one "batch".
+  [[nodiscard]] protocol::Reply apply_selection_edit(const protocol::Property& property, PropertyGroup group);
+  // Lets go of selected nodes hidden or locked, themselves or by an ancestor.
+  void drop_concealed_selection();
+  // X or Y over two or more selected nodes: one world offset, each node
+  // moved through its own parent's transform; W or H is refused.
+  void edit_field_across(std::uint8_t index, float value);
+
+  EditorContext& context_;
+  ExportDesk& exports_;
+  const Bands& bands_;
+  InspectorEditHost& host_;
+  std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
+};
+
+}  // namespace florn::renderer::window
