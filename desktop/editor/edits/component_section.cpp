@@ -59,9 +59,9 @@ std::string override_label(const domain::Document& document, const domain::Scene
 
 std::vector<domain::SceneId> InspectorEdits::main_candidates() const {
   std::vector<domain::SceneId> out;
-  if (!context_.session.open_scene()) return out;
-  for (const domain::Scene& scene : context_.session.document().scenes()) {
-    if (!context_.session.document().would_create_cycle(*context_.session.open_scene(), scene.id())) out.push_back(scene.id());
+  if (!session_.open_scene()) return out;
+  for (const domain::Scene& scene : session_.document().scenes()) {
+    if (!session_.document().would_create_cycle(*session_.open_scene(), scene.id())) out.push_back(scene.id());
   }
   return out;
 }
@@ -69,21 +69,21 @@ std::vector<domain::SceneId> InspectorEdits::main_candidates() const {
 protocol::ComponentView InspectorEdits::component_view() const {
   protocol::ComponentView view;
   view.view = host_.context_fingerprint();
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
-  if (scene == nullptr || context_.session.selection().size() != 1) return view;
-  const domain::Node* node = scene->node(context_.session.selection().front());
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  if (scene == nullptr || session_.selection().size() != 1) return view;
+  const domain::Node* node = scene->node(session_.selection().front());
   const auto* instance = node != nullptr ? node->data.get_if<domain::SceneInstance>() : nullptr;
   if (instance == nullptr) return view;
-  const domain::Scene* main = context_.session.document().scene(instance->scene);
+  const domain::Scene* main = session_.document().scene(instance->scene);
   view.main = main != nullptr ? main->name() : std::string(kMissingMain);
   const std::vector<domain::SceneId> candidates = main_candidates();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (candidates[i] == instance->scene) view.current = i;
-    view.mains.push_back(context_.session.document().scene(candidates[i])->name());
+    view.mains.push_back(session_.document().scene(candidates[i])->name());
   }
   for (const auto& [entry, value] : instance->overrides) {
     (void)value;
-    view.overrides.emplace_back(override_label(context_.session.document(), instance->scene, entry.path), entry.key);
+    view.overrides.emplace_back(override_label(session_.document(), instance->scene, entry.path), entry.key);
   }
   return view;
 }
@@ -111,9 +111,9 @@ Reply InspectorEdits::apply_component_command(const protocol::Command& command) 
                          std::holds_alternative<C::ComponentSwap>(command.value);
   if (!component) return component_refusal(kNotComponent);
   if (view != host_.context_fingerprint()) return component_refusal(kStaleComponent);
-  if (context_.session.gesture()) return component_refusal(kComponentGesture);
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
-  const domain::Node* node = scene != nullptr && context_.session.selection().size() == 1 ? scene->node(context_.session.selection().front()) : nullptr;
+  if (session_.gesture()) return component_refusal(kComponentGesture);
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Node* node = scene != nullptr && session_.selection().size() == 1 ? scene->node(session_.selection().front()) : nullptr;
   const auto* instance = node != nullptr ? node->data.get_if<domain::SceneInstance>() : nullptr;
   if (instance == nullptr) return component_refusal(kOneInstance);
 
@@ -128,11 +128,11 @@ Reply InspectorEdits::apply_component_command(const protocol::Command& command) 
     return edited(protocol::Edit{protocol::Edit::ClearOverride{node->id, entry->first.path, entry->first.key}});
   }
   if (std::holds_alternative<C::ComponentResetAll>(command.value)) {
-    if (!context_.session.open_scene()) return component_refusal(kComponentNoScene);
+    if (!session_.open_scene()) return component_refusal(kComponentNoScene);
     std::vector<cmd::Command> clears;
     for (const auto& [entry, value] : instance->overrides) {
       (void)value;
-      clears.push_back(cmd::ClearOverride{*context_.session.open_scene(), node->id, entry.path, entry.key});
+      clears.push_back(cmd::ClearOverride{*session_.open_scene(), node->id, entry.path, entry.key});
     }
     if (clears.empty()) return Reply{Reply::Ok{}};
     auto applied = host_.apply_command(cmd::Batch(std::move(clears)));

@@ -74,18 +74,18 @@ void InspectorEdits::edit_field(std::uint8_t index, float value) {
   if (index > 3) return;
   const Field field = static_cast<Field>(index);
   const std::string_view name = field_name(field);
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return;
-  if (context_.session.selection().size() >= 2) {
+  if (session_.selection().size() >= 2) {
     edit_field_across(index, value);
     return;
   }
-  if (context_.session.selection().empty() || scene->kind() != domain::SceneKind::TwoD) {
+  if (session_.selection().empty() || scene->kind() != domain::SceneKind::TwoD) {
     spdlog::warn("no 2D selection to edit field={}", name);
     return;
   }
-  if (scene->node(context_.session.selection().front()) == nullptr) return;
-  const std::optional<NodeHandle> handle = host_.node_handle(context_.session.selection().front());
+  if (scene->node(session_.selection().front()) == nullptr) return;
+  const std::optional<NodeHandle> handle = host_.node_handle(session_.selection().front());
   if (!handle || !handle->flat) {
     spdlog::warn("no 2D selection to edit field={}", name);
     return;
@@ -110,7 +110,7 @@ void InspectorEdits::edit_field(std::uint8_t index, float value) {
     const base::Vec2 size = node->data.stored_size().value_or(
         base::Vec2{handle->flat->bounds.width, handle->flat->bounds.height});
     const float authored = value / scale;
-    command.emplace(cmd::SetSize{*context_.session.open_scene(), node->id, width ? authored : size.x, width ? size.y : authored});
+    command.emplace(cmd::SetSize{*session_.open_scene(), node->id, width ? authored : size.x, width ? size.y : authored});
   } else {
     const base::Affine2 parent = world * node->transform.to_affine_2d().inverse();
     base::Vec2 origin = world.translation();
@@ -123,7 +123,7 @@ void InspectorEdits::edit_field(std::uint8_t index, float value) {
     domain::Transform3 moved = node->transform;
     moved.translation.x = local.x;
     moved.translation.y = local.y;
-    command.emplace(cmd::SetTransform{*context_.session.open_scene(), node->id, moved});
+    command.emplace(cmd::SetTransform{*session_.open_scene(), node->id, moved});
   }
   auto applied = host_.apply_command(std::move(*command));
   if (!applied) {
@@ -140,13 +140,13 @@ void InspectorEdits::edit_field_across(std::uint8_t index, float value) {
     spdlog::warn(
         "a set has no width to set: resizing several nodes at once waits on milestone 10 item 10 field={} value={} "
         "selected={}",
-        name, value, context_.session.selection().size());
+        name, value, session_.selection().size());
     return;
   }
-  const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   std::vector<std::optional<NodeHandle>> handles;
   UnionCorner box;
-  for (const domain::NodeId& id : context_.session.selection()) {
+  for (const domain::NodeId& id : session_.selection()) {
     handles.push_back(host_.node_handle(id));
     if (handles.back() && handles.back()->flat) include(box, *handles.back()->flat);
   }
@@ -156,8 +156,8 @@ void InspectorEdits::edit_field_across(std::uint8_t index, float value) {
   if (offset.x == 0.0F && offset.y == 0.0F) return;
 
   std::vector<cmd::Command> commands;
-  for (std::size_t i = 0; i < context_.session.selection().size(); ++i) {
-    const domain::Node* node = scene->node(context_.session.selection()[i]);
+  for (std::size_t i = 0; i < session_.selection().size(); ++i) {
+    const domain::Node* node = scene->node(session_.selection()[i]);
     if (node == nullptr) continue;
     base::Vec2 local = offset;
     if (handles[i] && handles[i]->flat) {
@@ -172,7 +172,7 @@ void InspectorEdits::edit_field_across(std::uint8_t index, float value) {
     domain::Transform3 moved = node->transform;
     moved.translation.x += local.x;
     moved.translation.y += local.y;
-    commands.push_back(cmd::SetTransform{*context_.session.open_scene(), node->id, moved});
+    commands.push_back(cmd::SetTransform{*session_.open_scene(), node->id, moved});
   }
   if (commands.empty()) return;
   auto applied = host_.apply_command(cmd::Batch(std::move(commands)));
@@ -180,7 +180,7 @@ void InspectorEdits::edit_field_across(std::uint8_t index, float value) {
     spdlog::warn("the field was refused error={} field={} value={}", applied.error().message(), name, value);
     return;
   }
-  spdlog::info("field edited across a selection field={} value={} nodes={}", name, value, context_.session.selection().size());
+  spdlog::info("field edited across a selection field={} value={} nodes={}", name, value, session_.selection().size());
 }
 
 }  // namespace florn::renderer::window

@@ -123,12 +123,12 @@ protocol::Reply InspectorEdits::apply_inspector_edit(protocol::Property property
 }
 
 protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& property, PropertyGroup group) {
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return refused(kNoScene);
-  if (context_.session.selection().empty()) return refused(kNoSelection);
+  if (session_.selection().empty()) return refused(kNoSelection);
   std::vector<const domain::Node*> nodes;
-  nodes.reserve(context_.session.selection().size());
-  for (const domain::NodeId& id : context_.session.selection()) {
+  nodes.reserve(session_.selection().size());
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || id == scene->root()) return refused(kNoSelection);
     nodes.push_back(node);
@@ -144,15 +144,15 @@ protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& p
   // "text resize" reads the size each node is drawn at now.
   std::shared_ptr<const domain::layout::Resolved> resolved;
   if (std::holds_alternative<P::TextResize>(property.value)) {
-    const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
     resolved = layout::of(*drawn);
   }
   // Only proportional resizing reads the world transform: the size the
   // person sees.
   const bool flat = scene->kind() == domain::SceneKind::TwoD && is_proportional(property);
   std::vector<protocol::Edit> edits;
-  edits.reserve(context_.session.selection().size());
-  for (const domain::NodeId& id : context_.session.selection()) {
+  edits.reserve(session_.selection().size());
+  for (const domain::NodeId& id : session_.selection()) {
     const SelectedNode selected{id, flat ? stored_world_transform(*scene, id) : std::nullopt};
     std::optional<std::vector<protocol::Edit>> made;
     switch (group) {
@@ -169,14 +169,14 @@ protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& p
         if (resolved) {
           if (const auto frame = resolved->get(id)) box = base::Vec2{frame->width, frame->height};
         }
-        made = text_property_edits(selected, property, *scene, context_.session.document(), box);
+        made = text_property_edits(selected, property, *scene, session_.document(), box);
         break;
       }
       case PropertyGroup::Effects:
-        made = effect_property_edits(selected, property, *scene, context_.session.document());
+        made = effect_property_edits(selected, property, *scene, session_.document());
         break;
       case PropertyGroup::PaintsAndStrokes:
-        made = paint_property_edits(selected, property, *scene, context_.session.document());
+        made = paint_property_edits(selected, property, *scene, session_.document());
         break;
       case PropertyGroup::Action:
         return refused(kUnavailable);
@@ -188,7 +188,7 @@ protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& p
   std::optional<protocol::Reply> reply = host_.inspector_batch(std::move(edits));
   if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
   if (std::holds_alternative<protocol::Reply::Refused>(reply->value) || !conceals(property)) return std::move(*reply);
-  if (context_.session.open_scene()) {
+  if (session_.open_scene()) {
     drop_concealed_selection();
     host_.document_changed();
   }
@@ -196,7 +196,7 @@ protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& p
 }
 
 void InspectorEdits::drop_concealed_selection() {
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return;
   // Reachable: the node and every ancestor below the root visible and
   // unlocked, walked at most as many steps as the scene has nodes.
@@ -209,9 +209,9 @@ void InspectorEdits::drop_concealed_selection() {
     }
     return false;
   };
-  std::vector<domain::NodeId> kept = context_.session.selection();
+  std::vector<domain::NodeId> kept = session_.selection();
   std::erase_if(kept, [&](const domain::NodeId& id) { return !reachable(id); });
-  context_.session.put_selection(std::move(kept));
+  session_.put_selection(std::move(kept));
 }
 
 }  // namespace florn::renderer::window

@@ -71,7 +71,7 @@ class InspectorEditHost {
 class InspectorEdits {
  public:
   InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, InspectorEditHost& host)
-      : context_(context), exports_(exports), bands_(bands), host_(host) {}
+      : context_(context), session_(context.session), exports_(exports), bands_(bands), host_(host) {}
   InspectorEdits(const InspectorEdits&) = delete;
   InspectorEdits& operator=(const InspectorEdits&) = delete;
 
@@ -134,6 +134,7 @@ class InspectorEdits {
   void edit_field_across(std::uint8_t index, float value);
 
   EditorContext& context_;
+  DocumentSession& session_;
   ExportDesk& exports_;
   const Bands& bands_;
   InspectorEditHost& host_;

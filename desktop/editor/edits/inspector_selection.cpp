@@ -16,16 +16,15 @@
 namespace florn::renderer::window {
 
 InspectorView InspectorEdits::inspector_selection() const {
-  return inspector_view(context_.session.document(), context_.session.open_scene(), context_.session.selection(),
+  return inspector_view(session_.document(), session_.open_scene(), session_.selection(),
                         exports_.inspector_export_rows());
 }
 
 std::vector<domain::NodeId> InspectorEdits::selection_in_open_scene() const {
   std::vector<domain::NodeId> out;
-  const DocumentSession& session = context_.session;
-  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return out;
-  for (const domain::NodeId& id : session.selection()) {
+  for (const domain::NodeId& id : session_.selection()) {
     if (scene->node(id) != nullptr) out.push_back(id);
   }
   return out;

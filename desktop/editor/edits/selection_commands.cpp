@@ -76,10 +76,10 @@ domain::Trigger trigger_of_kind(domain::TriggerKind kind) {
 std::vector<PrototypeTargetRow> InspectorEdits::prototype_targets() const {
   std::vector<PrototypeTargetRow> rows;
   rows.push_back(PrototypeTargetRow{"Back", domain::InteractionTarget{domain::InteractionTarget::Back{}}});
-  for (const domain::Scene& scene : context_.session.document().scenes()) {
+  for (const domain::Scene& scene : session_.document().scenes()) {
     rows.push_back(PrototypeTargetRow{scene.name(), domain::InteractionTarget{domain::InteractionTarget::Scene{scene.id()}}});
   }
-  const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (open == nullptr) return rows;
   for (const auto& entry : open->nodes()) {
     if (entry.id == open->root() || entry.node->data.get_if<domain::Frame>() == nullptr) continue;
@@ -101,16 +101,16 @@ bool is_selection_wide_command(const protocol::Command& command) {
 }
 
 Reply InspectorEdits::execute_inspector_command(const protocol::Command& command) {
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return wide_refusal(kWideNoScene);
-  if (context_.session.selection().empty()) return wide_refusal(kWideNoSelection);
-  const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
+  if (session_.selection().empty()) return wide_refusal(kWideNoSelection);
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const domain::SceneId scene_id = scene->id();
 
   std::vector<Edit> edits;
   std::vector<cmd::Command> commands;
   bool interactions = false;
-  for (const domain::NodeId& id : context_.session.selection()) {
+  for (const domain::NodeId& id : session_.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || id == scene->root()) return wide_refusal(kVanished);
     std::optional<Reply> refusal = std::visit(
@@ -235,7 +235,7 @@ Reply InspectorEdits::execute_inspector_command(const protocol::Command& command
     std::optional<Reply> reply = host_.apply_edit(Edit{Edit::Batch{std::move(edits)}});
     return reply ? std::move(*reply) : Reply{Reply::Ok{}};
   }
-  std::vector<domain::NodeId> named = context_.session.selection();
+  std::vector<domain::NodeId> named = session_.selection();
   auto applied = host_.apply_command(cmd::Batch(std::move(commands)));
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Batched{std::move(named)}};
@@ -243,13 +243,12 @@ Reply InspectorEdits::execute_inspector_command(const protocol::Command& command
 
 void InspectorEdits::set_stroke_visibility(std::uint64_t stroke, bool visible) {
   // The stroke rows the inspector shows, one list per selected node.
-  const DocumentSession& session = context_.session;
-  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   InspectorView view = inspector_selection();
-  if (scene == nullptr || session.selection().empty() || !view.strokes || view.strokes->size() != session.selection().size()) return;
+  if (scene == nullptr || session_.selection().empty() || !view.strokes || view.strokes->size() != session_.selection().size()) return;
   std::vector<protocol::Edit> edits;
-  for (std::size_t i = 0; i < session.selection().size(); ++i) {
-    const domain::NodeId& id = session.selection()[i];
+  for (std::size_t i = 0; i < session_.selection().size(); ++i) {
+    const domain::NodeId& id = session_.selection()[i];
     const domain::Node* node = scene->node(id);
     std::vector<domain::Stroke>& changed = (*view.strokes)[i];
     if (node == nullptr || stroke >= changed.size()) return;

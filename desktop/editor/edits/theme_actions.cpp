@@ -47,7 +47,7 @@ bool is_theme_word(const P& property) {
 }  // namespace
 
 std::vector<domain::Theme> InspectorEdits::theme_rows() const {
-  const std::vector<domain::Theme>& own = context_.session.document().themes();
+  const std::vector<domain::Theme>& own = session_.document().themes();
   const auto owned = [&](std::string_view name) {
     return std::ranges::find_if(own, [&](const domain::Theme& t) { return t.name == name; });
   };
@@ -70,7 +70,7 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
     protocol::Event::ThemeLibrary library;
     library.view = host_.context_fingerprint();
     for (const domain::Theme& theme : theme_rows()) library.names.push_back(theme.name);
-    library.active = context_.session.document().active_theme_name();
+    library.active = session_.document().active_theme_name();
     return protocol::Event{std::move(library)};
   };
   const auto served = [&] { return Reply{Reply::State{{themes_event()}}}; };
@@ -89,18 +89,18 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
         },
         property.value);
     if (view != host_.context_fingerprint()) return theme_refusal(kStaleThemes);
-    if (context_.session.gesture()) return theme_refusal(kThemeGesture);
+    if (session_.gesture()) return theme_refusal(kThemeGesture);
     const std::vector<domain::Theme> rows = theme_rows();
 
     if (const auto* apply = std::get_if<P::ThemeApply>(&property.value)) {
       if (apply->position >= rows.size()) return Reply::refused(invalid_theme_text());
       const domain::Theme& chosen = rows[static_cast<std::size_t>(apply->position)];
-      if (context_.session.document().active_theme_name() == chosen.name) return served();
+      if (session_.document().active_theme_name() == chosen.name) return served();
       std::vector<cmd::Command> steps;
-      const bool held = std::ranges::any_of(context_.session.document().themes(),
+      const bool held = std::ranges::any_of(session_.document().themes(),
                                             [&](const domain::Theme& t) { return t.name == chosen.name; });
       if (!held) {
-        std::vector<domain::Theme> themes = context_.session.document().themes();
+        std::vector<domain::Theme> themes = session_.document().themes();
         themes.push_back(chosen);
         steps.push_back(cmd::SetThemes{std::move(themes)});
       }
@@ -122,7 +122,7 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
     // A captured or imported theme joins the document's themes.
     base::Result<domain::Theme, domain::DocumentError> added = std::unexpected(domain::DocumentError::InvalidTheme{});
     if (const auto* create = std::get_if<P::ThemeCreate>(&property.value)) {
-      added = domain::themes::capture(context_.session.document(), create->name);
+      added = domain::themes::capture(session_.document(), create->name);
     } else if (const auto* imported = std::get_if<P::ThemeImport>(&property.value)) {
       if (!theme_packages_) return theme_refusal(kNoPackages);
       added = theme_packages_->decode_package(imported->package);
@@ -138,7 +138,7 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
     if (std::ranges::any_of(rows, [&](const domain::Theme& t) { return t.name == added->name; })) {
       return Reply::refused(invalid_theme_text());
     }
-    std::vector<domain::Theme> themes = context_.session.document().themes();
+    std::vector<domain::Theme> themes = session_.document().themes();
     themes.push_back(std::move(*added));
     auto applied = host_.apply_command(cmd::SetThemes{std::move(themes)});
     if (!applied) return Reply::refused(applied.error().message());
@@ -147,7 +147,7 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
 
   context_.outbox.post(themes_event());
   context_.outbox.post(protocol::Event{protocol::Event::StyleLibrary{style_library_view(
-      StyleSource{&context_.session.document(), context_.session.open_scene(), context_.session.selection(), host_.context_fingerprint()})}});
+      StyleSource{&session_.document(), session_.open_scene(), session_.selection(), host_.context_fingerprint()})}});
   const auto* no = std::get_if<Reply::Refused>(&reply.value);
   context_.outbox.post(protocol::Event{protocol::Event::StyleRefused{no != nullptr ? no->message : std::string()}});
   return reply;
