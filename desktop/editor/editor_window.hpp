@@ -51,6 +51,7 @@
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/agent/agent_records.hpp"
+#include "editor/agent/comment_threads.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/control/backend_threads.hpp"
@@ -262,6 +263,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private AgentDeskHost,
                            private ControlHost,
                            private CanvasToolHost,
+                           private CommentHost,
                            private ContextMenuHost,
                            private OmnibarHost,
                            private ExportHost,
@@ -506,7 +508,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   // The palette's background is dark (its red byte below 0x80).
-  [[nodiscard]] bool palette_is_dark() const;
+  [[nodiscard]] bool palette_is_dark() const override;
   // The stroke of what the line and pen tools draw: opaque black.
   [[nodiscard]] domain::Rgba line_stroke_colour() const;
   [[nodiscard]] const TooltipState& tooltip_state() const { return tooltip_; }
@@ -675,11 +677,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // A command on the synchronous road: gestures, properties, the tool,
   // else `execute_command` (whose refusals the window shows itself).
   [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
-  // The comment requests (control/comments.cpp): a reply by the connected
-  // client as one undo step; resolving or reopening a thread.
-  [[nodiscard]] protocol::Reply append_comment_reply(const base::Uuid& comment, const std::string& text,
-                                                     const std::vector<std::string>& activity);
-  [[nodiscard]] protocol::Reply set_comment_resolved(const base::Uuid& comment, bool resolved);
   // Whether Enter goes to the omnibar prompt now.
   [[nodiscard]] bool omnibar_takes_enter() const;
   // The canvas cursor from the pointer and the selection's handles, applied
@@ -751,19 +748,20 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void place_ime_cursor();
   [[nodiscard]] const TextEntry* text_entry() const { return text_entry_.get(); }
   // Drains the agent port's events; sets the panel's next deadline.
-  void poll_agent(Instant now);
+  void poll_agent(Instant now) override;
   void pump_onboarding();
 
   // ================================================ Agent conversations
   // The desk (agent/agent_desk.hpp) owns the agent's state; the window keeps
   // what needs the rest of it: the pump and its steps (agent/agent_panel.cpp,
   // agent/agent_edits.cpp, agent/native_runs.cpp), the threads' window side
-  // (agent/agent_threads.cpp) and the prompt road (agent/prompt_road.cpp).
+  // (agent/agent_threads.cpp) and the prompt road (agent/prompt_road.cpp);
+  // the comments and their threads are `CommentThreads`.
   // Drains the agent's control requests and events once per loop turn, with
   // the panel taken out of the window meanwhile; nothing without a panel.
-  void pump_agent();
+  void pump_agent() override;
   // The send button's action: stops running work, else sends the prompt.
-  void dispatch_agent_prompt();
+  void dispatch_agent_prompt() override;
   // Whether the physical point lies on the omnibar's send button.
   [[nodiscard]] bool omnibar_button_hit(float x, float y) const;
   // The selection of the open scene as a prompt's context; none when
@@ -771,42 +769,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<AgentContext> prompt_context() const;
   // "agentfinish": ends a run an outside agent took from the queue.
   [[nodiscard]] protocol::Reply finish_agent_run(std::uint64_t turn, bool success);
-  // Writes each shown turn into its bound comment thread, outside the
-  // undo history; an unchanged message changes nothing.
-  void mirror_turns_to_comments();
   void sync_agent_threads() override;
-  // Comment replies (agent/comment_replies.cpp). Opens a comment's reply
-  // (the typed reply stays when it is the open one), moving the camera to
-  // its pin when asked and the pin lies outside the visible canvas; nothing
-  // for a node that is no comment of the open scene.
-  void open_comment(const domain::NodeId& comment, bool scroll_into_view);
-  // Closes the reply; with `discard`, an empty comment nobody wrote in goes.
-  void close_comment(bool discard);
-  // Flips the open comment between open and resolved (an undo step);
-  // nothing without an open comment.
-  void toggle_comment_resolved();
-  // Sends the reply as a prompt: the person's message goes into the thread
-  // (not an undo step) and one run is queued; refusals say nothing.
-  void send_comment_reply();
-  // A prompt note's "Run": its text is queued as one run with the frame the
-  // note refers to as context; false (nothing queued) while no agent takes
-  // a prompt, one is waiting or running, a prototype plays, or the note is
-  // no prompt of the open scene, is blank or longer than 4096 bytes, or
-  // refers to no frame.
-  bool send_note_prompt(const domain::NodeId& note);
-  // Keeps the reply and the conversations in step with the project and
-  // rebuilds the comments widget (pins, panel, popover).
-  void reload_agent_threads();
-  // Where a comment's pin sits in the scene; none for a node that is no
-  // comment, a comment without anchor or one whose target is gone.
-  [[nodiscard]] std::optional<base::Vec2> comment_anchor(const domain::NodeId& comment) const;
-  // The node of the open scene that a comment points at, with its name;
-  // none when it names no node there.
-  [[nodiscard]] std::optional<std::pair<domain::NodeId, std::string>> comment_target_node(
-      const domain::NodeId& node) const;
-  // A press (kind 1) or scroll (kind 3) at a window point (physical pixels)
-  // over the comments panel, a pin or the popover; true when it was taken.
-  bool agent_panel_pointer(std::uint8_t kind, base::Vec2 point, float delta);
   // "agentpoll" (agent/agent_polling.cpp): hands the polling agent its
   // next queued run, or refuses; the polling agent becomes the composer
   // agent unless the built-in agent owns the omnibar.
@@ -814,34 +777,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // What a context still names in the document as it is now.
   [[nodiscard]] protocol::ResolvedAgentContext resolve_agent_context(const AgentContext& context) const;
   [[nodiscard]] const AgentUi& agent_ui() const { return bands_.agent_ui(); }
+  // The comments and their threads (agent/comment_threads.hpp).
+  [[nodiscard]] CommentThreads& comment_threads() { return comment_threads_; }
+  [[nodiscard]] const CommentThreads& comment_threads() const { return comment_threads_; }
   struct AgentTesting;
   friend struct AgentTesting;
 
  private:
   // Agent conversations: state.
   AgentDesk agent_desk_{*this};
-  // The visible canvas area in window points: the window less the left
-  // panel, the right panel and the top bar.
-  [[nodiscard]] ui::Rect comment_canvas_area() const;
-  // Rebuilds the comments widget from the open scene (step 4 of the reload).
-  void rebuild_comments_widget();
-  // A key while the reply field has the keyboard: Return sends, Escape
-  // closes (dropping an empty new comment), others edit the reply.
-  protocol::Reply comment_reply_key(const shell::LogicalKey& key, const std::optional<std::string>& text);
-  // A secondary press at `p` (window points) on the open popover's reply
-  // field, 236 × 36 points from 12 points in and 40 above its bottom,
-  // focuses the field and answers whether its text has a selection; none
-  // elsewhere or while no popover shows.
-  std::optional<bool> comment_reply_text_context(base::Vec2 p);
-  // A key of the text menu opened on the reply field, as pressed with the
-  // command key there: cut, copy and paste through the clipboard.
-  void comment_reply_menu_key(const ui::KeyEvent& key);
-  // A pointer event of the window for the comments: presses of the primary
-  // button and wheel scrolls; true when taken.
-  bool comment_pointer_event(const shell::WindowEvent& event);
-  // The comments as drawn this frame: the pins and the panel (under), the
-  // popover (over the canvas chrome).
-  [[nodiscard]] std::pair<selection::Overlay, selection::Overlay> comment_overlays(const camera::Camera2d& view) const;
   // Agent conversations: the pump's steps on the taken panel.
   bool note_project_change(AgentPanel& panel);
   bool drain_agent_requests(AgentPanel& panel);
@@ -937,7 +881,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // nothing until it is given back.
   void take_keyboard_from_canvas();
   [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return tools_.create().drag(); }
-  [[nodiscard]] protocol::Tool tool() const { return tool_; }
+  [[nodiscard]] protocol::Tool tool() const override { return tool_; }
   [[nodiscard]] bool panel_keyboard() const { return panel_keyboard_; }
   // Edits every selected node at once as one undo step; the first
   // refusal rolls the action back and is answered.
@@ -1419,9 +1363,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<TypedText> tool_typed_text() const override;
   void tool_place_caret(bool extend, base::Vec2 local) override;
   void tool_end_text_entry() override;
-  // The comment tool's press: a new numbered comment at the scene point,
-  // anchored to the node under it; false when the press is not its.
-  bool press_comment_tool(base::Vec2 scene);
   // The first steps of a canvas press: in prototype mode a press on a
   // link's start mark selects its source, one on its label or arrowhead
   // its destination; a press on a prompt note's "Run" hands the note to
@@ -1601,6 +1542,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void omnibar_left() override;
 
   OmnibarInput omnibar_{context_, agent_desk_.composer(), *this};
+  CommentThreads comment_threads_{context_, agent_desk_, bands_, screens_, control_, space_held_, *this};
 
   // ============ Agent back end, onboarding screen and project identity
  public:

@@ -1,10 +1,9 @@
 #pragma once
 // `AgentDesk`: the window's agent area. It owns the agent port and the
 // panel the pump takes out each loop turn, the prompt queue and turn
-// numbers, the bindings of turns to comment threads, the comment reply and
-// the comments widget's state, the agent back end (endpoint lease, the one
-// awaited models job, the accepted registry and its turns, the effort) and
-// the onboarding screen's state. It reaches the rest of the window only
+// numbers, the bindings of turns to comment threads, the agent back end
+// (endpoint lease, the one awaited models job, the accepted registry and
+// its turns, the effort) and the onboarding screen's state. It reaches the rest of the window only
 // through `AgentDeskHost`. Start at `poll_backend` and `sync_threads`.
 
 #include <chrono>
@@ -15,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,7 +30,6 @@
 #include "protocol/control/in_process_control.hpp"
 #include "protocol/json/backend_records.hpp"
 #include "ui/bands/onboarding/onboarding.hpp"
-#include "ui/widgets/comments.hpp"
 #include "ui/widgets/text_session.hpp"
 
 namespace florn::renderer::window {
@@ -134,22 +131,6 @@ struct AgentPanel {
   std::optional<std::pair<base::Uuid, domain::DocumentId>> seen_project;
 };
 
-// The comment reply and the comments widget: the comment whose reply is
-// open, its field and focus, the project the comments were last synced
-// for, the widget with the panel's tab and scroll, the popover's scroll,
-// and the reply field as last shown.
-struct CommentReplies {
-  std::optional<domain::NodeId> target;
-  ui::TextSession field;
-  bool focused = false;
-  std::optional<std::pair<base::Uuid, domain::DocumentId>> synced_key;
-  ui::Comments widget;
-  bool resolved_tab = false;
-  float panel_scroll = 0.0F;
-  float popover_scroll = 0.0F;
-  std::optional<std::tuple<std::string, std::size_t, std::pair<std::size_t, std::size_t>, bool, std::uint64_t>> shown;
-};
-
 // The onboarding screen: its band (present while shown), model, the one
 // awaited setup job and whether that job carries a key; the window's size
 // and place when the screen opened.
@@ -219,8 +200,6 @@ class AgentDesk {
   [[nodiscard]] auto& thread_bindings() { return thread_bindings_; }
   [[nodiscard]] const auto& thread_bindings() const { return thread_bindings_; }
   [[nodiscard]] auto& pending_thread_bindings() { return pending_thread_bindings_; }
-  [[nodiscard]] CommentReplies& comments() { return comments_; }
-  [[nodiscard]] const CommentReplies& comments() const { return comments_; }
   [[nodiscard]] OnboardingScreen& onboarding() { return onboarding_; }
   [[nodiscard]] const OnboardingScreen& onboarding() const { return onboarding_; }
 
@@ -326,7 +305,6 @@ class AgentDesk {
   std::map<std::string, PendingThreadBinding, std::less<>> pending_thread_bindings_;
   // The native model the last refresh found selected.
   std::optional<std::string> selected_native_model_;
-  CommentReplies comments_;
   std::optional<BackendEndpoint> backend_endpoint_;
   std::uint8_t effort_ = 2;
   // The one awaited models job, the choice parked meanwhile, the last

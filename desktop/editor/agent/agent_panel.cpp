@@ -91,7 +91,7 @@ void EditorWindow::pump_agent() {
   agent_desk_.panel() = std::move(panel);
   agent_desk_.refresh_model_menu();
   agent_desk_.rebuild_thread_list();
-  mirror_turns_to_comments();
+  comment_threads_.mirror_turns_to_comments();
   // 8.
   if (requests_taken || events_taken || connection_changed) request_redraw();
 }

@@ -627,15 +627,15 @@ TEST(NoteRuns, APressOnTheButtonEndsThereWhenTheNoteCannotRun) {
 
 TEST(NoteRuns, OnlyAPromptNoteOfTheOpenSceneRunsAndNotDuringPlayback) {
   NoteRun context("go", 1, domain::NoteKind::Context);
-  EXPECT_FALSE(context.a.w().send_note_prompt(context.note));
-  EXPECT_FALSE(context.a.w().send_note_prompt(context.a.page.nodes[0])) << "a frame is no note";
-  EXPECT_FALSE(context.a.w().send_note_prompt(domain::NodeId::fresh()));
+  EXPECT_FALSE(context.a.w().comment_threads().send_note_prompt(context.note));
+  EXPECT_FALSE(context.a.w().comment_threads().send_note_prompt(context.a.page.nodes[0])) << "a frame is no note";
+  EXPECT_FALSE(context.a.w().comment_threads().send_note_prompt(domain::NodeId::fresh()));
   EXPECT_TRUE(context.a.w().agent_desk().prompt_queue().empty());
 
   NoteRun playing("go", 1);
   ASSERT_TRUE(
       playing.a.w().prototype_player().start(playing.a.page.scenes.front(), playing.a.page.nodes[0]).has_value());
-  EXPECT_FALSE(playing.a.w().send_note_prompt(playing.note));
+  EXPECT_FALSE(playing.a.w().comment_threads().send_note_prompt(playing.note));
   EXPECT_TRUE(playing.a.w().agent_desk().prompt_queue().empty());
 }
 
@@ -784,14 +784,14 @@ TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
 TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   AgentWindow a;
   const domain::NodeId note = add_comment(a, {message("person", "old", "native-41")});
-  a.w().reload_agent_threads();
-  a.w().open_comment(note, false);
-  ASSERT_EQ(a.w().agent_desk().comments().target, note);
-  a.w().agent_desk().comments().field.begin("Make it blue");
+  a.w().comment_threads().reload_agent_threads();
+  a.w().comment_threads().open_comment(note, false);
+  ASSERT_EQ(a.w().comment_threads().replies().target, note);
+  a.w().comment_threads().replies().field.begin("Make it blue");
   const std::uint64_t revision = a.w().revision();
   const std::size_t entries = a.w().history().undo_entries().size();
-  a.w().send_comment_reply();
-  EXPECT_EQ(a.w().agent_desk().comments().field.text(), "");
+  a.w().comment_threads().send_comment_reply();
+  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "");
   EXPECT_EQ(a.w().revision(), revision + 1);
   EXPECT_EQ(a.w().history().undo_entries().size(), entries);
   const auto& thread = a.page.node(note).data.get_if<domain::Note>()->thread;

@@ -3,30 +3,15 @@
 // band's list are rebuilt and each shown turn is written into its bound
 // comment thread (past the undo history, the document marked dirty).
 
-#include <limits>
-
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
-
-namespace {
-
-constexpr std::uint64_t kMirrorLastRevision = std::numeric_limits<std::uint64_t>::max();
-
-}  // namespace
-
-void EditorWindow::mirror_turns_to_comments() {
-  agent_desk_.mirror_turns_to_comments(session_.document(), [this] {
-    mark_dirty();
-    if (session_.revision() != kMirrorLastRevision) session_.advance_revision();
-  });
-}
 
 void EditorWindow::sync_agent_threads() {
   agent_desk_.take_thread_list(session_.document());
   agent_desk_.refresh_model_menu();
   agent_desk_.rebuild_thread_list();
-  mirror_turns_to_comments();
+  comment_threads_.mirror_turns_to_comments();
 }
 
 }  // namespace florn::renderer::window

@@ -4,6 +4,8 @@
 // panel in the right panel's place under the top bar, pins and popover in
 // the visible canvas area.
 
+#include "editor/agent/comment_threads.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,7 +19,9 @@
 #include "editor/agent/reply_caret.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/control/comment_rows.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/input/field_keys.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
@@ -78,30 +82,30 @@ std::uint32_t comments_message_turn(const std::optional<std::string>& turn) {
 
 // ------------------------------------------------------------------ places
 
-ui::Rect EditorWindow::comment_canvas_area() const {
-  const float scale = static_cast<float>(std::max(scale_factor_, 0.1));
-  const float width = static_cast<float>(window_size_.width) / scale;
-  const float height = static_cast<float>(window_size_.height) / scale;
+ui::Rect CommentThreads::comment_canvas_area() const {
+  const float scale = static_cast<float>(std::max(context_.view.scale, 0.1));
+  const float width = static_cast<float>(host_.window_size().width) / scale;
+  const float height = static_cast<float>(host_.window_size().height) / scale;
   const float top = std::min(height, kCommentsTopBar);
-  const float left = left_panel_shown_ ? std::min(width, kCommentsSidePanel) : 0.0F;
+  const float left = host_.left_panel_shown() ? std::min(width, kCommentsSidePanel) : 0.0F;
   const float right = std::clamp(width - left, 0.0F, kCommentsSidePanel);
   return {left, top, std::max(width - left - right, 0.0F), std::max(height - top, 0.0F)};
 }
 
 // ----------------------------------------------------------------- rebuild
 
-void EditorWindow::rebuild_comments_widget() {
+void CommentThreads::rebuild_comments_widget() {
   AgentUi& agent_ui = bands_.agent_ui();
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   const bool menu = comments_menu_open(bands_);
-  agent_ui.comments_panel = tool_ == protocol::Tool::Comment && !menu;
+  agent_ui.comments_panel = host_.tool() == protocol::Tool::Comment && !menu;
   agent_ui.comment_pins = !menu && (scene == nullptr || scene->kind() == domain::SceneKind::TwoD);
 
-  const float scale = static_cast<float>(std::max(scale_factor_, 0.1));
+  const float scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   const ui::Rect area = comment_canvas_area();
   ui::CommentsInputs in;
   if (scene != nullptr) {
-    const auto turn_state = [this](std::string_view turn) { return agent_desk_.turn_state(turn); };
+    const auto turn_state = [this](std::string_view turn) { return desk_.turn_state(turn); };
     for (const auto& entry : scene->nodes()) {
       const domain::Node* node = &*entry.node;
       const domain::Note* note = listed_comment_note(*node);
@@ -122,7 +126,7 @@ void EditorWindow::rebuild_comments_widget() {
       item.resolved = note->state == domain::CommentState::Resolved;
       item.pin = base::Vec2{kCommentNowhere, kCommentNowhere};
       if (const std::optional<base::Vec2> anchor = comment_anchor(node->id)) {
-        const base::Vec2 screen = camera_.scene_to_screen(*anchor);
+        const base::Vec2 screen = context_.view.camera.scene_to_screen(*anchor);
         item.pin = base::Vec2{screen.x / scale - area.x, screen.y / scale - area.y};
       }
       for (const domain::CommentMessage& message : note->thread) {
@@ -135,75 +139,75 @@ void EditorWindow::rebuild_comments_widget() {
     // earlier ones.
     std::ranges::stable_sort(in.threads, {}, &ui::CommentThreadItem::number);
   }
-  if (agent_desk_.comments().target) in.open_thread = agent_desk_.comments().target->uuid();
-  in.showing_resolved = agent_desk_.comments().resolved_tab;
-  in.reply = agent_desk_.comments().field.text();
+  if (replies_.target) in.open_thread = replies_.target->uuid();
+  in.showing_resolved = replies_.resolved_tab;
+  in.reply = replies_.field.text();
   in.viewport_width = area.width;
   in.viewport_height = area.height;
   const auto selected = std::ranges::find_if(agent_ui.models, &protocol::AgentModel::selected);
-  if (agent_desk_.composer().connected && (selected == agent_ui.models.end() || selected->available)) {
+  if (desk_.composer().connected && (selected == agent_ui.models.end() || selected->available)) {
     in.model_name = selected != agent_ui.models.end() ? selected->name : "Agent";
   }
-  in.running = !agent_desk_.prompt_queue().empty() || comments_turn_running(agent_ui);
-  in.dark = palette_is_dark();
-  in.list_scroll = agent_desk_.comments().panel_scroll;
-  in.thread_scroll = agent_desk_.comments().popover_scroll;
+  in.running = !desk_.prompt_queue().empty() || comments_turn_running(agent_ui);
+  in.dark = host_.palette_is_dark();
+  in.list_scroll = replies_.panel_scroll;
+  in.thread_scroll = replies_.popover_scroll;
 
   layout::Shaper measure;
   BandIcons icons;
-  agent_desk_.comments().widget.rebuild(std::move(in), measure, icons);
-  agent_desk_.comments().popover_scroll = agent_desk_.comments().widget.thread_scroll;
+  replies_.widget.rebuild(std::move(in), measure, icons);
+  replies_.popover_scroll = replies_.widget.thread_scroll;
 
   // The reply field as shown: redrawn only when it or the popover changed.
-  const std::string& text = agent_desk_.comments().field.text();
-  const std::size_t caret = std::min(agent_desk_.comments().field.caret(), text.size());
+  const std::string& text = replies_.field.text();
+  const std::size_t caret = std::min(replies_.field.caret(), text.size());
   const auto shown = std::tuple{text, base::char_count(std::string_view(text).substr(0, caret)),
-                                agent_desk_.comments().field.selection(), agent_desk_.comments().focused, agent_desk_.comments().widget.thread.scene.stamp()};
-  if (agent_desk_.comments().shown == shown) return;
-  const auto [from, to] = agent_desk_.comments().field.selection();
-  agent_desk_.comments().widget.reply_editing(text, std::get<1>(shown), from, to, agent_desk_.comments().focused, measure);
-  agent_desk_.comments().shown = std::tuple{text, std::get<1>(shown), agent_desk_.comments().field.selection(), agent_desk_.comments().focused,
-                                    agent_desk_.comments().widget.thread.scene.stamp()};
+                                replies_.field.selection(), replies_.focused, replies_.widget.thread.scene.stamp()};
+  if (replies_.shown == shown) return;
+  const auto [from, to] = replies_.field.selection();
+  replies_.widget.reply_editing(text, std::get<1>(shown), from, to, replies_.focused, measure);
+  replies_.shown = std::tuple{text, std::get<1>(shown), replies_.field.selection(), replies_.focused,
+                                    replies_.widget.thread.scene.stamp()};
 }
 
 // ----------------------------------------------------------------- pointer
 
-bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, float delta) {
+bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, float delta) {
   reload_agent_threads();
   if (comments_menu_open(bands_) || (kind != 1 && kind != 3)) return false;
-  const float scale = static_cast<float>(std::max(scale_factor_, 0.1));
+  const float scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   const float x = point.x / scale;
   const float y = point.y / scale;
-  const float width = static_cast<float>(window_size_.width) / scale;
-  const float height = static_cast<float>(window_size_.height) / scale;
+  const float width = static_cast<float>(host_.window_size().width) / scale;
+  const float height = static_cast<float>(host_.window_size().height) / scale;
   const float top = std::min(height, kCommentsTopBar);
-  const float left = left_panel_shown_ ? std::min(width, kCommentsSidePanel) : 0.0F;
+  const float left = host_.left_panel_shown() ? std::min(width, kCommentsSidePanel) : 0.0F;
   const float right = std::clamp(width - left, 0.0F, kCommentsSidePanel);
   const AgentUi& agent_ui = bands_.agent_ui();
   const std::vector<ui::CommentThreadItem> none;
-  const std::vector<ui::CommentThreadItem>& threads = agent_desk_.comments().widget.last ? agent_desk_.comments().widget.last->threads : none;
+  const std::vector<ui::CommentThreadItem>& threads = replies_.widget.last ? replies_.widget.last->threads : none;
 
   // 1. The comments panel; squeezed to nothing, it holds no point.
   if (agent_ui.comments_panel && right > 0.0F && x >= width - right && y >= top) {
     const float m = y - top;
     std::vector<domain::NodeId> rows;
     for (const ui::CommentThreadItem& item : threads) {
-      if (item.resolved == agent_desk_.comments().resolved_tab) rows.push_back(domain::NodeId::from_uuid(item.id));
+      if (item.resolved == replies_.resolved_tab) rows.push_back(domain::NodeId::from_uuid(item.id));
     }
     if (kind == 1 && m >= kCommentsTabsTop && m < kCommentsTabsBottom) {
-      agent_desk_.comments().resolved_tab = x - (width - right) >= kCommentsResolvedTabLeft;
-      agent_desk_.comments().panel_scroll = 0.0F;
+      replies_.resolved_tab = x - (width - right) >= kCommentsResolvedTabLeft;
+      replies_.panel_scroll = 0.0F;
     } else if (kind == 1 && m >= kCommentsRowsTop) {
-      const float offset = m - kCommentsRowsTop + agent_desk_.comments().panel_scroll;
+      const float offset = m - kCommentsRowsTop + replies_.panel_scroll;
       const auto index = static_cast<std::size_t>(std::floor(offset / kCommentsRowPitch));
       if (std::fmod(offset, kCommentsRowPitch) < kCommentsRowHeight && index < rows.size()) open_comment(rows[index], true);
     } else if (kind == 3) {
       const float content =
           kCommentsRowPitch * static_cast<float>(rows.size()) - (std::max(height - top, 0.0F) - kCommentsRowsTop);
-      agent_desk_.comments().panel_scroll = std::clamp(agent_desk_.comments().panel_scroll + delta, 0.0F, std::max(content, 0.0F));
+      replies_.panel_scroll = std::clamp(replies_.panel_scroll + delta, 0.0F, std::max(content, 0.0F));
     }
     reload_agent_threads();
-    request_redraw();
+    context_.redraw.request_redraw();
     return true;
   }
 
@@ -212,13 +216,13 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
   // The conversation band lies over the canvas, pins and popover included.
   if (bands_.covers(x, y)) return false;
   const ui::Rect area = comment_canvas_area();
-  if (agent_desk_.comments().target && agent_desk_.comments().widget.popover_size.y > 0.0F) {
-    const float local_x = x - area.x - agent_desk_.comments().widget.popover_origin.x;
-    const float local_y = y - area.y - agent_desk_.comments().widget.popover_origin.y;
-    const base::Vec2 size = agent_desk_.comments().widget.popover_size;
+  if (replies_.target && replies_.widget.popover_size.y > 0.0F) {
+    const float local_x = x - area.x - replies_.widget.popover_origin.x;
+    const float local_y = y - area.y - replies_.widget.popover_origin.y;
+    const base::Vec2 size = replies_.widget.popover_size;
     if (local_x >= 0.0F && local_y >= 0.0F && local_x <= size.x && local_y <= size.y) {
       if (kind == 3) {
-        agent_desk_.comments().popover_scroll = std::clamp(agent_desk_.comments().popover_scroll + delta, 0.0F, agent_desk_.comments().widget.thread_scroll_limit);
+        replies_.popover_scroll = std::clamp(replies_.popover_scroll + delta, 0.0F, replies_.widget.thread_scroll_limit);
       } else if (local_y < kCommentPopoverHeader) {
         if (local_x >= kCommentCloseLeft) {
           close_comment(false);
@@ -227,20 +231,20 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
         }
       } else if (local_y >= size.y - kCommentPopoverFooter) {
         if (local_x >= kCommentSendLeft) {
-          if (!agent_desk_.prompt_queue().empty() || comments_turn_running(agent_ui)) {
-            dispatch_agent_prompt();
+          if (!desk_.prompt_queue().empty() || comments_turn_running(agent_ui)) {
+            host_.dispatch_agent_prompt();
           } else {
             send_comment_reply();
           }
         } else {
-          agent_desk_.comments().focused = true;
-          agent_desk_.composer().omnibar_focus = false;
-          agent_desk_.comments().field.place(reply_caret_index(agent_desk_.comments().field.text(), local_x - kCommentReplyInset), false,
+          replies_.focused = true;
+          desk_.composer().omnibar_focus = false;
+          replies_.field.place(reply_caret_index(replies_.field.text(), local_x - kCommentReplyInset), false,
                                      false);
         }
       }
       reload_agent_threads();
-      request_redraw();
+      context_.redraw.request_redraw();
       return true;
     }
   }
@@ -248,7 +252,7 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
   if (agent_ui.comment_pins) {
     for (auto item = threads.rbegin(); item != threads.rend(); ++item) {
       const std::optional<ui::Rect> frame =
-          agent_desk_.comments().widget.pins.bounds_of(ui::role_id(fmt::format("comment/pin/{}", item->id.to_string())));
+          replies_.widget.pins.bounds_of(ui::role_id(fmt::format("comment/pin/{}", item->id.to_string())));
       if (!frame) continue;
       const float px = x - area.x;
       const float py = y - area.y;
@@ -257,19 +261,19 @@ bool EditorWindow::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, floa
       return true;
     }
   }
-  if (agent_desk_.comments().target) {
-    agent_desk_.comments().target.reset();
-    agent_desk_.comments().focused = false;
-    agent_desk_.comments().field.begin("");
+  if (replies_.target) {
+    replies_.target.reset();
+    replies_.focused = false;
+    replies_.field.begin("");
     reload_agent_threads();
-    request_redraw();
+    context_.redraw.request_redraw();
   }
   return false;
 }
 
-bool EditorWindow::comment_pointer_event(const shell::WindowEvent& event) {
-  const base::Vec2 at{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  const float scale = static_cast<float>(std::max(scale_factor_, 0.1));
+bool CommentThreads::comment_pointer_event(const shell::WindowEvent& event, base::Vec2 cursor) {
+  const base::Vec2 at = cursor;
+  const float scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
     if (button->button != shell::MouseButton::left || !button->pressed) return false;
     return agent_panel_pointer(1, at, 0.0F);
@@ -285,8 +289,10 @@ bool EditorWindow::comment_pointer_event(const shell::WindowEvent& event) {
 
 // --------------------------------------------------------------------- keys
 
-protocol::Reply EditorWindow::comment_reply_key(const shell::LogicalKey& key, const std::optional<std::string>& text) {
-  const bool command = (modifiers_ & shell::Modifier::command) != 0;
+protocol::Reply CommentThreads::comment_reply_key(const shell::LogicalKey& key, const std::optional<std::string>& text,
+                                                  shell::Modifiers modifiers,
+                                                  const application::clipboard::Clipboard* clipboard) {
+  const bool command = (modifiers & shell::Modifier::command) != 0;
   // Typing a space never arms the canvas pan.
   space_held_ = false;
   if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
@@ -299,10 +305,10 @@ protocol::Reply EditorWindow::comment_reply_key(const shell::LogicalKey& key, co
         return protocol::Reply{protocol::Reply::Ok{}};
       case shell::NamedKey::home:
       case shell::NamedKey::end:
-        agent_desk_.comments().field.place(*named == shell::NamedKey::home ? 0 : agent_desk_.comments().field.text().size(),
-                                   (modifiers_ & shell::Modifier::shift) != 0, false);
+        replies_.field.place(*named == shell::NamedKey::home ? 0 : replies_.field.text().size(),
+                                   (modifiers & shell::Modifier::shift) != 0, false);
         reload_agent_threads();
-        request_redraw();
+        context_.redraw.request_redraw();
         return protocol::Reply{protocol::Reply::Ok{}};
       case shell::NamedKey::arrow_left:
       case shell::NamedKey::arrow_right:
@@ -311,7 +317,7 @@ protocol::Reply EditorWindow::comment_reply_key(const shell::LogicalKey& key, co
       case shell::NamedKey::space:
         break;
       default:
-        if (command) return unbound_key(key);
+        if (command) return host_.unbound_key(key);
         break;
     }
   } else {
@@ -320,66 +326,67 @@ protocol::Reply EditorWindow::comment_reply_key(const shell::LogicalKey& key, co
                            ? static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0])))
                            : '\0';
     if (command && lower != 'a' && lower != 'z' && lower != 'c' && lower != 'x' && lower != 'v') {
-      return unbound_key(key);
+      return host_.unbound_key(key);
     }
   }
   std::optional<std::string> typed = text;
   if ((!typed || typed->empty()) && std::holds_alternative<std::string>(key) && !command) {
     typed = std::get<std::string>(key);
   }
-  if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers_), SpaceKey::Typed)) {
+  if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers), SpaceKey::Typed)) {
     // Cut, copy and paste go through the window's clipboard.
-    (void)widgets::input::serve_clipboard(agent_desk_.comments().field, clipboard_.get(), agent_desk_.comments().field.apply(*edit));
+    (void)widgets::input::serve_clipboard(replies_.field, clipboard, replies_.field.apply(*edit));
   }
   reload_agent_threads();
-  request_redraw();
+  context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 
-std::optional<bool> EditorWindow::comment_reply_text_context(base::Vec2 p) {
-  if (!agent_desk_.comments().target || comments_menu_open(bands_) || agent_desk_.comments().widget.popover_size.y <= 0.0F) return std::nullopt;
+std::optional<bool> CommentThreads::comment_reply_text_context(base::Vec2 p) {
+  if (!replies_.target || comments_menu_open(bands_) || replies_.widget.popover_size.y <= 0.0F) return std::nullopt;
   const ui::Rect area = comment_canvas_area();
-  const float x = area.x + agent_desk_.comments().widget.popover_origin.x + kCommentReplyInset;
-  const float y = area.y + agent_desk_.comments().widget.popover_origin.y + agent_desk_.comments().widget.popover_size.y - kCommentReplyFieldAboveBottom;
+  const float x = area.x + replies_.widget.popover_origin.x + kCommentReplyInset;
+  const float y = area.y + replies_.widget.popover_origin.y + replies_.widget.popover_size.y - kCommentReplyFieldAboveBottom;
   if (p.x < x || p.y < y || p.x > x + kCommentReplyFieldWidth || p.y > y + kCommentReplyFieldHeight) {
     return std::nullopt;
   }
-  agent_desk_.comments().focused = true;
-  agent_desk_.composer().omnibar_focus = false;
+  replies_.focused = true;
+  desk_.composer().omnibar_focus = false;
   reload_agent_threads();
-  return agent_desk_.comments().field.can_copy();
+  return replies_.field.can_copy();
 }
 
-void EditorWindow::comment_reply_menu_key(const ui::KeyEvent& key) {
-  if (!agent_desk_.comments().target) return;
-  (void)widgets::input::serve_clipboard(agent_desk_.comments().field, clipboard_.get(), agent_desk_.comments().field.apply(key));
-  agent_desk_.comments().focused = true;
+void CommentThreads::comment_reply_menu_key(const ui::KeyEvent& key,
+                                            const application::clipboard::Clipboard* clipboard) {
+  if (!replies_.target) return;
+  (void)widgets::input::serve_clipboard(replies_.field, clipboard, replies_.field.apply(key));
+  replies_.focused = true;
   reload_agent_threads();
 }
 
 // ------------------------------------------------------------------ drawing
 
-std::pair<selection::Overlay, selection::Overlay> EditorWindow::comment_overlays(const camera::Camera2d& view) const {
+std::pair<selection::Overlay, selection::Overlay> CommentThreads::comment_overlays(const camera::Camera2d& view) const {
   const AgentUi& agent_ui = bands_.agent_ui();
-  const auto scale = static_cast<float>(scale_factor_);
+  const auto scale = static_cast<float>(context_.view.scale);
   const ui::Rect area = comment_canvas_area();
   std::vector<BandView> under;
   if (agent_ui.comment_pins && area.width > 0.0F && area.height > 0.0F) {
-    under.push_back(BandView{&agent_desk_.comments().widget.pins.scene, {area.x, area.y, area.x + area.width, area.y + area.height}});
+    under.push_back(BandView{&replies_.widget.pins.scene, {area.x, area.y, area.x + area.width, area.y + area.height}});
   }
   if (agent_ui.comments_panel) {
     const float width = area.x + area.width;
-    const float right = static_cast<float>(window_size_.width) / std::max(scale, 0.1F) - width;
+    const float right = static_cast<float>(host_.window_size().width) / std::max(scale, 0.1F) - width;
     if (right > 0.0F && area.height > 0.0F) {
-      under.push_back(BandView{&agent_desk_.comments().widget.list.scene, {width, area.y, width + right, area.y + area.height}});
+      under.push_back(BandView{&replies_.widget.list.scene, {width, area.y, width + right, area.y + area.height}});
     }
   }
   std::vector<BandView> over;
-  if (agent_desk_.comments().target && !comments_menu_open(bands_) && agent_desk_.comments().widget.popover_size.y > 0.0F) {
-    const float x = area.x + agent_desk_.comments().widget.popover_origin.x;
-    const float y = area.y + agent_desk_.comments().widget.popover_origin.y;
-    over.push_back(BandView{&agent_desk_.comments().widget.thread.scene,
-                            {x, y, x + agent_desk_.comments().widget.popover_size.x, y + agent_desk_.comments().widget.popover_size.y}});
+  if (replies_.target && !comments_menu_open(bands_) && replies_.widget.popover_size.y > 0.0F) {
+    const float x = area.x + replies_.widget.popover_origin.x;
+    const float y = area.y + replies_.widget.popover_origin.y;
+    over.push_back(BandView{&replies_.widget.thread.scene,
+                            {x, y, x + replies_.widget.popover_size.x, y + replies_.widget.popover_size.y}});
   }
   return {render_bands(under, view, scale), render_bands(over, view, scale)};
 }

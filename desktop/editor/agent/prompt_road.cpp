@@ -209,36 +209,6 @@ void EditorWindow::send_agent_prompt() {
   request_redraw();
 }
 
-// ------------------------------------------------------- a note's "Run"
-
-bool EditorWindow::send_note_prompt(const domain::NodeId& note_id) {
-  poll_agent(std::chrono::steady_clock::now());
-  const bool running = std::ranges::any_of(
-      bands_.agent_ui().turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
-  if (!agent_desk_.composer_takes_prompt() || running || screens_.playback().running || !session_.open_scene())
-    return false;
-  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
-  const domain::Node* node = scene != nullptr ? scene->node(note_id) : nullptr;
-  const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
-  if (note == nullptr || note->kind != domain::NoteKind::Prompt) return false;
-  // The button's own rule: a frame to run against, a body that is neither
-  // blank nor too long, and nothing hidden or locked on the way up.
-  if (!scene_draw::note_button_strong(*scene, note_id)) return false;
-  const std::optional<domain::NodeId> target = scene_draw::note_target(*scene, note_id);
-  const domain::Node* frame = target ? scene->node(*target) : nullptr;
-  if (frame == nullptr || agent_desk_.turn_counter() == std::numeric_limits<std::uint64_t>::max()) return false;
-  QueuedPrompt queued;
-  queued.prompt = note->text;
-  queued.context = AgentContext{*session_.open_scene(), {{frame->id, frame->name}}};
-  queued.turn = ++agent_desk_.turn_counter();
-  queued.project = project_version();
-  agent_desk_.prompt_queue().push_back(std::move(queued));
-  agent_desk_.composer().thread_open = true;
-  agent_desk_.set_composer_label(ComposerLabels::Running);
-  request_redraw();
-  return true;
-}
-
 // ----------------------------------------------------------- side by side
 
 namespace {

@@ -462,13 +462,13 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
     return w.document().scene(page.scene)->node(page.comment)->data.get_if<domain::Note>()->thread;
   };
   EXPECT_EQ(poll().number, 0U);
-  w.reload_agent_threads();
-  w.open_comment(page.comment, false);
+  w.comment_threads().reload_agent_threads();
+  w.comment_threads().open_comment(page.comment, false);
 
   // Before the back end's models arrive no model is chosen: nothing goes.
-  w.agent_desk().comments().field.begin("Make it bigger");
-  w.send_comment_reply();
-  EXPECT_EQ(w.agent_desk().comments().field.text(), "Make it bigger");
+  w.comment_threads().replies().field.begin("Make it bigger");
+  w.comment_threads().send_comment_reply();
+  EXPECT_EQ(w.comment_threads().replies().field.text(), "Make it bigger");
   EXPECT_TRUE(w.agent_desk().prompt_queue().empty());
   EXPECT_TRUE(thread().empty());
 
@@ -480,7 +480,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
     w.agent_desk().poll_backend();
     f.settle();
   }
-  w.send_comment_reply();
+  w.comment_threads().send_comment_reply();
   ASSERT_EQ(w.agent_desk().prompt_queue().size(), 1U);
   ASSERT_EQ(thread().size(), 1U);
   EXPECT_EQ(thread()[0].text, "Make it bigger");
@@ -502,9 +502,9 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   w.agent_desk().poll_backend();
   f.settle();
   EXPECT_EQ(poll().number, 0U);
-  w.agent_desk().comments().field.begin("again");
-  w.send_comment_reply();
-  EXPECT_EQ(w.agent_desk().comments().field.text(), "again");
+  w.comment_threads().replies().field.begin("again");
+  w.comment_threads().send_comment_reply();
+  EXPECT_EQ(w.comment_threads().replies().field.text(), "again");
   EXPECT_TRUE(w.agent_desk().prompt_queue().empty());
   EXPECT_EQ(thread().size(), 1U);
 }

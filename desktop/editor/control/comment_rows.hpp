@@ -3,7 +3,7 @@
 // activity word, the reply's time text, a node's comment note and the rule
 // for a client name that may sign a reply. The listing is
 // `ReadQueries::comment_threads` (read_queries.cpp), the writes
-// `EditorWindow::append_comment_reply` and `set_comment_resolved`
+// `CommentThreads::append_comment_reply` and `set_comment_resolved`
 // (comments.cpp).
 
 #include <cstdint>

@@ -12,7 +12,9 @@
 #include "base/text/unicode.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/documents/document_session.hpp"
 
 namespace florn::renderer::window {
 
@@ -91,17 +93,17 @@ constexpr std::string_view kNotAComment = "That handle is not a comment; call li
 
 }  // namespace
 
-Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::string& text,
+Reply CommentThreads::append_comment_reply(const base::Uuid& comment, const std::string& text,
                                          const std::vector<std::string>& activity) {
   const auto id = domain::NodeId::from_uuid(comment);
-  FoundComment found = find_handle(session_.document(), id);
+  FoundComment found = find_handle(context_.session.document(), id);
   if (found.node == nullptr) return Reply::refused(std::string(kUnknownComment));
   if (comment_note(*found.node) == nullptr) return Reply::refused(std::string(kNotAComment));
   if (base::trim_white_space(text).empty()) return Reply::refused("Reply text is empty; provide non-empty text.");
   if (!usable_client_name(control_.client_name())) {
     return Reply::refused("Identify the calling agent with a non-empty clientInfo.name before replying.");
   }
-  found = find_handle(session_.document(), id);
+  found = find_handle(context_.session.document(), id);
   const domain::Note* note = found.node == nullptr ? nullptr : found.node->data.get_if<domain::Note>();
   if (note == nullptr) return Reply::refused("Comment is unavailable; call list_comments for a current comment handle.");
 
@@ -113,18 +115,18 @@ Reply EditorWindow::append_comment_reply(const base::Uuid& comment, const std::s
   message.activity = activity;
   std::string turn = fmt::format("mcp-comment-{}-{}", id.to_string(), base::new_v7().to_string());
   message.turn = turn;
-  auto applied = apply_command(domain::command::SetTurnMessage{found.scene->id(), id, std::move(turn),
+  auto applied = host_.apply_command(domain::command::SetTurnMessage{found.scene->id(), id, std::move(turn),
                                                                note->thread.size(), std::move(message)});
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Ok{}};
 }
 
-Reply EditorWindow::set_comment_resolved(const base::Uuid& comment, bool resolved) {
+Reply CommentThreads::set_comment_resolved(const base::Uuid& comment, bool resolved) {
   const auto id = domain::NodeId::from_uuid(comment);
-  const FoundComment found = find_handle(session_.document(), id);
+  const FoundComment found = find_handle(context_.session.document(), id);
   if (found.node == nullptr) return Reply::refused(std::string(kUnknownComment));
   if (comment_note(*found.node) == nullptr) return Reply::refused(std::string(kNotAComment));
-  auto applied = apply_command(domain::command::SetCommentState{
+  auto applied = host_.apply_command(domain::command::SetCommentState{
       found.scene->id(), id, resolved ? domain::CommentState::Resolved : domain::CommentState::Open});
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Ok{}};

@@ -174,10 +174,10 @@ Reply EditorWindow::control(const Request& request) {
     return served();
   }
   if (const auto* reply = std::get_if<Request::CommentReply>(&request.value)) {
-    return append_comment_reply(reply->comment, reply->text, reply->activity);
+    return comment_threads_.append_comment_reply(reply->comment, reply->text, reply->activity);
   }
   if (const auto* resolve = std::get_if<Request::CommentResolve>(&request.value)) {
-    return set_comment_resolved(resolve->comment, resolve->resolved);
+    return comment_threads_.set_comment_resolved(resolve->comment, resolve->resolved);
   }
   if (const auto* endpoint = std::get_if<Request::OnboardingEndpoint>(&request.value)) {
     agent_desk_.set_onboarding_endpoint(endpoint->port, endpoint->token);

@@ -170,8 +170,8 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
     return settle_frame(std::move(outcome), kEmpty, busy, view.zoom, std::move(report), now);
   }
   if (!gpu_) return report;
-  rebuild_comments_widget();
-  auto [comments_under, comments_over] = comment_overlays(view);
+  comment_threads_.rebuild_comments_widget();
+  auto [comments_under, comments_over] = comment_threads_.comment_overlays(view);
   selection::OverlayStack stack = canvas_overlays(view, now, report);
   stack.layers[3].merge(selection::Overlay(panels));
   // The comments panel lies over the right panel, in its place; the open

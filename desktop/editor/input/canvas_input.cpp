@@ -198,7 +198,7 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
   tools.prototype_link.press = [this](const PointerEvent& event) { return press_prototype_link(event.pixel); };
   // The comment tool's press, then a prompt note's "Run".
   tools.comment.press = [this](const PointerEvent& event) {
-    return press_comment_tool(event.scene) || press_note_run(event.scene);
+    return comment_threads_.press_comment_tool(event.scene) || press_note_run(event.scene);
   };
   return tools;
 }

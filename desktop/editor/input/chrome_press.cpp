@@ -69,7 +69,7 @@ bool EditorWindow::press_note_run(base::Vec2 p) {
     note = scene_draw::note_run_hit(*drawn, list, p);
   }
   if (!note) return false;
-  (void)send_note_prompt(*note);
+  (void)comment_threads_.send_note_prompt(*note);
   request_redraw();
   return true;
 }

@@ -2,6 +2,8 @@
 // after the scene's notes and anchored to the node under it, inserted as
 // one undo step; its thread then opens for the first reply.
 
+#include "editor/agent/comment_threads.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,22 +12,23 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/screens/screens.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
 
 namespace florn::renderer::window {
 
-bool EditorWindow::press_comment_tool(base::Vec2 p) {
-  if (tool_ != protocol::Tool::Comment || screens_.playback().running || !session_.open_scene()) return false;
-  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
+bool CommentThreads::press_comment_tool(base::Vec2 p) {
+  if (host_.tool() != protocol::Tool::Comment || screens_.playback().running || !context_.session.open_scene()) return false;
+  const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr || scene->kind() == domain::SceneKind::ThreeD) return false;
   reload_agent_threads();
-  scene = session_.document().scene(*session_.open_scene());
+  scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr) return true;
 
   domain::CommentTarget target{std::nullopt, p};
   {
-    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
     if (const std::optional<hit::Hit> found = hit::hit_test(*drawn, p.x, p.y)) {
       const float det = found->transform.determinant();
       if (det != 0.0F && std::isfinite(det)) {
@@ -52,13 +55,13 @@ bool EditorWindow::press_comment_tool(base::Vec2 p) {
   const domain::NodeId id = node.id;
   const domain::Node* root = scene->node(scene->root());
   const std::uint64_t index = root != nullptr ? root->children.size() : 0;
-  auto inserted = apply_command(domain::command::InsertNode{*session_.open_scene(), scene->root(), index, std::move(node)});
+  auto inserted = host_.apply_command(domain::command::InsertNode{*context_.session.open_scene(), scene->root(), index, std::move(node)});
   if (!inserted) {
     spdlog::debug("comment refused reason={}", inserted.error().message());
     return true;
   }
   open_comment(id, false);
-  request_redraw();
+  context_.redraw.request_redraw();
   return true;
 }
 

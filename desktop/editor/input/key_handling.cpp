@@ -200,7 +200,9 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
   // The focused omnibar takes the key instead of the canvas actions.
   if (agent_desk_.composer().omnibar_focus) return omnibar_.key(key, text, modifiers_);
   // So does the open comment's reply field.
-  if (agent_desk_.comments().focused && agent_desk_.comments().target) return comment_reply_key(key, text);
+  if (comment_threads_.replies().focused && comment_threads_.replies().target) {
+    return comment_threads_.comment_reply_key(key, text, modifiers_, clipboard_.get());
+  }
   if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || tools_.create().pen_in_progress())) {
     tools_.create().finish_pen(false);
     return ok();

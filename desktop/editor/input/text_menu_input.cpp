@@ -80,7 +80,7 @@ bool EditorWindow::panel_context_menu() {
     } else if (const std::optional<bool> left = bands_.left_panel_text_context(p.x, p.y)) {
       target = TextFocus::LeftPanel;
       has_selection = *left;
-    } else if (const std::optional<bool> reply = comment_reply_text_context(p)) {
+    } else if (const std::optional<bool> reply = comment_threads_.comment_reply_text_context(p)) {
       target = TextFocus::AgentThread;
       has_selection = *reply;
     } else if (omnibar_field_hit()) {
@@ -179,7 +179,7 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
       pickers_.font_picker_edit_key(event);
       break;
     case TextFocus::AgentThread:
-      comment_reply_menu_key(event);
+      comment_threads_.comment_reply_menu_key(event, clipboard_.get());
       break;
     case TextFocus::None:
       break;

@@ -41,7 +41,7 @@ bool EditorWindow::takes_text_input() const {
   if (screens_.welcome()) return screens_.welcome()->band.editing;
   if (screens_.settings()) return false;
   return text_entry_open_ || agent_desk_.composer().omnibar_focus || bands_.holds_keyboard() ||
-         (agent_desk_.comments().focused && agent_desk_.comments().target.has_value());
+         (comment_threads_.replies().focused && comment_threads_.replies().target.has_value());
 }
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
