@@ -779,7 +779,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const AgentUi& agent_ui() const { return bands_.agent_ui(); }
   // The comments and their threads (agent/comment_threads.hpp).
   [[nodiscard]] CommentThreads& comment_threads() { return comment_threads_; }
-  [[nodiscard]] const CommentThreads& comment_threads() const { return comment_threads_; }
   struct AgentTesting;
   friend struct AgentTesting;
 

@@ -43,7 +43,8 @@ std::string utc_time_text() {
 }  // namespace
 
 void CommentThreads::open_comment(const domain::NodeId& comment, bool scroll_into_view) {
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene =
+      context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   const domain::Note* note = comment_of(scene, comment);
   if (note == nullptr) return;
   if (note->target && note->target->node) {
@@ -60,8 +61,9 @@ void CommentThreads::open_comment(const domain::NodeId& comment, bool scroll_int
       const bool outside = x < area.x || y < area.y || x > area.x + area.width || y > area.y + area.height;
       if (outside && context_.view.camera.zoom > 0.0F) {
         const base::Vec2 centre{(area.x + area.width / 2.0F) * scale, (area.y + area.height / 2.0F) * scale};
-        context_.view.camera.center = *anchor - base::Vec2{(centre.x - context_.view.camera.viewport.x / 2.0F) / context_.view.camera.zoom,
-                                              (centre.y - context_.view.camera.viewport.y / 2.0F) / context_.view.camera.zoom};
+        camera::Camera2d& camera = context_.view.camera;
+        camera.center = *anchor - base::Vec2{(centre.x - camera.viewport.x / 2.0F) / camera.zoom,
+                                             (centre.y - camera.viewport.y / 2.0F) / camera.zoom};
       }
     }
   }
@@ -77,7 +79,8 @@ void CommentThreads::open_comment(const domain::NodeId& comment, bool scroll_int
 }
 
 void CommentThreads::close_comment(bool discard) {
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene =
+      context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   if (discard && replies_.target && replies_.field.text().empty()) {
     const domain::Note* note = comment_of(scene, *replies_.target);
     if (note != nullptr && note->thread.empty()) {
@@ -92,7 +95,8 @@ void CommentThreads::close_comment(bool discard) {
 }
 
 void CommentThreads::toggle_comment_resolved() {
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene =
+      context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   const domain::Note* note = replies_.target ? comment_of(scene, *replies_.target) : nullptr;
   if (note != nullptr) {
     const domain::CommentState next =
@@ -104,7 +108,8 @@ void CommentThreads::toggle_comment_resolved() {
 }
 
 std::optional<base::Vec2> CommentThreads::comment_anchor(const domain::NodeId& comment) const {
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene =
+      context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   const domain::Note* note = comment_of(scene, comment);
   if (note == nullptr || !note->target) return std::nullopt;
   if (!note->target->node) return note->target->point;
@@ -117,7 +122,8 @@ std::optional<base::Vec2> CommentThreads::comment_anchor(const domain::NodeId& c
 
 std::optional<std::pair<domain::NodeId, std::string>> CommentThreads::comment_target_node(
     const domain::NodeId& node) const {
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene =
+      context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
   if (found == nullptr) return std::nullopt;
   return std::pair{found->id, found->name};
@@ -130,12 +136,15 @@ void CommentThreads::send_comment_reply() {
   auto selected = std::ranges::find_if(ui.models, &protocol::AgentModel::selected);
   const bool running = std::ranges::any_of(
       ui.turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
-  if (!desk_.composer().connected || selected == ui.models.end() || !selected->available || !desk_.prompt_queue().empty() || running) {
+  if (!desk_.composer().connected || selected == ui.models.end() || !selected->available ||
+      !desk_.prompt_queue().empty() || running) {
     return;
   }
   // 2. and 3.
   const std::string& typed = replies_.field.text();
-  if (typed.size() > kPromptLimit || is_blank_prompt(typed) || !replies_.target || !context_.session.open_scene()) return;
+  if (typed.size() > kPromptLimit || is_blank_prompt(typed) || !replies_.target || !context_.session.open_scene()) {
+    return;
+  }
   const domain::NodeId comment = *replies_.target;
   const domain::SceneId scene_id = *context_.session.open_scene();
   const domain::Note* note = comment_of(context_.session.document().scene(scene_id), comment);
@@ -193,13 +202,16 @@ void CommentThreads::reload_agent_threads() {
     desk_.pending_thread_bindings().clear();
     std::vector<AgentTurnRecord> listed = list_agent_threads(context_.session.document());
     for (const AgentTurnRecord& record : listed) {
-      if (const auto number = native_turn_number(record.id)) desk_.turn_counter() = std::max(desk_.turn_counter(), *number);
+      if (const auto number = native_turn_number(record.id)) {
+        desk_.turn_counter() = std::max(desk_.turn_counter(), *number);
+      }
     }
     if (!desk_.panel()) bands_.agent_ui().turns = std::move(listed);
   }
   // 2.
   if (replies_.target) {
-    const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+    const domain::Scene* scene =
+        context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
     if (comment_of(scene, *replies_.target) == nullptr) {
       replies_.target.reset();
       replies_.focused = false;

@@ -334,7 +334,8 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   EXPECT_FALSE(press(a, 800, 600));
   EXPECT_EQ(a.w().comment_threads().replies().target, std::nullopt);
   EXPECT_EQ(a.w().comment_threads().replies().field.text(), "");
-  EXPECT_FALSE(a.w().comment_threads().agent_panel_pointer(3, {800, 600}, 40.0F)) << "a scroll over the canvas is the canvas's";
+  EXPECT_FALSE(a.w().comment_threads().agent_panel_pointer(3, {800, 600}, 40.0F))
+      << "a scroll over the canvas is the canvas's";
 }
 
 TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {

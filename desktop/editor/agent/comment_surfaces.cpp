@@ -96,7 +96,8 @@ ui::Rect CommentThreads::comment_canvas_area() const {
 
 void CommentThreads::rebuild_comments_widget() {
   AgentUi& agent_ui = bands_.agent_ui();
-  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const domain::Scene* scene =
+      context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   const bool menu = comments_menu_open(bands_);
   agent_ui.comments_panel = host_.tool() == protocol::Tool::Comment && !menu;
   agent_ui.comment_pins = !menu && (scene == nullptr || scene->kind() == domain::SceneKind::TwoD);
@@ -222,7 +223,8 @@ bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, fl
     const base::Vec2 size = replies_.widget.popover_size;
     if (local_x >= 0.0F && local_y >= 0.0F && local_x <= size.x && local_y <= size.y) {
       if (kind == 3) {
-        replies_.popover_scroll = std::clamp(replies_.popover_scroll + delta, 0.0F, replies_.widget.thread_scroll_limit);
+        replies_.popover_scroll =
+            std::clamp(replies_.popover_scroll + delta, 0.0F, replies_.widget.thread_scroll_limit);
       } else if (local_y < kCommentPopoverHeader) {
         if (local_x >= kCommentCloseLeft) {
           close_comment(false);
@@ -346,7 +348,8 @@ std::optional<bool> CommentThreads::comment_reply_text_context(base::Vec2 p) {
   if (!replies_.target || comments_menu_open(bands_) || replies_.widget.popover_size.y <= 0.0F) return std::nullopt;
   const ui::Rect area = comment_canvas_area();
   const float x = area.x + replies_.widget.popover_origin.x + kCommentReplyInset;
-  const float y = area.y + replies_.widget.popover_origin.y + replies_.widget.popover_size.y - kCommentReplyFieldAboveBottom;
+  const float y =
+      area.y + replies_.widget.popover_origin.y + replies_.widget.popover_size.y - kCommentReplyFieldAboveBottom;
   if (p.x < x || p.y < y || p.x > x + kCommentReplyFieldWidth || p.y > y + kCommentReplyFieldHeight) {
     return std::nullopt;
   }

@@ -285,7 +285,8 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   ASSERT_TRUE(w.apply_command(domain::command::SetOpacity{scene, target, 0.5F}));
   EXPECT_TRUE(items().empty());
   // A reply a control client writes after edits that kept the outline.
-  ASSERT_EQ(w.comment_threads().append_comment_reply(note.uuid(), "made it darker", {}), protocol::Reply{protocol::Reply::Ok{}});
+  ASSERT_EQ(w.comment_threads().append_comment_reply(note.uuid(), "made it darker", {}),
+            protocol::Reply{protocol::Reply::Ok{}});
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
   // A move of the target and an opacity change over the selection keep it.
   domain::Transform3 place = page.node(target).transform;
@@ -299,7 +300,8 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   // all reach the mirror.
   ASSERT_TRUE(w.apply_command(rename(page, 0, "Target")));
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|Target|made it darker"});
-  ASSERT_EQ(w.comment_threads().append_comment_reply(note.uuid(), "and again", {}), protocol::Reply{protocol::Reply::Ok{}});
+  ASSERT_EQ(w.comment_threads().append_comment_reply(note.uuid(), "and again", {}),
+            protocol::Reply{protocol::Reply::Ok{}});
   EXPECT_EQ(texts(),
             (std::vector<std::string>{"darker please|Target|made it darker", "darker please|Target|and again"}));
   ASSERT_TRUE(w.apply_undo());  // the second reply

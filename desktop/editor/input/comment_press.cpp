@@ -19,7 +19,9 @@
 namespace florn::renderer::window {
 
 bool CommentThreads::press_comment_tool(base::Vec2 p) {
-  if (host_.tool() != protocol::Tool::Comment || screens_.playback().running || !context_.session.open_scene()) return false;
+  if (host_.tool() != protocol::Tool::Comment || screens_.playback().running || !context_.session.open_scene()) {
+    return false;
+  }
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr || scene->kind() == domain::SceneKind::ThreeD) return false;
   reload_agent_threads();
@@ -55,7 +57,8 @@ bool CommentThreads::press_comment_tool(base::Vec2 p) {
   const domain::NodeId id = node.id;
   const domain::Node* root = scene->node(scene->root());
   const std::uint64_t index = root != nullptr ? root->children.size() : 0;
-  auto inserted = host_.apply_command(domain::command::InsertNode{*context_.session.open_scene(), scene->root(), index, std::move(node)});
+  auto inserted = host_.apply_command(
+      domain::command::InsertNode{*context_.session.open_scene(), scene->root(), index, std::move(node)});
   if (!inserted) {
     spdlog::debug("comment refused reason={}", inserted.error().message());
     return true;

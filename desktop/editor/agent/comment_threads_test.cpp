@@ -1,0 +1,173 @@
+// The comments without a window: a document session over one 2D scene, the
+// agent desk, the bands and a host that applies commands to the session and
+// counts what else it is asked.
+
+#include "editor/agent/comment_threads.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "domain/scene/note.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+namespace fx = scene_draw::testing;
+using protocol::Reply;
+
+class DeskHost final : public AgentDeskHost {
+ public:
+  [[nodiscard]] Instant window_now() const override { return std::chrono::steady_clock::now(); }
+  [[nodiscard]] BackendRequestIds backend_request_ids() const override { return {}; }
+  [[nodiscard]] std::string first_recent_project_path() const override { return {}; }
+  [[nodiscard]] std::function<void()> loop_wake() const override { return {}; }
+  [[nodiscard]] AgentUi& desk_agent_ui() override { return ui; }
+  void sync_agent_threads() override {}
+  [[nodiscard]] bool same_project(const protocol::ProjectVersion&) const override { return true; }
+  void request_redraw() override {}
+
+  AgentUi ui;
+};
+
+class Control final : public ControlHost {
+ public:
+  protocol::ProjectVersion control_version() const override { return {}; }
+  bool save_commit_open() const override { return false; }
+  bool gizmo_dragging() const override { return false; }
+  Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
+  void refresh_after_control() override {}
+  void highlight_control_targets(FlashTarget) override {}
+};
+
+// The window as the comments see it: a 1280 × 800 window with the left
+// panel, commands applied to the session as undo steps.
+class Host final : public CommentHost {
+ public:
+  explicit Host(DocumentSession& session) : session_(session) {}
+  [[nodiscard]] protocol::Tool tool() const override { return tool_in_use; }
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return {1280, 800}; }
+  [[nodiscard]] bool left_panel_shown() const override { return true; }
+  [[nodiscard]] bool palette_is_dark() const override { return false; }
+  void set_selection(std::vector<domain::NodeId> nodes) override { session_.put_selection(std::move(nodes)); }
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
+    ++steps;
+    auto applied = session_.apply_command(std::move(command), SessionLocks{});
+    if (!applied) return std::unexpected(applied.error());
+    return {};
+  }
+  void mark_dirty() override {}
+  [[nodiscard]] protocol::ProjectVersion project_version() const override { return {}; }
+  protocol::Reply unbound_key(const shell::LogicalKey&) override {
+    ++unbound;
+    return Reply::refused("unbound");
+  }
+  void pump_agent() override {}
+  void poll_agent(Instant) override {}
+  void dispatch_agent_prompt() override {}
+
+  protocol::Tool tool_in_use = protocol::Tool::Comment;
+  int steps = 0;
+  int unbound = 0;
+
+ private:
+  DocumentSession& session_;
+};
+
+domain::Document one_scene(domain::NodeId& frame) {
+  domain::Document document = domain::Document::untitled();
+  fx::SceneFixture fixture;
+  frame = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
+  document.add_scene(fixture.scene);
+  return document;
+}
+
+struct Comments {
+  Comments() : parts(one_scene(frame)) {
+    if (!parts.session.open_scene()) parts.session.put_open_scene(parts.session.document().scenes().front().id());
+  }
+  [[nodiscard]] const domain::Scene& scene() const {
+    return *parts.session.document().scene(*parts.session.open_scene());
+  }
+
+  domain::NodeId frame;
+  ContextFixture parts;
+  DeskHost desk_host;
+  AgentDesk desk{desk_host};
+  Bands bands;
+  Screens screens;
+  Control control_host;
+  ControlDesk control{control_host};
+  bool space_held = true;
+  Host host{parts.session};
+  CommentThreads threads{parts.context, desk, bands, screens, control, space_held, host};
+};
+
+TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithTheToolOnA2DScene) {
+  struct Case {
+    const char* name;
+    protocol::Tool tool;
+    bool playing;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"the comment tool", protocol::Tool::Comment, false, true},
+      {"another tool", protocol::Tool::Select, false, false},
+      {"while a prototype plays", protocol::Tool::Comment, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Comments f;
+    f.host.tool_in_use = c.tool;
+    f.screens.playback().running = c.playing;
+    const std::size_t before = f.scene().nodes().size();
+    EXPECT_EQ(f.threads.press_comment_tool({120, 130}), c.taken);
+    EXPECT_EQ(f.host.steps, c.taken ? 1 : 0);
+    EXPECT_EQ(f.scene().nodes().size(), before + (c.taken ? 1 : 0));
+    EXPECT_EQ(f.threads.replies().target.has_value(), c.taken);
+    if (!c.taken) continue;
+    const domain::Node* comment = f.scene().node(*f.threads.replies().target);
+    ASSERT_NE(comment, nullptr);
+    const auto* note = comment->data.get_if<domain::Note>();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->target->node, f.frame);
+    EXPECT_TRUE(f.threads.replies().focused);
+    EXPECT_EQ(f.parts.session.selection(), std::vector{f.frame}) << "opening selects the commented node";
+  }
+}
+
+TEST(CommentThreads, TypingAReplyReleasesTheCanvasPanAndCommandKeysItDoesNotEditGoUnbound) {
+  Comments f;
+  ASSERT_TRUE(f.threads.press_comment_tool({120, 130}));
+  const application::clipboard::Clipboard* clipboard = nullptr;
+
+  f.space_held = true;
+  (void)f.threads.comment_reply_key(shell::LogicalKey{std::string("a")}, std::string("a"), 0, clipboard);
+  EXPECT_FALSE(f.space_held);
+  EXPECT_EQ(f.threads.replies().field.text(), "a");
+  EXPECT_EQ(f.host.unbound, 0);
+
+  EXPECT_EQ(f.threads.comment_reply_key(shell::LogicalKey{std::string("b")}, std::nullopt, shell::Modifier::command,
+                                        clipboard),
+            Reply::refused("unbound"));
+  EXPECT_EQ(f.host.unbound, 1);
+  EXPECT_EQ(f.threads.replies().field.text(), "a");
+
+  // Escape drops the new comment nobody wrote in: one more undo step.
+  f.threads.replies().field.begin("");
+  (void)f.threads.comment_reply_key(shell::LogicalKey{shell::NamedKey::escape}, std::nullopt, 0, clipboard);
+  EXPECT_FALSE(f.threads.replies().target.has_value());
+  EXPECT_EQ(f.host.steps, 2);
+  for (const auto& entry : f.scene().nodes()) EXPECT_EQ(entry.node->data.get_if<domain::Note>(), nullptr);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
