@@ -57,15 +57,25 @@ struct Scale {
   double rounding = 0.0;
   // The reference road for tests: every lookup below scans everything.
   bool scan_all = false;
+  // The largest coordinate of the edges with finite ends, and the box of
+  // the finite points, both measured in the same pass as the extent.
+  double largest_finite = 0.0;
+  internal::DenseCells::Box finite_box;
 };
 
 Scale scale_of(std::span<const RegionEdge> edges) {
   Box box;
+  Scale scale;
   for (const RegionEdge& edge : edges) {
     box.include(edge.start);
     box.include(edge.end);
+    scale.finite_box.include(edge.start);
+    scale.finite_box.include(edge.end);
+    if (domain::internal::has_finite_ends(edge)) {
+      scale.largest_finite = std::max({scale.largest_finite, std::abs(edge.start.x), std::abs(edge.start.y),
+                                       std::abs(edge.end.x), std::abs(edge.end.y)});
+    }
   }
-  Scale scale;
   scale.extent = base::max_ignoring_nan(box.diagonal(), 1.0);
   scale.epsilon = 1e-9 * scale.extent;
   if (!box.is_empty()) scale.origin = {box.min_x, box.min_y};
@@ -91,9 +101,11 @@ bool within(RegionPoint a, RegionPoint b, double epsilon) {
 
 class PointGrid {
  public:
-  // Point 2k is piece k's start, 2k + 1 its end.
+  // Point 2k is piece k's start, 2k + 1 its end. The pieces lie on the
+  // edges, so the edges' box serves for theirs (one a rounding past it
+  // falls in the end cells all the same).
   PointGrid(std::span<const RegionEdge> pieces, const Scale& scale)
-      : cells_(box_of(pieces), scale.extent / 4096.0, 8.0 * static_cast<double>(pieces.size()) + 64.0),
+      : cells_(scale.finite_box, scale.extent / 4096.0, 8.0 * static_cast<double>(pieces.size()) + 64.0),
         half_(2.0 * scale.epsilon + scale.rounding), scan_all_(scale.scan_all), count_(2 * pieces.size()) {
     if (scan_all_) return;
     cells_.reserve(count_);
@@ -118,15 +130,6 @@ class PointGrid {
   }
 
  private:
-  static internal::DenseCells::Box box_of(std::span<const RegionEdge> pieces) {
-    internal::DenseCells::Box box;
-    for (const RegionEdge& piece : pieces) {
-      box.include(piece.start);
-      box.include(piece.end);
-    }
-    return box;
-  }
-
   internal::DenseCells cells_;
   double half_;
   bool scan_all_;
@@ -773,8 +776,10 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
                            scale.rounding <= 1e-3 * scale.epsilon;
   const domain::internal::EdgeParams params =
       scan_all ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
-               : domain::internal::edge_crossings(kept_edges, scale.epsilon,
-                                                  may_be_lone ? lone_clearance * scale.epsilon : 0.0);
+               : domain::internal::edge_crossings(
+                     kept_edges, scale.epsilon, may_be_lone ? lone_clearance * scale.epsilon : 0.0,
+                     domain::internal::few_edges,
+                     kept_edges.data() == edges.data() ? std::optional(scale.largest_finite) : std::nullopt);
   std::vector<RegionEdge> pieces;
   std::vector<std::uint32_t> sources;
   if (!split(kept_edges, params, scale.epsilon, pieces, sources)) {

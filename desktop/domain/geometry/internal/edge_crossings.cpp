@@ -25,11 +25,6 @@ bool cross_edges(const RegionEdge& a, const RegionEdge& b, double parallel, doub
   return !(t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u));
 }
 
-bool has_finite_ends(const RegionEdge& edge) {
-  return std::isfinite(edge.start.x) && std::isfinite(edge.start.y) && std::isfinite(edge.end.x) &&
-         std::isfinite(edge.end.y);
-}
-
 // The largest coordinate of the edges with finite ends.
 double largest_coordinate(std::span<const RegionEdge> edges) {
   double largest = 0.0;
@@ -356,7 +351,8 @@ EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double ep
   return flat;
 }
 
-EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near, std::size_t few_edges) {
+EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near, std::size_t few_edges,
+                          std::optional<double> largest_given) {
   EdgeParams params;
   params.starts.assign(edges.size() + 1, 0);
   const double parallel = epsilon * epsilon;
@@ -369,7 +365,7 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   // the snapping distance keep every pair not parallel within about 1e-9
   // radians; pairs nearer parallel than that and apart by more than the
   // widening are not cut, where rounding alone could have cut them.
-  const double largest = largest_coordinate(edges);
+  const double largest = largest_given ? *largest_given : largest_coordinate(edges);
   const double margin = 1000.0 * epsilon + 64.0 * std::numeric_limits<double>::epsilon() * largest;
   const double reach = touch_reach(largest, epsilon);
 

@@ -8,8 +8,10 @@
 // loop, kept as the reference the sweep is checked against.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,6 +32,11 @@ inline XSpan x_span_between(RegionPoint start, RegionPoint d, double y0, double 
   const double x0 = start.x + s0 * d.x;
   const double x1 = start.x + s1 * d.x;
   return {std::min(x0, x1), std::max(x0, x1)};
+}
+
+inline bool has_finite_ends(const RegionEdge& edge) {
+  return std::isfinite(edge.start.x) && std::isfinite(edge.start.y) && std::isfinite(edge.end.x) &&
+         std::isfinite(edge.end.y);
 }
 
 // For each edge, the parameters (0..=1 along it) where another edge crosses
@@ -87,9 +94,12 @@ struct EdgeParams {
 // Up to `few_edges` edges with finite ends, their boxes are swept along x
 // instead of filed in a grid, which costs more for so few (the answer is
 // the same).
+// `largest`, when given, is the largest coordinate of the edges with finite
+// ends, as a caller that has measured them already knows it.
 inline constexpr std::size_t few_edges = 400;
 [[nodiscard]] EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near = 0.0,
-                                        std::size_t few_edges = internal::few_edges);
+                                        std::size_t few_edges = internal::few_edges,
+                                        std::optional<double> largest = std::nullopt);
 
 // The same answer from testing every pair: quadratic, for tests.
 [[nodiscard]] EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon);
