@@ -666,24 +666,25 @@ std::optional<bool> surely_larger_turn(RegionPoint p, RegionPoint q) {
 }
 
 // `near_starts(point, out)` puts in `out`, ascending, the edges whose start
-// may lie within ε of the point (a superset of those that do).
-template <typename NearStarts>
-std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts near_starts) {
+// may lie within ε of the point (a superset of those that do); `closed(ring)`
+// is handed each ring of three points or more as it closes, in a buffer the
+// next ring reuses.
+template <typename NearStarts, typename Closed>
+void trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts near_starts, Closed closed) {
   const double epsilon = scale.epsilon;
   Flags used(edges.size(), false);
   std::vector<std::uint32_t> near;
-  std::vector<Ring> rings;
   Ring ring;
+  ring.reserve(edges.size());
   for (std::size_t first = 0; first < edges.size(); ++first) {
     if (used[first]) continue;
     used[first] = true;
-    // Traced into one buffer and copied out at its size.
     ring.assign(1, edges[first].start);
     std::size_t current = first;
     while (true) {
       const RegionPoint end = edges[current].end;
       if (within(end, ring.front(), epsilon)) {
-        if (ring.size() > 2) rings.emplace_back(ring.begin(), ring.end());
+        if (ring.size() > 2) closed(ring);
         break;
       }
       ring.push_back(end);
@@ -727,7 +728,6 @@ std::vector<Ring> trace(const std::vector<RegionEdge>& edges, const Scale& scale
       current = *next;
     }
   }
-  return rings;
 }
 
 // Drops the points that lie within ε of the line through their neighbours,
@@ -839,10 +839,10 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   };
 
   Region region;
-  for (const Ring& ring : trace(edges_of_rings.edges, scale, near_starts)) {
+  trace(edges_of_rings.edges, scale, near_starts, [&](const Ring& ring) {
     Ring kept = simplified(ring, scale.epsilon);
     if (kept.size() >= 3) region.rings.push_back(std::move(kept));
-  }
+  });
   if (region.rings.empty()) return std::unexpected(RegionError::Kind::EmptyRegion);
   return region;
 }
