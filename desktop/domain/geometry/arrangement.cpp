@@ -358,7 +358,12 @@ std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::ui
   // Between half a unit and two long, so V' lies between a quarter of the
   // offset and the offset from V.
   RegionPoint away{-ue.y - uf.y, ue.x + uf.x};  // the sum of the left normals
-  if (!(away.dot(away) > 0.25)) away = ue - uf;
+  // V' on the left of both edges, more than a sixteenth of the offset from
+  // either line: then neither leg crosses the edge it runs beside (`a` and
+  // `b` lie on its left at the offset too), far beyond the test's rounding,
+  // and that edge is not tested.
+  const bool on_left = away.dot(away) > 0.25;
+  if (!on_left) away = ue - uf;
   if (!(away.dot(away) > 0.25)) return std::nullopt;
   const RegionPoint corner = lone.edges[own].end + (0.5 * offset) * away;
   // Flips `bits` for every crossing between `from` and `to`; false when one
@@ -371,6 +376,7 @@ std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::ui
       if (!crossed) return false;
       if (*crossed) bits ^= sides.bit(other);
     }
+    if (on_left) return true;
     const std::optional<bool> crossed = crosses_between(from, to, lone.edges[edge]);
     if (!crossed) return false;
     if (*crossed) bits ^= sides.bit(edge);
