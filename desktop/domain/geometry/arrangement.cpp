@@ -66,14 +66,37 @@ struct Scale {
 Scale scale_of(std::span<const RegionEdge> edges) {
   Box box;
   Scale scale;
+  // Mostly every coordinate is finite: then both boxes are the plain one,
+  // taken in the same order.
+  bool all_finite = true;
   for (const RegionEdge& edge : edges) {
-    box.include(edge.start);
-    box.include(edge.end);
-    scale.finite_box.include(edge.start);
-    scale.finite_box.include(edge.end);
-    if (domain::internal::has_finite_ends(edge)) {
-      scale.largest_finite = std::max({scale.largest_finite, std::abs(edge.start.x), std::abs(edge.start.y),
-                                       std::abs(edge.end.x), std::abs(edge.end.y)});
+    if (!domain::internal::has_finite_ends(edge)) {
+      all_finite = false;
+      break;
+    }
+    for (const RegionPoint p : {edge.start, edge.end}) {
+      box.min_x = std::min(box.min_x, p.x);
+      box.min_y = std::min(box.min_y, p.y);
+      box.max_x = std::max(box.max_x, p.x);
+      box.max_y = std::max(box.max_y, p.y);
+    }
+    scale.largest_finite = std::max({scale.largest_finite, std::abs(edge.start.x), std::abs(edge.start.y),
+                                     std::abs(edge.end.x), std::abs(edge.end.y)});
+  }
+  if (all_finite) {
+    scale.finite_box = {box.min_x, box.min_y, box.max_x, box.max_y};
+  } else {
+    box = {};
+    scale.largest_finite = 0.0;
+    for (const RegionEdge& edge : edges) {
+      box.include(edge.start);
+      box.include(edge.end);
+      scale.finite_box.include(edge.start);
+      scale.finite_box.include(edge.end);
+      if (domain::internal::has_finite_ends(edge)) {
+        scale.largest_finite = std::max({scale.largest_finite, std::abs(edge.start.x), std::abs(edge.start.y),
+                                         std::abs(edge.end.x), std::abs(edge.end.y)});
+      }
     }
   }
   scale.extent = base::max_ignoring_nan(box.diagonal(), 1.0);
