@@ -69,6 +69,7 @@ Scale scale_of(std::span<const RegionEdge> edges) {
   // Mostly every coordinate is finite: then both boxes are the plain one,
   // taken in the same order.
   bool all_finite = true;
+  const auto largest_of = domain::internal::largest_coordinate_of;
   for (const RegionEdge& edge : edges) {
     if (!domain::internal::has_finite_ends(edge)) {
       all_finite = false;
@@ -80,8 +81,7 @@ Scale scale_of(std::span<const RegionEdge> edges) {
       box.max_x = std::max(box.max_x, p.x);
       box.max_y = std::max(box.max_y, p.y);
     }
-    scale.largest_finite = std::max({scale.largest_finite, std::abs(edge.start.x), std::abs(edge.start.y),
-                                     std::abs(edge.end.x), std::abs(edge.end.y)});
+    scale.largest_finite = std::max(scale.largest_finite, largest_of(edge));
   }
   if (all_finite) {
     scale.finite_box = {box.min_x, box.min_y, box.max_x, box.max_y};
@@ -93,10 +93,8 @@ Scale scale_of(std::span<const RegionEdge> edges) {
       box.include(edge.end);
       scale.finite_box.include(edge.start);
       scale.finite_box.include(edge.end);
-      if (domain::internal::has_finite_ends(edge)) {
-        scale.largest_finite = std::max({scale.largest_finite, std::abs(edge.start.x), std::abs(edge.start.y),
-                                         std::abs(edge.end.x), std::abs(edge.end.y)});
-      }
+      if (!domain::internal::has_finite_ends(edge)) continue;
+      scale.largest_finite = std::max(scale.largest_finite, largest_of(edge));
     }
   }
   scale.extent = base::max_ignoring_nan(box.diagonal(), 1.0);

@@ -30,8 +30,7 @@ double largest_coordinate(std::span<const RegionEdge> edges) {
   double largest = 0.0;
   for (const RegionEdge& edge : edges) {
     if (!has_finite_ends(edge)) continue;
-    largest = std::max({largest, std::abs(edge.start.x), std::abs(edge.start.y), std::abs(edge.end.x),
-                        std::abs(edge.end.y)});
+    largest = std::max(largest, largest_coordinate_of(edge));
   }
   return largest;
 }

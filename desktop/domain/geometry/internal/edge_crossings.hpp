@@ -34,9 +34,16 @@ inline XSpan x_span_between(RegionPoint start, RegionPoint d, double y0, double 
   return {std::min(x0, x1), std::max(x0, x1)};
 }
 
+// Whether all four coordinates of the edge are finite: an edge otherwise
+// has no box and is tested against every other.
 inline bool has_finite_ends(const RegionEdge& edge) {
   return std::isfinite(edge.start.x) && std::isfinite(edge.start.y) && std::isfinite(edge.end.x) &&
          std::isfinite(edge.end.y);
+}
+
+// The largest magnitude of the edge's coordinates.
+inline double largest_coordinate_of(const RegionEdge& edge) {
+  return std::max({std::abs(edge.start.x), std::abs(edge.start.y), std::abs(edge.end.x), std::abs(edge.end.y)});
 }
 
 // For each edge, the parameters (0..=1 along it) where another edge crosses
