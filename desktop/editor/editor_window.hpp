@@ -569,33 +569,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // step; nothing while a gesture or playback runs or no scene is open.
   void reorder_selection(std::uint8_t direction) override;
 
-  // Path point editing (path_edit/path_point_editing.hpp holds the rules).
-  [[nodiscard]] std::optional<path_edit::PathEditTarget> path_edit_target();
-  bool enter_path_edit(const domain::NodeId& node);
-  void settle_path_edit();
-  void drag_path_edit();
-  void release_pointer_press(bool cancel);
-  path_edit::PathEditOutcome apply_path_edit(std::vector<domain::Subpath> subpaths);
-  path_edit::PathEditOutcome remove_selected_points();
-  [[nodiscard]] std::optional<path_edit::PathEditSession>& path_edit_session() {
-    return tools_.path_edit().session();
-  }
-  [[nodiscard]] const std::optional<path_edit::PathEditSession>& path_edit_session() const {
-    return tools_.path_edit().session();
-  }
-
-  // Mesh-gradient point editing (path_edit/mesh_point_editing.hpp).
-  [[nodiscard]] std::optional<path_edit::MeshEditTarget> mesh_edit_target();
-  void begin_mesh_point_edit(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index);
-  void finish_mesh_point_gesture(bool abort);
-  [[nodiscard]] path_edit::MeshPointEdit& mesh_point_edit() { return tools_.mesh_point().edit(); }
-
-  // Where the pointer handlers last saw the pointer (physical pixels) and
-  // whether Option (Alt) was held; point drags read them.
-  void set_pointer(base::Vec2 position, bool option_held) {
-    pointer_position_ = position;
-    option_held_ = option_held;
-  }
+  // The canvas tools, path and mesh-gradient point editing among them.
+  [[nodiscard]] CanvasTools& tools() { return tools_; }
+  [[nodiscard]] const CanvasTools& tools() const { return tools_; }
 
   // ========================================== Persistence and recovery work
   // The save, open, import, new and recovery roads, and the answers of the
@@ -1207,9 +1183,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Reply edit_duplicate(const domain::NodeId& node);
   [[nodiscard]] protocol::Reply edit_erase(const domain::NodeId& node);
   std::optional<CopiedNode> copied_node_;
-  // ---------------------------------- Present, reorder, point editing
-  base::Vec2 pointer_position_;
-  bool option_held_ = false;
   // ---------------------------------------- Panels (band host): state
   // The omnibar's model button: ends text entry and the omnibar's focus,
   // opens the model menu in place of every other floating band with its
@@ -1317,28 +1290,18 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] CanvasTools::WindowTools window_tools();
   // The tools' calls into the document and the window
   // (input/canvas_tool_host.cpp; the gizmo's in input/gizmo_drag.cpp, the
-  // double click in input/canvas_input.cpp, a mesh point's drag in
-  // edits/window_editing.cpp).
-  [[nodiscard]] const domain::Document& tool_document() const override;
-  [[nodiscard]] domain::Document& tool_preview_document() override;
-  [[nodiscard]] std::optional<domain::SceneId> tool_open_scene() const override;
-  [[nodiscard]] const std::vector<domain::NodeId>& tool_selection() const override;
+  // double click in input/canvas_input.cpp).
   void tool_set_selection(std::vector<domain::NodeId> nodes) override;
   [[nodiscard]] std::expected<void, MutationError> tool_apply(domain::command::Command command) override;
-  [[nodiscard]] bool tool_gesture_open() const override;
   [[nodiscard]] bool tool_begin_gesture() override;
   [[nodiscard]] std::expected<void, MutationError> tool_commit_gesture() override;
   void tool_abandon_gesture() override;
   [[nodiscard]] std::expected<void, MutationError> tool_restart_gesture_previews() override;
   void tool_document_changed() override;
-  [[nodiscard]] bool tool_save_committing() const override;
   [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
       const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
       base::Vec2 origin) const override;
-  [[nodiscard]] camera::Camera2d& tool_camera() override;
   [[nodiscard]] camera::Camera3d* tool_orbit() override;
-  [[nodiscard]] double tool_scale_factor() const override;
-  [[nodiscard]] protocol::Tool tool_choice() const override;
   [[nodiscard]] std::optional<NodeHandle> tool_canvas_hit(base::Vec2 scene) const override;
   void tool_double_click(base::Vec2 scene) override;
   [[nodiscard]] std::optional<pick::Pick> tool_pick_3d(base::Vec2 pixel) override;
@@ -1353,12 +1316,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] bool tool_image_waiting() const override;
   void tool_place_image(const domain::SceneId& scene, base::Vec2 point) override;
   [[nodiscard]] domain::Rgba tool_line_colour() const override;
-  [[nodiscard]] std::optional<path_edit::PathEditTarget> tool_path_target() override;
-  void tool_drag_path_points() override;
-  void tool_release_path_press(bool cancel) override;
-  [[nodiscard]] std::optional<path_edit::MeshEditTarget> tool_mesh_target() override;
-  void tool_drag_mesh_point() override;
-  void tool_finish_mesh_point(bool abort) override;
   [[nodiscard]] std::optional<TypedText> tool_typed_text() const override;
   void tool_place_caret(bool extend, base::Vec2 local) override;
   void tool_end_text_entry() override;
@@ -1426,7 +1383,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Instant button_at_{};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
-  CanvasTools tools_{*this, window_tools(), [this] { return entered_container(); }};
+  CanvasTools tools_{*this, ToolContext{context_, work_, tool_}, window_tools(), [this] { return entered_container(); }};
 
  public:
   // ============================================================== Pickers

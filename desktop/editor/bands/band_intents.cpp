@@ -556,7 +556,7 @@ bool EditorWindow::BandIntents::select_layer(EditorWindow& w, const I::SelectLay
   if (const auto row = open_scene_row(w, select.scene, select.node)) {
     layer_command(w, C{C::SelectLayerModified{w.context_fingerprint(), *row, std::nullopt, additive}});
   }
-  if (w.path_edit_session()) w.settle_path_edit();
+  if (w.tools().path_edit().session()) w.tools().path_edit().settle();
   w.request_redraw();
   return true;
 }

@@ -166,7 +166,7 @@ bool EditorWindow::BandIntents::edit_paint(EditorWindow& w, const I::EditPaint& 
 
 bool EditorWindow::BandIntents::edit_mesh_gradient(EditorWindow& w, const I::EditMeshGradient& edit) {
   const auto list = edit.list == 0 ? path_edit::MeshPaintList::Fills : path_edit::MeshPaintList::Strokes;
-  w.begin_mesh_point_edit(list, edit.owner, edit.index);
+  w.tools().mesh_point().begin(list, edit.owner, edit.index);
   return true;
 }
 

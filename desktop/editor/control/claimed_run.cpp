@@ -43,7 +43,7 @@ Reply EditorWindow::status_capture() {
 
 protocol::Status EditorWindow::status_record() const {
   protocol::Status status;
-  if (path_edit_session()) status.editing_path = path_edit_session()->node;
+  if (tools_.path_edit().session()) status.editing_path = tools_.path_edit().session()->node;
   if (const auto index = open_scene_index()) {
     const auto& scene = session_.document().scenes()[*index];
     status.scene = static_cast<std::int32_t>(std::min<std::size_t>(*index, 0x7fffffff));

@@ -100,7 +100,7 @@ std::uint8_t resize_cursor_code(const base::Affine2& world, float u, float v) {
 // -------------------------------------------------------------- the window
 
 HandleHit EditorWindow::handle_under_pointer() const {
-  if (path_edit_session()) return {};
+  if (tools_.path_edit().session()) return {};
   const auto index = open_scene_index();
   if (!index) return {};
   const domain::Scene& scene = session_.document().scenes()[*index];

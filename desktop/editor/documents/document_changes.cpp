@@ -77,8 +77,8 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
   }
   if (hint) record_step_hint(std::move(*hint));
   if (change.selection) {
-    settle_path_edit();
-    if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
+    tools_.path_edit().settle();
+    if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
     layer_rows_.post();
     sync_colour_picker();
     request_redraw();
@@ -99,7 +99,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
     activity_cursor_.document_changed = true;
     // A point editing session follows its path: gone with it, or keeping only
     // the points that still exist. A drag it held is abandoned with it.
-    settle_path_edit();
+    tools_.path_edit().settle();
     session_.drop_gone_selection();
     // The hovered node's outline goes with its node (a new or reopened
     // document has none of the old ones).

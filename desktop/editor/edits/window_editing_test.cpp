@@ -53,8 +53,12 @@ struct EditingWindow {
 
   const domain::Node& node(const domain::NodeId& id) const { return *window->document().scene(page)->node(id); }
   std::vector<domain::Subpath> subpaths() const { return node(path).data.get_if<domain::Path>()->subpaths; }
-  // The pointer over scene point `scene` (the view is centred on 0, 0 at zoom 1).
-  void point_at(base::Vec2 scene) { window->set_pointer(scene + base::Vec2{840, 525}, false); }
+  // The pointer over scene point `scene` (the view is centred on 0, 0 at
+  // zoom 1), as the canvas tools are handed it.
+  static renderer::window::PointerEvent at(base::Vec2 scene) {
+    return renderer::window::PointerEvent{scene + base::Vec2{840, 525}, scene};
+  }
+  renderer::window::PathEditTool& points() { return window->tools().path_edit(); }
 
   std::unique_ptr<EditorWindow> window;
   domain::SceneId page;
@@ -65,19 +69,16 @@ struct EditingWindow {
 
 TEST(WindowEditing, StillDoubleClickOnAnAnchorIsOneKindChange) {
   EditingWindow w;
-  ASSERT_TRUE(w.window->enter_path_edit(w.path));
+  ASSERT_TRUE(w.points().enter(w.path));
   ASSERT_TRUE(w.window->begin_gesture());
   const base::Vec2 anchor{120, 60};
-  w.point_at(anchor);
-  auto& session = *w.window->path_edit_session();
+  auto& session = *w.points().session();
   session.selected = {PointRef{0, 2}};
   session.pending = PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 2}, false}, anchor,
                                   PathEditPress::PointKindClick{PointRef{0, 2}, true}, w.subpaths()};
-  w.point_at({125, 70});
-  w.window->drag_path_edit();
+  (void)w.window->tools().move(w.at({125, 70}));
   EXPECT_NE(w.subpaths(), zigzag());
-  w.point_at(anchor);
-  w.window->release_pointer_press(false);
+  w.window->tools().release(w.at(anchor));
 
   EXPECT_FALSE(w.window->gesture().has_value());
   EXPECT_EQ(w.subpaths(), *domain::path_edit::set_point_kind(zigzag(), 0, 2, true));
@@ -86,12 +87,12 @@ TEST(WindowEditing, StillDoubleClickOnAnAnchorIsOneKindChange) {
 
 TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   EditingWindow w;
-  ASSERT_TRUE(w.window->enter_path_edit(w.path));
-  w.window->path_edit_session()->selected = {PointRef{0, 1}};
+  ASSERT_TRUE(w.points().enter(w.path));
+  w.points().session()->selected = {PointRef{0, 1}};
   ASSERT_TRUE(w.window->begin_gesture());
-  EXPECT_EQ(w.window->remove_selected_points().error().text, "finish the point drag before removing points");
+  EXPECT_EQ(w.points().remove_selected_points().error().text, "finish the point drag before removing points");
   w.window->abandon_gesture();
-  ASSERT_TRUE(w.window->remove_selected_points());
+  ASSERT_TRUE(w.points().remove_selected_points());
   EXPECT_EQ(w.subpaths().front().segments.size(), 2U);
 
   const std::size_t steps = w.window->history().undo_entries().size();
@@ -102,31 +103,31 @@ TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   w.window->reorder_selection(2);
   EXPECT_EQ(w.window->history().undo_entries().size(), steps + 1);
   // The session survived the move: the path is still the one selected node.
-  EXPECT_TRUE(w.window->path_edit_target().has_value());
+  EXPECT_TRUE(w.points().target().has_value());
 }
 
 TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
   // A change that keeps the path drops the selected points it removed.
   {
     EditingWindow w;
-    ASSERT_TRUE(w.window->enter_path_edit(w.path));
-    w.window->path_edit_session()->selected = {PointRef{0, 1}, PointRef{0, 3}};
+    ASSERT_TRUE(w.points().enter(w.path));
+    w.points().session()->selected = {PointRef{0, 1}, PointRef{0, 3}};
     const std::vector<base::Vec2> two = {{0, 0}, {10, 0}};
     std::vector<domain::Subpath> shorter = {domain::Subpath::polyline(two, false)};
     ASSERT_TRUE(w.window->apply_command(domain::command::SetPathGeometry{w.page, w.path, shorter}));
-    ASSERT_TRUE(w.window->path_edit_session().has_value());
-    EXPECT_EQ(w.window->path_edit_session()->selected, (std::vector<PointRef>{PointRef{0, 1}}));
+    ASSERT_TRUE(w.points().session().has_value());
+    EXPECT_EQ(w.points().session()->selected, (std::vector<PointRef>{PointRef{0, 1}}));
   }
   // A path removed under a point drag ends the session and the drag's
   // gesture, which puts the path back.
   {
     EditingWindow w;
-    ASSERT_TRUE(w.window->enter_path_edit(w.path));
+    ASSERT_TRUE(w.points().enter(w.path));
     ASSERT_TRUE(w.window->begin_gesture());
-    w.window->path_edit_session()->pending =
+    w.points().session()->pending =
         PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 1}, false}, {110, 50}, std::nullopt, w.subpaths()};
     ASSERT_TRUE(w.window->apply_command(domain::command::RemoveNode{w.page, w.path}));
-    EXPECT_FALSE(w.window->path_edit_session().has_value());
+    EXPECT_FALSE(w.points().session().has_value());
     EXPECT_FALSE(w.window->gesture().has_value());
     EXPECT_NE(w.window->document().scene(w.page)->node(w.path), nullptr);
     EXPECT_TRUE(w.window->history().undo_entries().empty());

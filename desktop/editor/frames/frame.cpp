@@ -263,7 +263,7 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
       if (outline.quads.size() > 4) outline.quads.resize(4);
       stack.layers[0].merge(std::move(outline));
     }
-    if (!path_edit_session()) {
+    if (!tools_.path_edit().session()) {
       const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
       // A group has no hit record of its own: it is outlined round what it holds.
       for (const domain::NodeId& node : session_.selection()) {
@@ -435,8 +435,8 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     }
     return;
   }
-  if (mesh_point_edit().on()) {
-    const std::optional<path_edit::MeshEditTarget> target = mesh_edit_target();
+  if (tools_.mesh_point().edit().on()) {
+    const std::optional<path_edit::MeshEditTarget> target = tools_.mesh_point().target();
     if (!target) return;
     const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
     if (mesh == nullptr) return;
@@ -444,15 +444,15 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     for (std::size_t i = 0; i < mesh->points.size(); ++i) {
       const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
                              box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
-      const bool dragged = mesh_point_edit().drag_active && mesh_point_edit().dragged == i;
+      const bool dragged = tools_.mesh_point().edit().drag_active && tools_.mesh_point().edit().dragged == i;
       square(target->world.transform_point(local), 8.0F, 4.0F, dragged ? foreground : select, dragged ? 0.0F : 1.0F);
     }
     return;
   }
-  if (path_edit_session()) {
-    const std::optional<path_edit::PathEditTarget> target = path_edit_target();
+  if (tools_.path_edit().session()) {
+    const std::optional<path_edit::PathEditTarget> target = tools_.path_edit().target();
     if (!target) return;
-    const path_edit::PathEditSession& session = *path_edit_session();
+    const path_edit::PathEditSession& session = *tools_.path_edit().session();
     for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {
       const std::optional<base::Vec2> local = path_edit::anchor_position(target->subpaths, ref);
       if (!local) continue;
@@ -470,7 +470,7 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     if (session.pending) {
       if (std::holds_alternative<path_edit::PathEditPress::Marquee>(session.pending->kind)) {
         const base::Vec2 a = session.pending->press_point;
-        const base::Vec2 b = view.screen_to_scene(pointer_position_);
+        const base::Vec2 b = view.screen_to_scene(tools_.pointer().pixel);
         const base::Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
         const base::Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
         line({lo.x, lo.y}, {hi.x, lo.y}, select);

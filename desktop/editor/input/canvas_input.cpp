@@ -216,7 +216,7 @@ void EditorWindow::tool_double_click(base::Vec2 p) {
       return;
     }
   }
-  if (enter_path_edit(target->node)) return;
+  if (tools_.path_edit().enter(target->node)) return;
   // Enter a group or frame: what lies under the pointer inside it is selected.
   const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   if (scene == nullptr) return;
@@ -244,7 +244,6 @@ void EditorWindow::pointer_moved() {
     tools_.pan().move(event);
     return;
   }
-  set_pointer(event.pixel, event.held(shell::Modifier::alt));
   if (tools_.move(event)) return;
   std::optional<NodeHandle> next = hover_target();
   const bool changed = next.has_value() != hover_.has_value() || (next && hover_ && next->node != hover_->node);
@@ -254,7 +253,6 @@ void EditorWindow::pointer_moved() {
 
 void EditorWindow::canvas_release() {
   const PointerEvent event = pointer_event(window_now());
-  set_pointer(event.pixel, event.held(shell::Modifier::alt));
   tools_.release(event);
 }
 

@@ -1,5 +1,6 @@
-// The window's side of the canvas tools: the document calls they make (the
-// document session's) and the few window calls only they need.
+// The window's side of the canvas tools: the changes they make to the
+// document (through the window's road, which fans each change out) and the
+// few window calls only they need.
 
 #include "editor/agent/text_entry.hpp"
 #include "editor/editor_window.hpp"
@@ -10,21 +11,11 @@ SnapSettings EditorWindow::snap_settings() const {
   return SnapSettings{modifiers_, camera_.zoom, scale_factor_, session_.document().snap_to_pixel()};
 }
 
-const domain::Document& EditorWindow::tool_document() const { return session_.document(); }
-
-domain::Document& EditorWindow::tool_preview_document() { return session_.document(); }
-
-std::optional<domain::SceneId> EditorWindow::tool_open_scene() const { return session_.open_scene(); }
-
-const std::vector<domain::NodeId>& EditorWindow::tool_selection() const { return session_.selection(); }
-
 void EditorWindow::tool_set_selection(std::vector<domain::NodeId> nodes) { set_selection(std::move(nodes)); }
 
 std::expected<void, MutationError> EditorWindow::tool_apply(domain::command::Command command) {
   return apply_command(std::move(command));
 }
-
-bool EditorWindow::tool_gesture_open() const { return session_.gesture().has_value(); }
 
 bool EditorWindow::tool_begin_gesture() { return begin_gesture().has_value(); }
 
@@ -36,25 +27,17 @@ std::expected<void, MutationError> EditorWindow::tool_restart_gesture_previews()
 
 void EditorWindow::tool_document_changed() { document_changed(); }
 
-bool EditorWindow::tool_save_committing() const { return work_.save_commit_pending(); }
-
 std::variant<protocol::Reply, domain::command::Command> EditorWindow::tool_scale_command(
     const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
     base::Vec2 origin) const {
   return scale_nodes_command(scene, nodes, sx, sy, origin);
 }
 
-camera::Camera2d& EditorWindow::tool_camera() { return camera_; }
-
 camera::Camera3d* EditorWindow::tool_orbit() {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (!orbit_ || scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return nullptr;
   return &*orbit_;
 }
-
-double EditorWindow::tool_scale_factor() const { return scale_factor_; }
-
-protocol::Tool EditorWindow::tool_choice() const { return tool_; }
 
 std::optional<NodeHandle> EditorWindow::tool_canvas_hit(base::Vec2 scene) const { return canvas_hit(scene); }
 
@@ -83,19 +66,6 @@ void EditorWindow::tool_place_image(const domain::SceneId& scene, base::Vec2 poi
 }
 
 domain::Rgba EditorWindow::tool_line_colour() const { return line_stroke_colour(); }
-
-std::optional<path_edit::PathEditTarget> EditorWindow::tool_path_target() {
-  settle_path_edit();
-  return path_edit_target();
-}
-
-void EditorWindow::tool_drag_path_points() { drag_path_edit(); }
-
-void EditorWindow::tool_release_path_press(bool cancel) { release_pointer_press(cancel); }
-
-std::optional<path_edit::MeshEditTarget> EditorWindow::tool_mesh_target() { return mesh_edit_target(); }
-
-void EditorWindow::tool_finish_mesh_point(bool abort) { finish_mesh_point_gesture(abort); }
 
 std::optional<TypedText> EditorWindow::tool_typed_text() const {
   if (!text_entry_) return std::nullopt;

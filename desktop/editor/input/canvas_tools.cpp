@@ -1,6 +1,8 @@
 // The canvas tools: the press order, the transform drag (move, scale,
 // rotate and the gizmo's), the marquee and the pan, each as the pointer
-// events it is handed, and the snapping the drags share. The create tool
+// events it is handed, the path and mesh-gradient point editing (their
+// rules in path_edit/, served here the session, the view and the host's
+// road for changes), and the snapping the drags share. The create tool
 // lives beside its geometry (create_drag.cpp).
 
 #include "editor/input/canvas_tools.hpp"
@@ -15,10 +17,14 @@
 #include <utility>
 
 #include "domain/document/document.hpp"
+#include "domain/geometry/path.hpp"
 #include "domain/geometry/path_edit.hpp"
+#include "domain/scene/command/command_kinds.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -133,23 +139,20 @@ std::optional<selection::snap::SnapResult> snap_moving(const selection::snap::Ta
   return selection::snap::snap_box(moving, targets, threshold, settings.to_pixel);
 }
 
-const domain::Scene* open_scene_of(const CanvasToolHost& host) {
-  const std::optional<domain::SceneId> id = host.tool_open_scene();
-  return id ? host.tool_document().scene(*id) : nullptr;
-}
+const domain::Scene* open_scene_of(const ToolContext& context) { return context.session().open_scene_ptr(); }
 
-SnapSettings snap_settings_of(CanvasToolHost& host, shell::Modifiers modifiers) {
-  return SnapSettings{modifiers, host.tool_camera().zoom, host.tool_scale_factor(),
-                      host.tool_document().snap_to_pixel()};
+SnapSettings snap_settings_of(const ToolContext& context, shell::Modifiers modifiers) {
+  return SnapSettings{modifiers, context.camera().zoom, context.scale_factor(),
+                      context.session().document().snap_to_pixel()};
 }
 
 // --------------------------------------------------------------- marquee
 
 bool MarqueeTool::press(const PointerEvent& event) {
-  if (open_scene_of(host_) == nullptr) return false;
+  if (open_scene_of(context_) == nullptr) return false;
   repeat_click_.at.reset();
   std::vector<domain::NodeId> base =
-      event.held(shell::Modifier::shift) ? host_.tool_selection() : std::vector<domain::NodeId>{};
+      event.held(shell::Modifier::shift) ? context_.session().selection() : std::vector<domain::NodeId>{};
   drag_ = MarqueeDrag{event.scene, event.scene, base};
   host_.tool_set_selection(std::move(base));
   host_.request_redraw();
@@ -159,9 +162,9 @@ bool MarqueeTool::press(const PointerEvent& event) {
 void MarqueeTool::move(const PointerEvent& event) {
   if (!drag_) return;
   drag_->current = event.scene;
-  const domain::Scene* scene = open_scene_of(host_);
+  const domain::Scene* scene = open_scene_of(context_);
   if (scene == nullptr) return;
-  const domain::MaybeOwnedScene drawn = host_.tool_document().drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = context_.session().document().drawn(*scene, domain::Overrides{});
   domain::NodeId container = drawn->root();
   if (const std::optional<domain::NodeId> entered = container_(); entered && drawn->node(*entered) != nullptr) {
     container = *entered;
@@ -202,12 +205,12 @@ void MarqueeTool::overlay(selection::Overlay& slot, const ToolOverlayStyle& styl
 // ------------------------------------------------------------- transform
 
 bool TransformTool::press(const PointerEvent& event) {
-  const domain::Document& document = host_.tool_document();
-  const domain::Scene* scene = open_scene_of(host_);
+  const domain::Document& document = context_.session().document();
+  const domain::Scene* scene = open_scene_of(context_);
   if (scene == nullptr) return false;
   if (scene->kind() == domain::SceneKind::ThreeD) return press_3d(event);
   const bool shift = event.held(shell::Modifier::shift);
-  const std::vector<domain::NodeId>& selection = host_.tool_selection();
+  const std::vector<domain::NodeId>& selection = context_.session().selection();
 
   // The selection frame's handles: scale from a corner or side, rotate just
   // outside a corner.
@@ -284,7 +287,7 @@ bool TransformTool::press_3d(const PointerEvent& event) {
   const bool shift = event.held(shell::Modifier::shift);
   const std::optional<pick::Pick> picked = host_.tool_pick_3d(event.pixel);
   if (!picked && shift) return true;
-  std::vector<domain::NodeId> next = shift ? host_.tool_selection() : std::vector<domain::NodeId>{};
+  std::vector<domain::NodeId> next = shift ? context_.session().selection() : std::vector<domain::NodeId>{};
   if (picked) {
     if (auto it = std::ranges::find(next, picked->node); shift && it != next.end()) {
       next.erase(it);
@@ -298,9 +301,9 @@ bool TransformTool::press_3d(const PointerEvent& event) {
 }
 
 std::optional<FrameHandle> TransformTool::handle_at(base::Vec2 pixel) const {
-  const domain::Document& document = host_.tool_document();
-  const domain::Scene* scene = open_scene_of(host_);
-  const std::vector<domain::NodeId>& selection = host_.tool_selection();
+  const domain::Document& document = context_.session().document();
+  const domain::Scene* scene = open_scene_of(context_);
+  const std::vector<domain::NodeId>& selection = context_.session().selection();
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || selection.empty() ||
       path_edit_.session().has_value()) {
     return std::nullopt;
@@ -309,8 +312,8 @@ std::optional<FrameHandle> TransformTool::handle_at(base::Vec2 pixel) const {
   const std::optional<hit::Hit> frame = hit_with_world_transform(*drawn, selection.front());
   if (!frame) return std::nullopt;
   // The handles and the rotation zone the pointer's cursor shows.
-  const HandleHit hit = window::handle_at(scene_to_pixels(host_.tool_camera()) * frame->transform, frame->bounds, pixel,
-                                          static_cast<float>(host_.tool_scale_factor()));
+  const HandleHit hit = window::handle_at(scene_to_pixels(context_.camera()) * frame->transform, frame->bounds, pixel,
+                                          static_cast<float>(context_.scale_factor()));
   switch (hit.kind) {
     case HandleHit::Kind::None:
       return std::nullopt;
@@ -323,14 +326,14 @@ std::optional<FrameHandle> TransformTool::handle_at(base::Vec2 pixel) const {
 }
 
 bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> handle) {
-  const domain::Document& document = host_.tool_document();
-  const std::optional<domain::SceneId> open = host_.tool_open_scene();
-  const domain::Scene* scene = open_scene_of(host_);
-  const std::vector<domain::NodeId>& selection = host_.tool_selection();
-  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || host_.tool_gesture_open() || selection.empty()) {
+  const domain::Document& document = context_.session().document();
+  const std::optional<domain::SceneId> open = context_.session().open_scene();
+  const domain::Scene* scene = open_scene_of(context_);
+  const std::vector<domain::NodeId>& selection = context_.session().selection();
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || context_.session().gesture().has_value() || selection.empty()) {
     return false;
   }
-  if (host_.tool_save_committing()) return false;
+  if (context_.work.save_commit_pending()) return false;
   const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> primary = hit_with_world_transform(*drawn, selection.front());
   if (!primary) return false;
@@ -347,7 +350,7 @@ bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> 
     drag.mode = handle->kind == FrameHandle::Kind::Scale ? TransformDrag::Mode::Scale : TransformDrag::Mode::Rotate;
     drag.handle = handle->fractions;
   }
-  if (host_.tool_choice() == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
+  if (context_.tool == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
     if (!host_.tool_begin_gesture()) return false;
     drag.preview = true;
   }
@@ -373,8 +376,8 @@ void TransformTool::move(const PointerEvent& event) {
     preview_scale(drag, event.scene - drag.grab, event);
     return;
   }
-  const domain::Scene* scene = host_.tool_document().scene(drag.scene);
-  if (scene == nullptr || host_.tool_open_scene() != drag.scene) return;
+  const domain::Scene* scene = context_.session().document().scene(drag.scene);
+  if (scene == nullptr || context_.session().open_scene() != drag.scene) return;
   const domain::Node* primary = scene->node(drag.primary.node);
   if (primary == nullptr || !primary->parent) return;
   const base::Vec2 d = event.scene - drag.grab;
@@ -386,7 +389,7 @@ void TransformTool::move(const PointerEvent& event) {
     std::optional<std::vector<domain::Transform3>> moved;
     switch (drag.mode) {
       case TransformDrag::Mode::Move:
-        moved = move_previews(drag, d, snap_settings_of(host_, event.modifiers));
+        moved = move_previews(drag, d, snap_settings_of(context_, event.modifiers));
         break;
       case TransformDrag::Mode::Scale:
         moved = scale_previews(drag, d, event);
@@ -404,7 +407,7 @@ void TransformTool::move(const PointerEvent& event) {
   }
   // Preview: each node at its new place straight on the document; the
   // release records the whole drag as one step.
-  domain::Document& document = host_.tool_preview_document();
+  domain::Document& document = context_.session().document();
   const bool round = document.snap_to_pixel() && drag.mode != TransformDrag::Mode::Rotate;
   for (std::size_t i = 0; i < drag.items.size(); ++i) {
     const TransformDragItem& item = drag.items[i];
@@ -481,7 +484,7 @@ std::optional<TransformTool::ScaleStep> TransformTool::scale_step(TransformDrag&
   base::Vec2 target = at + d;
   if (std::optional<selection::snap::SnapResult> result = snap_moving(
           drag.snap_targets, domain::Bounds{target.x, target.y, target.x, target.y},
-          snap_settings_of(host_, event.modifiers))) {
+          snap_settings_of(context_, event.modifiers))) {
     const base::Vec2 snapped{result->snapped.min_x, result->snapped.min_y};
     if (result->guides) {
       auto& [gx, gy] = *result->guides;
@@ -552,15 +555,15 @@ std::optional<std::vector<domain::Transform3>> TransformTool::scale_previews(Tra
 
 void TransformTool::preview_scale(TransformDrag& drag, base::Vec2 d, const PointerEvent& event) {
   // Each movement starts again from the document as the press found it.
-  if (host_.tool_gesture_open()) {
+  if (context_.session().gesture().has_value()) {
     if (auto rewound = host_.tool_restart_gesture_previews(); !rewound) {
       spdlog::warn("could not rewind scale preview error={}", rewound.error().message());
     }
   }
   drag.snapping.reset();
   host_.request_redraw();
-  const domain::Scene* scene = host_.tool_document().scene(drag.scene);
-  if (scene == nullptr || host_.tool_open_scene() != drag.scene || !host_.tool_gesture_open()) return;
+  const domain::Scene* scene = context_.session().document().scene(drag.scene);
+  if (scene == nullptr || context_.session().open_scene() != drag.scene || !context_.session().gesture().has_value()) return;
   const domain::Node* primary = scene->node(drag.primary.node);
   if (primary == nullptr || !primary->parent || (d.x == 0.0F && d.y == 0.0F)) return;
   const std::optional<ScaleStep> step = scale_step(drag, d, event);
@@ -638,14 +641,14 @@ void TransformTool::finish(bool cancel) {
     // The gesture holds the last preview: it is the whole drag.
     if (cancel) {
       host_.tool_abandon_gesture();
-    } else if (host_.tool_gesture_open()) {
+    } else if (context_.session().gesture().has_value()) {
       if (auto committed = host_.tool_commit_gesture(); !committed) {
         spdlog::warn("scale drag commit refused error={}", committed.error().message());
       }
     }
     return;
   }
-  domain::Document& document = host_.tool_preview_document();
+  domain::Document& document = context_.session().document();
   const domain::Scene* scene = document.scene(drag.scene);
   if (scene == nullptr || !drag.moved) return;
   std::vector<domain::command::Command> moves;
@@ -716,7 +719,7 @@ void PanTool::move(const PointerEvent& event) {
       orbit->pitch = std::clamp(orbit->pitch + delta.y * turn, -1.5697963F, 1.5697963F);
     }
   } else {
-    camera::Camera2d& camera = host_.tool_camera();
+    camera::Camera2d& camera = context_.camera();
     camera.center = camera.center - base::Vec2{delta.x / camera.zoom, delta.y / camera.zoom};
   }
   from_ = event.pixel;
@@ -752,18 +755,166 @@ void PanTool::cancel() {
   space_ = false;
 }
 
+
+// ---------------------------------------------------------- point editing
+
+namespace {
+
+// What both point editing rules read: the session's document, selection
+// and gesture, the view and the pointer, and the host to redraw.
+class PointEditingBase {
+ public:
+  PointEditingBase(CanvasToolHost& host, const ToolContext& context, const PointerAt& pointer)
+      : host_(host), context_(context), pointer_(pointer) {}
+
+ protected:
+  [[nodiscard]] const domain::Document& document_of() const { return context_.session().document(); }
+  [[nodiscard]] const domain::Scene* open_scene_ptr() const { return open_scene_of(context_); }
+  [[nodiscard]] std::optional<base::Affine2> world_of(const domain::NodeId& node) const {
+    const domain::Scene* scene = open_scene_ptr();
+    if (scene == nullptr) return std::nullopt;
+    const domain::MaybeOwnedScene drawn = document_of().drawn(*scene, domain::Overrides{});
+    const std::optional<hit::Hit> found = hit::hit_for(*drawn, node);
+    if (!found) return std::nullopt;
+    return found->transform;
+  }
+  [[nodiscard]] base::Vec2 pointer_scene() const { return context_.camera().screen_to_scene(pointer_.pixel); }
+
+  CanvasToolHost& host_;
+  const ToolContext& context_;
+  const PointerAt& pointer_;
+};
+
+// The path edit tool's session served to the path point rules. Made for
+// one operation.
+class PathEditing final : public PointEditingBase, public path_edit::PathEditHost {
+ public:
+  PathEditing(CanvasToolHost& host, const ToolContext& context, const PointerAt& pointer,
+              std::optional<path_edit::PathEditSession>& session)
+      : PointEditingBase(host, context, pointer), session_(session) {}
+
+  std::optional<path_edit::PathEditSession>& path_edit_session() override { return session_; }
+  const domain::Document& document() const override { return document_of(); }
+  std::optional<domain::SceneId> open_scene() const override { return context_.session().open_scene(); }
+  std::vector<domain::NodeId> selected_node_ids() const override { return context_.session().selection(); }
+  std::optional<base::Affine2> world_transform(const domain::NodeId& node) const override { return world_of(node); }
+  bool gesture_open() const override { return context_.session().gesture().has_value(); }
+  base::Vec2 pointer_scene_position() const override { return pointer_scene(); }
+  float scene_units_per_point() const override {
+    return static_cast<float>(context_.scale_factor()) / context_.camera().zoom;
+  }
+  bool option_held() const override { return pointer_.option_held(); }
+  base::Result<void, std::string> apply_command(domain::command::Command command) override {
+    auto applied = host_.tool_apply(std::move(command));
+    if (!applied) return std::unexpected(applied.error().message());
+    return {};
+  }
+  // `tool_apply` has already refreshed what derives from the document; the
+  // session is kept in step with the new document here.
+  void document_changed() override { path_edit::settle_path_edit(*this); }
+  void apply_point_kind(const domain::NodeId& node, path_edit::PointRef point, bool smooth) override {
+    // The protocol edit "set_point_kind", done here as one undo step.
+    const domain::Scene* scene = open_scene_ptr();
+    const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
+    const domain::Path* path = found != nullptr ? found->data.get_if<domain::Path>() : nullptr;
+    if (path == nullptr) return;
+    auto changed = domain::path_edit::set_point_kind(path->subpaths, point.subpath, point.point, smooth);
+    if (!changed) return;
+    (void)host_.tool_apply(domain::command::SetPathGeometry{scene->id(), node, std::move(*changed)});
+  }
+  void commit_gesture() override { (void)host_.tool_control(protocol::Command{protocol::Command::CommitGesture{}}); }
+  void abandon_gesture() override { host_.tool_abandon_gesture(); }
+  std::optional<selection::snap::SnapResult> snap_point(base::Vec2 point, const domain::NodeId& parent,
+                                                        const domain::NodeId& node) override {
+    const domain::Scene* scene = open_scene_ptr();
+    if (scene == nullptr) return std::nullopt;
+    const domain::MaybeOwnedScene drawn = document_of().drawn(*scene, domain::Overrides{});
+    return snap_moving(snap_targets(*drawn, parent, {node}), domain::Bounds{point.x, point.y, point.x, point.y},
+                       snap_settings_of(context_, pointer_.modifiers));
+  }
+  void select_tool() override { context_.tool = protocol::Tool::Select; }
+  void select_only(const domain::NodeId& node) override {
+    const domain::Scene* scene = open_scene_ptr();
+    std::vector<domain::NodeId> next;
+    if (scene != nullptr && scene->node(node) != nullptr) next.push_back(node);
+    if (next == context_.session().selection()) return;
+    context_.session().put_selection(std::move(next));
+    path_edit::settle_path_edit(*this);
+  }
+  void forget_last_click() override {}
+  void request_redraw() override { host_.request_redraw(); }
+
+ private:
+  std::optional<path_edit::PathEditSession>& session_;
+};
+
+// The mesh point tool's edit served to the mesh-gradient point rules. Made
+// for one operation.
+class MeshEditing final : public PointEditingBase, public path_edit::MeshEditHost {
+ public:
+  MeshEditing(CanvasToolHost& host, const ToolContext& context, const PointerAt& pointer,
+              path_edit::MeshPointEdit& edit, PathEditTool& path_edit)
+      : PointEditingBase(host, context, pointer), edit_(edit), path_edit_(path_edit) {}
+
+  path_edit::MeshPointEdit& mesh_point_edit() override { return edit_; }
+  const domain::Document& document() const override { return document_of(); }
+  std::optional<domain::SceneId> open_scene() const override { return context_.session().open_scene(); }
+  std::vector<domain::NodeId> selected_node_ids() const override { return context_.session().selection(); }
+  std::optional<std::vector<domain::Paint>> node_paints(const domain::NodeId& node, path_edit::MeshPaintList list,
+                                                        std::uint64_t stroke_index) const override {
+    const domain::Scene* scene = open_scene_ptr();
+    if (scene == nullptr) return std::nullopt;
+    const domain::MaybeOwnedScene drawn = document_of().drawn(*scene, domain::Overrides{});
+    const domain::Node* found = drawn->node(node);
+    if (found == nullptr) return std::nullopt;
+    return std::visit(
+        [&](const auto& payload) -> std::optional<std::vector<domain::Paint>> {
+          if constexpr (requires { payload.fill; }) {
+            if (list == path_edit::MeshPaintList::Fills) return payload.fill;
+          }
+          if constexpr (requires { payload.strokes; }) {
+            if (list == path_edit::MeshPaintList::Strokes && stroke_index < payload.strokes.size()) {
+              return payload.strokes[stroke_index].paints;
+            }
+          }
+          return std::nullopt;
+        },
+        found->data.kind);
+  }
+  std::optional<base::Affine2> world_transform(const domain::NodeId& node) const override { return world_of(node); }
+  std::optional<domain::Bounds> resolved_box(const domain::NodeId& node) const override {
+    const domain::Scene* scene = open_scene_ptr();
+    if (scene == nullptr) return std::nullopt;
+    const domain::MaybeOwnedScene drawn = document_of().drawn(*scene, domain::Overrides{});
+    const std::optional<domain::layout::ResolvedFrame> frame = layout::of(*drawn)->get(node);
+    if (!frame) return std::nullopt;
+    return domain::Bounds{frame->origin.x, frame->origin.y, frame->origin.x + frame->width,
+                          frame->origin.y + frame->height};
+  }
+  base::Vec2 pointer_scene_position() const override { return pointer_scene(); }
+  void send(protocol::Command command) override { (void)host_.tool_control(std::move(command)); }
+  void end_path_edit() override { path_edit_.end(true); }
+  void request_redraw() override { host_.request_redraw(); }
+
+ private:
+  path_edit::MeshPointEdit& edit_;
+  PathEditTool& path_edit_;
+};
+
+}  // namespace
+
 // ------------------------------------------------ mesh-gradient points
 
 bool MeshPointTool::press(const PointerEvent& event) {
   const base::Vec2 p = event.scene;
   if (!edit_.on()) {
-    if (edit_.gesture_pending) host_.tool_finish_mesh_point(true);
+    if (edit_.gesture_pending) finish_gesture(true);
     return false;
   }
-  const std::optional<path_edit::MeshEditTarget> target = host_.tool_mesh_target();
+  const std::optional<path_edit::MeshEditTarget> target = this->target();
   if (target) {
     const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
-    const float reach = kPointReach * static_cast<float>(host_.tool_scale_factor()) / host_.tool_camera().zoom;
+    const float reach = kPointReach * static_cast<float>(context_.scale_factor()) / context_.camera().zoom;
     const domain::Bounds& box = target->box;
     for (std::size_t i = 0; mesh != nullptr && i < mesh->points.size(); ++i) {
       const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
@@ -778,14 +929,16 @@ bool MeshPointTool::press(const PointerEvent& event) {
       return true;
     }
   }
-  if (edit_.gesture_pending) host_.tool_finish_mesh_point(false);
+  if (edit_.gesture_pending) finish_gesture(false);
   edit_.drag_active = false;
   return false;
 }
 
 void MeshPointTool::move(const PointerEvent& event) {
   (void)event;
-  if (edit_.drag_active && edit_.gesture_pending) host_.tool_drag_mesh_point();
+  if (!edit_.drag_active || !edit_.gesture_pending) return;
+  MeshEditing editing(host_, context_, pointer_, edit_, path_edit_);
+  path_edit::drag_mesh_point(editing);
 }
 
 void MeshPointTool::release(const PointerEvent& event) {
@@ -798,7 +951,22 @@ void MeshPointTool::cancel() { finish(true); }
 void MeshPointTool::finish(bool cancel) {
   if (!edit_.gesture_pending) return;
   edit_.drag_active = false;
-  host_.tool_finish_mesh_point(cancel);
+  finish_gesture(cancel);
+}
+
+std::optional<path_edit::MeshEditTarget> MeshPointTool::target() {
+  MeshEditing editing(host_, context_, pointer_, edit_, path_edit_);
+  return path_edit::mesh_edit_target(editing);
+}
+
+void MeshPointTool::begin(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index) {
+  MeshEditing editing(host_, context_, pointer_, edit_, path_edit_);
+  path_edit::begin_mesh_point_edit(editing, list, stroke_index, paint_index);
+}
+
+void MeshPointTool::finish_gesture(bool abort) {
+  MeshEditing editing(host_, context_, pointer_, edit_, path_edit_);
+  path_edit::finish_mesh_point_gesture(editing, abort);
 }
 
 // ------------------------------------------------------------- text entry
@@ -806,9 +974,9 @@ void MeshPointTool::finish(bool cancel) {
 bool TextEntryTool::press(const PointerEvent& event) {
   const std::optional<TypedText> typed = host_.tool_typed_text();
   if (!typed) return false;
-  if (!event.held(shell::Modifier::command) && typed->scene == host_.tool_open_scene()) {
-    const domain::Scene* scene = open_scene_of(host_);
-    const domain::MaybeOwnedScene drawn = host_.tool_document().drawn(*scene, domain::Overrides{});
+  if (!event.held(shell::Modifier::command) && typed->scene == context_.session().open_scene()) {
+    const domain::Scene* scene = open_scene_of(context_);
+    const domain::MaybeOwnedScene drawn = context_.session().document().drawn(*scene, domain::Overrides{});
     const std::optional<hit::Hit> placed = hit::hit_for(*drawn, typed->node);
     const float det = placed ? placed->transform.determinant() : 0.0F;
     if (placed && det != 0.0F && std::isfinite(det)) {
@@ -822,7 +990,7 @@ bool TextEntryTool::press(const PointerEvent& event) {
     }
   }
   host_.tool_end_text_entry();
-  return open_scene_of(host_) == nullptr;
+  return open_scene_of(context_) == nullptr;
 }
 
 // ------------------------------------------------------------ path points
@@ -834,10 +1002,11 @@ bool PathEditTool::press(const PointerEvent& event) {
 }
 
 bool PathEditTool::take(const PointerEvent& event) {
-  const std::optional<path_edit::PathEditTarget> target = host_.tool_path_target();
+  settle();
+  const std::optional<path_edit::PathEditTarget> target = this->target();
   if (!session_ || !target) return false;
   const base::Vec2 p = event.scene;
-  const float reach = kPointReach * static_cast<float>(host_.tool_scale_factor()) / host_.tool_camera().zoom;
+  const float reach = kPointReach * static_cast<float>(context_.scale_factor()) / context_.camera().zoom;
   const bool shift = event.held(shell::Modifier::shift);
   // A double click on an anchor (without Shift or Option) switches its kind.
   const bool double_click = event.click_count >= 2 && !shift && !event.held(shell::Modifier::alt);
@@ -897,31 +1066,63 @@ bool PathEditTool::take(const PointerEvent& event) {
 
 void PathEditTool::move(const PointerEvent& event) {
   (void)event;
-  if (session_ && session_->pending) host_.tool_drag_path_points();
+  if (!session_ || !session_->pending) return;
+  PathEditing editing(host_, context_, pointer_, session_);
+  path_edit::drag_path_edit(editing);
 }
 
 void PathEditTool::release(const PointerEvent& event) {
   (void)event;
-  if (session_) host_.tool_release_path_press(false);
+  if (!session_) return;
+  PathEditing editing(host_, context_, pointer_, session_);
+  path_edit::release_pointer_press(editing, false);
 }
 
 void PathEditTool::cancel() {
-  if (session_) host_.tool_release_path_press(true);
+  if (!session_) return;
+  PathEditing editing(host_, context_, pointer_, session_);
+  path_edit::release_pointer_press(editing, true);
+}
+
+std::optional<path_edit::PathEditTarget> PathEditTool::target() {
+  PathEditing editing(host_, context_, pointer_, session_);
+  return path_edit::path_edit_target(editing);
+}
+
+bool PathEditTool::enter(const domain::NodeId& node) {
+  PathEditing editing(host_, context_, pointer_, session_);
+  return path_edit::enter_path_edit(editing, node);
+}
+
+void PathEditTool::settle() {
+  PathEditing editing(host_, context_, pointer_, session_);
+  path_edit::settle_path_edit(editing);
+}
+
+path_edit::PathEditOutcome PathEditTool::remove_selected_points() {
+  PathEditing editing(host_, context_, pointer_, session_);
+  return path_edit::remove_selected_points(editing);
+}
+
+void PathEditTool::end(bool cancel) {
+  PathEditing editing(host_, context_, pointer_, session_);
+  path_edit::release_pointer_press(editing, cancel);
+  session_.reset();
 }
 
 // ----------------------------------------------------------------- tools
 
-CanvasTools::CanvasTools(CanvasToolHost& host, WindowTools window,
+CanvasTools::CanvasTools(CanvasToolHost& host, ToolContext context, WindowTools window,
                          std::function<std::optional<domain::NodeId>()> container)
     : prototype_link_(std::move(window.prototype_link)),
       comment_(std::move(window.comment)),
-      mesh_point_(host),
-      path_edit_(host, repeat_click_),
-      text_entry_(host),
-      create_(host, repeat_click_, primary_held_),
-      transform_(host, repeat_click_, path_edit_),
-      marquee_(host, repeat_click_, std::move(container)),
-      pan_(host) {}
+      path_edit_(host, context, repeat_click_, pointer_),
+      mesh_point_(host, context, path_edit_, pointer_),
+      text_entry_(host, context),
+      create_(host, context, repeat_click_, primary_held_),
+      transform_(host, context, repeat_click_, path_edit_),
+      marquee_(host, context, repeat_click_, std::move(container)),
+      pan_(host, context) {}
 
 std::vector<CanvasTool*> CanvasTools::press_order(domain::SceneKind kind) {
   if (kind == domain::SceneKind::ThreeD) return {&prototype_link_, &comment_, &transform_};
@@ -936,6 +1137,7 @@ bool CanvasTools::press(const PointerEvent& event, domain::SceneKind kind) {
 }
 
 bool CanvasTools::move(const PointerEvent& event) {
+  pointer_ = PointerAt{event.pixel, event.modifiers};
   mesh_point_.move(event);
   path_edit_.move(event);
   if (transform_.active() && primary_held_) transform_.move(event);
@@ -945,6 +1147,7 @@ bool CanvasTools::move(const PointerEvent& event) {
 }
 
 void CanvasTools::release(const PointerEvent& event) {
+  pointer_ = PointerAt{event.pixel, event.modifiers};
   mesh_point_.release(event);
   path_edit_.release(event);
   transform_.release(event);

@@ -3,8 +3,9 @@
 // Each tool takes a press as a `PointerEvent` argument, and keeps its drag
 // from the press to the release (or a cancel) in its own state, which ends
 // with the drag. A press asks the tools in one order (`CanvasTools::press`);
-// the first that takes it owns what follows. The tools reach the document
-// and the window through `CanvasToolHost`.
+// the first that takes it owns what follows. The tools read the document
+// session and the view from the editor's context (`ToolContext`); they
+// change the document, and reach the window, through `CanvasToolHost`.
 
 #include <cstdint>
 #include <expected>
@@ -25,6 +26,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/control/pointer_cursor.hpp"
+#include "editor/editor_context.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/path_edit/mesh_point_editing.hpp"
@@ -50,6 +52,8 @@ class Scene;
 }  // namespace florn::domain
 
 namespace florn::renderer::window {
+
+class WorkHub;
 
 // One pointer event on the canvas: where (window pixels and the scene point
 // under them), with which modifiers, when, and which press of a run of
@@ -176,28 +180,45 @@ struct TypedText {
   domain::NodeId node;
 };
 
-// What the tools need of the document and of the window. The document's
-// calls are the document session's; the window's serve only the tools.
+// What the tools read besides their host: the editor's context (the
+// document session and the view), the background work (a save being
+// committed holds the document) and the tool chosen. A point edit's drag
+// goes back to the Select tool.
+struct ToolContext {
+  const EditorContext& editor;
+  const WorkHub& work;
+  protocol::Tool& tool;
+
+  [[nodiscard]] DocumentSession& session() const { return editor.session; }
+  [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }
+  [[nodiscard]] double scale_factor() const { return editor.view.scale; }
+};
+
+// Where the pointer was last seen over the canvas (physical pixels) and
+// the modifiers held then; point drags read them.
+struct PointerAt {
+  base::Vec2 pixel;
+  shell::Modifiers modifiers = 0;
+
+  [[nodiscard]] bool option_held() const { return (modifiers & shell::Modifier::alt) != 0; }
+};
+
+// What the tools do to the document and the window. The document's calls
+// take the window's road: each change is fanned out to what derives from
+// the document.
 class CanvasToolHost {
  public:
   // ------------------------------------------------------------ document
-  [[nodiscard]] virtual const domain::Document& tool_document() const = 0;
-  // The document a drag previews on directly (no history step); the drag
-  // records the change itself, or tells `tool_document_changed`.
-  [[nodiscard]] virtual domain::Document& tool_preview_document() = 0;
-  [[nodiscard]] virtual std::optional<domain::SceneId> tool_open_scene() const = 0;
-  [[nodiscard]] virtual const std::vector<domain::NodeId>& tool_selection() const = 0;
   virtual void tool_set_selection(std::vector<domain::NodeId> nodes) = 0;
   // One scene command as one undo step, or a preview of the open gesture.
   [[nodiscard]] virtual std::expected<void, MutationError> tool_apply(domain::command::Command command) = 0;
-  [[nodiscard]] virtual bool tool_gesture_open() const = 0;
   [[nodiscard]] virtual bool tool_begin_gesture() = 0;
   [[nodiscard]] virtual std::expected<void, MutationError> tool_commit_gesture() = 0;
   virtual void tool_abandon_gesture() = 0;
   [[nodiscard]] virtual std::expected<void, MutationError> tool_restart_gesture_previews() = 0;
-  // The refresh after previews written straight to the document.
+  // The refresh after previews written straight to the session's document
+  // (no history step); the drag records the change itself.
   virtual void tool_document_changed() = 0;
-  [[nodiscard]] virtual bool tool_save_committing() const = 0;
   // The command that scales the nodes about `origin`, or the refusal.
   [[nodiscard]] virtual std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
       const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
@@ -205,11 +226,8 @@ class CanvasToolHost {
 
   // -------------------------------------------------------------- window
   virtual void request_redraw() = 0;
-  [[nodiscard]] virtual camera::Camera2d& tool_camera() = 0;
   // The orbit camera of an open 3D scene; none in a 2D scene.
   [[nodiscard]] virtual camera::Camera3d* tool_orbit() = 0;
-  [[nodiscard]] virtual double tool_scale_factor() const = 0;
-  [[nodiscard]] virtual protocol::Tool tool_choice() const = 0;
   // The node a click at the scene point selects: at the scene's top level,
   // or inside the entered container.
   [[nodiscard]] virtual std::optional<NodeHandle> tool_canvas_hit(base::Vec2 scene) const = 0;
@@ -244,25 +262,6 @@ class CanvasToolHost {
   virtual void tool_place_image(const domain::SceneId& scene, base::Vec2 point) = 0;
   // The colour a drawn line is stroked with.
   [[nodiscard]] virtual domain::Rgba tool_line_colour() const = 0;
-
-  // ----------------------------------------------------------- path points
-  // The session kept in step with the document and the selection (it may
-  // end), then the edited path's subpaths and world transform; none when
-  // no session fits.
-  [[nodiscard]] virtual std::optional<path_edit::PathEditTarget> tool_path_target() = 0;
-  // One pointer movement of the pending press: its points follow.
-  virtual void tool_drag_path_points() = 0;
-  // The pending press ends: as one step, or rewound with `cancel`.
-  virtual void tool_release_path_press(bool cancel) = 0;
-
-  // ------------------------------------------------ mesh-gradient points
-  // The mesh gradient whose points are edited, where its node is and its
-  // box; none when it no longer fits.
-  [[nodiscard]] virtual std::optional<path_edit::MeshEditTarget> tool_mesh_target() = 0;
-  // One pointer movement of a point drag: the dragged point follows.
-  virtual void tool_drag_mesh_point() = 0;
-  // The point drag's gesture committed, or aborted with `abort`.
-  virtual void tool_finish_mesh_point(bool abort) = 0;
 
   // --------------------------------------------------------- text entry
   // The text node being typed into and its scene; none while no text is.
@@ -310,12 +309,12 @@ class CanvasTool {
   [[nodiscard]] virtual std::optional<HandleHit> cursor() const { return std::nullopt; }
 };
 
-// The open scene as the host has it; none when no scene is open.
-[[nodiscard]] const domain::Scene* open_scene_of(const CanvasToolHost& host);
+// The open scene of the session; none when no scene is open.
+[[nodiscard]] const domain::Scene* open_scene_of(const ToolContext& context);
 
-// How a drag snaps with `modifiers` held, at the host's zoom, scale factor
-// and pixel rounding.
-[[nodiscard]] SnapSettings snap_settings_of(CanvasToolHost& host, shell::Modifiers modifiers);
+// How a drag snaps with `modifiers` held, at the view's zoom, the display's
+// scale factor and the document's pixel rounding.
+[[nodiscard]] SnapSettings snap_settings_of(const ToolContext& context, shell::Modifiers modifiers);
 
 // Creation: with a drawing tool chosen a press starts a create drag, whose
 // outline (or line) follows the pointer inside a gesture; the release makes
@@ -325,8 +324,8 @@ class CanvasTool {
 // pulls its handle) to one path inside one gesture, until it is finished.
 class CreateTool final : public CanvasTool {
  public:
-  CreateTool(CanvasToolHost& host, RepeatClick& repeat_click, const bool& primary_held)
-      : host_(host), repeat_click_(repeat_click), primary_held_(primary_held) {}
+  CreateTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click, const bool& primary_held)
+      : host_(host), context_(context), repeat_click_(repeat_click), primary_held_(primary_held) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -351,6 +350,7 @@ class CreateTool final : public CanvasTool {
   bool apply_pen_geometry(CreateDrag& drag, bool closed);
 
   CanvasToolHost& host_;
+  ToolContext context_;
   RepeatClick& repeat_click_;
   const bool& primary_held_;
   std::optional<CreateDrag> drag_;
@@ -362,10 +362,11 @@ class CreateTool final : public CanvasTool {
 // switches its kind, and any other press drags out a marquee of points.
 // The handle and anchor drags are one gesture from the press to the
 // release. The session (which path, its selected anchors, the pending
-// press) is the tool's; it outlives a drag.
+// press) is the tool's; it outlives a drag. The rules are path_edit/'s.
 class PathEditTool final : public CanvasTool {
  public:
-  PathEditTool(CanvasToolHost& host, RepeatClick& repeat_click) : host_(host), repeat_click_(repeat_click) {}
+  PathEditTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click, const PointerAt& pointer)
+      : host_(host), context_(context), repeat_click_(repeat_click), pointer_(pointer) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -375,12 +376,29 @@ class PathEditTool final : public CanvasTool {
   [[nodiscard]] std::optional<path_edit::PathEditSession>& session() { return session_; }
   [[nodiscard]] const std::optional<path_edit::PathEditSession>& session() const { return session_; }
 
+  // The edited path's subpaths and world transform; none when the session
+  // no longer fits.
+  [[nodiscard]] std::optional<path_edit::PathEditTarget> target();
+  // Opens a session on a path node of the open 2D scene; false when none
+  // can open there.
+  bool enter(const domain::NodeId& node);
+  // Keeps the session in step with the document and the selection: it ends
+  // when it no longer fits, else drops the points that are gone.
+  void settle();
+  // Removes the selected points as one step; refused during a drag.
+  path_edit::PathEditOutcome remove_selected_points();
+  // The pending press ends (as one step, or rewound with `cancel`), then
+  // the session.
+  void end(bool cancel);
+
  private:
   // The press as the session takes it; false when it is not the tool's.
   bool take(const PointerEvent& event);
 
   CanvasToolHost& host_;
+  ToolContext context_;
   RepeatClick& repeat_click_;
+  const PointerAt& pointer_;
   std::optional<path_edit::PathEditSession> session_;
 };
 
@@ -388,10 +406,11 @@ class PathEditTool final : public CanvasTool {
 // on, a press on a point drags it inside a gesture opened at the press, so
 // the drag is one undo step; a press elsewhere ends any pending drag and
 // is not the tool's. What is edited (the node and the paint) and the drag
-// are the tool's.
+// are the tool's; editing them ends a path's point editing.
 class MeshPointTool final : public CanvasTool {
  public:
-  explicit MeshPointTool(CanvasToolHost& host) : host_(host) {}
+  MeshPointTool(CanvasToolHost& host, ToolContext context, PathEditTool& path_edit, const PointerAt& pointer)
+      : host_(host), context_(context), path_edit_(path_edit), pointer_(pointer) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -400,11 +419,23 @@ class MeshPointTool final : public CanvasTool {
   [[nodiscard]] path_edit::MeshPointEdit& edit() { return edit_; }
   [[nodiscard]] const path_edit::MeshPointEdit& edit() const { return edit_; }
 
+  // The mesh gradient whose points are edited, where its node is and its
+  // box; none when it no longer fits.
+  [[nodiscard]] std::optional<path_edit::MeshEditTarget> target();
+  // Starts editing one paint of the single selected node (editing stays
+  // off when it is no mesh gradient there).
+  void begin(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index);
+  // The pending drag's gesture committed, or aborted with `abort`.
+  void finish_gesture(bool abort);
+
  private:
   // Ends the pending drag: its gesture committed, or aborted on `cancel`.
   void finish(bool cancel);
 
   CanvasToolHost& host_;
+  ToolContext context_;
+  PathEditTool& path_edit_;
+  const PointerAt& pointer_;
   path_edit::MeshPointEdit edit_;
 };
 
@@ -413,13 +444,14 @@ class MeshPointTool final : public CanvasTool {
 // goes on to the tools after it.
 class TextEntryTool final : public CanvasTool {
  public:
-  explicit TextEntryTool(CanvasToolHost& host) : host_(host) {}
+  TextEntryTool(CanvasToolHost& host, ToolContext context) : host_(host), context_(context) {}
   bool press(const PointerEvent& event) override;
   // The caret is placed by the press; nothing is dragged.
   [[nodiscard]] bool active() const override { return false; }
 
  private:
   CanvasToolHost& host_;
+  ToolContext context_;
 };
 
 // A tool whose logic is still the window's: each call runs the window's
@@ -456,8 +488,9 @@ class WindowTool final : public CanvasTool {
 // started from. It takes every press it is asked about.
 class MarqueeTool final : public CanvasTool {
  public:
-  MarqueeTool(CanvasToolHost& host, RepeatClick& repeat_click, std::function<std::optional<domain::NodeId>()> container)
-      : host_(host), repeat_click_(repeat_click), container_(std::move(container)) {}
+  MarqueeTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click,
+              std::function<std::optional<domain::NodeId>()> container)
+      : host_(host), context_(context), repeat_click_(repeat_click), container_(std::move(container)) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -471,6 +504,7 @@ class MarqueeTool final : public CanvasTool {
 
  private:
   CanvasToolHost& host_;
+  ToolContext context_;
   RepeatClick& repeat_click_;
   std::function<std::optional<domain::NodeId>()> container_;
   std::optional<MarqueeDrag> drag_;
@@ -485,8 +519,8 @@ class MarqueeTool final : public CanvasTool {
 // drags it; any other press selects (Shift toggles) the node picked.
 class TransformTool final : public CanvasTool {
  public:
-  TransformTool(CanvasToolHost& host, RepeatClick& repeat_click, const PathEditTool& path_edit)
-      : host_(host), repeat_click_(repeat_click), path_edit_(path_edit) {}
+  TransformTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click, const PathEditTool& path_edit)
+      : host_(host), context_(context), repeat_click_(repeat_click), path_edit_(path_edit) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -527,6 +561,7 @@ class TransformTool final : public CanvasTool {
   void preview_scale(TransformDrag& drag, base::Vec2 d, const PointerEvent& event);
 
   CanvasToolHost& host_;
+  ToolContext context_;
   RepeatClick& repeat_click_;
   // While a path's points are edited the selection frame offers no handles.
   const PathEditTool& path_edit_;
@@ -538,7 +573,7 @@ class TransformTool final : public CanvasTool {
 // A pan by one way does not start while one by the other runs.
 class PanTool final : public CanvasTool {
  public:
-  explicit PanTool(CanvasToolHost& host) : host_(host) {}
+  PanTool(CanvasToolHost& host, ToolContext context) : host_(host), context_(context) {}
   // A press while Space is held: a pan starts unless one runs.
   bool press(const PointerEvent& event) override { return begin_space(event.pixel); }
   bool begin_space(base::Vec2 pixel);
@@ -560,6 +595,7 @@ class PanTool final : public CanvasTool {
 
  private:
   CanvasToolHost& host_;
+  ToolContext context_;
   std::optional<base::Vec2> from_;
   bool space_ = false;
   bool middle_ = false;
@@ -573,7 +609,8 @@ class CanvasTools {
     WindowToolCalls prototype_link;
     WindowToolCalls comment;
   };
-  CanvasTools(CanvasToolHost& host, WindowTools window, std::function<std::optional<domain::NodeId>()> container);
+  CanvasTools(CanvasToolHost& host, ToolContext context, WindowTools window,
+              std::function<std::optional<domain::NodeId>()> container);
   CanvasTools(const CanvasTools&) = delete;
   CanvasTools& operator=(const CanvasTools&) = delete;
 
@@ -586,12 +623,12 @@ class CanvasTools {
   // Offers the press to the tools in order; true when one took it.
   bool press(const PointerEvent& event, domain::SceneKind kind);
   // The pointer moved (the pan, which takes it alone, asked first by the
-  // window): each running drag follows it: mesh point, path edit,
+  // window): it is noted where it is, then each running drag follows it: mesh point, path edit,
   // transform while the button is held, marquee, create. True when a
   // transform, marquee, create or path edit drag runs (no hover then).
   bool move(const PointerEvent& event);
-  // The primary button came up: mesh point, path edit, transform, create,
-  // marquee end their drags.
+  // The primary button came up (the pointer noted where it is): mesh
+  // point, path edit, transform, create, marquee end their drags.
   void release(const PointerEvent& event);
   // Everything in flight ends without a step (focus lost, close): mesh
   // point, path edit, transform, marquee (as it stands), create; the pan.
@@ -617,6 +654,9 @@ class CanvasTools {
   [[nodiscard]] PanTool& pan() { return pan_; }
   [[nodiscard]] const PanTool& pan() const { return pan_; }
   [[nodiscard]] RepeatClick& repeat_click() { return repeat_click_; }
+  // Where the pointer was last seen; the modifiers also change on their own.
+  [[nodiscard]] PointerAt& pointer() { return pointer_; }
+  [[nodiscard]] const PointerAt& pointer() const { return pointer_; }
   // Whether the primary button is down on the canvas.
   [[nodiscard]] bool& primary_held() { return primary_held_; }
   [[nodiscard]] bool primary_held() const { return primary_held_; }
@@ -624,10 +664,11 @@ class CanvasTools {
  private:
   RepeatClick repeat_click_;
   bool primary_held_ = false;
+  PointerAt pointer_;
   WindowTool prototype_link_;
   WindowTool comment_;
-  MeshPointTool mesh_point_;
   PathEditTool path_edit_;
+  MeshPointTool mesh_point_;
   TextEntryTool text_entry_;
   CreateTool create_;
   TransformTool transform_;

@@ -1,7 +1,8 @@
-// The canvas tools without a window: a small host holds a real document of
-// three frames, the selection, the chosen tool and a gesture (the document
-// as it opened, put back when it is given up), and counts the steps the
-// tools record; each pointer event is handed to the tools as it would come.
+// The canvas tools without a window: a real document session over three
+// frames (and the nodes a test adds), the view and the chosen tool, and a
+// small host that takes the tools' changes down the session's road (a
+// preview inside an open gesture, else one history step) and counts them;
+// each pointer event is handed to the tools as it would come.
 
 #include "editor/input/canvas_tools.hpp"
 
@@ -16,7 +17,11 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
+#include "domain/scene/command/command_kinds.hpp"
 #include "editor/input/selection_entry.hpp"
+#include "editor/path_edit/path_edit_geometry.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -25,63 +30,80 @@ namespace FLORN_UNIT {
 using namespace std::chrono_literals;
 namespace fx = scene_draw::testing;
 
-// The document and window as the tools see them. At zoom 1 with the view
-// centred on (400, 300) of an 800 × 600 viewport, scene points and pixels
-// coincide.
+// The page the tools work on: frames A (100, 100)–(200, 200), B (150, 150)–
+// (250, 250) and C (400, 100)–(450, 150), then the nodes a test adds.
+struct Page {
+  domain::Document document = domain::Document::untitled();
+  domain::SceneId scene;
+  domain::NodeId a, b, c;
+  std::vector<domain::NodeId> added;
+};
+
+Page page_with(std::vector<domain::Node> added) {
+  Page page;
+  fx::SceneFixture fixture;
+  page.a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
+  page.b = fixture.add(fx::at(fx::frame(100, 100), 150, 150));
+  page.c = fixture.add(fx::at(fx::frame(50, 50), 400, 100));
+  for (domain::Node& node : added) page.added.push_back(fixture.add(std::move(node)));
+  page.scene = fixture.scene.id();
+  page.document.add_scene(fixture.scene);
+  return page;
+}
+
+// The window as the tools see it. At zoom 1 with the view centred on
+// (400, 300) of an 800 × 600 viewport, scene points and pixels coincide.
 class Host final : public CanvasToolHost {
  public:
-  Host() {
-    fx::SceneFixture fixture;
-    a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
-    b = fixture.add(fx::at(fx::frame(100, 100), 150, 150));
-    c = fixture.add(fx::at(fx::frame(50, 50), 400, 100));
-    scene = fixture.scene.id();
-    document.add_scene(fixture.scene);
+  explicit Host(std::vector<domain::Node> added = {}) : Host(page_with(std::move(added))) {}
+  explicit Host(Page page)
+      : scene(page.scene), a(page.a), b(page.b), c(page.c), added(page.added), editor(std::move(page.document)) {
+    editor.camera = camera::Camera2d{{400, 300}, {800, 600}, 1.0F};
+    editor.session.put_open_scene(scene);
   }
 
-  [[nodiscard]] const domain::Document& tool_document() const override { return document; }
-  [[nodiscard]] domain::Document& tool_preview_document() override { return document; }
-  [[nodiscard]] std::optional<domain::SceneId> tool_open_scene() const override { return scene; }
-  [[nodiscard]] const std::vector<domain::NodeId>& tool_selection() const override { return selection; }
-  void tool_set_selection(std::vector<domain::NodeId> nodes) override { selection = std::move(nodes); }
+  [[nodiscard]] ToolContext tool_context() { return ToolContext{editor.context, work, tool}; }
+  [[nodiscard]] DocumentSession& session() { return editor.session; }
+  [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }
+  [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return editor.session.selection(); }
+  void select(std::vector<domain::NodeId> nodes) { editor.session.put_selection(std::move(nodes)); }
+  [[nodiscard]] bool gesture() const { return editor.session.gesture().has_value(); }
+  [[nodiscard]] camera::Camera2d& camera() { return editor.camera; }
+  [[nodiscard]] std::size_t history_steps() const { return editor.session.history().undo_entries().size(); }
+
+  void tool_set_selection(std::vector<domain::NodeId> nodes) override { select(std::move(nodes)); }
   [[nodiscard]] std::expected<void, MutationError> tool_apply(domain::command::Command command) override {
     ++steps;
-    auto applied = domain::command::Command::apply(std::move(command), document);
-    if (!applied) return std::unexpected(MutationError{MutationErrorCases::Document{applied.error()}});
+    auto applied = editor.session.apply_command(std::move(command), SessionLocks{});
+    if (!applied) return std::unexpected(applied.error());
     return {};
   }
-  [[nodiscard]] bool tool_gesture_open() const override { return gesture; }
-  [[nodiscard]] bool tool_begin_gesture() override {
-    if (gesture) return false;
-    opened_on = document;
-    return gesture = true;
-  }
+  [[nodiscard]] bool tool_begin_gesture() override { return editor.session.begin_gesture(SessionLocks{}).has_value(); }
   [[nodiscard]] std::expected<void, MutationError> tool_commit_gesture() override {
-    if (gesture) ++commits;
-    gesture = false;
-    opened_on.reset();
-    return {};
+    DocumentChange change;
+    auto committed = editor.session.commit_gesture(change);
+    if (committed) ++commits;
+    return committed;
   }
   void tool_abandon_gesture() override {
-    if (opened_on) document = *opened_on;
-    opened_on.reset();
-    gesture = false;
+    if (!gesture()) return;
+    DocumentChange change;
+    (void)editor.session.abort_gesture(change);
   }
-  [[nodiscard]] std::expected<void, MutationError> tool_restart_gesture_previews() override { return {}; }
+  [[nodiscard]] std::expected<void, MutationError> tool_restart_gesture_previews() override {
+    DocumentChange change;
+    return editor.session.restart_gesture_previews(change);
+  }
   void tool_document_changed() override { ++refreshes; }
-  [[nodiscard]] bool tool_save_committing() const override { return false; }
   [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
       const domain::SceneId&, const std::vector<domain::NodeId>&, float, float, base::Vec2) const override {
     return protocol::Reply{protocol::Reply::Refused{"not in this host"}};
   }
   void request_redraw() override { ++redraws; }
-  [[nodiscard]] camera::Camera2d& tool_camera() override { return camera; }
   [[nodiscard]] camera::Camera3d* tool_orbit() override { return nullptr; }
-  [[nodiscard]] double tool_scale_factor() const override { return 1.0; }
-  [[nodiscard]] protocol::Tool tool_choice() const override { return tool; }
   // The top-level node under the point: the scene holds only frames there.
   [[nodiscard]] std::optional<NodeHandle> tool_canvas_hit(base::Vec2 p) const override {
-    const domain::Scene& open = *document.scene(scene);
+    const domain::Scene& open = *document().scene(scene);
     const std::optional<hit::Hit> found = hit::hit_test(open, p.x, p.y);
     if (!found) return std::nullopt;
     return NodeHandle{found->node, hit_with_world_transform(open, found->node), std::nullopt};
@@ -91,17 +113,26 @@ class Host final : public CanvasToolHost {
   [[nodiscard]] std::optional<TransformDrag> tool_grab_gizmo(base::Vec2) override { return std::nullopt; }
   void tool_drag_gizmo(TransformDrag&, base::Vec2) override {}
   void tool_gizmo_released() override {}
-  // The gesture commands and the choice of a tool; nothing else comes.
+  // The gesture commands, the choice of a tool and a paint of the selected
+  // frame's fills; nothing else comes.
   [[nodiscard]] protocol::Reply tool_control(protocol::Command command) override {
     if (std::holds_alternative<protocol::Command::BeginGesture>(command.value)) {
       if (!tool_begin_gesture()) return protocol::Reply::refused("a gesture is open");
     } else if (std::holds_alternative<protocol::Command::CommitGesture>(command.value)) {
-      if (!gesture) return protocol::Reply::refused("no gesture is open");
+      if (!gesture()) return protocol::Reply::refused("no gesture is open");
       (void)tool_commit_gesture();
     } else if (std::holds_alternative<protocol::Command::AbortGesture>(command.value)) {
       tool_abandon_gesture();
     } else if (const auto* chosen = std::get_if<protocol::Command::SelectTool>(&command.value)) {
       tool = chosen->tool;
+    } else if (const auto* paint = std::get_if<protocol::Command::SelectionPaint>(&command.value)) {
+      EXPECT_EQ(paint->target, -1) << "only fills are edited here";
+      const domain::Node* node = document().scene(scene)->node(selection().front());
+      std::vector<domain::Paint> fill = node->data.get_if<domain::Frame>()->fill;
+      fill.at(paint->index) = paint->paint;
+      if (!tool_apply(domain::command::SetFill{scene, node->id, std::move(fill)})) {
+        return protocol::Reply::refused("not painted");
+      }
     } else {
       ADD_FAILURE() << "an unexpected command";
     }
@@ -124,66 +155,39 @@ class Host final : public CanvasToolHost {
       return std::nullopt;
     }
     const domain::NodeId id = node.id;
-    const domain::NodeId root = document.scene(scene)->root();
+    const domain::NodeId root = document().scene(scene)->root();
     const std::uint64_t on_top = std::numeric_limits<std::uint64_t>::max();
     auto inserted = tool_apply(domain::command::InsertNode{scene, root, on_top, std::move(node)});
     if (!inserted) return protocol::Reply::refused("not inserted");
     return protocol::Reply{protocol::Reply::Batched{{id}}};
   }
-  void tool_select_only(const domain::NodeId& node) override { selection = {node}; }
+  void tool_select_only(const domain::NodeId& node) override { select({node}); }
   void tool_type_into(const domain::NodeId& node) override { typed_into.push_back(node); }
   [[nodiscard]] bool tool_image_waiting() const override { return false; }
   void tool_place_image(const domain::SceneId&, base::Vec2 point) override { images_placed.push_back(point); }
   [[nodiscard]] domain::Rgba tool_line_colour() const override { return {0, 0, 0, 1}; }
-  [[nodiscard]] std::optional<path_edit::PathEditTarget> tool_path_target() override { return path_target; }
-  void tool_drag_path_points() override { ++path_drags; }
-  // The window's release ends the pending press.
-  void tool_release_path_press(bool cancel) override {
-    path_releases.push_back(cancel);
-    if (path_session != nullptr && *path_session) (*path_session)->pending.reset();
-  }
-  [[nodiscard]] std::optional<path_edit::MeshEditTarget> tool_mesh_target() override { return mesh_target; }
-  void tool_drag_mesh_point() override { ++mesh_drags; }
   [[nodiscard]] std::optional<TypedText> tool_typed_text() const override { return typed; }
   void tool_place_caret(bool extend, base::Vec2 local) override { carets.push_back({extend, local}); }
   void tool_end_text_entry() override {
     ++entries_ended;
     typed.reset();
   }
-  // The window's finish closes the drag's gesture.
-  void tool_finish_mesh_point(bool abort) override {
-    mesh_finishes.push_back(abort);
-    if (mesh_edit == nullptr || !mesh_edit->on() || !mesh_edit->gesture_pending) return;
-    mesh_edit->gesture_pending = false;
-    (void)tool_control(abort ? protocol::Command{protocol::Command::AbortGesture{}}
-                             : protocol::Command{protocol::Command::CommitGesture{}});
-  }
 
   [[nodiscard]] base::Vec3 place(const domain::NodeId& node) const {
-    return document.scene(scene)->node(node)->transform.translation;
+    return document().scene(scene)->node(node)->transform.translation;
   }
-  [[nodiscard]] std::size_t node_count() const { return document.scene(scene)->nodes().size(); }
+  [[nodiscard]] std::size_t node_count() const { return document().scene(scene)->nodes().size(); }
 
-  domain::Document document = domain::Document::untitled();
   domain::SceneId scene;
   domain::NodeId a, b, c;
-  std::vector<domain::NodeId> selection;
-  camera::Camera2d camera{{400, 300}, {800, 600}, 1.0F};
+  std::vector<domain::NodeId> added;
+  ContextFixture editor;
+  WorkHub work;
   protocol::Tool tool = protocol::Tool::Select;
-  bool gesture = false;
-  std::optional<domain::Document> opened_on;
   int commits = 0;
   std::vector<protocol::Edit> edits;
   std::vector<domain::NodeId> typed_into;
   std::vector<base::Vec2> images_placed;
-  std::optional<path_edit::PathEditTarget> path_target;
-  std::optional<path_edit::PathEditSession>* path_session = nullptr;
-  int path_drags = 0;
-  std::vector<bool> path_releases;  // each release: whether it cancelled
-  std::optional<path_edit::MeshEditTarget> mesh_target;
-  path_edit::MeshPointEdit* mesh_edit = nullptr;
-  int mesh_drags = 0;
-  std::vector<bool> mesh_finishes;  // each finish: whether it aborted
   std::optional<TypedText> typed;
   std::vector<std::pair<bool, base::Vec2>> carets;  // each: extending, where
   int entries_ended = 0;
@@ -218,6 +222,33 @@ struct Asked {
   }
 };
 
+// A square path of anchors (300, 300), (400, 300), (400, 400), (300, 400).
+domain::Node square_path() {
+  const std::array<base::Vec2, 4> corners{base::Vec2{300, 300}, base::Vec2{400, 300}, base::Vec2{400, 400},
+                                          base::Vec2{300, 400}};
+  domain::Path payload;
+  payload.subpaths = {domain::Subpath::polyline(corners, true)};
+  return scene_draw::new_node_owned_name("Path", domain::NodeData{payload});
+}
+
+// A mesh gradient of two rows and two columns with points at `points` (0
+// to 1 on each axis of a box).
+domain::Paint mesh_of(const std::array<base::Vec2, 4>& points) {
+  domain::Paint::MeshGradient mesh{2, 2, {}, true};
+  for (const base::Vec2 at : points) mesh.points.push_back({at, {1, 1, 1, 1}});
+  return domain::Paint{mesh};
+}
+
+// The frame's fill becomes the mesh gradient (as the page was made, no
+// step), the frame alone is selected and the mesh's points are edited.
+void edit_mesh(Host& host, CanvasTools& tools, const domain::NodeId& frame, const domain::Paint& mesh) {
+  ASSERT_TRUE(domain::command::Command::apply(domain::command::SetFill{host.scene, frame, {mesh}},
+                                              host.session().document()));
+  host.select({frame});
+  tools.mesh_point().begin(path_edit::MeshPaintList::Fills, 0, 0);
+  ASSERT_TRUE(tools.mesh_point().edit().on());
+}
+
 // ---------------------------------------------------------- press order
 
 TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
@@ -237,21 +268,18 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
     return names;
   };
   for (std::size_t taker = 0; taker <= order.size(); ++taker) {
-    Host host;
+    Host host({square_path()});
     Asked asked;
     if (taker < order.size()) asked.taker = order[taker];
     if (asked.taker == "create") host.tool = protocol::Tool::Rectangle;
-    CanvasTools tools(host, asked.tools(), [] { return std::nullopt; });
-    if (asked.taker == "mesh point") {
-      tools.mesh_point().edit().list = path_edit::MeshPaintList::Fills;
-      domain::Paint::MeshGradient mesh{1, 1, {{{0.2F, 0.2F}, {1, 1, 1, 1}}}, true};
-      host.mesh_target = path_edit::MeshEditTarget{domain::Paint{mesh}, {}, {100, 100, 200, 200}};
-    }
+    CanvasTools tools(host, host.tool_context(), asked.tools(), [] { return std::nullopt; });
+    // A point of A's mesh gradient lies at (120, 120).
+    if (asked.taker == "mesh point") edit_mesh(host, tools, host.a, mesh_of({{{0.2F, 0.2F}, {1, 0}, {0, 1}, {1, 1}}}));
     if (asked.taker == "text entry") host.typed = TypedText{host.scene, host.a};
     if (asked.taker == "path edit") {
-      host.path_target = path_edit::PathEditTarget{{}, {}};
-      tools.path_edit().session() = path_edit::PathEditSession{host.a, host.scene, {}, std::nullopt, std::nullopt, {}};
+      ASSERT_TRUE(tools.path_edit().enter(host.added.front()));
     }
+    const std::vector<domain::NodeId> before = host.selection();
     // On frame A: past the window's tools the transform tool takes it.
     EXPECT_TRUE(tools.press(at(120, 120), domain::SceneKind::TwoD));
     EXPECT_EQ(asked.names, asked_up_to(taker)) << "taken by " << asked.taker;
@@ -260,13 +288,13 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
     EXPECT_EQ(host.carets.size(), asked.taker == "text entry" ? 1U : 0U) << "taken by " << asked.taker;
     EXPECT_EQ(tools.create().active(), asked.taker == "create") << "taken by " << asked.taker;
     EXPECT_EQ(tools.transform().active(), taker == order.size()) << "taken by " << asked.taker;
-    EXPECT_EQ(host.selection.empty(), taker < order.size()) << "a tool before the transform took it";
+    EXPECT_EQ(host.selection() == before, taker < order.size()) << "a tool before the transform took it";
   }
 
   // Empty canvas: the transform tool declines and the marquee takes it.
   Host host;
   Asked asked;
-  CanvasTools tools(host, asked.tools(), [] { return std::nullopt; });
+  CanvasTools tools(host, host.tool_context(), asked.tools(), [] { return std::nullopt; });
   EXPECT_TRUE(tools.press(at(700, 500), domain::SceneKind::TwoD));
   EXPECT_EQ(asked.names, asked_up_to(order.size()));
   EXPECT_FALSE(tools.create().active()) << "the Select tool draws nothing";
@@ -289,10 +317,10 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
 TEST(CanvasTools, AMoveDragPreviewsThenReleaseRecordsOneStepAndCancelRewinds) {
   for (const bool cancel : {false, true}) {
     Host host;
-    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
     tools.primary_held() = true;
     ASSERT_TRUE(tools.press(at(120, 120), domain::SceneKind::TwoD));
-    EXPECT_EQ(host.selection, std::vector{host.a});
+    EXPECT_EQ(host.selection(), std::vector{host.a});
     ASSERT_TRUE(tools.transform().active());
     EXPECT_TRUE(tools.move(at(150, 130)));
     EXPECT_EQ(host.place(host.a), (base::Vec3{130, 110, 0})) << "the preview follows the pointer";
@@ -322,44 +350,46 @@ TEST(CanvasTools, AMoveDragPreviewsThenReleaseRecordsOneStepAndCancelRewinds) {
 TEST(CanvasTools, AMarqueeSelectsWhatItEnclosesAndCancelGivesBackTheSelectionItStartedFrom) {
   for (const bool cancel : {false, true}) {
     Host host;
-    host.selection = {host.c};
-    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    host.select({host.c});
+    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
     // Shift keeps the selection the marquee starts from.
     ASSERT_TRUE(tools.press(at(90, 90, shell::Modifier::shift), domain::SceneKind::TwoD));
     ASSERT_TRUE(tools.marquee().active());
     EXPECT_TRUE(tools.move(at(210, 210)));
-    EXPECT_EQ(host.selection, (std::vector{host.c, host.a})) << "A lies inside; B reaches past it";
+    EXPECT_EQ(host.selection(), (std::vector{host.c, host.a})) << "A lies inside; B reaches past it";
     if (cancel) {
       tools.marquee().cancel();
-      EXPECT_EQ(host.selection, std::vector{host.c});
+      EXPECT_EQ(host.selection(), std::vector{host.c});
     } else {
       tools.release(at(210, 210));
-      EXPECT_EQ(host.selection, (std::vector{host.c, host.a}));
+      EXPECT_EQ(host.selection(), (std::vector{host.c, host.a}));
     }
     EXPECT_FALSE(tools.marquee().active());
     (void)tools.move(at(400, 400));
-    EXPECT_EQ(host.selection, cancel ? std::vector{host.c} : (std::vector{host.c, host.a}))
+    EXPECT_EQ(host.selection(), cancel ? std::vector{host.c} : (std::vector{host.c, host.a}))
         << "an ended marquee selects no more";
   }
 }
 
 // -------------------------------------------------- mesh-gradient points
 
-// A mesh gradient of four points on the box (300, 300)–(400, 400), at its
-// corners, edited (or not, `on`).
+// A frame (300, 300)–(400, 400) whose fill is a mesh gradient of four
+// points at its corners, selected, its points edited (or not, `on`).
 struct MeshPoints {
   explicit MeshPoints(bool on = true) {
-    domain::Paint::MeshGradient mesh{1, 1, {}, true};
-    for (const base::Vec2 at : {base::Vec2{0, 0}, base::Vec2{1, 0}, base::Vec2{0, 1}, base::Vec2{1, 1}}) {
-      mesh.points.push_back({at, {1, 1, 1, 1}});
-    }
-    host.mesh_target = path_edit::MeshEditTarget{domain::Paint{mesh}, {}, {300, 300, 400, 400}};
-    if (on) tools.mesh_point().edit().list = path_edit::MeshPaintList::Fills;
-    host.mesh_edit = &tools.mesh_point().edit();
+    edit_mesh(host, tools, host.added.front(), mesh_of({{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}));
+    if (!on) tools.mesh_point().edit().list = path_edit::MeshPaintList::None;
+  }
+  // Where the frame's fill has point `i` now.
+  [[nodiscard]] base::Vec2 point(std::size_t i) const {
+    const domain::Node* frame = host.document().scene(host.scene)->node(host.added.front());
+    return std::get<domain::Paint::MeshGradient>(frame->data.get_if<domain::Frame>()->fill.front().kind)
+        .points.at(i)
+        .position;
   }
 
-  Host host;
-  CanvasTools tools{host, {}, [] { return std::nullopt; }};
+  Host host{{fx::at(fx::frame(100, 100), 300, 300)}};
+  CanvasTools tools{host, host.tool_context(), {}, [] { return std::nullopt; }};
 };
 
 TEST(CanvasTools, AMeshPointPressTakesThePointWithinSixPointsOfIt) {
@@ -380,14 +410,14 @@ TEST(CanvasTools, AMeshPointPressTakesThePointWithinSixPointsOfIt) {
   };
   for (const Case& c : cases) {
     MeshPoints points(c.on);
-    points.host.camera.zoom = c.zoom;
+    points.host.camera().zoom = c.zoom;
     // Pixels no longer match scene points when zoomed: only the scene
     // point is read.
     const PointerEvent event{{0, 0}, c.at, 0, kStart, 1};
     const bool taken = points.tools.mesh_point().press(event);
     EXPECT_EQ(taken, c.dragged.has_value()) << c.name;
     EXPECT_EQ(points.tools.mesh_point().active(), c.dragged.has_value()) << c.name;
-    EXPECT_EQ(points.host.gesture, c.dragged.has_value()) << c.name << ": a point drag opens a gesture";
+    EXPECT_EQ(points.host.gesture(), c.dragged.has_value()) << c.name << ": a point drag opens a gesture";
     if (c.dragged) {
       EXPECT_EQ(points.tools.mesh_point().edit().dragged, *c.dragged) << c.name;
     }
@@ -398,31 +428,44 @@ TEST(CanvasTools, AMeshPointDragIsOneStepOnReleaseAndRewoundOnCancel) {
   for (const bool cancel : {false, true}) {
     MeshPoints points;
     CanvasTools& tools = points.tools;
+    const std::size_t steps = points.host.history_steps();
     ASSERT_TRUE(tools.press(at(400, 300), domain::SceneKind::TwoD));
     EXPECT_TRUE(tools.busy());
+    EXPECT_TRUE(points.host.gesture()) << "the press opens the drag's gesture";
+    // The point follows the pointer, held inside the frame's box.
     (void)tools.move(at(420, 310));
-    EXPECT_EQ(points.host.mesh_drags, 1) << "each movement drags the point";
+    EXPECT_EQ(points.point(1), (base::Vec2{1, 0.1F})) << "each movement previews the point";
+    EXPECT_EQ(points.host.history_steps(), steps) << "previews are no steps";
     if (cancel) {
       tools.settle();
     } else {
       tools.release(at(420, 310));
     }
-    EXPECT_EQ(points.host.mesh_finishes, std::vector{cancel});
+    EXPECT_EQ(points.point(1), cancel ? (base::Vec2{1, 0}) : (base::Vec2{1, 0.1F}));
+    EXPECT_EQ(points.host.history_steps(), cancel ? steps : steps + 1) << "the whole drag is one step";
     EXPECT_EQ(points.host.commits, cancel ? 0 : 1);
-    EXPECT_FALSE(points.host.gesture);
+    EXPECT_FALSE(points.host.gesture());
     EXPECT_FALSE(tools.mesh_point().active());
     EXPECT_TRUE(tools.mesh_point().edit().on()) << "the points stay edited";
-    (void)tools.move(at(450, 320));
-    EXPECT_EQ(points.host.mesh_drags, 1) << "an ended drag follows nothing";
+    (void)tools.move(at(350, 380));
+    EXPECT_EQ(points.point(1), cancel ? (base::Vec2{1, 0}) : (base::Vec2{1, 0.1F}))
+        << "an ended drag follows nothing";
   }
 
   // A press away from the points while a drag waits ends it as a step.
   MeshPoints points;
   ASSERT_TRUE(points.tools.mesh_point().press(at(300, 300)));
   EXPECT_FALSE(points.tools.mesh_point().press(at(350, 350)));
-  EXPECT_EQ(points.host.mesh_finishes, std::vector{false});
   EXPECT_EQ(points.host.commits, 1);
+  EXPECT_FALSE(points.host.gesture());
   EXPECT_FALSE(points.tools.mesh_point().active());
+
+  // Selecting something else ends the editing: the next press is not the
+  // mesh point tool's.
+  MeshPoints elsewhere;
+  elsewhere.host.select({elsewhere.host.a});
+  EXPECT_FALSE(elsewhere.tools.mesh_point().press(at(300, 300)));
+  EXPECT_FALSE(elsewhere.host.gesture());
 }
 
 // ----------------------------------------------------------- path points
@@ -431,17 +474,18 @@ TEST(CanvasTools, AMeshPointDragIsOneStepOnReleaseAndRewoundOnCancel) {
 // 2 (400, 400) and 3 (300, 400), with the anchors in `selected` selected.
 struct PathPoints {
   explicit PathPoints(std::vector<path_edit::PointRef> selected = {}) {
-    const std::array<base::Vec2, 4> corners{base::Vec2{300, 300}, base::Vec2{400, 300}, base::Vec2{400, 400},
-                                            base::Vec2{300, 400}};
-    host.path_target = path_edit::PathEditTarget{{domain::Subpath::polyline(corners, true)}, {}};
-    tools.path_edit().session() =
-        path_edit::PathEditSession{host.a, host.scene, {}, std::nullopt, std::nullopt, std::move(selected)};
-    host.path_session = &tools.path_edit().session();
+    EXPECT_TRUE(tools.path_edit().enter(host.added.front()));
+    tools.path_edit().session()->selected = std::move(selected);
   }
   [[nodiscard]] const path_edit::PathEditSession& session() const { return *tools.path_edit().session(); }
+  // The path's anchor `point` as it stands.
+  [[nodiscard]] std::optional<base::Vec2> anchor(std::uint64_t point) const {
+    const domain::Node* path = host.document().scene(host.scene)->node(host.added.front());
+    return path_edit::anchor_position(path->data.get_if<domain::Path>()->subpaths, path_edit::PointRef{0, point});
+  }
 
-  Host host;
-  CanvasTools tools{host, {}, [] { return std::nullopt; }};
+  Host host{{square_path()}};
+  CanvasTools tools{host, host.tool_context(), {}, [] { return std::nullopt; }};
 };
 
 TEST(CanvasTools, APathPointPressReadsTheAnchorItHitsAndItsModifiersFromTheEvent) {
@@ -482,7 +526,7 @@ TEST(CanvasTools, APathPointPressReadsTheAnchorItHitsAndItsModifiersFromTheEvent
     const Press& pending = *points.session().pending;
     EXPECT_EQ(points.session().selected, c.selected_after) << c.name;
     EXPECT_EQ(pending.press_point, c.at) << c.name;
-    EXPECT_EQ(points.host.gesture, c.grab == Grab::Anchors) << c.name << ": a point drag opens a gesture";
+    EXPECT_EQ(points.host.gesture(), c.grab == Grab::Anchors) << c.name << ": a point drag opens a gesture";
     if (c.grab == Grab::Anchors) {
       const auto* moved = std::get_if<Press::MoveAnchors>(&pending.kind);
       ASSERT_NE(moved, nullptr) << c.name;
@@ -500,29 +544,37 @@ TEST(CanvasTools, APathPointDragFollowsThePointerUntilItsReleaseOrCancel) {
   for (const bool cancel : {false, true}) {
     PathPoints points;
     CanvasTools& tools = points.tools;
+    const std::size_t steps = points.host.history_steps();
     ASSERT_TRUE(tools.press(at(400, 300), domain::SceneKind::TwoD));
     EXPECT_TRUE(tools.path_edit().active());
     EXPECT_TRUE(tools.busy());
     EXPECT_EQ(tools.click_count(kStart + 100ms, {400, 300}), 2) << "the press may begin a double click";
-    EXPECT_TRUE(tools.move(at(420, 310)));
-    EXPECT_EQ(points.host.path_drags, 1) << "each movement drags the points";
+    // Away from every edge and centre the anchor snaps to.
+    EXPECT_TRUE(tools.move(at(412, 310)));
+    EXPECT_EQ(points.anchor(1), (base::Vec2{412, 310})) << "each movement previews the anchor";
+    EXPECT_EQ(points.host.history_steps(), steps) << "previews are no steps";
     if (cancel) {
       tools.settle();
     } else {
-      tools.release(at(420, 310));
+      tools.release(at(412, 310));
     }
-    EXPECT_EQ(points.host.path_releases, std::vector{cancel});
+    EXPECT_EQ(points.anchor(1), cancel ? (base::Vec2{400, 300}) : (base::Vec2{412, 310}));
+    EXPECT_EQ(points.host.history_steps(), cancel ? steps : steps + 1) << "the whole drag is one step";
+    EXPECT_FALSE(points.host.gesture());
     EXPECT_FALSE(tools.path_edit().active());
     EXPECT_TRUE(tools.path_edit().session().has_value()) << "the session outlives the drag";
     EXPECT_FALSE(tools.move(at(450, 320)));
-    EXPECT_EQ(points.host.path_drags, 1) << "an ended drag follows nothing";
+    EXPECT_EQ(points.anchor(1), cancel ? (base::Vec2{400, 300}) : (base::Vec2{412, 310}))
+        << "an ended drag follows nothing";
   }
 
-  // Without a path whose points fit the session, the press is not the
-  // tool's: the transform tool takes it.
+  // Without a path whose points fit the session (another node selected),
+  // the press ends the session and is not the tool's: the transform tool
+  // takes it.
   PathPoints points;
-  points.host.path_target.reset();
+  points.host.select({points.host.a});
   ASSERT_TRUE(points.tools.press(at(120, 120), domain::SceneKind::TwoD));
+  EXPECT_FALSE(points.tools.path_edit().session().has_value());
   EXPECT_FALSE(points.tools.path_edit().active());
   EXPECT_TRUE(points.tools.transform().active());
 }
@@ -551,7 +603,7 @@ TEST(CanvasTools, APressWhileTypingMovesTheCaretOnTheTextOrEndsTheEntry) {
     Host host;
     // C is the text typed into: its box is (400, 100)–(450, 150).
     host.typed = TypedText{c.elsewhere ? domain::SceneId::fresh() : host.scene, host.c};
-    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
     ASSERT_TRUE(tools.press(at(c.at.x, c.at.y, c.modifiers), domain::SceneKind::TwoD)) << c.name;
     if (c.taker == Taker::TextEntry) {
       ASSERT_EQ(host.carets.size(), 1U) << c.name;
@@ -574,28 +626,28 @@ TEST(CanvasTools, ACreateDragPreviewsItsOutlineThenReleaseMakesTheNodeAsOneStepA
     Host host;
     host.tool = protocol::Tool::Ellipse;
     const std::size_t before = host.node_count();
-    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
     tools.primary_held() = true;
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD));
     ASSERT_TRUE(tools.create().active());
-    EXPECT_TRUE(host.gesture) << "the press opens the drag's gesture";
+    EXPECT_TRUE(host.gesture()) << "the press opens the drag's gesture";
     EXPECT_TRUE(tools.move(at(360, 330)));
     EXPECT_EQ(tools.create().drag()->outline, (domain::Bounds{300, 300, 360, 330})) << "the outline follows";
     EXPECT_EQ(host.node_count(), before) << "the outline is only drawn";
 
     if (cancel) {
       tools.settle();
-      EXPECT_FALSE(host.gesture) << "the gesture is given up";
+      EXPECT_FALSE(host.gesture()) << "the gesture is given up";
       EXPECT_TRUE(host.edits.empty());
       EXPECT_EQ(host.tool, protocol::Tool::Ellipse) << "the tool stays chosen";
-      EXPECT_TRUE(host.selection.empty());
+      EXPECT_TRUE(host.selection().empty());
     } else {
       tools.release(at(360, 330));
-      EXPECT_FALSE(host.gesture);
+      EXPECT_FALSE(host.gesture());
       EXPECT_EQ(host.commits, 1) << "the new node is one step";
       EXPECT_EQ(host.node_count(), before + 1);
-      ASSERT_EQ(host.selection.size(), 1U) << "the new node is selected";
-      EXPECT_EQ(host.place(host.selection.front()), (base::Vec3{300, 300, 0}));
+      ASSERT_EQ(host.selection().size(), 1U) << "the new node is selected";
+      EXPECT_EQ(host.place(host.selection().front()), (base::Vec3{300, 300, 0}));
       EXPECT_EQ(host.tool, protocol::Tool::Select) << "back to the Select tool";
     }
     EXPECT_FALSE(tools.create().active());
@@ -629,7 +681,7 @@ TEST(CanvasTools, ACreateDragTakesItsModifiersFromEachEvent) {
   for (const Case& c : cases) {
     Host host;
     host.tool = protocol::Tool::Ellipse;
-    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
     tools.primary_held() = true;
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD)) << c.name;
     (void)tools.move(at(c.to.x, c.to.y));
@@ -647,7 +699,7 @@ TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep
     Host host;
     host.tool = protocol::Tool::Pen;
     const std::size_t before = host.node_count();
-    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
     tools.primary_held() = true;
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD));
     tools.release(at(300, 300));
@@ -661,7 +713,7 @@ TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep
     ASSERT_TRUE(tools.create().pen_in_progress());
     ASSERT_EQ(tools.create().drag()->pen.size(), 2U);
     EXPECT_EQ(tools.create().drag()->pen.back().handle, (base::Vec2{20, 0}));
-    EXPECT_TRUE(host.gesture);
+    EXPECT_TRUE(host.gesture());
     EXPECT_EQ(host.commits, 0);
 
     if (cancel) {
@@ -673,32 +725,32 @@ TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep
       tools.create().finish_pen(false);
       EXPECT_EQ(host.commits, 1) << "the whole path is one step";
       EXPECT_EQ(host.node_count(), before + 1);
-      ASSERT_EQ(host.selection.size(), 1U);
-      const domain::Node* path = host.document.scene(host.scene)->node(host.selection.front());
+      ASSERT_EQ(host.selection().size(), 1U);
+      const domain::Node* path = host.document().scene(host.scene)->node(host.selection().front());
       ASSERT_NE(path, nullptr);
       ASSERT_NE(path->data.get_if<domain::Path>(), nullptr);
       EXPECT_EQ(path->data.get_if<domain::Path>()->subpaths.front().segments.size(), 1U);
       EXPECT_EQ(host.tool, protocol::Tool::Select);
     }
-    EXPECT_FALSE(host.gesture);
+    EXPECT_FALSE(host.gesture());
     EXPECT_FALSE(tools.create().active());
   }
 }
 
 TEST(CanvasTools, APanFollowsThePointerUntilItsOwnWayEnds) {
   Host host;
-  CanvasTools tools(host, {}, [] { return std::nullopt; });
+  CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
   ASSERT_TRUE(tools.pan().begin_middle({100, 100}));
   EXPECT_FALSE(tools.pan().begin_space({100, 100})) << "one pan at a time";
   tools.pan().move(at(130, 80));
-  EXPECT_EQ(host.camera.center, (base::Vec2{370, 320}));
+  EXPECT_EQ(host.camera().center, (base::Vec2{370, 320}));
   tools.pan().release(at(130, 80));
   EXPECT_TRUE(tools.pan().active()) << "the primary button does not end a middle-button pan";
   EXPECT_FALSE(tools.pan().end_space());
   tools.pan().end_middle();
   EXPECT_FALSE(tools.pan().active());
   tools.pan().move(at(200, 200));
-  EXPECT_EQ(host.camera.center, (base::Vec2{370, 320})) << "an ended pan moves the view no more";
+  EXPECT_EQ(host.camera().center, (base::Vec2{370, 320})) << "an ended pan moves the view no more";
 }
 
 // --------------------------------------------- the event as the argument
@@ -722,12 +774,12 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
   };
   for (const Case& c : cases) {
     Host host;
-    host.selection = c.a_selected_first ? std::vector{host.a} : std::vector{host.b};
-    CanvasTools tools(host, {}, [] { return std::nullopt; });
+    host.select(c.a_selected_first ? std::vector{host.a} : std::vector{host.b});
+    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
     ASSERT_TRUE(tools.press(at(120, 125, c.modifiers, kStart, c.clicks), domain::SceneKind::TwoD)) << c.name;
     std::vector<domain::NodeId> expected;
     for (const int i : c.selection) expected.push_back(i == 0 ? host.a : host.b);
-    EXPECT_EQ(host.selection, expected) << c.name;
+    EXPECT_EQ(host.selection(), expected) << c.name;
     const std::vector<base::Vec2> entered =
         c.double_click ? std::vector<base::Vec2>{{120, 125}} : std::vector<base::Vec2>{};
     EXPECT_EQ(host.double_clicks, entered) << c.name;
@@ -737,7 +789,7 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
   // A plain press records itself as the first of a double click: the next
   // press counts 2 within 0.5 s and 6 pixels of it, by the events' times.
   Host host;
-  CanvasTools tools(host, {}, [] { return std::nullopt; });
+  CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
   ASSERT_TRUE(tools.press(at(120, 120, 0, kStart), domain::SceneKind::TwoD));
   tools.release(at(120, 120, 0, kStart));
   EXPECT_EQ(tools.click_count(kStart + 400ms, {124, 120}), 2);
@@ -751,8 +803,8 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
 
 TEST(CanvasTools, ARotateDragTakesShiftFromEachMovementAndKeepsItsHandlesCursor) {
   Host host;
-  host.selection = {host.c};
-  CanvasTools tools(host, {}, [] { return std::nullopt; });
+  host.select({host.c});
+  CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
   tools.primary_held() = true;
   // Just outside C's top-left corner: the rotation zone.
   const std::optional<FrameHandle> zone = tools.transform().handle_at({394, 94});
@@ -765,7 +817,7 @@ TEST(CanvasTools, ARotateDragTakesShiftFromEachMovementAndKeepsItsHandlesCursor)
   // About C's centre (425, 125), a turn of about 20 degrees; Shift held in
   // the event rounds it to 15.
   const auto angle = [&] {
-    const domain::Transform3& t = host.document.scene(host.scene)->node(host.c)->transform;
+    const domain::Transform3& t = host.document().scene(host.scene)->node(host.c)->transform;
     return 2.0F * std::atan2(t.rotation.z, t.rotation.w) * 180.0F / std::numbers::pi_v<float>;
   };
   const base::Vec2 centre{425, 125};

@@ -263,13 +263,10 @@ void EditorWindow::select_tool(protocol::Tool tool) {
     focus_omnibar();
     return;
   }
-  if (tool == protocol::Tool::Scale && path_edit_session()) return;
+  if (tool == protocol::Tool::Scale && tools_.path_edit().session()) return;
   if (tool != protocol::Tool::Select) {
-    if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
-    if (path_edit_session()) {
-      release_pointer_press(true);
-      path_edit_session().reset();
-    }
+    if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
+    if (tools_.path_edit().session()) tools_.path_edit().end(true);
   }
   end_text_entry();
   if (tool == tool_) return;
@@ -288,11 +285,8 @@ void EditorWindow::activate_scene(std::uint64_t index) {
   }
   const domain::Scene& scene = scenes[static_cast<std::size_t>(index)];
   if (session_.open_scene() && *session_.open_scene() == scene.id()) return;
-  if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
-  if (path_edit_session()) {
-    release_pointer_press(true);
-    path_edit_session().reset();
-  }
+  if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
+  if (tools_.path_edit().session()) tools_.path_edit().end(true);
   tools_.create().cancel();
   session_.open_scene_at(static_cast<std::size_t>(index));
   reset_interaction_state();

@@ -16,6 +16,7 @@
 #include "domain/geometry/shape.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/document/document.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/input/node_description.hpp"
@@ -235,18 +236,18 @@ std::optional<domain::Subpath> pen_subpath(const std::vector<PenPoint>& points, 
 // ------------------------------------------------------------- the tool
 
 bool CreateTool::press(const PointerEvent& event) {
-  if (!is_drawing_tool(host_.tool_choice())) return false;
+  if (!is_drawing_tool(context_.tool)) return false;
   begin(event);
   return true;
 }
 
 void CreateTool::begin(const PointerEvent& event) {
-  const protocol::Tool tool = host_.tool_choice();
-  const std::optional<domain::SceneId> open = host_.tool_open_scene();
+  const protocol::Tool tool = context_.tool;
+  const std::optional<domain::SceneId> open = context_.session().open_scene();
   if (tool == protocol::Tool::Pen && drag_ && !drag_->pen.empty()) {
     CreateDrag drag = std::move(*drag_);
     drag_.reset();
-    if (!host_.tool_gesture_open()) {
+    if (!context_.session().gesture().has_value()) {
       begin(event);
       return;
     }
@@ -259,7 +260,7 @@ void CreateTool::begin(const PointerEvent& event) {
       return;
     }
     const base::Vec2 p = event.scene;
-    const float reach = kPenCloseReachPoints * static_cast<float>(host_.tool_scale_factor()) / host_.tool_camera().zoom;
+    const float reach = kPenCloseReachPoints * static_cast<float>(context_.scale_factor()) / context_.camera().zoom;
     if (drag.pen.size() > 1 && (p - drag.pen.front().anchor).length() <= reach) {
       drag_ = std::move(drag);
       finish_pen(true);
@@ -278,12 +279,12 @@ void CreateTool::begin(const PointerEvent& event) {
     host_.request_redraw();
     return;
   }
-  const domain::Scene* scene = open ? host_.tool_document().scene(*open) : nullptr;
+  const domain::Scene* scene = open ? context_.session().document().scene(*open) : nullptr;
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || drag_) return;
   if (tool == protocol::Tool::Image) {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
-    if (host_.tool_image_waiting() || host_.tool_gesture_open()) return;
+    if (host_.tool_image_waiting() || context_.session().gesture().has_value()) return;
     const base::Vec2 p = event.scene;
     drag_ = CreateDrag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
     return;
@@ -297,7 +298,7 @@ void CreateTool::begin(const PointerEvent& event) {
   const base::Vec2 p = event.scene;
   CreateDrag drag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
   {
-    const domain::MaybeOwnedScene drawn = host_.tool_document().drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = context_.session().document().drawn(*scene, domain::Overrides{});
     drag.snap_targets = snap_targets(*drawn, drawn->root(), {});
   }
   if (tool == protocol::Tool::Pen) {
@@ -312,7 +313,7 @@ void CreateTool::begin(const PointerEvent& event) {
 PointSnap CreateTool::point_snap(const CreateDrag& drag) const {
   if (drag.tool == protocol::Tool::Image) return {};
   return [this, &targets = drag.snap_targets, modifiers = drag.modifiers](base::Vec2 p) {
-    return snap_moving(targets, domain::Bounds{p.x, p.y, p.x, p.y}, snap_settings_of(host_, modifiers));
+    return snap_moving(targets, domain::Bounds{p.x, p.y, p.x, p.y}, snap_settings_of(context_, modifiers));
   };
 }
 
@@ -345,7 +346,7 @@ void CreateTool::move(const PointerEvent& event) {
                                   std::max(ends.start.x, ends.end.x), std::max(ends.start.y, ends.end.y)};
     drag.snapping = std::move(ends.snapping);
   } else {
-    Outline outline = create_outline(drag, false, host_.tool_document().snap_to_pixel(), snap);
+    Outline outline = create_outline(drag, false, context_.session().document().snap_to_pixel(), snap);
     drag.outline = outline.box;
     drag.snapping = std::move(outline.snapping);
   }
@@ -369,7 +370,7 @@ void CreateTool::release(const PointerEvent& event) {
   if (!drag_) return;
   if (drag_->tool == protocol::Tool::Pen) {
     CreateDrag& drag = *drag_;
-    if (host_.tool_gesture_open() && drag.handle_drag) {
+    if (context_.session().gesture().has_value() && drag.handle_drag) {
       drag.current = event.scene;
       if (!drag.pen.empty()) drag.pen.back().handle = drag.current - drag.pen.back().anchor;
       if (!apply_pen_geometry(drag, false)) {
@@ -388,16 +389,16 @@ void CreateTool::release(const PointerEvent& event) {
   const auto abort = [this] { host_.tool_execute(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
-    if (host_.tool_open_scene() == drag.scene) host_.tool_place_image(drag.scene, drag.start);
+    if (context_.session().open_scene() == drag.scene) host_.tool_place_image(drag.scene, drag.start);
     return;
   }
-  if (!host_.tool_gesture_open()) return;
-  if (host_.tool_open_scene() != drag.scene) {
+  if (!context_.session().gesture().has_value()) return;
+  if (context_.session().open_scene() != drag.scene) {
     abort();
     return;
   }
   const PointSnap snap = point_snap(drag);
-  const domain::Bounds box = create_outline(drag, true, host_.tool_document().snap_to_pixel(), snap).box;
+  const domain::Bounds box = create_outline(drag, true, context_.session().document().snap_to_pixel(), snap).box;
   const float width = box.max_x - box.min_x;
   const float height = box.max_y - box.min_y;
   std::optional<protocol::Reply> reply;
@@ -481,7 +482,7 @@ void CreateTool::release(const PointerEvent& event) {
   host_.tool_select_only(*node);
   host_.tool_execute(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   // A new text is typed into at once.
-  const domain::Scene* made = open_scene_of(host_);
+  const domain::Scene* made = open_scene_of(context_);
   const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
   if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) host_.tool_type_into(*node);
   host_.request_redraw();
@@ -492,7 +493,7 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
   if (!path) return false;
   if (drag.pen.size() < 2) return true;
   if (drag.pen_target) {
-    const domain::Scene* scene = open_scene_of(host_);
+    const domain::Scene* scene = open_scene_of(context_);
     if (scene == nullptr) return false;
     const domain::Node* node = scene->node(*drag.pen_target);
     const auto* stored = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
@@ -531,7 +532,7 @@ void CreateTool::finish_pen(bool closed) {
   if (drag_->tool != protocol::Tool::Pen) return;
   CreateDrag drag = std::move(*drag_);
   drag_.reset();
-  if (!host_.tool_gesture_open()) return;
+  if (!context_.session().gesture().has_value()) return;
   if (!apply_pen_geometry(drag, closed)) {
     host_.tool_abandon_gesture();
     return;

@@ -131,7 +131,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   } else if (const auto* changed = std::get_if<shell::events::ModifiersChanged>(&event)) {
     const bool alt_changed = ((modifiers_ ^ changed->modifiers) & shell::Modifier::alt) != 0;
     modifiers_ = changed->modifiers;
-    option_held_ = (modifiers_ & shell::Modifier::alt) != 0;
+    tools_.pointer().modifiers = modifiers_;
     if (tools_.transform().active() && tools_.primary_held()) tools_.transform().move(pointer_event(window_now()));
     if (alt_changed || tools_.transform().active()) request_redraw();
   } else if (const auto* focused = std::get_if<shell::events::Focused>(&event)) {

@@ -162,30 +162,29 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
   const auto is = [&](Kind kind) { return action && action->kind == kind; };
 
   // The mesh point editor and path editing take Escape and Enter first.
-  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && mesh_point_edit().on()) {
-    if (tools_.mesh_point().active()) finish_mesh_point_gesture(true);
-    mesh_point_edit() = path_edit::MeshPointEdit{};
+  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && tools_.mesh_point().edit().on()) {
+    if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
+    tools_.mesh_point().edit() = path_edit::MeshPointEdit{};
     request_redraw();
     return ok();
   }
-  settle_path_edit();
-  if (path_edit_session() && action) {
+  tools_.path_edit().settle();
+  if (tools_.path_edit().session() && action) {
     switch (action->kind) {
       case Kind::SelectTool:
         return ok();
       case Kind::ClearCancelLeave:
       case Kind::SelectChildrenOrFinishPath:
-        release_pointer_press(false);
-        path_edit_session().reset();
+        tools_.path_edit().end(false);
         request_redraw();
         return ok();
       case Kind::RemoveSelectedPoints: {
-        auto removed = remove_selected_points();
+        auto removed = tools_.path_edit().remove_selected_points();
         if (!removed) return protocol::Reply::refused(removed.error().message());
         return ok();
       }
       case Kind::ConnectEndpoints:
-        if (path_edit_session()->selected.size() != 2) {
+        if (tools_.path_edit().session()->selected.size() != 2) {
           return protocol::Reply::refused("connect_points needs two selected endpoints");
         }
         break;
@@ -302,7 +301,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
         tools_.create().finish_pen(false);
         return ok();
       }
-      if (session_.selection().size() == 1 && enter_path_edit(session_.selection().front())) return ok();
+      if (session_.selection().size() == 1 && tools_.path_edit().enter(session_.selection().front())) return ok();
       select_visible_ids(selection_children());
       return ok();
     case Kind::PanCanvas:
