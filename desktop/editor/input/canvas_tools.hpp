@@ -244,8 +244,8 @@ class CanvasToolHost {
   virtual void tool_gizmo_released() = 0;
 
   // ------------------------------------------------------------ creation
-  // A control command (a gesture begun, committed or aborted) through the
-  // window's control path, and its reply.
+  // A control command (a gesture begun, committed or aborted, a dragged
+  // mesh point's paint) through the window's control path, and its reply.
   [[nodiscard]] virtual protocol::Reply tool_control(protocol::Command command) = 0;
   // A command as the keys and menus run it (a tool chosen, a gesture
   // aborted).
