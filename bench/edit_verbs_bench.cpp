@@ -35,7 +35,7 @@ void BM_ScaleNodesVerb(benchmark::State& state) {
   Scene10k fixture;
   auto window = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, fixture.document);
   for (auto _ : state) {
-    auto reply = window->apply_edit(protocol::Edit{protocol::Edit::ScaleNodes{fixture.siblings, 1.5F, 1.5F, {}}});
+    auto reply = window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::ScaleNodes{fixture.siblings, 1.5F, 1.5F, {}}});
     benchmark::DoNotOptimize(reply);
     state.PauseTiming();
     undo(*window);
@@ -67,7 +67,7 @@ void BM_GroupVerb(benchmark::State& state) {
   Scene10k fixture;
   auto window = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, fixture.document);
   for (auto _ : state) {
-    auto reply = window->apply_edit(protocol::Edit{protocol::Edit::Group{"Group", fixture.siblings}});
+    auto reply = window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Group{"Group", fixture.siblings}});
     benchmark::DoNotOptimize(reply);
     state.PauseTiming();
     undo(*window);

@@ -64,6 +64,7 @@
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_outcome.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/edits/inspector_view.hpp"
@@ -162,13 +163,6 @@ struct ViewSnapshot {
 };
 
 
-// The node "copy" named, by scene and id; a paste copies it as it is then.
-struct CopiedNode {
-  domain::SceneId scene;
-  domain::NodeId node;
-  bool operator==(const CopiedNode&) const = default;
-};
-
 
 struct TextEntry;
 enum class TextEntryEdit : std::uint8_t;
@@ -240,15 +234,6 @@ struct CommandHints {
   bool step = false;
 };
 
-// One edit of a batch translated against the document: the node it acts on
-// and the scene command that carries it out, or a reply of its own (a
-// refusal or a finished answer), which ends the batch.
-using TranslatedEdit = EditCommand;
-using EditTranslation = std::variant<TranslatedEdit, protocol::Reply>;
-// Translates one member of a batch against the window's document as it is
-// when called (the earlier members applied).
-using EditTranslator = std::function<EditTranslation(protocol::Edit)>;
-
 // What one idle pass decided.
 struct IdleOutcome {
   std::optional<Instant> wake_at;  // none: wait for the next event
@@ -262,6 +247,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private CanvasToolHost,
                            private CommentHost,
                            private ContextMenuHost,
+                           private EditVerbsHost,
                            private OmnibarHost,
                            private ExportHost,
                            private InspectorEditHost,
@@ -377,28 +363,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Rolls the open gesture's previews back and empties it, leaving it open
   // (a drag that recomputes its commands from its origin).
   [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews();
-  // "batch": every member translated with the earlier ones applied, all
-  // applied as one undo step or none; "batched" with the subjects. A
-  // client's batch carries at most 256 edits; the window's own panels batch
-  // one edit per selected node, with no such limit.
-  [[nodiscard]] protocol::Reply apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate);
 
   // Runs one control request against the window and gives its reply.
   [[nodiscard]] protocol::Reply control(const protocol::Request& request) override;
-  // One protocol edit on the open document as one undo step (inside the
-  // open gesture when one is open): its reply, or none (edits/).
-  [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override;
+  // The edit road: every protocol edit, "batch", the clipboard verbs,
+  // "scalenodes" and the layer-row commands (edits/edit_verbs.hpp).
+  [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
+  [[nodiscard]] const EditVerbs& edit_verbs() const { return verbs_; }
   // The inspector's edits over the selection (edits/inspector_edits.hpp).
   [[nodiscard]] InspectorEdits& inspector_edits() { return inspector_edits_; }
   [[nodiscard]] const InspectorEdits& inspector_edits() const { return inspector_edits_; }
-  // A layer-row command ("renamelayer" … "selectlayermodified") against the
-  // layer view its fingerprint names; a stale view is refused after the
-  // fresh rows are posted (edits/).
-  [[nodiscard]] protocol::Reply apply_layer_command(const protocol::Command& command);
-  // Drops `dragged` into `target` (into) or beside it, after it in its
-  // parent's children when `after`: one undo step, or "ok" for no move.
-  [[nodiscard]] protocol::Reply drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into,
-                                           bool after);
   // Carries out one control command; a refusal is logged and the command
   // dropped (input/).
   void execute_command(protocol::Command command) override;
@@ -506,8 +480,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   // The palette's background is dark (its red byte below 0x80).
   [[nodiscard]] bool palette_is_dark() const override;
-  // The stroke of what the line and pen tools draw: opaque black.
-  [[nodiscard]] domain::Rgba line_stroke_colour() const;
   [[nodiscard]] const TooltipState& tooltip_state() const { return tooltip_; }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
@@ -703,7 +675,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // replacement ends the entry.
   void edit_text_entry(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after, Instant at);
   // Ends the entry and commits its run; nothing without one.
-  void end_text_entry();
+  void end_text_entry() override;
   // Commits the entry's open run as one undo step; the entry goes on.
   void commit_text_entry();
   // Whether the entry still edits what it began on: the same open scene at
@@ -799,8 +771,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // One history step back or forward; false when there was none (checked
   // before the revision) or it changed nothing. Refused while a gesture is
   // open or a save commits; a refused revert still loses the entry.
-  [[nodiscard]] std::expected<bool, MutationError> apply_undo();
-  [[nodiscard]] std::expected<bool, MutationError> apply_redo();
+  [[nodiscard]] std::expected<bool, MutationError> apply_undo() override;
+  [[nodiscard]] std::expected<bool, MutationError> apply_redo() override;
   // The window's undo and redo commands: nothing while a canvas drag runs;
   // a refusal is logged "undo failed" / "redo failed".
   void undo();
@@ -823,7 +795,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void select_only(const domain::NodeId& node) override;
   // The node's entry in the open scene; none without an open scene or when
   // the node has nothing to select there.
-  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const;
+  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override;
   // The 3D pick under a window point (pixels); none without an orbit
   // camera (a 2D scene) or when the ray hits nothing.
   [[nodiscard]] std::optional<pick::Pick> pick_3d_at(float x, float y);
@@ -969,22 +941,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   friend struct PanelTesting;
 
   // ================================================ Edit verbs (edits/)
-  // The control-surface executor: one node edit of `scene` (whose root is
-  // `root`) as a subject and one command for the caller to apply, or a
-  // finished reply; it changes nothing itself but for "erase", "duplicate"
-  // and "paste", which apply their own command (edits/edit_executor.cpp).
-  [[nodiscard]] EditOutcome edit_command(protocol::Edit edit, const domain::SceneId& scene,
-                                         const domain::NodeId& root);
-  // Drops the selection entries, hover and entered container whose node is
-  // hidden or locked (itself or an ancestor) in that scene.
-  void forget_concealed_nodes(const domain::SceneId& scene);
-  // The command that scales the handles about `origin` (re-expressed per
-  // handle where drawn and stored placements differ), or the refusal.
-  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> scale_nodes_command(
-      const domain::SceneId& scene, const std::vector<domain::NodeId>& handles, float sx, float sy,
-      base::Vec2 origin) const;
-  // What "copy" remembered: the scene and node a "paste" copies.
-  [[nodiscard]] const std::optional<CopiedNode>& copied_node() const { return copied_node_; }
   struct EditTesting;
   friend struct EditTesting;
 
@@ -1066,7 +1022,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   ReadQueries reads_{*this, session_, camera_, images_.assets(), document_store_,
                      [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
   std::optional<ImagePickerRequest> image_picker_request_;
-  ExportDesk exports_{context_, work_, control_, images_, *this, document_store_, asset_source_};
+  ExportDesk exports_{context_, work_, control_, images_, verbs_, *this, document_store_, asset_source_};
   // What the export desk asks of the window besides the members it names.
   [[nodiscard]] Gpu* export_gpu() override { return gpu_.get(); }
   void show_export_toast(std::string text) override;
@@ -1087,7 +1043,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool panel_batch_ = false;
   // InspectorEditHost (edits/inspector_edit_host.cpp).
   [[nodiscard]] std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) override;
-  bool adopt_in_place_ = false;  // set while a layer-row drop adopts its node where it is drawn
   ToolFlyouts flyouts_;
   std::vector<std::string> recent_devices_;
   // The panels' clock as the band host last saw it.
@@ -1168,18 +1123,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;
   // ------------------------------------------------ Edit verbs: state
-  // The answer to an edit that changed (or looked at) one node: a "state"
-  // reply carrying one "node" event, the node as it now reads.
-  [[nodiscard]] protocol::Reply describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const;
-  [[nodiscard]] protocol::Reply set_document_grid(const protocol::Edit::DocumentGrid& grid);
-  [[nodiscard]] protocol::Reply scale_nodes(const protocol::Edit::ScaleNodes& edit);
-  // "copy", "paste", "duplicate" and "erase": the verbs that apply their own
-  // command and answer a finished reply (edits/clipboard_verbs.cpp).
-  [[nodiscard]] protocol::Reply edit_copy(const domain::NodeId& node);
-  [[nodiscard]] protocol::Reply edit_paste(const std::optional<domain::NodeId>& parent, std::uint64_t index);
-  [[nodiscard]] protocol::Reply edit_duplicate(const domain::NodeId& node);
-  [[nodiscard]] protocol::Reply edit_erase(const domain::NodeId& node);
-  std::optional<CopiedNode> copied_node_;
+  // The edit road; the window is its host (edits/edit_verbs_host.cpp).
+  void batch_recorded(const DocumentChange& change) override;
+  EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_,
+                   EditCanvasState{hover_, entered_container_, follow_, panel_batch_}, *this};
   // ---------------------------------------- Panels (band host): state
   // The omnibar's model button: ends text entry and the omnibar's focus,
   // opens the model menu in place of every other floating band with its
@@ -1220,7 +1167,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Logs "band intent refused" with the intent's name and the reason.
   static void log_band_refusal(std::string_view intent, std::string_view reason);
   Bands bands_;
-  InspectorEdits inspector_edits_{context_, exports_, bands_, *this};
+  InspectorEdits inspector_edits_{context_, exports_, bands_, verbs_, *this};
   std::uint64_t band_intents_left_ = 0;
   std::optional<ProjectContext> project_menu_context_;
   std::vector<application::welcome::RecentProject> recent_projects_;
@@ -1422,7 +1369,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void picker_drop_image_chooser(std::uint64_t request) override;
   [[nodiscard]] std::uint64_t picker_image_request() override { return ++image_request_number_; }
 
-  Pickers pickers_{context_, work_, images_, *this, document_store_};
+  Pickers pickers_{context_, work_, images_, verbs_, *this, document_store_};
   // The approved-root chooser's sheet over the editor, shared by the image
   // tool, the picker's image paint, Open… and the library file panel, and
   // the image request it answers (0: none).
@@ -1483,7 +1430,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] bool menu_can_paste() const override;
   void menu_leave_fields() override;
 
-  CanvasContextMenu context_menu_{context_, bands_, *this};
+  CanvasContextMenu context_menu_{context_, bands_, verbs_, *this};
   // A text menu row's key, for the field the menu opened on.
   void route_text_menu_key(const ui::Intent::MenuKey& key);
 

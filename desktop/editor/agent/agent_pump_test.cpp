@@ -268,7 +268,7 @@ TEST(AgentEdits, APersonsEditBetweenStartsANewEntryAndIsNotUndone) {
   EditRun run;
   const std::size_t entries = run.a.w().history().undo_entries().size();
   (void)run.post(run.rename(0, "agent A"));
-  ASSERT_TRUE(run.a.w().apply_edit(run.rename(1, "person B")));
+  ASSERT_TRUE(run.a.w().edit_verbs().apply_edit(run.rename(1, "person B")));
   (void)run.post(run.rename(2, "agent C"));
   EXPECT_EQ(run.a.w().history().undo_entries().size(), entries + 3);
   run.a.w().undo();

@@ -215,7 +215,7 @@ void EditorWindow::edit_text_entry(TextEntryEdit kind, std::string_view typed, b
     std::vector<domain::TextSpan> spans =
         spans_from_session(*entry->session, entry->base_spans, entry->base_spans.size());
     const std::optional<protocol::Reply> reply =
-        apply_edit(protocol::Edit{protocol::Edit::TextSpans{entry->node, spans}});
+        verbs_.apply_edit(protocol::Edit{protocol::Edit::TextSpans{entry->node, spans}});
     const auto* refused = reply ? std::get_if<protocol::Reply::Refused>(&reply->value) : nullptr;
     if (refused != nullptr) {
       spdlog::warn("text replacement refused reason={}", refused->message);

@@ -483,7 +483,7 @@ bool EditorWindow::BandIntents::attach_library(EditorWindow& w, const I::AttachL
     return true;
   }
   const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
-  if (auto refused = refusal_of(w.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}}))) {
+  if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::AttachLibrary), *refused);
   }
   return true;
@@ -495,7 +495,7 @@ bool EditorWindow::BandIntents::detach_library(EditorWindow& w, const I::DetachL
     return true;
   }
   const std::string name = w.session_.document().libraries()[static_cast<std::size_t>(detach.index)].name;
-  if (auto refused = refusal_of(w.apply_edit(protocol::Edit{protocol::Edit::DetachLibrary{name}}))) {
+  if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::DetachLibrary{name}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::DetachLibrary), *refused);
   }
   return true;
@@ -546,7 +546,7 @@ std::optional<std::uint64_t> EditorWindow::BandIntents::open_scene_row(EditorWin
 }
 
 void EditorWindow::BandIntents::layer_command(EditorWindow& w, const protocol::Command& command) {
-  if (auto refused = refusal_of(w.apply_layer_command(command))) log_band_refusal("LayerRow", *refused);
+  if (auto refused = refusal_of(w.edit_verbs().apply_layer_command(command))) log_band_refusal("LayerRow", *refused);
 }
 
 bool EditorWindow::BandIntents::select_layer(EditorWindow& w, const I::SelectLayer& select) {
@@ -613,7 +613,7 @@ bool EditorWindow::BandIntents::rename_selection(EditorWindow& w, const I::Renam
   // The inspector's name field names the one selected layer.
   const std::vector<domain::NodeId> selected = w.inspector_edits_.selection_in_open_scene();
   if (selected.size() != 1) return true;
-  if (auto refused = refusal_of(w.apply_edit(protocol::Edit{protocol::Edit::Rename{selected.front(), rename.name}}))) {
+  if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{selected.front(), rename.name}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::RenameSelection), *refused);
   }
   return true;
@@ -628,14 +628,14 @@ bool EditorWindow::BandIntents::flip(EditorWindow& w, const I::Flip& flip) {
     edits.push_back(protocol::Edit{
         protocol::Edit::Scale{id, flip.vertical ? scale.x : -scale.x, flip.vertical ? -scale.y : scale.y}});
   }
-  (void)w.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  (void)w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
   return true;
 }
 
 bool EditorWindow::BandIntents::set_mask(EditorWindow& w, const I::SetMask& mask) {
   std::vector<protocol::Edit> edits;
   for (const domain::NodeId& id : w.session_.selection()) edits.push_back(protocol::Edit{protocol::Edit::Mask{id, mask.on}});
-  if (auto refused = refusal_of(w.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
+  if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
     pass_on(w, *refused);
   }
   return true;
@@ -656,7 +656,7 @@ bool EditorWindow::BandIntents::prototype_device(EditorWindow& w, const ui::Inte
   if (!device) return false;
   const protocol::Edit edit{protocol::Edit::PrototypeSettings{
       protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{*device}}}};
-  if (auto refused = refusal_of(w.apply_edit(edit))) {
+  if (auto refused = refusal_of(w.edit_verbs().apply_edit(edit))) {
     pass_on(w, *refused);
   } else if (device->model) {
     remember_device_model(w.recent_devices_, *device->model);

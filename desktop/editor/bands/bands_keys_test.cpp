@@ -225,7 +225,7 @@ TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTop
 
 TEST_F(PanelKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFieldKeepsIt) {
   const std::string before = window->document().scene(*window->open_scene())->node(a)->name;
-  (void)window->apply_edit(protocol::Edit{protocol::Edit::Rename{a, "Renamed"}});
+  (void)window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{a, "Renamed"}});
   window->sync_bands();
   ASSERT_EQ(window->document().scene(*window->open_scene())->node(a)->name, "Renamed");
 

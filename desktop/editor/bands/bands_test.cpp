@@ -327,7 +327,7 @@ TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
   EXPECT_EQ(model->available, (std::vector<LibraryEntry>{{"Lucide icons", false, LibrarySource::BuiltIn}}));
 
   const domain::LibraryRef file{"lib", domain::LibrarySource{domain::LibrarySource::File{"Projects/lib.florn"}}};
-  const std::optional<protocol::Reply> attached = window->apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
+  const std::optional<protocol::Reply> attached = window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
   ASSERT_FALSE(attached && std::holds_alternative<protocol::Reply::Refused>(attached->value));
   window->apply_band_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
   window->sync_bands();
@@ -532,14 +532,14 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   window->sync_bands();
   // Made as the tools and the clients make them.
   using E = protocol::Edit;
-  ASSERT_TRUE(window->apply_edit(E{E::NewFrame{std::nullopt, 0, 0, 120, 80, "Card"}}).has_value());
-  ASSERT_TRUE(window->apply_edit(E{E::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 200, 0, 60, 60,
+  ASSERT_TRUE(window->edit_verbs().apply_edit(E{E::NewFrame{std::nullopt, 0, 0, 120, 80, "Card"}}).has_value());
+  ASSERT_TRUE(window->edit_verbs().apply_edit(E{E::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 200, 0, 60, 60,
                                                ""}}).has_value());
   E::NewPath outlined{std::nullopt, std::numeric_limits<std::uint64_t>::max(), 300, 0, domain::Rgba{0.2F, 0.4F, 0.6F, 1.0F},
                       E::Outline{2.0F, domain::Rgba{0, 0, 0, 1}}, {}, "Outlined"};
   const std::array<base::Vec2, 3> corners{base::Vec2{0, 0}, base::Vec2{50, 0}, base::Vec2{50, 50}};
   outlined.subpaths.push_back(domain::Subpath::polyline(corners, true));
-  ASSERT_TRUE(window->apply_edit(E{std::move(outlined)}).has_value());
+  ASSERT_TRUE(window->edit_verbs().apply_edit(E{std::move(outlined)}).has_value());
   const domain::Scene& scene = *window->document().scene(*window->open_scene());
   const std::vector<domain::NodeId> made = scene.node(scene.root())->children;
   ASSERT_EQ(made.size(), 3U);
@@ -956,7 +956,7 @@ TEST(WindowBandFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint
        [&] {
          window->execute_command(C{C::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
        }},
-      {"revision", [&] { (void)window->apply_edit(protocol::Edit{protocol::Edit::Rename{card_id, "Box"}}); }},
+      {"revision", [&] { (void)window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{card_id, "Box"}}); }},
       {"open scene", [&] { window->execute_command(C{C::Scene{1}}); }},
   };
   std::vector<std::uint64_t> seen = {start, selected};

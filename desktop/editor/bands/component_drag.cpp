@@ -111,7 +111,7 @@ std::expected<void, std::string> EditorWindow::create_scene_instance(std::uint64
   edit.y = corner.y;
   edit.width = size.x;
   edit.height = size.y;
-  const std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{std::move(edit)});
+  const std::optional<protocol::Reply> reply = verbs_.apply_edit(protocol::Edit{std::move(edit)});
   if (!reply) return std::unexpected(std::string("the instance could not be placed"));
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     return std::unexpected(refused->message);

@@ -123,7 +123,7 @@ bool EditorWindow::BandIntents::set_shape_field(EditorWindow& w, const I::SetSha
   const auto* path = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
   if (path == nullptr || !path->shape) return true;
   if (std::optional<domain::Shape> shape = ui::field_intents::shape_field_apply(field.field, *path->shape, field.value)) {
-    (void)w.apply_edit(protocol::Edit{protocol::Edit::SetShape{node->id, std::move(*shape)}});
+    (void)w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::SetShape{node->id, std::move(*shape)}});
   }
   return true;
 }
@@ -132,7 +132,7 @@ bool EditorWindow::BandIntents::edit_effect(EditorWindow& w, const I::EditEffect
   if (effect.action == kChooseKind) {
     if (!(effect.value >= 0.0F && effect.value <= 3.0F) || effect.value != std::floor(effect.value)) return true;
     if (auto edit = w.effect_row_edit(effect.index, static_cast<std::uint8_t>(effect.value), std::nullopt)) {
-      (void)w.apply_edit(*edit);
+      (void)w.edit_verbs().apply_edit(*edit);
     }
     return true;
   }

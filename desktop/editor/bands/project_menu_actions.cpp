@@ -183,7 +183,7 @@ void EditorWindow::take_band_picks_and_notice() {
     domain::LibraryRef library;
     library.name = lossy_utf8(path.stem().string());
     library.source = domain::LibrarySource{domain::LibrarySource::File{pick.path}};
-    const std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{library}});
+    const std::optional<protocol::Reply> reply = verbs_.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{library}});
     if (reply) {
       if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
         log_band_refusal("OpenAttachLibrary", refused->message);

@@ -267,7 +267,7 @@ LayerPrototypeOutcome apply_layer_prototype_intent(EditorWindow& window, const u
     }
     return outcome;
   }
-  outcome.refusal = refusal_of(window.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
+  outcome.refusal = refusal_of(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
   return outcome;
 }
 

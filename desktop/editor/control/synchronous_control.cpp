@@ -141,7 +141,7 @@ Reply EditorWindow::control(const Request& request) {
 
   if (const auto* query = std::get_if<protocol::ReadRequest>(&request.value)) return reads_.answer(*query);
   if (const auto* edit = std::get_if<protocol::Edit>(&request.value)) {
-    auto reply = apply_edit(*edit);
+    auto reply = verbs_.apply_edit(*edit);
     return reply ? std::move(*reply) : served();
   }
   if (command != nullptr) return run_command(*command);
@@ -203,7 +203,7 @@ Reply EditorWindow::run_command(const Command& command) {
   if (is_command<Command::CommitGesture>(command)) return gesture_reply(commit_gesture());
   if (is_command<Command::AbortGesture>(command)) return gesture_reply(abort_gesture());
   if (const auto* property = property_of(command)) return inspector_edits_.apply_inspector_edit(*property);
-  if (is_layer_row_command(command)) return apply_layer_command(command);
+  if (is_layer_row_command(command)) return verbs_.apply_layer_command(command);
   if (is_selection_wide_command(command)) return inspector_edits_.execute_inspector_command(command);
   if (is_command<Command::Component>(command) || is_command<Command::ComponentReset>(command) ||
       is_command<Command::ComponentResetAll>(command) || is_command<Command::ComponentSwap>(command)) {

@@ -13,8 +13,10 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
 #include "editor/documents/outline_stamps.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/edits/edit_texts.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {
 
@@ -52,8 +54,8 @@ void take_back(std::vector<domain::command::HistoryEntry>& reversals, domain::Do
 
 }  // namespace
 
-protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate) {
-  if (!panel_batch_ && edits.size() > kBatchLimit) return protocol::Reply::refused(fmt::format(fmt::runtime(kTooManyEdits), kBatchLimit));
+protocol::Reply EditVerbs::apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate) {
+  if (!canvas_.panel_batch && edits.size() > kBatchLimit) return protocol::Reply::refused(fmt::format(fmt::runtime(kTooManyEdits), kBatchLimit));
   for (const protocol::Edit& edit : edits) {
     std::string verb = edit.verb();
     if (travels_alone(verb)) return protocol::Reply::refused(fmt::format(fmt::runtime(kTravelsAlone), verb));
@@ -71,7 +73,7 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
   // is kept meanwhile (one would make every edited node a copy). Should
   // recording refuse a member, the batch is translated again the other
   // way, which then answers the refusal.
-  if (!session_.gesture() && !follow_) {
+  if (!session_.gesture() && !canvas_.follow) {
     std::vector<domain::command::HistoryEntry> reversals;
     domain::command::History::TransformRun run;
     std::vector<protocol::Edit> kept = edits;
@@ -113,7 +115,7 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
       session_.advance_revision();
       change.merge(session_.settle_open_scene());
       change.document = true;
-      document_changed(change, StepHint{});
+      host_.batch_recorded(change);
       return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
     }
     take_back(reversals, session_.document());
@@ -141,7 +143,7 @@ protocol::Reply EditorWindow::apply_batch_edit(std::vector<protocol::Edit> edits
   // The document is put back before the members are applied as one step.
   session_.document() = std::move(before);
 
-  auto done = apply_command(domain::command::Batch(std::move(commands)));
+  auto done = host_.apply_command(domain::command::Batch(std::move(commands)));
   if (!done) return protocol::Reply::refused(edit_texts::refusal(done.error(), session_.document(), session_.open_scene()));
   return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
 }

@@ -61,7 +61,7 @@ struct BatchWindow : PageWindow {
   BatchWindow() : PageWindow(5) {}
 
   protocol::Reply batch(std::vector<Edit> edits) {
-    return window->apply_batch_edit(std::move(edits), [this](Edit e) { return translator(std::move(e)); });
+    return window->edit_verbs().apply_batch_edit(std::move(edits), [this](Edit e) { return translator(std::move(e)); });
   }
 
   Translator translator{this};

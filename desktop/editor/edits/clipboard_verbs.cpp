@@ -9,9 +9,12 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/edit_texts.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/canvas_tools.hpp"
 
 namespace florn::renderer::window {
 
@@ -27,7 +30,7 @@ constexpr char kCopiedGone[] =
 
 }  // namespace
 
-protocol::Reply EditorWindow::edit_copy(const domain::NodeId& node) {
+protocol::Reply EditVerbs::edit_copy(const domain::NodeId& node) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   if (scene->node(node) == nullptr) return refuse(edit_texts::kNoNode, node);
@@ -36,7 +39,7 @@ protocol::Reply EditorWindow::edit_copy(const domain::NodeId& node) {
   return describe_node_reply(scene->id(), node);
 }
 
-protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& parent, std::uint64_t index) {
+protocol::Reply EditVerbs::edit_paste(const std::optional<domain::NodeId>& parent, std::uint64_t index) {
   if (!copied_node_) return Reply::refused(kNothingCopied);
   const CopiedNode copied = *copied_node_;
   const domain::Scene* source = session_.document().scene(copied.scene);
@@ -47,29 +50,29 @@ protocol::Reply EditorWindow::edit_paste(const std::optional<domain::NodeId>& pa
   auto prepared = session_.document().prepare_copy(copied.scene, copied.node, target, parent.value_or(scene->root()), index);
   if (!prepared) return Reply::refused(edit_texts::refusal(prepared.error(), session_.document(), target));
   const domain::NodeId root = prepared->root;
-  auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
+  auto done = host_.apply_command(cmd::InsertCopy{std::move(*prepared)});
   if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), target));
   return describe_node_reply(target, root);
 }
 
-protocol::Reply EditorWindow::edit_duplicate(const domain::NodeId& node) {
+protocol::Reply EditVerbs::edit_duplicate(const domain::NodeId& node) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   const domain::SceneId target = scene->id();
   auto prepared = session_.document().prepare_duplicate(target, node);
   if (!prepared) return Reply::refused(edit_texts::refusal(prepared.error(), session_.document(), target));
   const domain::NodeId root = prepared->root;
-  auto done = apply_command(cmd::InsertCopy{std::move(*prepared)});
+  auto done = host_.apply_command(cmd::InsertCopy{std::move(*prepared)});
   if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), target));
   return describe_node_reply(target, root);
 }
 
-protocol::Reply EditorWindow::edit_erase(const domain::NodeId& node) {
+protocol::Reply EditVerbs::edit_erase(const domain::NodeId& node) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   if (scene->node(node) == nullptr) return refuse(edit_texts::kNoNode, node);
   const domain::SceneId target = scene->id();
-  auto done = apply_command(cmd::RemoveNode{target, node});
+  auto done = host_.apply_command(cmd::RemoveNode{target, node});
   if (!done) return Reply::refused(done.error().message());
   // Nothing the window keeps may name the removed subtree.
   scene = session_.document().scene(target);
@@ -77,10 +80,10 @@ protocol::Reply EditorWindow::edit_erase(const domain::NodeId& node) {
   for (const domain::NodeId& id : session_.selection()) {
     if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
   }
-  if (kept != session_.selection()) set_selection(std::move(kept));
-  hover_.reset();
-  if (entered_container_ == node) entered_container_.reset();
-  request_redraw();
+  if (kept != session_.selection()) host_.set_selection(std::move(kept));
+  canvas_.hover.reset();
+  if (canvas_.entered_container == node) canvas_.entered_container.reset();
+  context_.redraw.request_redraw();
   spdlog::info("node erased through the control surface node={}", node);
   return Reply{Reply::Ok{}};
 }

@@ -118,7 +118,7 @@ Reply InspectorEdits::apply_component_command(const protocol::Command& command) 
   if (instance == nullptr) return component_refusal(kOneInstance);
 
   const auto edited = [&](protocol::Edit edit) {
-    std::optional<Reply> reply = host_.apply_edit(std::move(edit));
+    std::optional<Reply> reply = edits_.apply_edit(std::move(edit));
     return reply ? std::move(*reply) : Reply{Reply::Ok{}};
   };
   if (const auto* reset = std::get_if<C::ComponentReset>(&command.value)) {

@@ -14,10 +14,11 @@
 #include "base/text/format.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/export_settings.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 
 namespace florn::renderer::window {
 
@@ -186,13 +187,13 @@ std::string refusal(const MutationError& error, const domain::Document& document
 
 }  // namespace edit_texts
 
-domain::Rgba EditorWindow::line_stroke_colour() const {
+domain::Rgba line_stroke_colour() {
   // Black in either appearance: what is drawn belongs to the document, whose
   // frames are white whatever the editor's palette.
   return domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F};
 }
 
-EditOutcome EditorWindow::edit_command(protocol::Edit edit, const domain::SceneId& scene_id,
+EditOutcome EditVerbs::edit_command(protocol::Edit edit, const domain::SceneId& scene_id,
                                        const domain::NodeId& root) {
   const domain::Scene* scene = session_.document().scene(scene_id);
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);

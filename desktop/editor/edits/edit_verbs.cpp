@@ -13,11 +13,15 @@
 #include "base/text/unicode.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/node_scaling.hpp"
 #include "editor/input/node_description.hpp"
+#include "editor/control/read_queries.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/screens/screens.hpp"
 
 namespace florn::renderer::window {
 
@@ -101,21 +105,32 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 
 }  // namespace
 
+EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
+                     LayerRows& layer_rows, EditCanvasState canvas, EditVerbsHost& host)
+    : context_(context),
+      session_(context.session),
+      work_(work),
+      screens_(screens),
+      reads_(reads),
+      layer_rows_(layer_rows),
+      canvas_(canvas),
+      host_(host) {}
+
 // ------------------------------------------------------------ apply_edit
 
-std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
+std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
   // A pending text entry lands first, as its own edit, and is taken out of
   // the window with input-method text off, as ending the entry does.
-  end_text_entry();
+  host_.end_text_entry();
   if (screens_.playback().running) return Reply::refused(kPlayback);
 
   // Applies one command (which ends in the refresh) and answers `reply()`.
   const auto applied = [this](cmd::Command command, const auto& reply) -> Reply {
-    auto done = apply_command(std::move(command));
+    auto done = host_.apply_command(std::move(command));
     if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), session_.open_scene()));
     return reply();
   };
-  const auto project = [this] { return project_context(); };
+  const auto project = [this] { return host_.project_context(); };
   const auto scenes = [this] { return scene_list_of(session_.document(), session_.open_scene()); };
   const auto styles = [this](std::optional<domain::StyleId> id) {
     return [this, id] { return style_list_of(session_.document(), id); };
@@ -160,8 +175,8 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
           return set_document_grid(verb);
         } else if constexpr (std::is_same_v<V, Edit::Undo> || std::is_same_v<V, Edit::Redo>) {
           constexpr bool back = std::is_same_v<V, Edit::Undo>;
-          if (gizmo_drag_) return Reply::refused(kDragInFlight);
-          auto stepped = back ? apply_undo() : apply_redo();
+          if (host_.gizmo_dragging()) return Reply::refused(kDragInFlight);
+          auto stepped = back ? host_.apply_undo() : host_.apply_redo();
           if (!stepped) return refuse(back ? kUndoFailed : kRedoFailed, stepped.error().message());
           if (!*stepped) return Reply::refused(back ? kNothingToUndo : kNothingToRedo);
           return ok_reply();
@@ -209,13 +224,13 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
             EditOutcome outcome = edit_command(Edit{std::move(verb)}, scene_id, root);
             if (const Reply* reply = outcome.reply()) return *reply;
             EditCommand& change = *outcome.command();
-            auto done = apply_command(std::move(change.command));
+            auto done = host_.apply_command(std::move(change.command));
             if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), scene_id));
             // The refresh ran with the command; once more when the
             // selection let go of concealed nodes.
             if (conceals) {
               forget_concealed_nodes(scene_id);
-              document_changed();
+              host_.document_changed();
             }
             return describe_node_reply(scene_id, change.subject);
           }
@@ -226,9 +241,9 @@ std::optional<protocol::Reply> EditorWindow::apply_edit(protocol::Edit edit) {
 
 // ------------------------------------------------------------- the grid
 
-protocol::Reply EditorWindow::set_document_grid(const protocol::Edit::DocumentGrid& grid) {
+protocol::Reply EditVerbs::set_document_grid(const protocol::Edit::DocumentGrid& grid) {
   if (!grid.pixel_grid && !grid.snap_to_pixel) return Reply::refused(kGridNeedsFlag);
-  if (session_.gesture() || gizmo_drag_) return Reply::refused(kGridGesture);
+  if (session_.gesture() || host_.gizmo_dragging()) return Reply::refused(kGridGesture);
   std::vector<cmd::Command> changes;
   if (grid.pixel_grid && *grid.pixel_grid != session_.document().pixel_grid()) {
     changes.emplace_back(cmd::SetPixelGrid{*grid.pixel_grid});
@@ -236,15 +251,15 @@ protocol::Reply EditorWindow::set_document_grid(const protocol::Edit::DocumentGr
   if (grid.snap_to_pixel && *grid.snap_to_pixel != session_.document().snap_to_pixel()) {
     changes.emplace_back(cmd::SetSnapToPixel{*grid.snap_to_pixel});
   }
-  if (changes.empty()) return project_context();
-  auto done = apply_command(cmd::Batch(std::move(changes)));
+  if (changes.empty()) return host_.project_context();
+  auto done = host_.apply_command(cmd::Batch(std::move(changes)));
   if (!done) return Reply::refused(done.error().message());
-  return project_context();
+  return host_.project_context();
 }
 
 // ------------------------------------------------------------- scaling
 
-protocol::Reply EditorWindow::scale_nodes(const protocol::Edit::ScaleNodes& edit) {
+protocol::Reply EditVerbs::scale_nodes(const protocol::Edit::ScaleNodes& edit) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   base::Vec2 origin;
@@ -265,14 +280,14 @@ protocol::Reply EditorWindow::scale_nodes(const protocol::Edit::ScaleNodes& edit
   }
   auto built = scale_nodes_command(scene->id(), edit.nodes, edit.factor_x, edit.factor_y, origin);
   if (auto* refused = std::get_if<Reply>(&built)) return std::move(*refused);
-  auto done = apply_command(std::move(std::get<cmd::Command>(built)));
+  auto done = host_.apply_command(std::move(std::get<cmd::Command>(built)));
   if (!done) return Reply::refused(done.error().message());
   return Reply{Reply::Batched{edit.nodes}};
 }
 
 // ------------------------------------------------------- concealed nodes
 
-void EditorWindow::forget_concealed_nodes(const domain::SceneId& scene_id) {
+void EditVerbs::forget_concealed_nodes(const domain::SceneId& scene_id) {
   const domain::Scene* scene = session_.document().scene(scene_id);
   if (scene == nullptr) return;
   const std::size_t bound = scene->nodes().size();
@@ -291,14 +306,14 @@ void EditorWindow::forget_concealed_nodes(const domain::SceneId& scene_id) {
   for (const domain::NodeId& id : session_.selection()) {
     if (!concealed(id)) kept.push_back(id);
   }
-  if (kept != session_.selection()) set_selection(std::move(kept));
-  if (hover_ && concealed(hover_->node)) hover_.reset();
-  if (entered_container_ && concealed(*entered_container_)) entered_container_.reset();
+  if (kept != session_.selection()) host_.set_selection(std::move(kept));
+  if (canvas_.hover && concealed(canvas_.hover->node)) canvas_.hover.reset();
+  if (canvas_.entered_container && concealed(*canvas_.entered_container)) canvas_.entered_container.reset();
 }
 
 // ----------------------------------------------------------- node report
 
-protocol::Reply EditorWindow::describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const {
+protocol::Reply EditVerbs::describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const {
   const domain::Scene* stored = session_.document().scene(scene);
   if (stored == nullptr) return Reply::refused(edit_texts::kNoScene);
   const domain::MaybeOwnedScene drawn = session_.document().drawn(*stored, domain::Overrides{});

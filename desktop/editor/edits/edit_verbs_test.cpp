@@ -134,7 +134,7 @@ struct Fixture {
   }
   const domain::Scene& scene() const { return *window->document().scene(page); }
   const domain::Node* node(const domain::NodeId& id) const { return scene().node(id); }
-  Reply apply(Edit edit) { return *window->apply_edit(std::move(edit)); }
+  Reply apply(Edit edit) { return *window->edit_verbs().apply_edit(std::move(edit)); }
   Reply attach_lucide() {
     return apply(Edit::AttachLibrary{domain::LibraryRef{"Lucide", domain::LibrarySource{
                                                                       domain::LibrarySource::BuiltIn{"lucide"}}}});
@@ -584,7 +584,7 @@ TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLand
   }
   EXPECT_EQ(f.text_of(), before);
   EXPECT_TRUE(f.window->history().undo_entries().empty());
-  EXPECT_FALSE(f.window->copied_node().has_value());
+  EXPECT_FALSE(f.window->edit_verbs().copied_node().has_value());
 }
 
 TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
@@ -595,7 +595,7 @@ TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
   for (const Edit& edit : one_of_each(f)) {
     SCOPED_TRACE(edit.verb());
     // The executor handed a scene the document does not hold.
-    const auto outcome = f.window->edit_command(edit, domain::SceneId::fresh(), f.root);
+    const auto outcome = f.window->edit_verbs().edit_command(edit, domain::SceneId::fresh(), f.root);
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "no scene is open");
     // The window's open scene gone from the document.
@@ -640,7 +640,7 @@ TEST(EditVerbs, AHandleTheOpenSceneLacksGetsOneAnswerOnEveryRoad) {
 TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
   Fixture f;
   for (Edit edit : std::vector<Edit>{Edit::Batch{}, Edit::ScaleNodes{{f.a}, 2, 2, {}}}) {
-    const auto outcome = f.window->edit_command(std::move(edit), f.page, f.root);
+    const auto outcome = f.window->edit_verbs().edit_command(std::move(edit), f.page, f.root);
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "a batch cannot be translated as one node edit");
   }
@@ -649,7 +649,7 @@ TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
 TEST(EditVerbs, ScalingNamesTheAncestorOnlyAndRepeatsTheHandles) {
   Fixture f;
   const std::vector<domain::NodeId> handles = {f.group, f.member, f.group};
-  auto built = f.window->scale_nodes_command(f.page, handles, 2, 2, {0, 0});
+  auto built = f.window->edit_verbs().scale_nodes_command(f.page, handles, 2, 2, {0, 0});
   auto* command = std::get_if<domain::command::Command>(&built);
   ASSERT_NE(command, nullptr);
   const auto* scale = std::get_if<domain::command::ScaleNodes>(&command->variant());
@@ -674,11 +674,11 @@ TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
   const domain::NodeId sub = made_by(f.apply(Edit::NewFrame{f.card, 5, 5, 10, 10, "Sub"}));
   const domain::NodeId leaf = made_by(f.apply(Edit::NewFrame{sub, 1, 1, 2, 2, "Leaf"}));
   // Handles under the root alone agree on the origin: one command.
-  auto plain = f.window->scale_nodes_command(f.page, {f.a, f.b}, 2, 2, {0, 0});
+  auto plain = f.window->edit_verbs().scale_nodes_command(f.page, {f.a, f.b}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<domain::command::Command>(plain));
   EXPECT_TRUE(std::holds_alternative<domain::command::ScaleNodes>(std::get<domain::command::Command>(plain).variant()));
   // A handle under the placed frame gets its own origin: a batch.
-  auto mixed = f.window->scale_nodes_command(f.page, {f.a, leaf}, 2, 2, {0, 0});
+  auto mixed = f.window->edit_verbs().scale_nodes_command(f.page, {f.a, leaf}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<domain::command::Command>(mixed));
   const auto* batch = std::get_if<domain::command::Batch>(&std::get<domain::command::Command>(mixed).variant());
   ASSERT_NE(batch, nullptr);
@@ -688,7 +688,7 @@ TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
   EXPECT_EQ(f.window->history().undo_entries().size(), undo + 1);
   // A zero scale on that placed ancestor has no inverse.
   ASSERT_EQ(refusal_of(f.apply(Edit::Scale{sub, 0, 1})), "");
-  auto singular = f.window->scale_nodes_command(f.page, {leaf}, 2, 2, {0, 0});
+  auto singular = f.window->edit_verbs().scale_nodes_command(f.page, {leaf}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<Reply>(singular));
   EXPECT_EQ(refusal_of(std::get<Reply>(singular)), fmt::format("node {} has a singular transform", leaf));
 }
@@ -708,7 +708,7 @@ TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
 
 TEST(EditVerbs, RotateStoresAQuarterTurnAboutZ) {
   Fixture f;
-  auto outcome = f.window->edit_command(Edit{Edit::Rotate{f.a, 90}}, f.page, f.root);
+  auto outcome = f.window->edit_verbs().edit_command(Edit{Edit::Rotate{f.a, 90}}, f.page, f.root);
   ASSERT_NE(outcome.command(), nullptr);
   const auto* set = std::get_if<domain::command::SetTransform>(&outcome.command()->command.variant());
   ASSERT_NE(set, nullptr);
@@ -1017,7 +1017,7 @@ TEST(EditVerbs, AParentCycleOnlyValidationSeesEndsEveryWalk) {
   Fixture f;
   Testing::document(*f.window) = document;
   Testing::select(*f.window, {cycle.a, cycle.b});
-  f.window->forget_concealed_nodes(scene.id());
+  f.window->edit_verbs().forget_concealed_nodes(scene.id());
   EXPECT_TRUE(f.window->selection().empty()) << "a node that never reaches the root counts as concealed";
 }
 

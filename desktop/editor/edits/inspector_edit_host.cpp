@@ -10,7 +10,7 @@ namespace florn::renderer::window {
 
 std::optional<protocol::Reply> EditorWindow::inspector_batch(std::vector<protocol::Edit> edits) {
   panel_batch_ = true;
-  std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  std::optional<protocol::Reply> reply = verbs_.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
   panel_batch_ = false;
   return reply;
 }

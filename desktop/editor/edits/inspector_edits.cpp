@@ -86,7 +86,7 @@ protocol::Reply InspectorEdits::place_catalog_icon(const protocol::Property::Pla
   made.size = 24.0F;
   made.colour = domain::Rgba{0, 0, 0, 1};
   made.icon = std::string(catalog[static_cast<std::size_t>(icon.position)].name);
-  std::optional<protocol::Reply> reply = host_.apply_edit(protocol::Edit{std::move(made)});
+  std::optional<protocol::Reply> reply = edits_.apply_edit(protocol::Edit{std::move(made)});
   if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
   // The placed icon becomes the selection.
   if (const auto* state = std::get_if<protocol::Reply::State>(&reply->value); state && !state->events.empty()) {

@@ -20,6 +20,7 @@
 #include "domain/themes/theme.hpp"
 #include "editor/bands/node_inspector_model.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/input/canvas_tools.hpp"
@@ -48,8 +49,6 @@ class InspectorEditHost {
   [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
   // A request on the control road, with its checks and its answer.
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
-  // One protocol edit as one undo step: its reply, or none.
-  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
   // The inspector's own "batch", one edit per selected node, which no
   // client's limit on the batch's size holds back.
   [[nodiscard]] virtual std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) = 0;
@@ -70,8 +69,9 @@ class InspectorEditHost {
 
 class InspectorEdits {
  public:
-  InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, InspectorEditHost& host)
-      : context_(context), session_(context.session), exports_(exports), bands_(bands), host_(host) {}
+  InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, EditRoad& edits,
+                 InspectorEditHost& host)
+      : context_(context), session_(context.session), exports_(exports), bands_(bands), edits_(edits), host_(host) {}
   InspectorEdits(const InspectorEdits&) = delete;
   InspectorEdits& operator=(const InspectorEdits&) = delete;
 
@@ -137,6 +137,7 @@ class InspectorEdits {
   DocumentSession& session_;
   ExportDesk& exports_;
   const Bands& bands_;
+  EditRoad& edits_;
   InspectorEditHost& host_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
 };

@@ -106,7 +106,7 @@ TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
   // A client's batch of the same size is still refused.
   std::vector<protocol::Edit> edits;
   for (const domain::NodeId& id : page.nodes) edits.push_back(protocol::Edit{protocol::Edit::Opacity{id, 1.0F}});
-  const std::optional<protocol::Reply> batch = w.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  const std::optional<protocol::Reply> batch = w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
   ASSERT_TRUE(batch.has_value());
   EXPECT_EQ(refusal_of(*batch), "a batch may carry at most 256 edits");
 }
@@ -122,7 +122,7 @@ TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{view + 1, 0}})), "icon library view is stale");
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{view, 1903}})), "no icon at catalog index 1903");
   const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
-  const std::optional<protocol::Reply> attached = w.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}});
+  const std::optional<protocol::Reply> attached = w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}});
   ASSERT_TRUE(!attached || refusal_of(*attached) == "(not refused)");
   const std::size_t steps = w.history().undo_entries().size();
   Testing::camera(w).center = {100, 60};

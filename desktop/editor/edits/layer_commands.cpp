@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "domain/scene/scene.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 
 namespace florn::renderer::window {
 
@@ -79,12 +82,12 @@ bool can_hold_layers(const domain::Node& node) {
 
 }  // namespace
 
-Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
+Reply EditVerbs::apply_layer_command(const protocol::Command& command) {
   const std::optional<RowAddress> address = address_of(command);
   if (!address) return layer_refusal(kNotALayerCommand);
 
   const std::vector<ui::left_panel::LayerRow> rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
-  const std::uint64_t fingerprint = context_fingerprint();
+  const std::uint64_t fingerprint = host_.context_fingerprint();
   const std::optional<std::pair<std::uint64_t, std::uint64_t>> remembered = layer_rows_.take_fingerprints();
   const bool current = !rows.empty() && (fingerprint == address->view ||
                                          (remembered && remembered->first == address->view &&
@@ -150,9 +153,9 @@ Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
               if (!kind.c) next.erase(found);
               continue;
             }
-            if (selection_entry(node)) next.push_back(node);
+            if (host_.selection_entry(node)) next.push_back(node);
           }
-          set_selection(std::move(next));
+          host_.set_selection(std::move(next));
           return layer_ok();
         } else {
           (void)kind;
@@ -162,7 +165,7 @@ Reply EditorWindow::apply_layer_command(const protocol::Command& command) {
       command.value);
 }
 
-Reply EditorWindow::drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into, bool after) {
+Reply EditVerbs::drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into, bool after) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return layer_refusal(kLayerNoScene);
   if (dragged == target && !into) return layer_ok();

@@ -448,7 +448,7 @@ TEST(LayerCommands, ARowDroppedIntoAnAutoLayoutIsPlacedByItAndAClientsAdoptionKe
     PlacedPage page;
     EditorWindow& w = *page.window;
     const std::optional<protocol::Reply> reply =
-        w.apply_edit(protocol::Edit{protocol::Edit::Adopt{page.box, page.far, 0}});
+        w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Adopt{page.box, page.far, 0}});
     ASSERT_TRUE(reply.has_value());
     ASSERT_EQ(refusal_of(*reply), "");
     const domain::Node& moved = *page.scene().node(page.box);

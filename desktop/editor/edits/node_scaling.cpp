@@ -13,11 +13,12 @@
 #include "base/math/affine2.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 
 namespace florn::renderer::window {
 
@@ -192,7 +193,7 @@ std::optional<domain::Bounds> scalable_bounds(const domain::Scene& drawn, const 
   return united;
 }
 
-std::variant<protocol::Reply, domain::command::Command> EditorWindow::scale_nodes_command(
+std::variant<protocol::Reply, domain::command::Command> EditVerbs::scale_nodes_command(
     const domain::SceneId& scene_id, const std::vector<domain::NodeId>& handles, float sx, float sy,
     base::Vec2 origin) const {
   const domain::Scene* scene = session_.document().scene(scene_id);

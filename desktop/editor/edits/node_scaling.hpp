@@ -1,7 +1,7 @@
 #pragma once
 // `scalable_bounds`: a node's box as it is drawn, in scene space, for the
 // default origin of "scalenodes"; the command itself is built by
-// `EditorWindow::scale_nodes_command` (node_scaling.cpp).
+// `EditVerbs::scale_nodes_command` (node_scaling.cpp).
 
 #include <optional>
 

@@ -232,7 +232,7 @@ Reply InspectorEdits::execute_inspector_command(const protocol::Command& command
   }
 
   if (!interactions) {
-    std::optional<Reply> reply = host_.apply_edit(Edit{Edit::Batch{std::move(edits)}});
+    std::optional<Reply> reply = edits_.apply_edit(Edit{Edit::Batch{std::move(edits)}});
     return reply ? std::move(*reply) : Reply{Reply::Ok{}};
   }
   std::vector<domain::NodeId> named = session_.selection();
@@ -260,7 +260,7 @@ void InspectorEdits::set_stroke_visibility(std::uint64_t stroke, bool visible) {
     }
     edits.push_back(protocol::Edit{protocol::Edit::Strokes{id, changed}});
   }
-  (void)host_.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  (void)edits_.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
 }
 
 }  // namespace florn::renderer::window

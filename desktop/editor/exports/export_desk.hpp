@@ -45,6 +45,7 @@ class Gpu;
 namespace florn::renderer::window {
 
 class ControlDesk;
+class EditRoad;
 class ImageDesk;
 class WorkHub;
 struct EditorContext;
@@ -64,8 +65,6 @@ class ExportHost {
   [[nodiscard]] virtual Gpu* export_gpu() = 0;
   // Draws one frame of the window into `capture`.
   virtual void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) = 0;
-  // One edit of the document through the history: the refusal, or none.
-  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
   // The inspector's status line changed: the colour picker follows it.
   virtual void sync_colour_picker() = 0;
   // A toast over the canvas.
@@ -81,13 +80,15 @@ class ExportHost {
 class ExportDesk {
  public:
   // `documents` and `assets` are the window's ports, read when used.
-  ExportDesk(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, ExportHost& host,
+  ExportDesk(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, EditRoad& edits,
+             ExportHost& host,
              const std::shared_ptr<const application::documents::DocumentStore>& documents,
              const std::shared_ptr<const application::assets::AssetSource>& assets)
       : context_(context),
         work_(work),
         control_(control),
         images_(images),
+        edits_(edits),
         host_(host),
         documents_(documents),
         assets_(assets) {}
@@ -193,6 +194,7 @@ class ExportDesk {
   WorkHub& work_;
   ControlDesk& control_;
   ImageDesk& images_;
+  EditRoad& edits_;
   ExportHost& host_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   const std::shared_ptr<const application::assets::AssetSource>& assets_;

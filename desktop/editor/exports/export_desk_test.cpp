@@ -13,6 +13,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/screens/screens.hpp"
@@ -47,7 +48,7 @@ class Control final : public ControlHost {
 };
 
 // The window as the desk sees it: no GPU, a gizmo flag.
-class Host final : public ExportHost {
+class Host final : public ExportHost, public EditRoad {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool dragging = false;
@@ -106,7 +107,7 @@ class ExportDeskTest : public ::testing::Test {
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
-  ExportDesk desk_{parts_.context, work_, control_, images_, host_, documents_, assets_};
+  ExportDesk desk_{parts_.context, work_, control_, images_, host_, host_, documents_, assets_};
 };
 
 // A capture holds the GPU from its start; an export only once its render

@@ -632,7 +632,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   };
   for (const Named& n : named) {
     SCOPED_TRACE(n.name);
-    (void)window_->apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
+    (void)window_->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
     ASSERT_EQ(window_->document().scene(scene_)->node(*n.node)->name, n.name);
     show(*window_, scene_, {*n.node});
     EXPECT_EQ(export_path(*window_), n.path);

@@ -24,6 +24,7 @@
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_roads.hpp"
 
@@ -182,7 +183,7 @@ protocol::Reply ExportDesk::edit_inspector_exports(const protocol::Property& pro
           domain::ExportSetting{setting->format, setting->scale, setting->suffix};
     }
     std::optional<protocol::Reply> edited =
-        host_.apply_edit(protocol::Edit{protocol::Edit::NodeExports{*subject, std::move(settings)}});
+        edits_.apply_edit(protocol::Edit{protocol::Edit::NodeExports{*subject, std::move(settings)}});
     return edited ? std::move(*edited) : protocol::Reply{protocol::Reply::Ok{}};
   }();
   settle_export_status(key, reply);

@@ -30,7 +30,7 @@ void EditorWindow::tool_document_changed() { document_changed(); }
 std::variant<protocol::Reply, domain::command::Command> EditorWindow::tool_scale_command(
     const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
     base::Vec2 origin) const {
-  return scale_nodes_command(scene, nodes, sx, sy, origin);
+  return verbs_.scale_nodes_command(scene, nodes, sx, sy, origin);
 }
 
 camera::Camera3d* EditorWindow::tool_orbit() {
@@ -51,7 +51,7 @@ protocol::Reply EditorWindow::tool_control(protocol::Command command) {
 
 void EditorWindow::tool_execute(protocol::Command command) { execute_command(std::move(command)); }
 
-std::optional<protocol::Reply> EditorWindow::tool_edit(protocol::Edit edit) { return apply_edit(std::move(edit)); }
+std::optional<protocol::Reply> EditorWindow::tool_edit(protocol::Edit edit) { return verbs_.apply_edit(std::move(edit)); }
 
 void EditorWindow::tool_select_only(const domain::NodeId& node) { select_only(node); }
 

@@ -348,7 +348,7 @@ void EditorWindow::align_selection(domain::Align align) {
     ids.push_back(entry.node());
   }
   if (ids.empty()) return;
-  auto reply = apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
+  auto reply = verbs_.apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
   if (!reply) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     spdlog::warn("alignment refused reason={} align={}", refused->message, align_name(align));
@@ -364,7 +364,7 @@ void EditorWindow::distribute_selection(domain::Distribute axis) {
     spdlog::info("a distribution needs three or more nodes selected");
     return;
   }
-  auto reply = apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
+  auto reply = verbs_.apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
   if (!reply) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     spdlog::warn("distribution refused reason={} along={}", refused->message,

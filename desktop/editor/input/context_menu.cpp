@@ -16,6 +16,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/input/node_description.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
@@ -109,8 +110,8 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
 
 // --------------------------------------------------------------- opening
 
-CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, ContextMenuHost &host)
-    : context_(context), bands_(bands), host_(host) {}
+CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, EditRoad &edits, ContextMenuHost &host)
+    : context_(context), bands_(bands), edits_(edits), host_(host) {}
 
 void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   if (!host_.prepare_context_menu()) return;
@@ -251,7 +252,7 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   std::ranges::stable_sort(targets, {}, position);
 
   if (kind == MenuAction::Copy) {
-    (void)host_.apply_edit(protocol::Edit{protocol::Edit::Copy{targets.front()}});
+    (void)edits_.apply_edit(protocol::Edit{protocol::Edit::Copy{targets.front()}});
     return;
   }
   std::vector<protocol::Edit> edits;
@@ -302,7 +303,7 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   const bool creates = kind == MenuAction::Paste || kind == MenuAction::Duplicate || kind == MenuAction::Group;
   std::vector<domain::NodeId> created;
   for (protocol::Edit &edit : edits) {
-    const std::optional<protocol::Reply> reply = host_.apply_edit(std::move(edit));
+    const std::optional<protocol::Reply> reply = edits_.apply_edit(std::move(edit));
     if (reply && menu_refused(*reply)) {
       host_.execute_command(protocol::Command{protocol::Command::AbortGesture{}});
       spdlog::warn("context menu operation refused reason={}", menu_refusal_text(*reply));

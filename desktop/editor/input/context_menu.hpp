@@ -49,6 +49,7 @@ struct ContextMenuSession {
                                                                   bool can_paste);
 
 class Bands;
+class EditRoad;
 struct EditorContext;
 
 // What the context menu asks of the window.
@@ -74,7 +75,6 @@ class ContextMenuHost {
   virtual void close_floating_widgets() = 0;
   // Moves the selection in its stack (the reorder directions 0 to 3).
   virtual void reorder_selection(std::uint8_t direction) = 0;
-  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request &request) = 0;
   virtual void execute_command(protocol::Command command) = 0;
 
@@ -84,7 +84,7 @@ class ContextMenuHost {
 
 class CanvasContextMenu {
  public:
-  CanvasContextMenu(EditorContext &context, Bands &bands, ContextMenuHost &host);
+  CanvasContextMenu(EditorContext &context, Bands &bands, EditRoad &edits, ContextMenuHost &host);
 
   // A secondary press at `cursor` (window pixels) in a window of `window`
   // pixels: the menu for the selected nodes, shown as the floating band;
@@ -111,6 +111,7 @@ class CanvasContextMenu {
  private:
   EditorContext &context_;
   Bands &bands_;
+  EditRoad &edits_;
   ContextMenuHost &host_;
   std::optional<ContextMenuSession> session_;
   std::uint64_t serial_ = 0;

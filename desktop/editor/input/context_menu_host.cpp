@@ -18,9 +18,10 @@ bool EditorWindow::prepare_context_menu() {
 bool EditorWindow::menu_selectable(const domain::NodeId &node) const { return selection_entry(node).has_value(); }
 
 bool EditorWindow::menu_can_paste() const {
-  if (!copied_node_) return false;
-  const domain::Scene *source = session_.document().scene(copied_node_->scene);
-  return source != nullptr && source->node(copied_node_->node) != nullptr;
+  const std::optional<CopiedNode> &copied = verbs_.copied_node();
+  if (!copied) return false;
+  const domain::Scene *source = session_.document().scene(copied->scene);
+  return source != nullptr && source->node(copied->node) != nullptr;
 }
 
 void EditorWindow::menu_leave_fields() {

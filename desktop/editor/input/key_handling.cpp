@@ -250,7 +250,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
       protocol::Edit::DocumentGrid grid;
       if (action->kind == Kind::PixelGrid) grid.pixel_grid = !session_.document().pixel_grid();
       if (action->kind == Kind::SnapToPixel) grid.snap_to_pixel = !session_.document().snap_to_pixel();
-      auto reply = apply_edit(protocol::Edit{std::move(grid)});
+      auto reply = verbs_.apply_edit(protocol::Edit{std::move(grid)});
       if (reply && std::holds_alternative<protocol::Reply::Refused>(reply->value)) return *reply;
       return ok();
     }

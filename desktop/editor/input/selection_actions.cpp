@@ -153,7 +153,7 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
         restack != nullptr && trades_with_target(session_.document(), *session_.open_scene(), *restack, top)) {
       continue;
     }
-    std::optional<protocol::Reply> reply = apply_edit(std::move(edit));
+    std::optional<protocol::Reply> reply = verbs_.apply_edit(std::move(edit));
     if (reply) {
       if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
         const std::string text = refused->message;

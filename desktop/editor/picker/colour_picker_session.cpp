@@ -14,6 +14,7 @@
 
 #include "base/text/format.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
@@ -267,14 +268,14 @@ void Pickers::run_picker_commands(ColourPickerSession& session, Commands command
         if (scene == nullptr) continue;
         domain::PrototypeDevice device = scene->prototype_device();
         device.background = domain::Background{domain::Background::Color{*colour}};
-        const std::optional<protocol::Reply> reply = host_.apply_edit(protocol::Edit{protocol::Edit::PrototypeSettings{
+        const std::optional<protocol::Reply> reply = edits_.apply_edit(protocol::Edit{protocol::Edit::PrototypeSettings{
             protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{std::move(device)}}}});
         if (reply && refused(*reply)) return close_quietly();
         continue;
       }
       const std::optional<protocol::Edit> edit = host_.effect_row_edit(*session.effect_index, 4, *colour);
       if (!edit) return close_quietly();
-      const std::optional<protocol::Reply> reply = host_.apply_edit(*edit);
+      const std::optional<protocol::Reply> reply = edits_.apply_edit(*edit);
       if (!reply || refused(*reply)) return close_quietly();
       continue;
     }

@@ -466,8 +466,8 @@ TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNo
   red.paints = {solid({1, 0, 0, 1}), solid({0, 1, 0, 1})};
   domain::Stroke blue;
   blue.paints = {solid({0, 0, 1, 1})};
-  ASSERT_TRUE(window->apply_edit(protocol::Edit{protocol::Edit::Strokes{a_, {red, blue}}}).has_value());
-  ASSERT_TRUE(window->apply_edit(protocol::Edit{protocol::Edit::Strokes{b_, {red}}}).has_value());
+  ASSERT_TRUE(window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Strokes{a_, {red, blue}}}).has_value());
+  ASSERT_TRUE(window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Strokes{b_, {red}}}).has_value());
   window->set_selection({a_, b_});
   const std::size_t before = window->history().undo_entries().size();
   using ui::PaintListAction;

@@ -35,6 +35,7 @@
 
 namespace florn::renderer::window {
 
+class EditRoad;
 class ImageDesk;
 class WorkHub;
 
@@ -60,8 +61,6 @@ class PickerHost {
   virtual void picker_takes_keyboard(bool panels) = 0;
   // The context menu and the floating widgets close.
   virtual void picker_closes_menus() = 0;
-  // One edit of the document through the history: the refusal, or none.
-  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
   [[nodiscard]] virtual std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
                                                                       std::optional<domain::Rgba> colour) const = 0;
   // A command on a control client's road, with its checks and its answer.
@@ -84,9 +83,9 @@ class PickerHost {
 class Pickers {
  public:
   // `documents` is the window's port, read when used.
-  Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, PickerHost& host,
+  Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, PickerHost& host,
           const std::shared_ptr<const application::documents::DocumentStore>& documents)
-      : context_(context), work_(work), images_(images), host_(host), documents_(documents) {}
+      : context_(context), work_(work), images_(images), edits_(edits), host_(host), documents_(documents) {}
   Pickers(const Pickers&) = delete;
   Pickers& operator=(const Pickers&) = delete;
 
@@ -179,6 +178,7 @@ class Pickers {
   EditorContext& context_;
   WorkHub& work_;
   ImageDesk& images_;
+  EditRoad& edits_;
   PickerHost& host_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   std::optional<ColourPickerSession> colour_picker_;

@@ -16,6 +16,7 @@
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
@@ -40,7 +41,7 @@ domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::S
 // The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
 // that may be busy, and a control road that answers as told and records
 // what it was given.
-class Host final : public PickerHost {
+class Host final : public PickerHost, public EditRoad {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
@@ -129,7 +130,7 @@ class PickersTest : public ::testing::Test {
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
-  Pickers pickers_{parts_.context, work_, images_, host_, documents_};
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, documents_};
 };
 
 TEST_F(PickersTest, TheColourPickerOpensOnlyForAPaintEverySelectedNodeHasWhileTheCanvasIsFree) {

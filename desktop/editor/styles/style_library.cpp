@@ -267,7 +267,7 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
   const domain::Scene* scene = window.open_scene() ? window.document().scene(*window.open_scene()) : nullptr;
   if (const auto* create = std::get_if<Command::StyleCreate>(&command.value)) {
     if (!create->capture) {
-      return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::NewStyle{style_default_value(create->kind), create->name}}));
+      return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::NewStyle{style_default_value(create->kind), create->name}}));
     }
     std::optional<domain::StyleValue> captured = capture_style_value(source, create->kind);
     if (!captured) return Reply::refused(kNoUniformValue);
@@ -281,15 +281,15 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
     return apply_command_batch(window, std::move(commands));
   }
   if (const auto* rename = std::get_if<Command::StyleRename>(&command.value)) {
-    return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::RenameStyle{row->id, rename->name}}));
+    return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::RenameStyle{row->id, rename->name}}));
   }
   if (std::holds_alternative<Command::StyleDelete>(command.value)) {
-    return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::EraseStyle{row->id}}));
+    return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::EraseStyle{row->id}}));
   }
   if (std::holds_alternative<Command::StyleUpdate>(command.value)) {
     std::optional<domain::StyleValue> captured = capture_style_value(source, row->value.value_kind());
     if (!captured) return Reply::refused(kNoUniformValue);
-    return style_edit_reply(window.apply_edit(protocol::Edit{protocol::Edit::SetStyle{row->id, std::move(*captured)}}));
+    return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::SetStyle{row->id, std::move(*captured)}}));
   }
   const bool apply = std::holds_alternative<Command::StyleApply>(command.value);
   const StyleKind kind = apply ? row->value.value_kind() : std::get<Command::StyleDetach>(command.value).kind;

@@ -1,0 +1,167 @@
+#pragma once
+// `EditVerbs`: the control surface's edit road. One protocol `Edit` checked
+// against the open document and applied as one undo step (inside the open
+// gesture when one is open), or refused with one sentence; "batch" as one
+// step or nothing; the clipboard verbs; "scalenodes"; the layer-row
+// commands. What only the window can do it asks of its `EditVerbsHost`.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "base/math/vec2.hpp"
+#include "domain/paint/paint.hpp"
+#include "domain/scene/command/command.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/edits/edit_outcome.hpp"
+#include "editor/input/selection_entry.hpp"
+#include "editor/mutation_error.hpp"
+#include "protocol/codec/command.hpp"
+#include "protocol/codec/edit.hpp"
+#include "protocol/codec/reply.hpp"
+
+namespace florn::renderer::window {
+
+struct DocumentChange;
+class DocumentSession;
+struct EditorContext;
+struct NodeHandle;
+class LayerRows;
+class ReadQueries;
+class Screens;
+class WorkHub;
+
+// The node "copy" named, by scene and id; a paste copies it as it is then.
+struct CopiedNode {
+  domain::SceneId scene;
+  domain::NodeId node;
+  bool operator==(const CopiedNode&) const = default;
+};
+
+// One edit of a batch translated against the document: the node it acts on
+// and the scene command that carries it out, or a reply of its own (a
+// refusal or a finished answer), which ends the batch.
+using TranslatedEdit = EditCommand;
+using EditTranslation = std::variant<TranslatedEdit, protocol::Reply>;
+// Translates one member of a batch against the document as it is when
+// called (the earlier members applied).
+using EditTranslator = std::function<EditTranslation(protocol::Edit)>;
+
+// The stroke of what the line and pen tools draw: opaque black.
+[[nodiscard]] domain::Rgba line_stroke_colour();
+
+// One edit of the document through the history, as the panels and menus
+// make it: its reply (a refusal among them), or none.
+class EditRoad {
+ public:
+  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
+
+ protected:
+  ~EditRoad() = default;
+};
+
+// What the edit verbs ask of the window.
+class EditVerbsHost {
+ public:
+  // One scene command as one undo step, or part of the open gesture, with
+  // the refresh that follows a change.
+  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
+  // The refresh of a document changed in place.
+  virtual void document_changed() = 0;
+  // The refresh after a batch recorded its own history step.
+  virtual void batch_recorded(const DocumentChange& change) = 0;
+  // Lands a pending text entry as its own edit.
+  virtual void end_text_entry() = 0;
+  [[nodiscard]] virtual std::expected<bool, MutationError> apply_undo() = 0;
+  [[nodiscard]] virtual std::expected<bool, MutationError> apply_redo() = 0;
+  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
+  // The project summary several replies carry.
+  [[nodiscard]] virtual protocol::Reply project_context() const = 0;
+  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
+  // The node's entry in the open scene; none when it has nothing to select.
+  [[nodiscard]] virtual std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const = 0;
+  // The fingerprint of the selection context the layer view was shown for.
+  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
+
+ protected:
+  ~EditVerbsHost() = default;
+};
+
+// The canvas state the verbs read or let go of, owned by the window.
+struct EditCanvasState {
+  std::optional<NodeHandle>& hover;
+  std::optional<domain::NodeId>& entered_container;
+  // A step whose nodes the canvas follows is being applied.
+  const bool& follow;
+  // The inspector is applying its selection-wide batch (no size limit).
+  const bool& panel_batch;
+};
+
+class EditVerbs final : public EditRoad {
+ public:
+  EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
+            LayerRows& layer_rows, EditCanvasState canvas, EditVerbsHost& host);
+
+  // One protocol edit on the open document as one undo step (inside the
+  // open gesture when one is open): its reply, or none.
+  [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override;
+  // "batch": every member translated with the earlier ones applied, all
+  // applied as one undo step or none; "batched" with the subjects. A
+  // client's batch carries at most 256 edits; the window's own panels batch
+  // one edit per selected node, with no such limit.
+  [[nodiscard]] protocol::Reply apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate);
+  // The control-surface executor: one node edit of `scene` (whose root is
+  // `root`) as a subject and one command for the caller to apply, or a
+  // finished reply; it changes nothing itself but for "erase", "duplicate"
+  // and "paste", which apply their own command (edit_executor.cpp).
+  [[nodiscard]] EditOutcome edit_command(protocol::Edit edit, const domain::SceneId& scene,
+                                         const domain::NodeId& root);
+  // Drops the selection entries, hover and entered container whose node is
+  // hidden or locked (itself or an ancestor) in that scene.
+  void forget_concealed_nodes(const domain::SceneId& scene);
+  // The command that scales the handles about `origin` (re-expressed per
+  // handle where drawn and stored placements differ), or the refusal.
+  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> scale_nodes_command(
+      const domain::SceneId& scene, const std::vector<domain::NodeId>& handles, float sx, float sy,
+      base::Vec2 origin) const;
+  // A layer-row command ("renamelayer" … "selectlayermodified") against the
+  // layer view its fingerprint names; a stale view is refused after the
+  // fresh rows are posted.
+  [[nodiscard]] protocol::Reply apply_layer_command(const protocol::Command& command);
+  // Drops `dragged` into `target` (into) or beside it, after it in its
+  // parent's children when `after`: one undo step, or "ok" for no move.
+  [[nodiscard]] protocol::Reply drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into,
+                                           bool after);
+  // What "copy" remembered: the scene and node a "paste" copies.
+  [[nodiscard]] const std::optional<CopiedNode>& copied_node() const { return copied_node_; }
+
+ private:
+  // The answer to an edit that changed (or looked at) one node: a "state"
+  // reply carrying one "node" event, the node as it now reads.
+  [[nodiscard]] protocol::Reply describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const;
+  [[nodiscard]] protocol::Reply set_document_grid(const protocol::Edit::DocumentGrid& grid);
+  [[nodiscard]] protocol::Reply scale_nodes(const protocol::Edit::ScaleNodes& edit);
+  // "copy", "paste", "duplicate" and "erase": the verbs that apply their own
+  // command and answer a finished reply (clipboard_verbs.cpp).
+  [[nodiscard]] protocol::Reply edit_copy(const domain::NodeId& node);
+  [[nodiscard]] protocol::Reply edit_paste(const std::optional<domain::NodeId>& parent, std::uint64_t index);
+  [[nodiscard]] protocol::Reply edit_duplicate(const domain::NodeId& node);
+  [[nodiscard]] protocol::Reply edit_erase(const domain::NodeId& node);
+
+  EditorContext& context_;
+  DocumentSession& session_;
+  WorkHub& work_;
+  const Screens& screens_;
+  const ReadQueries& reads_;
+  LayerRows& layer_rows_;
+  EditCanvasState canvas_;
+  EditVerbsHost& host_;
+  std::optional<CopiedNode> copied_node_;
+  // Set while a layer-row drop adopts its node where it is drawn.
+  bool adopt_in_place_ = false;
+};
+
+}  // namespace florn::renderer::window
