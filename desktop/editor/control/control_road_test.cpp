@@ -138,9 +138,12 @@ TEST(ControlListener, AClientIsServedBesideAFloodOfSilentConnections) {
   auto window = make_window();
 
   // Four threads keep opening connections that never speak, one about
-  // every millisecond each, keeping their last few open, until the clients
-  // below are done (bounded anyway, and below what the system queues for
-  // the listener).
+  // every ten milliseconds each, keeping their last few open, until the
+  // clients below are done (bounded anyway, and below what the system
+  // queues for the listener). That keeps every greeting place taken (a
+  // place is given up only after a second's silence or to a newcomer) while
+  // a client that speaks at once is heard before six newcomers push it out,
+  // even on a busy machine.
   std::atomic<bool> done = false;
   std::atomic<int> opened = 0;
   std::vector<std::thread> flood;
@@ -154,7 +157,7 @@ TEST(ControlListener, AClientIsServedBesideAFloodOfSilentConnections) {
           ::close(open.front());
           open.erase(open.begin());
         }
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(10ms);
       }
       for (const int fd : open) ::close(fd);
     });
