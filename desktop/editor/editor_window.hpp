@@ -49,6 +49,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/agent/agent_records.hpp"
 #include "editor/agent/comment_threads.hpp"
@@ -242,7 +243,7 @@ struct IdleOutcome {
 
 class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            public RedrawHandle,
-                           private AgentDeskHost,
+                           private AgentPumpHost,
                            private ControlHost,
                            private CanvasToolHost,
                            private CommentHost,
@@ -356,9 +357,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void document_changed() override;
   // Gestures: one undo step from begin to commit; abort restores. Both
   // close the gesture even when they fail.
-  [[nodiscard]] std::expected<void, MutationError> begin_gesture();
-  [[nodiscard]] std::expected<void, MutationError> commit_gesture();
-  [[nodiscard]] std::expected<void, MutationError> abort_gesture();
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override;
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override;
+  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override;
   void abandon_gesture();
   // Rolls the open gesture's previews back and empties it, leaving it open
   // (a drag that recomputes its commands from its origin).
@@ -595,7 +596,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
   // ============================================ Control transport and agent
   // Claims, checks and runs (or hands to a worker) one posted request.
-  void handle_control_event(ControlEvent event);
+  void handle_control_event(ControlEvent event) override;
   // Whether requests beyond the welcome screen's own are served now.
   [[nodiscard]] bool control_gate_open() const override;
   // The image worker road's dispatch point ("importpng", "importsvg"; the
@@ -692,35 +693,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // candidates open beside it; nothing without an entry or a caret.
   void place_ime_cursor();
   [[nodiscard]] const TextEntry* text_entry() const { return text_entry_.get(); }
-  // Drains the agent port's events; sets the panel's next deadline.
-  void poll_agent(Instant now) override;
   void pump_onboarding();
 
   // ================================================ Agent conversations
-  // The desk (agent/agent_desk.hpp) owns the agent's state; the window keeps
-  // what needs the rest of it: the pump and its steps (agent/agent_panel.cpp,
-  // agent/agent_edits.cpp, agent/native_runs.cpp), the threads' window side
-  // (agent/agent_threads.cpp) and the prompt road (agent/prompt_road.cpp);
-  // the comments and their threads are `CommentThreads`.
-  // Drains the agent's control requests and events once per loop turn, with
-  // the panel taken out of the window meanwhile; nothing without a panel.
-  void pump_agent() override;
-  // The send button's action: stops running work, else sends the prompt.
-  void dispatch_agent_prompt() override;
-  // Whether the physical point lies on the omnibar's send button.
-  [[nodiscard]] bool omnibar_button_hit(float x, float y) const;
-  // The selection of the open scene as a prompt's context; none when
-  // dismissed, without an open scene or without a selected node.
-  [[nodiscard]] std::optional<AgentContext> prompt_context() const;
-  // "agentfinish": ends a run an outside agent took from the queue.
-  [[nodiscard]] protocol::Reply finish_agent_run(std::uint64_t turn, bool success);
-  void sync_agent_threads() override;
-  // "agentpoll" (agent/agent_polling.cpp): hands the polling agent its
-  // next queued run, or refuses; the polling agent becomes the composer
-  // agent unless the built-in agent owns the omnibar.
-  [[nodiscard]] protocol::Reply answer_agent_poll(const std::string& agent, bool connected);
-  // What a context still names in the document as it is now.
-  [[nodiscard]] protocol::ResolvedAgentContext resolve_agent_context(const AgentContext& context) const;
+  // The desk (agent/agent_desk.hpp) owns the agent's state, the pump
+  // (agent/agent_pump.hpp) drains it and runs the prompt road; the comments
+  // and their threads are `CommentThreads`.
+  [[nodiscard]] AgentPump& agent_pump() { return agent_pump_; }
+  [[nodiscard]] const AgentPump& agent_pump() const { return agent_pump_; }
   [[nodiscard]] const AgentUi& agent_ui() const { return bands_.agent_ui(); }
   // The comments and their threads (agent/comment_threads.hpp).
   [[nodiscard]] CommentThreads& comment_threads() { return comment_threads_; }
@@ -728,30 +708,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   friend struct AgentTesting;
 
  private:
-  // Agent conversations: state.
-  AgentDesk agent_desk_{*this};
-  // Agent conversations: the pump's steps on the taken panel.
-  bool note_project_change(AgentPanel& panel);
-  bool drain_agent_requests(AgentPanel& panel);
-  void handle_agent_request(AgentPanel& panel, protocol::InProcessRequest request);
-  void merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest request);
-  bool apply_agent_events(AgentPanel& panel);
-  void apply_turn_event(AgentPanel& panel, AgentTurnRecord& record,
-                        const application::agent::types::TurnEvent& event);
-  // True when the composer's connected flag changed.
-  bool update_composer(AgentPanel& panel);
-  void start_native_runs(AgentPanel& panel);
-  [[nodiscard]] bool same_project(const protocol::ProjectVersion& version) const override;
-  [[nodiscard]] std::string native_context_text(const QueuedPrompt& prompt) const;
-  [[nodiscard]] std::optional<std::string> native_thread_text(const QueuedPrompt& prompt) const;
-  [[nodiscard]] std::string scene_summary_text(const std::optional<protocol::AgentRun>& run) const;
-  [[nodiscard]] std::optional<std::vector<AgentContext>> side_by_side_contexts(const AgentContext& context,
-                                                                               std::uint32_t runs);
-  // The desk's calls back into the window.
-  [[nodiscard]] BackendRequestIds backend_request_ids() const override;
+  // Agent conversations: state. The pump is the desk's host.
+  AgentDesk agent_desk_{agent_pump_};
+  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_, screens_, work_, omnibar_, *this};
+  // What the pump asks of the window besides the members it names
+  // (control/agent_requests.cpp).
   [[nodiscard]] std::string first_recent_project_path() const override;
   [[nodiscard]] std::function<void()> loop_wake() const override;
-  [[nodiscard]] AgentUi& desk_agent_ui() override { return bands_.agent_ui(); }
 
  public:
   // ========================================== Canvas input and overlays
@@ -1076,7 +1039,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void reset_orbit_camera();
   void collect_open_scene_3d();
   void open_onboarding();
-  void send_agent_prompt();
   void close_floating_widgets() override;
   void refit_prototype_screen();
   [[nodiscard]] bool panel_holds_keyboard() const;
@@ -1442,7 +1404,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void omnibar_left() override;
 
   OmnibarInput omnibar_{context_, agent_desk_.composer(), *this};
-  CommentThreads comment_threads_{context_, agent_desk_, bands_, screens_, control_, space_held_, *this};
+  CommentThreads comment_threads_{context_, agent_desk_, bands_, screens_, control_, space_held_, agent_pump_, *this};
 
   // ============ Agent back end, onboarding screen and project identity
  public:
@@ -1454,7 +1416,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void finish_onboarding();
   void apply_onboarding_intents(std::vector<ui::Intent> intents);
   // The agent port's answer to a key handed to it while the screen shows.
-  void on_agent_key_saved(const std::optional<std::string>& error);
+  void on_agent_key_saved(const std::optional<std::string>& error) override;
 
  private:
   void rebuild_onboarding();

@@ -93,7 +93,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 7.
   update_tooltip(clock_ms, false);
   // 8.
-  poll_agent(now);
+  agent_pump_.poll_agent(now);
   // 9.
   if (settings_notice_deadline_ && now >= *settings_notice_deadline_) {
     settings_notice_ = 0;

@@ -9,7 +9,10 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_pump.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {
 
@@ -37,7 +40,7 @@ void refuse(const protocol::InProcessRequest& request, std::string_view text, co
 
 }  // namespace
 
-bool EditorWindow::drain_agent_requests(AgentPanel& panel) {
+bool AgentPump::drain_agent_requests(AgentPanel& panel) {
   if (!panel.requests) return false;
   bool taken = false;
   while (true) {
@@ -49,80 +52,80 @@ bool EditorWindow::drain_agent_requests(AgentPanel& panel) {
   return taken;
 }
 
-void EditorWindow::handle_agent_request(AgentPanel& panel, protocol::InProcessRequest request) {
+void AgentPump::handle_agent_request(AgentPanel& panel, protocol::InProcessRequest request) {
   if (request.claim->state() != ClaimState::Posted) return;
-  if (request.binding && !same_project(*request.binding)) return refuse(request, kStaleProject, project_version());
-  if (!request.group) return handle_control_event(as_control_event(std::move(request)));
+  if (request.binding && !same_project(*request.binding)) return refuse(request, kStaleProject, host_.project_version());
+  if (!request.group) return host_.handle_control_event(as_control_event(std::move(request)));
   // Only edits merge; every other request, and an edit of another version,
   // takes the standard road and its checks.
   const bool edit = std::holds_alternative<protocol::Edit>(request.request.value);
-  if (!edit || !request.version || *request.version != project_version()) {
-    return handle_control_event(as_control_event(std::move(request)));
+  if (!edit || !request.version || *request.version != host_.project_version()) {
+    return host_.handle_control_event(as_control_event(std::move(request)));
   }
-  const bool busy = session_.gesture().has_value() || work_.pending_persistence().has_value() ||
+  const bool busy = context_.session.gesture().has_value() || work_.pending_persistence().has_value() ||
                     work_.pending_capture().has_value() || work_.pending_export().has_value() ||
                     work_.pending_recovery().has_value() || work_.pending_image_import().has_value() ||
-                    screens_.playback().running || gizmo_drag_;
-  if (busy) return refuse(request, kEditorBusy, project_version());
+                    screens_.playback().running || host_.gizmo_dragging();
+  if (busy) return refuse(request, kEditorBusy, host_.project_version());
   merge_agent_edit(panel, std::move(request));
 }
 
-void EditorWindow::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest request) {
+void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest request) {
   // a.
-  if (auto opened = begin_gesture(); !opened) return refuse(request, opened.error().message(), project_version());
+  if (auto opened = host_.begin_gesture(); !opened) return refuse(request, opened.error().message(), host_.project_version());
   // b. The first claim stays with the pump; c. the standard road claims a
   // fresh one.
   std::shared_ptr<protocol::ControlClaim> first = request.claim;
   if (!first->move(ClaimState::Posted, ClaimState::Claimed)) {
-    (void)abort_gesture();
+    (void)host_.abort_gesture();
     return;
   }
   request.claim = protocol::ControlClaim::posted();
   auto refuse_merge = [&](const MutationError& error) {
-    (void)abort_gesture();
+    (void)host_.abort_gesture();
     if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     (void)request.reply.send(protocol::ControlOutcome{
-        protocol::ControlOutcome::Versioned{protocol::Reply::refused(error.message()), project_version()}});
+        protocol::ControlOutcome::Versioned{protocol::Reply::refused(error.message()), host_.project_version()}});
     request.claim->move(ClaimState::Claimed, ClaimState::Done);
     first->move(ClaimState::Claimed, ClaimState::Done);
   };
   // d. The group's last step is taken back and its commands recorded again
   // in the open gesture, so the history keeps one entry for the turn.
   std::optional<AgentUndoGroup> group = std::exchange(panel.undo_group, std::nullopt);
-  if (group && group->group == *request.group && group->revision == session_.revision() && group->session == session_.project_id() &&
-      group->document == session_.document().id()) {
-    if (session_.revision() == kMergeLastRevision) return refuse_merge(MutationError::RevisionExhausted{});
-    auto undone = session_.history().undo(session_.document());
+  if (group && group->group == *request.group && group->revision == context_.session.revision() && group->session == context_.session.project_id() &&
+      group->document == context_.session.document().id()) {
+    if (context_.session.revision() == kMergeLastRevision) return refuse_merge(MutationError::RevisionExhausted{});
+    auto undone = context_.session.history().undo(context_.session.document());
     if (!undone) return refuse_merge(MutationError::Document{undone.error()});
     if (*undone) {
-      session_.advance_revision();
-      mark_dirty();
+      context_.session.advance_revision();
+      host_.mark_dirty();
       // The gesture restores to the state after the undo.
-      session_.gesture()->before = session_.document();
+      context_.session.gesture()->before = context_.session.document();
     }
     for (domain::command::Command& command : group->commands) {
-      if (auto applied = apply_command(std::move(command)); !applied) return refuse_merge(applied.error());
+      if (auto applied = host_.apply_command(std::move(command)); !applied) return refuse_merge(applied.error());
     }
   }
   // e. and f.
-  request.version = project_version();
+  request.version = host_.project_version();
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   base::Sender<protocol::ControlOutcome> own_reply = std::exchange(request.reply, std::move(sender));
   const std::string group_name = *request.group;
-  handle_control_event(as_control_event(std::move(request)));
+  host_.handle_control_event(as_control_event(std::move(request)));
   // g. to i.
   std::vector<domain::command::Command> commands;
-  if (session_.gesture()) {
-    for (const domain::command::Command& command : session_.gesture()->commands) commands.push_back(command.clone());
+  if (context_.session.gesture()) {
+    for (const domain::command::Command& command : context_.session.gesture()->commands) commands.push_back(command.clone());
   }
-  auto committed = commit_gesture();
-  panel.undo_group = AgentUndoGroup{group_name, std::move(commands), session_.project_id(), session_.document().id(), session_.revision()};
+  auto committed = host_.commit_gesture();
+  panel.undo_group = AgentUndoGroup{group_name, std::move(commands), context_.session.project_id(), context_.session.document().id(), context_.session.revision()};
   // j.
   auto answer = receiver.try_recv();
   if (answer) {
     protocol::Reply reply = std::visit([](auto& outcome) { return std::move(outcome.reply); }, answer->value);
     if (!committed) reply = protocol::Reply::refused(committed.error().message());
-    (void)own_reply.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), project_version()}});
+    (void)own_reply.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), host_.project_version()}});
   }
   first->move(ClaimState::Claimed, ClaimState::Done);
 }

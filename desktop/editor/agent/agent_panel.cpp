@@ -1,18 +1,19 @@
 // The agent panel's pump: once per loop turn the panel is taken out of the
-// window, the wake is installed, a change of project resets it, the agent's
+// desk, the wake is installed, a change of project resets it, the agent's
 // control requests and events are drained without blocking, native runs
 // start, and the panel goes back with the model menu, the conversation band
 // and the comment mirror refreshed. Also the agent poll the idle hook calls
-// (the pump plus the composer's deadlines), and the least of prototype
-// playback that the window's loop calls.
+// (the pump plus the composer's deadlines).
 
 #include <algorithm>
 #include <memory>
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
-#include "renderer/interaction/prototype/screen_render.hpp"
+#include "editor/agent/agent_pump.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/input/omnibar_field.hpp"
 
 namespace florn::renderer::window {
 
@@ -57,17 +58,16 @@ ComposerLabels ComposerLabels::named(std::string_view name) {
 
 // ------------------------------------------------------------- the pump
 
-void EditorWindow::pump_agent() {
+void AgentPump::pump_agent() {
   // 1. Callees (control handling, gestures, the menu refresh) see no panel.
-  if (!agent_desk_.panel()) return;
-  AgentPanel panel = std::move(*agent_desk_.panel());
-  agent_desk_.panel().reset();
+  if (!desk_.panel()) return;
+  AgentPanel panel = std::move(*desk_.panel());
+  desk_.panel().reset();
   // 2. The agent calls the wake on its own thread, so it only wakes the
   // loop (safe from any thread, also after the loop ended); the idle pass
   // that follows drains the port and asks the redraw.
-  if (!panel.wake_installed && proxy_) {
-    auto queue = proxy_->queue_;
-    auto wake = std::make_shared<const std::function<void()>>([queue] { queue->wake(); });
+  if (std::function<void()> loop = panel.wake_installed ? std::function<void()>{} : host_.loop_wake()) {
+    auto wake = std::make_shared<const std::function<void()>>(std::move(loop));
     if (panel.control) panel.control->wake().set(wake);
     panel.port->set_wake(std::move(wake));
     panel.wake_installed = true;
@@ -83,25 +83,25 @@ void EditorWindow::pump_agent() {
     connection_changed = update_composer(panel);
     start_native_runs(panel);
   }
-  agent_desk_.composer().next_deadline = panel.composer_deadline;
-  if (agent_desk_.composer().liveness_deadline && (!agent_desk_.composer().next_deadline || *agent_desk_.composer().liveness_deadline < *agent_desk_.composer().next_deadline)) {
-    agent_desk_.composer().next_deadline = agent_desk_.composer().liveness_deadline;
+  desk_.composer().next_deadline = panel.composer_deadline;
+  if (desk_.composer().liveness_deadline && (!desk_.composer().next_deadline || *desk_.composer().liveness_deadline < *desk_.composer().next_deadline)) {
+    desk_.composer().next_deadline = desk_.composer().liveness_deadline;
   }
   // 7.
-  agent_desk_.panel() = std::move(panel);
-  agent_desk_.refresh_model_menu();
-  agent_desk_.rebuild_thread_list();
-  comment_threads_.mirror_turns_to_comments();
+  desk_.panel() = std::move(panel);
+  desk_.refresh_model_menu();
+  desk_.rebuild_thread_list();
+  threads_.mirror_turns_to_comments();
   // 8.
   if (requests_taken || events_taken || connection_changed) request_redraw();
 }
 
-bool EditorWindow::same_project(const protocol::ProjectVersion& version) const {
-  return version.session == session_.project_id() && version.document == session_.document().id();
+bool AgentPump::same_project(const protocol::ProjectVersion& version) const {
+  return version.session == context_.session.project_id() && version.document == context_.session.document().id();
 }
 
-bool EditorWindow::note_project_change(AgentPanel& panel) {
-  const std::pair<base::Uuid, domain::DocumentId> current{session_.project_id(), session_.document().id()};
+bool AgentPump::note_project_change(AgentPanel& panel) {
+  const std::pair<base::Uuid, domain::DocumentId> current{context_.session.project_id(), context_.session.document().id()};
   if (panel.seen_project == current) return false;
   for (const AgentTurnRecord& record : panel.turns) {
     if (record.status.kind == TurnStatus::Kind::Running) panel.port->cancel(record.id);
@@ -109,19 +109,19 @@ bool EditorWindow::note_project_change(AgentPanel& panel) {
   panel.undo_group.reset();
   panel.turns.clear();
   panel.snapshots.clear();
-  panel.threads = list_agent_threads(session_.document());
+  panel.threads = list_agent_threads(context_.session.document());
   panel.thread_ids.clear();
   for (const AgentTurnRecord& record : panel.threads) panel.thread_ids.push_back(record.id);
   panel.codex_failed = false;
   panel.composer_deadline.reset();
-  std::erase_if(agent_desk_.prompt_queue(), [&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
+  std::erase_if(desk_.prompt_queue(), [&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
   panel.seen_project = current;
   return true;
 }
 
 // ------------------------------------------------------------ the events
 
-bool EditorWindow::apply_agent_events(AgentPanel& panel) {
+bool AgentPump::apply_agent_events(AgentPanel& panel) {
   std::vector<AgentEvent> events = panel.port->take_events();
   for (AgentEvent& event : events) {
     if (auto* turn = std::get_if<AgentEvent::Turn>(&event.kind)) {
@@ -133,7 +133,7 @@ bool EditorWindow::apply_agent_events(AgentPanel& panel) {
       if (record == nullptr) continue;
       record->approvals.push_back(protocol::AgentApproval{std::move(approval->id), std::move(approval->tool),
                                                           std::string(kApprovalReason), std::string(kApprovalWaiting)});
-      agent_desk_.composer().thread_open = true;
+      desk_.composer().thread_open = true;
     } else if (auto* resolved = std::get_if<AgentEvent::ApprovalResolved>(&event.kind)) {
       const std::string_view state = resolved->timed_out ? kApprovalTimedOut
                                      : resolved->allowed ? kApprovalAllowed
@@ -144,13 +144,13 @@ bool EditorWindow::apply_agent_events(AgentPanel& panel) {
         }
       }
     } else if (auto* saved = std::get_if<AgentEvent::KeySaved>(&event.kind)) {
-      on_agent_key_saved(saved->error);
+      host_.on_agent_key_saved(saved->error);
     }
   }
   return !events.empty();
 }
 
-void EditorWindow::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, const TurnEvent& event) {
+void AgentPump::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, const TurnEvent& event) {
   auto append_text = [&record](const std::string& text) {
     if (record.lines.empty() || is_activity_line(record.lines.back())) record.lines.emplace_back();
     record.lines.back() += text;
@@ -173,11 +173,11 @@ void EditorWindow::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, 
           panel.undo_group.reset();
           end_turn(record, kind.outcome);
           auto queued = std::ranges::find_if(
-              agent_desk_.prompt_queue(), [&](const QueuedPrompt& prompt) { return native_turn_id(prompt.turn) == record.id; });
-          if (queued == agent_desk_.prompt_queue().end()) return;
+              desk_.prompt_queue(), [&](const QueuedPrompt& prompt) { return native_turn_id(prompt.turn) == record.id; });
+          if (queued == desk_.prompt_queue().end()) return;
           const bool clear = record.status.kind == TurnStatus::Kind::Done && !queued->thread_reply &&
-                             agent_desk_.composer().omnibar_text == queued->prompt;
-          agent_desk_.prompt_queue().erase(queued);
+                             desk_.composer().omnibar_text == queued->prompt;
+          desk_.prompt_queue().erase(queued);
           if (!clear) return;
           omnibar_.clear();
         }
@@ -187,11 +187,11 @@ void EditorWindow::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, 
 
 // ------------------------------------------------------------ the poll
 
-void EditorWindow::poll_agent(Instant now) {
+void AgentPump::poll_agent(Instant now) {
   pump_agent();
-  agent_desk_.expire_deadlines(now);
+  desk_.expire_deadlines(now);
   // The back end's answers are taken here, never waited for.
-  agent_desk_.poll_backend();
+  desk_.poll_backend();
 }
 
 }  // namespace florn::renderer::window

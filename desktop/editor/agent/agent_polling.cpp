@@ -10,7 +10,9 @@
 #include "base/text/format.hpp"
 #include "domain/scene/frame.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_pump.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
 
 namespace florn::renderer::window {
 
@@ -36,11 +38,11 @@ protocol::Reply::AgentPrompt hand_out(QueuedPrompt& queued, std::string workspac
 
 }  // namespace
 
-protocol::ResolvedAgentContext EditorWindow::resolve_agent_context(const AgentContext& context) const {
+protocol::ResolvedAgentContext AgentPump::resolve_agent_context(const AgentContext& context) const {
   protocol::ResolvedAgentContext resolved;
-  const domain::Scene* scene = session_.document().scene(context.scene);
+  const domain::Scene* scene = context_.session.document().scene(context.scene);
   resolved.scene_exists = scene != nullptr;
-  resolved.scene_open = scene != nullptr && session_.open_scene() == context.scene;
+  resolved.scene_open = scene != nullptr && context_.session.open_scene() == context.scene;
   std::vector<domain::NodeId> frames;
   for (const auto& entry : context.nodes) {
     const domain::Node* node = scene != nullptr ? scene->node(entry.first) : nullptr;
@@ -58,9 +60,9 @@ protocol::ResolvedAgentContext EditorWindow::resolve_agent_context(const AgentCo
     resolved.notes.push_back(protocol::AgentContextNote{*note->target->node, entry.node->id, note->kind, note->text});
   }
   // The thread so far of a comment reply with this same context.
-  for (const QueuedPrompt& queued : agent_desk_.prompt_queue()) {
+  for (const QueuedPrompt& queued : desk_.prompt_queue()) {
     if (!queued.thread_reply || !queued.thread_target || queued.context != context) continue;
-    const domain::Scene* home = session_.document().scene(queued.thread_target->first);
+    const domain::Scene* home = context_.session.document().scene(queued.thread_target->first);
     const domain::Node* node = home != nullptr ? home->node(queued.thread_target->second) : nullptr;
     const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
     if (note == nullptr || note->kind != domain::NoteKind::Comment || note->thread.size() < 2) continue;
@@ -72,28 +74,28 @@ protocol::ResolvedAgentContext EditorWindow::resolve_agent_context(const AgentCo
   return resolved;
 }
 
-protocol::Reply EditorWindow::answer_agent_poll(const std::string& agent, bool connected) {
+protocol::Reply AgentPump::answer_agent_poll(const std::string& agent, bool connected) {
   const auto now = std::chrono::steady_clock::now();
   // 1. The built-in agent owns the omnibar.
-  if (agent_desk_.panel() && agent_desk_.panel()->selected_native) {
+  if (desk_.panel() && desk_.panel()->selected_native) {
     if (agent != "codex") return protocol::Reply::refused("Native agent owns this composer");
     poll_agent(now);
-    if (agent_desk_.panel()) agent_desk_.panel()->composer_deadline = connected ? now + kLiveness : now;
+    if (desk_.panel()) desk_.panel()->composer_deadline = connected ? now + kLiveness : now;
     if (!connected) return protocol::Reply::refused("codex is not connected");
-    auto next = std::ranges::find_if(agent_desk_.prompt_queue(), [](const QueuedPrompt& q) {
+    auto next = std::ranges::find_if(desk_.prompt_queue(), [](const QueuedPrompt& q) {
       return !q.started && q.run && q.run->provider == "codex";
     });
-    if (next == agent_desk_.prompt_queue().end()) return protocol::Reply{protocol::Reply::AgentPrompt{}};
+    if (next == desk_.prompt_queue().end()) return protocol::Reply{protocol::Reply::AgentPrompt{}};
     protocol::Reply::AgentPrompt prompt = hand_out(*next, first_recent_project_path());
     if (next->context) prompt.resolved = resolve_agent_context(*next->context);
     return protocol::Reply{std::move(prompt)};
   }
   // 2.
-  if (agent_desk_.panel() && agent == "anthropic") return protocol::Reply::refused("Claude runs in the app");
+  if (desk_.panel() && agent == "anthropic") return protocol::Reply::refused("Claude runs in the app");
   // 3. The polling agent is the composer agent.
   poll_agent(now);
-  const bool was_connected = agent_desk_.composer().connected;
-  const std::string was_label = agent_desk_.composer().status;
+  const bool was_connected = desk_.composer().connected;
+  const std::string was_label = desk_.composer().status;
   ComposerLabels table = ComposerLabels::agent();
   if (agent == "anthropic") {
     const auto& models = bands_.agent_ui().models;
@@ -107,32 +109,32 @@ protocol::Reply EditorWindow::answer_agent_poll(const std::string& agent, bool c
   }
   std::uint8_t index = ComposerLabels::Offline;
   for (std::uint8_t i = 0; i < ComposerLabels::Offline; ++i) {
-    if (agent_desk_.composer().status == agent_desk_.composer().labels.texts[i]) {
+    if (desk_.composer().status == desk_.composer().labels.texts[i]) {
       index = i;
       break;
     }
   }
-  if (agent_desk_.prompt_queue().empty()) {
-    agent_desk_.composer().agent = agent;
-    agent_desk_.composer().labels = table;
-    agent_desk_.composer().status = table.texts[index];
+  if (desk_.prompt_queue().empty()) {
+    desk_.composer().agent = agent;
+    desk_.composer().labels = table;
+    desk_.composer().status = table.texts[index];
   }
-  agent_desk_.composer().connected = connected;
-  agent_desk_.composer().liveness_deadline = now + kLiveness;
-  if (connected && agent_desk_.composer().status == agent_desk_.composer().labels[ComposerLabels::Offline]) {
-    agent_desk_.set_composer_label(ComposerLabels::Name);
+  desk_.composer().connected = connected;
+  desk_.composer().liveness_deadline = now + kLiveness;
+  if (connected && desk_.composer().status == desk_.composer().labels[ComposerLabels::Offline]) {
+    desk_.set_composer_label(ComposerLabels::Name);
   }
   if (!connected) {
-    agent_desk_.prompt_queue().clear();
-    agent_desk_.set_composer_label(ComposerLabels::Offline);
+    desk_.prompt_queue().clear();
+    desk_.set_composer_label(ComposerLabels::Offline);
   }
   protocol::Reply::AgentPrompt prompt;
-  auto next = std::ranges::find_if(agent_desk_.prompt_queue(), [](const QueuedPrompt& q) { return !q.started; });
-  if (next != agent_desk_.prompt_queue().end()) {
+  auto next = std::ranges::find_if(desk_.prompt_queue(), [](const QueuedPrompt& q) { return !q.started; });
+  if (next != desk_.prompt_queue().end()) {
     prompt = hand_out(*next, first_recent_project_path());
     if (next->context) prompt.resolved = resolve_agent_context(*next->context);
   }
-  if (was_connected != agent_desk_.composer().connected || was_label != agent_desk_.composer().status) request_redraw();
+  if (was_connected != desk_.composer().connected || was_label != desk_.composer().status) request_redraw();
   if (!connected) return protocol::Reply::refused(fmt::format("{} is not connected", agent));
   return protocol::Reply{std::move(prompt)};
 }

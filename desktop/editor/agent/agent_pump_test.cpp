@@ -60,12 +60,12 @@ TEST(AgentPump, DeltasJoinUntilAToolCallAndTheFinishedTurnClearsTheOmnibar) {
   EXPECT_EQ(a.port->submitted()[0].id, "native-1");
   a.port->queue_from_thread({a.turn_event("native-1", text("Hel")), a.turn_event("native-1", text("lo")),
                              a.turn_event("native-1", tool("create_frame")), a.turn_event("native-1", text("Ok"))});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.record(0).lines, (std::vector<std::string>{"Hello", "Agent did: create_frame", "Ok"}));
   EXPECT_EQ(a.w().agent_ui().turns, Testing::panel(a.w())->turns);
   EXPECT_EQ(a.w().agent_desk().composer().status, "Opus 5.5 · Running");
   a.port->queue_from_thread({a.turn_event("native-1", finished(TurnOutcome::model(StopReason::Complete)))});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.record(0).status, TurnStatus::done());
   EXPECT_TRUE(a.w().agent_desk().prompt_queue().empty());
   EXPECT_EQ(a.w().agent_desk().composer().omnibar_text, "");
@@ -99,7 +99,7 @@ TEST(AgentPump, StatusesAndRetriesFollowTheTurnsEvents) {
     std::vector<AgentEvent> events;
     for (const TurnEvent& e : c.events) events.push_back(a.turn_event("native-1", e));
     a.port->queue_from_thread(std::move(events));
-    a.w().pump_agent();
+    a.w().agent_pump().pump_agent();
     EXPECT_EQ(a.record(0).status, c.status);
     EXPECT_EQ(a.record(0).lines, c.lines);
   }
@@ -118,7 +118,7 @@ TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
       // An answered approval keeps its answer.
       AgentEvent{AgentEvent::ApprovalResolved{"native-approval-1", false, true}},
   });
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   ASSERT_EQ(a.record(0).approvals.size(), 2U);
   EXPECT_EQ(a.record(0).approvals[0],
             (protocol::AgentApproval{"native-approval-1", "write_file",
@@ -126,7 +126,7 @@ TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
   EXPECT_EQ(a.record(0).approvals[1].state, "pending");
   EXPECT_TRUE(a.w().agent_desk().composer().thread_open);
   a.port->queue_from_thread({a.turn_event("native-1", finished(TurnOutcome::cancelled()))});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.record(0).approvals[0].state, "allow");
   EXPECT_EQ(a.record(0).approvals[1].state, "deny");
 }
@@ -139,7 +139,7 @@ TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-1", "write_file"}},
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-2", "read_file"}},
   });
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   // Deny (1) on the first, Always allow (2) on the second; 3 is no answer.
   a.w().apply_band_intents({ui::Intent::AnswerApproval{"native-approval-1", 1},
                             ui::Intent::AnswerApproval{"native-approval-2", 2},
@@ -168,12 +168,12 @@ TEST(AgentPump, EventsOfAnotherDocumentAreDroppedAndASwitchCancelsRunningTurns) 
   protocol::ProjectVersion other = a.w().project_version();
   other.document = domain::Document::untitled().id();
   a.port->queue_from_thread({AgentEvent{AgentEvent::Turn{"native-1", other, text("elsewhere")}}});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_TRUE(a.record(0).lines.empty());
 
   ASSERT_TRUE(a.w().replace_document(domain::Document::untitled(), std::nullopt, nullptr));
   a.port->queue_from_thread({a.turn_event("native-1", text("late"))});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_TRUE(Testing::panel(a.w())->turns.empty());
   EXPECT_TRUE(a.w().agent_desk().prompt_queue().empty());
@@ -182,13 +182,13 @@ TEST(AgentPump, EventsOfAnotherDocumentAreDroppedAndASwitchCancelsRunningTurns) 
 TEST(AgentPump, NoPanelMeansNothingAndAForeignQueuedPromptEmptiesTheQueueOffline) {
   testing::PageWindow page;
   EditorWindow& w = *page.window;
-  w.pump_agent();
+  w.agent_pump().pump_agent();
   QueuedPrompt foreign;
   foreign.turn = 1;
   foreign.project = w.project_version();
   foreign.project.document = domain::Document::untitled().id();
   Testing::queue(w).push_back(foreign);
-  w.poll_agent(std::chrono::steady_clock::now());
+  w.agent_pump().poll_agent(std::chrono::steady_clock::now());
   EXPECT_TRUE(w.agent_desk().prompt_queue().empty());
   EXPECT_EQ(w.agent_desk().composer().status, "Codex · Offline");
 }
@@ -204,9 +204,9 @@ TEST(AgentPump, TheOutsideAgentsDeadlinePassesAtEquality) {
   queued.turn = 1;
   queued.project = w.project_version();
   Testing::queue(w).push_back(queued);
-  w.poll_agent(now + std::chrono::milliseconds(999));
+  w.agent_pump().poll_agent(now + std::chrono::milliseconds(999));
   EXPECT_EQ(w.agent_desk().prompt_queue().size(), 1U);
-  w.poll_agent(now + std::chrono::seconds(1));
+  w.agent_pump().poll_agent(now + std::chrono::seconds(1));
   EXPECT_TRUE(w.agent_desk().prompt_queue().empty());
   EXPECT_FALSE(w.agent_desk().composer().connected);
   EXPECT_EQ(w.agent_desk().composer().status, "Codex · Offline");
@@ -223,7 +223,7 @@ struct EditRun {
     auto control = a.port->control().bound(binding.value_or(version));
     auto pending = control.post(protocol::Request{std::move(edit)}, version, group);
     EXPECT_TRUE(pending.has_value());
-    a.w().pump_agent();
+    a.w().agent_pump().pump_agent();
     auto outcome = pending->try_take();
     EXPECT_TRUE(outcome.has_value());
     return outcome ? *outcome : protocol::ControlOutcome{};
@@ -300,7 +300,7 @@ TEST(AgentEdits, AReadWithTheGroupAddsNoEntry) {
   auto pending = control.post(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Diagnostics{}}}, version,
                               "turn-1");
   ASSERT_TRUE(pending);
-  run.a.w().pump_agent();
+  run.a.w().agent_pump().pump_agent();
   EXPECT_TRUE(pending->try_take().has_value());
   EXPECT_EQ(run.a.w().history().undo_entries().size(), entries);
 }
@@ -350,11 +350,11 @@ TEST(NativeRuns, ARefusedSubmissionFailsTheRecordAndLeavesTheQueue) {
   a.port->set_connected(false);
   EditorWindow::Testing::agent(a.w()).omnibar_text = "q";
   // The pump notes the lost connection; the send needs a connected agent.
-  a.w().pump_agent();
-  Testing::send(a.w());
+  a.w().agent_pump().pump_agent();
+  a.w().agent_pump().send_agent_prompt();
   EXPECT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
   a.port->queue_from_thread({a.turn_event("native-1", finished(TurnOutcome::model(StopReason::Complete)))});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.w().agent_desk().composer().status, "Opus 5.5 · Done");
   // A queued prompt the port refuses.
   QueuedPrompt queued;
@@ -362,22 +362,22 @@ TEST(NativeRuns, ARefusedSubmissionFailsTheRecordAndLeavesTheQueue) {
   queued.turn = 7;
   queued.project = a.w().project_version();
   Testing::queue(a.w()).push_back(queued);
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.record(1).status, TurnStatus::failed("Anthropic is not connected"));
   EXPECT_TRUE(a.w().agent_desk().prompt_queue().empty());
   // The label follows on the next pump.
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.w().agent_desk().composer().status, "Opus 5.5 · Failed");
 }
 
 TEST(NativeRuns, IdleAndDisconnectedIsOfflineAndNoOpenSceneSummarisesNull) {
   AgentWindow a;
   a.port->set_connected(false);
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.w().agent_desk().composer().status, "Opus 5.5 · Offline");
   a.port->set_connected(true);
   (void)a.w().agent_desk().refresh_model_menu(workers::ModelChoice{"anthropic", "claude-sonnet-5-5"});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.w().agent_desk().composer().status, "Sonnet 5.5");
   EditorWindow::Testing::open_scene(a.w(), domain::SceneId::fresh());
   a.send("p");
@@ -437,7 +437,7 @@ TEST(PromptRoad, ACountOfSevenQueuesFourRunsAndAnUnselectedEntryTakesTheProvider
   EditorWindow::Testing::agent(w).liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
   Testing::ui(w).menu.parallel_count = 7;
   EditorWindow::Testing::agent(w).omnibar_text = "p";
-  Testing::send(w);
+  w.agent_pump().send_agent_prompt();
   ASSERT_EQ(w.agent_desk().prompt_queue().size(), 4U);
   for (std::size_t i = 0; i < 4; ++i) {
     ASSERT_TRUE(w.agent_desk().prompt_queue()[i].run);
@@ -448,7 +448,7 @@ TEST(PromptRoad, ACountOfSevenQueuesFourRunsAndAnUnselectedEntryTakesTheProvider
   }
   EXPECT_EQ(w.agent_desk().composer().status, "Codex · Running");
   // The queue holds entries: nothing more is sent.
-  Testing::send(w);
+  w.agent_pump().send_agent_prompt();
   EXPECT_EQ(w.agent_desk().prompt_queue().size(), 4U);
 }
 
@@ -504,28 +504,28 @@ TEST(PromptRoad, TheSendButtonsHitArea) {
   testing::PageWindow page;
   EditorWindow& w = *page.window;
   Testing::set_window(w, 1280, 800, 1.0, true);
-  EXPECT_TRUE(w.omnibar_button_hit(924, 738));
-  EXPECT_TRUE(w.omnibar_button_hit(963.9F, 765.9F));
-  EXPECT_FALSE(w.omnibar_button_hit(923.9F, 750));
-  EXPECT_FALSE(w.omnibar_button_hit(964, 750));
-  EXPECT_FALSE(w.omnibar_button_hit(940, 737.9F));
-  EXPECT_FALSE(w.omnibar_button_hit(940, 766));
+  EXPECT_TRUE(w.agent_pump().omnibar_button_hit(924, 738));
+  EXPECT_TRUE(w.agent_pump().omnibar_button_hit(963.9F, 765.9F));
+  EXPECT_FALSE(w.agent_pump().omnibar_button_hit(923.9F, 750));
+  EXPECT_FALSE(w.agent_pump().omnibar_button_hit(964, 750));
+  EXPECT_FALSE(w.agent_pump().omnibar_button_hit(940, 737.9F));
+  EXPECT_FALSE(w.agent_pump().omnibar_button_hit(940, 766));
   // The omnibar's model and skill menus lie over the button.
   w.bands().agent_menus().open_model();
-  EXPECT_FALSE(w.omnibar_button_hit(924, 738)) << "model menu open";
+  EXPECT_FALSE(w.agent_pump().omnibar_button_hit(924, 738)) << "model menu open";
   w.bands().agent_menus().open_skill();
-  EXPECT_FALSE(w.omnibar_button_hit(924, 738)) << "skill menu open";
+  EXPECT_FALSE(w.agent_pump().omnibar_button_hit(924, 738)) << "skill menu open";
   (void)w.bands().agent_menus().close();
-  EXPECT_TRUE(w.omnibar_button_hit(924, 738));
+  EXPECT_TRUE(w.agent_pump().omnibar_button_hit(924, 738));
   Testing::set_window(w, 600, 800, 1.0, true);
-  EXPECT_FALSE(w.omnibar_button_hit(300, 750));
+  EXPECT_FALSE(w.agent_pump().omnibar_button_hit(300, 750));
 }
 
 TEST(PromptRoad, TheButtonStopsRunningTurnsAndSendsNothing) {
   AgentWindow a;
   a.send("p");
   EditorWindow::Testing::agent(a.w()).omnibar_text = "q";
-  a.w().dispatch_agent_prompt();
+  a.w().agent_pump().dispatch_agent_prompt();
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_EQ(a.port->submitted().size(), 1U);
 }
@@ -582,7 +582,7 @@ TEST(NoteRuns, ARunPressHandsTheNoteToTheAgentWithItsFrameAsContext) {
   EXPECT_TRUE(n.a.w().history().undo_entries().empty());
   EXPECT_TRUE(n.a.w().agent_desk().composer().status.ends_with(" · Running")) << n.a.w().agent_desk().composer().status;
   // The next pump gives the built-in agent the run.
-  n.a.w().pump_agent();
+  n.a.w().agent_pump().pump_agent();
   ASSERT_EQ(n.a.port->submitted().size(), 1U);
   EXPECT_EQ(n.a.port->submitted()[0].input.text, "make the header blue");
 }
@@ -604,7 +604,7 @@ TEST(NoteRuns, APressOnTheButtonEndsThereWhenTheNoteCannotRun) {
       {"no agent connected", "go", 1,
        [](NoteRun& n) {
          n.a.port->set_connected(false);
-         n.a.w().pump_agent();
+         n.a.w().agent_pump().pump_agent();
        }},
   };
   for (const Case& c : cases) {
@@ -705,7 +705,7 @@ TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus)
   auto read = infrastructure::format::document_from_json_value(*value);
   ASSERT_TRUE(read.has_value());
   ASSERT_TRUE(a.w().replace_document(std::move(*read), std::nullopt, nullptr));
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
 
   const std::vector<AgentTurnRecord>& shown = a.w().agent_ui().turns;
   ASSERT_EQ(shown.size(), 2U);
@@ -727,14 +727,14 @@ TEST(AgentThreads, ABoundTurnIsWrittenIntoItsCommentAndAnUnchangedOneKeepsTheRev
   a.port->queue_from_thread({a.turn_event("native-1", text("Done it")), a.turn_event("native-1", tool("rename")),
                              a.turn_event("native-1", error("x")),
                              a.turn_event("native-1", finished(TurnOutcome::failed()))});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   const auto* written = a.page.node(note).data.get_if<domain::Note>();
   ASSERT_NE(written, nullptr);
   ASSERT_EQ(written->thread.size(), 2U);
   EXPECT_EQ(written->thread[1], (domain::CommentMessage{"Opus 5.5", "10:01 UTC", "Done it\nFailed: x",
                                                         {"Agent did: rename"}, "native-1"}));
   const std::uint64_t revision = a.w().revision();
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.w().revision(), revision);
 }
 
@@ -770,12 +770,12 @@ TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
     a.send("Go");
     a.port->queue_from_thread({a.turn_event("native-1", text("Done it\nmore")), a.turn_event("native-1", tool("rename")),
                                a.turn_event("native-1", finished(TurnOutcome::cancelled()))});
-    a.w().pump_agent();
+    a.w().agent_pump().pump_agent();
     ASSERT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
     domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
     ASSERT_TRUE(domain::set_comment_thread(scene, note, {message("person", "Go", "native-1"), c.stored}));
     const std::uint64_t revision = a.w().revision();
-    a.w().pump_agent();
+    a.w().agent_pump().pump_agent();
     EXPECT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
     EXPECT_EQ(a.w().revision(), revision + 1);
   }
@@ -808,13 +808,13 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
 
   // The native turn gets the thread so far, streams its text into the
   // comment, then edits the document.
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   ASSERT_EQ(a.port->submitted().size(), 1U);
   EXPECT_EQ(a.port->submitted()[0].id, "native-42");
   EXPECT_EQ(a.port->submitted()[0].input.text, "Comment #3 thread so far:\nperson: old\n\n\nMake it blue");
   const protocol::ProjectVersion before_text = a.w().project_version();
   a.port->queue_from_thread({a.turn_event("native-42", text("Sure"))});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   const auto& answered = a.page.node(note).data.get_if<domain::Note>()->thread;
   ASSERT_EQ(answered.size(), 3U);
   EXPECT_EQ(answered[2].text, "Sure");
@@ -826,7 +826,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   auto late = control.post(protocol::Request{protocol::Edit{protocol::Edit::Rename{a.page.nodes[0], "Blue"}}},
                            before_text, "turn-42");
   ASSERT_TRUE(late);
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   auto refused = late->try_take();
   ASSERT_TRUE(refused);
   EXPECT_EQ(reply_text(*refused), "refused stale project version");
@@ -835,12 +835,12 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   auto fresh = a.port->control().bound(now).post(
       protocol::Request{protocol::Edit{protocol::Edit::Rename{a.page.nodes[0], "Blue"}}}, now, "turn-42");
   ASSERT_TRUE(fresh);
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   ASSERT_TRUE(fresh->try_take());
   EXPECT_EQ(a.page.node(a.page.nodes[0]).name, "Blue");
   a.port->queue_from_thread({a.turn_event("native-42", error("x")),
                              a.turn_event("native-42", finished(TurnOutcome::failed()))});
-  a.w().pump_agent();
+  a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread[2].text, "Sure\nFailed: x");
 }
 
@@ -859,7 +859,7 @@ TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
   EXPECT_EQ(w.agent_desk().composer().status, "Codex");
   Testing::ui(w).menu.parallel_count = 2;
   EditorWindow::Testing::agent(w).omnibar_text = "p";
-  Testing::send(w);
+  w.agent_pump().send_agent_prompt();
   ASSERT_EQ(w.agent_desk().prompt_queue().size(), 2U);
   for (std::uint64_t turn : {1U, 2U}) {
     const protocol::Reply reply = poll(w, "codex", true);
@@ -947,7 +947,7 @@ TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) 
   (void)pinned(domain::NoteKind::Comment, "a comment");
   const domain::NodeId gone = domain::NodeId::fresh();
   const AgentContext context{a.page.scenes.front(), {{a.page.nodes[0], "old name"}, {gone, "Gone"}}};
-  const protocol::ResolvedAgentContext resolved = a.w().resolve_agent_context(context);
+  const protocol::ResolvedAgentContext resolved = a.w().agent_pump().resolve_agent_context(context);
   EXPECT_TRUE(resolved.scene_exists);
   EXPECT_TRUE(resolved.scene_open);
   EXPECT_EQ(resolved.nodes, (std::vector<protocol::ResolvedAgentNode>{{a.page.nodes[0], "A", false},
@@ -955,7 +955,7 @@ TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) 
   EXPECT_EQ(resolved.notes, (std::vector<protocol::AgentContextNote>{
                                 {a.page.nodes[0], prompt_note, domain::NoteKind::Prompt, "make it pop"}}));
   const protocol::ResolvedAgentContext elsewhere =
-      a.w().resolve_agent_context(AgentContext{domain::SceneId::fresh(), {{a.page.nodes[0], "A"}}});
+      a.w().agent_pump().resolve_agent_context(AgentContext{domain::SceneId::fresh(), {{a.page.nodes[0], "A"}}});
   EXPECT_FALSE(elsewhere.scene_exists);
   EXPECT_TRUE(elsewhere.nodes.at(0).vanished);
 }
@@ -1288,7 +1288,7 @@ TEST(SkillMenuHost, TheChosenSkillShowsAsAChipAndGoesOutWithTheNextPrompt) {
   a.type("make it blue");
   EXPECT_EQ(reply_text(a.w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
   // Return's road in the event loop.
-  Testing::send(a.w());
+  a.w().agent_pump().send_agent_prompt();
   ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
   EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value()) << "a send clears the chip";
   const protocol::Reply reply = a.w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}});

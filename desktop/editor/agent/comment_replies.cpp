@@ -16,6 +16,7 @@
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/selection_entry.hpp"
@@ -131,7 +132,7 @@ std::optional<std::pair<domain::NodeId, std::string>> CommentThreads::comment_ta
 
 void CommentThreads::send_comment_reply() {
   // 1.
-  host_.pump_agent();
+  agent_.pump_agent();
   const AgentUi& ui = bands_.agent_ui();
   auto selected = std::ranges::find_if(ui.models, &protocol::AgentModel::selected);
   const bool running = std::ranges::any_of(

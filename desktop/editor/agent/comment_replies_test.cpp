@@ -178,7 +178,7 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     turn.lines = {"Done"};
     turn.status = TurnStatus::done();
     Testing::ui(a.w()).turns = {turn};
-    a.w().sync_agent_threads();
+    a.w().agent_pump().sync_agent_threads();
 
     const auto& thread = note_of(a, comment).thread;
     if (!c.taken) {

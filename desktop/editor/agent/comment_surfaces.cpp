@@ -20,6 +20,7 @@
 #include "editor/bands/agent_menus.hpp"
 #include "editor/control/comment_rows.hpp"
 #include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/field_keys.hpp"
@@ -234,7 +235,7 @@ bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, fl
       } else if (local_y >= size.y - kCommentPopoverFooter) {
         if (local_x >= kCommentSendLeft) {
           if (!desk_.prompt_queue().empty() || comments_turn_running(agent_ui)) {
-            host_.dispatch_agent_prompt();
+            agent_.dispatch_agent_prompt();
           } else {
             send_comment_reply();
           }

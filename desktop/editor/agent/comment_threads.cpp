@@ -9,6 +9,7 @@
 
 #include "domain/scene/note.hpp"
 #include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
@@ -32,7 +33,7 @@ void CommentThreads::mirror_turns_to_comments() {
 // ------------------------------------------------------- a note's "Run"
 
 bool CommentThreads::send_note_prompt(const domain::NodeId& note_id) {
-  host_.poll_agent(std::chrono::steady_clock::now());
+  agent_.poll_agent(std::chrono::steady_clock::now());
   const bool running = std::ranges::any_of(
       bands_.agent_ui().turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
   if (!desk_.composer_takes_prompt() || running || screens_.playback().running || !context_.session.open_scene())

@@ -5,9 +5,9 @@
 // reply or a prompt note's text as a run for the agent, writes the agent's
 // turns and a control client's replies into the threads, places a new
 // comment with the comment tool and takes the pointer and keys meant for
-// the comments. What only the window can do (an undo step, the selection,
-// the agent pump, the window's size and theme) it asks of its
-// `CommentHost`. Start with `open_comment` and `reload_agent_threads`.
+// the comments. The agent's pump it calls through the `AgentRoad` it is
+// handed; what only the window can do (an undo step, the selection, the
+// window's size and theme) it asks of its `CommentHost`. Start with `open_comment` and `reload_agent_threads`.
 
 #include <cstdint>
 #include <expected>
@@ -39,6 +39,7 @@
 namespace florn::renderer::window {
 
 class AgentDesk;
+class AgentRoad;
 class Bands;
 class ControlDesk;
 class Screens;
@@ -76,10 +77,6 @@ class CommentHost {
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
   // The answer to a command key nothing here takes.
   virtual protocol::Reply unbound_key(const shell::LogicalKey& key) = 0;
-  // The agent pump: drained once, polled, and the send button's action.
-  virtual void pump_agent() = 0;
-  virtual void poll_agent(Instant now) = 0;
-  virtual void dispatch_agent_prompt() = 0;
 
  protected:
   ~CommentHost() = default;
@@ -89,13 +86,14 @@ class CommentThreads {
  public:
   // `space_held` is the canvas pan's key, which typing a reply releases.
   CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, const Screens& screens,
-                 const ControlDesk& control, bool& space_held, CommentHost& host)
+                 const ControlDesk& control, bool& space_held, AgentRoad& agent, CommentHost& host)
       : context_(context),
         desk_(desk),
         bands_(bands),
         screens_(screens),
         control_(control),
         space_held_(space_held),
+        agent_(agent),
         host_(host) {}
   CommentThreads(const CommentThreads&) = delete;
   CommentThreads& operator=(const CommentThreads&) = delete;
@@ -187,6 +185,7 @@ class CommentThreads {
   const Screens& screens_;
   const ControlDesk& control_;
   bool& space_held_;
+  AgentRoad& agent_;
   CommentHost& host_;
   CommentReplies replies_;
 };

@@ -12,6 +12,7 @@
 
 #include "domain/scene/note.hpp"
 #include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/screens/screens.hpp"
@@ -48,6 +49,14 @@ class Control final : public ControlHost {
   void highlight_control_targets(FlashTarget) override {}
 };
 
+// The agent's pump, idle.
+class Road final : public AgentRoad {
+ public:
+  void pump_agent() override {}
+  void poll_agent(Instant) override {}
+  void dispatch_agent_prompt() override {}
+};
+
 // The window as the comments see it: a 1280 × 800 window with the left
 // panel, commands applied to the session as undo steps.
 class Host final : public CommentHost {
@@ -70,9 +79,6 @@ class Host final : public CommentHost {
     ++unbound;
     return Reply::refused("unbound");
   }
-  void pump_agent() override {}
-  void poll_agent(Instant) override {}
-  void dispatch_agent_prompt() override {}
 
   protocol::Tool tool_in_use = protocol::Tool::Comment;
   int steps = 0;
@@ -107,8 +113,9 @@ struct Comments {
   Control control_host;
   ControlDesk control{control_host};
   bool space_held = true;
+  Road road;
   Host host{parts.session};
-  CommentThreads threads{parts.context, desk, bands, screens, control, space_held, host};
+  CommentThreads threads{parts.context, desk, bands, screens, control, space_held, road, host};
 };
 
 TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithTheToolOnA2DScene) {

@@ -12,7 +12,9 @@
 #include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
 #include "protocol/json/agent_context.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_pump.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/input/omnibar_field.hpp"
 
 namespace florn::renderer::window {
 
@@ -36,23 +38,23 @@ bool routes_to_codex(const QueuedPrompt& prompt) { return prompt.run && prompt.r
 
 // ------------------------------------------------------ composer state
 
-bool EditorWindow::update_composer(AgentPanel& panel) {
+bool AgentPump::update_composer(AgentPanel& panel) {
   // 1.
   const bool connected = panel.port->is_connected();
-  const bool changed = connected != agent_desk_.composer().connected;
-  agent_desk_.composer().connected = connected;
+  const bool changed = connected != desk_.composer().connected;
+  desk_.composer().connected = connected;
   // 2.
-  if (std::ranges::any_of(agent_desk_.prompt_queue(), routes_to_codex)) {
-    agent_desk_.composer().liveness_deadline = panel.composer_deadline;
+  if (std::ranges::any_of(desk_.prompt_queue(), routes_to_codex)) {
+    desk_.composer().liveness_deadline = panel.composer_deadline;
   } else {
-    agent_desk_.composer().liveness_deadline.reset();
+    desk_.composer().liveness_deadline.reset();
   }
   // 3.
-  agent_desk_.composer().agent = "anthropic";
-  agent_desk_.composer().labels = panel.selected_native == "claude-sonnet-5-5" ? ComposerLabels::sonnet() : ComposerLabels::opus();
+  desk_.composer().agent = "anthropic";
+  desk_.composer().labels = panel.selected_native == "claude-sonnet-5-5" ? ComposerLabels::sonnet() : ComposerLabels::opus();
   // 4.
   auto label = [&]() -> ComposerLabels::Index {
-    if (!agent_desk_.prompt_queue().empty()) return ComposerLabels::Running;
+    if (!desk_.prompt_queue().empty()) return ComposerLabels::Running;
     if (panel.codex_failed) return ComposerLabels::Failed;
     if (panel.turns.empty()) return connected ? ComposerLabels::Name : ComposerLabels::Offline;
     switch (panel.turns.back().status.kind) {
@@ -67,7 +69,7 @@ bool EditorWindow::update_composer(AgentPanel& panel) {
     }
     std::unreachable();
   };
-  agent_desk_.set_composer_label(label());
+  desk_.set_composer_label(label());
   return changed;
 }
 
@@ -83,7 +85,7 @@ std::string comment_thread_so_far(const domain::Note& note) {
   return text;
 }
 
-std::string EditorWindow::native_context_text(const QueuedPrompt& prompt) const {
+std::string AgentPump::native_context_text(const QueuedPrompt& prompt) const {
   if (!prompt.context) return {};
   const AgentContext& context = *prompt.context;
   json::Writer out;
@@ -107,9 +109,9 @@ std::string EditorWindow::native_context_text(const QueuedPrompt& prompt) const 
   return out.take();
 }
 
-std::optional<std::string> EditorWindow::native_thread_text(const QueuedPrompt& prompt) const {
+std::optional<std::string> AgentPump::native_thread_text(const QueuedPrompt& prompt) const {
   if (!prompt.thread_target) return std::nullopt;
-  const domain::Scene* scene = session_.document().scene(prompt.thread_target->first);
+  const domain::Scene* scene = context_.session.document().scene(prompt.thread_target->first);
   const domain::Node* node = scene != nullptr ? scene->node(prompt.thread_target->second) : nullptr;
   const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
   if (note == nullptr) return std::nullopt;
@@ -119,8 +121,8 @@ std::optional<std::string> EditorWindow::native_thread_text(const QueuedPrompt& 
   return text;
 }
 
-std::string EditorWindow::scene_summary_text(const std::optional<protocol::AgentRun>& run) const {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+std::string AgentPump::scene_summary_text(const std::optional<protocol::AgentRun>& run) const {
+  const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   if (scene == nullptr) return "null";
   json::Writer out;
   out.begin_object();
@@ -147,18 +149,18 @@ std::string EditorWindow::scene_summary_text(const std::optional<protocol::Agent
 
 // ----------------------------------------------------------- the runs
 
-void EditorWindow::start_native_runs(AgentPanel& panel) {
+void AgentPump::start_native_runs(AgentPanel& panel) {
   // Texts are prepared once, before any run starts.
   std::map<std::uint64_t, std::string> contexts;
   std::map<std::uint64_t, std::string> threads;
-  for (const QueuedPrompt& prompt : agent_desk_.prompt_queue()) {
+  for (const QueuedPrompt& prompt : desk_.prompt_queue()) {
     if (prompt.started) continue;
     contexts.emplace(prompt.turn, native_context_text(prompt));
     if (auto thread = native_thread_text(prompt)) threads.emplace(prompt.turn, std::move(*thread));
   }
-  const std::string_view effort = kNativeEffortWords[std::min<std::size_t>(agent_desk_.effort(), kNativeEffortWords.size() - 1)];
+  const std::string_view effort = kNativeEffortWords[std::min<std::size_t>(desk_.effort(), kNativeEffortWords.size() - 1)];
   std::vector<std::uint64_t> failed;
-  for (QueuedPrompt& prompt : agent_desk_.prompt_queue()) {
+  for (QueuedPrompt& prompt : desk_.prompt_queue()) {
     if (prompt.started || routes_to_codex(prompt)) continue;
     prompt.started = true;
     NativeTurn turn;
@@ -185,25 +187,25 @@ void EditorWindow::start_native_runs(AgentPanel& panel) {
     panel.thread_ids.push_back(turn.id);
     panel.turns.push_back(std::move(record));
   }
-  std::erase_if(agent_desk_.prompt_queue(), [&](const QueuedPrompt& p) { return std::ranges::find(failed, p.turn) != failed.end(); });
+  std::erase_if(desk_.prompt_queue(), [&](const QueuedPrompt& p) { return std::ranges::find(failed, p.turn) != failed.end(); });
 }
 
 // --------------------------------------------------------- "agentfinish"
 
-protocol::Reply EditorWindow::finish_agent_run(std::uint64_t turn, bool success) {
+protocol::Reply AgentPump::finish_agent_run(std::uint64_t turn, bool success) {
   poll_agent(std::chrono::steady_clock::now());
-  auto found = std::ranges::find_if(agent_desk_.prompt_queue(), [&](const QueuedPrompt& p) { return p.turn == turn && p.started; });
-  if (found == agent_desk_.prompt_queue().end()) return protocol::Reply::refused("agent turn is stale");
-  const bool only = agent_desk_.prompt_queue().size() == 1;
-  const bool clear = success && !found->thread_reply && agent_desk_.composer().omnibar_text == found->prompt;
-  agent_desk_.prompt_queue().erase(found);
+  auto found = std::ranges::find_if(desk_.prompt_queue(), [&](const QueuedPrompt& p) { return p.turn == turn && p.started; });
+  if (found == desk_.prompt_queue().end()) return protocol::Reply::refused("agent turn is stale");
+  const bool only = desk_.prompt_queue().size() == 1;
+  const bool clear = success && !found->thread_reply && desk_.composer().omnibar_text == found->prompt;
+  desk_.prompt_queue().erase(found);
   if (clear) {
     omnibar_.clear();
   }
   if (success) {
-    agent_desk_.set_composer_label(agent_desk_.prompt_queue().empty() ? ComposerLabels::Done : ComposerLabels::Running);
+    desk_.set_composer_label(desk_.prompt_queue().empty() ? ComposerLabels::Done : ComposerLabels::Running);
   } else {
-    agent_desk_.set_composer_label(only ? ComposerLabels::Failed : ComposerLabels::Running);
+    desk_.set_composer_label(only ? ComposerLabels::Failed : ComposerLabels::Running);
   }
   request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};

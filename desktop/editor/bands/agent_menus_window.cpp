@@ -110,7 +110,7 @@ void EditorWindow::sync_agent_menus() {
   const float strip_top = strip ? strip->y / s - (omnibar_raised() ? kMenuRaisedStrip : 0.0F) : 0.0F;
 
   std::vector<ui::omnibar::OmnibarContextItem> items;
-  if (const std::optional<AgentContext> context = prompt_context()) {
+  if (const std::optional<AgentContext> context = agent_pump_.prompt_context()) {
     const domain::Scene* scene = session_.document().scene(context->scene);
     for (const auto& [id, name] : context->nodes) {
       items.push_back({name, std::string(chip_icon(scene != nullptr ? scene->node(id) : nullptr)), id});

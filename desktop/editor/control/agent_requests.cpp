@@ -1,7 +1,6 @@
 // The agent requests' window side: the window's clock and what every
-// back-end job carries from the window (the loop's wake, the document and
-// project ids its answer echoes, the first recent project as the
-// workspace). The requests themselves are the agent desk's
+// back-end job carries from the window (the loop's wake, the first recent
+// project as the workspace). The requests themselves are the agent desk's
 // (agent/agent_desk.cpp).
 
 #include <chrono>
@@ -12,8 +11,6 @@
 namespace florn::renderer::window {
 
 Instant EditorWindow::window_now() const { return pinned_now_.value_or(std::chrono::steady_clock::now()); }
-
-BackendRequestIds EditorWindow::backend_request_ids() const { return BackendRequestIds{session_.document().id().uuid(), session_.project_id()}; }
 
 std::function<void()> EditorWindow::loop_wake() const {
   if (!proxy_) return {};

@@ -119,12 +119,12 @@ Reply EditorWindow::control(const Request& request) {
       return pressed && names_enter(key) && omnibar_takes_enter();
     };
     if (const auto* key = std::get_if<Command::Key>(&command->value); key && enter(key->key, key->pressed)) {
-      send_agent_prompt();
+      agent_pump_.send_agent_prompt();
       return served();
     }
     if (const auto* key = std::get_if<Command::KeyWithModifiers>(&command->value);
         key && enter(key->key, key->pressed)) {
-      send_agent_prompt();
+      agent_pump_.send_agent_prompt();
       return served();
     }
   }
@@ -188,12 +188,12 @@ Reply EditorWindow::control(const Request& request) {
     return served();
   }
   if (const auto* poll = std::get_if<Request::AgentPoll>(&request.value)) {
-    Reply polled = answer_agent_poll(poll->agent, poll->flag);
+    Reply polled = agent_pump_.answer_agent_poll(poll->agent, poll->flag);
     agent_desk_.refresh_backend();
     return polled;
   }
   if (const auto* finish = std::get_if<Request::AgentFinish>(&request.value)) {
-    return finish_agent_run(finish->number, finish->flag);
+    return agent_pump_.finish_agent_run(finish->number, finish->flag);
   }
   std::unreachable();
 }

@@ -110,7 +110,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
       layer_rows_.post_view();
       outbox_.post(protocol::Event{scenes_event()});
       // Conversations follow the comment threads they live in.
-      sync_agent_threads();
+      agent_pump_.sync_agent_threads();
     }
     request_redraw();
     ++document_refreshes_;

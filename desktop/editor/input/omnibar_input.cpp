@@ -155,8 +155,8 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
   }
   // The send button sends the prompt, or stops the running work.
   if (primary && button->pressed && !canvas_busy() && !pickers_.colour_picker() &&
-      omnibar_button_hit(static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y))) {
-    dispatch_agent_prompt();
+      agent_pump_.omnibar_button_hit(static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y))) {
+    agent_pump_.dispatch_agent_prompt();
     request_redraw();
     return true;
   }

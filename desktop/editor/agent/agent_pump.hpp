@@ -1,0 +1,157 @@
+#pragma once
+// `AgentPump`: the agent's pump and prompt road. Once per loop turn it takes
+// the desk's panel out, drains the agent's control requests (merging one
+// turn's edits into a single undo step) and events, starts native runs and
+// puts the panel back with the menus, the conversation band and the comment
+// mirror refreshed. It also answers the outside agent's "agentpoll" and
+// "agentfinish", sends the omnibar's prompt (its send button, the selection
+// context, side-by-side copies) and is the desk's host. What only the
+// window can do (the control road, gestures, the loop's wake, the window's
+// size) it asks of its `AgentPumpHost`. Start at `pump_agent` and
+// `send_agent_prompt`.
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "domain/scene/command/command.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_records.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/events/user_event.hpp"
+#include "editor/mutation_error.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/json/agent_context.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer::window {
+
+class Bands;
+class CommentThreads;
+class OmnibarInput;
+class Screens;
+class WorkHub;
+
+// The pump as the comments call it: drained once, polled, and the send
+// button's action.
+class AgentRoad {
+ public:
+  virtual void pump_agent() = 0;
+  virtual void poll_agent(Instant now) = 0;
+  virtual void dispatch_agent_prompt() = 0;
+
+ protected:
+  ~AgentRoad() = default;
+};
+
+// What the pump asks of the window.
+class AgentPumpHost {
+ public:
+  // Claims, checks and runs (or hands to a worker) one posted request.
+  virtual void handle_control_event(ControlEvent event) = 0;
+  // One scene command as one undo step, or part of the open gesture.
+  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
+  // Gestures: one undo step from begin to commit; abort restores.
+  [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> abort_gesture() = 0;
+  virtual void mark_dirty() = 0;
+  [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
+  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
+  // The window's size in pixels and whether the left panel shows.
+  [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
+  [[nodiscard]] virtual bool left_panel_shown() const = 0;
+  // The agent port's answer to a key handed to it.
+  virtual void on_agent_key_saved(const std::optional<std::string>& error) = 0;
+  // The window's monotonic clock (pinned in tests).
+  [[nodiscard]] virtual Instant window_now() const = 0;
+  // The workspace the agent's runs name; empty: none.
+  [[nodiscard]] virtual std::string first_recent_project_path() const = 0;
+  // Wakes the window's loop from any thread; none: nobody is woken.
+  [[nodiscard]] virtual std::function<void()> loop_wake() const = 0;
+
+ protected:
+  ~AgentPumpHost() = default;
+};
+
+class AgentPump final : public AgentRoad, public AgentDeskHost {
+ public:
+  AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Screens& screens,
+            const WorkHub& work, OmnibarInput& omnibar, AgentPumpHost& host)
+      : context_(context),
+        desk_(desk),
+        threads_(threads),
+        bands_(bands),
+        screens_(screens),
+        work_(work),
+        omnibar_(omnibar),
+        host_(host) {}
+  AgentPump(const AgentPump&) = delete;
+  AgentPump& operator=(const AgentPump&) = delete;
+
+  // Drains the agent's control requests and events once per loop turn, with
+  // the panel taken out of the desk meanwhile; nothing without a panel.
+  void pump_agent() override;
+  // The pump, then the composer's deadlines and the back end's answers.
+  void poll_agent(Instant now) override;
+  // The send button's action: stops running work, else sends the prompt.
+  void dispatch_agent_prompt() override;
+  // The omnibar's prompt as one to four queued runs; refusals change
+  // nothing.
+  void send_agent_prompt();
+  // Whether the physical point lies on the omnibar's send button.
+  [[nodiscard]] bool omnibar_button_hit(float x, float y) const;
+  // The selection of the open scene as a prompt's context; none when
+  // dismissed, without an open scene or without a selected node.
+  [[nodiscard]] std::optional<AgentContext> prompt_context() const;
+  // "agentfinish": ends a run an outside agent took from the queue.
+  [[nodiscard]] protocol::Reply finish_agent_run(std::uint64_t turn, bool success);
+  // "agentpoll": hands the polling agent its next queued run, or refuses;
+  // the polling agent becomes the composer agent unless the built-in agent
+  // owns the omnibar.
+  [[nodiscard]] protocol::Reply answer_agent_poll(const std::string& agent, bool connected);
+  // What a context still names in the document as it is now.
+  [[nodiscard]] protocol::ResolvedAgentContext resolve_agent_context(const AgentContext& context) const;
+
+  // AgentDeskHost.
+  void sync_agent_threads() override;
+  [[nodiscard]] bool same_project(const protocol::ProjectVersion& version) const override;
+  [[nodiscard]] Instant window_now() const override { return host_.window_now(); }
+  [[nodiscard]] BackendRequestIds backend_request_ids() const override;
+  [[nodiscard]] std::string first_recent_project_path() const override { return host_.first_recent_project_path(); }
+  [[nodiscard]] std::function<void()> loop_wake() const override { return host_.loop_wake(); }
+  [[nodiscard]] AgentUi& desk_agent_ui() override;
+  void request_redraw() override { context_.redraw.request_redraw(); }
+
+ private:
+  // The pump's steps on the taken panel.
+  bool note_project_change(AgentPanel& panel);
+  bool drain_agent_requests(AgentPanel& panel);
+  void handle_agent_request(AgentPanel& panel, protocol::InProcessRequest request);
+  void merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest request);
+  bool apply_agent_events(AgentPanel& panel);
+  void apply_turn_event(AgentPanel& panel, AgentTurnRecord& record,
+                        const application::agent::types::TurnEvent& event);
+  // True when the composer's connected flag changed.
+  bool update_composer(AgentPanel& panel);
+  void start_native_runs(AgentPanel& panel);
+  [[nodiscard]] std::string native_context_text(const QueuedPrompt& prompt) const;
+  [[nodiscard]] std::optional<std::string> native_thread_text(const QueuedPrompt& prompt) const;
+  [[nodiscard]] std::string scene_summary_text(const std::optional<protocol::AgentRun>& run) const;
+  [[nodiscard]] std::optional<std::vector<AgentContext>> side_by_side_contexts(const AgentContext& context,
+                                                                               std::uint32_t runs);
+
+  EditorContext& context_;
+  AgentDesk& desk_;
+  CommentThreads& threads_;
+  Bands& bands_;
+  const Screens& screens_;
+  const WorkHub& work_;
+  OmnibarInput& omnibar_;
+  AgentPumpHost& host_;
+};
+
+}  // namespace florn::renderer::window
