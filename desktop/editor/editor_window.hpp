@@ -82,6 +82,8 @@
 #include "editor/input/create_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/omnibar_field.hpp"
+#include "editor/input/scene_navigation.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/mutation_error.hpp"
@@ -204,24 +206,9 @@ struct ControllerDrag {
 
 // ------------------------------------------------- Canvas input: records
 // (the tools' records: editor/input/canvas_tools.hpp)
-// What the 3D gizmo stands on: the centre of the selected nodes' bounds.
-struct GizmoTarget {
-  base::Vec3 centre;
-  std::vector<domain::NodeId> nodes;
-};
-
 // The layer-row commands ("renamelayer", "reorderlayer", ...), which the
 // control handling carries out itself.
 [[nodiscard]] bool is_layer_row_command(const protocol::Command& command);
-
-// One action over every selected node, as the keyboard and menus ask it.
-struct SelectionAction {
-  enum class Kind : std::uint8_t { ToggleMask, Duplicate, Group, Ungroup, AutoLayout, Nudge, Align };
-  Kind kind = Kind::ToggleMask;
-  bool add = false;  // auto layout: add (else remove)
-  std::int32_t dx = 0, dy = 0;  // nudge, canvas units
-  domain::Align align = domain::Align::Left;
-};
 
 // A node a command step named: the canvas follows the last one.
 // Which nodes the last command step named, for the frame drawing: the
@@ -255,6 +242,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private LayerRowsHost,
                            private PersistenceHost,
                            private PickerHost,
+                           private SceneNavigationHost,
+                           private SelectionHost,
                            private PlaybackHost,
                            private ReadHost {
  public:
@@ -721,14 +710,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // (the general input handler's canvas side: presses, selection, move
   // drags, marquee, hover, wheel and keys; the overlays they feed; the 3D
   // camera hooks)
-  // Replaces the selection (nothing when unchanged) and refreshes what
-  // depends on it.
-  void set_selection(std::vector<domain::NodeId> nodes) override;
-  // The node's selection handle in the open scene; none when it is not
-  // there or has nothing to select.
-  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const override;
-  // The gizmo's target for the selection in a 3D scene; none otherwise.
-  [[nodiscard]] std::optional<GizmoTarget> gizmo_target() const;
+  // The selection's operations and the entered container; entering scene
+  // instances and going back.
+  [[nodiscard]] SelectionDesk& selection_desk() { return selection_; }
+  [[nodiscard]] const SelectionDesk& selection_desk() const { return selection_; }
+  [[nodiscard]] SceneNavigation& scene_navigation() { return scene_navigation_; }
+  // The selection's host calls: the desk answers them.
+  void set_selection(std::vector<domain::NodeId> nodes) override { selection_.set_selection(std::move(nodes)); }
+  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const override {
+    return selection_.node_handle(node);
+  }
   // A right-button press at the cursor.
   void secondary_click();
   // One history step back or forward; false when there was none (checked
@@ -746,26 +737,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void set_follow(bool follow) { follow_ = follow; }
   [[nodiscard]] const CommandHints& command_hints() const { return command_hints_; }
   [[nodiscard]] CommandHints& command_hints() { return command_hints_; }
-  // Selects the nodes (added after the selection when `add`), in order and
-  // without duplicates. The first node that is missing, locked or hidden,
-  // or has nothing to select fails the call with its text; the selection
-  // is then unchanged.
-  [[nodiscard]] std::expected<void, std::string> select_by_ids(const std::vector<domain::NodeId>& ids, bool add);
-  // Selects those of the nodes that can be selected, silently skipping the
-  // rest; none clears the selection.
-  void select_visible_ids(const std::vector<domain::NodeId>& ids);
-  // Exactly that node selected, or nothing when it has no entry.
-  void select_only(const domain::NodeId& node) override;
-  // The node's entry in the open scene; none without an open scene or when
-  // the node has nothing to select there.
-  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override;
+  void select_only(const domain::NodeId& node) override { selection_.select_only(node); }
+  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
+    return selection_.selection_entry(node);
+  }
   // The 3D pick under a window point (pixels); none without an orbit
   // camera (a 2D scene) or when the ray hits nothing.
   [[nodiscard]] std::optional<pick::Pick> pick_3d_at(float x, float y);
-  // The entries of the selected nodes that still have one, in order.
-  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override;
-  // The nodes reply describing the selected nodes of the open scene.
-  [[nodiscard]] protocol::Reply describe_selection() const;
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override {
+    return selection_.selection_entries();
+  }
   // Every input event of the window, in routing order: full-window
   // screens, the panels, playback, then the canvas. Control clients drive
   // it with synthesized events.
@@ -790,13 +771,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return tools_.create().drag(); }
   [[nodiscard]] protocol::Tool tool() const override { return tool_; }
   [[nodiscard]] bool panel_keyboard() const { return panel_keyboard_; }
-  // Edits every selected node at once as one undo step; the first
-  // refusal rolls the action back and is answered.
-  [[nodiscard]] std::expected<void, std::string> apply_selection_action(const SelectionAction& action);
-  // The entered container while it is still in the open scene.
-  [[nodiscard]] std::optional<domain::NodeId> entered_container() const;
-  // The node's children in the open scene; none when it is not there.
-  [[nodiscard]] std::optional<std::vector<domain::NodeId>> node_children(const domain::NodeId& node) const;
   [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
   [[nodiscard]] std::uint64_t window_drags() const { return window_drags_; }
   struct InputTesting;
@@ -916,7 +890,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   EditorWindow(WindowConfig config, domain::Document document);
   // ------------------------------------- document changes: helpers
   // What of the window keeps the session from changing the document.
-  [[nodiscard]] SessionLocks session_locks() const;
+  [[nodiscard]] SessionLocks session_locks() const override;
   // Interaction state, orbit camera and 3D draw list of a newly open scene.
   void reset_scene_view();
   [[nodiscard]] protocol::Event::Scenes scenes_event() const;
@@ -1084,11 +1058,21 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------- Exports, colour picker and refusals
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;
+  // ------------------------------------------------- Selection: state
+  // The selection's operations and the scene-instance navigation; the
+  // window is their host.
+  void selection_changed(const DocumentChange& change) override { document_changed(change); }
+  [[nodiscard]] bool transform_dragging() const override { return tools_.transform().active(); }
+  void open_scene_at(std::size_t index) override {
+    execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(index)}});
+  }
+  SelectionDesk selection_{context_, imported_meshes_, verbs_, *this};
+  SceneNavigation scene_navigation_{context_, selection_, *this};
   // ------------------------------------------------ Edit verbs: state
   // The edit road; the window is its host (edits/edit_verbs_host.cpp).
   void batch_recorded(const DocumentChange& change) override;
   EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_,
-                   EditCanvasState{hover_, entered_container_, follow_, panel_batch_}, *this};
+                   EditCanvasState{hover_, selection_.entered_slot(), follow_, panel_batch_}, *this};
   // ---------------------------------------- Panels (band host): state
   // The omnibar's model button: ends text entry and the omnibar's focus,
   // opens the model menu in place of every other floating band with its
@@ -1163,29 +1147,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   protocol::Reply run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text);
   protocol::Reply unbound_key(const shell::LogicalKey& key) override;
   void escape_canvas();
-  void leave_container();
-  // Opens the main scene of the scene instance `node` of the open 2D
-  // scene, remembering where it was left; false (nothing changes) for any
-  // other node, a missing main scene, or an instance of the open scene.
-  // `node` is a copy: callers name a selected node, and opening the scene
-  // empties the selection.
-  bool enter_scene_instance(domain::NodeId node);
-  // Back to the newest remembered scene still in the document, with its
-  // camera, entered container and selection; entries of deleted scenes
-  // are dropped. Nothing with no entry left.
-  void scene_back();
-  [[nodiscard]] bool scene_back_available() const { return !scene_back_stack_.empty(); }
-  [[nodiscard]] domain::NodeId creation_parent() const;
-  [[nodiscard]] std::vector<domain::NodeId> selection_parents() const;
-  [[nodiscard]] std::vector<domain::NodeId> selection_children() const;
   void set_gizmo_mode(GizmoMode mode);
   void zoom_about_centre(float factor);
-  protocol::Reply selection_action_reply(const SelectionAction& action);
   // Ends whatever the pointer had in flight (focus lost, close).
   void settle_canvas_input();
-  // The node under a scene point at the scene's top level (or inside the
-  // entered container), as a handle.
-  [[nodiscard]] std::optional<NodeHandle> canvas_hit(base::Vec2 scene) const;
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
   // The pointer as the tools are handed it: at the cursor, with the
   // window's modifiers, at `time`, its click count from the last press.
@@ -1274,22 +1239,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool left_panel_shown_ = true;
   shell::Modifiers modifiers_ = 0;
   std::optional<NodeHandle> hover_;
-  std::optional<domain::NodeId> entered_container_;
-  // Where entering scene instances left from, the newest last.
-  struct SceneBackEntry {
-    std::vector<domain::NodeId> selected;
-    domain::SceneId scene;
-    camera::Camera2d camera;
-    std::optional<domain::NodeId> container;
-  };
-  std::vector<SceneBackEntry> scene_back_stack_;
   // When the button event being routed happened: its own time, or the
   // window's clock for one that does not tell. Double clicks are timed by
   // it, so two clicks read apart behind a long frame still make one.
   Instant button_at_{};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
-  CanvasTools tools_{*this, ToolContext{context_, work_, tool_}, window_tools(), [this] { return entered_container(); }};
+  CanvasTools tools_{*this, ToolContext{context_, work_, tool_}, window_tools(), [this] { return selection_.entered_container(); }};
 
  public:
   // ============================================================== Pickers

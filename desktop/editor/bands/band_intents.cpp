@@ -459,12 +459,12 @@ bool EditorWindow::BandIntents::open_recent(EditorWindow& w, const I::OpenRecent
 }
 
 bool EditorWindow::BandIntents::scene_back(EditorWindow& w, const I::OpenBreadcrumbParent& /*back*/) {
-  w.scene_back();
+  w.scene_navigation_.scene_back();
   return true;
 }
 
 bool EditorWindow::BandIntents::open_main_component(EditorWindow& w, const I::OpenMainComponent& /*open*/) {
-  if (w.session_.selection().size() == 1) (void)w.enter_scene_instance(w.session_.selection().front());
+  if (w.session_.selection().size() == 1) (void)w.scene_navigation_.enter_scene_instance(w.session_.selection().front());
   return true;
 }
 

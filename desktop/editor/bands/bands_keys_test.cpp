@@ -51,7 +51,7 @@ class PanelKeys : public ::testing::Test {
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::size(*window, 1200, 800);
     window->sync_bands();
-    ASSERT_TRUE(window->select_by_ids({a}, false).has_value());
+    ASSERT_TRUE(window->selection_desk().select_by_ids({a}, false).has_value());
     window->sync_bands();
   }
 

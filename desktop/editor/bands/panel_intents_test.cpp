@@ -486,7 +486,7 @@ std::vector<std::string> section_keys(const ui::Band& inspector) {
 bool has_key(const std::vector<std::string>& keys, std::string_view key) { return std::ranges::find(keys, key) != keys.end(); }
 
 TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayback) {
-  ASSERT_TRUE(window->select_by_ids({ids.a}, false).has_value());
+  ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
   window->sync_bands();
   const Bands& bands = window->bands();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
@@ -560,13 +560,13 @@ TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) 
   // Nothing to go back to; and two selected layers enter nothing.
   window->apply_band_intents({I{I::OpenBreadcrumbParent{}}});
   EXPECT_EQ(window->open_scene(), ids.page);
-  ASSERT_TRUE(window->select_by_ids({instance, ids.a}, false).has_value());
+  ASSERT_TRUE(window->selection_desk().select_by_ids({instance, ids.a}, false).has_value());
   window->apply_band_intents({I{I::OpenMainComponent{}}});
   EXPECT_EQ(window->open_scene(), ids.page);
 }
 
 TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
-  ASSERT_TRUE(window->select_by_ids({ids.a}, false).has_value());
+  ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
   window->sync_bands();
   const auto exports = [&] { return node(ids.a)->exports; };
   expect_one_step([&] { window->apply_band_intents({I{I::AddExport{}}}); });
@@ -598,7 +598,7 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
 }
 
 TEST_F(PanelHost, TheProportionalToggleIsKeptForTheSizeRows) {
-  ASSERT_TRUE(window->select_by_ids({ids.a}, false).has_value());
+  ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
   window->sync_bands();
   const auto flag = [&] { return window->bands().inspector().model->selection->common.editor_flag; };
   EXPECT_FALSE(flag());

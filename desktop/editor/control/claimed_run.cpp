@@ -31,7 +31,7 @@ Reply EditorWindow::status_capture() {
   if (index) outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   // The selection as the status reads it: its name, kind, box and count.
   if (index) {
-    if (auto summary = selection_summary(session_.document().scenes()[*index], selection_entries())) {
+    if (auto summary = selection_summary(session_.document().scenes()[*index], selection_.selection_entries())) {
       outbox_.post(protocol::Event{protocol::Event::Selected{base::Shared<protocol::Selection>(std::move(*summary))}});
     }
   }

@@ -116,7 +116,7 @@ HandleHit EditorWindow::handle_under_pointer() const {
   }
   if (scene.node(session_.selection().front()) == nullptr) return {};
   if (session_.gesture() || work_.save_commit_pending()) return {};
-  const auto handle = node_handle(session_.selection().front());
+  const auto handle = selection_.node_handle(session_.selection().front());
   if (!handle || !handle->flat) return {};
   const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   return handle_at(scene_to_pixels(camera_) * handle->flat->transform, handle->flat->bounds, pointer, static_cast<float>(scale_factor_));
@@ -140,7 +140,7 @@ void EditorWindow::update_cursor() {
     case HandleHit::Kind::Rotate:
       return set_cursor(kCursorRotate);
     case HandleHit::Kind::Resize: {
-      const auto handle = session_.selection().empty() ? std::nullopt : node_handle(session_.selection().front());
+      const auto handle = session_.selection().empty() ? std::nullopt : selection_.node_handle(session_.selection().front());
       if (!handle || !handle->flat) return set_cursor(kCursorDefault);
       return set_cursor(resize_cursor_code(handle->flat->transform, hit.u, hit.v));
     }

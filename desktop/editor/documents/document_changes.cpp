@@ -136,7 +136,7 @@ void EditorWindow::reset_interaction_state() {
   session_.put_selection({});
   controller_drag_.reset();
   caret_blink_epoch_.reset();
-  scene_back_stack_.clear();
+  scene_navigation_.clear();
   end_text_entry();
 }
 

@@ -27,7 +27,7 @@ struct EditorWindow::EditTesting {
   static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.hover_; }
-  static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.entered_container_; }
+  static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.selection_.entered_slot(); }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
   static bool& text_entry_open(EditorWindow& w) { return w.text_entry_open_; }
   static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {

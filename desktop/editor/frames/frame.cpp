@@ -289,7 +289,7 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   stack.layers[1] = activity_overlay(activity_flash_, activity_cursor_, frame);
   // Slot 2: the gizmo of a 3D selection.
   if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && orbit_) {
-    if (const std::optional<GizmoTarget> target = gizmo_target()) {
+    if (const std::optional<GizmoTarget> target = selection_.gizmo_target()) {
       const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
       const gizmo::Mode mode = gizmo_mode_ == GizmoMode::Rotate  ? gizmo::Rotate
                                : gizmo_mode_ == GizmoMode::Scale ? gizmo::Scale

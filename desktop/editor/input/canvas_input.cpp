@@ -1,8 +1,7 @@
 // The canvas side of the editor window's input: the pointer handed to the
 // canvas tools as events (input/canvas_tools.hpp), the window's own parts of
 // the tools (the double click), the hover, wheel panning and zooming. Also
-// node handles, the 3D gizmo's target and the 3D camera hooks the window
-// calls when it becomes ready.
+// the 3D camera hooks the window calls when it becomes ready.
 
 #include <algorithm>
 #include <array>
@@ -71,46 +70,10 @@ camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
 
 }  // namespace
 
-// ------------------------------------------------------------- selection
+// ----------------------------------------------------- pointer and hover
 
 base::Vec2 EditorWindow::pointer_scene() const {
   return camera_.screen_to_scene({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
-}
-
-std::optional<NodeHandle> EditorWindow::node_handle(const domain::NodeId& node) const {
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
-  if (scene == nullptr || scene->node(node) == nullptr) return std::nullopt;
-  if (scene->kind() == domain::SceneKind::ThreeD) {
-    import::ImportedMeshes meshes = imported_meshes_;
-    const scene3d::Collection collection = scene3d::collect(*scene, meshes);
-    std::optional<pick::WorldBox> bounds = pick::node_bounds(collection.instances, node);
-    if (!bounds) return std::nullopt;
-    return NodeHandle{node, std::nullopt, bounds};
-  }
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
-  std::optional<hit::Hit> found = hit_with_world_transform(*drawn, node);
-  if (!found) return std::nullopt;
-  return NodeHandle{node, std::move(found), std::nullopt};
-}
-
-std::optional<NodeHandle> EditorWindow::canvas_hit(base::Vec2 p) const {
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
-  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
-  domain::NodeId root = drawn->root();
-  if (entered_container_ && drawn->node(*entered_container_) != nullptr) root = *entered_container_;
-  const std::optional<hit::Hit> found = hit::hit_test_within(*drawn, root, p.x, p.y);
-  if (!found) return std::nullopt;
-  // Groups and frames are taken whole until they are entered.
-  domain::NodeId node = found->node;
-  for (std::size_t steps = 0; steps <= drawn->nodes().size(); ++steps) {
-    const domain::Node* at = drawn->node(node);
-    if (at == nullptr || !at->parent || *at->parent == root) break;
-    node = *at->parent;
-  }
-  std::optional<hit::Hit> whole = hit_with_world_transform(*drawn, node);
-  if (!whole) return std::nullopt;
-  return NodeHandle{node, std::move(whole), std::nullopt};
 }
 
 std::optional<NodeHandle> EditorWindow::hover_target() const {
@@ -119,33 +82,7 @@ std::optional<NodeHandle> EditorWindow::hover_target() const {
   const canvas_chrome::ChromeLayout chrome{camera_.viewport.x, camera_.viewport.y, scale, 0.0F, 0.0F};
   if (canvas_chrome::covers(pixel, chrome) || panels_cover(pixel.x / scale, pixel.y / scale)) return std::nullopt;
   if (pixel.y / scale <= kTopBarPoints && pixel.x / scale >= kTopBarLeftPoints) return std::nullopt;
-  return canvas_hit(pointer_scene());
-}
-
-std::optional<GizmoTarget> EditorWindow::gizmo_target() const {
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
-  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD || session_.selection().empty()) return std::nullopt;
-  import::ImportedMeshes meshes = imported_meshes_;
-  const scene3d::Collection collection = scene3d::collect(*scene, meshes);
-  std::optional<pick::WorldBox> box;
-  GizmoTarget target;
-  for (const domain::NodeId& node : session_.selection()) {
-    if (!path_edit::reachable(*scene, node)) continue;
-    const std::optional<pick::WorldBox> bounds = pick::node_bounds(collection.instances, node);
-    if (!bounds) continue;
-    target.nodes.push_back(node);
-    if (!box) {
-      box = bounds;
-      continue;
-    }
-    box->min = {std::min(box->min.x, bounds->min.x), std::min(box->min.y, bounds->min.y),
-                std::min(box->min.z, bounds->min.z)};
-    box->max = {std::max(box->max.x, bounds->max.x), std::max(box->max.y, bounds->max.y),
-                std::max(box->max.z, bounds->max.z)};
-  }
-  if (!box) return std::nullopt;
-  target.centre = {(box->min.x + box->max.x) / 2, (box->min.y + box->max.y) / 2, (box->min.z + box->max.z) / 2};
-  return target;
+  return selection_.canvas_hit(pointer_scene());
 }
 
 // ------------------------------------------------------------ 3D camera
@@ -204,9 +141,9 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
 }
 
 void EditorWindow::tool_double_click(base::Vec2 p) {
-  const std::optional<NodeHandle> target = canvas_hit(p);
+  const std::optional<NodeHandle> target = selection_.canvas_hit(p);
   if (!target) return;
-  if (tool_ == protocol::Tool::Select && enter_scene_instance(target->node)) return;
+  if (tool_ == protocol::Tool::Select && scene_navigation_.enter_scene_instance(target->node)) return;
   // A text node is edited in place instead of entered.
   if (const domain::Scene* open = scene_of(session_.document(), session_.open_scene()); open != nullptr) {
     const domain::Node* node = open->node(target->node);
@@ -223,7 +160,7 @@ void EditorWindow::tool_double_click(base::Vec2 p) {
   const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> inner = hit::hit_test_within(*drawn, target->node, p.x, p.y);
   if (!inner) return;
-  entered_container_ = target->node;
+  selection_.entered_slot() = target->node;
   spdlog::info("entered a container node={}", target->node.to_string());
   // The child of the container that holds the node found.
   domain::NodeId node = inner->node;

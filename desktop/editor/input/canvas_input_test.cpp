@@ -918,7 +918,7 @@ struct Space {
   // The screen point a third along the x handle from the centre.
   base::Vec2 on_x_handle(std::uint8_t mode) const {
     const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-    const gizmo::Gizmo g = gizmo::at(window->gizmo_target()->centre, axes, mode, *Testing::orbit(*window), 1.0F);
+    const gizmo::Gizmo g = gizmo::at(window->selection_desk().gizmo_target()->centre, axes, mode, *Testing::orbit(*window), 1.0F);
     const base::Vec2 c = g.screen_centre;
     const base::Vec2 tip = g.handles[0].a_screen;
     return {c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
@@ -933,7 +933,7 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
   for (const bool scaling : {false, true}) {
     SCOPED_TRACE(scaling ? "scale" : "move");
     Space space;
-    ASSERT_TRUE(space.window->gizmo_target().has_value());
+    ASSERT_TRUE(space.window->selection_desk().gizmo_target().has_value());
     if (scaling) space.window->execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
     const domain::Transform3 before = space.transform();
     const base::Vec2 at = space.on_x_handle(scaling ? gizmo::Scale : gizmo::Move);
@@ -968,7 +968,7 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
 TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   Space space;
   const auto bounds = [&]() -> std::optional<pick::WorldBox> {
-    const std::optional<SelectionEntry> entry = space.window->selection_entry(space.box);
+    const std::optional<SelectionEntry> entry = space.window->selection_desk().selection_entry(space.box);
     if (!entry) return std::nullopt;
     const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry->value);
     if (spatial == nullptr) return std::nullopt;
@@ -976,8 +976,8 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   };
   const std::optional<pick::WorldBox> before = bounds();
   ASSERT_TRUE(before.has_value());
-  ASSERT_TRUE(space.window->gizmo_target().has_value());
-  const base::Vec3 centre = space.window->gizmo_target()->centre;
+  ASSERT_TRUE(space.window->selection_desk().gizmo_target().has_value());
+  const base::Vec3 centre = space.window->selection_desk().gizmo_target()->centre;
   const base::Vec2 at = space.on_x_handle(gizmo::Move);
   space.send(ev::CursorMoved{at.x, at.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
@@ -990,8 +990,8 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
     EXPECT_NEAR(now->min.x, before->min.x + moved, 1e-4F);
     EXPECT_NEAR(now->max.x, before->max.x + moved, 1e-4F);
     EXPECT_NEAR(now->min.y, before->min.y, 1e-4F);
-    ASSERT_TRUE(space.window->gizmo_target().has_value());
-    EXPECT_NEAR(space.window->gizmo_target()->centre.x, centre.x + moved, 1e-4F);
+    ASSERT_TRUE(space.window->selection_desk().gizmo_target().has_value());
+    EXPECT_NEAR(space.window->selection_desk().gizmo_target()->centre.x, centre.x + moved, 1e-4F);
   };
   space.send(ev::CursorMoved{at.x + 40, at.y});
   follows("while dragging");
@@ -1000,14 +1000,14 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   follows("after the release");
   ASSERT_TRUE(space.window->apply_undo().value_or(false));
   EXPECT_EQ(bounds(), before);
-  EXPECT_NEAR(space.window->gizmo_target()->centre.x, centre.x, 1e-5F);
+  EXPECT_NEAR(space.window->selection_desk().gizmo_target()->centre.x, centre.x, 1e-5F);
 }
 
 TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   Space space;
   space.window->execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-  const gizmo::Gizmo g = gizmo::at(space.window->gizmo_target()->centre, axes, gizmo::Rotate,
+  const gizmo::Gizmo g = gizmo::at(space.window->selection_desk().gizmo_target()->centre, axes, gizmo::Rotate,
                                    *Testing::orbit(*space.window), 1.0F);
   // The z ring faces the camera: a circle on screen around the centre.
   const base::Vec2 c = g.screen_centre;

@@ -39,7 +39,7 @@ camera::Camera3d* EditorWindow::tool_orbit() {
   return &*orbit_;
 }
 
-std::optional<NodeHandle> EditorWindow::tool_canvas_hit(base::Vec2 scene) const { return canvas_hit(scene); }
+std::optional<NodeHandle> EditorWindow::tool_canvas_hit(base::Vec2 scene) const { return selection_.canvas_hit(scene); }
 
 std::optional<pick::Pick> EditorWindow::tool_pick_3d(base::Vec2 pixel) { return pick_3d_at(pixel.x, pixel.y); }
 
@@ -53,7 +53,7 @@ void EditorWindow::tool_execute(protocol::Command command) { execute_command(std
 
 std::optional<protocol::Reply> EditorWindow::tool_edit(protocol::Edit edit) { return verbs_.apply_edit(std::move(edit)); }
 
-void EditorWindow::tool_select_only(const domain::NodeId& node) { select_only(node); }
+void EditorWindow::tool_select_only(const domain::NodeId& node) { selection_.select_only(node); }
 
 void EditorWindow::tool_type_into(const domain::NodeId& node) { begin_text_entry(node); }
 

@@ -49,7 +49,7 @@ bool EditorWindow::press_prototype_link(base::Vec2 pointer) {
       target = link.has_destination ? link.destination : link.source;
     }
     if (!target) continue;
-    set_selection(selection_entry(*target) ? std::vector{*target} : std::vector<domain::NodeId>{});
+    selection_.set_selection(selection_.selection_entry(*target) ? std::vector{*target} : std::vector<domain::NodeId>{});
     request_redraw();
     return true;
   }

@@ -217,9 +217,9 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Key> || std::is_same_v<K, C::KeyWithModifiers>) {
     (void)press_key_command(protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::Select>) {
-    (void)select_by_ids(kind.nodes, false);
+    (void)selection_.select_by_ids(kind.nodes, false);
   } else if constexpr (std::is_same_v<K, C::SelectAdd>) {
-    (void)select_by_ids(kind.nodes, true);
+    (void)selection_.select_by_ids(kind.nodes, true);
   } else if constexpr (std::is_same_v<K, C::SelectNone>) {
     set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
@@ -310,11 +310,11 @@ void EditorWindow::select_layer_row(std::uint64_t row) {
     return;
   }
   const domain::NodeId node = rows[static_cast<std::size_t>(row)].node;
-  if (!selection_entry(node)) {
+  if (!selection_.selection_entry(node)) {
     spdlog::warn("that row's node has nothing to select index={}", row);
     return;
   }
-  select_only(node);
+  selection_.select_only(node);
 }
 
 void EditorWindow::click_at(float x, float y, std::uint8_t count) {
@@ -342,7 +342,7 @@ void EditorWindow::zoom_to_actual_size() {
 void EditorWindow::align_selection(domain::Align align) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   std::vector<domain::NodeId> ids;
-  for (const SelectionEntry& entry : selection_entries()) {
+  for (const SelectionEntry& entry : selection_.selection_entries()) {
     if (!std::holds_alternative<SelectionEntry::Flat>(entry.value)) continue;
     if (scene != nullptr && placed_by_auto_layout(*scene, entry.node())) continue;
     ids.push_back(entry.node());
@@ -357,7 +357,7 @@ void EditorWindow::align_selection(domain::Align align) {
 
 void EditorWindow::distribute_selection(domain::Distribute axis) {
   std::vector<domain::NodeId> ids;
-  for (const SelectionEntry& entry : selection_entries()) {
+  for (const SelectionEntry& entry : selection_.selection_entries()) {
     if (std::holds_alternative<SelectionEntry::Flat>(entry.value)) ids.push_back(entry.node());
   }
   if (ids.size() < 3) {

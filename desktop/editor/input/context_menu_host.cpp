@@ -15,7 +15,7 @@ bool EditorWindow::prepare_context_menu() {
            canvas_panning() || pickers_.colour_picker() || orbit_);
 }
 
-bool EditorWindow::menu_selectable(const domain::NodeId &node) const { return selection_entry(node).has_value(); }
+bool EditorWindow::menu_selectable(const domain::NodeId &node) const { return selection_.selection_entry(node).has_value(); }
 
 bool EditorWindow::menu_can_paste() const {
   const std::optional<CopiedNode> &copied = verbs_.copied_node();

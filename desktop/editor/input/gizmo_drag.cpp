@@ -89,7 +89,7 @@ std::optional<TransformDrag> EditorWindow::tool_grab_gizmo(base::Vec2 pixel) {
   if (session_.gesture() || work_.save_commit_pending() || !orbit_ || !session_.open_scene()) return std::nullopt;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return std::nullopt;
-  const std::optional<GizmoTarget> target = gizmo_target();
+  const std::optional<GizmoTarget> target = selection_.gizmo_target();
   if (!target) return std::nullopt;
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
   const gizmo::Gizmo placed =

@@ -221,29 +221,29 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
     case Kind::Unavailable:
       return protocol::Reply::refused(fmt::format("{} is unavailable: no existing tool or edit verb", action->feature));
     case Kind::ToggleMask:
-      return selection_action_reply(SelectionAction{SelectionAction::Kind::ToggleMask});
+      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::ToggleMask});
     case Kind::Duplicate:
-      return selection_action_reply(SelectionAction{SelectionAction::Kind::Duplicate});
+      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Duplicate});
     case Kind::Group:
-      return selection_action_reply(SelectionAction{SelectionAction::Kind::Group});
+      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Group});
     case Kind::Ungroup:
-      return selection_action_reply(SelectionAction{SelectionAction::Kind::Ungroup});
+      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Ungroup});
     case Kind::AddAutoLayout:
     case Kind::RemoveAutoLayout: {
       SelectionAction layout{SelectionAction::Kind::AutoLayout};
       layout.add = action->kind == Kind::AddAutoLayout;
-      return selection_action_reply(layout);
+      return selection_.selection_action_reply(layout);
     }
     case Kind::Nudge: {
       SelectionAction nudge{SelectionAction::Kind::Nudge};
       nudge.dx = static_cast<std::int32_t>(action->nudge.x);
       nudge.dy = static_cast<std::int32_t>(action->nudge.y);
-      return selection_action_reply(nudge);
+      return selection_.selection_action_reply(nudge);
     }
     case Kind::Align: {
       SelectionAction align{SelectionAction::Kind::Align};
       align.align = align_of(action->align);
-      return selection_action_reply(align);
+      return selection_.selection_action_reply(align);
     }
     case Kind::PixelGrid:
     case Kind::SnapToPixel: {
@@ -255,12 +255,12 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
       return ok();
     }
     case Kind::SelectAll: {
-      const domain::NodeId parent = creation_parent();
-      select_visible_ids(node_children(parent).value_or(std::vector<domain::NodeId>{}));
+      const domain::NodeId parent = selection_.creation_parent();
+      selection_.select_visible_ids(selection_.node_children(parent).value_or(std::vector<domain::NodeId>{}));
       return ok();
     }
     case Kind::SelectParent:
-      select_visible_ids(selection_parents());
+      selection_.select_visible_ids(selection_.selection_parents());
       return ok();
     case Kind::ActualSize:
       if (three_d) return protocol::Reply::refused("100% zoom is only available in 2D");
@@ -302,7 +302,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
         return ok();
       }
       if (session_.selection().size() == 1 && tools_.path_edit().enter(session_.selection().front())) return ok();
-      select_visible_ids(selection_children());
+      selection_.select_visible_ids(selection_.selection_children());
       return ok();
     case Kind::PanCanvas:
       return ok();
@@ -357,70 +357,16 @@ void EditorWindow::escape_canvas() {
     tools_.marquee().cancel();
     return;
   }
-  if (session_.selection().empty() && !scene_back_stack_.empty()) {
-    scene_back();
+  if (session_.selection().empty() && scene_navigation_.scene_back_available()) {
+    scene_navigation_.scene_back();
     return;
   }
-  if (entered_container()) {
-    leave_container();
+  if (selection_.entered_container()) {
+    selection_.leave_container();
     return;
   }
   set_selection({});
   request_redraw();
-}
-
-void EditorWindow::leave_container() {
-  const std::optional<domain::NodeId> left = entered_container();
-  entered_container_.reset();
-  if (!left) return;
-  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
-  const domain::Node* node = scene != nullptr ? scene->node(*left) : nullptr;
-  if (node != nullptr && node->parent && *node->parent != scene->root()) entered_container_ = node->parent;
-  set_selection({*left});
-  spdlog::info("left a container node={}", left->to_string());
-  request_redraw();
-}
-
-std::optional<domain::NodeId> EditorWindow::entered_container() const {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  if (!entered_container_ || scene == nullptr || scene->node(*entered_container_) == nullptr) return std::nullopt;
-  return entered_container_;
-}
-
-std::optional<std::vector<domain::NodeId>> EditorWindow::node_children(const domain::NodeId& node) const {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
-  if (found == nullptr) return std::nullopt;
-  return found->children;
-}
-
-domain::NodeId EditorWindow::creation_parent() const {
-  if (auto container = entered_container()) return *container;
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  return scene != nullptr ? scene->root() : domain::NodeId{};
-}
-
-std::vector<domain::NodeId> EditorWindow::selection_parents() const {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  std::vector<domain::NodeId> parents;
-  if (scene == nullptr) return parents;
-  for (const domain::NodeId& id : session_.selection()) {
-    const domain::Node* node = scene->node(id);
-    if (node == nullptr || !node->parent || *node->parent == scene->root()) continue;
-    // Siblings give their parent once each; selecting drops the repeats.
-    parents.push_back(*node->parent);
-  }
-  return parents;
-}
-
-std::vector<domain::NodeId> EditorWindow::selection_children() const {
-  std::vector<domain::NodeId> children;
-  for (const domain::NodeId& id : session_.selection()) {
-    for (const domain::NodeId& child : node_children(id).value_or(std::vector<domain::NodeId>{})) {
-      if (std::ranges::find(children, child) == children.end()) children.push_back(child);
-    }
-  }
-  return children;
 }
 
 void EditorWindow::set_gizmo_mode(GizmoMode mode) {

@@ -159,11 +159,11 @@ TEST(Keys, AGizmoKeyDuringADragKeepsTheModeTheDragStartedWith) {
 
 TEST(Keys, EscapeLeavesTheContainerThenClears) {
   Keys k;
-  ASSERT_TRUE(k.w->select_by_ids({k.child}, false).has_value());
-  Testing::entered_container(*k.w) = k.group;
+  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child}, false).has_value());
+  k.w->selection_desk().entered_slot() = k.group;
   k.press(shell::NamedKey::escape);
   EXPECT_EQ(k.w->selection(), std::vector{k.group}) << "leaving selects the container";
-  EXPECT_FALSE(k.w->entered_container().has_value());
+  EXPECT_FALSE(k.w->selection_desk().entered_container().has_value());
   k.press(shell::NamedKey::escape, shell::Modifier::shift);
   EXPECT_TRUE(k.w->selection().empty()) << "Escape matches with any modifiers";
 }
@@ -186,7 +186,7 @@ TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
   Keys k;
   k.press(std::string("a"), shell::Modifier::command);
   EXPECT_EQ(k.w->selection(), (std::vector{k.group, k.other}));
-  ASSERT_TRUE(k.w->select_by_ids({k.child}, false).has_value());
+  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child}, false).has_value());
   k.press(shell::NamedKey::enter, shell::Modifier::shift);
   EXPECT_EQ(k.w->selection(), std::vector{k.group});
   k.press(shell::NamedKey::enter);
@@ -196,13 +196,13 @@ TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
 TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
   Keys k;
   // "other" lower than the group's child.
-  ASSERT_TRUE(k.w->select_by_ids({k.other}, false).has_value());
+  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.other}, false).has_value());
   k.press(shell::NamedKey::arrow_down, shell::Modifier::shift);
   const auto y_of = [&](const domain::NodeId& id) {
     return k.w->document().scenes().front().node(id)->transform.translation.y;
   };
   ASSERT_EQ(y_of(k.other), 110.0F) << "Shift+ArrowDown nudges by 10";
-  ASSERT_TRUE(k.w->select_by_ids({k.child, k.other}, false).has_value());
+  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child, k.other}, false).has_value());
   const std::size_t steps = k.w->history().undo_entries().size();
   // Alt+W reaches the align row; nodes under two parents are refused whole.
   EXPECT_EQ(Keys::refusal(k.press(std::string("w"), shell::Modifier::alt)),
@@ -215,7 +215,7 @@ TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
     return scene.node(scene.root())->children.size();
   };
   const std::size_t before = roots();
-  ASSERT_TRUE(k.w->select_by_ids({k.group, k.child}, false).has_value());
+  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.group, k.child}, false).has_value());
   EXPECT_EQ(Keys::refusal(k.press(std::string("d"), shell::Modifier::command)), "");
   EXPECT_EQ(roots(), before + 1) << "the group is copied once, its child with it";
   ASSERT_FALSE(k.w->selection().empty()) << "the copy is selected";

@@ -9,7 +9,6 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/editor_window.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/text/measure.hpp"
 
@@ -248,22 +247,6 @@ std::vector<domain::NodeId> reported_nodes(const protocol::Reply& reply) {
     }
   }
   return nodes;
-}
-
-// ----------------------------------------------------- window: selection
-
-protocol::Reply EditorWindow::describe_selection() const {
-  protocol::Event::Nodes nodes;
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  if (scene != nullptr) {
-    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
-    for (const domain::NodeId& id : session_.selection()) {
-      if (auto view = describe_node(session_.document(), *scene, *drawn, id, node_depth(*scene, id))) {
-        nodes.rows.push_back(std::move(*view));
-      }
-    }
-  }
-  return protocol::Reply{protocol::Reply::State{{protocol::Event{std::move(nodes)}}}};
 }
 
 }  // namespace florn::renderer::window

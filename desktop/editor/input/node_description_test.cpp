@@ -133,7 +133,7 @@ TEST(DescribeSelection, AnswersTheSelectedNodesOfTheOpenSceneInOrder) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
   w->set_selection({b, domain::NodeId::fresh(), a});
 
-  const florn::protocol::Reply reply = w->describe_selection();
+  const florn::protocol::Reply reply = w->selection_desk().describe_selection();
   const auto* state = std::get_if<florn::protocol::Reply::State>(&reply.value);
   ASSERT_NE(state, nullptr);
   ASSERT_EQ(state->events.size(), 1U);

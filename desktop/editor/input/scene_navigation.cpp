@@ -2,6 +2,8 @@
 // remembers the scene left, its camera, its entered container and its
 // selection, so that going back shows the place as it was left.
 
+#include "editor/input/scene_navigation.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -10,7 +12,9 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/scene/scene_instance.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/selection_desk.hpp"
 
 namespace florn::renderer::window {
 
@@ -26,7 +30,10 @@ std::optional<std::size_t> scene_index_of(const domain::Document& document, cons
 
 }  // namespace
 
-bool EditorWindow::enter_scene_instance(domain::NodeId node) {
+SceneNavigation::SceneNavigation(EditorContext& context, SelectionDesk& selection, SceneNavigationHost& host)
+    : context_(context), session_(context.session), selection_(selection), host_(host) {}
+
+bool SceneNavigation::enter_scene_instance(domain::NodeId node) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return false;
   const domain::Node* found = scene->node(node);
@@ -36,13 +43,13 @@ bool EditorWindow::enter_scene_instance(domain::NodeId node) {
   const std::optional<std::size_t> index = scene_index_of(session_.document(), main);
   if (!index) return false;
 
-  set_selection(selection_entry(node) ? std::vector<domain::NodeId>{node} : std::vector<domain::NodeId>{});
-  SceneBackEntry entry{session_.selection(), scene->id(), camera_, entered_container()};
+  selection_.set_selection(selection_.selection_entry(node) ? std::vector<domain::NodeId>{node} : std::vector<domain::NodeId>{});
+  SceneBackEntry entry{session_.selection(), scene->id(), context_.view.camera, selection_.entered_container()};
 
   // Opening a scene starts its navigation afresh; this stack goes on.
   std::vector<SceneBackEntry> stack = std::move(scene_back_stack_);
   scene_back_stack_.clear();
-  execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(*index)}});
+  host_.open_scene_at(*index);
   scene_back_stack_ = std::move(stack);
   if (session_.open_scene() != main) return false;
   scene_back_stack_.push_back(std::move(entry));
@@ -50,7 +57,7 @@ bool EditorWindow::enter_scene_instance(domain::NodeId node) {
   return true;
 }
 
-void EditorWindow::scene_back() {
+void SceneNavigation::scene_back() {
   if (session_.document().scenes().empty()) {
     scene_back_stack_.clear();
     return;
@@ -66,19 +73,21 @@ void EditorWindow::scene_back() {
 
   std::vector<SceneBackEntry> rest = std::move(scene_back_stack_);
   scene_back_stack_.clear();
-  execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(index)}});
+  host_.open_scene_at(index);
   scene_back_stack_ = std::move(rest);
 
-  camera_.center = entry.camera.center;
-  camera_.zoom = entry.camera.zoom;
-  camera_.viewport = {std::max(camera_.viewport.x, 1.0F), std::max(camera_.viewport.y, 1.0F)};
+  camera::Camera2d& camera = context_.view.camera;
+  camera.center = entry.camera.center;
+  camera.zoom = entry.camera.zoom;
+  camera.viewport = {std::max(camera.viewport.x, 1.0F), std::max(camera.viewport.y, 1.0F)};
   const domain::Scene* reopened = session_.document().scene(entry.scene);
-  entered_container_.reset();
+  std::optional<domain::NodeId>& entered = selection_.entered_slot();
+  entered.reset();
   if (entry.container && reopened != nullptr && reopened->node(*entry.container) != nullptr) {
-    entered_container_ = entry.container;
+    entered = entry.container;
   }
-  select_visible_ids(entry.selected);
-  request_redraw();
+  selection_.select_visible_ids(entry.selected);
+  context_.redraw.request_redraw();
 }
 
 }  // namespace florn::renderer::window

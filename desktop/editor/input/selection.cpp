@@ -1,6 +1,7 @@
-// The window's selection: replacing it (and what follows it), selecting by
-// node ids for control clients and from inside the window, the entry of a
-// node in either kind of scene, and the pure helpers of selection entries.
+// The selection desk's selection: replacing it (and what follows it),
+// selecting by node ids for control clients and from inside the editor, the
+// entry of a node in either kind of scene, and the pure helpers of selection
+// entries.
 
 #include "editor/input/selection_entry.hpp"
 
@@ -9,10 +10,15 @@
 #include <limits>
 #include <utility>
 
+#include <spdlog/spdlog.h>
+
 #include "base/text/format.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/node_description.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
 
 namespace florn::renderer::window {
@@ -128,13 +134,21 @@ bool within_double_click(std::optional<std::chrono::steady_clock::time_point> la
   return within_double_click_at(std::chrono::steady_clock::now(), last, last_position, position);
 }
 
-// ------------------------------------------------------ window selection
+// ------------------------------------------------------ desk selection
 
-void EditorWindow::set_selection(std::vector<domain::NodeId> nodes) {
-  document_changed(session_.set_selection(std::move(nodes)));
+SelectionDesk::SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits,
+                             SelectionHost& host)
+    : context_(context), session_(context.session), imported_meshes_(meshes), edits_(edits), host_(host) {}
+
+const domain::Scene* SelectionDesk::open_scene() const {
+  return session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
 }
 
-std::optional<SelectionEntry> EditorWindow::selection_entry(const domain::NodeId& node) const {
+void SelectionDesk::set_selection(std::vector<domain::NodeId> nodes) {
+  host_.selection_changed(session_.set_selection(std::move(nodes)));
+}
+
+std::optional<SelectionEntry> SelectionDesk::selection_entry(const domain::NodeId& node) const {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::nullopt;
   if (scene->kind() == domain::SceneKind::ThreeD) {
@@ -151,7 +165,7 @@ std::optional<SelectionEntry> EditorWindow::selection_entry(const domain::NodeId
   return SelectionEntry{SelectionEntry::Flat{*found}};
 }
 
-std::vector<SelectionEntry> EditorWindow::selection_entries() const {
+std::vector<SelectionEntry> SelectionDesk::selection_entries() const {
   std::vector<SelectionEntry> entries;
   for (const domain::NodeId& id : session_.selection()) {
     if (auto entry = selection_entry(id)) entries.push_back(std::move(*entry));
@@ -159,7 +173,7 @@ std::vector<SelectionEntry> EditorWindow::selection_entries() const {
   return entries;
 }
 
-std::expected<void, std::string> EditorWindow::select_by_ids(const std::vector<domain::NodeId>& ids, bool add) {
+std::expected<void, std::string> SelectionDesk::select_by_ids(const std::vector<domain::NodeId>& ids, bool add) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::unexpected(std::string("no scene is open"));
   for (const domain::NodeId& id : ids) {
@@ -177,7 +191,7 @@ std::expected<void, std::string> EditorWindow::select_by_ids(const std::vector<d
   return {};
 }
 
-void EditorWindow::select_visible_ids(const std::vector<domain::NodeId>& ids) {
+void SelectionDesk::select_visible_ids(const std::vector<domain::NodeId>& ids) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   std::vector<domain::NodeId> next;
   for (const domain::NodeId& id : ids) {
@@ -188,12 +202,148 @@ void EditorWindow::select_visible_ids(const std::vector<domain::NodeId>& ids) {
   set_selection(std::move(next));
 }
 
-void EditorWindow::select_only(const domain::NodeId& node) {
+void SelectionDesk::select_only(const domain::NodeId& node) {
   if (selection_entry(node)) {
     set_selection({node});
     return;
   }
   set_selection({});
+}
+
+// ------------------------------------------------- handles and hit tests
+
+std::optional<NodeHandle> SelectionDesk::node_handle(const domain::NodeId& node) const {
+  const domain::Scene* scene = open_scene();
+  if (scene == nullptr || scene->node(node) == nullptr) return std::nullopt;
+  if (scene->kind() == domain::SceneKind::ThreeD) {
+    import::ImportedMeshes meshes = imported_meshes_;
+    const scene3d::Collection collection = scene3d::collect(*scene, meshes);
+    std::optional<pick::WorldBox> bounds = pick::node_bounds(collection.instances, node);
+    if (!bounds) return std::nullopt;
+    return NodeHandle{node, std::nullopt, bounds};
+  }
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  std::optional<hit::Hit> found = hit_with_world_transform(*drawn, node);
+  if (!found) return std::nullopt;
+  return NodeHandle{node, std::move(found), std::nullopt};
+}
+
+std::optional<NodeHandle> SelectionDesk::canvas_hit(base::Vec2 p) const {
+  const domain::Scene* scene = open_scene();
+  if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return std::nullopt;
+  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  domain::NodeId root = drawn->root();
+  if (entered_container_ && drawn->node(*entered_container_) != nullptr) root = *entered_container_;
+  const std::optional<hit::Hit> found = hit::hit_test_within(*drawn, root, p.x, p.y);
+  if (!found) return std::nullopt;
+  // Groups and frames are taken whole until they are entered.
+  domain::NodeId node = found->node;
+  for (std::size_t steps = 0; steps <= drawn->nodes().size(); ++steps) {
+    const domain::Node* at = drawn->node(node);
+    if (at == nullptr || !at->parent || *at->parent == root) break;
+    node = *at->parent;
+  }
+  std::optional<hit::Hit> whole = hit_with_world_transform(*drawn, node);
+  if (!whole) return std::nullopt;
+  return NodeHandle{node, std::move(whole), std::nullopt};
+}
+
+std::optional<GizmoTarget> SelectionDesk::gizmo_target() const {
+  const domain::Scene* scene = open_scene();
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD || session_.selection().empty()) return std::nullopt;
+  import::ImportedMeshes meshes = imported_meshes_;
+  const scene3d::Collection collection = scene3d::collect(*scene, meshes);
+  std::optional<pick::WorldBox> box;
+  GizmoTarget target;
+  for (const domain::NodeId& node : session_.selection()) {
+    if (!path_edit::reachable(*scene, node)) continue;
+    const std::optional<pick::WorldBox> bounds = pick::node_bounds(collection.instances, node);
+    if (!bounds) continue;
+    target.nodes.push_back(node);
+    if (!box) {
+      box = bounds;
+      continue;
+    }
+    box->min = {std::min(box->min.x, bounds->min.x), std::min(box->min.y, bounds->min.y),
+                std::min(box->min.z, bounds->min.z)};
+    box->max = {std::max(box->max.x, bounds->max.x), std::max(box->max.y, bounds->max.y),
+                std::max(box->max.z, bounds->max.z)};
+  }
+  if (!box) return std::nullopt;
+  target.centre = {(box->min.x + box->max.x) / 2, (box->min.y + box->max.y) / 2, (box->min.z + box->max.z) / 2};
+  return target;
+}
+
+// ------------------------------------------------ the entered container
+
+void SelectionDesk::leave_container() {
+  const std::optional<domain::NodeId> left = entered_container();
+  entered_container_.reset();
+  if (!left) return;
+  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
+  const domain::Node* node = scene != nullptr ? scene->node(*left) : nullptr;
+  if (node != nullptr && node->parent && *node->parent != scene->root()) entered_container_ = node->parent;
+  set_selection({*left});
+  spdlog::info("left a container node={}", left->to_string());
+  context_.redraw.request_redraw();
+}
+
+std::optional<domain::NodeId> SelectionDesk::entered_container() const {
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  if (!entered_container_ || scene == nullptr || scene->node(*entered_container_) == nullptr) return std::nullopt;
+  return entered_container_;
+}
+
+std::optional<std::vector<domain::NodeId>> SelectionDesk::node_children(const domain::NodeId& node) const {
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
+  if (found == nullptr) return std::nullopt;
+  return found->children;
+}
+
+domain::NodeId SelectionDesk::creation_parent() const {
+  if (auto container = entered_container()) return *container;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  return scene != nullptr ? scene->root() : domain::NodeId{};
+}
+
+std::vector<domain::NodeId> SelectionDesk::selection_parents() const {
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  std::vector<domain::NodeId> parents;
+  if (scene == nullptr) return parents;
+  for (const domain::NodeId& id : session_.selection()) {
+    const domain::Node* node = scene->node(id);
+    if (node == nullptr || !node->parent || *node->parent == scene->root()) continue;
+    // Siblings give their parent once each; selecting drops the repeats.
+    parents.push_back(*node->parent);
+  }
+  return parents;
+}
+
+std::vector<domain::NodeId> SelectionDesk::selection_children() const {
+  std::vector<domain::NodeId> children;
+  for (const domain::NodeId& id : session_.selection()) {
+    for (const domain::NodeId& child : node_children(id).value_or(std::vector<domain::NodeId>{})) {
+      if (std::ranges::find(children, child) == children.end()) children.push_back(child);
+    }
+  }
+  return children;
+}
+
+// ------------------------------------------------------- description
+
+protocol::Reply SelectionDesk::describe_selection() const {
+  protocol::Event::Nodes nodes;
+  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  if (scene != nullptr) {
+    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+    for (const domain::NodeId& id : session_.selection()) {
+      if (auto view = describe_node(session_.document(), *scene, *drawn, id, node_depth(*scene, id))) {
+        nodes.rows.push_back(std::move(*view));
+      }
+    }
+  }
+  return protocol::Reply{protocol::Reply::State{{protocol::Event{std::move(nodes)}}}};
 }
 
 }  // namespace florn::renderer::window

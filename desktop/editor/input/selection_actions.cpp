@@ -7,8 +7,9 @@
 #include <iterator>
 #include <utility>
 
-#include "editor/editor_window.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/input/node_description.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -52,13 +53,13 @@ bool trades_with_target(const domain::Document& document, const domain::SceneId&
 
 }  // namespace
 
-protocol::Reply EditorWindow::selection_action_reply(const SelectionAction& action) {
+protocol::Reply SelectionDesk::selection_action_reply(const SelectionAction& action) {
   auto applied = apply_selection_action(action);
   if (!applied) return protocol::Reply::refused(applied.error());
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 
-std::expected<void, std::string> EditorWindow::apply_selection_action(const SelectionAction& action) {
+std::expected<void, std::string> SelectionDesk::apply_selection_action(const SelectionAction& action) {
   using K = SelectionAction::Kind;
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return std::unexpected(std::string("no active scene"));
@@ -139,11 +140,11 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
   }
 
   if (session_.gesture()) return std::unexpected(std::string("a gesture is already open"));
-  if (work_.save_commit_pending()) return std::unexpected(MutationError::SaveInProgress{}.message());
-  if (screens_.playback().running)
-    return std::unexpected(std::string("document replacement is disabled during prototype playback"));
-  if (tools_.transform().active() || gizmo_drag_) return std::unexpected(MutationError::GizmoDrag{}.message());
-  if (auto begun = begin_gesture(); !begun) return std::unexpected(begun.error().message());
+  const SessionLocks locks = host_.session_locks();
+  if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{}.message());
+  if (locks.playback) return std::unexpected(std::string("document replacement is disabled during prototype playback"));
+  if (host_.transform_dragging() || locks.gizmo_drag) return std::unexpected(MutationError::GizmoDrag{}.message());
+  if (auto begun = session_.begin_gesture(locks); !begun) return std::unexpected(begun.error().message());
 
   std::vector<domain::NodeId> created;
   for (protocol::Edit& edit : edits) {
@@ -153,17 +154,22 @@ std::expected<void, std::string> EditorWindow::apply_selection_action(const Sele
         restack != nullptr && trades_with_target(session_.document(), *session_.open_scene(), *restack, top)) {
       continue;
     }
-    std::optional<protocol::Reply> reply = verbs_.apply_edit(std::move(edit));
+    std::optional<protocol::Reply> reply = edits_.apply_edit(std::move(edit));
     if (reply) {
       if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
         const std::string text = refused->message;
-        (void)abort_gesture();
+        DocumentChange change;
+        (void)session_.abort_gesture(change);
+        host_.selection_changed(change);
         return std::unexpected(text);
       }
       std::ranges::copy(reported_nodes(*reply), std::back_inserter(created));
     }
   }
-  if (auto committed = commit_gesture(); !committed) return std::unexpected(committed.error().message());
+  DocumentChange change;
+  auto committed = session_.commit_gesture(change);
+  host_.selection_changed(change);
+  if (!committed) return std::unexpected(committed.error().message());
   if (action.kind == K::Duplicate || action.kind == K::Group) select_visible_ids(created);
   if (action.kind == K::Ungroup) select_visible_ids(former_children);
   return {};

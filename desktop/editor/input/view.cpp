@@ -64,9 +64,9 @@ void EditorWindow::zoom_to_selection() {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
-    const std::optional<domain::Bounds> flat = union_bounds_of(selection_entries());
+    const std::optional<domain::Bounds> flat = union_bounds_of(selection_.selection_entries());
     std::optional<pick::WorldBox> box;
-    for (const SelectionEntry& entry : selection_entries()) {
+    for (const SelectionEntry& entry : selection_.selection_entries()) {
       const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry.value);
       if (spatial == nullptr) continue;
       if (!box) {

@@ -410,7 +410,7 @@ bool EditorWindow::authoring_gesture() const {
 }
 
 AuthoringView EditorWindow::leave_authoring() {
-  AuthoringView view{session_.open_scene(), camera_, orbit_, session_.selection(), entered_container_};
+  AuthoringView view{session_.open_scene(), camera_, orbit_, session_.selection(), selection_.entered_slot()};
   hover_.reset();
   tools_.repeat_click() = RepeatClick{};
   return view;
@@ -421,7 +421,7 @@ void EditorWindow::return_to_authoring(AuthoringView view) {
   camera_ = view.camera;
   orbit_ = view.orbit;
   session_.put_selection(std::move(view.selection));
-  entered_container_ = view.entered_container;
+  selection_.entered_slot() = view.entered_container;
   tools_.repeat_click() = RepeatClick{};
   hover_ = hover_target();
 }

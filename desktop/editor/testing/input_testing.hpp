@@ -23,7 +23,6 @@ struct EditorWindow::InputTesting {
   }
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.handle_key(key); }
-  static std::optional<domain::NodeId>& entered_container(EditorWindow& w) { return w.entered_container_; }
   static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.tools_.transform().drag(); }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }
@@ -38,11 +37,7 @@ struct EditorWindow::InputTesting {
     DocumentSession::Testing::open_scene(w.session_, scene);
   }
   static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.session_.open_scene(); }
-  static bool enter_scene_instance(EditorWindow& w, const domain::NodeId& node) { return w.enter_scene_instance(node); }
-  static void scene_back(EditorWindow& w) { w.scene_back(); }
-  static std::size_t scene_back_depth(const EditorWindow& w) { return w.scene_back_stack_.size(); }
   static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
-  static std::vector<domain::NodeId> selection_parents(const EditorWindow& w) { return w.selection_parents(); }
 };
 
 }  // namespace florn::renderer::window

@@ -1,0 +1,67 @@
+#pragma once
+// `SceneNavigation`: entering the main scene of a scene instance and going
+// back. Each step in remembers the scene left, its camera, its entered
+// container and its selection, so that going back shows the place as it was
+// left. Opening a scene is the window's own command, asked of the
+// `SceneNavigationHost`.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "domain/scene/ids.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorContext;
+class DocumentSession;
+class SelectionDesk;
+
+// What the scene navigation asks of the window.
+class SceneNavigationHost {
+ public:
+  // Opens the document's scene at `index` as the "scene" command does.
+  virtual void open_scene_at(std::size_t index) = 0;
+
+ protected:
+  ~SceneNavigationHost() = default;
+};
+
+class SceneNavigation {
+ public:
+  SceneNavigation(EditorContext& context, SelectionDesk& selection, SceneNavigationHost& host);
+
+  // Opens the main scene of the scene instance `node` of the open 2D
+  // scene, remembering where it was left; false (nothing changes) for any
+  // other node, a missing main scene, or an instance of the open scene.
+  // `node` is a copy: callers name a selected node, and opening the scene
+  // empties the selection.
+  bool enter_scene_instance(domain::NodeId node);
+  // Back to the newest remembered scene still in the document, with its
+  // camera, entered container and selection; entries of deleted scenes
+  // are dropped. Nothing with no entry left.
+  void scene_back();
+  [[nodiscard]] bool scene_back_available() const { return !scene_back_stack_.empty(); }
+  // How many places are remembered.
+  [[nodiscard]] std::size_t depth() const { return scene_back_stack_.size(); }
+  // Forgets every remembered place (another document is open).
+  void clear() { scene_back_stack_.clear(); }
+
+ private:
+  // Where entering scene instances left from, the newest last.
+  struct SceneBackEntry {
+    std::vector<domain::NodeId> selected;
+    domain::SceneId scene;
+    camera::Camera2d camera;
+    std::optional<domain::NodeId> container;
+  };
+
+  EditorContext& context_;
+  DocumentSession& session_;
+  SelectionDesk& selection_;
+  SceneNavigationHost& host_;
+  std::vector<SceneBackEntry> scene_back_stack_;
+};
+
+}  // namespace florn::renderer::window
