@@ -140,12 +140,9 @@ void EditorWindow::set_agent_port(std::shared_ptr<const AgentPort> port) {
 }
 
 void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access) {
-  auto [sender, receiver] = base::channel<WelcomeJob>();
-  welcome_access_.reset();
-  welcome_access_.emplace(WelcomeAccessSlot{std::move(access), std::move(receiver)});
   // The name field copies and pastes through the window's clipboard.
-  screens_.show_welcome(std::move(sender), std::make_unique<widgets::input::BandTextEditing>(
-                                               std::make_shared<WelcomeFieldClipboard>(clipboard_)));
+  welcome_.show(std::move(access), std::make_unique<widgets::input::BandTextEditing>(
+                                       std::make_shared<WelcomeFieldClipboard>(clipboard_)));
 }
 
 void EditorWindow::set_document_store(std::shared_ptr<const application::documents::DocumentStore> store) {

@@ -90,7 +90,9 @@
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/settings_screen.hpp"
 #include "editor/tooltip/tooltip_state.hpp"
+#include "editor/welcome/welcome_flow.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
 #include "editor/window_config.hpp"
@@ -170,13 +172,6 @@ struct ViewSnapshot {
 struct TextEntry;
 enum class TextEntryEdit : std::uint8_t;
 
-// The welcome access and the receiving end of the welcome job queue, kept
-// until the start hook starts the welcome worker with them.
-struct WelcomeAccessSlot {
-  std::shared_ptr<const application::welcome::WelcomeAccess> access;
-  base::Receiver<WelcomeJob> jobs;
-};
-
 // How long a press on a top-bar tool button is held before its flyout opens.
 inline constexpr std::uint64_t kFlyoutHoldMs = 400;
 
@@ -245,7 +240,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private SceneNavigationHost,
                            private SelectionHost,
                            private PlaybackHost,
-                           private ReadHost {
+                           private ReadHost,
+                           private SettingsHost,
+                           private WelcomeHost {
  public:
   // ------------------------------------------------------------ lifecycle
   // Builds the state for `document`; no native window, GPU, thread or file.
@@ -417,7 +414,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Reads the stored theme at once (a failure is a warning) and keeps the port.
   void set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences);
   // Rebuilds and lays out the full-window screens that are open.
-  void rebuild_overlay_bands();
+  void rebuild_overlay_bands() override;
   // Re-evaluates the control tooltip: `moved` after the pointer or the view
   // changed, else a timer check.
   void update_tooltip(std::uint64_t now_ms, bool moved);
@@ -437,21 +434,19 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The image store and what the view loads (images/image_desk.hpp).
   [[nodiscard]] ImageDesk& images() { return images_; }
   [[nodiscard]] const ImageDesk& images() const { return images_; }
-  // An outcome that arrives after the welcome screen ended is dropped.
-  void apply_welcome_outcome(WelcomeOutcome outcome) override;
-  // The welcome band's intents, in order, behind the screen's gate.
-  void handle_welcome_intents(std::vector<ui::Intent> intents);
-  void open_project_panel();
-  void grant_folder_panel();
-  void open_settings();
-  void close_settings();
+  // The welcome screen's flow: its access, intents, choosers and outcomes
+  // (welcome/welcome_flow.hpp).
+  [[nodiscard]] WelcomeFlow& welcome() { return welcome_; }
+  // A recovered document adopted through the control surface.
+  void apply_welcome_outcome(WelcomeOutcome outcome) override { welcome_.apply_outcome(std::move(outcome)); }
+  // The settings screen's opening, closing, model, theme and notice
+  // (settings/settings_screen.hpp).
+  [[nodiscard]] SettingsScreen& settings() { return settings_; }
   // The palette of the preference and the system theme, then the native
   // background, the canvas grid, the clients and the screens follow it.
-  void apply_theme();
-  // A theme chosen on the settings screen: applied, then stored.
-  void choose_theme(application::ThemeChoice choice);
+  void apply_theme() override;
   // Empties both Outbox lists and announces the omnibar context again.
-  void reset_outbox();
+  void reset_outbox() override;
   // The editor window's minimum size, renderer, furniture and uploads. The
   // renderer it replaces is released first: a window holds one swapchain.
   [[nodiscard]] std::expected<void, WindowError> window_ready(std::shared_ptr<shell::Window> window);
@@ -459,7 +454,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // area of the display; the matching resize finishes the fit.
   void fit_window_to_screen() override;
   void finish_window_fit(shell::PhysicalSize size);
-  [[nodiscard]] protocol::Reply show_settings_notice(std::uint8_t kind);
   void request_present();
   // Logs ERROR "fatal renderer error", keeps the error for `run` and ends the loop.
   void fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error);
@@ -792,7 +786,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // tool, the theme and the window size (rebuilt only when those changed).
   void sync_bands() override;
   // Carries out the panels' intents in order; while the welcome screen is
-  // up they are its band's and go to `handle_welcome_intents`. Intents this
+  // up they are its band's and go to the welcome flow's `intents`. Intents this
   // build cannot carry out yet are logged at debug level and counted.
   void apply_band_intents(std::vector<ui::Intent> intents);
   // The handlers the band host's intent table routes each kind of intent
@@ -896,7 +890,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Event::Scenes scenes_event() const;
   void handle_capture(CaptureOutcome outcome);
   void handle_controller_left();
-  void handle_welcome_file_chosen(WelcomeFileChosenEvent event);
   void receive_theme_saved(std::expected<void, std::string> outcome);
   void release_in_order();
   // Export, capture, images and preferences: the image worker's results.
@@ -922,11 +915,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::unique_ptr<Gpu> gpu_;
   // 6. Drawn under a full-window screen.
   domain::Document surface_document_;
-  // 7
-  std::optional<WelcomeAccessSlot> welcome_access_;
-  // The recent projects once the welcome worker has taken the slot: the
-  // agent's requests name the first as their workspace.
-  std::shared_ptr<const application::welcome::WelcomeAccess> recents_access_;
   // 11
   canvas_chrome::Toast toast_;
   // 15. The open document, and what every area is handed
@@ -970,7 +958,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   double scale_factor_ = 1.0;
   camera::Camera2d camera_;
   std::optional<camera::Camera3d> orbit_;
-  application::preferences::ThemeChoice theme_ = application::preferences::ThemeChoice::System;
   // 26. Timers. The native text entry's open run: its last change's
   // instant; the entry itself, open while it exists.
   std::optional<Instant> text_entry_instant_;
@@ -985,8 +972,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The panels' clock as the band host last saw it.
   std::uint64_t band_clock_ms_ = 0;
   std::optional<std::uint64_t> tooltip_due_ms_;
-  std::uint8_t settings_notice_ = 0;
-  std::optional<Instant> settings_notice_deadline_;
   std::optional<Instant> caret_blink_epoch_;
   bool onboarding_open_ = false;
   // When a posted control request was last served, and since when a frame
@@ -1006,13 +991,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void draw_frame(shell::ActiveEventLoop& loop);
   // Full-window screen input; false when no such screen is open.
   bool route_screen_input(const shell::WindowEvent& event);
-  std::expected<void, std::string> open_welcome_chooser(bool grant, std::vector<std::string> roots);
   // Provided by other areas (stand-ins in standin_wscreens.cpp until then).
-  void start_welcome_worker();
   void start_font_warm_up(std::shared_ptr<shell::Window> window);
   void reset_orbit_camera();
   void collect_open_scene_3d();
-  void open_onboarding();
+  void open_onboarding() override;
   void close_floating_widgets() override;
   void refit_prototype_screen();
   [[nodiscard]] bool panel_holds_keyboard() const;
@@ -1027,7 +1010,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   [[nodiscard]] protocol::Event inspector_key() const override;
-  [[nodiscard]] ui::SettingsModel settings_model() const;
+  void settings_takes_keyboard() override;
 
   std::optional<shell::Cursor> rotation_cursor_;
   // The window system's appearance; none: unknown (X11 tells none).
@@ -1055,6 +1038,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------------- persistence and recovery work
   PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this,
                                document_store_, recovery_store_, asset_source_, import_ports_};
+  WelcomeFlow welcome_{context_, work_, screens_, persistence_, *this, native_window_, proxy_,
+                       document_store_, recovery_store_, import_ports_};
+  SettingsScreen settings_{context_, work_, screens_, *this, system_theme_, onboarding_open_};
   // ------------------------------- Exports, colour picker and refusals
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;

@@ -95,9 +95,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 8.
   agent_pump_.poll_agent(now);
   // 9.
-  if (settings_notice_deadline_ && now >= *settings_notice_deadline_) {
-    settings_notice_ = 0;
-    settings_notice_deadline_.reset();
+  if (settings_.expire_notice(now)) {
     rebuild_overlay_bands();
     outcome.redraw = true;
   }
@@ -140,7 +138,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   if (text_entry_open_ && text_entry_instant_) earliest(wake, *text_entry_instant_ + kTextEntryIdle);
   if (toast_.text()) earliest(wake, toast_.expires_at());
   earliest(wake, agent_desk_.composer().next_deadline);
-  earliest(wake, settings_notice_deadline_);
+  earliest(wake, settings_.notice_deadline());
   if (tooltip_due_ms_) {
     const std::uint64_t left = *tooltip_due_ms_ > clock_ms ? *tooltip_due_ms_ - clock_ms : 0;
     earliest(wake, now + milliseconds(left));

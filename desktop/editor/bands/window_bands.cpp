@@ -214,7 +214,7 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
         screen.push_back(std::move(intent));
       }
     }
-    handle_welcome_intents(std::move(screen));
+    welcome_.intents(std::move(screen));
     return;
   }
   // One handler a kind (bands/band_intents.cpp), in the panels' order.

@@ -103,7 +103,7 @@ struct Fixture {
     ASSERT_EQ(window->control(Request{Request::OnboardingEndpoint{port, token}}).encode(), "ok");
   }
   void with_workspace() {
-    EditorWindow::Testing::welcome_access(*window).emplace(WelcomeAccessSlot{
+    window->welcome().access_slot().emplace(WelcomeAccessSlot{
         std::make_shared<RecentsOnly>(std::vector<std::filesystem::path>{"/r/My Work/a.florn", "/r/b.florn"}),
         base::channel<WelcomeJob>().second});
   }

@@ -19,8 +19,7 @@ std::function<void()> EditorWindow::loop_wake() const {
 }
 
 std::string EditorWindow::first_recent_project_path() const {
-  const std::shared_ptr<const application::welcome::WelcomeAccess>& access =
-      welcome_access_ ? welcome_access_->access : recents_access_;
+  const std::shared_ptr<const application::welcome::WelcomeAccess>& access = welcome_.recents_access();
   if (!access) return {};
   auto recents = access->recents();
   if (!recents || recents->empty()) return {};

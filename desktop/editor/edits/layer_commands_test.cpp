@@ -223,9 +223,9 @@ TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   w.set_selection({});
   EXPECT_EQ(page.layers_posted(), 1U);
   // Leaving the settings screen empties the outbox: the same rows go out.
-  w.open_settings();
+  w.settings().open();
   ASSERT_TRUE(w.screens().settings());
-  w.close_settings();
+  w.settings().close();
   EXPECT_EQ(page.layers_posted(), 1U);
   w.layer_rows().post_view();
   EXPECT_EQ(page.layers_posted(), 0U);

@@ -12,7 +12,6 @@
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "editor/editor_window.hpp"
-#include "editor/input/approved_root_paths.hpp"
 
 namespace florn::renderer::window {
 
@@ -44,8 +43,8 @@ bool EditorWindow::handle_user_event(UserEvent event) {
                  },
                  [&](RecoveryEvent& recovery) { persistence_.handle_recovery(std::move(recovery)); },
                  [&](ControllerLeftEvent&) { handle_controller_left(); },
-                 [&](WelcomeEvent& welcome) { apply_welcome_outcome(std::move(welcome.outcome)); },
-                 [&](WelcomeFileChosenEvent& chosen) { handle_welcome_file_chosen(std::move(chosen)); },
+                 [&](WelcomeEvent& welcome) { welcome_.apply_outcome(std::move(welcome.outcome)); },
+                 [&](WelcomeFileChosenEvent& chosen) { welcome_.file_chosen(std::move(chosen)); },
              },
              event);
   request_redraw();
@@ -119,31 +118,6 @@ void EditorWindow::handle_controller_left() {
   }
   spdlog::info("abandoned a disconnected controller's drag nodes={}", drag.transforms.size());
   request_redraw();
-}
-
-// --------------------------------------------------- 12. welcome file chosen
-
-void EditorWindow::handle_welcome_file_chosen(WelcomeFileChosenEvent event) {
-  if (screens_.kind() != ScreenKind::Welcome || !screens_.welcome() || !screens_.welcome()->busy) return;
-  screens_.welcome()->busy = false;
-  if (event.path) {
-    const std::filesystem::path path(*event.path);
-    if (event.grant) {
-      screens_.welcome()->chosen_folder = *event.path;
-    } else if (path.extension() == ".zqv") {
-      std::optional<PackageLocator> located;
-      if (document_store_) located = approved_root_relative(document_store_->roots(), *event.path);
-      if (located && import_ports_ && import_ports_->import_source && import_ports_->zqv) {
-        screens_.submit_welcome_job(WelcomeJob::Import{
-            ZqvImportRequest{*located, import_ports_->zqv, import_ports_->import_source, import_ports_->workspaces}});
-      } else {
-        screens_.welcome()->message = "Tovrek source is not approved or unavailable";
-      }
-    } else {
-      screens_.submit_welcome_job(WelcomeJob::Open{*event.path});
-    }
-  }
-  screens_.refresh_welcome();
 }
 
 }  // namespace florn::renderer::window

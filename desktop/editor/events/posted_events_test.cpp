@@ -156,7 +156,7 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
 
   w->show_welcome(nullptr);
-  auto& jobs = Testing::welcome_access(*w)->jobs;
+  auto& jobs = w->welcome().access_slot()->jobs;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
   EXPECT_EQ(jobs.try_recv().error(), RecvError::Empty) << "not busy: dropped";
 

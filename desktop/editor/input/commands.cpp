@@ -138,14 +138,14 @@ void EditorWindow::run_command(K kind) {
     redo();
   } else if constexpr (std::is_same_v<K, C::Settings>) {
     close_omnibar_popovers();
-    open_settings();
+    settings_.open();
   } else if constexpr (std::is_same_v<K, C::CloseSettings>) {
-    close_settings();
+    settings_.close();
   } else if constexpr (std::is_same_v<K, C::Onboarding>) {
     close_omnibar_popovers();
     open_onboarding();
   } else if constexpr (std::is_same_v<K, C::SetTheme>) {
-    choose_theme(kind.theme);
+    settings_.choose_theme(kind.theme);
     close_floating_widgets();
     pickers_.close_colour_picker();
     pickers_.close_font_picker();

@@ -106,7 +106,7 @@ std::uint8_t arrange_direction(shortcuts::Arrange order) {
 protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key) {
   if (screens_.settings()) {
     if (key.pressed && named(key.key, shell::NamedKey::escape)) {
-      close_settings();
+      settings_.close();
       reset_outbox();
     }
     return ok();
@@ -138,7 +138,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
     if (!onboarding_open_) {
       end_text_entry();
       close_floating_widgets();
-      open_settings();
+      settings_.open();
     }
     return ok();
   }

@@ -170,7 +170,7 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
       apply_band_intents(bands_.text_menu_key(BandSlot::LeftPanel, event));
       break;
     case TextFocus::Welcome:
-      if (screens_.welcome()) handle_welcome_intents(screens_.welcome()->band.key(event));
+      if (screens_.welcome()) welcome_.intents(screens_.welcome()->band.key(event));
       break;
     case TextFocus::Onboarding:
       if (agent_desk_.onboarding().band) apply_onboarding_intents(onboarding_key(*agent_desk_.onboarding().band, event, clipboard_.get()));

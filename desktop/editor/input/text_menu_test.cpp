@@ -221,7 +221,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   window->show_welcome(nullptr);
   auto clipboard = std::make_shared<MemoryClipboard>();
   window->set_clipboard(clipboard);
-  window->handle_welcome_intents({ui::Intent::NewProject{}});
+  window->welcome().intents({ui::Intent::NewProject{}});
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
   const auto press = [&](float x, float y, shell::MouseButton button) {
     send(ev::CursorMoved{x, y});
@@ -302,7 +302,7 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
   std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   Testing::set_size(*window, {720, 480}, 1.0);
   window->show_welcome(nullptr);
-  window->handle_welcome_intents({ui::Intent::NewProject{}});
+  window->welcome().intents({ui::Intent::NewProject{}});
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
   const auto press = [&](float x, float y) {
     send(ev::CursorMoved{x, y});

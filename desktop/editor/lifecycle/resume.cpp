@@ -98,7 +98,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   const auto [x, y] = welcome_position(window->display_bounds(), scale);
   window->set_position(x, y);
   window->set_visible(true);
-  start_welcome_worker();
+  welcome_.start_worker();
 
   scale_factor_ = scale;
   auto gpu = create_window_gpu(window, canvas_grid_style());
@@ -219,14 +219,6 @@ void EditorWindow::finish_window_fit(shell::PhysicalSize size) {
 }
 
 // ------------------------------------------------------ small operations
-
-protocol::Reply EditorWindow::show_settings_notice(std::uint8_t kind) {
-  settings_notice_ = kind;
-  settings_notice_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  rebuild_overlay_bands();
-  request_redraw();
-  return protocol::Reply{protocol::Reply::Ok{}};
-}
 
 void EditorWindow::request_present() {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;

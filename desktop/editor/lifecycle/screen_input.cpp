@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <utility>
 #include <variant>
 
@@ -119,10 +118,10 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   if (up.kind() == ScreenKind::Settings) {
     for (const ui::Intent& intent : intents) {
       if (intent.get_if<ui::Intent::CloseSettings>() != nullptr) {
-        close_settings();
+        settings_.close();
         break;
       }
-      if (const auto* theme = intent.get_if<ui::Intent::SetTheme>()) choose_theme(theme->theme);
+      if (const auto* theme = intent.get_if<ui::Intent::SetTheme>()) settings_.choose_theme(theme->theme);
     }
     if (screens_.settings()) rebuild_overlay_bands();
     request_redraw();
@@ -135,7 +134,7 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   }
   if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) update_tooltip(panel_clock_ms(), true);
   if (!intents.empty() || band.dirty || band.surface.dirty) {
-    handle_welcome_intents(std::move(intents));
+    welcome_.intents(std::move(intents));
   }
   request_redraw();
   return true;
@@ -229,24 +228,6 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
     (void)band_pointer(ui::PointerEvent::cancel());
   }
   return false;
-}
-
-std::expected<void, std::string> EditorWindow::open_welcome_chooser(bool grant, std::vector<std::string> roots) {
-  if (!proxy_) return std::unexpected(platform::Error(platform::Error::Kind::ImagePickerUnavailable).message());
-  EventProxy proxy = *proxy_;
-  auto done = [proxy, grant](std::optional<std::string> path) {
-    // A loop that has ended drops the answer.
-    (void)proxy.send_event(UserEvent(WelcomeFileChosenEvent{std::move(path), grant}));
-  };
-  std::expected<platform::RootChooser, platform::Error> chooser =
-      grant ? platform::RootChooser::folder_grant(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/", done)
-            : platform::RootChooser::open(std::move(roots),
-                                           platform::ChooserOptions{platform::ChooserOptions::Pick::Files,
-                                                                    {"florn", "zqv"}, "Open project", true},
-                                           done);
-  if (!chooser) return std::unexpected(chooser.error().message());
-  screens_.show_chooser(std::move(*chooser), palette_is_dark());
-  return {};
 }
 
 }  // namespace florn::renderer::window

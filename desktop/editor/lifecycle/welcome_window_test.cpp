@@ -113,7 +113,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
         application::welcome::OpenedProject project{
             application::documents::OpenedDocument{std::move(opened), nullptr},
             PackageLocator{*application::documents::ProjectRootId::from_value(1), "Site.florn"}};
-        window.apply_welcome_outcome(WelcomeOutcome{WelcomeOutcome::Opened{std::move(project)}});
+        window.welcome().apply_outcome(WelcomeOutcome{WelcomeOutcome::Opened{std::move(project)}});
         phase = Phase::fitting;
         return;
       }

@@ -60,7 +60,7 @@ bool onboarding_place_text(ui::onboarding::Onboarding& band, float x, float y, b
 
 void EditorWindow::rebuild_onboarding() {
   if (!agent_desk_.onboarding().band) return;
-  agent_desk_.onboarding().model.dark = dark_theme(theme_, system_theme_);
+  agent_desk_.onboarding().model.dark = dark_theme(settings_.theme(), system_theme_);
   layout::Shaper measure;
   onboarding::Onboarding& band = *agent_desk_.onboarding().band;
   band.rebuild(agent_desk_.onboarding().model, measure);

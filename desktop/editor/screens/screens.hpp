@@ -6,8 +6,9 @@
 // and prototype playback (the runtime, the playing screen, its pointer and
 // clock, and the authoring view a start saved). The window's loop asks the
 // full-window screen that is up through `Screen`; what needs the rest of the
-// window (opening documents, native windows, renderers) stays in the window,
-// which calls in here. Start at `up`, `welcome_intent` and `Playback`.
+// editor (opening documents, native windows, renderers) is the welcome flow's,
+// the settings screen's and the window's, which call in here. Start at `up`,
+// `welcome_intent` and `Playback`.
 
 #include <chrono>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Screen upkeep: the full-window screens rebuilt from the window's state,
-// the settings screen opened and closed, the appearance theme applied to
+// the editor giving up the keyboard to the settings screen, the appearance
+// theme applied to
 // the palette, the native background, the canvas grid and the clients, and
 // the Outbox emptied with the omnibar context announced again.
 
@@ -62,7 +63,7 @@ void EditorWindow::rebuild_overlay_bands() {
       viewport = {static_cast<float>(surface.width / scale_factor_), static_cast<float>(surface.height / scale_factor_)};
     }
     (void)screens_.up()->resize(viewport);
-    screens_.settings()->rebuild(settings_model());
+    screens_.settings()->rebuild(settings_.model());
     layout::Shaper measure;
     screens_.settings()->surface.layout(measure);
   }
@@ -70,22 +71,11 @@ void EditorWindow::rebuild_overlay_bands() {
 
 // --------------------------------------------------------------- settings
 
-void EditorWindow::open_settings() {
-  if (screens_.welcome() || screens_.settings() || onboarding_open_ || session_.gesture()) return;
+void EditorWindow::settings_takes_keyboard() {
   end_text_entry();
   agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
   close_floating_widgets();
-  screens_.open_settings();
-  spdlog::info("settings screen opened");
-  rebuild_overlay_bands();
-  request_redraw();
-}
-
-void EditorWindow::close_settings() {
-  if (!screens_.close_settings()) return;
-  spdlog::info("settings screen closed");
-  reset_outbox();
 }
 
 // ------------------------------------------------------------------ theme
@@ -94,7 +84,7 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
   if (auto stored = preferences->theme(); !stored) {
     spdlog::warn("preferences unavailable reason={}", stored.error());
   } else {
-    theme_ = *stored;
+    settings_.set_theme(*stored);
   }
   preferences_ = std::move(preferences);
   // At start-up the preferences come before the window: laying the welcome
@@ -111,7 +101,7 @@ const domain::Scene* EditorWindow::full_window_scene() const {
 }
 
 void EditorWindow::apply_theme() {
-  const bool dark = dark_theme(theme_, system_theme_);
+  const bool dark = dark_theme(settings_.theme(), system_theme_);
   palette_ = ui::Palette::of(dark);
   theme_palette_ = dark ? Palette::dark() : Palette::light();
   if (native_window_) {
@@ -121,25 +111,13 @@ void EditorWindow::apply_theme() {
     }
   }
   if (gpu_) gpu_->set_grid_style(canvas_grid_style());
-  outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(theme_), palette_is_dark()}});
+  outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(settings_.theme()), palette_is_dark()}});
   if (screens_.welcome()) {
     screens_.welcome()->dark = palette_is_dark();
     screens_.refresh_welcome();
   }
   rebuild_overlay_bands();
   request_redraw();
-}
-
-void EditorWindow::choose_theme(application::ThemeChoice choice) {
-  using Value = application::ThemeChoice::Value;
-  switch (choice.value) {
-    case Value::Light: theme_ = PreferenceChoice::Light; break;
-    case Value::Dark: theme_ = PreferenceChoice::Dark; break;
-    case Value::System: theme_ = PreferenceChoice::System; break;
-  }
-  apply_theme();
-  // The preferences thread stores it; its answer comes back as an event.
-  (void)work_.save_theme(theme_);
 }
 
 // ----------------------------------------------------------------- outbox

@@ -30,11 +30,11 @@ TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
   // Published once before, so a plain take would drop an equal event.
   window->outbox().post(protocol::Event{protocol::Event::Layers{}});
   (void)window->outbox().take();
-  window->open_settings();
+  window->settings().open();
   ASSERT_TRUE(window->screens().settings());
   EXPECT_EQ(window->screen(), ScreenKind::Settings);
   window->outbox().post(protocol::Event{protocol::Event::Scenes{}});
-  window->close_settings();
+  window->settings().close();
   EXPECT_FALSE(window->screens().settings());
   const std::vector<protocol::Event> queued = window->outbox().take();
   ASSERT_EQ(queued.size(), 1u);
@@ -45,11 +45,11 @@ TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
 TEST(ScreenUpkeep, SettingsOpenOnlyOverTheEditor) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->show_welcome(nullptr);
-  window->open_settings();
+  window->settings().open();
   EXPECT_FALSE(window->screens().settings());
   auto editor = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   ASSERT_TRUE(editor->begin_gesture().has_value());
-  editor->open_settings();
+  editor->settings().open();
   EXPECT_FALSE(editor->screens().settings());
 }
 

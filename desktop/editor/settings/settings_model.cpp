@@ -1,13 +1,14 @@
-// The settings screen's view model, built fresh from the window each time
-// the full-window screens are rebuilt: the shortcut table's rows, the
-// preference status line and the appearance values.
+// The settings screen's view model, built fresh each time the full-window
+// screens are rebuilt: the shortcut table's rows, the preference status
+// line and the appearance values.
 
-#include "editor/editor_window.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/settings/settings_screen.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {
 
-ui::SettingsModel EditorWindow::settings_model() const {
+ui::SettingsModel SettingsScreen::model() const {
   ui::SettingsModel model;
   const std::vector<shortcuts::ShortcutRow> rows = shortcuts::rows();
   model.shortcuts.reserve(rows.size());
@@ -16,7 +17,7 @@ ui::SettingsModel EditorWindow::settings_model() const {
   // The build's own version; what it cannot know stays "unavailable".
   model.about.version = "0.1.0";
   // An unknown appearance counts as dark, as the theme does.
-  model.system_dark = system_theme_ != shell::Theme::light;
+  model.system_dark = system_ != shell::Theme::light;
   using Value = application::ThemeChoice::Value;
   switch (theme_) {
     case application::preferences::ThemeChoice::Light: model.theme.value = Value::Light; break;

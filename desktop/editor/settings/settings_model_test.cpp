@@ -48,7 +48,7 @@ TEST(ShortcutRows, TheBindingsInOrderThenTheGizmoModes) {
 TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->set_preferences(std::make_shared<FixedTheme>(ThemeChoice::Light));
-  window->open_settings();
+  window->settings().open();
   ASSERT_TRUE(window->screens().settings());
   const auto& opened = window->screens().settings()->model();
   ASSERT_TRUE(opened);
@@ -74,8 +74,8 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   EXPECT_EQ(rebuilt->shortcuts, opened->shortcuts);
 
   // A new settings screen starts with an empty status.
-  window->close_settings();
-  window->open_settings();
+  window->settings().close();
+  window->settings().open();
   ASSERT_TRUE(window->screens().settings() && window->screens().settings()->model());
   EXPECT_EQ(window->screens().settings()->model()->status, "");
 }

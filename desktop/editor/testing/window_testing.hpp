@@ -31,7 +31,6 @@ struct EditorWindow::Testing {
   static bool route_screen_input(EditorWindow& w, const shell::WindowEvent& event) {
     return w.route_screen_input(event);
   }
-  static std::optional<WelcomeAccessSlot>& welcome_access(EditorWindow& w) { return w.welcome_access_; }
   static ToolFlyouts& flyouts(EditorWindow& w) { return w.flyouts_; }
   // The window's size in physical pixels at scale 1, as a resize gives it.
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {

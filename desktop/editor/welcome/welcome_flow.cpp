@@ -1,17 +1,27 @@
-// The welcome screen's model, and the window's side of its flow: the band's
-// intents handed to the screens one by one, the two choosers, and the
-// projects an outcome installs. The screen's own state and gate are in
-// screens/screens.cpp. Nothing here touches the disk.
+// The welcome screen's model, and its flow: the access kept for the
+// worker, the band's intents handed to the screens one by one, the two
+// choosers and their answers, and the projects an outcome installs. The
+// screen's own state and gate are in screens/screens.cpp. Nothing here
+// touches the disk.
+
+#include "editor/welcome/welcome_flow.hpp"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/documents/persistence_desk.hpp"
+#include "editor/input/approved_root_paths.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
-#include "renderer/passes/text/measure.hpp"
+#include "editor/workers/welcome_worker.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
 
 namespace florn::renderer::window {
 
@@ -59,9 +69,48 @@ ui::WelcomeModel welcome_model(const WelcomeScreen& screen) {
   return model;
 }
 
+// ---------------------------------------------------- access and worker
+
+WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
+                         WelcomeHost& host, const std::shared_ptr<shell::Window>& window,
+                         const std::optional<EventProxy>& proxy,
+                         const std::shared_ptr<const application::documents::DocumentStore>& documents,
+                         const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
+                         const std::optional<ImportPorts>& imports)
+    : context_(context),
+      work_(work),
+      screens_(screens),
+      persistence_(persistence),
+      host_(host),
+      window_(window),
+      proxy_(proxy),
+      documents_(documents),
+      recovery_(recovery),
+      imports_(imports) {}
+
+void WelcomeFlow::show(std::shared_ptr<const application::welcome::WelcomeAccess> access,
+                       std::unique_ptr<ui::TextEditing> editing) {
+  auto [sender, receiver] = base::channel<WelcomeJob>();
+  access_.reset();
+  access_.emplace(WelcomeAccessSlot{std::move(access), std::move(receiver)});
+  screens_.show_welcome(std::move(sender), std::move(editing));
+}
+
+void WelcomeFlow::start_worker() {
+  if (!access_ || !proxy_) return;
+  WelcomeAccessSlot slot = std::move(*access_);
+  access_.reset();
+  recents_access_ = slot.access;
+  spawn_welcome_worker(std::move(slot.jobs), *proxy_, WelcomePorts{std::move(slot.access), recovery_, documents_});
+}
+
+const std::shared_ptr<const application::welcome::WelcomeAccess>& WelcomeFlow::recents_access() const {
+  return access_ ? access_->access : recents_access_;
+}
+
 // --------------------------------------------------------------- intents
 
-void EditorWindow::handle_welcome_intents(std::vector<ui::Intent> intents) {
+void WelcomeFlow::intents(std::vector<ui::Intent> intents) {
   if (!screens_.welcome()) return;
   for (ui::Intent& intent : intents) {
     if (!screens_.welcome()) break;
@@ -73,53 +122,94 @@ void EditorWindow::handle_welcome_intents(std::vector<ui::Intent> intents) {
         grant_folder_panel();
         break;
       case WelcomeFollowUp::OpenOnboarding:
-        open_onboarding();
+        host_.open_onboarding();
         break;
       case WelcomeFollowUp::None:
       case WelcomeFollowUp::Install:
         break;
     }
   }
-  rebuild_overlay_bands();
-  request_redraw();
+  host_.rebuild_overlay_bands();
+  context_.redraw.request_redraw();
 }
 
 // --------------------------------------------------------------- choosers
 
-void EditorWindow::open_project_panel() {
+void WelcomeFlow::open_project_panel() {
   std::vector<application::documents::ProjectRoot> roots;
-  if (document_store_) roots = document_store_->roots();
+  if (documents_) roots = documents_->roots();
   if (!screens_.welcome()) return;
-  if (!document_store_ || roots.empty()) {
+  if (!documents_ || roots.empty()) {
     screens_.welcome()->open_after_grant = true;
     screens_.refresh_welcome();
     return;
   }
-  if (!proxy_ || !native_window_) return;
+  if (!proxy_ || !window_) return;
   std::vector<std::string> paths;
   paths.reserve(roots.size());
   for (const auto& root : roots) paths.push_back(lossy_utf8(root.display_path.string()));
   screens_.welcome()->busy = true;
-  if (auto shown = open_welcome_chooser(false, std::move(paths)); !shown) {
+  if (auto shown = open_chooser(false, std::move(paths)); !shown) {
     screens_.welcome()->busy = false;
     screens_.welcome()->message = shown.error();
   }
   screens_.refresh_welcome();
 }
 
-void EditorWindow::grant_folder_panel() {
-  if (!screens_.welcome() || !proxy_ || !native_window_) return;
+void WelcomeFlow::grant_folder_panel() {
+  if (!screens_.welcome() || !proxy_ || !window_) return;
   screens_.welcome()->busy = true;
-  if (auto shown = open_welcome_chooser(true, {}); !shown) {
+  if (auto shown = open_chooser(true, {}); !shown) {
     screens_.welcome()->busy = false;
     screens_.welcome()->message = shown.error();
+  }
+  screens_.refresh_welcome();
+}
+
+std::expected<void, std::string> WelcomeFlow::open_chooser(bool grant, std::vector<std::string> roots) {
+  if (!proxy_) return std::unexpected(platform::Error(platform::Error::Kind::ImagePickerUnavailable).message());
+  EventProxy proxy = *proxy_;
+  auto done = [proxy, grant](std::optional<std::string> path) {
+    // A loop that has ended drops the answer.
+    (void)proxy.send_event(UserEvent(WelcomeFileChosenEvent{std::move(path), grant}));
+  };
+  std::expected<platform::RootChooser, platform::Error> chooser =
+      grant ? platform::RootChooser::folder_grant(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "/", done)
+            : platform::RootChooser::open(std::move(roots),
+                                           platform::ChooserOptions{platform::ChooserOptions::Pick::Files,
+                                                                    {"florn", "zqv"}, "Open project", true},
+                                           done);
+  if (!chooser) return std::unexpected(chooser.error().message());
+  screens_.show_chooser(std::move(*chooser), host_.palette_is_dark());
+  return {};
+}
+
+void WelcomeFlow::file_chosen(WelcomeFileChosenEvent event) {
+  if (screens_.kind() != ScreenKind::Welcome || !screens_.welcome() || !screens_.welcome()->busy) return;
+  screens_.welcome()->busy = false;
+  if (event.path) {
+    const std::filesystem::path path(*event.path);
+    if (event.grant) {
+      screens_.welcome()->chosen_folder = *event.path;
+    } else if (path.extension() == ".zqv") {
+      std::optional<PackageLocator> located;
+      if (documents_) located = approved_root_relative(documents_->roots(), *event.path);
+      if (located && imports_ && imports_->import_source && imports_->zqv) {
+        screens_.submit_welcome_job(WelcomeJob::Import{
+            ZqvImportRequest{*located, imports_->zqv, imports_->import_source, imports_->workspaces}});
+      } else {
+        screens_.welcome()->message = "Tovrek source is not approved or unavailable";
+      }
+    } else {
+      screens_.submit_welcome_job(WelcomeJob::Open{*event.path});
+    }
   }
   screens_.refresh_welcome();
 }
 
 // --------------------------------------------------------------- outcomes
 
-void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
+void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
   switch (screens_.welcome_outcome(outcome)) {
     case WelcomeFollowUp::Install:
       break;
@@ -138,7 +228,7 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
           auto assets = adopted.assets;
           // A journal write inside the replacement finds no worker.
           std::unique_ptr<RecoveryWorker> worker = std::move(work_.recovery_worker());
-          auto replaced = replace_document(std::move(adopted.document), adopted.locator, assets);
+          auto replaced = host_.replace_document(std::move(adopted.document), adopted.locator, assets);
           work_.recovery_worker() = std::move(worker);
           if (!replaced) {
             screens_.welcome()->message = replaced.error().message();
@@ -147,17 +237,17 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
           }
           persistence_.rotate_asset_source(assets);
           if (adopted.unsaved) {
-            mark_dirty();
+            host_.mark_dirty();
           } else {
-            session_.mark_clean();
-            journal_document();
+            context_.session.mark_clean();
+            host_.journal_document();
           }
-          fit_window_to_screen();
+          host_.fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Opened>) {
           auto assets = o.result->opened.assets;
           const std::string name = o.result->opened.document.name();
           const PackageLocator locator = o.result->locator;
-          auto replaced = replace_document(std::move(o.result->opened.document), locator, assets);
+          auto replaced = host_.replace_document(std::move(o.result->opened.document), locator, assets);
           if (!replaced) {
             screens_.welcome()->message = replaced.error().message();
             screens_.refresh_welcome();
@@ -169,20 +259,20 @@ void EditorWindow::apply_welcome_outcome(WelcomeOutcome outcome) {
             spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
           }
           persistence_.rotate_asset_source(std::move(assets));
-          fit_window_to_screen();
+          host_.fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Imported>) {
           std::shared_ptr<const application::assets::AssetSource> assets = o.result->workspace;
-          auto replaced = replace_document(std::move(o.result->document), std::nullopt, assets);
+          auto replaced = host_.replace_document(std::move(o.result->document), std::nullopt, assets);
           if (!replaced) {
             screens_.welcome()->message = replaced.error().message();
             screens_.refresh_welcome();
             return;
           }
           persistence_.rotate_asset_source(std::move(assets));
-          mark_dirty();
+          host_.mark_dirty();
           // No client waits here: the report is dropped.
           (void)persistence_.announce_import(o.result->warnings);
-          fit_window_to_screen();
+          host_.fit_window_to_screen();
         }
       },
       std::move(outcome.kind));

@@ -44,15 +44,15 @@ struct WelcomeFixture {
   // Every job the screen has sent since the last call.
   std::vector<WelcomeJob::Kind> jobs() {
     std::vector<WelcomeJob::Kind> out;
-    auto& slot = Testing::welcome_access(*window);
+    auto& slot = window->welcome().access_slot();
     if (!slot) return out;
     while (auto job = slot->jobs.try_recv()) out.push_back(std::move(job->kind));
     return out;
   }
-  void intents(std::vector<ui::Intent> list) { window->handle_welcome_intents(std::move(list)); }
+  void intents(std::vector<ui::Intent> list) { window->welcome().intents(std::move(list)); }
   void findings(std::vector<RecentProject> recents, std::optional<RecoveryOffer> offer = std::nullopt,
                 bool abandoned = false) {
-    window->apply_welcome_outcome(
+    window->welcome().apply_outcome(
         WelcomeOutcome{WelcomeOutcome::Findings{WelcomeFindings{std::move(recents), std::move(offer), abandoned}}});
   }
 };
@@ -87,7 +87,7 @@ TEST(WelcomeFlow, AJobShowsWorkingAndAnEndedWorkerLeavesTheScreenIdle) {
   EXPECT_FALSE(f.screen().busy);
   EXPECT_EQ(f.screen().message, "");
   // The worker ends: its queue's receiving end goes.
-  Testing::welcome_access(*f.window).reset();
+  f.window->welcome().access_slot().reset();
   f.intents({ui::Intent::OpenRecent{0}});
   EXPECT_FALSE(f.screen().busy);
   EXPECT_EQ(f.screen().message, "Project worker is unavailable");
@@ -139,7 +139,7 @@ TEST(WelcomeFlow, ANewProjectIsCreatedOnlyInAGrantedFolder) {
   EXPECT_EQ(f.screen().name, "Site");
   EXPECT_TRUE(f.jobs().empty());
 
-  f.window->apply_welcome_outcome(WelcomeOutcome{WelcomeOutcome::Granted{application::documents::ProjectRoot{
+  f.window->welcome().apply_outcome(WelcomeOutcome{WelcomeOutcome::Granted{application::documents::ProjectRoot{
       *application::documents::ProjectRootId::from_value(7), "work", "/home/a/work"}}});
   EXPECT_EQ(f.screen().granted_folder, "/home/a/work");
   f.intents({ui::Intent::CreateProject{"Site 2"}});
@@ -149,7 +149,7 @@ TEST(WelcomeFlow, ANewProjectIsCreatedOnlyInAGrantedFolder) {
   EXPECT_EQ(std::get<WelcomeJob::Create>(sent[0]).name, "Site 2");
 
   // An answer with an error text shows it; the form stays.
-  f.window->apply_welcome_outcome(
+  f.window->welcome().apply_outcome(
       WelcomeOutcome{WelcomeOutcome::Opened{std::unexpected(std::string("project Site 2 already exists"))}});
   EXPECT_EQ(f.screen().message, "project Site 2 already exists");
   EXPECT_TRUE(f.screen().new_project);
@@ -190,7 +190,7 @@ TEST(WelcomeFlow, TheBandShowsRecentsByTheirFileStem) {
 
 TEST(WelcomeFlow, AnOutcomeAfterTheScreenEndedIsDropped) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  window->apply_welcome_outcome(
+  window->welcome().apply_outcome(
       WelcomeOutcome{WelcomeOutcome::Opened{std::unexpected(std::string("late"))}});
   EXPECT_FALSE(window->screens().welcome());
 }

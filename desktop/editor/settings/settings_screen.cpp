@@ -1,0 +1,69 @@
+// The settings screen opened over the editor and closed, a chosen theme
+// applied and stored, and the notice that shows for a few seconds.
+
+#include "editor/settings/settings_screen.hpp"
+
+#include <chrono>
+
+#include <spdlog/spdlog.h>
+
+#include "editor/documents/document_session.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/workers/work_hub.hpp"
+
+namespace florn::renderer::window {
+
+SettingsScreen::SettingsScreen(EditorContext& context, WorkHub& work, Screens& screens, SettingsHost& host,
+                               const std::optional<shell::Theme>& system, const bool& onboarding)
+    : context_(context), work_(work), screens_(screens), host_(host), system_(system), onboarding_(onboarding) {}
+
+// ------------------------------------------------------- open and close
+
+void SettingsScreen::open() {
+  if (screens_.welcome() || screens_.settings() || onboarding_ || context_.session.gesture()) return;
+  host_.settings_takes_keyboard();
+  screens_.open_settings();
+  spdlog::info("settings screen opened");
+  host_.rebuild_overlay_bands();
+  context_.redraw.request_redraw();
+}
+
+void SettingsScreen::close() {
+  if (!screens_.close_settings()) return;
+  spdlog::info("settings screen closed");
+  host_.reset_outbox();
+}
+
+// ------------------------------------------------------------------ theme
+
+void SettingsScreen::choose_theme(application::ThemeChoice choice) {
+  using PreferenceChoice = application::preferences::ThemeChoice;
+  using Value = application::ThemeChoice::Value;
+  switch (choice.value) {
+    case Value::Light: theme_ = PreferenceChoice::Light; break;
+    case Value::Dark: theme_ = PreferenceChoice::Dark; break;
+    case Value::System: theme_ = PreferenceChoice::System; break;
+  }
+  host_.apply_theme();
+  // The preferences thread stores it; its answer comes back as an event.
+  (void)work_.save_theme(theme_);
+}
+
+// ----------------------------------------------------------------- notice
+
+protocol::Reply SettingsScreen::show_notice(std::uint8_t kind) {
+  notice_ = kind;
+  notice_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  host_.rebuild_overlay_bands();
+  context_.redraw.request_redraw();
+  return protocol::Reply{protocol::Reply::Ok{}};
+}
+
+bool SettingsScreen::expire_notice(Instant now) {
+  if (!notice_deadline_ || now < *notice_deadline_) return false;
+  notice_ = 0;
+  notice_deadline_.reset();
+  return true;
+}
+
+}  // namespace florn::renderer::window

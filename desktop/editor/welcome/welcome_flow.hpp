@@ -1,0 +1,120 @@
+#pragma once
+// `WelcomeFlow`: the welcome screen's flow around the state `Screens` keeps.
+// It holds the welcome access until the worker starts with it (then the
+// access the recent projects come from), hands the band's intents to the
+// screen one by one, shows the two choosers (open a project, grant a
+// folder) and takes their answers, and installs the project a worker
+// outcome carries. What only the window can do (installing a document,
+// fitting the window, opening the onboarding screen, rebuilding the
+// screens, the palette) it asks of its `WelcomeHost`. Start at `intents`
+// and `apply_outcome`.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/assets/asset_source.hpp"
+#include "application/documents/document_store.hpp"
+#include "application/recovery/recovery_store.hpp"
+#include "application/welcome/welcome_access.hpp"
+#include "base/channel/channel.hpp"
+#include "domain/document/document.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/events/user_event.hpp"
+#include "editor/mutation_error.hpp"
+#include "editor/workers/welcome_job.hpp"
+#include "shell/shell.hpp"
+#include "ui/intent.hpp"
+#include "ui/widgets/text_session.hpp"
+
+namespace florn::renderer::window {
+
+class PersistenceDesk;
+class Screens;
+class WorkHub;
+struct ImportPorts;
+
+// The welcome access and the receiving end of the welcome job queue, kept
+// until the start hook starts the welcome worker with them.
+struct WelcomeAccessSlot {
+  std::shared_ptr<const application::welcome::WelcomeAccess> access;
+  base::Receiver<WelcomeJob> jobs;
+};
+
+// What the welcome flow asks of the editor; the window implements it.
+class WelcomeHost {
+ public:
+  // Installs another document (opened, created, imported or adopted) with
+  // a fresh view, loading its images from `assets`.
+  [[nodiscard]] virtual std::expected<void, MutationError> replace_document(
+      domain::Document document, std::optional<PackageLocator> package,
+      std::shared_ptr<const application::assets::AssetSource> assets) = 0;
+  // Marks the document dirty and tells the journal; tells the journal.
+  virtual void mark_dirty() = 0;
+  virtual void journal_document() = 0;
+  // Ends the welcome screen and fits the window to the editor's screen.
+  virtual void fit_window_to_screen() = 0;
+  virtual void open_onboarding() = 0;
+  // Rebuilds and lays out the full-window screens that are open.
+  virtual void rebuild_overlay_bands() = 0;
+  // The palette's background is dark.
+  [[nodiscard]] virtual bool palette_is_dark() const = 0;
+
+ protected:
+  ~WelcomeHost() = default;
+};
+
+class WelcomeFlow {
+ public:
+  // `window`, `proxy`, `documents`, `recovery` and `imports` are the
+  // window's, read when used.
+  WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
+              WelcomeHost& host, const std::shared_ptr<shell::Window>& window,
+              const std::optional<EventProxy>& proxy,
+              const std::shared_ptr<const application::documents::DocumentStore>& documents,
+              const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
+              const std::optional<ImportPorts>& imports);
+
+  // Shows the welcome screen, `editing` editing its name field; its jobs
+  // wait for `start_worker`.
+  void show(std::shared_ptr<const application::welcome::WelcomeAccess> access,
+            std::unique_ptr<ui::TextEditing> editing);
+  // Starts the welcome worker with the kept access and queue; nothing
+  // without them or without a loop.
+  void start_worker();
+  // The welcome band's intents, in order, behind the screen's gate.
+  void intents(std::vector<ui::Intent> intents);
+  // An outcome that arrives after the welcome screen ended is dropped.
+  void apply_outcome(WelcomeOutcome outcome);
+  // The answer of a chooser the flow showed; dropped unless the welcome
+  // screen is up and waits for it.
+  void file_chosen(WelcomeFileChosenEvent event);
+  // The access and queue until the worker starts with them.
+  [[nodiscard]] std::optional<WelcomeAccessSlot>& access_slot() { return access_; }
+  // Where the recent projects come from: the kept access, else the one the
+  // worker started with; none before the welcome screen was shown.
+  [[nodiscard]] const std::shared_ptr<const application::welcome::WelcomeAccess>& recents_access() const;
+
+ private:
+  void open_project_panel();
+  void grant_folder_panel();
+  std::expected<void, std::string> open_chooser(bool grant, std::vector<std::string> roots);
+
+  EditorContext& context_;
+  WorkHub& work_;
+  Screens& screens_;
+  PersistenceDesk& persistence_;
+  WelcomeHost& host_;
+  const std::shared_ptr<shell::Window>& window_;
+  const std::optional<EventProxy>& proxy_;
+  const std::shared_ptr<const application::documents::DocumentStore>& documents_;
+  const std::shared_ptr<const application::recovery::RecoveryStore>& recovery_;
+  const std::optional<ImportPorts>& imports_;
+  std::optional<WelcomeAccessSlot> access_;
+  // The recent projects once the welcome worker has taken the slot.
+  std::shared_ptr<const application::welcome::WelcomeAccess> recents_access_;
+};
+
+}  // namespace florn::renderer::window
