@@ -53,6 +53,7 @@
 #include "editor/agent/agent_port.hpp"
 #include "editor/agent/agent_records.hpp"
 #include "editor/agent/comment_threads.hpp"
+#include "editor/agent/text_entry_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/control/backend_threads.hpp"
@@ -169,8 +170,6 @@ struct ViewSnapshot {
 
 
 
-struct TextEntry;
-enum class TextEntryEdit : std::uint8_t;
 
 // How long a press on a top-bar tool button is held before its flyout opens.
 inline constexpr std::uint64_t kFlyoutHoldMs = 400;
@@ -242,6 +241,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private PlaybackHost,
                            private ReadHost,
                            private SettingsHost,
+                           private TextEntryHost,
                            private WelcomeHost {
  public:
   // ------------------------------------------------------------ lifecycle
@@ -465,7 +465,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The palette's background is dark (its red byte below 0x80).
   [[nodiscard]] bool palette_is_dark() const override;
   [[nodiscard]] const TooltipState& tooltip_state() const { return tooltip_; }
-  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
+  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
   [[nodiscard]] double scale_factor() const { return scale_factor_; }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size_; }
@@ -648,34 +648,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ================================================== Platform adapters
 
   // ===================================== Agent panel and playback (least)
-  // Native text entry (agent/text_entry.cpp). Starts an entry on a text
-  // node of the open 2D scene, caret at the end, after ending any other;
-  // nothing while a gesture, a save commit, playback or a gizmo drag is
-  // open, or for any other node.
-  void begin_text_entry(const domain::NodeId& node);
-  // One change made `at`: an insertion of `typed` or a deletion (by words
-  // with `by_word`), joining the open run unless the kind changed, 750 ms
-  // passed since the run began or `commit_after` is set. A refused
-  // replacement ends the entry.
-  void edit_text_entry(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after, Instant at);
-  // Ends the entry and commits its run; nothing without one.
-  void end_text_entry() override;
-  // Commits the entry's open run as one undo step; the entry goes on.
-  void commit_text_entry();
-  // Whether the entry still edits what it began on: the same open scene at
-  // the same zoom, its node a text node with the spans it last wrote, and
-  // nothing else selected.
-  [[nodiscard]] bool text_entry_fits() const;
-  // A canvas key while text is edited: true when the entry took it.
-  bool text_entry_key(const shell::events::KeyboardInput& key);
-  // An input method's composition (shown marked, caret and selection by
-  // byte offsets) or its commit (one step of its own) while text is edited:
-  // true when the entry took it.
-  bool text_entry_composition(const shell::WindowEvent& event);
-  // Tells the input method where the entry's caret is on screen, so its
-  // candidates open beside it; nothing without an entry or a caret.
-  void place_ime_cursor();
-  [[nodiscard]] const TextEntry* text_entry() const { return text_entry_.get(); }
+  // Native text entry on the canvas (agent/text_entry_desk.hpp).
+  [[nodiscard]] const TextEntryDesk& text_entry() const { return text_entry_; }
   void pump_onboarding();
 
   // ================================================ Agent conversations
@@ -958,11 +932,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   double scale_factor_ = 1.0;
   camera::Camera2d camera_;
   std::optional<camera::Camera3d> orbit_;
-  // 26. Timers. The native text entry's open run: its last change's
-  // instant; the entry itself, open while it exists.
-  std::optional<Instant> text_entry_instant_;
-  bool text_entry_open_ = false;
-  std::unique_ptr<TextEntry> text_entry_;
+  // 26. Timers.
   // Set while the inspector applies its selection-wide batch.
   bool panel_batch_ = false;
   // InspectorEditHost (edits/inspector_edit_host.cpp).
@@ -1058,7 +1028,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The edit road; the window is its host (edits/edit_verbs_host.cpp).
   void batch_recorded(const DocumentChange& change) override;
   EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_,
-                   EditCanvasState{hover_, selection_.entered_slot(), follow_, panel_batch_}, *this};
+                   EditCanvasState{hover_, selection_.entered_slot(), follow_, panel_batch_}, text_entry_, *this};
+  // Native text entry on the canvas; the window is its host.
+  TextEntryDesk text_entry_{context_, work_, screens_, verbs_, layer_rows_, agent_desk_.composer(), *this};
   // ---------------------------------------- Panels (band host): state
   // The omnibar's model button: ends text entry and the omnibar's focus,
   // opens the model menu in place of every other floating band with its
@@ -1169,13 +1141,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void tool_execute(protocol::Command command) override;
   [[nodiscard]] std::optional<protocol::Reply> tool_edit(protocol::Edit edit) override;
   void tool_select_only(const domain::NodeId& node) override;
-  void tool_type_into(const domain::NodeId& node) override;
   [[nodiscard]] bool tool_image_waiting() const override;
   void tool_place_image(const domain::SceneId& scene, base::Vec2 point) override;
   [[nodiscard]] domain::Rgba tool_line_colour() const override;
-  [[nodiscard]] std::optional<TypedText> tool_typed_text() const override;
-  void tool_place_caret(bool extend, base::Vec2 local) override;
-  void tool_end_text_entry() override;
   // The first steps of a canvas press: in prototype mode a press on a
   // link's start mark selects its source, one on its label or arrowhead
   // its destination; a press on a prompt note's "Run" hands the note to
@@ -1231,7 +1199,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Instant button_at_{};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
-  CanvasTools tools_{*this, ToolContext{context_, work_, tool_}, window_tools(), [this] { return selection_.entered_container(); }};
+  CanvasTools tools_{*this, ToolContext{context_, work_, tool_, text_entry_}, window_tools(), [this] { return selection_.entered_container(); }};
 
  public:
   // ============================================================== Pickers

@@ -19,7 +19,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kTextEntryIdle{750};
 constexpr std::uint64_t kPrototypeTickMs = 16;
 
 void earliest(std::optional<Instant>& best, std::optional<Instant> candidate) {
@@ -82,7 +81,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   if (present_requested && !screens_.present() && session_.open_scene() && loop != nullptr) open_present(*loop);
   if (screens_.present() && !screens_.playback().running) close_present();
   // 3. A native text entry's idle run commits after 750 ms.
-  if (text_entry_open_ && text_entry_instant_ && now >= *text_entry_instant_ + kTextEntryIdle) commit_text_entry();
+  text_entry_.commit_idle_run(now);
   // 4.
   journal_document_at(now);
   // 5.
@@ -135,7 +134,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   }
   if (session_.journal_state() == JournalState::Pending && !session_.gesture()) earliest(wake, session_.journal_deadline());
   if (onboarding_open_) earliest(wake, agent_desk_.composer().onboarding_poll_deadline);
-  if (text_entry_open_ && text_entry_instant_) earliest(wake, *text_entry_instant_ + kTextEntryIdle);
+  earliest(wake, text_entry_.idle_deadline());
   if (toast_.text()) earliest(wake, toast_.expires_at());
   earliest(wake, agent_desk_.composer().next_deadline);
   earliest(wake, settings_.notice_deadline());

@@ -3,8 +3,8 @@
 // canvas. `TextEntry` keeps the engine's editing session with its shaper,
 // the spans last written and where the entry began; each change is written
 // into the document as the node's new spans, consecutive changes of one
-// kind grouped into one open gesture (one undo step). The window's side is
-// in text_entry.cpp (`EditorWindow::begin_text_entry` and its neighbours).
+// kind grouped into one open gesture (one undo step). `TextEntryDesk`
+// (text_entry_desk.hpp) holds the entry and takes its keys.
 
 #include <array>
 #include <cstddef>
@@ -38,7 +38,7 @@ struct TextEntry {
   std::vector<domain::TextSpan> base_spans;
   // The node's spans as the drawn document showed them at the start.
   std::vector<domain::TextSpan> drawn_spans;
-  // The kind of the last change of the open run (the window keeps the
+  // The kind of the last change of the open run (the desk keeps the
   // run's time: none while no run is open).
   TextEntryEdit run_kind = TextEntryEdit::Insert;
   domain::SceneId scene;

@@ -56,7 +56,7 @@ std::vector<ui::omnibar::MenuSkill> menu_skills(const std::vector<protocol::Agen
 }  // namespace
 
 void EditorWindow::leave_for_agent_menu() {
-  end_text_entry();
+  text_entry_.end();
   omnibar_.blur();
   (void)bands_.close_floating();
   agent_desk_.composer().thread_open = false;

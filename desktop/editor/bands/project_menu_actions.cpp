@@ -43,7 +43,7 @@ void EditorWindow::post_project_request(protocol::Request request) {
 }
 
 void EditorWindow::open_project_menu() {
-  end_text_entry();
+  text_entry_.end();
   sync_bands();
   bands_.close_floating();
   project_menu_recents_.assign(recent_projects_.begin(),
@@ -61,7 +61,7 @@ void EditorWindow::open_project_menu() {
 
 void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t index) {
   bands_.close_floating();
-  end_text_entry();
+  text_entry_.end();
   const auto refuse = [&](std::string_view text) {
     persistence_.note_project_refusal(std::string(text));
     request_redraw();

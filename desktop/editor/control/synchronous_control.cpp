@@ -129,8 +129,8 @@ Reply EditorWindow::control(const Request& request) {
     }
   }
 
-  if (text_entry_open_ && !keeps_text_entry(request)) {
-    commit_text_entry();
+  if (text_entry_.open() && !keeps_text_entry(request)) {
+    text_entry_.commit();
     if (native_window_) native_window_->set_ime_allowed(false);
     request_redraw();
   }

@@ -137,7 +137,7 @@ void EditorWindow::reset_interaction_state() {
   controller_drag_.reset();
   caret_blink_epoch_.reset();
   scene_navigation_.clear();
-  end_text_entry();
+  text_entry_.end();
 }
 
 // ------------------------------------------------------------ replacement

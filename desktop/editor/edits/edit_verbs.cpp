@@ -106,7 +106,7 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 }  // namespace
 
 EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
-                     LayerRows& layer_rows, EditCanvasState canvas, EditVerbsHost& host)
+                     LayerRows& layer_rows, EditCanvasState canvas, TextTyping& typing, EditVerbsHost& host)
     : context_(context),
       session_(context.session),
       work_(work),
@@ -114,6 +114,7 @@ EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& scree
       reads_(reads),
       layer_rows_(layer_rows),
       canvas_(canvas),
+      typing_(typing),
       host_(host) {}
 
 // ------------------------------------------------------------ apply_edit
@@ -121,7 +122,7 @@ EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& scree
 std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
   // A pending text entry lands first, as its own edit, and is taken out of
   // the window with input-method text off, as ending the entry does.
-  host_.end_text_entry();
+  typing_.end();
   if (screens_.playback().running) return Reply::refused(kPlayback);
 
   // Applies one command (which ends in the refresh) and answers `reply()`.

@@ -33,6 +33,7 @@ class LayerRows;
 class ReadQueries;
 class Screens;
 class WorkHub;
+class TextTyping;
 
 // The node "copy" named, by scene and id; a paste copies it as it is then.
 struct CopiedNode {
@@ -73,8 +74,6 @@ class EditVerbsHost {
   virtual void document_changed() = 0;
   // The refresh after a batch recorded its own history step.
   virtual void batch_recorded(const DocumentChange& change) = 0;
-  // Lands a pending text entry as its own edit.
-  virtual void end_text_entry() = 0;
   [[nodiscard]] virtual std::expected<bool, MutationError> apply_undo() = 0;
   [[nodiscard]] virtual std::expected<bool, MutationError> apply_redo() = 0;
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
@@ -103,7 +102,7 @@ struct EditCanvasState {
 class EditVerbs final : public EditRoad {
  public:
   EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
-            LayerRows& layer_rows, EditCanvasState canvas, EditVerbsHost& host);
+            LayerRows& layer_rows, EditCanvasState canvas, TextTyping& typing, EditVerbsHost& host);
 
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none.
@@ -158,6 +157,8 @@ class EditVerbs final : public EditRoad {
   const ReadQueries& reads_;
   LayerRows& layer_rows_;
   EditCanvasState canvas_;
+  // A pending text entry lands first, as its own edit.
+  TextTyping& typing_;
   EditVerbsHost& host_;
   std::optional<CopiedNode> copied_node_;
   // Set while a layer-row drop adopts its node where it is drawn.

@@ -29,7 +29,7 @@ struct EditorWindow::EditTesting {
   static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.hover_; }
   static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.selection_.entered_slot(); }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
-  static bool& text_entry_open(EditorWindow& w) { return w.text_entry_open_; }
+  static TextEntryDesk& text_entry(EditorWindow& w) { return w.text_entry_; }
   static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {
     w.session_.put_open_scene(std::move(scene));
   }
@@ -577,10 +577,12 @@ TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLand
   const std::string before = f.text_of();
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.verb());
-    Testing::text_entry_open(*f.window) = true;
+    Testing::prototype_running(*f.window) = false;
+    Testing::text_entry(*f.window).begin(f.text);
+    ASSERT_TRUE(f.window->text_entry().open());
     Testing::prototype_running(*f.window) = true;
     EXPECT_EQ(refusal_of(f.apply(edit)), "authoring is disabled during prototype playback");
-    EXPECT_FALSE(Testing::text_entry_open(*f.window)) << "the pending text entry was not ended first";
+    EXPECT_FALSE(f.window->text_entry().open()) << "the pending text entry was not ended first";
   }
   EXPECT_EQ(f.text_of(), before);
   EXPECT_TRUE(f.window->history().undo_entries().empty());

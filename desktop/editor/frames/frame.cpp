@@ -368,15 +368,16 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
   tools_.transform().overlay(slot, tool_style);
   tools_.create().overlay(slot, tool_style);
   // The text being typed into: its selection and caret.
-  if (text_entry_ && session_.open_scene() && *session_.open_scene() == text_entry_->scene) {
+  const TextEntry* typing = text_entry_.entry();
+  if (typing != nullptr && session_.open_scene() && *session_.open_scene() == typing->scene) {
     if (const domain::Scene* open = session_.document().scene(*session_.open_scene())) {
       const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
-      if (const std::optional<hit::Hit> placed = hit::hit_for(*drawn, text_entry_->node)) {
+      if (const std::optional<hit::Hit> placed = hit::hit_for(*drawn, typing->node)) {
         selection::Color highlight = style.outline;
         highlight[3] = 0.3F;
         std::vector<scene_draw::QuadDraw> quads =
-            text_entry_quads(text_entry_->session->picture(), placed->transform,
-                             {placed->bounds.x, placed->bounds.y}, text_entry_->scale, style.outline, highlight);
+            text_entry_quads(typing->session->picture(), placed->transform,
+                             {placed->bounds.x, placed->bounds.y}, typing->scale, style.outline, highlight);
         for (scene_draw::QuadDraw& q : quads) slot.quads.push_back(q);
       }
     }

@@ -149,7 +149,7 @@ void EditorWindow::tool_double_click(base::Vec2 p) {
     const domain::Node* node = open->node(target->node);
     if (node != nullptr && node->data.get_if<domain::Text>() != nullptr) {
       set_selection({target->node});
-      begin_text_entry(target->node);
+      text_entry_.begin(target->node);
       return;
     }
   }
@@ -213,7 +213,7 @@ void EditorWindow::secondary_click() {
 // ---------------------------------------------------------------- wheel
 
 void EditorWindow::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
-  end_text_entry();
+  text_entry_.end();
   const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
   const bool control_held = held(modifiers_, shell::Modifier::control) || held(modifiers_, shell::Modifier::command);
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && orbit_) {

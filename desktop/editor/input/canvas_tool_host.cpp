@@ -2,7 +2,6 @@
 // document (through the window's road, which fans each change out) and the
 // few window calls only they need.
 
-#include "editor/agent/text_entry.hpp"
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
@@ -55,8 +54,6 @@ std::optional<protocol::Reply> EditorWindow::tool_edit(protocol::Edit edit) { re
 
 void EditorWindow::tool_select_only(const domain::NodeId& node) { selection_.select_only(node); }
 
-void EditorWindow::tool_type_into(const domain::NodeId& node) { begin_text_entry(node); }
-
 bool EditorWindow::tool_image_waiting() const {
   return image_picker_request_.has_value() || work_.pending_image_import().has_value();
 }
@@ -66,18 +63,5 @@ void EditorWindow::tool_place_image(const domain::SceneId& scene, base::Vec2 poi
 }
 
 domain::Rgba EditorWindow::tool_line_colour() const { return line_stroke_colour(); }
-
-std::optional<TypedText> EditorWindow::tool_typed_text() const {
-  if (!text_entry_) return std::nullopt;
-  return TypedText{text_entry_->scene, text_entry_->node};
-}
-
-void EditorWindow::tool_place_caret(bool extend, base::Vec2 local) {
-  commit_text_entry();
-  const float k = text_entry_->scale;
-  text_entry_->session->place_caret(*text_entry_->shaper, extend, local.x * k, local.y * k);
-}
-
-void EditorWindow::tool_end_text_entry() { end_text_entry(); }
 
 }  // namespace florn::renderer::window

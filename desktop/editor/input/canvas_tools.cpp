@@ -972,7 +972,7 @@ void MeshPointTool::finish_gesture(bool abort) {
 // ------------------------------------------------------------- text entry
 
 bool TextEntryTool::press(const PointerEvent& event) {
-  const std::optional<TypedText> typed = host_.tool_typed_text();
+  const std::optional<TypedText> typed = context_.typing.typed_text();
   if (!typed) return false;
   if (!event.held(shell::Modifier::command) && typed->scene == context_.session().open_scene()) {
     const domain::Scene* scene = open_scene_of(context_);
@@ -983,13 +983,13 @@ bool TextEntryTool::press(const PointerEvent& event) {
       const base::Vec2 local = placed->transform.inverse().transform_point(event.scene);
       const hit::LocalBounds& b = placed->bounds;
       if (local.x >= b.x && local.y >= b.y && local.x <= b.x + b.width && local.y <= b.y + b.height) {
-        host_.tool_place_caret(event.held(shell::Modifier::shift), {local.x - b.x, local.y - b.y});
+        context_.typing.place_caret(event.held(shell::Modifier::shift), {local.x - b.x, local.y - b.y});
         host_.request_redraw();
         return true;
       }
     }
   }
-  host_.tool_end_text_entry();
+  context_.typing.end();
   return open_scene_of(context_) == nullptr;
 }
 

@@ -180,14 +180,32 @@ struct TypedText {
   domain::NodeId node;
 };
 
+// The text being typed into on the canvas, as the tools reach it.
+class TextTyping {
+ public:
+  // Typing into a text node starts.
+  virtual void begin(const domain::NodeId& node) = 0;
+  // The text node being typed into and its scene; none while no text is.
+  [[nodiscard]] virtual std::optional<TypedText> typed_text() const = 0;
+  // What was typed lands, then the caret goes to `local` (the node's own
+  // units from its box's corner), extending the selection with `extend`.
+  virtual void place_caret(bool extend, base::Vec2 local) = 0;
+  // Typing ends, what was typed landing.
+  virtual void end() = 0;
+
+ protected:
+  ~TextTyping() = default;
+};
+
 // What the tools read besides their host: the editor's context (the
 // document session and the view), the background work (a save being
-// committed holds the document) and the tool chosen. A point edit's drag
-// goes back to the Select tool.
+// committed holds the document), the tool chosen and the text being typed
+// into. A point edit's drag goes back to the Select tool.
 struct ToolContext {
   const EditorContext& editor;
   const WorkHub& work;
   protocol::Tool& tool;
+  TextTyping& typing;
 
   [[nodiscard]] DocumentSession& session() const { return editor.session; }
   [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }
@@ -254,23 +272,12 @@ class CanvasToolHost {
   [[nodiscard]] virtual std::optional<protocol::Reply> tool_edit(protocol::Edit edit) = 0;
   // Exactly that node selected, or nothing when it has no entry.
   virtual void tool_select_only(const domain::NodeId& node) = 0;
-  // Typing into a text node starts.
-  virtual void tool_type_into(const domain::NodeId& node) = 0;
   // Whether an image placement or import already waits.
   [[nodiscard]] virtual bool tool_image_waiting() const = 0;
   // Asks for an image file and places it at the scene point.
   virtual void tool_place_image(const domain::SceneId& scene, base::Vec2 point) = 0;
   // The colour a drawn line is stroked with.
   [[nodiscard]] virtual domain::Rgba tool_line_colour() const = 0;
-
-  // --------------------------------------------------------- text entry
-  // The text node being typed into and its scene; none while no text is.
-  [[nodiscard]] virtual std::optional<TypedText> tool_typed_text() const = 0;
-  // What was typed lands, then the caret goes to `local` (the node's own
-  // units from its box's corner), extending the selection with `extend`.
-  virtual void tool_place_caret(bool extend, base::Vec2 local) = 0;
-  // Typing ends, what was typed landing.
-  virtual void tool_end_text_entry() = 0;
 
  protected:
   ~CanvasToolHost() = default;

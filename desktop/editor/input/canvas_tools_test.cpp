@@ -53,7 +53,7 @@ Page page_with(std::vector<domain::Node> added) {
 
 // The window as the tools see it. At zoom 1 with the view centred on
 // (400, 300) of an 800 × 600 viewport, scene points and pixels coincide.
-class Host final : public CanvasToolHost {
+class Host final : public CanvasToolHost, public TextTyping {
  public:
   explicit Host(std::vector<domain::Node> added = {}) : Host(page_with(std::move(added))) {}
   explicit Host(Page page)
@@ -62,7 +62,7 @@ class Host final : public CanvasToolHost {
     editor.session.put_open_scene(scene);
   }
 
-  [[nodiscard]] ToolContext tool_context() { return ToolContext{editor.context, work, tool}; }
+  [[nodiscard]] ToolContext tool_context() { return ToolContext{editor.context, work, tool, *this}; }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }
   [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return editor.session.selection(); }
@@ -162,13 +162,14 @@ class Host final : public CanvasToolHost {
     return protocol::Reply{protocol::Reply::Batched{{id}}};
   }
   void tool_select_only(const domain::NodeId& node) override { select({node}); }
-  void tool_type_into(const domain::NodeId& node) override { typed_into.push_back(node); }
   [[nodiscard]] bool tool_image_waiting() const override { return false; }
   void tool_place_image(const domain::SceneId&, base::Vec2 point) override { images_placed.push_back(point); }
   [[nodiscard]] domain::Rgba tool_line_colour() const override { return {0, 0, 0, 1}; }
-  [[nodiscard]] std::optional<TypedText> tool_typed_text() const override { return typed; }
-  void tool_place_caret(bool extend, base::Vec2 local) override { carets.push_back({extend, local}); }
-  void tool_end_text_entry() override {
+  // The text being typed into.
+  void begin(const domain::NodeId& node) override { typed_into.push_back(node); }
+  [[nodiscard]] std::optional<TypedText> typed_text() const override { return typed; }
+  void place_caret(bool extend, base::Vec2 local) override { carets.push_back({extend, local}); }
+  void end() override {
     ++entries_ended;
     typed.reset();
   }

@@ -223,7 +223,7 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::SelectNone>) {
     set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
-    end_text_entry();
+    text_entry_.end();
     agent_desk_.composer().omnibar_focus = false;
     close_floating_widgets();
     agent_desk_.composer().thread_open = kind.open;
@@ -233,11 +233,11 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Zoom100>) {
     zoom_to_actual_size();
   } else if constexpr (std::is_same_v<K, C::ZoomSelection>) {
-    end_text_entry();
+    text_entry_.end();
     zoom_to_selection();
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::ZoomFit>) {
-    end_text_entry();
+    text_entry_.end();
     zoom_to_fit();
     request_redraw();
   } else if constexpr (kStyleKind<K>) {
@@ -268,7 +268,7 @@ void EditorWindow::select_tool(protocol::Tool tool) {
     if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
     if (tools_.path_edit().session()) tools_.path_edit().end(true);
   }
-  end_text_entry();
+  text_entry_.end();
   if (tool == tool_) return;
   tools_.create().cancel();
   tool_ = tool;
@@ -332,7 +332,7 @@ void EditorWindow::click_at(float x, float y, std::uint8_t count) {
 void EditorWindow::zoom_to_actual_size() {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) return;
-  end_text_entry();
+  text_entry_.end();
   camera_.set_zoom_at(static_cast<float>(scale_factor_), camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
   request_redraw();
 }

@@ -8,7 +8,7 @@
 namespace florn::renderer::window {
 
 bool EditorWindow::prepare_context_menu() {
-  end_text_entry();
+  text_entry_.end();
   const bool drawing_path = create_drag().has_value() || tools_.path_edit().active();
   return !(screens_.playback().running || work_.save_commit_pending() || session_.gesture() ||
            tools_.transform().active() || tools_.marquee().active() || gizmo_drag_ || drawing_path ||

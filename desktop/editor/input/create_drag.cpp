@@ -484,7 +484,7 @@ void CreateTool::release(const PointerEvent& event) {
   // A new text is typed into at once.
   const domain::Scene* made = open_scene_of(context_);
   const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
-  if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) host_.tool_type_into(*node);
+  if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) context_.typing.begin(*node);
   host_.request_redraw();
 }
 

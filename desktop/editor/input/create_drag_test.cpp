@@ -210,9 +210,9 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
       ASSERT_NE(text, nullptr);
       ASSERT_FALSE(text->spans.empty());
       EXPECT_EQ(text->spans.front().style.size, 16.0F);
-      EXPECT_NE(d.w->text_entry(), nullptr) << "a new text is typed into at once";
+      EXPECT_NE(d.w->text_entry().entry(), nullptr) << "a new text is typed into at once";
     } else {
-      EXPECT_EQ(d.w->text_entry(), nullptr);
+      EXPECT_EQ(d.w->text_entry().entry(), nullptr);
     }
     ASSERT_TRUE(d.w->apply_undo().value_or(false));
     EXPECT_TRUE(d.nodes().empty()) << "one undo takes the whole creation back";

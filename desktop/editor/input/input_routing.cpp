@@ -180,7 +180,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     control_.answer_key(std::move(reply));
   } else if (std::holds_alternative<shell::events::ImePreedit>(event) ||
              std::holds_alternative<shell::events::ImeCommit>(event)) {
-    (void)text_entry_composition(event);
+    (void)text_entry_.composition(event);
   }
 }
 

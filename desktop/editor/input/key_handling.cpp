@@ -113,9 +113,9 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
   }
   if (!key.pressed) {
     if (panel_keyboard_ || screens_.playback().running) return ok();
-    if (text_entry_) {
-      if (text_entry_fits()) return ok();
-      end_text_entry();
+    if (text_entry_.entry() != nullptr) {
+      if (text_entry_.fits()) return ok();
+      text_entry_.end();
     }
     if (named(key.key, shell::NamedKey::space)) {
       space_held_ = false;
@@ -136,7 +136,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
   if (pickers_.font_picker() && pickers_.font_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
     if (!onboarding_open_) {
-      end_text_entry();
+      text_entry_.end();
       close_floating_widgets();
       settings_.open();
     }
@@ -144,11 +144,11 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
   }
   if (panel_keyboard_ || screens_.playback().running) return ok();
   // While text is edited the arrange shortcuts never reach the canvas.
-  if (text_entry_ && (modifiers & shell::Modifier::command) != 0) {
+  if (text_entry_.entry() != nullptr && (modifiers & shell::Modifier::command) != 0) {
     const shortcuts::Binding* plain = first_row(key.key, shell::Modifiers{});
     if (plain != nullptr && plain->action.kind == Kind::Arrange) return ok();
   }
-  if (text_entry_key(key)) return ok();
+  if (text_entry_.key(key)) return ok();
   if (named(key.key, shell::NamedKey::space)) space_held_ = true;
   return run_shortcut(key.key, key.text);
 }
@@ -289,7 +289,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
       return ok();
     case Kind::ZoomToPointer:
       if (three_d) return ok();
-      end_text_entry();
+      text_entry_.end();
       camera_.zoom_by_at(1.25F, static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
       request_redraw();
       return ok();

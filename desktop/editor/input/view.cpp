@@ -106,7 +106,7 @@ void EditorWindow::zoom_to_selection() {
 
 void EditorWindow::focus_omnibar() {
   if (panel_keyboard_) restore_keyboard_focus();
-  end_text_entry();
+  text_entry_.end();
   agent_desk_.composer().omnibar_focus = true;
   caret_blink_epoch_ = std::chrono::steady_clock::now();
   space_held_ = false;
@@ -132,7 +132,7 @@ void EditorWindow::take_keyboard_from_canvas() {
   panel_keyboard_ = true;
   space_held_ = false;
   tools_.pan().stop(true);
-  end_text_entry();
+  text_entry_.end();
   request_redraw();
 }
 

@@ -39,7 +39,7 @@ bool EditorWindow::takes_text_input() const {
   if (screens_.welcome_chooser() || image_chooser_) return true;
   if (screens_.welcome()) return screens_.welcome()->band.editing;
   if (screens_.settings()) return false;
-  return text_entry_open_ || agent_desk_.composer().omnibar_focus || bands_.holds_keyboard() ||
+  return text_entry_.open() || agent_desk_.composer().omnibar_focus || bands_.holds_keyboard() ||
          (comment_threads_.replies().focused && comment_threads_.replies().target.has_value());
 }
 
@@ -212,7 +212,7 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
     // a text entry on the canvas has the keyboard.
     const bool tab = input->pressed && std::holds_alternative<shell::NamedKey>(input->key) &&
                      std::get<shell::NamedKey>(input->key) == shell::NamedKey::tab && !agent_desk_.composer().omnibar_focus &&
-                     !text_entry_open_ && !panel_keyboard_;
+                     !text_entry_.open() && !panel_keyboard_;
     if (!bands_.holds_keyboard() && !tab) return false;
     // Saving works whoever holds the keyboard.
     if (input->pressed && !input->repeat && persistence_.save_shortcut_key(input->key, input->modifiers)) return true;

@@ -75,7 +75,7 @@ void EditorWindow::rebuild_onboarding() {
 
 void EditorWindow::open_onboarding() {
   if (agent_desk_.onboarding().band || session_.gesture() || screens_.welcome_chooser()) return;
-  end_text_entry();
+  text_entry_.end();
   close_floating_widgets();
   onboarding_open_ = true;
   agent_desk_.onboarding().had_window = false;

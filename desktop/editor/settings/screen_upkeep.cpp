@@ -72,7 +72,7 @@ void EditorWindow::rebuild_overlay_bands() {
 // --------------------------------------------------------------- settings
 
 void EditorWindow::settings_takes_keyboard() {
-  end_text_entry();
+  text_entry_.end();
   agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
   close_floating_widgets();

@@ -1,0 +1,128 @@
+#pragma once
+// `TextEntryDesk`: native text entry on the canvas. It begins an entry on a
+// text node, writes each change into the document as the node's spans
+// inside one open gesture per run, commits the run after a pause, a change
+// of kind or a caret move, and ends the entry when the keyboard goes
+// elsewhere or the node changed under it. The canvas keys reach it through
+// `key`, the input method through `composition`, the tools through
+// `TextTyping`. What only the window can do (its gestures with their
+// refresh, the selection, the keyboard's other owners, the input method on
+// the native window) it asks of its `TextEntryHost`.
+
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "base/math/vec2.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/agent/text_entry.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/mutation_error.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer::window {
+
+class EditRoad;
+class LayerRows;
+class Screens;
+class WorkHub;
+struct AgentComposer;
+
+// What the text entry asks of the editor; the window implements it.
+class TextEntryHost {
+ public:
+  // Set while a gizmo handle is dragged: no entry begins then.
+  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
+  // The run's gesture, with the refresh a commit fans out.
+  [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
+  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
+  // The colour picker follows the changed text.
+  virtual void sync_colour_picker() = 0;
+  // The keyboard goes back to the canvas.
+  virtual void restore_keyboard_focus() = 0;
+  [[nodiscard]] virtual Instant window_now() const = 0;
+  // The native window the input method composes in; none without one.
+  [[nodiscard]] virtual const std::shared_ptr<shell::Window>& native_window() const = 0;
+
+ protected:
+  ~TextEntryHost() = default;
+};
+
+class TextEntryDesk final : public TextTyping {
+  // A run of changes of one kind closer together than this is one undo
+  // step; an open run also commits once it has been idle this long.
+  static constexpr std::chrono::milliseconds kRunPause{750};
+
+ public:
+  TextEntryDesk(const EditorContext& context, const WorkHub& work, const Screens& screens, EditRoad& edits,
+                LayerRows& layer_rows, AgentComposer& composer, TextEntryHost& host)
+      : context_(context),
+        work_(work),
+        screens_(screens),
+        edits_(edits),
+        layer_rows_(layer_rows),
+        composer_(composer),
+        host_(host) {}
+  TextEntryDesk(const TextEntryDesk&) = delete;
+  TextEntryDesk& operator=(const TextEntryDesk&) = delete;
+
+  // Starts an entry on a text node of the open 2D scene, caret at the end,
+  // shaped at the scale the node is seen with, after ending any other;
+  // nothing while a gesture, a save commit, playback or a gizmo drag is
+  // open, or for any other node.
+  void begin(const domain::NodeId& node) override;
+  // Ends the entry and commits its run (input-method text off); nothing
+  // without one.
+  void end() override;
+  // Commits the entry's open run as one undo step; the entry goes on.
+  void commit();
+  [[nodiscard]] std::optional<TypedText> typed_text() const override;
+  void place_caret(bool extend, base::Vec2 local) override;
+  // Whether the entry still edits what it began on: the same open scene at
+  // the same zoom, its node a text node with the spans it last wrote, and
+  // nothing else selected.
+  [[nodiscard]] bool fits() const;
+  // A canvas key while text is edited: true when the entry took it.
+  bool key(const shell::events::KeyboardInput& key);
+  // An input method's composition (shown marked, caret and selection by
+  // byte offsets) or its commit (one step of its own) while text is edited:
+  // true when the entry took it.
+  bool composition(const shell::WindowEvent& event);
+  // The open run commits once idle for the run pause; `idle_deadline` is
+  // when that falls due (none while no run is open).
+  void commit_idle_run(Instant now);
+  [[nodiscard]] std::optional<Instant> idle_deadline() const;
+  // Whether an entry holds the keyboard.
+  [[nodiscard]] bool open() const { return open_; }
+  [[nodiscard]] const TextEntry* entry() const { return entry_.get(); }
+
+ private:
+  // One change made `at`: an insertion of `typed` or a deletion (by words
+  // with `by_word`), joining the open run unless the kind changed, the run
+  // pause passed since the run's last change or `commit_after` is set. A
+  // refused replacement ends the entry.
+  void edit(TextEntryEdit kind, std::string_view typed, bool by_word, bool commit_after, Instant at);
+  // Tells the input method where the entry's caret is on screen (window
+  // pixels), so its candidates open beside it; nothing without an entry or
+  // a caret.
+  void place_ime_cursor();
+
+  const EditorContext& context_;
+  const WorkHub& work_;
+  const Screens& screens_;
+  EditRoad& edits_;
+  LayerRows& layer_rows_;
+  AgentComposer& composer_;
+  TextEntryHost& host_;
+  // The open run's last change; none while no run is open.
+  std::optional<Instant> run_instant_;
+  bool open_ = false;
+  std::unique_ptr<TextEntry> entry_;
+};
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,145 @@
+// The text entry desk without a window: changes of one kind closer than the
+// run pause are one undo step; a pause, a change of kind or an idle run's
+// deadline ends the run.
+
+#include "editor/agent/text_entry_desk.hpp"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/agent/agent_desk.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+namespace fx = scene_draw::testing;
+using protocol::Reply;
+using std::chrono::milliseconds;
+
+// The text "Type" alone on a page, opened; the host takes gestures and the
+// edit road's span replacements straight to the session.
+struct Desk final : TextEntryHost, EditRoad, LayerRowsHost {
+  Desk() : editor(page()) {
+    editor.camera = camera::Camera2d{{400, 300}, {800, 600}, 1.0F};
+    editor.session.put_open_scene(scene);
+    editor.clock.hold_at(start);
+  }
+  domain::Document page() {
+    fx::SceneFixture fixture;
+    text = fixture.add(fx::at(fx::text("Type", 24), 100, 100));
+    scene = fixture.scene.id();
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    return document;
+  }
+
+  [[nodiscard]] bool gizmo_dragging() const override { return false; }
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override {
+    return editor.session.begin_gesture(SessionLocks{});
+  }
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override {
+    DocumentChange change;
+    return editor.session.commit_gesture(change);
+  }
+  void set_selection(std::vector<domain::NodeId> nodes) override { editor.session.put_selection(std::move(nodes)); }
+  void sync_colour_picker() override {}
+  void restore_keyboard_focus() override {}
+  [[nodiscard]] Instant window_now() const override { return editor.clock.now(); }
+  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return no_window; }
+  [[nodiscard]] std::optional<Reply> apply_edit(protocol::Edit edit) override {
+    auto& spans = std::get<protocol::Edit::TextSpans>(edit.value);
+    auto applied = editor.session.apply_command(
+        domain::command::SetTextSpans{scene, spans.node, std::move(spans.spans)}, SessionLocks{});
+    if (!applied) return Reply::refused("not applied");
+    return Reply{Reply::Ok{}};
+  }
+  [[nodiscard]] std::uint64_t context_fingerprint() const override { return 0; }
+
+  // A key pressed `after` the start.
+  bool press(std::string typed, milliseconds after) {
+    shell::events::KeyboardInput key;
+    if (typed == "Backspace") {
+      key.key = shell::NamedKey::backspace;
+    } else {
+      key.key = typed;
+      key.text = typed;
+    }
+    key.pressed = true;
+    key.at = start + after;
+    return desk.key(key);
+  }
+  [[nodiscard]] std::string content() const {
+    return editor.session.document().scene(scene)->node(text)->data.get_if<domain::Text>()->content();
+  }
+  [[nodiscard]] std::size_t steps() const { return editor.session.history().undo_entries().size(); }
+
+  Instant start = Instant{} + std::chrono::hours(1);
+  domain::SceneId scene;
+  domain::NodeId text;
+  ContextFixture editor;
+  WorkHub work;
+  Screens screens;
+  AgentComposer composer;
+  LayerRows rows{editor.session, editor.outbox, *this};
+  std::shared_ptr<shell::Window> no_window;
+  TextEntryDesk desk{editor.context, work, screens, *this, rows, composer, *this};
+};
+
+TEST(TextEntryDesk, ChangesOfOneKindJoinARunUntilAPauseOrAChangeOfKind) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int>> keys;  // each: key, ms after the start
+    std::string content;
+    std::size_t steps;
+  };
+  const std::vector<Case> cases = {
+      {"three quick characters", {{"a", 0}, {"b", 200}, {"c", 400}}, "Typeabc", 1},
+      {"each within the pause of the one before", {{"a", 0}, {"b", 700}, {"c", 1400}}, "Typeabc", 1},
+      {"a pause of exactly the run pause", {{"a", 0}, {"b", 100}, {"c", 850}}, "Typeabc", 2},
+      {"a deletion right after typing", {{"a", 0}, {"Backspace", 100}}, "Type", 2},
+      {"deletions in a row", {{"Backspace", 0}, {"Backspace", 100}}, "Ty", 1},
+  };
+  for (const Case& c : cases) {
+    Desk d;
+    d.desk.begin(d.text);
+    ASSERT_NE(d.desk.entry(), nullptr) << c.name;
+    for (const auto& [key, ms] : c.keys) EXPECT_TRUE(d.press(key, milliseconds(ms))) << c.name << ": " << key;
+    d.desk.end();
+    EXPECT_EQ(d.content(), c.content) << c.name;
+    EXPECT_EQ(d.steps(), c.steps) << c.name;
+    EXPECT_FALSE(d.editor.session.gesture().has_value()) << c.name << ": ending lands the open run";
+  }
+}
+
+TEST(TextEntryDesk, AnIdleRunCommitsOnceTheRunPauseHasPassed) {
+  Desk d;
+  d.desk.begin(d.text);
+  EXPECT_EQ(d.desk.idle_deadline(), std::nullopt) << "no run is open before the first change";
+  ASSERT_TRUE(d.press("a", milliseconds(0)));
+  ASSERT_TRUE(d.press("b", milliseconds(300)));
+  EXPECT_EQ(d.desk.idle_deadline(), d.start + milliseconds(1050)) << "due a pause after the last change";
+  d.desk.commit_idle_run(d.start + milliseconds(1049));
+  EXPECT_EQ(d.steps(), 0U) << "not yet due";
+  d.desk.commit_idle_run(d.start + milliseconds(1050));
+  EXPECT_EQ(d.steps(), 1U);
+  EXPECT_EQ(d.desk.idle_deadline(), std::nullopt);
+  EXPECT_NE(d.desk.entry(), nullptr) << "the entry goes on";
+  EXPECT_TRUE(d.desk.open());
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
