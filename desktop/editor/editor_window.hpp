@@ -55,7 +55,9 @@
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/bands/component_drag.hpp"
 #include "editor/bands/layer_rows.hpp"
+#include "editor/bands/project_menu.hpp"
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
 #include "editor/control/control_desk.hpp"
@@ -228,6 +230,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ControlHost,
                            private CanvasToolHost,
                            private CommentHost,
+                           private ComponentDragHost,
                            private ContextMenuHost,
                            private EditVerbsHost,
                            private OmnibarHost,
@@ -239,6 +242,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private SceneNavigationHost,
                            private SelectionHost,
                            private PlaybackHost,
+                           private ProjectMenuHost,
                            private ReadHost,
                            private SettingsHost,
                            private TextEntryHost,
@@ -530,10 +534,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The save, open, import, new and recovery roads, and the answers of the
   // project requests the window posted itself.
   [[nodiscard]] PersistenceDesk& persistence() { return persistence_; }
-  // The File rows of the shortcut table (New project…, Open…, Save, Save
-  // as…) with the window's modifiers: the project menu's entry for each,
-  // then the panels follow; false for any other key.
-  bool file_shortcut(const shell::LogicalKey& key);
 
   // =============================== Export, capture, images and preferences
   // The export and capture roads, the held surface, the inspector's export.
@@ -566,14 +566,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // root or no native window.
   [[nodiscard]] std::optional<std::string> show_root_sheet(
       const std::vector<application::documents::ProjectRoot>& roots, platform::ChooserOptions options,
-      platform::ChooserCompletion done, std::uint64_t image);
-  // The project menu's Open… and the library file panel: the sheet over the
-  // approved roots, whose answer waits in the pick queues for the next
-  // frame. The error text when it cannot be shown.
-  [[nodiscard]] std::optional<std::string> open_project_chooser(
-      const std::vector<application::documents::ProjectRoot>& roots);
-  [[nodiscard]] std::optional<std::string> open_library_chooser(
-      const std::vector<application::documents::ProjectRoot>& roots);
+      platform::ChooserCompletion done, std::uint64_t image) override;
   struct ImageTesting;
   friend struct ImageTesting;
 
@@ -762,7 +755,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Carries out the panels' intents in order; while the welcome screen is
   // up they are its band's and go to the welcome flow's `intents`. Intents this
   // build cannot carry out yet are logged at debug level and counted.
-  void apply_band_intents(std::vector<ui::Intent> intents);
+  void apply_band_intents(std::vector<ui::Intent> intents) override;
   // The handlers the band host's intent table routes each kind of intent
   // to (bands/band_intent_handlers.hpp, bands/band_intents.cpp).
   struct BandIntents;
@@ -787,59 +780,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ids and whether the palette is dark. The panels are rebuilt when it
   // moves; a component drag places its instance only under the one it
   // started with.
-  [[nodiscard]] std::uint64_t panel_fingerprint() const;
+  [[nodiscard]] std::uint64_t panel_fingerprint() const override;
   // How many panel intents were left undone.
   [[nodiscard]] std::uint64_t band_intents_left() const { return band_intents_left_; }
 
-  // The breadcrumb's project menu (bands/project_menu_actions.cpp): opened
-  // under the breadcrumb with the first five recent projects and the
-  // context it was made in; an entry becomes the project request a control
-  // client could send (its answer polled each frame), or a refusal shown
-  // as "Refused: {text}" on the next frame.
-  enum class ProjectMenuEntry : std::uint8_t { New, Open, Save, SaveAs, Recent, Close };
-  void open_project_menu();
-  void project_menu_action(ProjectMenuEntry entry, std::uint64_t index = 0);
-  // The session, document and revision a project menu or an open panel was
-  // made for; a pick or a Recent row from another context is dropped.
-  struct ProjectContext {
-    base::Uuid session;
-    domain::DocumentId document;
-    std::uint64_t revision = 0;
-    bool operator==(const ProjectContext&) const = default;
-  };
-  [[nodiscard]] ProjectContext current_project_context() const;
-  // A file chosen in an open panel (none: cancelled), queued from any
-  // thread; the next frame's band upkeep turns it into an open request.
-  struct ProjectPick {
-    ProjectContext context;
-    std::optional<std::string> path;
-  };
-  struct LibraryPick {
-    base::Uuid session;
-    std::string path;
-  };
-  struct PickQueues {
-    std::mutex lock;
-    std::vector<ProjectPick> projects;
-    std::vector<LibraryPick> libraries;
-  };
-  [[nodiscard]] const std::shared_ptr<PickQueues>& pick_queues() const { return pick_queues_; }
-  // A component tile dragged from the left panel: none → pending (pressed)
-  // → started (moved more than 4 points) → dropped on the canvas (one
-  // instance placed, one undo step) or on a panel (nothing placed).
-  struct ComponentDrag {
-    std::uint64_t tile = 0;
-    std::uint64_t fingerprint = 0;
-    base::Vec2 offset;
-    base::Vec2 press;
-    bool started = false;
-  };
-  [[nodiscard]] const std::optional<ComponentDrag>& component_drag_state() const { return component_drag_; }
-  // An instance of the `tile`-th listed component in the open scene, its
-  // top-left at `at` (scene units) or centred in the visible canvas; the
-  // refusal text otherwise ("no scene is open", the edit's own).
-  [[nodiscard]] std::expected<void, std::string> create_scene_instance(std::uint64_t tile,
-                                                                       std::optional<base::Vec2> at);
+  // The breadcrumb's project menu, its open panels' picks and the File
+  // rows of the shortcut table (bands/project_menu.cpp).
+  [[nodiscard]] ProjectMenu& project_menu() { return project_menu_; }
+  // The Components tab's tile drag and its instance road
+  // (bands/component_drag.cpp).
+  [[nodiscard]] ComponentDrag& component_drag() { return component_drag_; }
   struct BandTesting;
   friend struct BandTesting;
   struct PanelTesting;
@@ -1052,32 +1002,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Per frame while an agent menu is open: the menu follows the agent
   // state, the theme and the window, placed above the omnibar.
   void sync_agent_menus();
-  // The band side of the pointer: the component drag first, then the
-  // bands; a tile press in the Components tab starts a drag.
-  bool component_drag_pointer(const ui::PointerEvent& event);
-  void start_component_drag(const ui::PointerEvent& event);
-  // The components the left panel lists: scenes that are no instance of a
-  // main scene, whose name holds the search text (any case), in order.
-  [[nodiscard]] std::vector<const domain::Scene*> listed_components() const;
-  // Whether a window point (points) lies on the canvas, between the panels.
-  [[nodiscard]] bool on_canvas(float x, float y) const;
-  // Takes the queued picks and the project requests' answers; a refusal
-  // among them (the last answer of the frame) is toasted.
-  void take_band_picks_and_notice();
-  // Posts `request` to the window's own control handling as a client's,
-  // under the current project version; its answer joins the project
-  // replies.
-  void post_project_request(protocol::Request request);
-  // Logs "band intent refused" with the intent's name and the reason.
-  static void log_band_refusal(std::string_view intent, std::string_view reason);
   Bands bands_;
   InspectorEdits inspector_edits_{context_, exports_, bands_, verbs_, *this};
   std::uint64_t band_intents_left_ = 0;
-  std::optional<ProjectContext> project_menu_context_;
-  std::vector<application::welcome::RecentProject> recent_projects_;
-  std::vector<application::welcome::RecentProject> project_menu_recents_;
-  std::shared_ptr<PickQueues> pick_queues_ = std::make_shared<PickQueues>();
-  std::optional<ComponentDrag> component_drag_;
+  ProjectMenu project_menu_{context_, bands_, screens_, persistence_, verbs_, text_entry_, toast_, *this, document_store_};
+  ComponentDrag component_drag_{context_, bands_, verbs_, window_size_, *this};
   // 27. Frames
   Palette theme_palette_ = Palette::light();
   FrameTimes frame_times_;

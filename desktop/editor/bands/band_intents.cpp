@@ -332,6 +332,10 @@ const BandIntentRoute& band_intent_route(ui::IntentCode code) { return kRoutes[s
 
 // ------------------------------------------------------------ shared
 
+void log_band_refusal(std::string_view intent, std::string_view reason) {
+  spdlog::warn("band intent refused intent={} reason={}", intent, reason);
+}
+
 bool EditorWindow::BandIntents::command(EditorWindow& w, const ui::Intent& intent) {
   std::optional<protocol::Command> command = bands::command_for(intent);
   if (!command) return false;
@@ -434,27 +438,27 @@ bool EditorWindow::BandIntents::bands_field(EditorWindow& w, const ui::Intent& i
 // --------------------------------- project menu and scene navigation
 
 bool EditorWindow::BandIntents::open_project_menu(EditorWindow& w, const I::OpenProjectMenu& /*open*/) {
-  w.open_project_menu();
+  w.project_menu_.open();
   return true;
 }
 
 bool EditorWindow::BandIntents::new_project(EditorWindow& w, const I::NewProject& /*entry*/) {
-  w.project_menu_action(ProjectMenuEntry::New);
+  w.project_menu_.action(ProjectMenu::Entry::New);
   return true;
 }
 
 bool EditorWindow::BandIntents::open_project(EditorWindow& w, const I::OpenProject& /*entry*/) {
-  w.project_menu_action(ProjectMenuEntry::Open);
+  w.project_menu_.action(ProjectMenu::Entry::Open);
   return true;
 }
 
 bool EditorWindow::BandIntents::save_project(EditorWindow& w, const I::SaveProject& /*entry*/) {
-  w.project_menu_action(ProjectMenuEntry::Save);
+  w.project_menu_.action(ProjectMenu::Entry::Save);
   return true;
 }
 
 bool EditorWindow::BandIntents::open_recent(EditorWindow& w, const I::OpenRecent& entry) {
-  w.project_menu_action(ProjectMenuEntry::Recent, entry.index);
+  w.project_menu_.action(ProjectMenu::Entry::Recent, entry.index);
   return true;
 }
 
@@ -471,7 +475,7 @@ bool EditorWindow::BandIntents::open_main_component(EditorWindow& w, const I::Op
 // ------------------------------ libraries, components and the left panel
 
 bool EditorWindow::BandIntents::place_component(EditorWindow& w, const I::PlaceComponent& place) {
-  if (auto placed = w.create_scene_instance(place.index, std::nullopt); !placed) {
+  if (auto placed = w.component_drag_.create_scene_instance(place.index, std::nullopt); !placed) {
     log_band_refusal(ui::intent_name(ui::IntentCode::PlaceComponent), placed.error());
   }
   return true;
@@ -512,7 +516,7 @@ bool EditorWindow::BandIntents::open_attach_library(EditorWindow& w, const I::Op
     spdlog::warn("band intent refused: grant a project root in Welcome first intent={}", intent);
     return true;
   }
-  if (std::optional<std::string> error = w.open_library_chooser(w.document_store_->roots())) {
+  if (std::optional<std::string> error = w.project_menu_.open_library_chooser(w.document_store_->roots())) {
     spdlog::warn("band intent refused intent={} error={}", intent, *error);
   }
   return true;

@@ -7,6 +7,7 @@
 // (bands/band_intent_handlers.hpp).
 
 #include <span>
+#include <string_view>
 
 #include "ui/intent_code.hpp"
 
@@ -26,6 +27,9 @@ struct BandIntentRoute {
   ui::IntentCode code;
   BandIntentHandler handle = nullptr;
 };
+
+// Logs "band intent refused" with the intent's name and the reason.
+void log_band_refusal(std::string_view intent, std::string_view reason);
 
 // Every route, row `i` for code `i`.
 [[nodiscard]] std::span<const BandIntentRoute> band_intent_routes();

@@ -3,6 +3,8 @@
 // step; a drop on a panel, or after the panels' context changed, places
 // nothing. The Place component intent uses the same instance road.
 
+#include "editor/bands/component_drag.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,8 +13,11 @@
 
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/input/node_description.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "ui/roles.hpp"
 
@@ -61,45 +66,48 @@ base::Vec2 component_size(const domain::Scene& scene) {
 
 }  // namespace
 
-std::vector<const domain::Scene*> EditorWindow::listed_components() const {
+std::vector<const domain::Scene*> ComponentDrag::listed_components() const {
+  const DocumentSession& session = context_.session;
   const std::string search = lower(bands_.left_panel_search());
   std::vector<const domain::Scene*> out;
-  for (const domain::Scene& scene : session_.document().scenes()) {
-    if (session_.document().scene_main_ref(scene.id())) continue;
+  for (const domain::Scene& scene : session.document().scenes()) {
+    if (session.document().scene_main_ref(scene.id())) continue;
     if (!search.empty() && lower(scene.name()).find(search) == std::string::npos) continue;
     out.push_back(&scene);
   }
   return out;
 }
 
-bool EditorWindow::on_canvas(float x, float y) const {
+bool ComponentDrag::on_canvas(float x, float y) const {
   const ui::Rect top = bands_.top_bar_rect();
   const ui::Rect left = bands_.left_panel_rect();
   const ui::Rect right = bands_.inspector_rect();
-  const double scale = std::max(scale_factor_, 0.1);
+  const double scale = std::max(context_.view.scale, 0.1);
   const auto height = static_cast<float>(window_size_.height / scale);
   return y > top.height && y <= height && x > left.width && x < right.x;
 }
 
-std::expected<void, std::string> EditorWindow::create_scene_instance(std::uint64_t tile, std::optional<base::Vec2> at) {
+std::expected<void, std::string> ComponentDrag::create_scene_instance(std::uint64_t tile,
+                                                                     std::optional<base::Vec2> at) {
+  const DocumentSession& session = context_.session;
   const std::vector<const domain::Scene*> components = listed_components();
   if (tile >= components.size()) return std::unexpected(std::string("no component at that tile"));
   const domain::Scene& component = *components[static_cast<std::size_t>(tile)];
   const base::Vec2 size = component_size(component);
-  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* open = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
   if (open == nullptr) return std::unexpected(std::string("no scene is open"));
   base::Vec2 corner;
   if (at) {
     corner = *at;
   } else {
     // The middle of the canvas between the panels, the instance centred.
-    const double scale = std::max(scale_factor_, 0.1);
+    const double scale = std::max(context_.view.scale, 0.1);
     const ui::Rect left = bands_.left_panel_rect();
     const ui::Rect right = bands_.inspector_rect();
     const float top = bands_.top_bar_rect().height;
     const auto height = static_cast<float>(window_size_.height / scale);
     const base::Vec2 middle{(left.width + right.x) * 0.5F, (top + height) * 0.5F};
-    const base::Vec2 scene = camera_.screen_to_scene(
+    const base::Vec2 scene = context_.view.camera.screen_to_scene(
         {middle.x * static_cast<float>(scale), middle.y * static_cast<float>(scale)});
     corner = {scene.x - size.x * 0.5F, scene.y - size.y * 0.5F};
   }
@@ -111,17 +119,17 @@ std::expected<void, std::string> EditorWindow::create_scene_instance(std::uint64
   edit.y = corner.y;
   edit.width = size.x;
   edit.height = size.y;
-  const std::optional<protocol::Reply> reply = verbs_.apply_edit(protocol::Edit{std::move(edit)});
+  const std::optional<protocol::Reply> reply = edits_.apply_edit(protocol::Edit{std::move(edit)});
   if (!reply) return std::unexpected(std::string("the instance could not be placed"));
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     return std::unexpected(refused->message);
   }
   const std::vector<domain::NodeId> placed = reported_nodes(*reply);
-  if (!placed.empty() && selection_entry(placed.front())) set_selection({placed.front()});
+  if (!placed.empty() && host_.selection_entry(placed.front())) host_.set_selection({placed.front()});
   return {};
 }
 
-void EditorWindow::start_component_drag(const ui::PointerEvent& event) {
+void ComponentDrag::start(const ui::PointerEvent& event) {
   const auto* model = bands_.left_panel_model();
   if (model == nullptr || model->tab != 1 || !bands_.left_panel_shown()) return;
   if (bands_.floating_open() || bands_.project_menu_open()) return;
@@ -133,15 +141,15 @@ void EditorWindow::start_component_drag(const ui::PointerEvent& event) {
     const float x = event.x;
     const float y = event.y - top;
     if (x < tile->x || x > tile->x + tile->width || y < tile->y || y > tile->y + tile->height) continue;
-    component_drag_ = ComponentDrag{i, panel_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
+    drag_ = ComponentDragState{i, host_.panel_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
     return;
   }
 }
 
-bool EditorWindow::component_drag_pointer(const ui::PointerEvent& event) {
-  if (!component_drag_) return false;
+bool ComponentDrag::pointer(const ui::PointerEvent& event) {
+  if (!drag_) return false;
   using Kind = ui::PointerEvent::Kind;
-  ComponentDrag& drag = *component_drag_;
+  ComponentDragState& drag = *drag_;
   switch (event.kind) {
     case Kind::Move: {
       if (!drag.started && std::hypot(event.x - drag.press.x, event.y - drag.press.y) <= kDragThreshold) return false;
@@ -150,28 +158,28 @@ bool EditorWindow::component_drag_pointer(const ui::PointerEvent& event) {
         // The tile's own press ends here: the panel sees no click.
         (void)bands_.pointer(ui::PointerEvent::cancel());
       }
-      request_redraw();
+      context_.redraw.request_redraw();
       return true;
     }
     case Kind::Release: {
-      const ComponentDrag done = *std::exchange(component_drag_, std::nullopt);
+      const ComponentDragState done = *std::exchange(drag_, std::nullopt);
       if (!done.started) return false;
-      if (done.fingerprint == panel_fingerprint() && on_canvas(event.x, event.y)) {
-        const double scale = std::max(scale_factor_, 0.1);
+      if (done.fingerprint == host_.panel_fingerprint() && on_canvas(event.x, event.y)) {
+        const double scale = std::max(context_.view.scale, 0.1);
         const base::Vec2 scene =
-            camera_.screen_to_scene({event.x * static_cast<float>(scale), event.y * static_cast<float>(scale)});
+            context_.view.camera.screen_to_scene({event.x * static_cast<float>(scale), event.y * static_cast<float>(scale)});
         if (auto placed = create_scene_instance(done.tile, scene); !placed) {
           spdlog::warn("component drag refused reason={}", placed.error());
         }
       }
-      sync_bands();
-      request_redraw();
+      host_.sync_bands();
+      context_.redraw.request_redraw();
       return true;
     }
     case Kind::Cancel:
       (void)bands_.pointer(ui::PointerEvent::cancel());
-      component_drag_.reset();
-      request_redraw();
+      drag_.reset();
+      context_.redraw.request_redraw();
       return true;
     case Kind::Press:
     case Kind::Scroll:

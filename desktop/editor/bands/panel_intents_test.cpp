@@ -37,7 +37,7 @@ struct EditorWindow::PanelTesting {
     w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
   }
   static void recents(EditorWindow& w, std::vector<application::welcome::RecentProject> recents) {
-    w.recent_projects_ = std::move(recents);
+    w.project_menu_.set_recent_projects(std::move(recents));
   }
   static const canvas_chrome::Toast& toast(const EditorWindow& w) { return w.toast_; }
   static protocol::Event::PrototypeMode inspector_key(const EditorWindow& w) {
@@ -277,7 +277,7 @@ TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
   // A Recent row after an edit: the menu was made for another revision.
   window->apply_band_intents({I{I::OpenProjectMenu{}}});
   ASSERT_TRUE(window->apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
-  EXPECT_EQ(toast_after([&] { window->project_menu_action(EditorWindow::ProjectMenuEntry::Recent, 0); }),
+  EXPECT_EQ(toast_after([&] { window->project_menu().action(ProjectMenu::Entry::Recent, 0); }),
             "Refused: Recent project menu is stale; reopen it");
   window->apply_band_intents({I{I::OpenProjectMenu{}}});
   EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenRecent{1}}}); }),
@@ -322,19 +322,19 @@ TEST_F(PanelHost, OnlyTheLaterOfTwoAnswersInOneFrameIsTheNotice) {
 }
 
 TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
-  const EditorWindow::ProjectContext made = window->current_project_context();
+  const ProjectMenu::Context made = window->project_menu().current_context();
   ASSERT_TRUE(window->apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
   {
-    std::lock_guard held(window->pick_queues()->lock);
-    window->pick_queues()->projects.push_back({made, "/nowhere/x.florn"});
-    window->pick_queues()->projects.push_back({window->current_project_context(), std::nullopt});
+    std::lock_guard held(window->project_menu().pick_queues()->lock);
+    window->project_menu().pick_queues()->projects.push_back({made, "/nowhere/x.florn"});
+    window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), std::nullopt});
   }
   window->sync_bands();
   EXPECT_FALSE(Testing::toast(*window).text().has_value());
   // One from this revision outside every root is refused aloud.
   {
-    std::lock_guard held(window->pick_queues()->lock);
-    window->pick_queues()->projects.push_back({window->current_project_context(), "/nowhere/Poster.florn"});
+    std::lock_guard held(window->project_menu().pick_queues()->lock);
+    window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), "/nowhere/Poster.florn"});
   }
   window->sync_bands();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Project path is not approved or unavailable");
@@ -346,8 +346,8 @@ TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
   ASSERT_TRUE(store.has_value());
   Testing::set_store(*window, *store);
   {
-    std::lock_guard held(window->pick_queues()->lock);
-    window->pick_queues()->projects.push_back({window->current_project_context(), pattern + "/Poster.FLORN"});
+    std::lock_guard held(window->project_menu().pick_queues()->lock);
+    window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), pattern + "/Poster.FLORN"});
   }
   window->sync_bands();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Open accepts .florn and .zqv projects");
@@ -366,8 +366,8 @@ TEST_F(PanelHost, LibraryPicksOutsideTheRootsAreRefusedAndLogged) {
   auto previous = spdlog::default_logger();
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("picks", sink));
   for (const std::string& path : {pattern, pattern + "/../x.florn"}) {
-    std::lock_guard held(window->pick_queues()->lock);
-    window->pick_queues()->libraries.push_back({window->project_id(), path});
+    std::lock_guard held(window->project_menu().pick_queues()->lock);
+    window->project_menu().pick_queues()->libraries.push_back({window->project_id(), path});
   }
   const std::string before = text_of(window->document());
   window->sync_bands();
@@ -409,7 +409,7 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
   // Open…: only projects are listed; the sheet takes the keys a person
   // types (no tool changes), and the chosen file waits in the project queue
   // with the context it opened in.
-  ASSERT_FALSE(window->open_project_chooser(roots).has_value());
+  ASSERT_FALSE(window->project_menu().open_project_chooser(roots).has_value());
   ASSERT_TRUE(Testing::sheet(*window).has_value());
   EXPECT_EQ(Testing::sheet(*window)->chooser().entries().size(), 2u);
   type("P");
@@ -418,23 +418,23 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
   click_first_row();
   EXPECT_FALSE(Testing::sheet(*window).has_value()) << "the choice closes the sheet";
   {
-    std::lock_guard held(window->pick_queues()->lock);
-    ASSERT_EQ(window->pick_queues()->projects.size(), 1u);
-    EXPECT_EQ(window->pick_queues()->projects[0].path, (root / "Poster.florn").string());
-    EXPECT_TRUE(window->pick_queues()->projects[0].context == window->current_project_context());
-    window->pick_queues()->projects.clear();
+    std::lock_guard held(window->project_menu().pick_queues()->lock);
+    ASSERT_EQ(window->project_menu().pick_queues()->projects.size(), 1u);
+    EXPECT_EQ(window->project_menu().pick_queues()->projects[0].path, (root / "Poster.florn").string());
+    EXPECT_TRUE(window->project_menu().pick_queues()->projects[0].context == window->project_menu().current_context());
+    window->project_menu().pick_queues()->projects.clear();
   }
 
   // The library panel: a cancel queues nothing; a chosen file is attached
   // on the next frame.
-  ASSERT_FALSE(window->open_library_chooser(roots).has_value());
+  ASSERT_FALSE(window->project_menu().open_library_chooser(roots).has_value());
   Testing::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
   EXPECT_FALSE(Testing::sheet(*window).has_value());
-  EXPECT_TRUE(window->pick_queues()->libraries.empty());
-  ASSERT_FALSE(window->open_library_chooser(roots).has_value());
+  EXPECT_TRUE(window->project_menu().pick_queues()->libraries.empty());
+  ASSERT_FALSE(window->project_menu().open_library_chooser(roots).has_value());
   type("i");
   click_first_row();
-  ASSERT_EQ(window->pick_queues()->libraries.size(), 1u);
+  ASSERT_EQ(window->project_menu().pick_queues()->libraries.size(), 1u);
   window->sync_bands();
   ASSERT_EQ(window->document().libraries().size(), 1u);
   EXPECT_EQ(window->document().libraries()[0].name, "icons");
@@ -547,7 +547,7 @@ TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) 
 }
 
 TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) {
-  ASSERT_TRUE(window->create_scene_instance(1, std::nullopt).has_value());
+  ASSERT_TRUE(window->component_drag().create_scene_instance(1, std::nullopt).has_value());
   ASSERT_EQ(window->selection().size(), 1u);
   const domain::NodeId instance = window->selection().front();
   window->sync_bands();
@@ -741,18 +741,18 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const float y = tile->y + tile->height / 2 + 48.0F;
   const auto press_and_move = [&](float dx) {
     ASSERT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y)));
-    ASSERT_TRUE(window->component_drag_state().has_value());
+    ASSERT_TRUE(window->component_drag().state().has_value());
     (void)window->band_pointer(ui::PointerEvent::move(x + dx, y));
   };
   // Four points start nothing; a little more does.
   press_and_move(4.0F);
-  EXPECT_FALSE(window->component_drag_state()->started);
+  EXPECT_FALSE(window->component_drag().state()->started);
   (void)window->band_pointer(ui::PointerEvent::move(x + 4.01F, y));
-  EXPECT_TRUE(window->component_drag_state()->started);
+  EXPECT_TRUE(window->component_drag().state()->started);
   // A drop on a panel places nothing.
   const std::string before = text_of(window->document());
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(100, 400)));
-  EXPECT_FALSE(window->component_drag_state().has_value());
+  EXPECT_FALSE(window->component_drag().state().has_value());
   EXPECT_EQ(text_of(window->document()), before);
 
   // On the canvas: a selected instance of "Card" there, one undo step.
@@ -782,16 +782,16 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   ASSERT_TRUE(window->palette_is_dark());
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(600, 400)));
   EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
-  EXPECT_FALSE(window->component_drag_state().has_value());
+  EXPECT_FALSE(window->component_drag().state().has_value());
   EXPECT_EQ(text_of(window->document()), placed_once);
 }
 
 TEST_F(PanelHost, PlacingAComponentChecksItsTileAndItsScene) {
-  EXPECT_EQ(window->create_scene_instance(5, std::nullopt).error(), "no component at that tile");
+  EXPECT_EQ(window->component_drag().create_scene_instance(5, std::nullopt).error(), "no component at that tile");
   // The open scene itself would hold itself.
-  EXPECT_FALSE(window->create_scene_instance(0, base::Vec2{0, 0}).has_value());
+  EXPECT_FALSE(window->component_drag().create_scene_instance(0, base::Vec2{0, 0}).has_value());
   const std::string before = text_of(window->document());
-  ASSERT_TRUE(window->create_scene_instance(1, std::nullopt).has_value());
+  ASSERT_TRUE(window->component_drag().create_scene_instance(1, std::nullopt).has_value());
   EXPECT_NE(text_of(window->document()), before);
 }
 

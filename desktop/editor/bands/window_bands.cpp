@@ -62,10 +62,10 @@ void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands) {
 
 void EditorWindow::sync_bands() {
   band_clock_ms_ = panel_clock_ms();
-  take_band_picks_and_notice();
+  project_menu_.take_picks_and_notice();
   // A project menu made for another session, document or revision closes;
   // the other floating menus follow their own context in `Bands::sync`.
-  if (bands_.project_menu_open() && project_menu_context_ != current_project_context()) bands_.close_floating();
+  if (bands_.project_menu_open() && project_menu_.stale()) bands_.close_floating();
   // A floating band that opened over the thread view closed it.
   if (bands_.take_thread_closed()) agent_desk_.composer().thread_open = false;
   BandsSource source;
@@ -123,7 +123,7 @@ bool EditorWindow::open_held_tool_flyouts(std::uint64_t now_ms) {
 bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
   using Kind = ui::PointerEvent::Kind;
   // A running component drag takes the pointer first.
-  if (component_drag_pointer(event)) return true;
+  if (component_drag_.pointer(event)) return true;
   // A tool button held long enough opens its list before the event lands,
   // timed by when the event happened: a quick click read late behind a
   // long frame stays a click.
@@ -172,15 +172,15 @@ bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
     bands_.double_click(event.x, event.y);
   }
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
-  if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) start_component_drag(event);
+  if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) component_drag_.start(event);
   if (routed.consumed || routed.redraw) request_redraw();
   return routed.consumed;
 }
 
 bool EditorWindow::band_key(const ui::KeyEvent& event) {
-  if (component_drag_) {
+  if (component_drag_.state()) {
     // Escape cancels a component drag; every other key is dropped.
-    if (event.key == ui::KeyName::Escape) (void)component_drag_pointer(ui::PointerEvent::cancel());
+    if (event.key == ui::KeyName::Escape) (void)component_drag_.pointer(ui::PointerEvent::cancel());
     return true;
   }
   // Undo and redo stay the document's while an inspector control that is

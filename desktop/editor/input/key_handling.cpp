@@ -125,7 +125,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
   }
   const shell::Modifiers modifiers = key.modifiers;
   if (!key.repeat && persistence_.save_shortcut_key(key.key, modifiers)) return ok();
-  if (!key.repeat && file_shortcut(key.key)) return ok();
+  if (!key.repeat && project_menu_.file_shortcut(key.key, modifiers_)) return ok();
   const shortcuts::Binding* row = first_row(key.key, modifiers);
   if (row != nullptr && row->action.kind == Kind::ToggleLeftPanel) {
     execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});

@@ -167,7 +167,7 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
 
 void EditorWindow::fit_window_to_screen() {
   // The project menu lists the recent projects the welcome screen found.
-  if (auto recents = screens_.end_welcome()) recent_projects_ = std::move(*recents);
+  if (auto recents = screens_.end_welcome()) project_menu_.set_recent_projects(std::move(*recents));
   if (!native_window_) return;
   shell::Window& window = *native_window_;
 

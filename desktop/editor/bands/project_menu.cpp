@@ -4,15 +4,26 @@
 // refusal reaches the person as "Refused: {text}" on the next frame. Also
 // the File rows of the shortcut table, which act as the menu's entries.
 
+#include "editor/bands/project_menu.hpp"
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <utility>
 
 #include <spdlog/spdlog.h>
 
+#include "editor/bands/band_intents.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/documents/persistence_desk.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/input/canvas_tools.hpp"
 #include "editor/input/approved_root_paths.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/welcome/welcome_paths.hpp"
+#include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {
@@ -31,128 +42,127 @@ constexpr std::string_view kCloseUnavailable = "Close project is unavailable: We
 
 }  // namespace
 
-EditorWindow::ProjectContext EditorWindow::current_project_context() const {
-  return ProjectContext{session_.project_id(), session_.document().id(), session_.revision()};
+ProjectMenu::Context ProjectMenu::current_context() const {
+  const DocumentSession& session = context_.session;
+  return Context{session.project_id(), session.document().id(), session.revision()};
 }
 
-void EditorWindow::post_project_request(protocol::Request request) {
+std::vector<application::documents::ProjectRoot> ProjectMenu::roots() const {
+  return documents_ ? documents_->roots() : std::vector<application::documents::ProjectRoot>{};
+}
+
+void ProjectMenu::post_request(protocol::Request request) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   persistence_.await_project_reply(std::move(receiver));
-  handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), project_version()}, std::move(sender),
-                                    protocol::ControlClaim::posted()});
+  host_.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), host_.project_version()},
+                                          std::move(sender), protocol::ControlClaim::posted()});
 }
 
-void EditorWindow::open_project_menu() {
-  text_entry_.end();
-  sync_bands();
+void ProjectMenu::open() {
+  typing_.end();
+  host_.sync_bands();
   bands_.close_floating();
-  project_menu_recents_.assign(recent_projects_.begin(),
-                               recent_projects_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                                              recent_projects_.size(),
-                                                              ui::top_bar::ProjectMenu::kRecentLimit)));
+  menu_recents_.assign(recent_projects_.begin(),
+                       recent_projects_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                      recent_projects_.size(), ui::top_bar::ProjectMenu::kRecentLimit)));
   ui::top_bar::ProjectMenuModel model;
-  for (const auto& recent : project_menu_recents_) model.recent_projects.push_back(recent_name(recent.path.string()));
+  for (const auto& recent : menu_recents_) model.recent_projects.push_back(recent_name(recent.path.string()));
   model.can_save = screens_.kind() != ScreenKind::Welcome;
-  model.dark = palette_is_dark();
+  model.dark = host_.palette_is_dark();
   bands_.open_project_menu(std::move(model));
-  project_menu_context_ = current_project_context();
-  request_redraw();
+  context_made_ = current_context();
+  context_.redraw.request_redraw();
 }
 
-void EditorWindow::project_menu_action(ProjectMenuEntry entry, std::uint64_t index) {
+void ProjectMenu::action(Entry entry, std::uint64_t index) {
   bands_.close_floating();
-  text_entry_.end();
+  typing_.end();
   const auto refuse = [&](std::string_view text) {
     persistence_.note_project_refusal(std::string(text));
-    request_redraw();
+    context_.redraw.request_redraw();
   };
   switch (entry) {
-    case ProjectMenuEntry::New:
-      post_project_request(protocol::Request{protocol::Project{protocol::Project::New{false, "Untitled"}}});
+    case Entry::New:
+      post_request(protocol::Request{protocol::Project{protocol::Project::New{false, "Untitled"}}});
       return;
-    case ProjectMenuEntry::Open: {
-      const std::vector<application::documents::ProjectRoot> roots =
-          document_store_ ? document_store_->roots() : std::vector<application::documents::ProjectRoot>{};
+    case Entry::Open: {
+      const std::vector<application::documents::ProjectRoot> roots = this->roots();
       if (roots.empty()) return refuse(kOpenNeedsRoot);
-      if (session_.dirty()) return refuse(kOpenUnsaved);
-      if (!native_window_) return refuse(kOpenNoWindow);
+      if (context_.session.dirty()) return refuse(kOpenUnsaved);
+      if (!host_.native_window()) return refuse(kOpenNoWindow);
       if (std::optional<std::string> error = open_project_chooser(roots)) return refuse(*error);
       return;
     }
-    case ProjectMenuEntry::Save:
+    case Entry::Save:
       if (auto refusal = persistence_.save_shortcut()) refuse(*refusal);
       return;
-    case ProjectMenuEntry::SaveAs: return refuse(kSaveAsUnavailable);
-    case ProjectMenuEntry::Recent: {
-      if (!project_menu_context_ || *project_menu_context_ != current_project_context()) return refuse(kRecentStale);
-      if (index >= project_menu_recents_.size()) return refuse(kRecentUnavailable);
-      const auto& recent = project_menu_recents_[static_cast<std::size_t>(index)];
+    case Entry::SaveAs: return refuse(kSaveAsUnavailable);
+    case Entry::Recent: {
+      if (!context_made_ || *context_made_ != current_context()) return refuse(kRecentStale);
+      if (index >= menu_recents_.size()) return refuse(kRecentUnavailable);
+      const auto& recent = menu_recents_[static_cast<std::size_t>(index)];
       if (!recent.available) return refuse(kRecentMissing);
-      auto request = bands::project_open_request(document_store_.get(), recent.path.string());
+      auto request = bands::project_open_request(documents_.get(), recent.path.string());
       if (auto* refusal = std::get_if<std::string>(&request)) return refuse(*refusal);
-      post_project_request(std::move(std::get<protocol::Request>(request)));
+      post_request(std::move(std::get<protocol::Request>(request)));
       return;
     }
-    case ProjectMenuEntry::Close: return refuse(kCloseUnavailable);
+    case Entry::Close: return refuse(kCloseUnavailable);
   }
   std::unreachable();
 }
 
-bool EditorWindow::file_shortcut(const shell::LogicalKey& key) {
+bool ProjectMenu::file_shortcut(const shell::LogicalKey& key, shell::Modifiers modifiers) {
   using Kind = shortcuts::Action::Kind;
   for (const auto& binding : shortcuts::bindings()) {
-    if (!binding.matches(key, modifiers_)) continue;
+    if (!binding.matches(key, modifiers)) continue;
     // The first row the key matches decides.
     const Kind kind = binding.action.kind;
     if (kind == Kind::NewProject) {
-      apply_band_intents({ui::Intent{ui::Intent::NewProject{}}});
+      host_.apply_band_intents({ui::Intent{ui::Intent::NewProject{}}});
     } else if (kind == Kind::Open) {
-      apply_band_intents({ui::Intent{ui::Intent::OpenProject{}}});
+      host_.apply_band_intents({ui::Intent{ui::Intent::OpenProject{}}});
     } else if (kind == Kind::Save) {
-      apply_band_intents({ui::Intent{ui::Intent::SaveProject{}}});
+      host_.apply_band_intents({ui::Intent{ui::Intent::SaveProject{}}});
     } else if (kind == Kind::SaveAs) {
-      project_menu_action(ProjectMenuEntry::SaveAs);
+      action(Entry::SaveAs);
     } else {
       return false;
     }
-    sync_bands();
-    request_redraw();
+    host_.sync_bands();
+    context_.redraw.request_redraw();
     return true;
   }
   return false;
 }
 
-std::optional<std::string> EditorWindow::open_project_chooser(
+std::optional<std::string> ProjectMenu::open_project_chooser(
     const std::vector<application::documents::ProjectRoot>& roots) {
   // Every answer, a cancel too, waits for the next frame with the context
   // the sheet opened in.
-  auto done = [queues = pick_queues_, context = current_project_context()](std::optional<std::string> path) {
+  auto done = [queues = pick_queues_, context = current_context()](std::optional<std::string> path) {
     std::lock_guard held(queues->lock);
     queues->projects.push_back(ProjectPick{context, std::move(path)});
   };
-  return show_root_sheet(
+  return host_.show_root_sheet(
       roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn", "zqv"}, "Open project", true},
       std::move(done), 0);
 }
 
-std::optional<std::string> EditorWindow::open_library_chooser(
+std::optional<std::string> ProjectMenu::open_library_chooser(
     const std::vector<application::documents::ProjectRoot>& roots) {
   // Only a chosen file waits; a cancel leaves the queue as it is.
-  auto done = [queues = pick_queues_, session = session_.project_id()](std::optional<std::string> path) {
+  auto done = [queues = pick_queues_, session = context_.session.project_id()](std::optional<std::string> path) {
     if (!path) return;
     std::lock_guard held(queues->lock);
     queues->libraries.push_back(LibraryPick{session, std::move(*path)});
   };
-  return show_root_sheet(
+  return host_.show_root_sheet(
       roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn"}, "Choose library file", true},
       std::move(done), 0);
 }
 
-void EditorWindow::log_band_refusal(std::string_view intent, std::string_view reason) {
-  spdlog::warn("band intent refused intent={} reason={}", intent, reason);
-}
-
-void EditorWindow::take_band_picks_and_notice() {
+void ProjectMenu::take_picks_and_notice() {
   std::vector<ProjectPick> projects;
   std::vector<LibraryPick> libraries;
   {
@@ -160,22 +170,20 @@ void EditorWindow::take_band_picks_and_notice() {
     projects.swap(pick_queues_->projects);
     libraries.swap(pick_queues_->libraries);
   }
-  const ProjectContext now = current_project_context();
+  const Context now = current_context();
   for (ProjectPick& pick : projects) {
     // The document moved on while the panel was open, or it was cancelled.
     if (pick.context != now || !pick.path) continue;
-    auto request = bands::project_open_request(document_store_.get(), *pick.path);
+    auto request = bands::project_open_request(documents_.get(), *pick.path);
     if (auto* refusal = std::get_if<std::string>(&request)) {
       persistence_.note_project_refusal(std::move(*refusal));
       continue;
     }
-    post_project_request(std::move(std::get<protocol::Request>(request)));
+    post_request(std::move(std::get<protocol::Request>(request)));
   }
   for (LibraryPick& pick : libraries) {
-    if (pick.session != session_.project_id()) continue;
-    const std::vector<application::documents::ProjectRoot> roots =
-        document_store_ ? document_store_->roots() : std::vector<application::documents::ProjectRoot>{};
-    if (!approved_root_relative(roots, pick.path)) {
+    if (pick.session != context_.session.project_id()) continue;
+    if (!approved_root_relative(roots(), pick.path)) {
       spdlog::warn("band intent refused: choose a .florn file within an approved project root intent=OpenAttachLibrary");
       continue;
     }
@@ -183,7 +191,7 @@ void EditorWindow::take_band_picks_and_notice() {
     domain::LibraryRef library;
     library.name = lossy_utf8(path.stem().string());
     library.source = domain::LibrarySource{domain::LibrarySource::File{pick.path}};
-    const std::optional<protocol::Reply> reply = verbs_.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{library}});
+    const std::optional<protocol::Reply> reply = edits_.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{library}});
     if (reply) {
       if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
         log_band_refusal("OpenAttachLibrary", refused->message);
@@ -198,7 +206,7 @@ void EditorWindow::take_band_picks_and_notice() {
     if (canvas_chrome::Toast::validate(refused->message)) {
       toast_.show(true, refused->message, false, std::chrono::steady_clock::now());
     }
-    request_redraw();
+    context_.redraw.request_redraw();
   }
 }
 

@@ -1,0 +1,87 @@
+#pragma once
+// `ComponentDrag`: a component tile dragged from the left panel's
+// Components tab: none → pending (pressed) → started (moved more than 4
+// points) → dropped on the canvas (one instance placed, one undo step) or
+// on a panel (nothing placed). The Place component intent uses the same
+// instance road. What only the window can do it asks of its
+// `ComponentDragHost`.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/math/vec2.hpp"
+#include "domain/scene/ids.hpp"
+#include "domain/scene/scene.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/selection_entry.hpp"
+#include "shell/shell.hpp"
+#include "ui/events.hpp"
+
+namespace florn::renderer::window {
+
+class Bands;
+class EditRoad;
+
+// What the component drag asks of the window.
+class ComponentDragHost {
+ public:
+  // Brings the panels up to date with the document and the selection.
+  virtual void sync_bands() = 0;
+  // What the inspector and the left panel are built from; a drop places
+  // its instance only under the one the drag started with.
+  [[nodiscard]] virtual std::uint64_t panel_fingerprint() const = 0;
+  [[nodiscard]] virtual std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const = 0;
+  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
+
+ protected:
+  ~ComponentDragHost() = default;
+};
+
+struct ComponentDragState {
+  std::uint64_t tile = 0;
+  std::uint64_t fingerprint = 0;
+  base::Vec2 offset;
+  base::Vec2 press;
+  bool started = false;
+};
+
+class ComponentDrag {
+ public:
+  // `window_size` is the window's size in device pixels, as the window
+  // keeps it.
+  ComponentDrag(EditorContext& context, Bands& bands, EditRoad& edits, const shell::PhysicalSize& window_size,
+                ComponentDragHost& host)
+      : context_(context), bands_(bands), edits_(edits), window_size_(window_size), host_(host) {}
+  ComponentDrag(const ComponentDrag&) = delete;
+  ComponentDrag& operator=(const ComponentDrag&) = delete;
+
+  [[nodiscard]] const std::optional<ComponentDragState>& state() const { return drag_; }
+  // The band side of the pointer: a running drag takes it first (true when
+  // it did); a tile press in the Components tab starts a drag.
+  bool pointer(const ui::PointerEvent& event);
+  void start(const ui::PointerEvent& event);
+  // The components the left panel lists: scenes that are no instance of a
+  // main scene, whose name holds the search text (any case), in order.
+  [[nodiscard]] std::vector<const domain::Scene*> listed_components() const;
+  // An instance of the `tile`-th listed component in the open scene, its
+  // top-left at `at` (scene units) or centred in the visible canvas; the
+  // refusal text otherwise ("no scene is open", the edit's own).
+  [[nodiscard]] std::expected<void, std::string> create_scene_instance(std::uint64_t tile,
+                                                                       std::optional<base::Vec2> at);
+
+ private:
+  // Whether a window point (points) lies on the canvas, between the panels.
+  [[nodiscard]] bool on_canvas(float x, float y) const;
+
+  EditorContext& context_;
+  Bands& bands_;
+  EditRoad& edits_;
+  const shell::PhysicalSize& window_size_;
+  ComponentDragHost& host_;
+  std::optional<ComponentDragState> drag_;
+};
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,132 @@
+// The component drag without a window: the components the left panel
+// lists under its search, and the one instance edit a placement makes.
+
+#include "editor/bands/component_drag.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/bands/bands_host.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+using scene_draw::testing::SceneFixture;
+
+// Records the edits it is handed and answers each with `reply`.
+struct EditLog final : EditRoad {
+  std::vector<protocol::Edit> edits;
+  protocol::Reply reply{protocol::Reply::Ok{}};
+  std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
+    edits.push_back(std::move(edit));
+    return reply;
+  }
+};
+
+struct DragHost final : ComponentDragHost {
+  std::vector<std::vector<domain::NodeId>> selections;
+  void sync_bands() override {}
+  std::uint64_t panel_fingerprint() const override { return 0; }
+  std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
+    return SelectionEntry{SelectionEntry::Spatial{node, {}}};
+  }
+  void set_selection(std::vector<domain::NodeId> nodes) override { selections.push_back(std::move(nodes)); }
+};
+
+// "Page" (open) holding one frame; "Card", a component of two frames, the
+// second turned out to (200, 10); "Badge", a component of none.
+domain::Document components(domain::SceneId& card) {
+  SceneFixture page;
+  page.add(scene_draw::testing::frame(20, 20));
+  page.scene.set_name("Page");
+  SceneFixture card_scene;
+  card_scene.add(scene_draw::testing::frame(120, 80));
+  card_scene.add(scene_draw::testing::at(scene_draw::testing::frame(30, 40), 200, 10));
+  card_scene.scene.set_name("Card");
+  SceneFixture badge;
+  badge.scene.set_name("Badge");
+  domain::Document document = domain::Document::untitled();
+  (void)document.add_scene(page.scene);
+  card = document.add_scene(card_scene.scene);
+  (void)document.add_scene(badge.scene);
+  return document;
+}
+
+class ComponentDragTest : public ::testing::Test {
+ protected:
+  ComponentDragTest() : fixture(components(card)) {}
+
+  std::vector<std::string> listed() const {
+    std::vector<std::string> names;
+    for (const domain::Scene* scene : drag.listed_components()) names.push_back(scene->name());
+    return names;
+  }
+
+  domain::SceneId card;
+  ContextFixture fixture;
+  Bands bands;
+  EditLog edits;
+  DragHost host;
+  shell::PhysicalSize window_size{1200, 800};
+  ComponentDrag drag{fixture.context, bands, edits, window_size, host};
+};
+
+TEST_F(ComponentDragTest, TheListFollowsTheSearchInAnyCase) {
+  struct Case {
+    std::string search;
+    std::vector<std::string> names;
+  };
+  for (const Case& c : std::vector<Case>{{"", {"Page", "Card", "Badge"}},
+                                         {"CAR", {"Card"}},
+                                         {"a", {"Page", "Card", "Badge"}},
+                                         {"dg", {"Badge"}},
+                                         {"zz", {}}}) {
+    ASSERT_TRUE(bands.take_host_intent(ui::Intent{ui::Intent::SearchComponents{c.search}}));
+    EXPECT_EQ(listed(), c.names) << "search " << c.search;
+  }
+}
+
+TEST_F(ComponentDragTest, APlacementIsOneInstanceEditSizedToTheComponentAndSelected) {
+  const domain::NodeId placed = domain::NodeId::fresh();
+  edits.reply = protocol::Reply{protocol::Reply::Batched{{placed}}};
+  ASSERT_TRUE(drag.create_scene_instance(1, base::Vec2{5, 6}).has_value());
+  ASSERT_EQ(edits.edits.size(), 1u);
+  const auto* made = std::get_if<protocol::Edit::NewInstance>(&edits.edits[0].value);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->scene, card);
+  // After the open scene's one child, at the point given, as large as the
+  // children's extent.
+  EXPECT_EQ(made->index, 1u);
+  EXPECT_EQ(made->x, 5.0F);
+  EXPECT_EQ(made->y, 6.0F);
+  EXPECT_EQ(made->width, 230.0F);
+  EXPECT_EQ(made->height, 80.0F);
+  EXPECT_EQ(host.selections, (std::vector<std::vector<domain::NodeId>>{{placed}}));
+
+  // A component without children is placed 100 × 100.
+  ASSERT_TRUE(drag.create_scene_instance(2, base::Vec2{0, 0}).has_value());
+  const auto* empty = std::get_if<protocol::Edit::NewInstance>(&edits.edits.back().value);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->width, 100.0F);
+  EXPECT_EQ(empty->height, 100.0F);
+}
+
+TEST_F(ComponentDragTest, APlacementRefusesWithTheReasonAndSelectsNothing) {
+  edits.reply = protocol::Reply::refused("cycle");
+  EXPECT_EQ(drag.create_scene_instance(1, base::Vec2{0, 0}).error(), "cycle");
+  EXPECT_EQ(drag.create_scene_instance(3, base::Vec2{0, 0}).error(), "no component at that tile");
+  fixture.session.put_open_scene(std::nullopt);
+  EXPECT_EQ(drag.create_scene_instance(1, std::nullopt).error(), "no scene is open");
+  EXPECT_EQ(edits.edits.size(), 1u);
+  EXPECT_TRUE(host.selections.empty());
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

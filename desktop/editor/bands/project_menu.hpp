@@ -1,0 +1,156 @@
+#pragma once
+// `ProjectMenu`: the breadcrumb's project menu, opened under the breadcrumb
+// with the first five recent projects and the context it was made in; an
+// entry becomes the project request a control client could send (its
+// answer polled each frame), or a refusal shown as "Refused: {text}" on the
+// next frame. It also keeps the open panels' picks (Open… and the library
+// file panel), queued from any thread and taken by the next frame's band
+// upkeep, and the File rows of the shortcut table. What only the window can
+// do it asks of its `ProjectMenuHost`.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "application/documents/document_store.hpp"
+#include "application/welcome/welcome_access.hpp"
+#include "base/uuid/uuid.hpp"
+#include "domain/document/document.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/events/user_event.hpp"
+#include "platform/chooser/root_chooser.hpp"
+#include "protocol/codec/request.hpp"
+#include "shell/shell.hpp"
+#include "ui/intent.hpp"
+
+namespace florn::renderer::canvas_chrome {
+class Toast;
+}  // namespace florn::renderer::canvas_chrome
+
+namespace florn::renderer::window {
+
+class Bands;
+class EditRoad;
+class PersistenceDesk;
+class Screens;
+class TextTyping;
+
+// What the project menu asks of the window.
+class ProjectMenuHost {
+ public:
+  // Brings the panels up to date with the document and the selection.
+  virtual void sync_bands() = 0;
+  [[nodiscard]] virtual bool palette_is_dark() const = 0;
+  // The panels' intents, carried out in order (the welcome screen's while
+  // it is up).
+  virtual void apply_band_intents(std::vector<ui::Intent> intents) = 0;
+  // Claims, checks and runs one posted request, as for a control client.
+  virtual void handle_control_event(ControlEvent event) = 0;
+  [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
+  [[nodiscard]] virtual const std::shared_ptr<shell::Window>& native_window() const = 0;
+  // The approved-root chooser as the one modal sheet over the editor; the
+  // error text when it cannot be shown.
+  [[nodiscard]] virtual std::optional<std::string> show_root_sheet(
+      const std::vector<application::documents::ProjectRoot>& roots, platform::ChooserOptions options,
+      platform::ChooserCompletion done, std::uint64_t image) = 0;
+
+ protected:
+  ~ProjectMenuHost() = default;
+};
+
+class ProjectMenu {
+ public:
+  enum class Entry : std::uint8_t { New, Open, Save, SaveAs, Recent, Close };
+  // The session, document and revision a project menu or an open panel was
+  // made for; a pick or a Recent row from another context is dropped.
+  struct Context {
+    base::Uuid session;
+    domain::DocumentId document;
+    std::uint64_t revision = 0;
+    bool operator==(const Context&) const = default;
+  };
+  // A file chosen in an open panel (none: cancelled).
+  struct ProjectPick {
+    Context context;
+    std::optional<std::string> path;
+  };
+  struct LibraryPick {
+    base::Uuid session;
+    std::string path;
+  };
+  struct PickQueues {
+    std::mutex lock;
+    std::vector<ProjectPick> projects;
+    std::vector<LibraryPick> libraries;
+  };
+
+  ProjectMenu(EditorContext& context, Bands& bands, Screens& screens, PersistenceDesk& persistence, EditRoad& edits,
+              TextTyping& typing, canvas_chrome::Toast& toast, ProjectMenuHost& host,
+              const std::shared_ptr<const application::documents::DocumentStore>& documents)
+      : context_(context),
+        bands_(bands),
+        screens_(screens),
+        persistence_(persistence),
+        edits_(edits),
+        typing_(typing),
+        toast_(toast),
+        host_(host),
+        documents_(documents) {}
+  ProjectMenu(const ProjectMenu&) = delete;
+  ProjectMenu& operator=(const ProjectMenu&) = delete;
+
+  // The recent projects the welcome screen handed over; the menu lists the
+  // first five.
+  void set_recent_projects(std::vector<application::welcome::RecentProject> recents) {
+    recent_projects_ = std::move(recents);
+  }
+  void open();
+  void action(Entry entry, std::uint64_t index = 0);
+  // Whether the menu was made in another context than the current one (or
+  // never made).
+  [[nodiscard]] bool stale() const { return context_made_ != current_context(); }
+  [[nodiscard]] Context current_context() const;
+  // The File rows of the shortcut table (New project…, Open…, Save, Save
+  // as…) with `modifiers`: the menu's entry for each, then the panels
+  // follow; false for any other key.
+  bool file_shortcut(const shell::LogicalKey& key, shell::Modifiers modifiers);
+  // Open… and the library file panel: the sheet over the approved roots,
+  // whose answer waits in the pick queues for the next frame. The error
+  // text when it cannot be shown.
+  [[nodiscard]] std::optional<std::string> open_project_chooser(
+      const std::vector<application::documents::ProjectRoot>& roots);
+  [[nodiscard]] std::optional<std::string> open_library_chooser(
+      const std::vector<application::documents::ProjectRoot>& roots);
+  [[nodiscard]] const std::shared_ptr<PickQueues>& pick_queues() const { return pick_queues_; }
+  // Takes the queued picks and the project requests' answers; a refusal
+  // among them (the last answer of the frame) is toasted.
+  void take_picks_and_notice();
+
+ private:
+  // Posts `request` to the window's own control handling as a client's,
+  // under the current project version; its answer joins the project
+  // replies.
+  void post_request(protocol::Request request);
+  [[nodiscard]] std::vector<application::documents::ProjectRoot> roots() const;
+
+  EditorContext& context_;
+  Bands& bands_;
+  Screens& screens_;
+  PersistenceDesk& persistence_;
+  EditRoad& edits_;
+  // Text being typed on the canvas lands before the menu opens.
+  TextTyping& typing_;
+  canvas_chrome::Toast& toast_;
+  ProjectMenuHost& host_;
+  const std::shared_ptr<const application::documents::DocumentStore>& documents_;
+  std::optional<Context> context_made_;
+  std::vector<application::welcome::RecentProject> recent_projects_;
+  std::vector<application::welcome::RecentProject> menu_recents_;
+  std::shared_ptr<PickQueues> pick_queues_ = std::make_shared<PickQueues>();
+};
+
+}  // namespace florn::renderer::window
