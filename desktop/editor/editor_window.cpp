@@ -197,7 +197,7 @@ ViewSnapshot EditorWindow::view_snapshot() const {
 void EditorWindow::post_project_identity() { outbox_.post(protocol::Event{project_identity()}); }
 
 void EditorWindow::request_redraw() {
-  if (shell::Window* present = present_native_window()) {
+  if (shell::Window* present = present_.native_window()) {
     present->request_redraw();
     return;
   }

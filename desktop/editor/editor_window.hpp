@@ -91,6 +91,7 @@
 #include "editor/input/text_menu.hpp"
 #include "editor/mutation_error.hpp"
 #include "editor/picker/pickers.hpp"
+#include "editor/present/present_desk.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
@@ -145,8 +146,6 @@ struct PrototypeLink;
 }
 
 namespace florn::renderer::window {
-
-struct PresentWindow;
 
 using Instant = std::chrono::steady_clock::time_point;
 
@@ -242,6 +241,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private SceneNavigationHost,
                            private SelectionHost,
                            private PlaybackHost,
+                           private PresentHost,
                            private ProjectMenuHost,
                            private ReadHost,
                            private SettingsHost,
@@ -435,6 +435,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Prototype playback's requests, starts and stops, clock and pointer
   // (screens/prototype_player.hpp).
   [[nodiscard]] PrototypePlayer& prototype_player() { return player_; }
+  // The Present window's life, events and frames
+  // (present/present_desk.hpp).
+  [[nodiscard]] PresentDesk& present() { return present_; }
   // The image store and what the view loads (images/image_desk.hpp).
   [[nodiscard]] ImageDesk& images() { return images_; }
   [[nodiscard]] const ImageDesk& images() const { return images_; }
@@ -458,7 +461,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // area of the display; the matching resize finishes the fit.
   void fit_window_to_screen() override;
   void finish_window_fit(shell::PhysicalSize size);
-  void request_present();
   // Logs ERROR "fatal renderer error", keeps the error for `run` and ends the loop.
   void fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error);
   void publish_frame_context();
@@ -499,24 +501,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   struct FrameTesting;
   friend struct FrameTesting;
 
-  // ===================================== Present, reorder, point editing
-  // Plays the open scene's prototype from its root's first frame in the
-  // second native window "Present". Nothing without such a frame; a
-  // refused start or a window that cannot be made is logged and leaves
-  // Present closed (and playback stopped).
-  void open_present(shell::ActiveEventLoop& loop);
-  // Drops the Present window with its renderer, stops a running session and
-  // asks the editor window to redraw.
-  void close_present();
-  // An event of the Present window other than a redraw request: its size
-  // and scale, the bar and device menu, the wheel, Escape and close; pointer
-  // events over the playing screen go on to the prototype.
-  void present_event(const shell::WindowEvent& event);
-  // One frame of the Present window; a failed draw closes Present.
-  void present_frame(shell::ActiveEventLoop& loop);
-  // The Present window's native window while it is open, else null.
-  [[nodiscard]] shell::Window* present_native_window() const;
-
+  // ============================================== Reorder, point editing
   // The top bar's Design/Prototype switch, kept by the bands: in prototype
   // mode the canvas draws the prototype links and a press on one selects.
   [[nodiscard]] bool prototype_mode() const { return bands_.prototype_mode(); }
@@ -907,7 +892,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::optional<Instant> open_frame_waiting_since_;
 
   // ---------------------------------------- Screens and window events: state
-  [[nodiscard]] GridStyle canvas_grid_style() const;
+  [[nodiscard]] GridStyle canvas_grid_style() const override;
   void draw_frame(shell::ActiveEventLoop& loop);
   // Full-window screen input; false when no such screen is open.
   bool route_screen_input(const shell::WindowEvent& event);
@@ -917,7 +902,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void collect_open_scene_3d();
   void open_onboarding() override;
   void close_floating_widgets() override;
-  void refit_prototype_screen();
   [[nodiscard]] bool panel_holds_keyboard() const;
   // Whether a text field of the screen shown has the keyboard (the input
   // method then composes into it).
@@ -927,7 +911,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // drag (Space or middle button) under way.
   [[nodiscard]] bool canvas_panning() const;
   [[nodiscard]] std::optional<ui::Target> panel_tooltip_target(float x, float y) const;
-  void present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   [[nodiscard]] protocol::Event inspector_key() const override;
   void settings_takes_keyboard() override;
@@ -942,7 +925,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // and prototype playback.
   Screens screens_;
   PrototypePlayer player_{screens_.playback(), context_, work_, *this};
-  // What playback asks of the window (present/present_window.cpp).
+  PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, modifiers_, *this};
+  // What playback asks of the window (input/canvas_input.cpp).
   [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown_; }
   [[nodiscard]] bool authoring_gesture() const override;
   AuthoringView leave_authoring() override;

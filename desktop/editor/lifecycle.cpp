@@ -78,8 +78,8 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   IdleOutcome outcome;
   // 1, 2. Present.
   const bool present_requested = std::exchange(screens_.present_requested(), false);
-  if (present_requested && !screens_.present() && session_.open_scene() && loop != nullptr) open_present(*loop);
-  if (screens_.present() && !screens_.playback().running) close_present();
+  if (present_requested && !screens_.present() && session_.open_scene() && loop != nullptr) present_.open(*loop);
+  if (screens_.present() && !screens_.playback().running) present_.close();
   // 3. A native text entry's idle run commits after 750 ms.
   text_entry_.commit_idle_run(now);
   // 4.

@@ -368,7 +368,7 @@ bool EditorWindow::BandIntents::control_activated(EditorWindow& w, const I::Cont
   // The Present button shows the open scene in the presentation window; a
   // tool's chevron opens its list at once.
   if (control.control == ui::role_id("top-bar/present")) {
-    w.request_present();
+    w.present_.request();
     return true;
   }
   if (control.control == ui::role_id("top-bar/tool-select/chevron")) {

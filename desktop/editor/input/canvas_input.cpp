@@ -253,9 +253,29 @@ bool EditorWindow::canvas_panning() const { return space_held_ || tools_.pan().m
 
 bool EditorWindow::canvas_busy() const { return tools_.busy(); }
 
-void EditorWindow::refit_prototype_screen() {
-  // Playback draws the prototype's screen into the window's own view,
-  // which follows the window size; nothing is prepared per size here.
+// What playback asks of the canvas: whether it is held, and the authoring
+// view a session leaves and returns to.
+
+bool EditorWindow::authoring_gesture() const {
+  return gizmo_drag_ || tools_.transform().active() || tools_.marquee().active() || tools_.create().active() ||
+         canvas_panning();
+}
+
+AuthoringView EditorWindow::leave_authoring() {
+  AuthoringView view{session_.open_scene(), camera_, orbit_, session_.selection(), selection_.entered_slot()};
+  hover_.reset();
+  tools_.repeat_click() = RepeatClick{};
+  return view;
+}
+
+void EditorWindow::return_to_authoring(AuthoringView view) {
+  session_.put_open_scene(view.open_scene);
+  camera_ = view.camera;
+  orbit_ = view.orbit;
+  session_.put_selection(std::move(view.selection));
+  selection_.entered_slot() = view.entered_container;
+  tools_.repeat_click() = RepeatClick{};
+  hover_ = hover_target();
 }
 
 }  // namespace florn::renderer::window

@@ -220,17 +220,6 @@ void EditorWindow::finish_window_fit(shell::PhysicalSize size) {
 
 // ------------------------------------------------------ small operations
 
-void EditorWindow::request_present() {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  screens_.present_requested() = scene != nullptr && scene->kind() == domain::SceneKind::TwoD;
-  if (shell::Window* present = present_native_window()) {
-    present->set_visible(true);
-    present->request_redraw();
-    return;
-  }
-  if (native_window_) native_window_->request_redraw();
-}
-
 double frame_clock_ms() {
   const auto now = std::chrono::steady_clock::now();
   // The first call fixes the origin at its own reading.

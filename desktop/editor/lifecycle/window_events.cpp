@@ -66,9 +66,9 @@ void EditorWindow::system_theme_changed(shell::Theme theme) {
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {
   // 1. The Present window takes its own events; while it is open the editor
   // window only follows resizes, scale changes and close requests.
-  if (shell::Window* present = present_native_window()) {
+  if (shell::Window* present = present_.native_window()) {
     if (present->id() == id) {
-      present_window_event(loop, event);
+      present_.window_event(event, picker_cursor());
       return;
     }
     if (!event_is<shell::events::Resized>(event) && !event_is<shell::events::CloseRequested>(event) &&
@@ -231,7 +231,6 @@ void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
     orbit_->width = static_cast<float>(window_size_.width);
     orbit_->height = static_cast<float>(window_size_.height);
   }
-  refit_prototype_screen();
   pickers_.place_colour_picker();
   request_redraw();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The Present window's controls apart from the window itself: what a left
 // press on the bar or the device menu does to the Present state, the wheel's
-// scroll, and the bar's texts (flow, progress, device label). The window
-// (`EditorWindow::present_event`, `present_frame`) carries out the answers.
+// scroll, and the bar's texts (flow, progress, device label). `PresentDesk`
+// carries out the answers.
 
 #include <optional>
 #include <string>

@@ -2,10 +2,9 @@
 // closing it, its events (size and scale, the bar and device menu, the
 // wheel, Escape and close, pointer events handed on to the prototype) and
 // its frames (canvas, the device with the playing screen, the flash of the
-// clickable areas, the bar, the hint and the device menu); and what
-// playback asks of the window: the authoring view it leaves and returns to.
+// clickable areas, the bar, the hint and the device menu).
 
-#include "editor/present/present_window.hpp"
+#include "editor/present/present_desk.hpp"
 
 #include <spdlog/spdlog.h>
 
@@ -20,17 +19,22 @@
 #include "base/uuid/uuid_generator.hpp"
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/frame.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/images/image_desk.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/present/bar_layout.hpp"
 #include "editor/present/bar_scene.hpp"
 #include "editor/present/internal/chrome_parts.hpp"
 #include "editor/present/picker_scene.hpp"
+#include "editor/present/present_window.hpp"
+#include "editor/screens/prototype_player.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/scene_draw/finish_list.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/screen_walk.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
+#include "ui/palette.hpp"
 
 namespace florn::renderer::window {
 
@@ -89,16 +93,28 @@ selection::RecordedOverlay recorded(scene_draw::DrawList list, const camera::Cam
 
 }  // namespace
 
-shell::Window* EditorWindow::present_native_window() const {
+shell::Window* PresentDesk::native_window() const {
   return screens_.present() ? screens_.present()->window.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- opening
 
-void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
-  if (screens_.present() || !session_.open_scene()) return;
+void PresentDesk::request() {
+  const domain::Scene* scene =
+      context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  screens_.present_requested() = scene != nullptr && scene->kind() == domain::SceneKind::TwoD;
+  if (shell::Window* present = native_window()) {
+    present->set_visible(true);
+    present->request_redraw();
+    return;
+  }
+  context_.redraw.request_redraw();
+}
+
+void PresentDesk::open(shell::ActiveEventLoop& loop) {
+  if (screens_.present() || !context_.session.open_scene()) return;
   // 1.
-  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
+  const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr) return;
   const std::optional<domain::NodeId> frame = first_frame(*scene);
   if (!frame) return;
@@ -116,7 +132,7 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
   const auto fail = [&](const std::string& error) {
     spdlog::warn("could not open Present error={}", error);
     (void)player_.stop(screens_.playback().runtime_token());
-    request_redraw();
+    context_.redraw.request_redraw();
   };
   shell::WindowAttributes attributes;
   attributes.title = "Present";
@@ -131,7 +147,7 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
       !painted) {
     return fail(painted.error().message());
   }
-  auto gpu = Gpu::create(window, canvas_grid_style());
+  auto gpu = Gpu::create(window, host_.canvas_grid_style());
   if (!gpu) return fail(gpu.error().message());
 
   // 8, 9.
@@ -162,23 +178,23 @@ void EditorWindow::open_present(shell::ActiveEventLoop& loop) {
   screens_.present()->window->request_redraw();
 }
 
-void EditorWindow::close_present() {
+void PresentDesk::close() {
   screens_.present().reset();
   if (screens_.playback().running) (void)player_.stop(screens_.playback().runtime_token());
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
-void EditorWindow::present_window_event(shell::ActiveEventLoop& loop, const shell::WindowEvent& event) {
+void PresentDesk::window_event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
   if (std::holds_alternative<shell::events::RedrawRequested>(event)) {
-    present_frame(loop);
+    frame();
     return;
   }
-  present_event(event);
+  this->event(event, editor_cursor);
 }
 
 // ----------------------------------------------------------------- events
 
-void EditorWindow::present_event(const shell::WindowEvent& event) {
+void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
   std::unique_ptr<PresentWindow> state = std::move(screens_.present());
   if (!state) return;
   const auto scale = static_cast<float>(usable_scale_factor(state->window->scale_factor()));
@@ -251,8 +267,7 @@ void EditorWindow::present_event(const shell::WindowEvent& event) {
         player_.window_event(event, *point);
       }
     } else {
-      player_.window_event(shell::events::Focused{false}, {static_cast<float>(cursor_position_.x),
-                                                           static_cast<float>(cursor_position_.y)});
+      player_.window_event(shell::events::Focused{false}, editor_cursor);
     }
   }
 
@@ -270,18 +285,18 @@ void EditorWindow::present_event(const shell::WindowEvent& event) {
     screens_.playback().last_tick = Clock::now();
   }
   // 5.
-  if (close) close_present();
+  if (close) this->close();
 }
 
 // ------------------------------------------------------------------ frame
 
-void EditorWindow::present_frame(shell::ActiveEventLoop&) {
+void PresentDesk::frame() {
   std::unique_ptr<PresentWindow> state = std::move(screens_.present());
   if (!state) return;
   // 1.
   if (!screens_.playback().screen) {
     state.reset();
-    close_present();
+    close();
     return;
   }
   const prototype::PrototypeScreenRender& playing = *screens_.playback().screen;
@@ -298,16 +313,16 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   }
   const PrototypeToken token = screens_.playback().runtime_token();
   if (!state->composition || state->composition_token != token) {
-    state->composition = present::Composition::prepare_scrolled(session_.document(), playing, state->controls.device,
-                                                                  state->controls.fit, w, h, scale,
-                                                                  state->controls.scroll);
+    state->composition =
+        present::Composition::prepare_scrolled(context_.session.document(), playing, state->controls.device,
+                                               state->controls.fit, w, h, scale, state->controls.scroll);
     state->composition_token = token;
   }
   const present::Composition& composition = *state->composition;
 
   // 3, 4.
-  const std::string flow = present::flow_text(session_.document(), playing.screen);
-  const std::string progress = present::progress_text(session_.document(), playing.screen);
+  const std::string flow = present::flow_text(context_.session.document(), playing.screen);
+  const std::string progress = present::progress_text(context_.session.document(), playing.screen);
   const std::string label = present::device_label(state->controls.device);
 
   // 5. Bands in a view of the window in points at the window's scale; the
@@ -339,10 +354,10 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
     const ui::Rgb selection = palette_.rgb(ui::Token::Selection);
     const std::array<float, 4> colour{selection.red / 255.0F, selection.green / 255.0F, selection.blue / 255.0F,
                                       kFlashAlpha};
-    if (const domain::Scene* scene = session_.document().scene(scene_of(playing.screen))) {
+    if (const domain::Scene* scene = context_.session.document().scene(scene_of(playing.screen))) {
       for (const auto& entry : scene->nodes()) {
         const domain::NodeId& id = entry.id;
-        if (entry.node->interactions.empty() || !playing.hit_node(session_.document(), id)) continue;
+        if (entry.node->interactions.empty() || !playing.hit_node(context_.session.document(), id)) continue;
         const std::optional<domain::Bounds> bounds = scene_draw::world_bounds(*scene, id);
         if (!bounds) continue;
         const base::Vec2 low = composition.content.to_window({bounds->min_x, bounds->min_y});
@@ -361,7 +376,7 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   const camera::Camera2d device_camera = camera_of(composition.device);
   scene_draw::DrawList content = composition.content_list;
   std::vector<domain::SceneId> ancestors;
-  scene_draw::finish_list(0, session_.document(), content, ancestors, 0);
+  scene_draw::finish_list(0, context_.session.document(), content, ancestors, 0);
   selection::Overlay& device = stack.layers[kDeviceSlot];
   const device_frame::DeviceFrame& frame = composition.frame;
   device.recorded.push_back(recorded(scene_draw::draw_list_for(frame.body, frame.body.root()), device_camera));
@@ -378,7 +393,7 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
   // 9. Everything is in the overlays; the canvas list itself is empty.
   static const scene_draw::DrawList nothing;
   auto outcome =
-      state->gpu->render_playback_list(session_.document(), nothing, view, stack, imported_meshes_, std::nullopt);
+      state->gpu->render_playback_list(context_.session.document(), nothing, view, stack, meshes_, std::nullopt);
 
   // 10.
   Gpu& renderer = *state->gpu;
@@ -399,31 +414,7 @@ void EditorWindow::present_frame(shell::ActiveEventLoop&) {
     }
   }
   spdlog::warn("Present draw failed error={}", outcome.error().message());
-  close_present();
-}
-
-// --------------------------------------------------------------- playback
-
-bool EditorWindow::authoring_gesture() const {
-  return gizmo_drag_ || tools_.transform().active() || tools_.marquee().active() || tools_.create().active() ||
-         canvas_panning();
-}
-
-AuthoringView EditorWindow::leave_authoring() {
-  AuthoringView view{session_.open_scene(), camera_, orbit_, session_.selection(), selection_.entered_slot()};
-  hover_.reset();
-  tools_.repeat_click() = RepeatClick{};
-  return view;
-}
-
-void EditorWindow::return_to_authoring(AuthoringView view) {
-  session_.put_open_scene(view.open_scene);
-  camera_ = view.camera;
-  orbit_ = view.orbit;
-  session_.put_selection(std::move(view.selection));
-  selection_.entered_slot() = view.entered_container;
-  tools_.repeat_click() = RepeatClick{};
-  hover_ = hover_target();
+  close();
 }
 
 }  // namespace florn::renderer::window

@@ -2,8 +2,8 @@
 // `PresentWindow`: the state of the open Present window, the second native
 // window in which the open scene's prototype plays: its own renderer and
 // the images it holds, the device and bar controls, the cached composition
-// and the flash of the clickable areas. `EditorWindow` owns it while
-// Present is open; its life, events and frames are in present_window.cpp.
+// and the flash of the clickable areas. `Screens` holds it while Present
+// is open; `PresentDesk` (present_desk.hpp) opens, runs and closes it.
 
 #include <chrono>
 #include <cstdint>

@@ -74,11 +74,11 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
   // Feeds the Present window a press at `point` (points), as its own
   // cursor move and left press.
   void press(shell::ActiveEventLoop& loop, base::Vec2 point) {
-    shell::Window* present = window.present_native_window();
+    shell::Window* present = window.present().native_window();
     const double scale = present->scale_factor();
     window.window_event(loop, present->id(), shell::events::CursorMoved{point.x * scale, point.y * scale});
     window.window_event(loop, present->id(), shell::events::MouseInput{true, shell::MouseButton::left});
-    if (window.present_native_window() != nullptr) {
+    if (window.present().native_window() != nullptr) {
       window.window_event(loop, present->id(), shell::events::MouseInput{false, shell::MouseButton::left});
     }
   }
@@ -103,7 +103,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     if (!window.native_window() || window.gpu() == nullptr) return;
     switch (phase) {
       case Phase::ready:
-        window.request_present();
+        window.present().request();
         phase = Phase::opening;
         return;
       case Phase::opening: {

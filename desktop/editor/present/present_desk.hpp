@@ -1,0 +1,96 @@
+#pragma once
+// `PresentDesk`: the life, events and frames of the second native window
+// "Present" (present_window.cpp): opening it on the open scene's first
+// frame with its own renderer, closing it, its bar, device menu and wheel,
+// the pointer handed on to the prototype `PrototypePlayer` plays, and its
+// frames. Its state (`PresentWindow`) is kept by `Screens`. What only the
+// editor window knows it asks through `PresentHost`; the window routes the
+// Present window's events here.
+
+#include "base/math/vec2.hpp"
+#include "editor/editor_context.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::ui {
+class Palette;
+}  // namespace florn::ui
+
+namespace florn::renderer {
+struct GridStyle;
+}  // namespace florn::renderer
+
+namespace florn::renderer::import {
+class ImportedMeshes;
+}  // namespace florn::renderer::import
+
+namespace florn::renderer::window {
+
+class ImageDesk;
+class PrototypePlayer;
+class Screens;
+
+// What Present asks of the editor window.
+class PresentHost {
+ public:
+  // The canvas's dot grid, which Present's renderer is made with too.
+  [[nodiscard]] virtual GridStyle canvas_grid_style() const = 0;
+
+ protected:
+  ~PresentHost() = default;
+};
+
+class PresentDesk {
+ public:
+  // `modifiers` are the editor's modifier keys, which follow Present's
+  // while playback runs there.
+  PresentDesk(const EditorContext& context, Screens& screens, PrototypePlayer& player, ImageDesk& images,
+              const ui::Palette& palette, import::ImportedMeshes& meshes, shell::Modifiers& modifiers,
+              PresentHost& host)
+      : context_(context),
+        screens_(screens),
+        player_(player),
+        images_(images),
+        palette_(palette),
+        meshes_(meshes),
+        modifiers_(modifiers),
+        host_(host) {}
+  PresentDesk(const PresentDesk&) = delete;
+  PresentDesk& operator=(const PresentDesk&) = delete;
+
+  // Asks for Present on the open scene when it is a 2D one (the next idle
+  // pass opens it); an open Present is shown and drawn again.
+  void request();
+  // Plays the open scene's prototype from its root's first frame in the
+  // second native window "Present". Nothing without such a frame; a
+  // refused start or a window that cannot be made is logged and leaves
+  // Present closed (and playback stopped).
+  void open(shell::ActiveEventLoop& loop);
+  // Drops the Present window with its renderer, stops a running session and
+  // asks the editor window to redraw.
+  void close();
+  // One event of the Present window: a redraw request draws a frame, the
+  // rest goes to `event`. `editor_cursor` is the pointer over the editor
+  // window (physical pixels).
+  void window_event(const shell::WindowEvent& event, base::Vec2 editor_cursor);
+  // The Present window's native window while it is open, else null.
+  [[nodiscard]] shell::Window* native_window() const;
+
+ private:
+  // An event of the Present window other than a redraw request: its size
+  // and scale, the bar and device menu, the wheel, Escape and close; pointer
+  // events over the playing screen go on to the prototype.
+  void event(const shell::WindowEvent& event, base::Vec2 editor_cursor);
+  // One frame of the Present window; a failed draw closes Present.
+  void frame();
+
+  EditorContext context_;
+  Screens& screens_;
+  PrototypePlayer& player_;
+  ImageDesk& images_;
+  const ui::Palette& palette_;
+  import::ImportedMeshes& meshes_;
+  shell::Modifiers& modifiers_;
+  PresentHost& host_;
+};
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,108 @@
+// Present without a native window: which open scene a request asks Present
+// for, and the close that ends the playback Present ran.
+
+#include "editor/present/present_desk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "domain/document/document.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/interaction/prototype/testing/playback_document.hpp"
+#include "renderer/passes/grid/grid_renderer.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
+#include "ui/palette.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+using prototype::testing::PlaybackDocument;
+
+// The window as playback and Present see it: a phone-sized window, nothing
+// held on the canvas, and the authoring view handed back counted.
+struct Host final : PlaybackHost, PresentHost {
+  int returned = 0;
+
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return {375, 812}; }
+  [[nodiscard]] bool left_panel_shown() const override { return false; }
+  [[nodiscard]] bool authoring_gesture() const override { return false; }
+  AuthoringView leave_authoring() override { return {}; }
+  void return_to_authoring(AuthoringView) override { ++returned; }
+  [[nodiscard]] protocol::Event inspector_key() const override { return {}; }
+  void restore_keyboard_focus() override {}
+  [[nodiscard]] Instant window_now() const override { return {}; }
+  [[nodiscard]] GridStyle canvas_grid_style() const override { return {}; }
+};
+
+// The playback document with a 3D scene beside its page.
+struct Desk {
+  PlaybackDocument doc;
+  domain::SceneId space;
+  ContextFixture parts;
+  WorkHub work;
+  Screens screens;
+  std::unique_ptr<Gpu> gpu;
+  ImageDesk images{parts.session, parts.camera, work, screens, gpu};
+  Host host;
+  PrototypePlayer player{screens.playback(), parts.context, work, host};
+  ui::Palette palette = ui::Palette::light();
+  import::ImportedMeshes meshes;
+  shell::Modifiers modifiers = 0;
+  PresentDesk desk{parts.context, screens, player, images, palette, meshes, modifiers, host};
+
+  Desk() : space(add_space(doc)), parts(doc.document) {}
+
+  static domain::SceneId add_space(PlaybackDocument& doc) {
+    const domain::Scene flat =
+        domain::Scene::new_with_root("Space", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    return doc.document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD, flat.camera(),
+                                                flat.prototype_device(), flat.root(), flat.nodes()));
+  }
+};
+
+// Present plays 2D scenes only; without its window the editor's is drawn
+// again either way.
+TEST(PresentDesk, IsAskedForOnlyWhileA2dSceneIsOpen) {
+  enum class Open { nothing, page, space };
+  const struct {
+    Open open;
+    bool requested;
+  } cases[] = {{Open::nothing, false}, {Open::page, true}, {Open::space, false}};
+  for (const auto& c : cases) {
+    Desk d;
+    std::optional<domain::SceneId> open;
+    if (c.open == Open::page) open = d.doc.page;
+    if (c.open == Open::space) open = d.space;
+    d.parts.session.put_open_scene(open);
+    d.desk.request();
+    EXPECT_EQ(d.screens.present_requested(), c.requested) << static_cast<int>(c.open);
+    EXPECT_EQ(d.parts.redraws.count, 1) << static_cast<int>(c.open);
+    EXPECT_EQ(d.desk.native_window(), nullptr);
+  }
+}
+
+// Closing stops the session Present started and hands the authoring view
+// back; a second close finds nothing left to stop.
+TEST(PresentDesk, ClosingStopsThePlaybackPresentRan) {
+  Desk d;
+  d.parts.session.put_open_scene(d.doc.page);
+  ASSERT_TRUE(d.player.start(d.doc.page, d.doc.home));
+  ASSERT_TRUE(d.screens.playback().running);
+  d.desk.close();
+  EXPECT_FALSE(d.screens.playback().running);
+  EXPECT_EQ(d.host.returned, 1);
+  d.desk.close();
+  EXPECT_EQ(d.host.returned, 1);
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
