@@ -501,15 +501,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   struct FrameTesting;
   friend struct FrameTesting;
 
-  // ============================================== Reorder, point editing
+  // ====================================== Prototype mode, point editing
   // The top bar's Design/Prototype switch, kept by the bands: in prototype
   // mode the canvas draws the prototype links and a press on one selects.
   [[nodiscard]] bool prototype_mode() const { return bands_.prototype_mode(); }
-
-  // Moves the selected layers among their siblings (direction 0 bring
-  // forward, 1 send backward, 2 bring to front, 3 send to back) as one undo
-  // step; nothing while a gesture or playback runs or no scene is open.
-  void reorder_selection(std::uint8_t direction) override;
 
   // The canvas tools, path and mesh-gradient point editing among them.
   [[nodiscard]] CanvasTools& tools() { return tools_; }

@@ -59,6 +59,10 @@ using EditTranslator = std::function<EditTranslation(protocol::Edit)>;
 class EditRoad {
  public:
   [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
+  // Moves the selected layers among their siblings (direction 0 bring
+  // forward, 1 send backward, 2 bring to front, 3 send to back) as one undo
+  // step; nothing while a gesture or playback runs or no scene is open.
+  virtual void reorder_selection(std::uint8_t direction) = 0;
 
  protected:
   ~EditRoad() = default;
@@ -107,6 +111,8 @@ class EditVerbs final : public EditRoad {
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none.
   [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override;
+  // Layer reorder of the selection (reorder_verbs.cpp).
+  void reorder_selection(std::uint8_t direction) override;
   // "batch": every member translated with the earlier ones applied, all
   // applied as one undo step or none; "batched" with the subjects. A
   // client's batch carries at most 256 edits; the window's own panels batch

@@ -96,11 +96,11 @@ TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   EXPECT_EQ(w.subpaths().front().segments.size(), 2U);
 
   const std::size_t steps = w.window->history().undo_entries().size();
-  w.window->reorder_selection(0);
+  w.window->edit_verbs().reorder_selection(0);
   EXPECT_EQ(w.node(w.parent).children, (std::vector<domain::NodeId>{w.other, w.path}));
   EXPECT_EQ(w.window->history().undo_entries().size(), steps + 1);
   // Already in front: nothing changes.
-  w.window->reorder_selection(2);
+  w.window->edit_verbs().reorder_selection(2);
   EXPECT_EQ(w.window->history().undo_entries().size(), steps + 1);
   // The session survived the move: the path is still the one selected node.
   EXPECT_TRUE(w.points().target().has_value());

@@ -63,6 +63,7 @@ class Host final : public ExportHost, public EditRoad {
   Gpu* export_gpu() override { return nullptr; }
   void render_frame_timed(FrameResult&, const std::optional<gpu::Texture>&) override { ADD_FAILURE() << "drew"; }
   std::optional<Reply> apply_edit(protocol::Edit) override { return std::nullopt; }
+  void reorder_selection(std::uint8_t) override {}
   void sync_colour_picker() override {}
   void show_export_toast(std::string) override {}
   std::optional<FlashTarget> control_targets(const protocol::Request&) const override { return std::nullopt; }

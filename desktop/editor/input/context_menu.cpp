@@ -237,7 +237,7 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   const auto kind = static_cast<MenuAction>(action);
   if (kind == MenuAction::Front || kind == MenuAction::Forward || kind == MenuAction::Backward ||
       kind == MenuAction::Back) {
-    host_.reorder_selection(menu_reorder_code(action));
+    edits_.reorder_selection(menu_reorder_code(action));
     return;
   }
   const domain::Scene *scene =

@@ -73,8 +73,6 @@ class ContextMenuHost {
   virtual void restore_keyboard_focus() = 0;
   // Closes the floating band and the other floating widgets.
   virtual void close_floating_widgets() = 0;
-  // Moves the selection in its stack (the reorder directions 0 to 3).
-  virtual void reorder_selection(std::uint8_t direction) = 0;
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request &request) = 0;
   virtual void execute_command(protocol::Command command) = 0;
 

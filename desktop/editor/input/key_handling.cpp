@@ -274,7 +274,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
       redo();
       return ok();
     case Kind::Arrange:
-      reorder_selection(arrange_direction(action->arrange));
+      verbs_.reorder_selection(arrange_direction(action->arrange));
       return ok();
     case Kind::ZoomIn:
     case Kind::ZoomOut:

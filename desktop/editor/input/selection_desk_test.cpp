@@ -42,6 +42,7 @@ struct RefusingRoad final : EditRoad {
     ++edits;
     return protocol::Reply::refused(refusal);
   }
+  void reorder_selection(std::uint8_t /*direction*/) override {}
 };
 
 // A frame A at the top level and a group G holding a frame C.

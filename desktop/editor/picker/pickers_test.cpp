@@ -68,6 +68,7 @@ class Host final : public PickerHost, public EditRoad {
   void picker_takes_keyboard(bool /*panels*/) override { ++keyboard_taken; }
   void picker_closes_menus() override { ++menus_closed; }
   std::optional<Reply> apply_edit(protocol::Edit /*edit*/) override { return std::nullopt; }
+  void reorder_selection(std::uint8_t /*direction*/) override {}
   std::optional<protocol::Edit> effect_row_edit(std::uint64_t, std::uint8_t,
                                                 std::optional<domain::Rgba>) const override {
     return std::nullopt;

@@ -1,19 +1,21 @@
-// The window's side of layer reorder: the rule lives in reorder/; here it
-// is served the window's document, selection and history.
+// Layer reorder on the edit road: the rule lives in reorder/; here it is
+// served the open document, its selection and its history.
 
 #include <utility>
 #include <vector>
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/reorder/reorder.hpp"
+#include "editor/screens/screens.hpp"
 
 namespace florn::renderer::window {
 
 // ---------------------------------------------------------------- reorder
 
-void EditorWindow::reorder_selection(std::uint8_t direction) {
+void EditVerbs::reorder_selection(std::uint8_t direction) {
   if (direction > 3) return;
   if (session_.gesture() || screens_.playback().running || !session_.open_scene()) return;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
@@ -22,7 +24,7 @@ void EditorWindow::reorder_selection(std::uint8_t direction) {
       reorder::reorder_moves(*scene, session_.selection(), static_cast<reorder::Direction>(direction));
   if (moves.empty()) return;
   // apply_command refreshes what derives from the document on success.
-  auto applied = apply_command(domain::command::Batch(std::move(moves)));
+  auto applied = host_.apply_command(domain::command::Batch(std::move(moves)));
   if (!applied) spdlog::warn("selection reorder refused error={}", applied.error().message());
 }
 
