@@ -66,6 +66,7 @@ struct Desk final : TextEntryHost, EditRoad, LayerRowsHost {
     if (!applied) return Reply::refused("not applied");
     return Reply{Reply::Ok{}};
   }
+  void reorder_selection(std::uint8_t /*direction*/) override {}
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return 0; }
 
   // A key pressed `after` the start.

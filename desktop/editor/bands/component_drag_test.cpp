@@ -27,6 +27,7 @@ struct EditLog final : EditRoad {
     edits.push_back(std::move(edit));
     return reply;
   }
+  void reorder_selection(std::uint8_t /*direction*/) override {}
 };
 
 struct DragHost final : ComponentDragHost {
