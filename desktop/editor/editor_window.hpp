@@ -95,7 +95,7 @@
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
-#include "editor/tooltip/tooltip_state.hpp"
+#include "editor/tooltip/control_tooltips.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
@@ -227,6 +227,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            public RedrawHandle,
                            private AgentPumpHost,
                            private ControlHost,
+                           private ControlTooltipHost,
                            private CanvasToolHost,
                            private CommentHost,
                            private ComponentDragHost,
@@ -419,15 +420,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences);
   // Rebuilds and lays out the full-window screens that are open.
   void rebuild_overlay_bands() override;
-  // Re-evaluates the control tooltip: `moved` after the pointer or the view
-  // changed, else a timer check.
-  void update_tooltip(std::uint64_t now_ms, bool moved);
-  // Hides and forgets the tooltip.
-  void clear_tooltip(std::uint64_t now_ms);
-  // The control under the pointer that has a tooltip; none elsewhere.
-  [[nodiscard]] std::optional<ui::Target> tooltip_target() const;
-  // The showing tooltip drawn in the window's view; empty when none shows.
-  [[nodiscard]] selection::Overlay tooltip_overlay() const;
+  // The control tooltip: its target, timing and drawing
+  // (tooltip/control_tooltips.hpp).
+  [[nodiscard]] const ControlTooltips& tooltips() const { return tooltips_; }
   // The full-window screens, the window fit, Present and playback
   // (screens/screens.hpp); the window carries out what needs the rest of it.
   [[nodiscard]] Screens& screens() { return screens_; }
@@ -470,7 +465,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   // The palette's background is dark (its red byte below 0x80).
   [[nodiscard]] bool palette_is_dark() const override;
-  [[nodiscard]] const TooltipState& tooltip_state() const { return tooltip_; }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
   [[nodiscard]] double scale_factor() const { return scale_factor_; }
@@ -871,7 +865,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::vector<std::string> recent_devices_;
   // The panels' clock as the band host last saw it.
   std::uint64_t band_clock_ms_ = 0;
-  std::optional<std::uint64_t> tooltip_due_ms_;
   std::optional<Instant> caret_blink_epoch_;
   bool onboarding_open_ = false;
   // When a posted control request was last served, and since when a frame
@@ -901,11 +894,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Whether a text field of the screen shown has the keyboard (the input
   // method then composes into it).
   [[nodiscard]] bool takes_text_input() const;
-  [[nodiscard]] bool canvas_busy() const;
+  [[nodiscard]] bool canvas_busy() const override;
   // Whether the canvas pans or is about to: the pan key held, or a pan
   // drag (Space or middle button) under way.
   [[nodiscard]] bool canvas_panning() const;
-  [[nodiscard]] std::optional<ui::Target> panel_tooltip_target(float x, float y) const;
   void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   [[nodiscard]] protocol::Event inspector_key() const override;
   void settings_takes_keyboard() override;
@@ -926,7 +918,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] bool authoring_gesture() const override;
   AuthoringView leave_authoring() override;
   void return_to_authoring(AuthoringView view) override;
-  TooltipState tooltip_;
+  ControlTooltips tooltips_{context_, screens_, bands_, window_size_, palette_, *this};
+  // What the control tooltips ask of the window: the pointer.
+  [[nodiscard]] base::Vec2 tooltip_cursor() const override {
+    return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  }
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};
   struct CursorPosition {

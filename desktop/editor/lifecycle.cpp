@@ -90,7 +90,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 6. A tool button's flyout opens once its press has been held 400 ms.
   if (open_held_tool_flyouts(clock_ms)) outcome.redraw = true;
   // 7.
-  update_tooltip(clock_ms, false);
+  tooltips_.update(clock_ms, false);
   // 8.
   agent_pump_.poll_agent(now);
   // 9.
@@ -138,8 +138,8 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   if (toast_.text()) earliest(wake, toast_.expires_at());
   earliest(wake, agent_desk_.composer().next_deadline);
   earliest(wake, settings_.notice_deadline());
-  if (tooltip_due_ms_) {
-    const std::uint64_t left = *tooltip_due_ms_ > clock_ms ? *tooltip_due_ms_ - clock_ms : 0;
+  if (const std::optional<std::uint64_t> due = tooltips_.due_ms()) {
+    const std::uint64_t left = *due > clock_ms ? *due - clock_ms : 0;
     earliest(wake, now + milliseconds(left));
   }
   const auto pending_hold = flyouts_.hold.shape_started_ms ? flyouts_.hold.shape_started_ms

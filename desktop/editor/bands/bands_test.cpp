@@ -878,7 +878,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
   Testing::size(*window, 2400, 1600, 2.0);
   window->sync_bands();
   Testing::cursor(*window, 2.0 * (select->x + select->width / 2), 2.0 * (select->y + select->height / 2));
-  const std::optional<ui::Target> target = window->tooltip_target();
+  const std::optional<ui::Target> target = window->tooltips().target();
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(target->role, "top-bar/tool-select");
   EXPECT_EQ(target->text, "Move");
@@ -887,9 +887,9 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
 
   // Over the canvas and over a panel's empty part there is none.
   Testing::cursor(*window, 1200, 800);
-  EXPECT_FALSE(window->tooltip_target().has_value());
+  EXPECT_FALSE(window->tooltips().target().has_value());
   Testing::cursor(*window, 2.0 * 140, 2.0 * 700);
-  EXPECT_FALSE(window->tooltip_target().has_value());
+  EXPECT_FALSE(window->tooltips().target().has_value());
   EXPECT_FALSE(window->bands().hovered_control(600, 400).has_value());
 }
 

@@ -20,7 +20,6 @@
 #include "editor/bands/project_paths.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/lifecycle/window_fit.hpp"
-#include "editor/tooltip/shortcut_legend.hpp"
 #include "editor/workers/font_threads.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -230,18 +229,7 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
   request_redraw();
 }
 
-// -------------------------------------------------------- tooltips, keys
-
-std::optional<ui::Target> EditorWindow::panel_tooltip_target(float x, float y) const {
-  std::optional<ui::Target> target = bands_.tooltip_target(x, y);
-  if (!target) return std::nullopt;
-  // The font family control shows its own font list instead.
-  if (target->role == "inspector/text/family" || target->role.starts_with("inspector/text/family/")) {
-    return std::nullopt;
-  }
-  attach_shortcut_legend(*target);
-  return target;
-}
+// ---------------------------------------------------------------- keys
 
 bool EditorWindow::panel_holds_keyboard() const { return bands_.holds_keyboard(); }
 

@@ -124,7 +124,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   protocol::CaptureReport report;
   report.source = "canvas-render";
   sync_bands();
-  update_tooltip(panel_clock_ms(), false);
+  tooltips_.update(panel_clock_ms(), false);
   // A running prototype is drawn here through the view it was fitted to,
   // the one its point triggers read; in present mode its own window
   // draws it and this one keeps the editor.
@@ -152,7 +152,7 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
     selection::OverlayStack stack;
     stack.layers[5] = toast_.overlay_with_context(view, layout, agent_desk_.composer().thread_open, palette, frame_measure_width);
     stack.layers[3] = panels;
-    stack.layers[7] = tooltip_overlay();
+    stack.layers[7] = tooltips_.overlay();
     domain::Document document = std::exchange(session_.document(), domain::Document::untitled());
     auto outcome = gpu_->render_playback_list(document, *playing->list, view, stack, imported_meshes_, capture);
     session_.document() = std::move(document);
@@ -210,7 +210,7 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
   protocol::CaptureReport report;
   report.source = "canvas-render";
   rebuild_overlay_bands();
-  update_tooltip(panel_clock_ms(), false);
+  tooltips_.update(panel_clock_ms(), false);
   const camera::Camera2d view = window_view();
   if (!gpu_) return report;
   const auto scale = static_cast<float>(scale_factor_);
@@ -314,7 +314,7 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
   // The font picker, unless the colour picker covers it.
   stack.layers[6].merge(pickers_.font_picker_overlay(view));
   // Slot 7: the control tooltip.
-  stack.layers[7] = tooltip_overlay();
+  stack.layers[7] = tooltips_.overlay();
   return stack;
 }
 

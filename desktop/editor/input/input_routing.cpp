@@ -42,13 +42,13 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   const std::uint64_t now_ms = panel_clock_ms();
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
   if (button != nullptr) {
-    tooltip_.button_held = button->pressed;
+    tooltips_.button(button->pressed);
   } else if (std::holds_alternative<shell::events::KeyboardInput>(event) ||
              std::holds_alternative<shell::events::MouseWheelLines>(event) ||
              std::holds_alternative<shell::events::MouseWheelPixels>(event) ||
              std::holds_alternative<shell::events::CursorLeft>(event) ||
              std::holds_alternative<shell::events::CloseRequested>(event)) {
-    clear_tooltip(now_ms);
+    tooltips_.clear(now_ms);
   }
 
   // An open text menu takes the pointer over everything, the colour picker
@@ -104,7 +104,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   // The panels first, while the canvas has nothing in flight.
   if (!canvas_busy() && panels_take_input(event)) {
     if (std::holds_alternative<shell::events::CursorMoved>(event)) {
-      update_tooltip(now_ms, true);
+      tooltips_.update(now_ms, true);
       // Over a panel nothing on the canvas is hovered.
       if (hover_) {
         hover_.reset();
@@ -120,7 +120,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
     cursor_position_ = {moved->x, moved->y};
     pointer_moved();
-    update_tooltip(now_ms, true);
+    tooltips_.update(now_ms, true);
   } else if (std::holds_alternative<shell::events::CursorLeft>(event)) {
     if (hover_ && !canvas_busy()) {
       hover_.reset();
@@ -170,7 +170,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
       default:
         break;
     }
-    update_tooltip(now_ms, true);
+    tooltips_.update(now_ms, true);
   } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
     modifiers_ = key->modifiers;
     protocol::Reply reply = handle_key(*key);

@@ -48,7 +48,7 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   // A text menu over the screen's field takes the pointer and the keys; a
   // secondary press on the field opens one.
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
-  if (button != nullptr) tooltip_.button_held = button->pressed;
+  if (button != nullptr) tooltips_.button(button->pressed);
   if (text_menu_pointer(event)) return true;
   if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && panel_context_menu()) {
     return true;
@@ -132,7 +132,7 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
     layout::Shaper measure;
     (void)band.place_text(x, y, extend, double_press, measure);
   }
-  if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) update_tooltip(panel_clock_ms(), true);
+  if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) tooltips_.update(panel_clock_ms(), true);
   if (!intents.empty() || band.dirty || band.surface.dirty) {
     welcome_.intents(std::move(intents));
   }

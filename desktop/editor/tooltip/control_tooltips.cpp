@@ -2,9 +2,16 @@
 // full-window screen, over the panels or the canvas clusters), when its
 // tooltip shows (`TooltipState`), and the drawn tooltip of a frame.
 
+#include "editor/tooltip/control_tooltips.hpp"
+
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
-#include "editor/editor_window.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -63,32 +70,46 @@ std::optional<ui::Target> surface_target(const ui::WindowSurface& surface, float
 
 }  // namespace
 
-std::optional<ui::Target> EditorWindow::tooltip_target() const {
-  const float x = static_cast<float>(cursor_position_.x / scale_factor_);
-  const float y = static_cast<float>(cursor_position_.y / scale_factor_);
+std::optional<ui::Target> ControlTooltips::target() const {
+  const base::Vec2 cursor = host_.tooltip_cursor();
+  const float x = static_cast<float>(static_cast<double>(cursor.x) / context_.view.scale);
+  const float y = static_cast<float>(static_cast<double>(cursor.y) / context_.view.scale);
   // Full-window screens first; nothing else shows under them.
   if (screens_.settings()) return surface_target(screens_.settings()->surface, x, y);
   if (screens_.welcome()) return surface_target(screens_.welcome()->band.surface, x, y);
-  return panel_tooltip_target(x, y);
+  return panel_target(x, y);
 }
 
-void EditorWindow::clear_tooltip(std::uint64_t now_ms) {
-  if (tooltip_.clear(now_ms)) request_redraw();
-  tooltip_due_ms_ = tooltip_.due();
+std::optional<ui::Target> ControlTooltips::panel_target(float x, float y) const {
+  std::optional<ui::Target> target = bands_.tooltip_target(x, y);
+  if (!target) return std::nullopt;
+  // The font family control shows its own font list instead.
+  if (target->role == "inspector/text/family" || target->role.starts_with("inspector/text/family/")) {
+    return std::nullopt;
+  }
+  attach_shortcut_legend(*target);
+  return target;
 }
 
-void EditorWindow::update_tooltip(std::uint64_t now_ms, bool moved) {
-  const bool suppressed = tooltip_.button_held || session_.gesture().has_value() || panel_holds_keyboard() || canvas_busy();
-  if (tooltip_.update(now_ms, moved, suppressed, [this] { return tooltip_target(); })) request_redraw();
-  tooltip_due_ms_ = tooltip_.due();
+void ControlTooltips::clear(std::uint64_t now_ms) {
+  if (tooltip_.clear(now_ms)) context_.redraw.request_redraw();
+  due_ms_ = tooltip_.due();
 }
 
-selection::Overlay EditorWindow::tooltip_overlay() const {
+void ControlTooltips::update(std::uint64_t now_ms, bool moved) {
+  const bool suppressed =
+      tooltip_.button_held || context_.session.gesture().has_value() || bands_.holds_keyboard() || host_.canvas_busy();
+  if (tooltip_.update(now_ms, moved, suppressed, [this] { return target(); })) context_.redraw.request_redraw();
+  due_ms_ = tooltip_.due();
+}
+
+selection::Overlay ControlTooltips::overlay() const {
   if (!tooltip_.showing() || !tooltip_.target()) return {};
   const ui::Target& target = *tooltip_.target();
   layout::Shaper measure;
-  const float width = static_cast<float>(window_size_.width / scale_factor_);
-  const float height = static_cast<float>(window_size_.height / scale_factor_);
+  const double scale = context_.view.scale;
+  const float width = static_cast<float>(window_size_.width / scale);
+  const float height = static_cast<float>(window_size_.height / scale);
   const ui::Tooltip tooltip = ui::Tooltip::layout(target.text, target.detail, target.anchor, width, height, measure);
   const domain::Scene scene = ui::Tooltip::scene(tooltip, palette_);
   const BandView band{&scene, scene_draw::Rect{tooltip.x, tooltip.y, tooltip.x + tooltip.width, tooltip.y + tooltip.height}};
@@ -96,7 +117,7 @@ selection::Overlay EditorWindow::tooltip_overlay() const {
   view.zoom = 1.0F;
   view.viewport = {static_cast<float>(window_size_.width), static_cast<float>(window_size_.height)};
   view.center = {view.viewport.x / 2.0F, view.viewport.y / 2.0F};
-  return render_bands(std::span<const BandView>(&band, 1), view, static_cast<float>(scale_factor_));
+  return render_bands(std::span<const BandView>(&band, 1), view, static_cast<float>(scale));
 }
 
 }  // namespace florn::renderer::window

@@ -1,0 +1,73 @@
+#pragma once
+// `ControlTooltips`: the window's control tooltip. It finds the control
+// under the pointer that has a tooltip (on a full-window screen, over the
+// panels or the canvas clusters), keeps when its tooltip shows
+// (`TooltipState`) and draws the showing one for a frame. What only the
+// window knows (where the pointer is, whether the canvas holds it) it asks
+// of its `ControlTooltipHost`. Start with `update`.
+
+#include <cstdint>
+#include <optional>
+
+#include "base/math/vec2.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/tooltip/tooltip_state.hpp"
+#include "renderer/interaction/selection/overlay.hpp"
+#include "shell/shell.hpp"
+#include "ui/widgets/tooltip.hpp"
+
+namespace florn::renderer::window {
+
+class Bands;
+class Screens;
+
+// What the control tooltips ask of the window.
+class ControlTooltipHost {
+ public:
+  // The pointer in the window, in physical pixels.
+  [[nodiscard]] virtual base::Vec2 tooltip_cursor() const = 0;
+  // Whether the canvas holds the pointer (a drag, a marquee, a pan, ...).
+  [[nodiscard]] virtual bool canvas_busy() const = 0;
+
+ protected:
+  ~ControlTooltipHost() = default;
+};
+
+class ControlTooltips {
+ public:
+  ControlTooltips(EditorContext& context, const Screens& screens, const Bands& bands,
+                  const shell::PhysicalSize& window_size, const ui::Palette& palette, const ControlTooltipHost& host)
+      : context_(context), screens_(screens), bands_(bands), window_size_(window_size), palette_(palette),
+        host_(host) {}
+
+  // Re-evaluates the control tooltip: `moved` after the pointer or the view
+  // changed, else a timer check.
+  void update(std::uint64_t now_ms, bool moved);
+  // Hides and forgets the tooltip.
+  void clear(std::uint64_t now_ms);
+  // A mouse button went down or up; no tooltip shows while one is held.
+  void button(bool pressed) { tooltip_.button_held = pressed; }
+  // The control under the pointer that has a tooltip; none elsewhere.
+  [[nodiscard]] std::optional<ui::Target> target() const;
+  // The showing tooltip drawn in the window's view; empty when none shows.
+  [[nodiscard]] selection::Overlay overlay() const;
+  [[nodiscard]] const TooltipState& state() const { return tooltip_; }
+  // When a pending tooltip is due (ms on the panels' clock), for the idle
+  // pass's wait.
+  [[nodiscard]] std::optional<std::uint64_t> due_ms() const { return due_ms_; }
+
+ private:
+  // The panels' or the canvas clusters' control at (x, y) in points.
+  [[nodiscard]] std::optional<ui::Target> panel_target(float x, float y) const;
+
+  EditorContext& context_;
+  const Screens& screens_;
+  const Bands& bands_;
+  const shell::PhysicalSize& window_size_;
+  const ui::Palette& palette_;
+  const ControlTooltipHost& host_;
+  TooltipState tooltip_;
+  std::optional<std::uint64_t> due_ms_;
+};
+
+}  // namespace florn::renderer::window
