@@ -90,6 +90,7 @@
 #include "editor/input/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/mutation_error.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/present/present_desk.hpp"
 #include "editor/screens/prototype_player.hpp"
@@ -234,6 +235,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ContextMenuHost,
                            private EditVerbsHost,
                            private OmnibarHost,
+                           private OnboardingHost,
                            private ExportHost,
                            private InspectorEditHost,
                            private LayerRowsHost,
@@ -617,7 +619,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ===================================== Agent panel and playback (least)
   // Native text entry on the canvas (agent/text_entry_desk.hpp).
   [[nodiscard]] const TextEntryDesk& text_entry() const { return text_entry_; }
-  void pump_onboarding();
 
   // ================================================ Agent conversations
   // The desk (agent/agent_desk.hpp) owns the agent's state, the pump
@@ -634,7 +635,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
  private:
   // Agent conversations: state. The pump is the desk's host.
   AgentDesk agent_desk_{agent_pump_};
-  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_, screens_, work_, omnibar_, *this};
+  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_, screens_, work_, omnibar_, onboarding_, *this};
   // What the pump asks of the window besides the members it names
   // (control/agent_requests.cpp).
   [[nodiscard]] std::string first_recent_project_path() const override;
@@ -866,7 +867,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The panels' clock as the band host last saw it.
   std::uint64_t band_clock_ms_ = 0;
   std::optional<Instant> caret_blink_epoch_;
-  bool onboarding_open_ = false;
+  // The onboarding screen (onboarding/onboarding_screen.hpp); its other
+  // state is the agent desk's.
+  OnboardingScreen onboarding_{context_, agent_desk_, screens_, text_entry_, settings_, *this, native_window_,
+                               system_theme_};
   // When a posted control request was last served, and since when a frame
   // has waited for that client to pause (`frame_waits_for_client`).
   std::optional<Instant> client_request_served_;
@@ -888,7 +892,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void start_font_warm_up(std::shared_ptr<shell::Window> window);
   void reset_orbit_camera();
   void collect_open_scene_3d();
-  void open_onboarding() override;
   void close_floating_widgets() override;
   [[nodiscard]] bool panel_holds_keyboard() const;
   // Whether a text field of the screen shown has the keyboard (the input
@@ -933,9 +936,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------------- persistence and recovery work
   PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this,
                                document_store_, recovery_store_, asset_source_, import_ports_};
-  WelcomeFlow welcome_{context_, work_, screens_, persistence_, *this, native_window_, proxy_,
+  WelcomeFlow welcome_{context_, work_, screens_, persistence_, onboarding_, *this, native_window_, proxy_,
                        document_store_, recovery_store_, import_ports_};
-  SettingsScreen settings_{context_, work_, screens_, *this, system_theme_, onboarding_open_};
+  SettingsScreen settings_{context_, work_, screens_, *this, system_theme_, onboarding_.shown()};
   // ------------------------------- Exports, colour picker and refusals
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;
@@ -1220,21 +1223,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   OmnibarInput omnibar_{context_, agent_desk_.composer(), *this};
   CommentThreads comment_threads_{context_, agent_desk_, bands_, screens_, control_, space_held_, agent_pump_, *this};
 
-  // ============ Agent back end, onboarding screen and project identity
+  // ============================ Agent back end and project identity
  public:
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] Instant window_now() const override;
 
-  // The onboarding screen (onboarding/onboarding_screen.cpp); its state is
-  // the desk's.
-  void finish_onboarding();
-  void apply_onboarding_intents(std::vector<ui::Intent> intents);
-  // The agent port's answer to a key handed to it while the screen shows.
-  void on_agent_key_saved(const std::optional<std::string>& error) override;
-
  private:
-  void rebuild_onboarding();
-
   std::optional<Instant> pinned_now_;
 };
 

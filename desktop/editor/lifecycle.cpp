@@ -99,7 +99,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     outcome.redraw = true;
   }
   // 10.
-  if (onboarding_open_) pump_onboarding();
+  if (onboarding_.shown()) onboarding_.pump();
   // 11. The prototype clock ticks in whole milliseconds, at least 16 apart.
   if (screens_.playback().last_tick) {
     const auto since = now - *screens_.playback().last_tick;
@@ -133,7 +133,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     caret = true;
   }
   if (session_.journal_state() == JournalState::Pending && !session_.gesture()) earliest(wake, session_.journal_deadline());
-  if (onboarding_open_) earliest(wake, agent_desk_.composer().onboarding_poll_deadline);
+  if (onboarding_.shown()) earliest(wake, agent_desk_.composer().onboarding_poll_deadline);
   earliest(wake, text_entry_.idle_deadline());
   if (toast_.text()) earliest(wake, toast_.expires_at());
   earliest(wake, agent_desk_.composer().next_deadline);

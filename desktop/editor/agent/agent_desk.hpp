@@ -131,10 +131,10 @@ struct AgentPanel {
   std::optional<std::pair<base::Uuid, domain::DocumentId>> seen_project;
 };
 
-// The onboarding screen: its band (present while shown), model, the one
+// The onboarding screen's state: its band (present while shown), model, the one
 // awaited setup job and whether that job carries a key; the window's size
 // and place when the screen opened.
-struct OnboardingScreen {
+struct OnboardingDeskState {
   std::optional<ui::onboarding::Onboarding> band;
   ui::onboarding::OnboardingModel model;
   std::optional<base::Receiver<std::optional<protocol::OnboardingState>>> setup_request;
@@ -200,8 +200,8 @@ class AgentDesk {
   [[nodiscard]] auto& thread_bindings() { return thread_bindings_; }
   [[nodiscard]] const auto& thread_bindings() const { return thread_bindings_; }
   [[nodiscard]] auto& pending_thread_bindings() { return pending_thread_bindings_; }
-  [[nodiscard]] OnboardingScreen& onboarding() { return onboarding_; }
-  [[nodiscard]] const OnboardingScreen& onboarding() const { return onboarding_; }
+  [[nodiscard]] OnboardingDeskState& onboarding() { return onboarding_; }
+  [[nodiscard]] const OnboardingDeskState& onboarding() const { return onboarding_; }
 
   // ----------------------------------------------------------- composer
   void set_composer_label(ComposerLabels::Index index) { composer_.status = composer_.labels[index]; }
@@ -314,7 +314,7 @@ class AgentDesk {
   protocol::AgentRegistry accepted_registry_;
   std::vector<BackendTurnRecord> backend_turns_;
   std::optional<Instant> last_backend_result_;
-  OnboardingScreen onboarding_;
+  OnboardingDeskState onboarding_;
 };
 
 }  // namespace florn::renderer::window

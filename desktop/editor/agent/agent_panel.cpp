@@ -14,6 +14,7 @@
 #include "editor/agent/comment_threads.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/omnibar_field.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
 
 namespace florn::renderer::window {
 
@@ -144,7 +145,7 @@ bool AgentPump::apply_agent_events(AgentPanel& panel) {
         }
       }
     } else if (auto* saved = std::get_if<AgentEvent::KeySaved>(&event.kind)) {
-      host_.on_agent_key_saved(saved->error);
+      onboarding_.key_saved(saved->error);
     }
   }
   return !events.empty();

@@ -3,7 +3,8 @@
 // the desk's panel out, drains the agent's control requests (merging one
 // turn's edits into a single undo step) and events, starts native runs and
 // puts the panel back with the menus, the conversation band and the comment
-// mirror refreshed. It also answers the outside agent's "agentpoll" and
+// mirror refreshed; the agent port's answer to a saved key goes to the
+// onboarding screen. It also answers the outside agent's "agentpoll" and
 // "agentfinish", sends the omnibar's prompt (its send button, the selection
 // context, side-by-side copies) and is the desk's host. What only the
 // window can do (the control road, gestures, the loop's wake, the window's
@@ -32,6 +33,7 @@ namespace florn::renderer::window {
 class Bands;
 class CommentThreads;
 class OmnibarInput;
+class OnboardingScreen;
 class Screens;
 class WorkHub;
 
@@ -64,8 +66,6 @@ class AgentPumpHost {
   // The window's size in pixels and whether the left panel shows.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
   [[nodiscard]] virtual bool left_panel_shown() const = 0;
-  // The agent port's answer to a key handed to it.
-  virtual void on_agent_key_saved(const std::optional<std::string>& error) = 0;
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] virtual Instant window_now() const = 0;
   // The workspace the agent's runs name; empty: none.
@@ -80,7 +80,8 @@ class AgentPumpHost {
 class AgentPump final : public AgentRoad, public AgentDeskHost {
  public:
   AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Screens& screens,
-            const WorkHub& work, OmnibarInput& omnibar, AgentPumpHost& host)
+            const WorkHub& work, OmnibarInput& omnibar, OnboardingScreen& onboarding,
+            AgentPumpHost& host)
       : context_(context),
         desk_(desk),
         threads_(threads),
@@ -88,6 +89,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
         screens_(screens),
         work_(work),
         omnibar_(omnibar),
+        onboarding_(onboarding),
         host_(host) {}
   AgentPump(const AgentPump&) = delete;
   AgentPump& operator=(const AgentPump&) = delete;
@@ -151,6 +153,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   const Screens& screens_;
   const WorkHub& work_;
   OmnibarInput& omnibar_;
+  OnboardingScreen& onboarding_;
   AgentPumpHost& host_;
 };
 

@@ -91,7 +91,7 @@ bool EditorWindow::BandIntents::choose_agent_model(EditorWindow& w, const I::Cho
 
 bool EditorWindow::BandIntents::add_providers(EditorWindow& w, const I::AddProviders& /*add*/) {
   (void)w.bands_.agent_menus().close();
-  w.open_onboarding();
+  w.onboarding_.open();
   w.request_redraw();
   return true;
 }

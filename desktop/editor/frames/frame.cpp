@@ -115,7 +115,7 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
 
 EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Texture>& capture, Instant) {
   // 1. A full-window screen draws alone: onboarding, then settings, then welcome.
-  if (onboarding_open_ || screens_.kind() == ScreenKind::Onboarding)
+  if (onboarding_.shown() || screens_.kind() == ScreenKind::Onboarding)
     return draw_full_window(ScreenKind::Onboarding, capture);
   if (screens_.kind() == ScreenKind::Settings) return draw_full_window(ScreenKind::Settings, capture);
   if (screens_.kind() == ScreenKind::Welcome) return draw_full_window(ScreenKind::Welcome, capture);

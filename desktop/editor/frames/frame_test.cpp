@@ -18,11 +18,15 @@
 
 namespace florn::renderer::window {
 
+struct OnboardingScreen::Testing {
+  static void show(OnboardingScreen& screen, bool shown) { screen.shown_ = shown; }
+};
+
 struct EditorWindow::FrameTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void set_screen(EditorWindow& w, ScreenKind kind, bool onboarding) {
     w.screens_.kind() = kind;
-    w.onboarding_open_ = onboarding;
+    OnboardingScreen::Testing::show(w.onboarding_, onboarding);
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
     w.camera_ = view;

@@ -109,7 +109,7 @@ std::optional<protocol::Reply> EditorWindow::press_key_command(const protocol::C
 }
 
 bool EditorWindow::main_view() const {
-  return !screens_.settings() && !onboarding_open_ && screens_.kind() != ScreenKind::Settings;
+  return !screens_.settings() && !onboarding_.shown() && screens_.kind() != ScreenKind::Settings;
 }
 
 void EditorWindow::execute_command(protocol::Command command) {
@@ -143,7 +143,7 @@ void EditorWindow::run_command(K kind) {
     settings_.close();
   } else if constexpr (std::is_same_v<K, C::Onboarding>) {
     close_omnibar_popovers();
-    open_onboarding();
+    onboarding_.open();
   } else if constexpr (std::is_same_v<K, C::SetTheme>) {
     settings_.choose_theme(kind.theme);
     close_floating_widgets();

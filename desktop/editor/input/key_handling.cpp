@@ -135,7 +135,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
   if (pickers_.colour_picker() && pickers_.colour_picker_key(key)) return ok();
   if (pickers_.font_picker() && pickers_.font_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
-    if (!onboarding_open_) {
+    if (!onboarding_.shown()) {
       text_entry_.end();
       close_floating_widgets();
       settings_.open();

@@ -64,7 +64,7 @@ bool EditorWindow::panel_context_menu() {
       target = TextFocus::Onboarding;
       has_selection = *key;
       agent_desk_.onboarding().band->dirty = true;
-      rebuild_onboarding();
+      onboarding_.rebuild();
     }
   } else if (screens_.welcome() && !screens_.welcome_chooser() && !screens_.settings()) {
     if (const std::optional<bool> name = screens_.welcome()->band.text_context(p.x, p.y)) {
@@ -173,7 +173,7 @@ void EditorWindow::route_text_menu_key(const ui::Intent::MenuKey& key) {
       if (screens_.welcome()) welcome_.intents(screens_.welcome()->band.key(event));
       break;
     case TextFocus::Onboarding:
-      if (agent_desk_.onboarding().band) apply_onboarding_intents(onboarding_key(*agent_desk_.onboarding().band, event, clipboard_.get()));
+      if (agent_desk_.onboarding().band) onboarding_.apply_intents(onboarding_key(*agent_desk_.onboarding().band, event, clipboard_.get()));
       break;
     case TextFocus::FontFilter:
       pickers_.font_picker_edit_key(event);

@@ -97,11 +97,11 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
 
   // The onboarding screen covers every other screen while it is shown.
   if (agent_desk_.onboarding().band) {
-    apply_onboarding_intents(pointer ? agent_desk_.onboarding().band->pointer(*pointer)
-                                     : onboarding_key(*agent_desk_.onboarding().band, *key, clipboard_.get()));
+    onboarding_.apply_intents(pointer ? agent_desk_.onboarding().band->pointer(*pointer)
+                                      : onboarding_key(*agent_desk_.onboarding().band, *key, clipboard_.get()));
     if (primary_press && agent_desk_.onboarding().band) {
       layout::Shaper measure;
-      if (onboarding_place_text(*agent_desk_.onboarding().band, x, y, extend, double_press, measure)) rebuild_onboarding();
+      if (onboarding_place_text(*agent_desk_.onboarding().band, x, y, extend, double_press, measure)) onboarding_.rebuild();
     }
     request_redraw();
     return true;

@@ -85,11 +85,11 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
   const bool close = event_is<shell::events::CloseRequested>(event);
   const bool redraw = event_is<shell::events::RedrawRequested>(event);
   const auto* resized = std::get_if<shell::events::Resized>(&event);
-  if (onboarding_open_) {
+  if (onboarding_.shown()) {
     if (close) {
-      finish_onboarding();
+      onboarding_.finish();
     } else if (redraw) {
-      pump_onboarding();
+      onboarding_.pump();
       draw_frame(loop);
     } else {
       handle_window_input(loop, event);

@@ -2,7 +2,7 @@
 // the screen's size), its band laid out, the band's intents, the key field's
 // keys and presses, and leaving the screen. The rows, the setup job and its
 // outcome are the agent desk's (agent/agent_desk.cpp). A typed key moves
-// from the band's intent into the agent port or the setup job; the window
+// from the band's intent into the agent port or the setup job; the screen
 // never logs, shows or keeps it.
 
 #include <algorithm>
@@ -11,10 +11,15 @@
 #include <spdlog/spdlog.h>
 
 #include "application/themes/builtin_themes.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/onboarding/onboarding_keys.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/settings/settings_screen.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
@@ -58,118 +63,118 @@ bool onboarding_place_text(ui::onboarding::Onboarding& band, float x, float y, b
   return true;
 }
 
-void EditorWindow::rebuild_onboarding() {
-  if (!agent_desk_.onboarding().band) return;
-  agent_desk_.onboarding().model.dark = dark_theme(settings_.theme(), system_theme_);
+void OnboardingScreen::rebuild() {
+  if (!desk_.onboarding().band) return;
+  desk_.onboarding().model.dark = dark_theme(settings_.theme(), system_);
   layout::Shaper measure;
-  onboarding::Onboarding& band = *agent_desk_.onboarding().band;
-  band.rebuild(agent_desk_.onboarding().model, measure);
+  onboarding::Onboarding& band = *desk_.onboarding().band;
+  band.rebuild(desk_.onboarding().model, measure);
   if (band.editing && band.key_focused) {
     band.surface.relayout_text_field("onboarding/key", band.session, true, measure);
   }
   band.surface.layout(measure);
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
 // ---------------------------------------------------------------- opening
 
-void EditorWindow::open_onboarding() {
-  if (agent_desk_.onboarding().band || session_.gesture() || screens_.welcome_chooser()) return;
+void OnboardingScreen::open() {
+  if (desk_.onboarding().band || context_.session.gesture() || screens_.welcome_chooser()) return;
   text_entry_.end();
-  close_floating_widgets();
-  onboarding_open_ = true;
-  agent_desk_.onboarding().had_window = false;
-  if (native_window_) {
-    const double scale = scale_factor_;
-    const shell::PhysicalSize inner = native_window_->inner_size();
-    agent_desk_.onboarding().saved_size = std::pair{inner.width / scale, inner.height / scale};
-    agent_desk_.onboarding().saved_position = native_window_->position();
-    native_window_->set_borderless(true);
-    native_window_->set_resizable(false);
-    native_window_->set_min_inner_size(std::nullopt);
-    const auto [x, y] = welcome_position(native_window_->display_bounds(), scale);
-    native_window_->set_position(x, y);
-    native_window_->request_inner_size(shell::PhysicalSize{static_cast<std::uint32_t>(kOnboardingScreenWidth * scale),
+  host_.close_floating_widgets();
+  shown_ = true;
+  desk_.onboarding().had_window = false;
+  if (window_) {
+    const double scale = context_.view.scale;
+    const shell::PhysicalSize inner = window_->inner_size();
+    desk_.onboarding().saved_size = std::pair{inner.width / scale, inner.height / scale};
+    desk_.onboarding().saved_position = window_->position();
+    window_->set_borderless(true);
+    window_->set_resizable(false);
+    window_->set_min_inner_size(std::nullopt);
+    const auto [x, y] = welcome_position(window_->display_bounds(), scale);
+    window_->set_position(x, y);
+    window_->request_inner_size(shell::PhysicalSize{static_cast<std::uint32_t>(kOnboardingScreenWidth * scale),
                                                            static_cast<std::uint32_t>(kOnboardingScreenHeight * scale)});
-    agent_desk_.onboarding().had_window = true;
+    desk_.onboarding().had_window = true;
   }
-  agent_desk_.onboarding().band.emplace();
-  agent_desk_.install_default_onboarding_model();
-  agent_desk_.start_agent_setup(std::nullopt);
-  agent_desk_.refresh_onboarding_providers();
-  rebuild_overlay_bands();
-  rebuild_onboarding();
+  desk_.onboarding().band.emplace();
+  desk_.install_default_onboarding_model();
+  desk_.start_agent_setup(std::nullopt);
+  desk_.refresh_onboarding_providers();
+  host_.rebuild_overlay_bands();
+  rebuild();
 }
 
 // ---------------------------------------------------------------- intents
 
-void EditorWindow::apply_onboarding_intents(std::vector<ui::Intent> intents) {
+void OnboardingScreen::apply_intents(std::vector<ui::Intent> intents) {
   for (ui::Intent& intent : intents) {
-    if (!agent_desk_.onboarding().band) break;
+    if (!desk_.onboarding().band) break;
     if (auto* save = intent.get_if<ui::Intent::SaveProviderKey>()) {
-      agent_desk_.start_agent_setup(workers::SetupRequest::ProviderKey{std::move(save->key), save->provider});
+      desk_.start_agent_setup(workers::SetupRequest::ProviderKey{std::move(save->key), save->provider});
     } else if (intent.get_if<ui::Intent::OpenOnboarding>() != nullptr) {
-      open_onboarding();
+      open();
     } else if (intent.get_if<ui::Intent::FinishOnboarding>() != nullptr) {
-      finish_onboarding();
+      finish();
     }
   }
-  agent_desk_.refresh_onboarding_providers();
-  rebuild_onboarding();
+  desk_.refresh_onboarding_providers();
+  rebuild();
 }
 
 // ------------------------------------------------------------------- pump
 
-void EditorWindow::pump_onboarding() {
-  agent_desk_.pump_onboarding();
-  if (agent_desk_.onboarding().band) rebuild_onboarding();
+void OnboardingScreen::pump() {
+  desk_.pump_onboarding();
+  if (desk_.onboarding().band) rebuild();
 }
 
-void EditorWindow::on_agent_key_saved(const std::optional<std::string>& error) {
-  if (!agent_desk_.agent_key_saved(error)) return;
-  rebuild_onboarding();
-  request_redraw();
+void OnboardingScreen::key_saved(const std::optional<std::string>& error) {
+  if (!desk_.agent_key_saved(error)) return;
+  rebuild();
+  context_.redraw.request_redraw();
 }
 
 // ---------------------------------------------------------------- leaving
 
-void EditorWindow::finish_onboarding() {
-  const bool shown = agent_desk_.onboarding().band.has_value() || onboarding_open_;
+void OnboardingScreen::finish() {
+  const bool shown = desk_.onboarding().band.has_value() || shown_;
   // From the welcome screen with nothing open: a new local document.
-  if (shown && screens_.welcome() && session_.document().scenes().empty()) {
+  if (shown && screens_.welcome() && context_.session.document().scenes().empty()) {
     auto created = application::themes::new_project("");
     if (!created) {
       spdlog::error("local editor could not open error={}", created.error().message());
     } else {
       created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-      if (auto installed = replace_document(std::move(*created), std::nullopt, nullptr); !installed) {
+      if (auto installed = host_.replace_document(std::move(*created), std::nullopt, nullptr); !installed) {
         spdlog::error("local editor could not open error={}", installed.error().message());
       }
     }
   }
-  agent_desk_.onboarding().band.reset();
-  onboarding_open_ = false;
+  desk_.onboarding().band.reset();
+  shown_ = false;
   if (screens_.kind() == ScreenKind::Onboarding) screens_.kind() = ScreenKind::None;
   if (!shown) return;
   if (screens_.welcome()) {
-    fit_window_to_screen();
-    request_redraw();
+    host_.fit_window_to_screen();
+    context_.redraw.request_redraw();
     return;
   }
-  if (native_window_) {
-    native_window_->set_resizable(true);
-    native_window_->set_min_inner_size(shell::PhysicalSize{kRestoredMinWidth, kRestoredMinHeight});
-    native_window_->set_borderless(false);
-    if (agent_desk_.onboarding().saved_position) native_window_->set_position(agent_desk_.onboarding().saved_position->first, agent_desk_.onboarding().saved_position->second);
-    if (agent_desk_.onboarding().had_window && agent_desk_.onboarding().saved_size) {
-      const double scale = scale_factor_;
-      native_window_->request_inner_size(
-          shell::PhysicalSize{static_cast<std::uint32_t>(agent_desk_.onboarding().saved_size->first * scale),
-                              static_cast<std::uint32_t>(agent_desk_.onboarding().saved_size->second * scale)});
+  if (window_) {
+    window_->set_resizable(true);
+    window_->set_min_inner_size(shell::PhysicalSize{kRestoredMinWidth, kRestoredMinHeight});
+    window_->set_borderless(false);
+    if (desk_.onboarding().saved_position) window_->set_position(desk_.onboarding().saved_position->first, desk_.onboarding().saved_position->second);
+    if (desk_.onboarding().had_window && desk_.onboarding().saved_size) {
+      const double scale = context_.view.scale;
+      window_->request_inner_size(
+          shell::PhysicalSize{static_cast<std::uint32_t>(desk_.onboarding().saved_size->first * scale),
+                              static_cast<std::uint32_t>(desk_.onboarding().saved_size->second * scale)});
     }
   }
-  reset_outbox();
-  request_redraw();
+  host_.reset_outbox();
+  context_.redraw.request_redraw();
 }
 
 }  // namespace florn::renderer::window

@@ -87,7 +87,7 @@ struct Fixture {
   void settle() {
     const auto give_up = std::chrono::steady_clock::now() + 60s;
     while (window->agent_desk().setup_request_in_flight() && std::chrono::steady_clock::now() < give_up) {
-      window->pump_onboarding();
+      EditorWindow::Testing::onboarding(*window).pump();
       std::this_thread::sleep_for(2ms);
     }
     ASSERT_FALSE(window->agent_desk().setup_request_in_flight());
@@ -102,7 +102,7 @@ struct Fixture {
 TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   {
     Fixture f;
-    EditorWindow::Testing::open_onboarding(*f.window);
+    EditorWindow::Testing::onboarding(*f.window).open();
     ASSERT_TRUE(f.window->agent_desk().onboarding().band);
     EXPECT_TRUE(f.window->agent_desk().onboarding().model.providers.empty());
     EXPECT_FALSE(f.window->agent_desk().onboarding().model.rows_known);
@@ -110,7 +110,7 @@ TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   }
   {
     Fixture f(std::make_shared<UnavailableAgent>());
-    EditorWindow::Testing::open_onboarding(*f.window);
+    EditorWindow::Testing::onboarding(*f.window).open();
     const auto& rows = f.window->agent_desk().onboarding().model.providers;
     ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
     EXPECT_EQ(rows[0].index, 10000U);
@@ -119,7 +119,7 @@ TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   }
   {
     Fixture f(std::make_shared<KeyRecordingPort>());
-    EditorWindow::Testing::open_onboarding(*f.window);
+    EditorWindow::Testing::onboarding(*f.window).open();
     const auto& model = f.window->agent_desk().onboarding().model;
     ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
     EXPECT_TRUE(model.providers[0].connectable);
@@ -135,7 +135,7 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
   Fixture f(std::make_shared<KeyRecordingPort>());
   BackendServer server({{"GET /v1/onboarding/state",
                          state_with(provider(1, "Claude") + "," + provider(2, "Anthropic") + "," + provider(3, "Other"))}});
-  EditorWindow::Testing::open_onboarding(*f.window);
+  EditorWindow::Testing::onboarding(*f.window).open();
   f.announce(server.port());
   ASSERT_TRUE(f.window->agent_desk().setup_request_in_flight());
   f.settle();
@@ -147,7 +147,7 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
   for (int i = 0; i < 3; ++i) {
     f.advance(1000ms);
     f.announce(server.port());
-    f.window->pump_onboarding();
+    EditorWindow::Testing::onboarding(*f.window).pump();
     EXPECT_FALSE(f.window->agent_desk().setup_request_in_flight());
   }
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
@@ -161,7 +161,7 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
 
   // Three seconds of silence: the offline rows again.
   f.advance(3000ms);
-  f.window->pump_onboarding();
+  EditorWindow::Testing::onboarding(*f.window).pump();
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
   EXPECT_EQ(f.window->agent_desk().onboarding().model.plan.label, "Local — no account");
 }
@@ -171,19 +171,20 @@ TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
   Fixture f(port);
   // No key route is open to the back end: "/key" answers 404.
   BackendServer server({{"GET /v1/onboarding/state", state_with(provider(3, "Other"))}});
-  EditorWindow::Testing::open_onboarding(*f.window);
+  EditorWindow::Testing::onboarding(*f.window).open();
   f.announce(server.port());
   f.settle();
 
   // The native row's key reaches the port alone.
-  f.window->apply_onboarding_intents({ui::Intent{ui::Intent::SaveProviderKey{10000, "sk-native"}}});
+  EditorWindow::Testing::onboarding(*f.window).apply_intents(
+      {ui::Intent{ui::Intent::SaveProviderKey{10000, "sk-native"}}});
   EXPECT_TRUE(f.window->agent_desk().onboarding().model.busy);
   EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-native"}));
   EXPECT_FALSE(f.window->agent_desk().setup_request_in_flight());
   EXPECT_EQ(server.requests().size(), 1U);
 
   // A back-end row's key goes out exactly; the refusal keeps the rows.
-  f.window->apply_onboarding_intents({ui::Intent{ui::Intent::SaveProviderKey{3, "sk-1"}}});
+  EditorWindow::Testing::onboarding(*f.window).apply_intents({ui::Intent{ui::Intent::SaveProviderKey{3, "sk-1"}}});
   ASSERT_TRUE(f.window->agent_desk().setup_request_in_flight());
   f.settle();
   ASSERT_EQ(server.requests().size(), 2U);
@@ -197,7 +198,7 @@ TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
 TEST(OnboardingScreen, AFailedStateFetchShowsTheOfflineStatus) {
   Fixture f(std::make_shared<KeyRecordingPort>());
   BackendServer server({});
-  EditorWindow::Testing::open_onboarding(*f.window);
+  EditorWindow::Testing::onboarding(*f.window).open();
   f.announce(server.port());
   f.settle();
   EXPECT_EQ(f.window->agent_desk().onboarding().model.status, kOffline);
@@ -208,15 +209,15 @@ TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneSce
   Fixture f;
   EditorWindow::Testing::welcome(*f.window).emplace(base::channel<WelcomeJob>().first);
   ASSERT_TRUE(f.window->document().scenes().empty());
-  EditorWindow::Testing::open_onboarding(*f.window);
-  f.window->apply_onboarding_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});
+  EditorWindow::Testing::onboarding(*f.window).open();
+  EditorWindow::Testing::onboarding(*f.window).apply_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});
   EXPECT_FALSE(f.window->agent_desk().onboarding().band);
   ASSERT_EQ(f.window->document().scenes().size(), 1U);
   EXPECT_EQ(f.window->document().scenes().front().name(), "Scene 1");
 
   // With a document open, leaving keeps it.
-  EditorWindow::Testing::open_onboarding(*f.window);
-  f.window->finish_onboarding();
+  EditorWindow::Testing::onboarding(*f.window).open();
+  EditorWindow::Testing::onboarding(*f.window).finish();
   EXPECT_FALSE(f.window->agent_desk().onboarding().band);
   EXPECT_EQ(f.window->document().scenes().size(), 1U);
 }
@@ -232,7 +233,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   WidgetTesting::set_size(*f.window, {720, 480}, 1.0);
   auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
   f.window->set_clipboard(clipboard);
-  EditorWindow::Testing::open_onboarding(*f.window);
+  EditorWindow::Testing::onboarding(*f.window).open();
   const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*f.window, event); };
   const auto press = [&](ui::Rect box, shell::MouseButton button) {
     send(ev::CursorMoved{box.x + box.width / 2, box.y + box.height / 2});
@@ -307,7 +308,7 @@ TEST(OnboardingScreen, APressOnTheKeyFieldPlacesTheCaretAndADoublePressSelectsTh
   Fixture f(std::make_shared<KeyRecordingPort>());
   const std::unique_ptr<EditorWindow>& window = f.window;
   WidgetTesting::set_size(*window, {720, 480}, 1.0);
-  EditorWindow::Testing::open_onboarding(*window);
+  EditorWindow::Testing::onboarding(*window).open();
   const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*window, event); };
   const auto press = [&](float x, float y) {
     send(ev::CursorMoved{x, y});

@@ -54,7 +54,7 @@ struct EditorWindow::Testing {
   static std::deque<RecoveryId>& discard_queue(EditorWindow& w) { return w.work_.discard_queue(); }
   static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
   static std::vector<BackendTurnRecord>& agent_turns(EditorWindow& w) { return w.agent_desk_.backend_turns(); }
-  static void open_onboarding(EditorWindow& w) { w.open_onboarding(); }
+  static OnboardingScreen& onboarding(EditorWindow& w) { return w.onboarding_; }
   // Pins the window's clock; none: the monotonic clock again.
   static void pin_clock(EditorWindow& w, std::optional<Instant> now) { w.pinned_now_ = now; }
   static std::optional<std::pair<std::int32_t, std::int32_t>>& onboarding_saved_position(EditorWindow& w) {

@@ -16,6 +16,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/input/approved_root_paths.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
@@ -72,7 +73,7 @@ ui::WelcomeModel welcome_model(const WelcomeScreen& screen) {
 // ---------------------------------------------------- access and worker
 
 WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
-                         WelcomeHost& host, const std::shared_ptr<shell::Window>& window,
+                         OnboardingScreen& onboarding, WelcomeHost& host, const std::shared_ptr<shell::Window>& window,
                          const std::optional<EventProxy>& proxy,
                          const std::shared_ptr<const application::documents::DocumentStore>& documents,
                          const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
@@ -81,6 +82,7 @@ WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens
       work_(work),
       screens_(screens),
       persistence_(persistence),
+      onboarding_(onboarding),
       host_(host),
       window_(window),
       proxy_(proxy),
@@ -122,7 +124,7 @@ void WelcomeFlow::intents(std::vector<ui::Intent> intents) {
         grant_folder_panel();
         break;
       case WelcomeFollowUp::OpenOnboarding:
-        host_.open_onboarding();
+        onboarding_.open();
         break;
       case WelcomeFollowUp::None:
       case WelcomeFollowUp::Install:

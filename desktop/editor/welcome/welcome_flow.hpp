@@ -5,8 +5,7 @@
 // screen one by one, shows the two choosers (open a project, grant a
 // folder) and takes their answers, and installs the project a worker
 // outcome carries. What only the window can do (installing a document,
-// fitting the window, opening the onboarding screen, rebuilding the
-// screens, the palette) it asks of its `WelcomeHost`. Start at `intents`
+// fitting the window, rebuilding the screens, the palette) it asks of its `WelcomeHost`. Start at `intents`
 // and `apply_outcome`.
 
 #include <expected>
@@ -31,6 +30,7 @@
 
 namespace florn::renderer::window {
 
+class OnboardingScreen;
 class PersistenceDesk;
 class Screens;
 class WorkHub;
@@ -56,7 +56,6 @@ class WelcomeHost {
   virtual void journal_document() = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
-  virtual void open_onboarding() = 0;
   // Rebuilds and lays out the full-window screens that are open.
   virtual void rebuild_overlay_bands() = 0;
   // The palette's background is dark.
@@ -71,7 +70,7 @@ class WelcomeFlow {
   // `window`, `proxy`, `documents`, `recovery` and `imports` are the
   // window's, read when used.
   WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
-              WelcomeHost& host, const std::shared_ptr<shell::Window>& window,
+              OnboardingScreen& onboarding, WelcomeHost& host, const std::shared_ptr<shell::Window>& window,
               const std::optional<EventProxy>& proxy,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
@@ -106,6 +105,7 @@ class WelcomeFlow {
   WorkHub& work_;
   Screens& screens_;
   PersistenceDesk& persistence_;
+  OnboardingScreen& onboarding_;
   WelcomeHost& host_;
   const std::shared_ptr<shell::Window>& window_;
   const std::optional<EventProxy>& proxy_;

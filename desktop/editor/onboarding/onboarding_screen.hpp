@@ -1,0 +1,100 @@
+#pragma once
+// `OnboardingScreen`: the onboarding screen's window side: opening it (the
+// window borderless at the screen's size), its band laid out, the band's
+// intents, the agent port's answer to a handed key, and leaving the screen.
+// The rows, the setup job and its outcome are the agent desk's. What only
+// the window can do (closing its floating widgets, rebuilding the
+// full-window screens, installing a document, fitting the window to the
+// welcome screen, emptying the Outbox) it asks of its `OnboardingHost`.
+// Start at `open` and `finish`.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/assets/asset_source.hpp"
+#include "domain/document/document.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/events/user_event.hpp"
+#include "editor/mutation_error.hpp"
+#include "shell/shell.hpp"
+#include "ui/intent.hpp"
+
+namespace florn::renderer::window {
+
+class AgentDesk;
+class Screens;
+class SettingsScreen;
+class TextEntryDesk;
+
+// What the onboarding screen asks of the editor; the window implements it.
+class OnboardingHost {
+ public:
+  virtual void close_floating_widgets() = 0;
+  // Rebuilds and lays out the full-window screens that are open.
+  virtual void rebuild_overlay_bands() = 0;
+  // Installs another document with a fresh view.
+  [[nodiscard]] virtual std::expected<void, MutationError> replace_document(
+      domain::Document document, std::optional<PackageLocator> package,
+      std::shared_ptr<const application::assets::AssetSource> assets) = 0;
+  // Ends the welcome screen and fits the window to the editor's screen.
+  virtual void fit_window_to_screen() = 0;
+  virtual void reset_outbox() = 0;
+
+ protected:
+  ~OnboardingHost() = default;
+};
+
+class OnboardingScreen {
+ public:
+  // `window` and `system` (the window system's appearance) are the
+  // window's, read when used.
+  OnboardingScreen(EditorContext& context, AgentDesk& desk, Screens& screens, TextEntryDesk& text_entry,
+                   const SettingsScreen& settings, OnboardingHost& host, const std::shared_ptr<shell::Window>& window,
+                   const std::optional<shell::Theme>& system)
+      : context_(context),
+        desk_(desk),
+        screens_(screens),
+        text_entry_(text_entry),
+        settings_(settings),
+        host_(host),
+        window_(window),
+        system_(system) {}
+  OnboardingScreen(const OnboardingScreen&) = delete;
+  OnboardingScreen& operator=(const OnboardingScreen&) = delete;
+
+  // Opens the screen; nothing while it is up, a gesture is under way or the
+  // welcome screen's chooser is open.
+  void open();
+  // Leaves the screen: to a new local document from an empty welcome
+  // screen, else back to the window's size and place before it opened.
+  void finish();
+  // The band's intents, in order, while the screen is up.
+  void apply_intents(std::vector<ui::Intent> intents);
+  // The desk's setup job and port polls, and the band with their answers.
+  void pump();
+  // The agent port's answer to a key handed to it while the screen shows.
+  void key_saved(const std::optional<std::string>& error);
+  // Lays the band out again from the desk's model.
+  void rebuild();
+  // Whether the screen is up; the reference stays valid for the screen's life.
+  [[nodiscard]] const bool& shown() const { return shown_; }
+
+  struct Testing;
+  friend struct Testing;
+
+ private:
+  EditorContext& context_;
+  AgentDesk& desk_;
+  Screens& screens_;
+  TextEntryDesk& text_entry_;
+  const SettingsScreen& settings_;
+  OnboardingHost& host_;
+  const std::shared_ptr<shell::Window>& window_;
+  const std::optional<shell::Theme>& system_;
+  bool shown_ = false;
+};
+
+}  // namespace florn::renderer::window
