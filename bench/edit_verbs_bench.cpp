@@ -29,7 +29,7 @@ constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 using Scene10k = bench::SiblingFrames;
 using bench::kSiblings;
 
-void undo(renderer::window::EditorWindow& window) { (void)window.apply_undo(); }
+void undo(renderer::window::EditorWindow& window) { (void)window.history_steps().apply_undo(); }
 
 void BM_ScaleNodesVerb(benchmark::State& state) {
   Scene10k fixture;

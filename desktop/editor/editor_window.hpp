@@ -84,6 +84,7 @@
 #include "editor/input/context_menu.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
+#include "editor/input/history_steps.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
@@ -206,18 +207,6 @@ struct ControllerDrag {
 // control handling carries out itself.
 [[nodiscard]] bool is_layer_row_command(const protocol::Command& command);
 
-// A node a command step named: the canvas follows the last one.
-// Which nodes the last command step named, for the frame drawing: the
-// nodes, the hit record of the last one, whether it was created by the
-// step (the drawing clears that) and whether any step ran since the
-// control handling cleared `step`.
-struct CommandHints {
-  std::vector<HintedNode> nodes;
-  std::optional<hit::Hit> hit;
-  bool created = false;
-  bool step = false;
-};
-
 // What one idle pass decided.
 struct IdleOutcome {
   std::optional<Instant> wake_at;  // none: wait for the next event
@@ -234,6 +223,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ComponentDragHost,
                            private ContextMenuHost,
                            private EditVerbsHost,
+                           private HistoryStepsHost,
                            private OmnibarHost,
                            private OnboardingHost,
                            private ExportHost,
@@ -339,13 +329,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // comment mirror, path edit session, selection, and (no gesture open)
   // picker, "layers", "scenes", agent threads and the redraw; last the
   // journal of a closed gesture. An empty change does nothing.
-  // What one step names before it is recorded (`created` not yet final).
-  struct StepHint {
-    std::vector<HintedNode> nodes;
-    std::optional<hit::Hit> hit;
-    bool created = false;
-  };
-  void document_changed(const DocumentChange& change, std::optional<StepHint> hint = std::nullopt);
+  void document_changed(const DocumentChange& change, std::optional<StepHint> hint = std::nullopt) override;
   // The refresh of a document changed in place.
   void document_changed() override;
   // Gestures: one undo step from begin to commit; abort restores. Both
@@ -658,21 +642,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   }
   // A right-button press at the cursor.
   void secondary_click();
-  // One history step back or forward; false when there was none (checked
-  // before the revision) or it changed nothing. Refused while a gesture is
-  // open or a save commits; a refused revert still loses the entry.
-  [[nodiscard]] std::expected<bool, MutationError> apply_undo() override;
-  [[nodiscard]] std::expected<bool, MutationError> apply_redo() override;
-  // The window's undo and redo commands: nothing while a canvas drag runs;
-  // a refusal is logged "undo failed" / "redo failed".
-  void undo();
-  void redo();
-  [[nodiscard]] bool canvas_drag_in_progress() const;
-  // Set by a caller around exactly one `apply_command` whose nodes the
-  // canvas should follow.
-  void set_follow(bool follow) { follow_ = follow; }
-  [[nodiscard]] const CommandHints& command_hints() const { return command_hints_; }
-  [[nodiscard]] CommandHints& command_hints() { return command_hints_; }
+  // Undo and redo, and the step hints the canvas follows.
+  [[nodiscard]] HistorySteps& history_steps() { return history_; }
   void select_only(const domain::NodeId& node) override { selection_.select_only(node); }
   [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
     return selection_.selection_entry(node);
@@ -952,11 +923,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   }
   SelectionDesk selection_{context_, imported_meshes_, verbs_, *this};
   SceneNavigation scene_navigation_{context_, selection_, *this};
+  // ------------------------------------------- History steps: state
+  HistorySteps history_{session_, tools_, hover_, gizmo_drag_, *this};
   // ------------------------------------------------ Edit verbs: state
   // The edit road; the window is its host (edits/edit_verbs_host.cpp).
   void batch_recorded(const DocumentChange& change) override;
   EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_,
-                   EditCanvasState{hover_, selection_.entered_slot(), follow_, panel_batch_}, text_entry_, *this};
+                   EditCanvasState{hover_, selection_.entered_slot(), history_.follow(), panel_batch_}, history_,
+                   text_entry_, *this};
   // Native text entry on the canvas; the window is its host.
   TextEntryDesk text_entry_{context_, work_, screens_, verbs_, layer_rows_, agent_desk_.composer(), *this};
   // ---------------------------------------- Panels (band host): state
@@ -1069,14 +1043,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view);
   void editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view);
 
-  [[nodiscard]] std::vector<HintedNode> command_hint_nodes(const domain::command::Command& command) const;
-  void collect_entry_hint(const domain::command::HistoryEntry& entry, std::vector<HintedNode>& nodes) const;
-  [[nodiscard]] StepHint hint_for(std::vector<HintedNode> nodes) const;
-  void record_step_hint(StepHint hint);
-  void clear_transient_records();
-  // Undo or redo, with the canvas following the step.
-  [[nodiscard]] std::expected<bool, MutationError> step_history(bool back);
-
   // Command execution (input/commands.cpp): one handler per kind.
   [[nodiscard]] bool main_view() const;
   template <typename K>
@@ -1090,8 +1056,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void align_selection(domain::Align align);
   void distribute_selection(domain::Distribute axis);
 
-  bool follow_ = false;
-  CommandHints command_hints_;
   bool panel_keyboard_ = false;
   bool space_held_ = false;
   GizmoMode gizmo_mode_ = GizmoMode::Translate;

@@ -260,7 +260,7 @@ TEST(AgentEdits, ATurnsEditsAreOneHistoryEntryAndOneUndoRestoresTheDocument) {
   EXPECT_EQ(run.name(0), "agent 0");
   EXPECT_EQ(run.name(2), "agent 2");
   EXPECT_EQ(run.a.w().history().undo_entries().size(), entries + 1);
-  run.a.w().undo();
+  run.a.w().history_steps().undo();
   EXPECT_EQ(run.a.page.text(), before);
 }
 
@@ -271,7 +271,7 @@ TEST(AgentEdits, APersonsEditBetweenStartsANewEntryAndIsNotUndone) {
   ASSERT_TRUE(run.a.w().edit_verbs().apply_edit(run.rename(1, "person B")));
   (void)run.post(run.rename(2, "agent C"));
   EXPECT_EQ(run.a.w().history().undo_entries().size(), entries + 3);
-  run.a.w().undo();
+  run.a.w().history_steps().undo();
   EXPECT_EQ(run.name(2), "C");
   EXPECT_EQ(run.name(1), "person B");
   EXPECT_EQ(run.name(0), "agent A");
@@ -496,7 +496,7 @@ TEST(PromptRoad, SideBySideCopiesTheFrameOneStepRightAsOneUndoStep) {
   EXPECT_FLOAT_EQ(made->transform.translation.y, 20.0F);
   EXPECT_EQ(a.w().agent_desk().prompt_queue()[0].context->nodes[0].first, id);
   EXPECT_EQ(a.w().history().undo_entries().size(), entries + 1);
-  a.w().undo();
+  a.w().history_steps().undo();
   EXPECT_EQ(a.w().document().scene(a.page.scenes.front())->node(copy), nullptr);
 }
 

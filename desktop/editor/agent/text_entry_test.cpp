@@ -73,7 +73,7 @@ TEST(TextEntry, ADoubleClickOnATextNodeOpensItAndTypingEditsItAsOneStep) {
   EXPECT_EQ(page.window->text_entry().entry(), nullptr);
   EXPECT_EQ(page.content(), "Typed😀");
   EXPECT_EQ(page.window->history().undo_entries().size(), 1U);
-  page.window->undo();
+  page.window->history_steps().undo();
   EXPECT_EQ(page.content(), "Type");
 }
 
@@ -236,7 +236,7 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
   // Undoing the run is a change of text like any other.
   page.keys({"escape"});
   const auto before_undo = page.window->project_version();
-  page.window->undo();
+  page.window->history_steps().undo();
   EXPECT_GT(page.window->project_version().revision, before_undo.revision);
 }
 
@@ -257,8 +257,8 @@ TEST(TextEntry, ACompositionIsShownMarkedAndItsCommitIsAStepOfItsOwn) {
   page.keys({"escape"});
   EXPECT_EQ(page.content_of(page.text), "Typea你b");
   EXPECT_EQ(page.steps(), 3U);
-  page.window->undo();
-  page.window->undo();
+  page.window->history_steps().undo();
+  page.window->history_steps().undo();
   EXPECT_EQ(page.content_of(page.text), "Typea");
 
   // A composition given up leaves the text as it was.

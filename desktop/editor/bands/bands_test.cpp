@@ -444,7 +444,7 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       {"opacity", [&] { apply(cmd::SetOpacity{scene, ids.a, 0.5F}); }, false},
       {"move", [&] { apply(moved(ids.b, 300.0F)); }, false},
       {"fill", [&] { apply(cmd::SetFill{scene, ids.c, {}}); }, false},
-      {"undoing the fill", [&] { ASSERT_TRUE(window->apply_undo()); }, false},
+      {"undoing the fill", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, false},
       {"a drag of two previews",
        [&] {
          ASSERT_TRUE(window->begin_gesture());
@@ -453,12 +453,12 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
          ASSERT_TRUE(window->commit_gesture());
        },
        false},
-      {"undoing the drag", [&] { ASSERT_TRUE(window->apply_undo()); }, false},
+      {"undoing the drag", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, false},
       {"another scene added", [&] { apply(cmd::InsertScene{other, 1}); }, false},
       {"rename", [&] { apply(cmd::SetName{scene, ids.b, "Renamed"}); }, true},
       {"opacity after the rename", [&] { apply(cmd::SetOpacity{scene, ids.b, 0.5F}); }, false},
-      {"undoing the opacity", [&] { ASSERT_TRUE(window->apply_undo()); }, false},
-      {"undoing the rename", [&] { ASSERT_TRUE(window->apply_undo()); }, true},
+      {"undoing the opacity", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, false},
+      {"undoing the rename", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, true},
       {"hide", [&] { apply(cmd::SetVisible{scene, ids.c, false}); }, true},
       {"lock", [&] { apply(cmd::SetLocked{scene, ids.a, true}); }, true},
       {"mask", [&] { apply(cmd::SetMask{scene, ids.a, true}); }, true},

@@ -119,9 +119,9 @@ class PanelHost : public ::testing::Test {
     const std::string after = text_of(window->document());
     EXPECT_NE(after, before);
     ASSERT_EQ(window->history().undo_entries().size(), steps + 1);
-    window->undo();
+    window->history_steps().undo();
     EXPECT_EQ(text_of(window->document()), before);
-    window->redo();
+    window->history_steps().redo();
     EXPECT_EQ(text_of(window->document()), after);
   }
 
@@ -881,9 +881,9 @@ class StyleAndShapeRows : public ::testing::Test {
     const std::string after = text_of(window->document());
     EXPECT_NE(after, before);
     ASSERT_EQ(window->history().undo_entries().size(), steps + 1);
-    window->undo();
+    window->history_steps().undo();
     EXPECT_EQ(text_of(window->document()), before);
-    window->redo();
+    window->history_steps().redo();
     EXPECT_EQ(text_of(window->document()), after);
   }
 

@@ -1,5 +1,6 @@
-// How the document session's changes reach the window: the gesture family
-// and document replacement over the session, the one fan-out of a change to
+// How the document session's changes reach the window: one command applied
+// with the hint of the nodes it names, the gesture family and document
+// replacement over the session, the one fan-out of a change to
 // everything that derives from the document, dirty marking and the recovery
 // journal (one write per burst of changes).
 
@@ -17,6 +18,17 @@
 #include "editor/editor_window.hpp"
 
 namespace florn::renderer::window {
+
+// ----------------------------------------------------------------- commands
+
+std::expected<void, MutationError> EditorWindow::apply_command(domain::command::Command command) {
+  // The hint is taken before the command changes the document.
+  StepHint hint = history_.command_hint(command);
+  auto applied = session_.apply_command(std::move(command), session_locks());
+  if (!applied) return std::unexpected(applied.error());
+  document_changed(*applied, std::move(hint));
+  return {};
+}
 
 // ----------------------------------------------------------------- gestures
 
@@ -75,7 +87,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
   if (change.scene_activated) {
     outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*change.scene_activated)}});
   }
-  if (hint) record_step_hint(std::move(*hint));
+  if (hint) history_.record_step_hint(std::move(*hint));
   if (change.selection) {
     tools_.path_edit().settle();
     if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);

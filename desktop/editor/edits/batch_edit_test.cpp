@@ -160,9 +160,9 @@ TEST(BatchEdit, EachMemberSeesTheEarlierOnesAndTheWholeIsOneUndoStep) {
   EXPECT_EQ(window.history().undo_entries().size(), 1U);
   const std::string after = w.text();
 
-  window.undo();
+  window.history_steps().undo();
   EXPECT_EQ(w.text(), before) << "one undo reverts all four";
-  window.redo();
+  window.history_steps().redo();
   EXPECT_EQ(w.text(), after);
 }
 

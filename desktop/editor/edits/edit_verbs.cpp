@@ -21,6 +21,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/history_steps.hpp"
 #include "editor/screens/screens.hpp"
 
 namespace florn::renderer::window {
@@ -106,7 +107,8 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 }  // namespace
 
 EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
-                     LayerRows& layer_rows, EditCanvasState canvas, TextTyping& typing, EditVerbsHost& host)
+                     LayerRows& layer_rows, EditCanvasState canvas, HistorySteps& history, TextTyping& typing,
+                     EditVerbsHost& host)
     : context_(context),
       session_(context.session),
       work_(work),
@@ -114,6 +116,7 @@ EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& scree
       reads_(reads),
       layer_rows_(layer_rows),
       canvas_(canvas),
+      history_(history),
       typing_(typing),
       host_(host) {}
 
@@ -177,7 +180,7 @@ std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
         } else if constexpr (std::is_same_v<V, Edit::Undo> || std::is_same_v<V, Edit::Redo>) {
           constexpr bool back = std::is_same_v<V, Edit::Undo>;
           if (host_.gizmo_dragging()) return Reply::refused(kDragInFlight);
-          auto stepped = back ? host_.apply_undo() : host_.apply_redo();
+          auto stepped = back ? history_.apply_undo() : history_.apply_redo();
           if (!stepped) return refuse(back ? kUndoFailed : kRedoFailed, stepped.error().message());
           if (!*stepped) return Reply::refused(back ? kNothingToUndo : kNothingToRedo);
           return ok_reply();

@@ -26,6 +26,7 @@
 namespace florn::renderer::window {
 
 struct DocumentChange;
+class HistorySteps;
 class DocumentSession;
 struct EditorContext;
 struct NodeHandle;
@@ -78,8 +79,6 @@ class EditVerbsHost {
   virtual void document_changed() = 0;
   // The refresh after a batch recorded its own history step.
   virtual void batch_recorded(const DocumentChange& change) = 0;
-  [[nodiscard]] virtual std::expected<bool, MutationError> apply_undo() = 0;
-  [[nodiscard]] virtual std::expected<bool, MutationError> apply_redo() = 0;
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // The project summary several replies carry.
   [[nodiscard]] virtual protocol::Reply project_context() const = 0;
@@ -106,7 +105,8 @@ struct EditCanvasState {
 class EditVerbs final : public EditRoad {
  public:
   EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
-            LayerRows& layer_rows, EditCanvasState canvas, TextTyping& typing, EditVerbsHost& host);
+            LayerRows& layer_rows, EditCanvasState canvas, HistorySteps& history, TextTyping& typing,
+            EditVerbsHost& host);
 
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none.
@@ -163,6 +163,7 @@ class EditVerbs final : public EditRoad {
   const ReadQueries& reads_;
   LayerRows& layer_rows_;
   EditCanvasState canvas_;
+  HistorySteps& history_;
   // A pending text entry lands first, as its own edit.
   TextTyping& typing_;
   EditVerbsHost& host_;

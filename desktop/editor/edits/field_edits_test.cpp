@@ -126,7 +126,7 @@ TEST(FieldEdit, XAcrossASelectionMovesEveryNodeByOneWorldOffsetInOneStep) {
   EXPECT_EQ(page.node(page.p).transform.translation.x, 40.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 15.0F) << "30 world units are 15 under a 2× parent";
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.node(page.p).transform.translation.x, 10.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 0.0F);
 }

@@ -56,9 +56,9 @@ TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
   EXPECT_TRUE(w.dirty());
   EXPECT_FALSE(w.gesture().has_value());
 
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
-  w.redo();
+  w.history_steps().redo();
   EXPECT_EQ(page.text(), after);
 }
 
@@ -304,12 +304,12 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
             protocol::Reply{protocol::Reply::Ok{}});
   EXPECT_EQ(texts(),
             (std::vector<std::string>{"darker please|Target|made it darker", "darker please|Target|and again"}));
-  ASSERT_TRUE(w.apply_undo());  // the second reply
-  ASSERT_TRUE(w.apply_undo());  // the rename
+  ASSERT_TRUE(w.history_steps().apply_undo());  // the second reply
+  ASSERT_TRUE(w.history_steps().apply_undo());  // the rename
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
-  ASSERT_TRUE(w.apply_undo());  // the inspector's opacity
-  ASSERT_TRUE(w.apply_undo());  // the move
-  ASSERT_TRUE(w.apply_undo());  // the first reply
+  ASSERT_TRUE(w.history_steps().apply_undo());  // the inspector's opacity
+  ASSERT_TRUE(w.history_steps().apply_undo());  // the move
+  ASSERT_TRUE(w.history_steps().apply_undo());  // the first reply
   EXPECT_TRUE(items().empty());
 }
 

@@ -86,7 +86,7 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
     EXPECT_EQ(w.document().scene(page.scenes.front())->node(id)->opacity, 0.25F);
   }
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 
   // Hidden nodes leave the selection; the node kept visible stays.

@@ -100,9 +100,9 @@ void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& select
   const std::string after = page.text();
   EXPECT_NE(after, before);
   EXPECT_EQ(w.history().undo_entries().size(), entries + 1);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
-  w.redo();
+  w.history_steps().redo();
   EXPECT_EQ(page.text(), after);
 }
 

@@ -108,7 +108,7 @@ TEST(LayerCommands, DropsBesideARowLandAmongItsSiblingsAsOneStep) {
     }
     EXPECT_EQ(page.top_level(), c.order);
     EXPECT_EQ(w.history().undo_entries().size(), 1U);
-    w.undo();
+    w.history_steps().undo();
     EXPECT_EQ(page.text(), before);
   }
 }
@@ -422,7 +422,7 @@ TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
       EXPECT_NEAR(moved.transform.translation.y, c.translation->y, 1e-3F);
     }
     EXPECT_EQ(w.history().undo_entries().size(), 1U) << "the reparent and the kept place are one step";
-    w.undo();
+    w.history_steps().undo();
     EXPECT_EQ(page.text(), text);
   }
 }

@@ -128,7 +128,7 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
   EXPECT_FALSE(page.at(page.nodes[0]).styles.get(domain::StyleKind::Color).has_value());
   EXPECT_EQ(page.at(page.nodes[0]).data.get_if<domain::Frame>()->fill, std::vector<domain::Paint>{kBlue});
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), styled);
 
   // One interaction added to two nodes: one step, the reply names both.
@@ -143,7 +143,7 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
             interaction(domain::Trigger{domain::Trigger::Click{}},
                         domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 }
 

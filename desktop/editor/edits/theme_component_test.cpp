@@ -59,7 +59,7 @@ TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.context_fingerprint(), 1}})), "");
   EXPECT_EQ(page.text(), applied);
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 }
 
@@ -159,7 +159,7 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   EXPECT_EQ(w.document().themes()[1].styles, w.document().themes()[0].styles);
   EXPECT_FALSE(w.document().active_theme_name().has_value());
   EXPECT_EQ(w.history().undo_entries().size(), 2U);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), text);
 }
 
@@ -227,7 +227,7 @@ TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   ASSERT_EQ(refusal_of(page.run(C::ComponentResetAll{w.context_fingerprint()})), "");
   EXPECT_TRUE(page.node(page.instance).data.get_if<domain::SceneInstance>()->overrides.empty());
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
   // Without overrides nothing is recorded.
   w.set_selection({page.other});
@@ -283,8 +283,8 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
   ASSERT_EQ(page.node(page.nodes[0]).exports.size(), 1U);
   EXPECT_EQ(page.node(page.nodes[0]).exports[0], (domain::ExportSetting{domain::ExportFormat::Jpeg, 16.0F, "x16"}));
-  w.undo();
-  w.undo();
+  w.history_steps().undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 
   // Eight settings at most: index 8 of 8 is refused.

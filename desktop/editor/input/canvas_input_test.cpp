@@ -352,7 +352,7 @@ TEST(CanvasInput, AMarqueedThreeNodeMoveIsOneUndoStep) {
   canvas.release();
   EXPECT_EQ(canvas.transform(canvas.b).translation, (base::Vec3{170, 190, 0}));
   ASSERT_EQ(canvas.window->history().undo_entries().size(), 1U);
-  ASSERT_TRUE(canvas.window->apply_undo().value_or(false));
+  ASSERT_TRUE(canvas.window->history_steps().apply_undo().value_or(false));
   EXPECT_EQ(canvas.transform(canvas.a), a);
   EXPECT_EQ(canvas.transform(canvas.b), b);
   EXPECT_EQ(canvas.transform(canvas.c), c);
@@ -646,7 +646,7 @@ TEST(CanvasInput, TheScaleToolScalesContentThroughOneGestureEachMovementReplacin
     EXPECT_EQ(canvas.transform(canvas.c).translation.x, 400.0F) << "the opposite corner stays";
     EXPECT_EQ(canvas.window->history().undo_entries().size(), c.cancel ? 0U : 1U);
     if (!c.cancel) {
-      ASSERT_TRUE(canvas.window->apply_undo().value_or(false));
+      ASSERT_TRUE(canvas.window->history_steps().apply_undo().value_or(false));
       EXPECT_EQ(size_of_c(), (base::Vec2{50, 50})) << "one undo takes the whole scale back";
     }
   }
@@ -958,7 +958,7 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
     EXPECT_FALSE(space.window->transform_drag().has_value());
     EXPECT_EQ(space.transform(), dragged);
     ASSERT_EQ(space.window->history().undo_entries().size(), 1U);
-    ASSERT_TRUE(space.window->apply_undo().value_or(false));
+    ASSERT_TRUE(space.window->history_steps().apply_undo().value_or(false));
     EXPECT_EQ(space.transform(), before);
   }
 }
@@ -998,7 +998,7 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   space.send(ev::CursorMoved{at.x + 60, at.y});
   space.send(ev::MouseInput{false, shell::MouseButton::left});
   follows("after the release");
-  ASSERT_TRUE(space.window->apply_undo().value_or(false));
+  ASSERT_TRUE(space.window->history_steps().apply_undo().value_or(false));
   EXPECT_EQ(bounds(), before);
   EXPECT_NEAR(space.window->selection_desk().gizmo_target()->centre.x, centre.x, 1e-5F);
 }
@@ -1033,7 +1033,7 @@ TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   EXPECT_TRUE(space.window->history().undo_entries().empty());
   space.send(ev::MouseInput{false, shell::MouseButton::left});
   ASSERT_EQ(space.window->history().undo_entries().size(), 1U);
-  ASSERT_TRUE(space.window->apply_undo().value_or(false));
+  ASSERT_TRUE(space.window->history_steps().apply_undo().value_or(false));
   EXPECT_EQ(space.transform().rotation, (domain::Transform3{}.rotation));
 }
 

@@ -133,9 +133,9 @@ void EditorWindow::execute_command(protocol::Command command) {
 template <typename K>
 void EditorWindow::run_command(K kind) {
   if constexpr (std::is_same_v<K, C::HistoryUndo>) {
-    undo();
+    history_.undo();
   } else if constexpr (std::is_same_v<K, C::HistoryRedo>) {
-    redo();
+    history_.redo();
   } else if constexpr (std::is_same_v<K, C::Settings>) {
     close_omnibar_popovers();
     settings_.open();

@@ -214,7 +214,7 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
     } else {
       EXPECT_EQ(d.w->text_entry().entry(), nullptr);
     }
-    ASSERT_TRUE(d.w->apply_undo().value_or(false));
+    ASSERT_TRUE(d.w->history_steps().apply_undo().value_or(false));
     EXPECT_TRUE(d.nodes().empty()) << "one undo takes the whole creation back";
   }
 }
@@ -311,7 +311,7 @@ TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesTheP
     EXPECT_EQ(d.w->tool(), Tool::Select);
     EXPECT_EQ(d.w->selection(), std::vector{d.last().id});
     EXPECT_EQ(d.w->history().undo_entries().size(), 1U);
-    ASSERT_TRUE(d.w->apply_undo().value_or(false));
+    ASSERT_TRUE(d.w->history_steps().apply_undo().value_or(false));
     EXPECT_TRUE(d.nodes().empty());
   }
 }

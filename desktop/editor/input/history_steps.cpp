@@ -1,7 +1,8 @@
-// The three ways a document changes as undoable steps: one command applied,
-// the newest step undone, the newest undone step redone. The session guards
-// and carries out each; the window notes which nodes the step named for the
-// canvas to follow and fans the change out.
+// Undo and redo as steps of the document session, and the step hints the
+// canvas follows: the session guards and carries out each step; the hint is
+// taken before it and handed with the change to the host's fan-out.
+
+#include "editor/input/history_steps.hpp"
 
 #include <type_traits>
 #include <utility>
@@ -9,28 +10,17 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/input/canvas_tools.hpp"
 
 namespace florn::renderer::window {
 
-// ----------------------------------------------------------------- commands
-
-std::expected<void, MutationError> EditorWindow::apply_command(domain::command::Command command) {
-  // The hint is taken before the command changes the document.
-  StepHint hint = follow_ ? hint_for(command_hint_nodes(command)) : StepHint{};
-  auto applied = session_.apply_command(std::move(command), session_locks());
-  if (!applied) return std::unexpected(applied.error());
-  document_changed(*applied, std::move(hint));
-  return {};
-}
+HistorySteps::HistorySteps(DocumentSession& session, CanvasTools& tools, std::optional<NodeHandle>& hover,
+                           const bool& gizmo_drag, HistoryStepsHost& host)
+    : session_(session), tools_(tools), hover_(hover), gizmo_drag_(gizmo_drag), host_(host) {}
 
 // ------------------------------------------------------------ undo, redo
 
-std::expected<bool, MutationError> EditorWindow::apply_undo() { return step_history(true); }
-
-std::expected<bool, MutationError> EditorWindow::apply_redo() { return step_history(false); }
-
-std::expected<bool, MutationError> EditorWindow::step_history(bool back) {
+std::expected<bool, MutationError> HistorySteps::step_history(bool back) {
   // The hint is taken from the step before it is taken back or redone.
   StepHint hint;
   const domain::command::History& history = session_.history();
@@ -41,37 +31,41 @@ std::expected<bool, MutationError> EditorWindow::step_history(bool back) {
     hint = hint_for(std::move(nodes));
     hint.created = false;
   }
-  auto stepped = back ? session_.undo(session_locks()) : session_.redo(session_locks());
+  auto stepped = back ? session_.undo(host_.session_locks()) : session_.redo(host_.session_locks());
   if (!stepped) return std::unexpected(stepped.error());
   if (!*stepped) return false;
-  document_changed(**stepped, std::move(hint));
+  host_.document_changed(**stepped, std::move(hint));
   return true;
 }
 
-void EditorWindow::undo() {
+void HistorySteps::undo() {
   if (canvas_drag_in_progress()) return;
   auto stepped = apply_undo();
   if (!stepped) spdlog::warn("undo failed error={}", stepped.error().message());
 }
 
-void EditorWindow::redo() {
+void HistorySteps::redo() {
   if (canvas_drag_in_progress()) return;
   auto stepped = apply_redo();
   if (!stepped) spdlog::warn("redo failed error={}", stepped.error().message());
 }
 
-bool EditorWindow::canvas_drag_in_progress() const {
+bool HistorySteps::canvas_drag_in_progress() const {
   return tools_.transform().active() || tools_.marquee().active() || tools_.path_edit().active() ||
          tools_.mesh_point().active() || gizmo_drag_;
 }
 
 // ------------------------------------------------------------ step hints
 
-std::vector<HintedNode> EditorWindow::command_hint_nodes(const domain::command::Command& command) const {
+StepHint HistorySteps::command_hint(const domain::command::Command& command) const {
+  return follow_ ? hint_for(command_hint_nodes(command)) : StepHint{};
+}
+
+std::vector<HintedNode> HistorySteps::command_hint_nodes(const domain::command::Command& command) const {
   return command_selection_hint(command, session_.document(), session_.open_scene());
 }
 
-void EditorWindow::collect_entry_hint(const domain::command::HistoryEntry& entry,
+void HistorySteps::collect_entry_hint(const domain::command::HistoryEntry& entry,
                                       std::vector<HintedNode>& nodes) const {
   using Entry = domain::command::HistoryEntry;
   std::visit(
@@ -89,7 +83,7 @@ void EditorWindow::collect_entry_hint(const domain::command::HistoryEntry& entry
       entry.variant());
 }
 
-EditorWindow::StepHint EditorWindow::hint_for(std::vector<HintedNode> nodes) const {
+StepHint HistorySteps::hint_for(std::vector<HintedNode> nodes) const {
   StepHint hint;
   hint.nodes = std::move(nodes);
   if (hint.nodes.empty()) return hint;
@@ -101,7 +95,7 @@ EditorWindow::StepHint EditorWindow::hint_for(std::vector<HintedNode> nodes) con
   return hint;
 }
 
-void EditorWindow::record_step_hint(StepHint hint) {
+void HistorySteps::record_step_hint(StepHint hint) {
   CommandHints& state = command_hints_;
   if (hint.nodes.empty()) {
     clear_transient_records();
@@ -117,7 +111,7 @@ void EditorWindow::record_step_hint(StepHint hint) {
   if (hint.created) state.created = true;
 }
 
-void EditorWindow::clear_transient_records() {
+void HistorySteps::clear_transient_records() {
   hover_.reset();
   tools_.repeat_click() = RepeatClick{};
 }

@@ -56,24 +56,24 @@ TEST(HistorySteps, ACommittingSaveRefusesEveryStepAndChangesNothing) {
   History h;
   ASSERT_TRUE(h.rename("one").has_value());
   ASSERT_TRUE(h.rename("two").has_value());
-  ASSERT_TRUE(h.w->apply_undo().value());
+  ASSERT_TRUE(h.w->history_steps().apply_undo().value());
   h.committing_save();
   const auto before = h.state();
 
   const auto applied = h.rename("three");
   ASSERT_FALSE(applied.has_value());
   EXPECT_EQ(applied.error().message(), "a save commit is in progress");
-  const auto undone = h.w->apply_undo();
+  const auto undone = h.w->history_steps().apply_undo();
   ASSERT_FALSE(undone.has_value());
   EXPECT_EQ(undone.error().message(), "a save commit is in progress");
-  const auto redone = h.w->apply_redo();
+  const auto redone = h.w->history_steps().apply_redo();
   ASSERT_FALSE(redone.has_value());
   EXPECT_EQ(redone.error().message(), "a save commit is in progress");
   EXPECT_EQ(h.state(), before);
 
   // A save still staging does not stand in the way.
   Testing::pending_persistence(*h.w)->stage = window::PersistenceStage::Staging;
-  EXPECT_TRUE(h.w->apply_redo().value());
+  EXPECT_TRUE(h.w->history_steps().apply_redo().value());
   EXPECT_EQ(h.name(), "two");
 }
 
@@ -91,14 +91,14 @@ TEST(HistorySteps, WithAGestureOpenUndoRefusesWhileCommandsPreviewIntoIt) {
 
   for (const bool back : {true, false}) {
     SCOPED_TRACE(back ? "undo" : "redo");
-    const auto stepped = back ? h.w->apply_undo() : h.w->apply_redo();
+    const auto stepped = back ? h.w->history_steps().apply_undo() : h.w->history_steps().apply_redo();
     ASSERT_FALSE(stepped.has_value());
     EXPECT_EQ(stepped.error().message(), "a gesture is already open");
   }
   EXPECT_EQ(h.w->revision(), revision + 1);
   // The gesture is checked before the save.
   h.committing_save();
-  EXPECT_EQ(h.w->apply_undo().error().message(), "a gesture is already open");
+  EXPECT_EQ(h.w->history_steps().apply_undo().error().message(), "a gesture is already open");
 }
 
 TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMore) {
@@ -122,11 +122,11 @@ TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMor
 
   // Undo at 2^64−2 still steps; at 2^64−1 an empty list answers false first.
   Testing::revision(*h.w) = kMax - 1;
-  EXPECT_TRUE(h.w->apply_undo().value());
+  EXPECT_TRUE(h.w->history_steps().apply_undo().value());
   EXPECT_EQ(h.w->revision(), kMax);
-  ASSERT_TRUE(h.w->apply_undo().has_value());
-  EXPECT_FALSE(*h.w->apply_undo()) << "nothing to undo comes before the revision check";
-  const auto redo = h.w->apply_redo();
+  ASSERT_TRUE(h.w->history_steps().apply_undo().has_value());
+  EXPECT_FALSE(*h.w->history_steps().apply_undo()) << "nothing to undo comes before the revision check";
+  const auto redo = h.w->history_steps().apply_redo();
   ASSERT_FALSE(redo.has_value());
   EXPECT_EQ(redo.error().message(), "the document revision is exhausted");
 }
@@ -137,14 +137,14 @@ TEST(HistorySteps, StepsCountOneRevisionEachAndRedoIsClearedByANewCommand) {
   ASSERT_TRUE(h.rename("a").has_value());
   ASSERT_TRUE(h.rename("b").has_value());
   EXPECT_TRUE(h.w->dirty());
-  EXPECT_TRUE(h.w->apply_undo().value());
+  EXPECT_TRUE(h.w->history_steps().apply_undo().value());
   EXPECT_EQ(h.name(), "a");
-  EXPECT_TRUE(h.w->apply_redo().value());
+  EXPECT_TRUE(h.w->history_steps().apply_redo().value());
   EXPECT_EQ(h.name(), "b");
-  EXPECT_TRUE(h.w->apply_undo().value());
+  EXPECT_TRUE(h.w->history_steps().apply_undo().value());
   ASSERT_TRUE(h.rename("c").has_value());
   EXPECT_TRUE(h.w->history().redo_entries().empty());
-  EXPECT_FALSE(*h.w->apply_redo());
+  EXPECT_FALSE(*h.w->history_steps().apply_redo());
   EXPECT_EQ(h.w->revision(), start + 6);
 }
 
@@ -152,24 +152,24 @@ TEST(HistorySteps, TheWindowUndoDoesNothingDuringADragAndLogsARefusal) {
   History h;
   ASSERT_TRUE(h.rename("a").has_value());
   Testing::gizmo_drag(*h.w) = true;
-  h.w->undo();
+  h.w->history_steps().undo();
   EXPECT_EQ(h.name(), "a") << "a drag in progress holds undo back";
   Testing::gizmo_drag(*h.w) = false;
-  h.w->undo();
+  h.w->history_steps().undo();
   EXPECT_EQ(h.name(), "Scene 1");
-  h.w->redo();
+  h.w->history_steps().redo();
   EXPECT_EQ(h.name(), "a");
 }
 
 TEST(HistorySteps, AStepWithoutTheFollowFlagClearsTheHintsAndSetsTheStepMarker) {
   History h;
-  h.w->command_hints().nodes.push_back(window::HintedNode{h.scene, domain::NodeId{}});
-  h.w->command_hints().created = true;
+  h.w->history_steps().command_hints().nodes.push_back(window::HintedNode{h.scene, domain::NodeId{}});
+  h.w->history_steps().command_hints().created = true;
   ASSERT_TRUE(h.rename("x").has_value());
-  EXPECT_TRUE(h.w->command_hints().nodes.empty());
-  EXPECT_FALSE(h.w->command_hints().hit.has_value());
-  EXPECT_FALSE(h.w->command_hints().created);
-  EXPECT_TRUE(h.w->command_hints().step);
+  EXPECT_TRUE(h.w->history_steps().command_hints().nodes.empty());
+  EXPECT_FALSE(h.w->history_steps().command_hints().hit.has_value());
+  EXPECT_FALSE(h.w->history_steps().command_hints().created);
+  EXPECT_TRUE(h.w->history_steps().command_hints().step);
 }
 
 }  // namespace

@@ -268,10 +268,10 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
       request_redraw();
       return ok();
     case Kind::Undo:
-      undo();
+      history_.undo();
       return ok();
     case Kind::Redo:
-      redo();
+      history_.redo();
       return ok();
     case Kind::Arrange:
       verbs_.reorder_selection(arrange_direction(action->arrange));
@@ -371,7 +371,7 @@ void EditorWindow::escape_canvas() {
 
 void EditorWindow::set_gizmo_mode(GizmoMode mode) {
   // A drag keeps the mode it started with.
-  if (canvas_drag_in_progress() || mode == gizmo_mode_) return;
+  if (history_.canvas_drag_in_progress() || mode == gizmo_mode_) return;
   gizmo_mode_ = mode;
   spdlog::info("gizmo mode changed mode={}", base::description_of(mode));
   request_redraw();

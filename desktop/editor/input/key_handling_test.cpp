@@ -220,7 +220,7 @@ TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
   EXPECT_EQ(roots(), before + 1) << "the group is copied once, its child with it";
   ASSERT_FALSE(k.w->selection().empty()) << "the copy is selected";
   EXPECT_NE(k.w->selection().front(), k.group);
-  ASSERT_TRUE(k.w->apply_undo().value_or(false));
+  ASSERT_TRUE(k.w->history_steps().apply_undo().value_or(false));
   EXPECT_EQ(roots(), before);
 }
 

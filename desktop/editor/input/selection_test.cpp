@@ -255,7 +255,7 @@ TEST(SelectionAction, NudgingNeighboursInAnAutoLayoutMovesThemAsOneBlock) {
     ASSERT_TRUE(w->selection_desk().apply_selection_action(nudge).has_value());
     EXPECT_EQ(children(), k.after);
     if (children() == kids) continue;
-    w->undo();
+    w->history_steps().undo();
     EXPECT_EQ(children(), kids) << "one undo takes the whole nudge back";
   }
 }

@@ -109,7 +109,7 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   EXPECT_EQ(fill()[0], picker().paint());
   EXPECT_LT(dragged->color.green, 0.5F) << "saturated and darker than white";
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->apply_undo().has_value());
+  ASSERT_TRUE(window->history_steps().apply_undo().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
   EXPECT_FALSE(window->pickers().colour_picker().has_value()) << "the undo moved the document from under it";
 
@@ -371,7 +371,7 @@ TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEdit
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(std::get<domain::StyleValue::Color>(style->value.kind).paints, domain::Paint::one(kBrand));
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->apply_undo().has_value());
+  ASSERT_TRUE(window->history_steps().apply_undo().has_value());
   EXPECT_EQ(node(styled_).styles.get(domain::StyleKind::Color), brand_) << "the undo links the style again";
 }
 
@@ -398,7 +398,7 @@ TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNod
   EXPECT_TRUE(std::holds_alternative<domain::Effect::InnerShadow>(node(b_).effects[0].kind)) << "kinds stay";
   EXPECT_EQ(node(a_).effects[1], before_a[1]) << "other effects stay";
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->apply_undo().has_value());
+  ASSERT_TRUE(window->history_steps().apply_undo().has_value());
   EXPECT_EQ(node(a_).effects, before_a);
   EXPECT_EQ(node(b_).effects, before_b);
 }
@@ -418,7 +418,7 @@ TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADra
   ASSERT_TRUE(std::holds_alternative<domain::Background::Color>(background->kind));
   EXPECT_EQ(std::get<domain::Background::Color>(background->kind).color, shown->color);
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->apply_undo().has_value());
+  ASSERT_TRUE(window->history_steps().apply_undo().has_value());
   EXPECT_FALSE(window->document().scene(scene_)->prototype_device().background.has_value());
 }
 

@@ -154,7 +154,7 @@ TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
   EXPECT_EQ(page.family(page.first), "Noto Serif");
   EXPECT_EQ(page.family(page.second), "Noto Serif");
   EXPECT_EQ(w.history().undo_entries().size(), entries + 1);
-  w.undo();
+  w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 }
 

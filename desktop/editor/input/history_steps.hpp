@@ -1,0 +1,99 @@
+#pragma once
+// `HistorySteps`: undo and redo on the document session, and the step hints:
+// which nodes the last step named, for the canvas to follow. The session
+// guards and carries out each step; the host fans the change out with the
+// hint taken before the step.
+
+#include <expected>
+#include <optional>
+#include <vector>
+
+#include "domain/scene/command/command.hpp"
+#include "domain/scene/command/history_entry.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/selection_hints.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
+
+namespace florn::renderer::window {
+
+class CanvasTools;
+struct NodeHandle;
+
+// What one step names before it is recorded (`created` not yet final).
+struct StepHint {
+  std::vector<HintedNode> nodes;
+  std::optional<hit::Hit> hit;
+  bool created = false;
+};
+
+// Which nodes the last command step named, for the frame drawing: the
+// nodes, the hit record of the last one, whether it was created by the
+// step (the drawing clears that) and whether any step ran since the
+// control handling cleared `step`.
+struct CommandHints {
+  std::vector<HintedNode> nodes;
+  std::optional<hit::Hit> hit;
+  bool created = false;
+  bool step = false;
+};
+
+// What the history steps ask of the window.
+class HistoryStepsHost {
+ public:
+  // What may refuse a step now (a committing save, playback, a gizmo drag).
+  [[nodiscard]] virtual SessionLocks session_locks() const = 0;
+  // The one fan-out of a change, with the hint of the step that made it.
+  virtual void document_changed(const DocumentChange& change, std::optional<StepHint> hint) = 0;
+
+ protected:
+  ~HistoryStepsHost() = default;
+};
+
+class HistorySteps {
+ public:
+  // `hover` is the canvas's hovered node, `gizmo_drag` whether a 3D gizmo
+  // handle is dragged; both owned by the window.
+  HistorySteps(DocumentSession& session, CanvasTools& tools, std::optional<NodeHandle>& hover, const bool& gizmo_drag,
+               HistoryStepsHost& host);
+
+  // One history step back or forward; false when there was none (checked
+  // before the revision) or it changed nothing. Refused while a gesture is
+  // open or a save commits; a refused revert still loses the entry.
+  [[nodiscard]] std::expected<bool, MutationError> apply_undo() { return step_history(true); }
+  [[nodiscard]] std::expected<bool, MutationError> apply_redo() { return step_history(false); }
+  // The window's undo and redo commands: nothing while a canvas drag runs;
+  // a refusal is logged "undo failed" / "redo failed".
+  void undo();
+  void redo();
+  [[nodiscard]] bool canvas_drag_in_progress() const;
+
+  // Set by a caller around exactly one `apply_command` whose nodes the
+  // canvas should follow.
+  void set_follow(bool follow) { follow_ = follow; }
+  [[nodiscard]] const bool& follow() const { return follow_; }
+  // The hint of `command`, taken before it changes the document: none
+  // unless the canvas follows the step.
+  [[nodiscard]] StepHint command_hint(const domain::command::Command& command) const;
+  // Notes the nodes a recorded step named.
+  void record_step_hint(StepHint hint);
+  [[nodiscard]] const CommandHints& command_hints() const { return command_hints_; }
+  [[nodiscard]] CommandHints& command_hints() { return command_hints_; }
+
+ private:
+  // Undo or redo, with the canvas following the step.
+  [[nodiscard]] std::expected<bool, MutationError> step_history(bool back);
+  [[nodiscard]] std::vector<HintedNode> command_hint_nodes(const domain::command::Command& command) const;
+  void collect_entry_hint(const domain::command::HistoryEntry& entry, std::vector<HintedNode>& nodes) const;
+  [[nodiscard]] StepHint hint_for(std::vector<HintedNode> nodes) const;
+  void clear_transient_records();
+
+  DocumentSession& session_;
+  CanvasTools& tools_;
+  std::optional<NodeHandle>& hover_;
+  const bool& gizmo_drag_;
+  HistoryStepsHost& host_;
+  bool follow_ = false;
+  CommandHints command_hints_;
+};
+
+}  // namespace florn::renderer::window
