@@ -19,6 +19,7 @@
 #include "editor/bands/band_intents.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/fingerprint_bytes.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/workers/font_threads.hpp"
 #include "renderer/core/gpu/gpu.hpp"
@@ -26,17 +27,6 @@
 namespace florn::renderer::window {
 
 namespace {
-
-
-
-template <typename Bytes>
-void feed(std::vector<std::uint8_t>& out, const Bytes& bytes) {
-  out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
 
 // Whether a press held on a tool button is under way and will open its
 // flyout.

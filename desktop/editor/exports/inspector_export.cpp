@@ -27,18 +27,10 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_roads.hpp"
+#include "editor/fingerprint_bytes.hpp"
 
 namespace florn::renderer::window {
 namespace {
-
-template <typename Bytes>
-void feed(std::vector<std::uint8_t>& out, const Bytes& bytes) {
-  out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-void feed_u64(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
 
 // The export row edit an Add export button or a row's control asks for,
 // under the rows' view: a format (0 PNG, 1 JPEG, 2 WebP, 3 PDF), a scale or
