@@ -54,6 +54,7 @@
 #include "editor/agent/agent_records.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/agent_menus.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/component_drag.hpp"
 #include "editor/bands/layer_rows.hpp"
@@ -215,6 +216,7 @@ struct IdleOutcome {
 
 class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            public RedrawHandle,
+                           private AgentMenuHost,
                            private AgentPumpHost,
                            private ControlHost,
                            private ControlTooltipHost,
@@ -934,27 +936,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Native text entry on the canvas; the window is its host.
   TextEntryDesk text_entry_{context_, work_, screens_, verbs_, layer_rows_, agent_desk_.composer(), *this};
   // ---------------------------------------- Panels (band host): state
-  // The omnibar's model button: ends text entry and the omnibar's focus,
-  // opens the model menu in place of every other floating band with its
-  // view state cleared, and refreshes the model settings without a choice
-  // (bands/agent_menus_window.cpp).
-  void open_model_menu();
-  // The zoom control's percentage: the same, for the zoom menu.
-  void open_zoom_menu();
-  // A "/" that became the prompt's first character: opens the skill menu
-  // above the omnibar when the back end listed skills. The prompt keeps
-  // its focus; the menu takes the keys first while it is open.
-  void open_skill_menu() override;
-  // Whether the omnibar strip grows upwards for its context row: something
-  // is selected or a skill is chosen.
-  [[nodiscard]] bool omnibar_raised() const;
-  // What opening an agent menu leaves behind: text entry, the omnibar's
-  // focus and caret, the other floating bands and the thread view.
-  void leave_for_agent_menu();
-  // Per frame while an agent menu is open: the menu follows the agent
-  // state, the theme and the window, placed above the omnibar.
-  void sync_agent_menus();
   Bands bands_;
+  AgentMenuDesk agent_menu_desk_{context_, bands_, agent_desk_, agent_pump_, text_entry_, omnibar_, *this};
   InspectorEdits inspector_edits_{context_, exports_, bands_, verbs_, *this};
   std::uint64_t band_intents_left_ = 0;
   ProjectMenu project_menu_{context_, bands_, screens_, persistence_, verbs_, text_entry_, toast_, *this, document_store_};
@@ -1131,9 +1114,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // strip) are placed in it: its size in device pixels, the width the left
   // panel covers and the inspector's, in points. Their drawing and their
   // hit tests both take it.
-  [[nodiscard]] canvas_chrome::ChromeLayout canvas_controls_layout() const;
+  [[nodiscard]] canvas_chrome::ChromeLayout canvas_controls_layout() const override;
   // The model chip's label: the selected model's name, else "Agent".
-  [[nodiscard]] std::string prompt_chip_label() const;
+  [[nodiscard]] std::string prompt_chip_label() const override;
   // The prompt strip as the agent panel leaves it at `now`: the chip, the
   // prompt and its caret, focus and the caret's blink phase, a running
   // turn, the model menu, the context row above the prompt.
@@ -1184,7 +1167,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void omnibar_typing() override;
   void omnibar_left() override;
 
-  OmnibarInput omnibar_{context_, agent_desk_.composer(), *this};
+  OmnibarInput omnibar_{context_, agent_desk_.composer(), *this, agent_menu_desk_};
   CommentThreads comment_threads_{context_, agent_desk_, bands_, screens_, control_, space_held_, agent_pump_, *this};
 
   // ============================ Agent back end and project identity

@@ -7,12 +7,18 @@
 // frame, hands it the pointer and the keys in window points and draws its
 // surfaces; the window carries out the intents they answer. It also keeps
 // the omnibar's context row, the chips over the prompt field.
+// `AgentMenuDesk` opens them from the omnibar and the zoom control and
+// places them every frame; what only the window can do it asks of its
+// `AgentMenuHost`.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/uuid/uuid.hpp"
+#include "editor/input/omnibar_field.hpp"
 #include "protocol/capture/capture_report.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "ui/bands/model_menu/model_menu.hpp"
 #include "ui/bands/model_menu/zoom_menu.hpp"
@@ -139,6 +145,64 @@ class AgentMenus {
   float width_ = 0.0F;
   float height_ = 0.0F;
   ui::model_menu::MenuPoint anchor_;
+};
+
+class AgentDesk;
+class AgentPump;
+class Bands;
+class TextTyping;
+
+// What the agent menus ask of the window.
+class AgentMenuHost {
+ public:
+  // Closes the floating band and the other floating widgets.
+  virtual void close_floating_widgets() = 0;
+  [[nodiscard]] virtual bool palette_is_dark() const = 0;
+  // The canvas controls' layout for the window's size, scale and panels.
+  [[nodiscard]] virtual canvas_chrome::ChromeLayout canvas_controls_layout() const = 0;
+  // The label of the omnibar's model button.
+  [[nodiscard]] virtual std::string prompt_chip_label() const = 0;
+
+ protected:
+  ~AgentMenuHost() = default;
+};
+
+// Opens the panel host's agent menus and keeps the open one and the
+// context row placed over the canvas controls.
+class AgentMenuDesk final : public SkillMenuOpener {
+ public:
+  AgentMenuDesk(EditorContext& context, Bands& bands, AgentDesk& agent, AgentPump& pump, TextTyping& typing,
+                OmnibarInput& omnibar, AgentMenuHost& host);
+
+  // The omnibar's model button: ends text entry and the omnibar's focus,
+  // opens the model menu in place of every other floating band with its
+  // view state cleared, and refreshes the model settings without a choice.
+  void open_model_menu();
+  // The zoom control's percentage: the same, for the zoom menu.
+  void open_zoom_menu();
+  // A "/" that became the prompt's first character: opens the skill menu
+  // above the omnibar when the back end listed skills. The prompt keeps
+  // its focus; the menu takes the keys first while it is open.
+  void open_skill_menu() override;
+  // Whether the omnibar strip grows upwards for its context row: something
+  // is selected or a skill is chosen.
+  [[nodiscard]] bool omnibar_raised() const;
+  // Per frame while an agent menu is open: the menu follows the agent
+  // state, the theme and the window, placed above the omnibar.
+  void sync_agent_menus();
+
+ private:
+  // What opening an agent menu leaves behind: text entry, the omnibar's
+  // focus and caret, the other floating bands and the thread view.
+  void leave_for_agent_menu();
+
+  EditorContext& context_;
+  Bands& bands_;
+  AgentDesk& agent_;
+  AgentPump& pump_;
+  TextTyping& typing_;
+  OmnibarInput& omnibar_;
+  AgentMenuHost& host_;
 };
 
 }  // namespace florn::renderer::window

@@ -93,7 +93,7 @@ void EditorWindow::sync_bands() {
     apply_band_intents(std::move(pending));
   }
   agent_desk_.composer().thread_keyboard = bands_.thread_holds_keyboard();
-  sync_agent_menus();
+  agent_menu_desk_.sync_agent_menus();
 }
 
 bool EditorWindow::open_held_tool_flyouts(std::uint64_t now_ms) {

@@ -77,8 +77,9 @@ bool PressRepeat::press(std::chrono::steady_clock::time_point now, base::Vec2 po
 
 // ------------------------------------------------------------ the field
 
-OmnibarInput::OmnibarInput(EditorContext& context, AgentComposer& composer, OmnibarHost& host)
-    : context_(context), composer_(composer), host_(host) {}
+OmnibarInput::OmnibarInput(EditorContext& context, AgentComposer& composer, OmnibarHost& host,
+                           SkillMenuOpener& skills)
+    : context_(context), composer_(composer), host_(host), skills_(skills) {}
 
 omnibar::Field& OmnibarInput::field() {
   if (!field_) field_.emplace(host_.picker_clipboard());
@@ -141,7 +142,7 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
   }
   composer_.omnibar_text = prompt.session().text();
   // A slash that became the prompt's first character asks for a skill.
-  if (!slash_before && composer_.omnibar_text.starts_with('/')) host_.open_skill_menu();
+  if (!slash_before && composer_.omnibar_text.starts_with('/')) skills_.open_skill_menu();
   last_edit_ = std::chrono::steady_clock::now();
   context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};

@@ -76,8 +76,6 @@ class OmnibarHost {
   virtual void omnibar_typing() = 0;
   // The field lost the focus: its caret stops blinking.
   virtual void omnibar_left() = 0;
-  // A slash became the prompt's first character: the skill menu opens.
-  virtual void open_skill_menu() = 0;
   // A command key the field does not take.
   [[nodiscard]] virtual protocol::Reply unbound_key(const shell::LogicalKey& key) = 0;
 
@@ -85,10 +83,19 @@ class OmnibarHost {
   ~OmnibarHost() = default;
 };
 
+// What a slash typed as the prompt's first character opens.
+class SkillMenuOpener {
+ public:
+  virtual void open_skill_menu() = 0;
+
+ protected:
+  ~SkillMenuOpener() = default;
+};
+
 // The omnibar's prompt field editing the composer's prompt.
 class OmnibarInput {
  public:
-  OmnibarInput(EditorContext& context, AgentComposer& composer, OmnibarHost& host);
+  OmnibarInput(EditorContext& context, AgentComposer& composer, OmnibarHost& host, SkillMenuOpener& skills);
 
   // The field, begun again from the prompt when someone else (a client, a
   // finished turn) set it.
@@ -117,6 +124,7 @@ class OmnibarInput {
   EditorContext& context_;
   AgentComposer& composer_;
   OmnibarHost& host_;
+  SkillMenuOpener& skills_;
   std::optional<omnibar::Field> field_;
   std::optional<Instant> last_edit_;
 };

@@ -67,7 +67,7 @@ canvas_chrome::PromptStripState EditorWindow::prompt_strip_state(Instant now) co
   });
   strip.chip_muted = !agent_desk_.composer().connected;
   strip.chip_open = bands_.agent_menus().model_open();
-  strip.raised = omnibar_raised();
+  strip.raised = agent_menu_desk_.omnibar_raised();
   return strip;
 }
 
@@ -134,7 +134,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
   };
   if (primary && button->pressed && !canvas_busy() && !pickers_.colour_picker() && !bands_.floating_open() &&
       on_model_button()) {
-    open_model_menu();
+    agent_menu_desk_.open_model_menu();
     return true;
   }
   const auto on_zoom_percentage = [&] {
@@ -145,7 +145,7 @@ bool EditorWindow::route_widget_input(const shell::WindowEvent& event) {
       on_zoom_percentage()) {
     // The zoom control's percentage opens the zoom menu in place of every
     // other floating menu.
-    open_zoom_menu();
+    agent_menu_desk_.open_zoom_menu();
     return true;
   }
   if (button->button == shell::MouseButton::right && button->pressed && !bands_.floating_open() &&

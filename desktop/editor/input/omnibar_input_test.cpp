@@ -110,7 +110,7 @@ TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
 
 // The field without a window: what it asks of its host while keys edit the
 // composer's prompt.
-class FieldHost final : public OmnibarHost {
+class FieldHost final : public OmnibarHost, public SkillMenuOpener {
  public:
   std::vector<std::string> calls;
 
@@ -129,7 +129,7 @@ TEST(OmnibarInput, KeysEditTheComposersPromptAndWhatTheFieldDoesNotTakeGoesToThe
   ContextFixture parts;
   AgentComposer composer;
   composer.omnibar_focus = true;
-  OmnibarInput field(parts.context, composer, host);
+  OmnibarInput field(parts.context, composer, host, host);
   renderer::testing::LogCapture log;
 
   field.note_without_agent();

@@ -36,10 +36,10 @@ struct EditorWindow::AgentTesting {
     w.left_panel_shown_ = left;
   }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
-  static void open_model_menu(EditorWindow& w) { w.open_model_menu(); }
+  static void open_model_menu(EditorWindow& w) { w.agent_menu_desk_.open_model_menu(); }
   static Bands& bands(EditorWindow& w) { return w.bands_; }
   static std::uint8_t effort(const EditorWindow& w) { return w.agent_desk_.effort(); }
-  static bool raised(const EditorWindow& w) { return w.omnibar_raised(); }
+  static bool raised(const EditorWindow& w) { return w.agent_menu_desk_.omnibar_raised(); }
   static void models_result(EditorWindow& w, workers::ModelsResult result) {
     w.agent_desk().apply_models_result(std::move(result));
   }

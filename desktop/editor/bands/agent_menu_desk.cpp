@@ -1,4 +1,4 @@
-// The window's side of the canvas controls' floating menus: the omnibar's
+// The canvas controls' floating menus opened and placed: the omnibar's
 // model button opens the model menu, a leading "/" in the prompt the skill
 // menu, and every frame the open menu follows the agent state, the theme
 // and the window, placed above its control; the context row follows the
@@ -10,8 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
+#include "editor/agent/agent_ui.hpp"
 #include "editor/bands/agent_menus.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/canvas_tools.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 
@@ -55,52 +61,56 @@ std::vector<ui::omnibar::MenuSkill> menu_skills(const std::vector<protocol::Agen
 
 }  // namespace
 
-void EditorWindow::leave_for_agent_menu() {
-  text_entry_.end();
+AgentMenuDesk::AgentMenuDesk(EditorContext& context, Bands& bands, AgentDesk& agent, AgentPump& pump,
+                             TextTyping& typing, OmnibarInput& omnibar, AgentMenuHost& host)
+    : context_(context), bands_(bands), agent_(agent), pump_(pump), typing_(typing), omnibar_(omnibar), host_(host) {}
+
+void AgentMenuDesk::leave_for_agent_menu() {
+  typing_.end();
   omnibar_.blur();
   (void)bands_.close_floating();
-  agent_desk_.composer().thread_open = false;
-  agent_desk_.composer().thread_keyboard = false;
+  agent_.composer().thread_open = false;
+  agent_.composer().thread_keyboard = false;
 }
 
-void EditorWindow::open_zoom_menu() {
+void AgentMenuDesk::open_zoom_menu() {
   leave_for_agent_menu();
   bands_.agent_menus().open_zoom();
   sync_agent_menus();
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
-void EditorWindow::open_model_menu() {
+void AgentMenuDesk::open_model_menu() {
   leave_for_agent_menu();
   bands_.agent_menus().open_model();
-  agent_desk_.send_model_settings(std::nullopt);
+  agent_.send_model_settings(std::nullopt);
   sync_agent_menus();
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
-void EditorWindow::open_skill_menu() {
-  close_floating_widgets();
+void AgentMenuDesk::open_skill_menu() {
+  host_.close_floating_widgets();
   if (bands_.agent_ui().skills.empty()) return;
   // The prompt keeps its focus: typing goes on there once a skill is
   // chosen or the menu is closed.
   bands_.agent_menus().open_skill();
   sync_agent_menus();
-  request_redraw();
+  context_.redraw.request_redraw();
 }
 
-bool EditorWindow::omnibar_raised() const {
-  return !session_.selection().empty() || bands_.agent_ui().selected_skill.has_value();
+bool AgentMenuDesk::omnibar_raised() const {
+  return !context_.session.selection().empty() || bands_.agent_ui().selected_skill.has_value();
 }
 
-void EditorWindow::sync_agent_menus() {
+void AgentMenuDesk::sync_agent_menus() {
   AgentMenus& menus = bands_.agent_menus();
   // Another document closes the menus of the last one and drops the skill
   // chosen for its prompt.
-  if (menus.follow_document(session_.document().id().uuid())) {
+  if (menus.follow_document(context_.session.document().id().uuid())) {
     bands_.agent_ui().selected_skill.reset();
-    request_redraw();
+    context_.redraw.request_redraw();
   }
-  const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
+  const canvas_chrome::ChromeLayout layout = host_.canvas_controls_layout();
   const float s = layout.scale;
   const float width = layout.width;
   const float height = layout.height;
@@ -110,8 +120,8 @@ void EditorWindow::sync_agent_menus() {
   const float strip_top = strip ? strip->y / s - (omnibar_raised() ? kMenuRaisedStrip : 0.0F) : 0.0F;
 
   std::vector<ui::omnibar::OmnibarContextItem> items;
-  if (const std::optional<AgentContext> context = agent_pump_.prompt_context()) {
-    const domain::Scene* scene = session_.document().scene(context->scene);
+  if (const std::optional<AgentContext> context = pump_.prompt_context()) {
+    const domain::Scene* scene = context_.session.document().scene(context->scene);
     for (const auto& [id, name] : context->nodes) {
       items.push_back({name, std::string(chip_icon(scene != nullptr ? scene->node(id) : nullptr)), id});
     }
@@ -122,41 +132,44 @@ void EditorWindow::sync_agent_menus() {
   if (strip && omnibar_raised()) {
     row = ui::Rect{strip->x / s, strip_top, strip->w / s, ui::omnibar::ContextRow::kHeight};
   }
-  if (menus.sync_context_row(items, skill_label, palette_is_dark(), icons, row)) request_redraw();
+  if (menus.sync_context_row(items, skill_label, host_.palette_is_dark(), icons, row)) context_.redraw.request_redraw();
 
   if (!menus.open()) return;
   if (menus.skill_open()) {
     if (!strip) {
-      if (menus.close()) request_redraw();
+      if (menus.close()) context_.redraw.request_redraw();
       return;
     }
     const ui::model_menu::MenuPoint anchor{strip->x / s, strip_top};
-    if (menus.sync_skill(menu_skills(bands_.agent_ui().skills), palette_is_dark(), width / s, height / s, anchor)) {
-      request_redraw();
+    if (menus.sync_skill(menu_skills(bands_.agent_ui().skills), host_.palette_is_dark(), width / s, height / s,
+                         anchor)) {
+      context_.redraw.request_redraw();
     }
     return;
   }
   if (menus.zoom_open()) {
     const std::optional<canvas_chrome::ChromeRect> zoom = canvas_chrome::zoom_control(layout);
     if (!zoom) {
-      if (menus.close()) request_redraw();
+      if (menus.close()) context_.redraw.request_redraw();
       return;
     }
     const ui::Rect control{zoom->x / s, zoom->y / s, zoom->w / s, zoom->h / s};
-    if (menus.sync_zoom(palette_is_dark(), width / s, height / s, control)) request_redraw();
+    if (menus.sync_zoom(host_.palette_is_dark(), width / s, height / s, control)) context_.redraw.request_redraw();
     return;
   }
   if (!strip) {
     // No omnibar, no button to hang the menu from.
-    if (menus.close()) request_redraw();
+    if (menus.close()) context_.redraw.request_redraw();
     return;
   }
-  const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * s);
+  const float label = canvas_chrome::measure_text(host_.prompt_chip_label(), "Inter", 12.0F * s);
   const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
   const ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip_top};
   AgentUi& ui = bands_.agent_ui();
-  ui.menu.effort = static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_desk_.effort(), 4));
-  if (menus.sync_model(ui.menu, palette_is_dark(), icons, width / s, height / s, anchor)) request_redraw();
+  ui.menu.effort = static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_.effort(), 4));
+  if (menus.sync_model(ui.menu, host_.palette_is_dark(), icons, width / s, height / s, anchor)) {
+    context_.redraw.request_redraw();
+  }
 }
 
 }  // namespace florn::renderer::window
