@@ -79,6 +79,7 @@
 #include "editor/events/user_event.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/frames/frame_times.hpp"
+#include "editor/frames/frame_waits.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/images/image_work.hpp"
 #include "editor/input/canvas_tools.hpp"
@@ -364,37 +365,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // One idle pass at `now`: the timers, then the next wake-up. Without a
   // loop nothing that needs one (opening Present) happens.
   IdleOutcome idle_pass(shell::ActiveEventLoop* loop, Instant now);
-  // Whether a frame (the editor's or the welcome screen's) waits at `now`
-  // because a client's requests are coming back to back: until the client
-  // pauses for `kClientPause` or the frame has waited `kClientFrameLimit`.
-  // A frame drawn between two requests of a client would keep the second
-  // waiting for the whole frame; coalesced, a burst of requests costs one
-  // frame.
-  // The idle pass asks for the frame when its wait is over.
-  [[nodiscard]] bool frame_waits_for_client(Instant now);
-  static constexpr std::chrono::milliseconds kClientPause{8};
-  static constexpr std::chrono::milliseconds kClientFrameLimit{100};
-  // How long after serving a client's request the loop looks for the next
-  // one without sleeping.
-  static constexpr std::chrono::microseconds kClientWatch{250};
-  // Whether the first frame of a newly installed document waits at `now`
-  // for the images it shows: until none of them is still being read and
-  // decoded, or the frame has waited `kImageFrameLimit`. Each image that
-  // arrives after a frame costs a frame of the whole canvas; waiting, the
-  // document's first picture has them all. Asks for those images itself.
-  // The idle pass asks for the frame when the wait is over.
-  [[nodiscard]] bool frame_waits_for_images(Instant now);
-  static constexpr std::chrono::milliseconds kImageFrameLimit{100};
-  // Whether a frame of the welcome screen waits at `now` because a project
-  // is being opened (read, or waiting for its asset workspace) that will
-  // take the window over: until the open ends or the frame has waited
-  // `kOpenFrameLimit`. The welcome screen such a frame would draw again is
-  // replaced at once when the open succeeds, and drawing it would hold the
-  // editor's first frame back by the whole frame. A refused open ends the
-  // wait with the redraw of the event that answers it; the idle pass asks
-  // for the frame when the limit is reached.
-  [[nodiscard]] bool frame_waits_for_open(Instant now);
-  static constexpr std::chrono::milliseconds kOpenFrameLimit{100};
   // Asks a redraw of the window on screen.
   void request_redraw() override;
 
@@ -844,17 +814,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // state is the agent desk's.
   OnboardingScreen onboarding_{context_, agent_desk_, screens_, text_entry_, settings_, *this, native_window_,
                                system_theme_};
-  // When a posted control request was last served, and since when a frame
-  // has waited for that client to pause (`frame_waits_for_client`).
-  std::optional<Instant> client_request_served_;
-  std::optional<Instant> frame_waiting_since_;
-  // A document was installed and its first frame has not been drawn; since
-  // when that frame has waited for its images (`frame_waits_for_images`).
-  bool first_frame_of_document_ = false;
-  std::optional<Instant> image_frame_waiting_since_;
-  // Since when a welcome frame has waited for a project's open
-  // (`frame_waits_for_open`).
-  std::optional<Instant> open_frame_waiting_since_;
+  // The waits that hold a frame back: for a client's pause, a new
+  // document's images, a project's open.
+  FrameWaits frame_waits_{images_, work_, screens_};
 
   // ---------------------------------------- Screens and window events: state
   [[nodiscard]] GridStyle canvas_grid_style() const override;

@@ -111,9 +111,10 @@ TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
 // pauses, and never longer than the frame limit; the idle pass asks for the
 // frame when its wait is over.
 TEST(IdlePass, AFrameWaitsForAClientsPauseOrTheFrameLimitAndIsThenAskedFor) {
-  using W = window::EditorWindow;
+  using W = window::FrameWaits;
   auto w = untitled();
-  EXPECT_FALSE(w->frame_waits_for_client(std::chrono::steady_clock::now())) << "no client has asked anything";
+  W& waits = Testing::frame_waits(*w);
+  EXPECT_FALSE(waits.for_client(std::chrono::steady_clock::now())) << "no client has asked anything";
 
   // A posted request marks when it was served.
   auto [sender, receiver] = florn::base::channel<florn::protocol::ControlOutcome>();
@@ -123,29 +124,29 @@ TEST(IdlePass, AFrameWaitsForAClientsPauseOrTheFrameLimitAndIsThenAskedFor) {
           florn::protocol::Request{florn::protocol::ReadRequest{florn::protocol::ReadRequest::Status{}}}, std::nullopt},
       std::move(sender), florn::protocol::ControlClaim::posted()}});
   ASSERT_TRUE(receiver.try_recv().has_value());
-  const auto served = Testing::client_request_served(*w);
+  const auto served = waits.client_request_served();
   ASSERT_TRUE(served.has_value());
   EXPECT_GE(*served, before);
 
   const auto t0 = *served;
-  EXPECT_TRUE(w->frame_waits_for_client(t0 + milliseconds(1)));
+  EXPECT_TRUE(waits.for_client(t0 + milliseconds(1)));
   auto waiting = w->idle_pass(nullptr, t0 + milliseconds(2));
   EXPECT_FALSE(waiting.redraw);
   EXPECT_EQ(waiting.wake_at, t0 + W::kClientPause) << "the pause's end wakes the loop";
   EXPECT_TRUE(w->idle_pass(nullptr, t0 + W::kClientPause).redraw);
-  EXPECT_FALSE(w->frame_waits_for_client(t0 + W::kClientPause)) << "the client paused: the frame is drawn";
+  EXPECT_FALSE(waits.for_client(t0 + W::kClientPause)) << "the client paused: the frame is drawn";
 
   // Requests that keep coming hold the frame back for the limit at most.
-  EXPECT_TRUE(w->frame_waits_for_client(t0 + milliseconds(1)));
+  EXPECT_TRUE(waits.for_client(t0 + milliseconds(1)));
   for (auto at = t0 + milliseconds(5); at < t0 + W::kClientFrameLimit; at += milliseconds(5)) {
-    Testing::client_request_served(*w) = at;
-    EXPECT_TRUE(w->frame_waits_for_client(at + milliseconds(1)));
+    waits.client_served(at);
+    EXPECT_TRUE(waits.for_client(at + milliseconds(1)));
   }
   const auto last = t0 + W::kClientFrameLimit - milliseconds(1);
-  Testing::client_request_served(*w) = last;
+  waits.client_served(last);
   EXPECT_EQ(w->idle_pass(nullptr, last).wake_at, t0 + milliseconds(1) + W::kClientFrameLimit);
   EXPECT_TRUE(w->idle_pass(nullptr, t0 + milliseconds(1) + W::kClientFrameLimit).redraw);
-  EXPECT_FALSE(w->frame_waits_for_client(t0 + milliseconds(1) + W::kClientFrameLimit)) << "the limit is reached";
+  EXPECT_FALSE(waits.for_client(t0 + milliseconds(1) + W::kClientFrameLimit)) << "the limit is reached";
   EXPECT_FALSE(w->idle_pass(nullptr, t0 + milliseconds(1) + W::kClientFrameLimit).wake_at.has_value())
       << "nothing waits once the frame is due";
 }

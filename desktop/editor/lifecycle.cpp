@@ -71,7 +71,7 @@ void EditorWindow::about_to_wait(shell::ActiveEventLoop& loop) {
   if (outcome.redraw) request_redraw();
   // A client working through a plan sends its next request right after
   // reading the answer.
-  if (client_request_served_) loop.watch_until(*client_request_served_ + kClientWatch);
+  if (const auto until = frame_waits_.watch_until()) loop.watch_until(*until);
 }
 
 IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
@@ -148,33 +148,10 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     const std::uint64_t passed = clock_ms > *pending_hold ? clock_ms - *pending_hold : 0;
     earliest(wake, now + milliseconds(passed >= kFlyoutHoldMs ? 0 : kFlyoutHoldMs - passed));
   }
-  // A frame waiting for a client's pause is asked for once the wait is over.
-  if (frame_waiting_since_ && client_request_served_ && !screens_.present()) {
-    const Instant due = std::min(*client_request_served_ + kClientPause, *frame_waiting_since_ + kClientFrameLimit);
-    if (now >= due) {
-      outcome.redraw = true;
-    } else {
-      earliest(wake, due);
-    }
-  }
-  // So is the first frame of a document that waits for its images.
-  if (image_frame_waiting_since_ && !screens_.present()) {
-    const Instant due = *image_frame_waiting_since_ + kImageFrameLimit;
-    if (now >= due) {
-      outcome.redraw = true;
-    } else {
-      earliest(wake, due);
-    }
-  }
-  // And a welcome frame that waits for a project's open.
-  if (open_frame_waiting_since_ && screens_.welcome() && !screens_.present()) {
-    const Instant due = *open_frame_waiting_since_ + kOpenFrameLimit;
-    if (now >= due) {
-      outcome.redraw = true;
-    } else {
-      earliest(wake, due);
-    }
-  }
+  // The frames held back are asked for once their waits are over.
+  const FrameWaits::Due held = frame_waits_.due(now);
+  if (held.redraw) outcome.redraw = true;
+  earliest(wake, held.wake_at);
   outcome.wake_at = wake;
   // 14.
   if (caret) outcome.redraw = true;

@@ -164,9 +164,8 @@ std::expected<void, MutationError> EditorWindow::replace_document(
   journal_document();
   set_asset_source(std::move(assets));
   reset_orbit_camera();
-  // Its first frame waits for the images it shows (`frame_waits_for_images`).
-  first_frame_of_document_ = true;
-  image_frame_waiting_since_.reset();
+  // Its first frame waits for the images it shows.
+  frame_waits_.document_installed();
   work_.release_heap_when_done();
   document_changed(*replaced);
   return {};

@@ -241,15 +241,15 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
 // passes (the idle pass asks for the frame then).
 TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   using std::chrono::milliseconds;
-  constexpr auto kLimit = EditorWindow::kOpenFrameLimit;
+  constexpr auto kLimit = FrameWaits::kOpenFrameLimit;
   Replacing road;
   road.fixture.save("a.florn", testing::small_document("A"));
   road.window->show_welcome(nullptr);
   const Instant t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(road.window->frame_waits_for_open(t0)) << "nothing is being opened";
+  EXPECT_FALSE(Testing::frame_waits(*road.window).for_open(t0)) << "nothing is being opened";
 
   auto answer = road.request(open_request("a.florn"));
-  EXPECT_TRUE(road.window->frame_waits_for_open(t0)) << "the package is being read";
+  EXPECT_TRUE(Testing::frame_waits(*road.window).for_open(t0)) << "the package is being read";
   const IdleOutcome waiting = road.window->idle_pass(nullptr, t0 + milliseconds(1));
   EXPECT_FALSE(waiting.redraw);
   EXPECT_EQ(waiting.wake_at, t0 + kLimit) << "the limit wakes the loop";
@@ -257,16 +257,16 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   ASSERT_TRUE(opened);
   (void)road.window->handle_user_event(std::move(*opened));
   ASSERT_TRUE(Testing::pending_image_store(*road.window));
-  EXPECT_TRUE(road.window->frame_waits_for_open(t0 + kLimit - milliseconds(1))) << "its workspace is being made";
+  EXPECT_TRUE(Testing::frame_waits(*road.window).for_open(t0 + kLimit - milliseconds(1))) << "its workspace is being made";
   EXPECT_TRUE(road.window->idle_pass(nullptr, t0 + kLimit).redraw);
-  EXPECT_FALSE(road.window->frame_waits_for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
+  EXPECT_FALSE(Testing::frame_waits(*road.window).for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
 
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(answer).value));
   EXPECT_FALSE(road.window->screens().welcome());
   // The editor's frames do not wait for an open.
   auto again = road.request(open_request("a.florn"));
   ASSERT_TRUE(Testing::pending_persistence(*road.window));
-  EXPECT_FALSE(road.window->frame_waits_for_open(std::chrono::steady_clock::now()));
+  EXPECT_FALSE(Testing::frame_waits(*road.window).for_open(std::chrono::steady_clock::now()));
   EXPECT_FALSE(road.window->idle_pass(nullptr, std::chrono::steady_clock::now() + kLimit).redraw);
   (void)road.answer(again);
 
@@ -275,10 +275,10 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   refused.window->show_welcome(nullptr);
   auto missing = refused.request(open_request("none.florn"));
   const Instant t1 = std::chrono::steady_clock::now();
-  EXPECT_TRUE(refused.window->frame_waits_for_open(t1));
+  EXPECT_TRUE(Testing::frame_waits(*refused.window).for_open(t1));
   EXPECT_NE(refusal_of(refused.answer(missing)), "<not refused>");
   ASSERT_TRUE(refused.window->screens().welcome());
-  EXPECT_FALSE(refused.window->frame_waits_for_open(t1 + milliseconds(1)));
+  EXPECT_FALSE(Testing::frame_waits(*refused.window).for_open(t1 + milliseconds(1)));
   EXPECT_FALSE(refused.window->idle_pass(nullptr, t1 + kLimit).redraw) << "nothing waits any more";
 }
 

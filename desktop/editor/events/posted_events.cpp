@@ -30,7 +30,7 @@ bool EditorWindow::handle_user_event(UserEvent event) {
                  [&](ThemeSavedEvent& saved) { receive_theme_saved(std::move(saved.outcome)); },
                  [&](ControlEvent& control) {
                    handle_control_event(std::move(control));
-                   client_request_served_ = std::chrono::steady_clock::now();
+                   frame_waits_.client_served(std::chrono::steady_clock::now());
                  },
                  [&](PersistenceEvent& persistence) { persistence_.handle_persistence(std::move(persistence)); },
                  [&](ImageEvent& image) { handle_image_event(std::move(image.outcome)); },

@@ -106,7 +106,7 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
   if (frame_times_.frames == frames_before) return;
   // The first whole picture of a replaced document: the memory its reading
   // freed goes back.
-  (void)work_.release_heap_if_done(first_frame_of_document_ || (images_.assets() && images_.assets()->loading()));
+  (void)work_.release_heap_if_done(frame_waits_.first_frame_of_document() || (images_.assets() && images_.assets()->loading()));
   const double present = gpu_->drawable_wait();
   frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
 }

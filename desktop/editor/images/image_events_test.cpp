@@ -249,10 +249,11 @@ TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
 // wait is over: when the last one arrives, or at the limit when one takes
 // longer. Frames after the first never wait.
 TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveOrTheLimit) {
-  using W = EditorWindow;
+  using W = FrameWaits;
   make_images_ready();
+  W& waits = Access::frame_waits(*window_);
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(window_->frame_waits_for_images(t0)) << "the document shown at start was not installed";
+  EXPECT_FALSE(waits.for_images(t0)) << "the document shown at start was not installed";
 
   std::ifstream file(project() / "photo.png", std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
@@ -272,15 +273,15 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
 
   // Installed: the frame waits while the image is read, and asks for it.
   ASSERT_TRUE(window_->replace_document(with_image(*stored), std::nullopt, workspace_).has_value());
-  EXPECT_TRUE(window_->frame_waits_for_images(t0));
+  EXPECT_TRUE(waits.for_images(t0));
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*stored)));
   const IdleOutcome waiting = window_->idle_pass(nullptr, t0 + std::chrono::milliseconds(1));
   ASSERT_TRUE(waiting.wake_at.has_value());
   EXPECT_LE(*waiting.wake_at, t0 + W::kImageFrameLimit) << "the limit wakes the loop";
-  EXPECT_TRUE(window_->frame_waits_for_images(t0 + std::chrono::milliseconds(2)));
+  EXPECT_TRUE(waits.for_images(t0 + std::chrono::milliseconds(2)));
   deliver_next();
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(status(*stored)));
-  EXPECT_FALSE(window_->frame_waits_for_images(t0 + std::chrono::milliseconds(3))) << "the image is in";
+  EXPECT_FALSE(waits.for_images(t0 + std::chrono::milliseconds(3))) << "the image is in";
   EXPECT_FALSE(window_->idle_pass(nullptr, t0 + std::chrono::milliseconds(3)).redraw);
 
   // Another document, its image not delivered: the wait ends at the limit,
@@ -291,12 +292,12 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
   ASSERT_TRUE(other.has_value());
   const auto t1 = t0 + std::chrono::seconds(1);
   ASSERT_TRUE(window_->replace_document(with_image(*other), std::nullopt, workspace_).has_value());
-  ASSERT_TRUE(window_->frame_waits_for_images(t1));
-  EXPECT_TRUE(window_->frame_waits_for_images(t1 + W::kImageFrameLimit - std::chrono::milliseconds(1)));
+  ASSERT_TRUE(waits.for_images(t1));
+  EXPECT_TRUE(waits.for_images(t1 + W::kImageFrameLimit - std::chrono::milliseconds(1)));
   EXPECT_TRUE(window_->idle_pass(nullptr, t1 + W::kImageFrameLimit).redraw) << "the frame is asked for at the limit";
-  EXPECT_FALSE(window_->frame_waits_for_images(t1 + W::kImageFrameLimit));
+  EXPECT_FALSE(waits.for_images(t1 + W::kImageFrameLimit));
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*other)));
-  EXPECT_FALSE(window_->frame_waits_for_images(t1 + W::kImageFrameLimit + std::chrono::milliseconds(1)));
+  EXPECT_FALSE(waits.for_images(t1 + W::kImageFrameLimit + std::chrono::milliseconds(1)));
   // The late answer (a refusal: those bytes end past the image) still comes,
   // and no decode is left in flight when the test's folder goes.
   deliver_next();

@@ -29,17 +29,6 @@ bool is_key_event(const shell::WindowEvent& event) {
          event_is<shell::events::ImeCommit>(event);
 }
 
-// Whether a frame held back since `since` (set to `now` the first time)
-// waits on at `now`: until it has waited `limit`, when `since` is cleared.
-bool waits_within(std::optional<Instant>& since, Instant now, std::chrono::milliseconds limit) {
-  if (!since) since = now;
-  if (now - *since >= limit) {
-    since.reset();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error) {
@@ -50,7 +39,7 @@ void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowErro
 }
 
 void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
-  frame_waiting_since_.reset();
+  frame_waits_.frame_drawn();
   FrameResult drawn;
   render_frame_timed(drawn, std::nullopt);
   if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error()});
@@ -132,7 +121,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
       // A client reads the project's version before it opens one: the
       // screen is drawn once the client pauses, as the editor's is.
       const Instant now = std::chrono::steady_clock::now();
-      if (frame_waits_for_client(now) || frame_waits_for_open(now)) return;
+      if (frame_waits_.for_client(now) || frame_waits_.for_open(now)) return;
       rebuild_overlay_bands();
       draw_frame(loop);
     } else {
@@ -157,58 +146,12 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     loop.exit();
   } else if (redraw) {
     const Instant now = std::chrono::steady_clock::now();
-    if (frame_waits_for_client(now) || frame_waits_for_images(now)) return;
+    if (frame_waits_.for_client(now) || frame_waits_.for_images(now)) return;
     publish_frame_context();
     draw_frame(loop);
   } else {
     handle_window_input(loop, event);
   }
-}
-
-bool EditorWindow::frame_waits_for_client(Instant now) {
-  if (!client_request_served_ || now - *client_request_served_ >= kClientPause) {
-    frame_waiting_since_.reset();
-    return false;
-  }
-  return waits_within(frame_waiting_since_, now, kClientFrameLimit);
-}
-
-bool EditorWindow::frame_waits_for_open(Instant now) {
-  const bool opening =
-      screens_.welcome() &&
-      (work_.pending_image_store() ||
-       (work_.pending_persistence() && work_.pending_persistence()->stage == PersistenceStage::OpenOrImport));
-  if (!opening) {
-    open_frame_waiting_since_.reset();
-    return false;
-  }
-  return waits_within(open_frame_waiting_since_, now, kOpenFrameLimit);
-}
-
-bool EditorWindow::frame_waits_for_images(Instant now) {
-  const auto done = [this] {
-    first_frame_of_document_ = false;
-    image_frame_waiting_since_.reset();
-    return false;
-  };
-  if (!first_frame_of_document_) return done();
-  if (!images_.assets() || !work_.image_worker() || screens_.present() || screens_.playback().running ||
-      screens_.kind() != ScreenKind::None) {
-    return done();
-  }
-  if (image_frame_waiting_since_ && now - *image_frame_waiting_since_ >= kImageFrameLimit) return done();
-  const std::set<domain::AssetId> shown = images_.visible();
-  images_.request_visible(shown);
-  images_.drain();
-  const bool loading = std::ranges::any_of(shown, [this](const domain::AssetId& id) {
-    const auto& kind = images_.assets()->status(id).kind;
-    return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(kind) ||
-           (std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(kind) &&
-            std::ranges::find(work_.image_requests(), id) != work_.image_requests().end());
-  });
-  if (!loading) return done();
-  if (!image_frame_waiting_since_) image_frame_waiting_since_ = now;
-  return true;
 }
 
 void EditorWindow::publish_frame_context() {

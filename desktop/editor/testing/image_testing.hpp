@@ -1,6 +1,7 @@
 #pragma once
 // Test access to the image imports of an `EditorWindow`: the workspace the
-// run asks for at start, the pending import and the image worker's slot.
+// run asks for at start, the pending import, the image worker's slot and
+// the waits of a frame.
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ struct EditorWindow::ImageTesting {
   static const HeldImages& held(const EditorWindow& w) { return w.work_.held_images(); }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
+  static FrameWaits& frame_waits(EditorWindow& w) { return w.frame_waits_; }
 };
 
 }  // namespace florn::renderer::window

@@ -40,7 +40,7 @@ struct EditorWindow::Testing {
   }
   static canvas_chrome::Toast& toast(EditorWindow& w) { return w.toast_; }
   static std::optional<Instant>& caret_blink_epoch(EditorWindow& w) { return w.caret_blink_epoch_; }
-  static std::optional<Instant>& client_request_served(EditorWindow& w) { return w.client_request_served_; }
+  static FrameWaits& frame_waits(EditorWindow& w) { return w.frame_waits_; }
   static std::unique_ptr<RecoveryWorker>& recovery_worker(EditorWindow& w) { return w.work_.recovery_worker(); }
   static std::unique_ptr<PersistenceWorker>& persistence_worker(EditorWindow& w) {
     return w.work_.persistence_worker();

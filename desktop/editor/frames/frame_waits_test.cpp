@@ -1,0 +1,261 @@
+// The waits that hold a frame back, without a window: each holds the frame
+// while what it waits for is under way, lets it go when that ends and at
+// its limit at the latest, and the idle pass asks for the frame then.
+
+#include "editor/frames/frame_waits.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "editor/documents/document_session.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/testing/image_fixture.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "editor/workers/worker_test_support.hpp"
+#include "infrastructure/storage/asset_workspace.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+using std::chrono::milliseconds;
+using W = FrameWaits;
+
+// The waits over a session showing one stored image; the image store and
+// its worker are made only when a test asks.
+class FrameWaitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto made = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    workspace_ = *made;
+    auto stored = workspace_->insert(testing::grey_png(40));
+    ASSERT_TRUE(stored.has_value());
+    image_ = *stored;
+    domain::Document document = domain::Document::untitled();
+    domain::Scene scene = domain::layout::testing::empty_scene();
+    domain::Image image;
+    image.asset = image_;
+    image.size = {10, 10};
+    domain::layout::testing::add(scene, scene.root(), domain::layout::testing::make_node(domain::NodeData{image}));
+    document.add_scene(std::move(scene));
+    session_.emplace(std::move(document), clock_);
+    images_.emplace(*session_, camera_, work_, screens_, gpu_);
+    waits_.emplace(*images_, work_, screens_);
+  }
+
+  void TearDown() override {
+    waits_.reset();
+    images_.reset();
+    work_.stop_workers();
+    for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) std::this_thread::sleep_for(milliseconds(1));
+  }
+
+  // The image store over the workspace and a worker that takes no job: the
+  // view's images stay on their way until a test answers them.
+  void adopt_images() {
+    auto worker = testing::idle_image_worker(done_);
+    ASSERT_TRUE(worker.has_value()) << worker.error();
+    held_ = true;
+    work_.image_worker() = std::move(*worker);
+    images_->install(work_.workspace_generation(), workspace_, nullptr);
+  }
+
+  // The image's answer: it could not be read.
+  void answer_image() {
+    (void)images_->finish_load(image_assets::LoadOutcome{
+        images_->assets()->generation(), image_,
+        std::unexpected(application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}})});
+  }
+
+  [[nodiscard]] bool image_loading() const {
+    return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(images_->assets()->status(image_).kind);
+  }
+
+  // A request nobody reads the answer of.
+  static PendingRequest request() {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    return PendingRequest{std::move(sender), RequestClaim::posted()};
+  }
+
+  // The idle pass at `at` asks for the frame (`redraw`) or wakes at `wake`.
+  void expect_due(Instant at, bool redraw, std::optional<Instant> wake) const {
+    const W::Due due = waits_->due(at);
+    EXPECT_EQ(due.redraw, redraw);
+    EXPECT_EQ(due.wake_at, wake);
+  }
+
+  testing::TestFolder folder_;
+  std::shared_ptr<const application::assets::AssetWorkspace> workspace_;
+  EditorClock clock_;
+  camera::Camera2d camera_{{25, 5}, {200, 100}, 1.0F};
+  WorkHub work_;
+  Screens screens_;
+  std::unique_ptr<Gpu> gpu_;
+  std::optional<DocumentSession> session_;
+  std::optional<ImageDesk> images_;
+  std::optional<FrameWaits> waits_;
+  domain::AssetId image_;
+  std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
+  bool held_ = false;
+  const Instant t0 = std::chrono::steady_clock::now();
+};
+
+// A client's requests back to back hold the frame until the client pauses,
+// and no longer than the limit however many keep coming. Each step: a
+// request served (maybe), what the idle pass does, whether the frame waits.
+TEST_F(FrameWaitsTest, AFrameWaitsForAClientsPauseOrTheLimit) {
+  struct Step {
+    std::optional<milliseconds> served;
+    milliseconds at;
+    bool redraw;
+    std::optional<milliseconds> wake;
+    bool waits;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const milliseconds pause = W::kClientPause;
+  const milliseconds limit = W::kClientFrameLimit;
+  const Case cases[] = {
+      {"no client has asked anything", {{std::nullopt, milliseconds(1), false, std::nullopt, false}}},
+      {"the client pauses",
+       {{milliseconds(0), milliseconds(1), false, std::nullopt, true},
+        {std::nullopt, milliseconds(2), false, pause, true},
+        {std::nullopt, pause, true, std::nullopt, false}}},
+      {"requests keep coming until the limit",
+       {{milliseconds(0), milliseconds(1), false, std::nullopt, true},
+        {milliseconds(50), milliseconds(51), false, milliseconds(50) + pause, true},
+        {limit - milliseconds(1), limit, false, limit + milliseconds(1), true},
+        {limit, limit + milliseconds(1), true, std::nullopt, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waits_.emplace(*images_, work_, screens_);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.at.count());
+      if (step.served) waits_->client_served(t0 + *step.served);
+      expect_due(t0 + step.at, step.redraw, step.wake ? std::optional<Instant>(t0 + *step.wake) : std::nullopt);
+      EXPECT_EQ(waits_->for_client(t0 + step.at), step.waits);
+    }
+  }
+  waits_->client_served(t0);
+  EXPECT_EQ(waits_->watch_until(), t0 + W::kClientWatch) << "the loop looks for the next request";
+}
+
+// A welcome frame waits while a project is read or its workspace is made,
+// until the limit; nothing else (a save, an open over the editor) holds it,
+// and the open's end lets it go.
+TEST_F(FrameWaitsTest, AWelcomeFrameWaitsForAnOpenUntilItEndsOrTheLimit) {
+  const OperationContext context{base::new_v7(), domain::DocumentId::fresh(), 1};
+  const PackageLocator locator{*application::documents::ProjectRootId::from_value(1), "a.florn"};
+  const auto persisting = [&](PersistenceStage stage) {
+    return [&, stage](WorkHub& work) {
+      work.pending_persistence() = PendingPersistence{stage, 1, context, locator, request()};
+    };
+  };
+  const auto making_workspace = [&](WorkHub& work) {
+    work.pending_image_store() = PendingImageStore{
+        std::nullopt, context, 1, WaitingDocument{WaitingDocument::Created{domain::Document::untitled()}}};
+  };
+  struct Case {
+    const char* name;
+    bool welcome;
+    std::function<void(WorkHub&)> pend;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"nothing is being opened", true, [](WorkHub&) {}, false},
+      {"a save is under way", true, persisting(PersistenceStage::Staging), false},
+      {"the package is being read", true, persisting(PersistenceStage::OpenOrImport), true},
+      {"its workspace is being made", true, making_workspace, true},
+      {"the editor is shown", false, persisting(PersistenceStage::OpenOrImport), false},
+  };
+  const milliseconds limit = W::kOpenFrameLimit;
+  auto [jobs, jobs_read] = base::channel<WelcomeJob>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    work_.pending_persistence().reset();
+    work_.pending_image_store().reset();
+    if (c.welcome) {
+      screens_.show_welcome(jobs);
+    } else {
+      screens_.welcome().reset();
+    }
+    c.pend(work_);
+    waits_.emplace(*images_, work_, screens_);
+    EXPECT_EQ(waits_->for_open(t0), c.waits);
+    if (!c.waits) {
+      expect_due(t0 + limit, false, std::nullopt);
+      continue;
+    }
+    expect_due(t0 + milliseconds(1), false, t0 + limit);
+    EXPECT_TRUE(waits_->for_open(t0 + limit - milliseconds(1)));
+    expect_due(t0 + limit, true, std::nullopt);
+    EXPECT_FALSE(waits_->for_open(t0 + limit)) << "the limit is reached";
+
+    // The open ends before the limit: the frame is drawn.
+    EXPECT_TRUE(waits_->for_open(t0 + limit + milliseconds(1)));
+    work_.pending_persistence().reset();
+    work_.pending_image_store().reset();
+    EXPECT_FALSE(waits_->for_open(t0 + limit + milliseconds(2)));
+    expect_due(t0 + 2 * limit, false, std::nullopt);
+  }
+}
+
+// A newly installed document's first frame waits for the images in view
+// (asking for them) until they are in or the limit passes; frames after it,
+// or with no store, no worker or a screen over the canvas, never wait.
+TEST_F(FrameWaitsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveOrTheLimit) {
+  struct Case {
+    const char* name;
+    bool images;
+    bool installed;
+    std::optional<ScreenKind> screen;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"no image store yet", false, true, std::nullopt, false},
+      {"no document was installed", true, false, std::nullopt, false},
+      {"the settings cover the canvas", true, true, ScreenKind::Settings, false},
+      {"the images are on their way", true, true, std::nullopt, true},
+  };
+  const milliseconds limit = W::kImageFrameLimit;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.images && !images_->assets()) adopt_images();
+    screens_.kind() = c.screen.value_or(ScreenKind::None);
+    waits_.emplace(*images_, work_, screens_);
+    if (c.installed) waits_->document_installed();
+    EXPECT_EQ(waits_->for_images(t0), c.waits);
+    EXPECT_FALSE(waits_->first_frame_of_document() && !c.waits) << "a frame that does not wait is the first no more";
+    if (!c.waits) continue;
+    EXPECT_TRUE(image_loading()) << "the image in view is asked for";
+    expect_due(t0 + milliseconds(1), false, t0 + limit);
+    EXPECT_TRUE(waits_->for_images(t0 + limit - milliseconds(1)));
+    expect_due(t0 + limit, true, std::nullopt);
+    EXPECT_FALSE(waits_->for_images(t0 + limit)) << "the limit is reached";
+    EXPECT_FALSE(waits_->for_images(t0 + limit + milliseconds(1))) << "the next frame is not the first";
+
+    // The next document's image comes in before the limit.
+    waits_->document_installed();
+    EXPECT_TRUE(waits_->for_images(t0 + limit + milliseconds(2)));
+    answer_image();
+    EXPECT_FALSE(image_loading());
+    EXPECT_FALSE(waits_->for_images(t0 + limit + milliseconds(3))) << "the image is in";
+    expect_due(t0 + 2 * limit, false, std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
