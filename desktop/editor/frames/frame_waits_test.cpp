@@ -6,21 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
-#include "editor/documents/document_session.hpp"
-#include "editor/images/image_desk.hpp"
-#include "editor/screens/screens.hpp"
-#include "editor/testing/image_fixture.hpp"
-#include "editor/workers/work_hub.hpp"
-#include "editor/workers/worker_test_support.hpp"
+#include "editor/testing/image_desk_parts.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
-#include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -31,7 +22,7 @@ using W = FrameWaits;
 
 // The waits over a session showing one stored image; the image store and
 // its worker are made only when a test asks.
-class FrameWaitsTest : public ::testing::Test {
+class FrameWaitsTest : public ::testing::Test, protected testing::ImageDeskParts {
  protected:
   void SetUp() override {
     auto made = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
@@ -48,36 +39,31 @@ class FrameWaitsTest : public ::testing::Test {
     domain::layout::testing::add(scene, scene.root(), domain::layout::testing::make_node(domain::NodeData{image}));
     document.add_scene(std::move(scene));
     session_.emplace(std::move(document), clock_);
-    images_.emplace(*session_, camera_, work_, screens_, gpu_);
-    waits_.emplace(*images_, work_, screens_);
+    desk_.emplace(*session_, camera_, work_, screens_, gpu_);
+    waits_.emplace(*desk_, work_, screens_);
   }
 
   void TearDown() override {
     waits_.reset();
-    images_.reset();
-    work_.stop_workers();
-    for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) std::this_thread::sleep_for(milliseconds(1));
+    stop();
   }
 
   // The image store over the workspace and a worker that takes no job: the
   // view's images stay on their way until a test answers them.
   void adopt_images() {
-    auto worker = testing::idle_image_worker(done_);
-    ASSERT_TRUE(worker.has_value()) << worker.error();
-    held_ = true;
-    work_.image_worker() = std::move(*worker);
-    images_->install(work_.workspace_generation(), workspace_, nullptr);
+    ASSERT_TRUE(hold_worker());
+    desk_->install(work_.workspace_generation(), workspace_, nullptr);
   }
 
   // The image's answer: it could not be read.
   void answer_image() {
-    (void)images_->finish_load(image_assets::LoadOutcome{
-        images_->assets()->generation(), image_,
+    (void)desk_->finish_load(image_assets::LoadOutcome{
+        desk_->assets()->generation(), image_,
         std::unexpected(application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}})});
   }
 
   [[nodiscard]] bool image_loading() const {
-    return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(images_->assets()->status(image_).kind);
+    return std::holds_alternative<image_assets::ImageAssetStatus::Loading>(desk_->assets()->status(image_).kind);
   }
 
   // A request nobody reads the answer of.
@@ -93,19 +79,8 @@ class FrameWaitsTest : public ::testing::Test {
     EXPECT_EQ(due.wake_at, wake);
   }
 
-  testing::TestFolder folder_;
-  std::shared_ptr<const application::assets::AssetWorkspace> workspace_;
-  EditorClock clock_;
-  camera::Camera2d camera_{{25, 5}, {200, 100}, 1.0F};
-  WorkHub work_;
-  Screens screens_;
-  std::unique_ptr<Gpu> gpu_;
-  std::optional<DocumentSession> session_;
-  std::optional<ImageDesk> images_;
   std::optional<FrameWaits> waits_;
   domain::AssetId image_;
-  std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
-  bool held_ = false;
   const Instant t0 = std::chrono::steady_clock::now();
 };
 
@@ -140,7 +115,7 @@ TEST_F(FrameWaitsTest, AFrameWaitsForAClientsPauseOrTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    waits_.emplace(*images_, work_, screens_);
+    waits_.emplace(*desk_, work_, screens_);
     for (const Step& step : c.steps) {
       SCOPED_TRACE(step.at.count());
       if (step.served) waits_->client_served(t0 + *step.served);
@@ -192,7 +167,7 @@ TEST_F(FrameWaitsTest, AWelcomeFrameWaitsForAnOpenUntilItEndsOrTheLimit) {
       screens_.welcome().reset();
     }
     c.pend(work_);
-    waits_.emplace(*images_, work_, screens_);
+    waits_.emplace(*desk_, work_, screens_);
     EXPECT_EQ(waits_->for_open(t0), c.waits);
     if (!c.waits) {
       expect_due(t0 + limit, false, std::nullopt);
@@ -232,9 +207,9 @@ TEST_F(FrameWaitsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveOr
   const milliseconds limit = W::kImageFrameLimit;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.images && !images_->assets()) adopt_images();
+    if (c.images && !desk_->assets()) adopt_images();
     screens_.kind() = c.screen.value_or(ScreenKind::None);
-    waits_.emplace(*images_, work_, screens_);
+    waits_.emplace(*desk_, work_, screens_);
     if (c.installed) waits_->document_installed();
     EXPECT_EQ(waits_->for_images(t0), c.waits);
     EXPECT_FALSE(waits_->first_frame_of_document() && !c.waits) << "a frame that does not wait is the first no more";

@@ -18,6 +18,7 @@
 #include "editor/images/image_desk.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/testing/image_desk_parts.hpp"
 #include "editor/testing/image_fixture.hpp"
 #include "editor/testing/offscreen_gpu.hpp"
 #include "editor/testing/session_testing.hpp"
@@ -33,7 +34,7 @@ namespace {
 
 // Four stored images: three side by side at the origin, one far away, with
 // the camera over the first three.
-class VisibleImagesTest : public ::testing::Test {
+class VisibleImagesTest : public ::testing::Test, protected testing::ImageDeskParts {
  protected:
   void SetUp() override {
     auto made = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
@@ -55,10 +56,7 @@ class VisibleImagesTest : public ::testing::Test {
   // the workspace adopted as the run adopts it: what its source lacks
   // marked, the view's images asked for.
   void hold_image_worker() {
-    auto worker = testing::idle_image_worker(done_);
-    ASSERT_TRUE(worker.has_value()) << worker.error();
-    held_ = true;
-    work_.image_worker() = std::move(*worker);
+    ASSERT_TRUE(hold_worker());
     desk_->install(work_.workspace_generation(), workspace_, nullptr);
     desk_->mark_missing();
     desk_->refresh();
@@ -71,11 +69,7 @@ class VisibleImagesTest : public ::testing::Test {
     desk_->drain();
   }
 
-  void TearDown() override {
-    desk_.reset();
-    work_.stop_workers();
-    for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  void TearDown() override { stop(); }
 
   image_assets::ImageAssetStatus status(int i) const { return desk_->assets()->status(ids_[i]); }
 
@@ -93,18 +87,7 @@ class VisibleImagesTest : public ::testing::Test {
     return flat;
   }
 
-  testing::TestFolder folder_;
-  std::shared_ptr<const application::assets::AssetWorkspace> workspace_;
-  EditorClock clock_;
-  camera::Camera2d camera_{{25, 5}, {200, 100}, 1.0F};
-  WorkHub work_;
-  Screens screens_;
-  std::unique_ptr<Gpu> gpu_;
-  std::optional<DocumentSession> session_;
-  std::optional<ImageDesk> desk_;
   std::array<domain::AssetId, 4> ids_;
-  std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
-  bool held_ = false;
 };
 
 TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt) {

@@ -1,0 +1,57 @@
+#pragma once
+// Tests only: what an image desk tested without a window stands on — a
+// temporary asset workspace, a session, a canvas camera, the work hub, the
+// screens and no device — and the image worker that takes no job, let go
+// of before the test's folder goes.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "editor/documents/document_session.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/testing/image_fixture.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "editor/workers/worker_test_support.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window::testing {
+
+struct ImageDeskParts {
+  // The image worker that takes no job goes to the work hub.
+  [[nodiscard]] bool hold_worker() {
+    auto worker = idle_image_worker(done_);
+    if (!worker) return false;
+    held_ = true;
+    work_.image_worker() = std::move(*worker);
+    return true;
+  }
+
+  // The desk gone and the workers stopped, with the jobs the idle worker
+  // held let go of.
+  void stop() {
+    desk_.reset();
+    work_.stop_workers();
+    for (int i = 0; held_ && i < 5000 && !done_->load(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  TestFolder folder_;
+  std::shared_ptr<const application::assets::AssetWorkspace> workspace_;
+  EditorClock clock_;
+  camera::Camera2d camera_{{25, 5}, {200, 100}, 1.0F};
+  WorkHub work_;
+  Screens screens_;
+  std::unique_ptr<Gpu> gpu_;
+  std::optional<DocumentSession> session_;
+  std::optional<ImageDesk> desk_;
+  std::shared_ptr<std::atomic<bool>> done_ = std::make_shared<std::atomic<bool>>(false);
+  bool held_ = false;
+};
+
+}  // namespace florn::renderer::window::testing
