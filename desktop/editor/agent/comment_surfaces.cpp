@@ -324,13 +324,7 @@ protocol::Reply CommentThreads::comment_reply_key(const shell::LogicalKey& key, 
         break;
     }
   } else {
-    const auto& characters = std::get<std::string>(key);
-    const char lower = characters.size() == 1
-                           ? static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0])))
-                           : '\0';
-    if (command && lower != 'a' && lower != 'z' && lower != 'c' && lower != 'x' && lower != 'v') {
-      return host_.unbound_key(key);
-    }
+    if (command && !field_takes_command_letter(std::get<std::string>(key))) return host_.unbound_key(key);
   }
   std::optional<std::string> typed = text;
   if ((!typed || typed->empty()) && std::holds_alternative<std::string>(key) && !command) {

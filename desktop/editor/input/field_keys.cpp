@@ -2,6 +2,7 @@
 
 #include "editor/input/input_rules.hpp"
 
+#include <cctype>
 #include <utility>
 #include <variant>
 
@@ -71,6 +72,12 @@ std::optional<ui::KeyEvent> field_key(const shell::LogicalKey& key, const std::o
     return ui::KeyEvent::typed(characters, modifiers);
   }
   return ui::KeyEvent::typed(*typed, modifiers);
+}
+
+bool field_takes_command_letter(const std::string& characters) {
+  if (characters.size() != 1) return false;
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0])));
+  return lower == 'a' || lower == 'c' || lower == 'v' || lower == 'x' || lower == 'z';
 }
 
 }  // namespace florn::renderer::window

@@ -23,4 +23,9 @@ enum class SpaceKey { Named, Typed };
 [[nodiscard]] std::optional<ui::KeyEvent> field_key(const shell::LogicalKey& key, const std::optional<std::string>& typed,
                                                     ui::Modifiers modifiers, SpaceKey space);
 
+// Whether a character key held with the command key is one a text field
+// edits itself: Select All, Copy, Cut, Paste and Undo (A, C, X, V, Z in
+// either case). Other command chords are the window's.
+[[nodiscard]] bool field_takes_command_letter(const std::string& characters);
+
 }  // namespace florn::renderer::window

@@ -47,5 +47,17 @@ TEST(FieldKeys, NamedKeysShortcutsAndTypedTextInBothSpaceRoles) {
   }
 }
 
+TEST(FieldKeys, AFieldKeepsOnlyItsEditingLettersUnderTheCommandKey) {
+  const struct {
+    const char* characters;
+    bool kept;
+  } cases[] = {{"a", true}, {"C", true}, {"v", true}, {"X", true}, {"z", true}, {"s", false},
+               {"q", false}, {"1", false}, {"", false},  {"ac", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.characters);
+    EXPECT_EQ(field_takes_command_letter(c.characters), c.kept);
+  }
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window

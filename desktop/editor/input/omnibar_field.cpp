@@ -1,7 +1,6 @@
 #include "editor/input/omnibar_field.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <utility>
 
@@ -127,11 +126,7 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
         break;
     }
   } else {
-    const auto& characters = std::get<std::string>(key);
-    const bool single = characters.size() == 1;
-    const char lower = single ? static_cast<char>(std::tolower(static_cast<unsigned char>(characters[0]))) : 0;
-    const bool clipboard_letter = lower == 'a' || lower == 'c' || lower == 'v' || lower == 'x';
-    if (command && !clipboard_letter && lower != 'z') return host_.unbound_key(key);
+    if (command && !field_takes_command_letter(std::get<std::string>(key))) return host_.unbound_key(key);
   }
   const bool slash_before = prompt.session().text().starts_with('/');
   // A plain key types the text it produced, else its own character.
