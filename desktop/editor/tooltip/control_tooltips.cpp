@@ -93,14 +93,12 @@ std::optional<ui::Target> ControlTooltips::panel_target(float x, float y) const 
 
 void ControlTooltips::clear(std::uint64_t now_ms) {
   if (tooltip_.clear(now_ms)) context_.redraw.request_redraw();
-  due_ms_ = tooltip_.due();
 }
 
 void ControlTooltips::update(std::uint64_t now_ms, bool moved) {
   const bool suppressed =
       tooltip_.button_held || context_.session.gesture().has_value() || bands_.holds_keyboard() || host_.canvas_busy();
   if (tooltip_.update(now_ms, moved, suppressed, [this] { return target(); })) context_.redraw.request_redraw();
-  due_ms_ = tooltip_.due();
 }
 
 selection::Overlay ControlTooltips::overlay() const {

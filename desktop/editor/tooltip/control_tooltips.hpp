@@ -54,7 +54,7 @@ class ControlTooltips {
   [[nodiscard]] const TooltipState& state() const { return tooltip_; }
   // When a pending tooltip is due (ms on the panels' clock), for the idle
   // pass's wait.
-  [[nodiscard]] std::optional<std::uint64_t> due_ms() const { return due_ms_; }
+  [[nodiscard]] std::optional<std::uint64_t> due_ms() const { return tooltip_.due(); }
 
  private:
   // The panels' or the canvas clusters' control at (x, y) in points.
@@ -67,7 +67,6 @@ class ControlTooltips {
   const ui::Palette& palette_;
   const ControlTooltipHost& host_;
   TooltipState tooltip_;
-  std::optional<std::uint64_t> due_ms_;
 };
 
 }  // namespace florn::renderer::window
