@@ -2,30 +2,49 @@
 // first walk collecting the node ids in the same order (target: at most
 // 3x). The selection flips between two frames: each change posts the
 // "layers" event with the list built anew (no earlier one is reused), as a
-// selection change does in the editor. Run: build/release/bench/layer_rows_bench
+// selection change does in the editor. The rows stand on a document session
+// and an outbox alone. Run: build/release/bench/layer_rows_bench
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "editor/editor_window.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/documents/document_session.hpp"
+#include "protocol/control/outbox.hpp"
 #include "sibling_frames.hpp"
 
 namespace {
 
 using namespace florn;
-using renderer::window::EditorWindow;
+namespace window = renderer::window;
+
+// The stamp moves with every selection change, as the editor's context
+// fingerprint does.
+struct Stamp final : window::LayerRowsHost {
+  std::uint64_t value = 1;
+  [[nodiscard]] std::uint64_t context_fingerprint() const override { return value; }
+};
 
 void BM_LayerRows(benchmark::State& state) {
   const bench::SiblingFrames scene;
-  auto window = EditorWindow::create(renderer::window::WindowConfig{}, scene.document);
+  window::EditorClock clock;
+  window::DocumentSession session(scene.document, clock);
+  session.put_open_scene(scene.page);
+  protocol::Outbox outbox;
+  Stamp stamp;
+  window::LayerRows rows(session, outbox, stamp);
   std::size_t step = 0;
   for (auto _ : state) {
-    window->set_selection({scene.siblings[step++ % 2]});
+    (void)session.set_selection({scene.siblings[step++ % 2]});
+    ++stamp.value;
+    rows.post();
   }
   // The event the last change posted.
-  for (const protocol::Event& event : window->outbox().take()) {
+  for (const protocol::Event& event : outbox.take()) {
     if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) {
       state.counters["rows"] = static_cast<double>(layers->rows->size());
     }
