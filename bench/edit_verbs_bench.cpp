@@ -3,19 +3,21 @@
 // beside `Document::scale_node_commands` of the same nodes applied through
 // `History::apply`; "group" of 1 000 siblings beside `layout::group::enclose`
 // and the same batch applied directly. Each verb may cost at most 1.5x its
-// peer. Undo between iterations is outside the timing.
+// peer. The verbs stand on the editor's parts without a window. Undo
+// between iterations is outside the timing.
 
 #include <benchmark/benchmark.h>
 
 #include <limits>
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "domain/layout/group.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
-#include "editor/editor_window.hpp"
+#include "editor_parts.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "sibling_frames.hpp"
@@ -29,16 +31,24 @@ constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 using Scene10k = bench::SiblingFrames;
 using bench::kSiblings;
 
-void undo(renderer::window::EditorWindow& window) { (void)window.history_steps().apply_undo(); }
+void undo(bench::EditorParts& editor) { (void)editor.history.apply_undo(); }
+
+bool refused(const std::optional<protocol::Reply>& reply) {
+  return reply && std::holds_alternative<protocol::Reply::Refused>(reply->value);
+}
 
 void BM_ScaleNodesVerb(benchmark::State& state) {
   Scene10k fixture;
-  auto window = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, fixture.document);
+  bench::EditorParts editor(fixture.document);
   for (auto _ : state) {
-    auto reply = window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::ScaleNodes{fixture.siblings, 1.5F, 1.5F, {}}});
+    auto reply = editor.verbs.apply_edit(protocol::Edit{protocol::Edit::ScaleNodes{fixture.siblings, 1.5F, 1.5F, {}}});
+    if (refused(reply)) {
+      state.SkipWithError(std::get<protocol::Reply::Refused>(reply->value).message.c_str());
+      return;
+    }
     benchmark::DoNotOptimize(reply);
     state.PauseTiming();
-    undo(*window);
+    undo(editor);
     state.ResumeTiming();
   }
 }
@@ -65,12 +75,16 @@ BENCHMARK(BM_ScaleNodeCommandsDirect)->Unit(benchmark::kMillisecond);
 
 void BM_GroupVerb(benchmark::State& state) {
   Scene10k fixture;
-  auto window = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, fixture.document);
+  bench::EditorParts editor(fixture.document);
   for (auto _ : state) {
-    auto reply = window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Group{"Group", fixture.siblings}});
+    auto reply = editor.verbs.apply_edit(protocol::Edit{protocol::Edit::Group{"Group", fixture.siblings}});
+    if (refused(reply)) {
+      state.SkipWithError(std::get<protocol::Reply::Refused>(reply->value).message.c_str());
+      return;
+    }
     benchmark::DoNotOptimize(reply);
     state.PauseTiming();
-    undo(*window);
+    undo(editor);
     state.ResumeTiming();
   }
 }

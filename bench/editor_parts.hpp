@@ -1,0 +1,193 @@
+#pragma once
+// The editor's components over one document without a window, for the
+// benchmarks that measure one of them: the document session (its first 2D
+// scene open), the canvas view, the work hub and the screens, the layer
+// rows, the selection, the canvas tools, the history steps, the read
+// queries and the edit verbs, wired as the editor wires them. The parts are
+// their own host: a change goes down the session's road (one history step,
+// or a preview inside the open gesture) and its refresh posts the layer
+// rows; what only a window has (the native window and its GPU, the control
+// road, the 3D gizmo, text typed on the canvas, image placement) is absent.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "application/documents/document_store.hpp"
+#include "domain/document/document.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/control/read_queries.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/history_steps.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
+
+namespace florn::bench {
+
+namespace parts {
+using namespace florn::renderer;
+using namespace florn::renderer::window;
+}  // namespace parts
+
+class EditorParts final : public parts::CanvasToolHost,
+                          public parts::TextTyping,
+                          public parts::SelectionHost,
+                          public parts::HistoryStepsHost,
+                          public parts::LayerRowsHost,
+                          public parts::ReadHost,
+                          public parts::EditVerbsHost {
+ public:
+  explicit EditorParts(domain::Document document) : editor(std::move(document)) {}
+  EditorParts(const EditorParts&) = delete;
+  EditorParts& operator=(const EditorParts&) = delete;
+
+  [[nodiscard]] parts::DocumentSession& session() { return editor.session; }
+  [[nodiscard]] domain::Document& document() { return editor.session.document(); }
+
+  // --------------------------------------------------- the session's road
+  [[nodiscard]] std::expected<void, parts::MutationError> apply_command(domain::command::Command command) override {
+    // The hint is taken before the command changes the document.
+    parts::StepHint hint = history.command_hint(command);
+    auto applied = editor.session.apply_command(std::move(command), session_locks());
+    if (!applied) return std::unexpected(applied.error());
+    document_changed(*applied, std::move(hint));
+    return {};
+  }
+  [[nodiscard]] parts::SessionLocks session_locks() const override {
+    return parts::SessionLocks{false, screens.playback().running, gizmo_drag};
+  }
+  // The refresh: the step's hint noted, the layer rows posted again.
+  void document_changed(const parts::DocumentChange& change, std::optional<parts::StepHint> hint) override {
+    ++refreshes;
+    if (hint) history.record_step_hint(std::move(*hint));
+    if (change.selection) layer_rows.post();
+    if (change.document) {
+      editor.session.drop_gone_selection();
+      if (!editor.session.gesture()) layer_rows.post_view();
+    }
+    editor.redraws.request_redraw();
+  }
+  void document_changed() override {
+    parts::DocumentChange change;
+    change.document = true;
+    document_changed(change, std::nullopt);
+  }
+  void selection_changed(const parts::DocumentChange& change) override { document_changed(change, std::nullopt); }
+  void batch_recorded(const parts::DocumentChange& change) override { document_changed(change, parts::StepHint{}); }
+  void set_selection(std::vector<domain::NodeId> nodes) override { selection.set_selection(std::move(nodes)); }
+  [[nodiscard]] std::optional<parts::SelectionEntry> selection_entry(const domain::NodeId& node) const override {
+    return selection.selection_entry(node);
+  }
+  // Moves with every refresh, so it changes whenever the editor's
+  // fingerprint of the project, revision, open scene and selection would.
+  [[nodiscard]] std::uint64_t context_fingerprint() const override { return refreshes; }
+  [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag; }
+  [[nodiscard]] bool transform_dragging() const override { return tools.transform().drag().has_value(); }
+  [[nodiscard]] protocol::Reply project_context() const override {
+    protocol::Reply::Project project;
+    project.scenes = editor.session.document().scenes().size();
+    project.name = editor.session.document().name();
+    return protocol::Reply{std::move(project)};
+  }
+
+  // -------------------------------------------------------- the tools' host
+  void tool_set_selection(std::vector<domain::NodeId> nodes) override { set_selection(std::move(nodes)); }
+  [[nodiscard]] std::expected<void, parts::MutationError> tool_apply(domain::command::Command command) override {
+    return apply_command(std::move(command));
+  }
+  [[nodiscard]] bool tool_begin_gesture() override { return editor.session.begin_gesture(session_locks()).has_value(); }
+  [[nodiscard]] std::expected<void, parts::MutationError> tool_commit_gesture() override {
+    parts::DocumentChange change;
+    auto committed = editor.session.commit_gesture(change);
+    document_changed(change, std::nullopt);
+    return committed;
+  }
+  void tool_abandon_gesture() override {
+    if (!editor.session.gesture()) return;
+    parts::DocumentChange change;
+    (void)editor.session.abort_gesture(change);
+    document_changed(change, std::nullopt);
+  }
+  [[nodiscard]] std::expected<void, parts::MutationError> tool_restart_gesture_previews() override {
+    parts::DocumentChange change;
+    auto restarted = editor.session.restart_gesture_previews(change);
+    document_changed(change, std::nullopt);
+    return restarted;
+  }
+  void tool_document_changed() override { document_changed(); }
+  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
+      const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
+      base::Vec2 origin) const override {
+    return verbs.scale_nodes_command(scene, nodes, sx, sy, origin);
+  }
+  void request_redraw() override { editor.redraws.request_redraw(); }
+  [[nodiscard]] parts::camera::Camera3d* tool_orbit() override { return nullptr; }
+  [[nodiscard]] std::optional<parts::NodeHandle> tool_canvas_hit(base::Vec2 scene) const override {
+    return selection.canvas_hit(scene);
+  }
+  void tool_double_click(base::Vec2) override {}
+  [[nodiscard]] std::optional<parts::pick::Pick> tool_pick_3d(base::Vec2) override { return std::nullopt; }
+  [[nodiscard]] std::optional<parts::TransformDrag> tool_grab_gizmo(base::Vec2) override { return std::nullopt; }
+  void tool_drag_gizmo(parts::TransformDrag&, base::Vec2) override {}
+  void tool_gizmo_released() override { gizmo_drag = false; }
+  [[nodiscard]] protocol::Reply tool_control(protocol::Command) override {
+    return protocol::Reply::refused("no control road here");
+  }
+  void tool_execute(protocol::Command) override {}
+  [[nodiscard]] std::optional<protocol::Reply> tool_edit(protocol::Edit edit) override {
+    return verbs.apply_edit(std::move(edit));
+  }
+  void tool_select_only(const domain::NodeId& node) override { selection.select_only(node); }
+  [[nodiscard]] bool tool_image_waiting() const override { return false; }
+  void tool_place_image(const domain::SceneId&, base::Vec2) override {}
+  [[nodiscard]] domain::Rgba tool_line_colour() const override { return {0, 0, 0, 1}; }
+
+  // -------------------------------------------- no text typed on the canvas
+  void begin(const domain::NodeId&) override {}
+  [[nodiscard]] std::optional<parts::TypedText> typed_text() const override { return std::nullopt; }
+  void place_caret(bool, base::Vec2) override {}
+  void end() override {}
+
+  // ------------------------------------------------ reads without a window
+  [[nodiscard]] bool control_gate_open() const override { return true; }
+  [[nodiscard]] protocol::Reply diagnostics_report() override { return protocol::Reply::refused("no diagnostics here"); }
+  [[nodiscard]] protocol::Reply status_capture() override { return protocol::Reply::refused("no status here"); }
+  [[nodiscard]] bool capture_surface_up() const override { return false; }
+  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override { return {}; }
+
+  parts::ContextFixture editor;
+  // The refreshes made; the context's fingerprint.
+  std::uint64_t refreshes = 1;
+  parts::WorkHub work;
+  parts::Screens screens;
+  protocol::Tool tool = protocol::Tool::Select;
+  std::optional<parts::NodeHandle> hover;
+  bool gizmo_drag = false;
+  // The inspector's selection-wide batch is being applied.
+  bool panel_batch = false;
+  parts::import::ImportedMeshes meshes;
+  std::optional<parts::image_assets::ImageAssets> image_assets;
+  std::shared_ptr<const application::documents::DocumentStore> document_store;
+  parts::LayerRows layer_rows{editor.session, editor.outbox, *this};
+  parts::SelectionDesk selection{editor.context, meshes, verbs, *this};
+  parts::CanvasTools tools{*this, parts::ToolContext{editor.context, work, tool, *this}, {},
+                           [this] { return selection.entered_container(); }};
+  parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
+  parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,
+                           [](std::string_view) { return std::nullopt; }};
+  parts::EditVerbs verbs{editor.context, work, screens, reads, layer_rows,
+                         parts::EditCanvasState{hover, selection.entered_slot(), history.follow(), panel_batch},
+                         history, *this, *this};
+};
+
+}  // namespace florn::bench
