@@ -1,12 +1,12 @@
 // A move drag on the canvas: a frame of 2 000 rectangles, the first 1 000
 // selected and dragged one pointer pixel per step (back and forth, so the
 // moved box keeps meeting the other 1 000 as snap candidates). One
-// transform tool movement (`TransformTool::move`) per pixel, reached through
-// the window's input route, beside `domain::set_transform` of the same 1 000
+// transform tool movement (`TransformTool::move`) per pixel, handed to the
+// canvas tools of the editor's parts as the pointer reports it, beside `domain::set_transform` of the same 1 000
 // nodes with precomputed transforms (target: at most 5x). The drag's parts are timed
 // alone for the split: the snap (`snap_moving` over the siblings) and the
 // set (the 1 000 `SetTransform` commands the preview applies); the rest of
-// the step (pointer, hover and tooltip upkeep, redraw request) is what the
+// the step (the pointer noted, the refresh and redraw request) is what the
 // whole step costs beyond them.
 
 #include <benchmark/benchmark.h>
@@ -22,32 +22,13 @@
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/geometry_setters.hpp"
-#include "editor/editor_window.hpp"
+#include "editor_parts.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
-
-namespace florn::renderer::window {
-
-// The window's canvas input and view, reached as the canvas tests reach them.
-struct EditorWindow::CanvasTesting {
-  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
-  static void set_view(EditorWindow& w, const camera::Camera2d& view) {
-    w.camera_ = view;
-    w.scale_factor_ = 1.0;
-  }
-  static std::optional<selection::snap::SnapResult> snap(const EditorWindow& w, const domain::Bounds& moving) {
-    return snap_moving(w.tools_.transform().drag()->snap_targets, moving, w.snap_settings());
-  }
-  static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
-};
-
-}  // namespace florn::renderer::window
 
 namespace {
 
 using namespace florn;
-using renderer::window::EditorWindow;
-using Testing = EditorWindow::CanvasTesting;
-namespace ev = shell::events;
+namespace window = renderer::window;
 namespace cmd = domain::command;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
@@ -106,25 +87,35 @@ double offset(std::int64_t n) {
   return static_cast<double>(phase < 40 ? phase + 1 : 79 - phase);
 }
 
-// A window over the scene with the selection pressed on (the press starts
-// the move drag; the first selected node is the one that snaps).
+// The editor's parts over the scene with the selection pressed on (the
+// press starts the move drag; the first selected node is the one that
+// snaps).
 struct Dragging {
-  explicit Dragging(const DragScene& scene) : window(EditorWindow::create(renderer::window::WindowConfig{}, scene.document)) {
-    Testing::set_view(*window, {{640, 400}, {1280, 800}, 1.0F});
-    window->set_selection(scene.selected());
-    send(ev::CursorMoved{press_x, press_y});
-    send(ev::MouseInput{true, shell::MouseButton::left, std::nullopt});
-    if (!window->transform_drag() || window->transform_drag()->items.size() != static_cast<std::size_t>(kSelected)) {
+  explicit Dragging(const DragScene& scene) : editor(scene.document) {
+    editor.editor.camera = {{640, 400}, {1280, 800}, 1.0F};
+    editor.set_selection(scene.selected());
+    (void)editor.tools.move(at(press_x, press_y));
+    editor.tools.primary_held() = true;
+    (void)editor.tools.press(at(press_x, press_y), domain::SceneKind::TwoD);
+    if (!drag() || drag()->items.size() != static_cast<std::size_t>(kSelected)) {
       throw std::runtime_error("the press did not start a drag of the selection");
     }
   }
-  void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
+  // The pointer at the window pixel, which is also the scene point.
+  [[nodiscard]] window::PointerEvent at(double x, double y) const {
+    const base::Vec2 pixel{static_cast<float>(x), static_cast<float>(y)};
+    return window::PointerEvent{pixel, editor.editor.camera.screen_to_scene(pixel), modifiers,
+                                editor.editor.clock.now()};
+  }
+  void move_to(double x, double y) { (void)editor.tools.move(at(x, y)); }
+  [[nodiscard]] const std::optional<window::TransformDrag>& drag() const { return editor.tools.transform().drag(); }
 
   // The middle of a selected rectangle inside the selection (row 10, column
   // 25), away from the selection frame's handles.
   static constexpr double press_x = kFrameX + 25 * kPitch + kSide / 2;
   static constexpr double press_y = kFrameY + 10 * kPitch + kSide / 2;
-  std::unique_ptr<EditorWindow> window;
+  bench::EditorParts editor;
+  shell::Modifiers modifiers = 0;
 };
 
 void BM_TransformDragPerPixel(benchmark::State& state) {
@@ -133,13 +124,13 @@ void BM_TransformDragPerPixel(benchmark::State& state) {
   std::int64_t n = 0;
   std::size_t snapped = 0;
   for (auto _ : state) {
-    drag.send(ev::CursorMoved{Dragging::press_x + offset(n), Dragging::press_y + offset(n) * 0.5});
-    snapped += drag.window->transform_drag()->snapping.has_value() ? 1 : 0;
+    drag.move_to(Dragging::press_x + offset(n), Dragging::press_y + offset(n) * 0.5);
+    snapped += drag.drag()->snapping.has_value() ? 1 : 0;
     ++n;
   }
   // A step of a pixel or two snaps back to the press place, so only a whole
   // round out and back must have moved the nodes.
-  if (n >= 80 && !drag.window->transform_drag()->moved) state.SkipWithError("the drag moved nothing");
+  if (n >= 80 && !drag.drag()->moved) state.SkipWithError("the drag moved nothing");
   state.counters["snapped_share"] = static_cast<double>(snapped) / static_cast<double>(std::max<std::int64_t>(n, 1));
 }
 BENCHMARK(BM_TransformDragPerPixel)->Unit(benchmark::kMicrosecond);
@@ -148,10 +139,10 @@ BENCHMARK(BM_TransformDragPerPixel)->Unit(benchmark::kMicrosecond);
 void BM_TransformDragPerPixelNoSnap(benchmark::State& state) {
   const DragScene scene;
   Dragging drag(scene);
-  drag.send(ev::ModifiersChanged{shell::Modifier::command});
+  drag.modifiers = shell::Modifier::command;
   std::int64_t n = 0;
   for (auto _ : state) {
-    drag.send(ev::CursorMoved{Dragging::press_x + offset(n), Dragging::press_y + offset(n) * 0.5});
+    drag.move_to(Dragging::press_x + offset(n), Dragging::press_y + offset(n) * 0.5);
     ++n;
   }
 }
@@ -161,11 +152,13 @@ BENCHMARK(BM_TransformDragPerPixelNoSnap)->Unit(benchmark::kMicrosecond);
 void BM_DragSplitSnap(benchmark::State& state) {
   const DragScene scene;
   Dragging drag(scene);
+  const window::SnapSettings snap = window::snap_settings_of(
+      window::ToolContext{drag.editor.editor.context, drag.editor.work, drag.editor.tool, drag.editor}, 0);
   std::int64_t n = 0;
   for (auto _ : state) {
     const auto d = static_cast<float>(offset(n++));
     const domain::Bounds moved{kFrameX + d, kFrameY + d * 0.5F, kFrameX + kSide + d, kFrameY + kSide + d * 0.5F};
-    benchmark::DoNotOptimize(Testing::snap(*drag.window, moved));
+    benchmark::DoNotOptimize(window::snap_moving(drag.drag()->snap_targets, moved, snap));
   }
 }
 BENCHMARK(BM_DragSplitSnap)->Unit(benchmark::kMicrosecond);
@@ -184,11 +177,11 @@ std::vector<std::array<domain::Transform3, 2>> precomputed(const domain::Documen
 }
 
 // The split's set: the 1 000 `SetTransform` commands a preview step applies
-// to the window's document.
+// to the session's document.
 void BM_DragSplitSet(benchmark::State& state) {
   const DragScene scene;
   Dragging drag(scene);
-  domain::Document& document = Testing::document(*drag.window);
+  domain::Document& document = drag.editor.document();
   const auto transforms = precomputed(document, scene);
   std::size_t flip = 0;
   for (auto _ : state) {
