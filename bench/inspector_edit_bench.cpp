@@ -4,18 +4,30 @@
 // the same `SetOpacity` commands as one batch through `History::apply`
 // (target: at most 2x), for 1 000 selected frames and for 256, the most one
 // edit batch carries. Both alternate between two values, so every step
-// changes every node; both histories keep 200 steps.
+// changes every node; both histories keep 200 steps. The inspector's edits
+// stand on the editor's parts without a window.
 
 #include <benchmark/benchmark.h>
 
+#include <expected>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "application/assets/asset_source.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/edits/inspector_edits.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor_parts.hpp"
+#include "renderer/core/gpu/gpu.hpp"
 #include "sibling_frames.hpp"
 
 namespace {
@@ -25,24 +37,87 @@ namespace cmd = domain::command;
 
 constexpr std::uint64_t kHistoryLimit = 200;
 
+namespace window = renderer::window;
+
 float opacity_for(std::size_t step) { return step % 2 == 0 ? 0.5F : 0.75F; }
+
+// The inspector's edits on the editor's parts, with the export desk, the
+// control desk and the images they are handed (no GPU, no control road).
+struct Inspecting final : window::InspectorEditHost, window::ExportHost, window::ControlHost {
+  explicit Inspecting(const domain::Document& document) : editor(document) {}
+
+  // The inspector's host.
+  [[nodiscard]] std::uint64_t context_fingerprint() const override { return editor.context_fingerprint(); }
+  [[nodiscard]] protocol::Reply control(const protocol::Request&) override {
+    return protocol::Reply::refused("no control road here");
+  }
+  [[nodiscard]] std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) override {
+    editor.panel_batch = true;
+    std::optional<protocol::Reply> reply = editor.verbs.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+    editor.panel_batch = false;
+    return reply;
+  }
+  [[nodiscard]] std::expected<void, window::MutationError> apply_command(domain::command::Command command) override {
+    return editor.apply_command(std::move(command));
+  }
+  void document_changed() override { editor.document_changed(); }
+  void select_only(const domain::NodeId& node) override { editor.selection.select_only(node); }
+  [[nodiscard]] std::optional<window::NodeHandle> node_handle(const domain::NodeId& node) const override {
+    return editor.selection.node_handle(node);
+  }
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return {1440, 900}; }
+
+  // The export desk's and the control desk's hosts.
+  [[nodiscard]] protocol::ProjectVersion project_version() const override {
+    const window::DocumentSession& session = editor.editor.session;
+    return protocol::ProjectVersion{session.project_id(), session.document().id(), session.revision()};
+  }
+  [[nodiscard]] window::OperationContext operation_context() const override {
+    const window::DocumentSession& session = editor.editor.session;
+    return window::OperationContext{session.project_id(), session.document().id(), session.revision()};
+  }
+  [[nodiscard]] bool gizmo_dragging() const override { return editor.gizmo_drag; }
+  [[nodiscard]] renderer::Gpu* export_gpu() override { return nullptr; }
+  void render_frame_timed(FrameResult&, const std::optional<florn::gpu::Texture>&) override {}
+  void sync_colour_picker() override {}
+  void show_export_toast(std::string) override {}
+  [[nodiscard]] std::optional<window::FlashTarget> control_targets(const protocol::Request&) const override {
+    return std::nullopt;
+  }
+  void queue_target_highlight(window::FlashTarget) override {}
+  [[nodiscard]] protocol::ProjectVersion control_version() const override { return project_version(); }
+  [[nodiscard]] bool save_commit_open() const override { return false; }
+  Ran run_control(const protocol::Request&) override { return Ran{protocol::Reply::refused("no control road here")}; }
+  void refresh_after_control() override { editor.document_changed(); }
+  void highlight_control_targets(window::FlashTarget) override {}
+
+  bench::EditorParts editor;
+  std::unique_ptr<renderer::Gpu> gpu;
+  std::shared_ptr<const application::assets::AssetSource> assets;
+  window::ImageDesk images{editor.editor.session, editor.editor.camera, editor.work, editor.screens, gpu};
+  window::ControlDesk control_desk{*this};
+  window::ExportDesk exports{editor.editor.context, editor.work, control_desk, images, editor.verbs, *this,
+                             editor.document_store, assets};
+  window::Bands bands;
+  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor.verbs, *this};
+};
 
 void BM_InspectorOpacityEdit(benchmark::State& state) {
   const bench::SiblingFrames scene;
-  auto window = renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, scene.document);
+  Inspecting editing(scene.document);
   const std::vector<domain::NodeId> selected(scene.siblings.begin(), scene.siblings.begin() + state.range(0));
-  window->set_selection(selected);
+  editing.editor.set_selection(selected);
   std::size_t step = 0;
   for (auto _ : state) {
     protocol::Reply reply =
-        window->inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{opacity_for(step++)}});
+        editing.inspector.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{opacity_for(step++)}});
     if (std::holds_alternative<protocol::Reply::Refused>(reply.value)) {
       state.SkipWithError(std::get<protocol::Reply::Refused>(reply.value).message.c_str());
       return;
     }
     benchmark::DoNotOptimize(reply);
   }
-  const domain::Node& last = *window->document().scene(scene.page)->node(selected.back());
+  const domain::Node& last = *editing.editor.document().scene(scene.page)->node(selected.back());
   if (last.opacity != opacity_for(step - 1)) state.SkipWithError("the edit did not reach the last node");
 }
 BENCHMARK(BM_InspectorOpacityEdit)->Arg(1000)->Arg(256)->Unit(benchmark::kMillisecond);
