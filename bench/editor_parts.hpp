@@ -3,11 +3,12 @@
 // benchmarks that measure one of them: the document session (its first 2D
 // scene open), the canvas view, the work hub and the screens, the layer
 // rows, the selection, the canvas tools, the history steps, the read
-// queries and the edit verbs, wired as the editor wires them. The parts are
-// their own host: a change goes down the session's road (one history step,
-// or a preview inside the open gesture) and its refresh posts the layer
-// rows; what only a window has (the native window and its GPU, the control
-// road, the 3D gizmo, text typed on the canvas, image placement) is absent.
+// queries, the control desk and the edit verbs, wired as the editor wires
+// them. The parts are their own host: a change goes down the session's road
+// (one history step, or a preview inside the open gesture) and its refresh
+// posts the layer rows; what only a window has (the native window and its
+// GPU, the control road, the 3D gizmo, text typed on the canvas, image
+// placement) is absent.
 
 #include <cstdint>
 #include <expected>
@@ -21,6 +22,7 @@
 #include "application/documents/document_store.hpp"
 #include "domain/document/document.hpp"
 #include "editor/bands/layer_rows.hpp"
+#include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
@@ -28,6 +30,7 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/workers/operation_context.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
@@ -45,6 +48,7 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::HistoryStepsHost,
                           public parts::LayerRowsHost,
                           public parts::ReadHost,
+                          public parts::ControlHost,
                           public parts::EditVerbsHost {
  public:
   explicit EditorParts(domain::Document document) : editor(std::move(document)) {}
@@ -62,6 +66,31 @@ class EditorParts final : public parts::CanvasToolHost,
     if (!applied) return std::unexpected(applied.error());
     document_changed(*applied, std::move(hint));
     return {};
+  }
+  // Gestures: one undo step from begin to commit; abort restores.
+  [[nodiscard]] std::expected<void, parts::MutationError> begin_gesture() {
+    return editor.session.begin_gesture(session_locks());
+  }
+  [[nodiscard]] std::expected<void, parts::MutationError> commit_gesture() {
+    parts::DocumentChange change;
+    auto committed = editor.session.commit_gesture(change);
+    document_changed(change, std::nullopt);
+    return committed;
+  }
+  [[nodiscard]] std::expected<void, parts::MutationError> abort_gesture() {
+    parts::DocumentChange change;
+    auto aborted = editor.session.abort_gesture(change);
+    document_changed(change, std::nullopt);
+    return aborted;
+  }
+  void mark_dirty() { document_changed(editor.session.mark_dirty(), std::nullopt); }
+  [[nodiscard]] protocol::ProjectVersion project_version() const {
+    const parts::DocumentSession& session = editor.session;
+    return protocol::ProjectVersion{session.project_id(), session.document().id(), session.revision()};
+  }
+  [[nodiscard]] parts::OperationContext operation_context() const {
+    const parts::DocumentSession& session = editor.session;
+    return parts::OperationContext{session.project_id(), session.document().id(), session.revision()};
   }
   [[nodiscard]] parts::SessionLocks session_locks() const override {
     return parts::SessionLocks{false, screens.playback().running, gizmo_drag};
@@ -105,18 +134,10 @@ class EditorParts final : public parts::CanvasToolHost,
   [[nodiscard]] std::expected<void, parts::MutationError> tool_apply(domain::command::Command command) override {
     return apply_command(std::move(command));
   }
-  [[nodiscard]] bool tool_begin_gesture() override { return editor.session.begin_gesture(session_locks()).has_value(); }
-  [[nodiscard]] std::expected<void, parts::MutationError> tool_commit_gesture() override {
-    parts::DocumentChange change;
-    auto committed = editor.session.commit_gesture(change);
-    document_changed(change, std::nullopt);
-    return committed;
-  }
+  [[nodiscard]] bool tool_begin_gesture() override { return begin_gesture().has_value(); }
+  [[nodiscard]] std::expected<void, parts::MutationError> tool_commit_gesture() override { return commit_gesture(); }
   void tool_abandon_gesture() override {
-    if (!editor.session.gesture()) return;
-    parts::DocumentChange change;
-    (void)editor.session.abort_gesture(change);
-    document_changed(change, std::nullopt);
+    if (editor.session.gesture()) (void)abort_gesture();
   }
   [[nodiscard]] std::expected<void, parts::MutationError> tool_restart_gesture_previews() override {
     parts::DocumentChange change;
@@ -165,6 +186,13 @@ class EditorParts final : public parts::CanvasToolHost,
   [[nodiscard]] bool capture_surface_up() const override { return false; }
   [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override { return {}; }
 
+  // ----------------------------------------------------- no control road
+  [[nodiscard]] protocol::ProjectVersion control_version() const override { return project_version(); }
+  [[nodiscard]] bool save_commit_open() const override { return false; }
+  Ran run_control(const protocol::Request&) override { return Ran{protocol::Reply::refused("no control road here")}; }
+  void refresh_after_control() override { document_changed(); }
+  void highlight_control_targets(parts::FlashTarget) override {}
+
   parts::ContextFixture editor;
   // The refreshes made; the context's fingerprint.
   std::uint64_t refreshes = 1;
@@ -178,6 +206,7 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::import::ImportedMeshes meshes;
   std::optional<parts::image_assets::ImageAssets> image_assets;
   std::shared_ptr<const application::documents::DocumentStore> document_store;
+  parts::ControlDesk control_desk{*this};
   parts::LayerRows layer_rows{editor.session, editor.outbox, *this};
   parts::SelectionDesk selection{editor.context, meshes, verbs, *this};
   parts::CanvasTools tools{*this, parts::ToolContext{editor.context, work, tool, *this}, {},

@@ -22,7 +22,6 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
 #include "editor/bands/bands_host.hpp"
-#include "editor/control/control_desk.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
@@ -41,9 +40,9 @@ namespace window = renderer::window;
 
 float opacity_for(std::size_t step) { return step % 2 == 0 ? 0.5F : 0.75F; }
 
-// The inspector's edits on the editor's parts, with the export desk, the
-// control desk and the images they are handed (no GPU, no control road).
-struct Inspecting final : window::InspectorEditHost, window::ExportHost, window::ControlHost {
+// The inspector's edits on the editor's parts, with the export desk and the
+// images they are handed (no GPU).
+struct Inspecting final : window::InspectorEditHost, window::ExportHost {
   explicit Inspecting(const domain::Document& document) : editor(document) {}
 
   // The inspector's host.
@@ -67,15 +66,9 @@ struct Inspecting final : window::InspectorEditHost, window::ExportHost, window:
   }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {1440, 900}; }
 
-  // The export desk's and the control desk's hosts.
-  [[nodiscard]] protocol::ProjectVersion project_version() const override {
-    const window::DocumentSession& session = editor.editor.session;
-    return protocol::ProjectVersion{session.project_id(), session.document().id(), session.revision()};
-  }
-  [[nodiscard]] window::OperationContext operation_context() const override {
-    const window::DocumentSession& session = editor.editor.session;
-    return window::OperationContext{session.project_id(), session.document().id(), session.revision()};
-  }
+  // The export desk's host.
+  [[nodiscard]] protocol::ProjectVersion project_version() const override { return editor.project_version(); }
+  [[nodiscard]] window::OperationContext operation_context() const override { return editor.operation_context(); }
   [[nodiscard]] bool gizmo_dragging() const override { return editor.gizmo_drag; }
   [[nodiscard]] renderer::Gpu* export_gpu() override { return nullptr; }
   void render_frame_timed(FrameResult&, const std::optional<florn::gpu::Texture>&) override {}
@@ -85,18 +78,12 @@ struct Inspecting final : window::InspectorEditHost, window::ExportHost, window:
     return std::nullopt;
   }
   void queue_target_highlight(window::FlashTarget) override {}
-  [[nodiscard]] protocol::ProjectVersion control_version() const override { return project_version(); }
-  [[nodiscard]] bool save_commit_open() const override { return false; }
-  Ran run_control(const protocol::Request&) override { return Ran{protocol::Reply::refused("no control road here")}; }
-  void refresh_after_control() override { editor.document_changed(); }
-  void highlight_control_targets(window::FlashTarget) override {}
 
   bench::EditorParts editor;
   std::unique_ptr<renderer::Gpu> gpu;
   std::shared_ptr<const application::assets::AssetSource> assets;
   window::ImageDesk images{editor.editor.session, editor.editor.camera, editor.work, editor.screens, gpu};
-  window::ControlDesk control_desk{*this};
-  window::ExportDesk exports{editor.editor.context, editor.work, control_desk, images, editor.verbs, *this,
+  window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, images, editor.verbs, *this,
                              editor.document_store, assets};
   window::Bands bands;
   window::InspectorEdits inspector{editor.editor.context, exports, bands, editor.verbs, *this};
