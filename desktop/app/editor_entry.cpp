@@ -161,7 +161,7 @@ void run_editor_with(agent::ModelClientFactory model_clients) {
   auto editor = window::EditorWindow::create(std::move(window_config), std::move(document));
 
   // 10. The design agent.
-  editor->set_agent_port(start_agent(std::move(model_clients)));
+  editor->agent_desk().attach_port(start_agent(std::move(model_clients)));
 
   // 11. The package store over the approved roots.
   auto store = infrastructure::storage::ScopedPackageStore::open(config->project_roots);

@@ -126,19 +126,6 @@ void EditorWindow::release_in_order() {
 
 // -------------------------------------------------------------------- ports
 
-void EditorWindow::set_agent_port(std::shared_ptr<const AgentPort> port) {
-  agent_desk_.port() = port;
-  // A fresh channel and wake; the previous panel's ends go with it.
-  auto channel = protocol::InProcessControl::channel();
-  port->attach_control(channel.handle);
-  AgentPanel fresh;
-  fresh.port = std::move(port);
-  fresh.control.emplace(std::move(channel.handle));
-  fresh.requests.emplace(std::move(channel.requests));
-  agent_desk_.panel() = std::move(fresh);
-  agent_desk_.refresh_model_menu();
-}
-
 void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access) {
   // The name field copies and pastes through the window's clipboard.
   welcome_.show(std::move(access), std::make_unique<widgets::input::BandTextEditing>(

@@ -265,7 +265,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void about_to_wait(shell::ActiveEventLoop& loop) override;
 
   // -------------------------------------------------------------- ports
-  void set_agent_port(std::shared_ptr<const AgentPort> port);
   void show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access);
   void set_document_store(std::shared_ptr<const application::documents::DocumentStore> store);
   void set_export_store(std::shared_ptr<const application::exports::PngExportStore> store);

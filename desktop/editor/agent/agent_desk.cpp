@@ -381,6 +381,18 @@ void AgentDesk::take_thread_list(domain::Document& document) {
 
 // ------------------------------------------------------------- model list
 
+void AgentDesk::attach_port(std::shared_ptr<const AgentPort> port) {
+  port_ = port;
+  auto channel = protocol::InProcessControl::channel();
+  port->attach_control(channel.handle);
+  AgentPanel fresh;
+  fresh.port = std::move(port);
+  fresh.control.emplace(std::move(channel.handle));
+  fresh.requests.emplace(std::move(channel.requests));
+  panel_ = std::move(fresh);
+  refresh_model_menu();
+}
+
 bool AgentDesk::refresh_model_menu(std::optional<workers::ModelChoice> selection) {
   if (!panel_) return false;
   AgentPanel& panel = *panel_;

@@ -188,6 +188,10 @@ class AgentDesk {
   [[nodiscard]] auto& mirrored_from() { return mirrored_from_; }
   [[nodiscard]] const auto& mirrored_from() const { return mirrored_from_; }
   [[nodiscard]] std::shared_ptr<const AgentPort>& port() { return port_; }
+  // Installs `port` with a fresh in-process control channel: the port gets
+  // one end, a new panel the other ends and the port; the previous panel's
+  // ends go with it. The model menu is read from the port.
+  void attach_port(std::shared_ptr<const AgentPort> port);
   [[nodiscard]] const std::shared_ptr<const AgentPort>& port() const { return port_; }
   // None until a port is installed, and while the pump works.
   [[nodiscard]] std::optional<AgentPanel>& panel() { return panel_; }

@@ -359,9 +359,9 @@ TEST(AgentBackendModels, TheBackEndsModelsFollowTheBuiltInCatalogueInTheModelLis
     SCOPED_TRACE(c.name);
     Fixture f;
     if (c.built_in) {
-      f.window->set_agent_port(std::make_shared<testing::ScriptedPort>());
+      f.window->agent_desk().attach_port(std::make_shared<testing::ScriptedPort>());
     } else {
-      f.window->set_agent_port(std::make_shared<UnavailableAgent>());
+      f.window->agent_desk().attach_port(std::make_shared<UnavailableAgent>());
     }
     if (c.native_choice) (void)f.window->agent_desk().refresh_model_menu(workers::ModelChoice{"anthropic", *c.native_choice});
     BackendServer server(registry_backend(kThreeModels), kNoHistory);
@@ -393,7 +393,7 @@ TEST(AgentBackendModels, TheBackEndsModelsFollowTheBuiltInCatalogueInTheModelLis
 
 TEST(AgentBackendModels, AChoiceReplacesTheBackEndsEntriesAndAFailureLeavesThemNotConnected) {
   Fixture f;
-  f.window->set_agent_port(std::make_shared<UnavailableAgent>());
+  f.window->agent_desk().attach_port(std::make_shared<UnavailableAgent>());
   const std::string chosen =
       "[" + model_json("codex", "gpt-b", "B", true, true) + "," + model_json("codex", "gpt-c", "C", true, false) + "]";
   std::uint16_t port = 0;
@@ -449,7 +449,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   CommentedPage page;
   Fixture f(std::move(page.document));
   EditorWindow& w = *f.window;
-  w.set_agent_port(std::make_shared<UnavailableAgent>());
+  w.agent_desk().attach_port(std::make_shared<UnavailableAgent>());
   EditorWindow::Testing::open_scene(w, page.scene);
   f.with_workspace();
   const auto poll = [&] {
