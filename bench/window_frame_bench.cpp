@@ -354,7 +354,7 @@ void full_redraw(benchmark::State& state, Siblings& b) {
     b.frame();
     cpu += process_cpu_ms() - before;
     wall += wall_ms() - started;
-    const FrameStats& last = b.editor->frame_times().last;
+    const FrameStats& last = b.editor->canvas_frame().frame_times().last;
     drawn = last.visited - last.culled;
   }
   const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
@@ -421,7 +421,7 @@ void step_frames(benchmark::State& state, Step&& step) {
     b.frame();
     cpu += process_cpu_ms() - before;
     wall += wall_ms() - started;
-    redrawn += b.editor->frame_times().last.redrawn;
+    redrawn += b.editor->canvas_frame().frame_times().last.redrawn;
     state.PauseTiming();
     b.settle();
     Testing::view(*b.editor) = b.home;
@@ -485,7 +485,7 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
       wall += took;
       worst = std::max(worst, took);
       frames += 1;
-      redrawn += b.editor->frame_times().last.redrawn;
+      redrawn += b.editor->canvas_frame().frame_times().last.redrawn;
     }
     collections += b.gpu().canvas_collections() - collected;
     around += b.gpu().covered_canvas_frames() - covered;

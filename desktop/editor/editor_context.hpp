@@ -5,6 +5,7 @@
 // outlives every area that holds them.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 namespace florn::protocol {
@@ -33,6 +34,11 @@ class EditorClock {
  private:
   std::optional<Instant> held_;
 };
+
+// Milliseconds since the process-wide start instant (set on first use); 0
+// when the clock went backwards. The panels' clock.
+std::uint64_t panel_clock_ms();
+std::uint64_t panel_clock_ms_at(Instant now);
 
 // Asks for the window that shows the editor to be drawn again.
 class RedrawHandle {

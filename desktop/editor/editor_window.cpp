@@ -74,7 +74,6 @@ std::unique_ptr<EditorWindow> EditorWindow::create(WindowConfig config, domain::
 
 EditorWindow::EditorWindow(WindowConfig config, domain::Document document)
     : config_(std::move(config)),
-      surface_document_(domain::Document::untitled()),
       session_(std::move(document), clock_),
       context_{session_, CanvasView{camera_, logical_size_, scale_factor_}, outbox_, *this, clock_} {
   (void)process_start();
@@ -82,7 +81,6 @@ EditorWindow::EditorWindow(WindowConfig config, domain::Document document)
   camera_.zoom = 1.0f;
   camera_.center = {0.0f, 0.0f};
   camera_.viewport = {logical_size_.width, logical_size_.height};
-  surface_document_.add_scene(domain::Scene::new_with_root("Window surface", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
 }
 
 EditorWindow::~EditorWindow() { release_in_order(); }

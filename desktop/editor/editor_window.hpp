@@ -78,7 +78,7 @@
 #include "editor/exports/export_desk.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/frames/activity.hpp"
-#include "editor/frames/frame_times.hpp"
+#include "editor/frames/canvas_frame.hpp"
 #include "editor/frames/frame_waits.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/images/image_work.hpp"
@@ -153,11 +153,6 @@ namespace florn::renderer::window {
 
 using Instant = std::chrono::steady_clock::time_point;
 
-// Milliseconds since the process-wide start instant (set on first use); 0
-// when the clock went backwards. The panels' clock.
-std::uint64_t panel_clock_ms();
-std::uint64_t panel_clock_ms_at(Instant now);
-
 // The wall clock in UTC as "HH:MM UTC"; a time before the epoch counts as 0.
 [[nodiscard]] std::string clock_label(std::chrono::system_clock::time_point now);
 
@@ -219,6 +214,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            public RedrawHandle,
                            private AgentMenuHost,
                            private AgentPumpHost,
+                           private CanvasFrameHost,
                            private ControlHost,
                            private ControlTooltipHost,
                            private CanvasToolHost,
@@ -430,27 +426,30 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] protocol::Outbox& outbox() { return outbox_; }
 
   // ============================================== Frame drawing and overlays
-  // A frame's outcome: what it drew ("canvas-render"), or the GPU's error.
-  using FrameResult = std::expected<protocol::CaptureReport, GpuError>;
-  // Draws one frame and updates the frame statistics; the frame's result
-  // goes to `report_out`. `capture` (a screenshot's target) goes unchanged
-  // to the GPU; without it the frame is presented on the window.
-  void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) override;
-  // The frame's seven chrome colours from the theme palette.
-  [[nodiscard]] canvas_chrome::ChromePalette chrome_palette() const;
-  [[nodiscard]] const FrameTimes& frame_times() const { return frame_times_; }
+  // The frame's composition, its overlays and statistics, the activity
+  // cursor and the control-target highlight (frames/canvas_frame.hpp).
+  using FrameResult = CanvasFrame::FrameResult;
+  [[nodiscard]] CanvasFrame& canvas_frame() { return canvas_frame_; }
+  [[nodiscard]] const CanvasFrame& canvas_frame() const { return canvas_frame_; }
   [[nodiscard]] const Palette& theme_palette() const { return theme_palette_; }
-  // What the control handling fills when someone else changes the document.
-  [[nodiscard]] ActivityCursor& activity_cursor() { return activity_cursor_; }
-  [[nodiscard]] const ActivityFlash& activity_flash() const { return activity_flash_; }
-  // Queues the control-target highlight over `target` and asks a redraw;
-  // the frame shows it once the spacing between two highlights allows.
-  void queue_target_highlight(FlashTarget target) override;
-  // The chrome scene of the full-window screen on show (welcome,
-  // onboarding or settings), else null. Defined by the screens area.
-  [[nodiscard]] const domain::Scene* full_window_scene() const;
+  // What the export desk's capture asks of a frame: the canvas frame's.
+  void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) override {
+    canvas_frame_.render_timed(report_out, capture);
+  }
+  void queue_target_highlight(FlashTarget target) override { canvas_frame_.queue_target_highlight(std::move(target)); }
   struct FrameTesting;
   friend struct FrameTesting;
+
+ private:
+  // What the frame asks of the window besides the members it names.
+  [[nodiscard]] canvas_chrome::PromptStripState frame_prompt_strip(Instant now) const override {
+    return prompt_strip_state(now);
+  }
+  [[nodiscard]] selection::Overlay frame_image_chooser(const camera::Camera2d& view) override {
+    return image_chooser_overlay(view);
+  }
+
+ public:
 
   // ====================================== Prototype mode, point editing
   // The top bar's Design/Prototype switch, kept by the bands: in prototype
@@ -558,7 +557,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag_; }
   Ran run_control(const protocol::Request& request) override;
   void refresh_after_control() override { document_changed(); }
-  void highlight_control_targets(FlashTarget targets) override { queue_target_highlight(std::move(targets)); }
+  void highlight_control_targets(FlashTarget targets) override { canvas_frame_.queue_target_highlight(std::move(targets)); }
   // What the last diagnostics report depended on.
   [[nodiscard]] DiagnosticsKey diagnostics_key() const;
   // The refreshes `document_changed` has made, and the revision the last
@@ -739,23 +738,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                                      image_assets::ImportOutcome outcome);
   void finish_svg_import(image_assets::SvgOutcome outcome);
   void adopt_workspace(image_assets::WorkspaceOutcome outcome);
-  // Frame drawing (frame.cpp).
-  [[nodiscard]] FrameResult draw_frame(const std::optional<gpu::Texture>& capture, Instant now);
-  [[nodiscard]] FrameResult draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture);
-  [[nodiscard]] selection::OverlayStack canvas_overlays(const camera::Camera2d& view, Instant now,
-                                                        protocol::CaptureReport& report);
-  // What a frame does with the GPU's answer; true when it was counted.
-  [[nodiscard]] FrameResult settle_frame(std::expected<FrameStats, GpuError> outcome, int kind, bool busy,
-                                         float zoom, protocol::CaptureReport report, Instant began);
-  [[nodiscard]] camera::Camera2d window_view() const;
 
   // 1. Settings and native furniture
   WindowConfig config_;
   std::shared_ptr<shell::Window> native_window_;
   // 2. Renderer
   std::unique_ptr<Gpu> gpu_;
-  // 6. Drawn under a full-window screen.
-  domain::Document surface_document_;
   // 11
   canvas_chrome::Toast toast_;
   // 15. The open document, and what every area is handed
@@ -905,9 +893,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   ComponentDrag component_drag_{context_, bands_, verbs_, window_size_, *this};
   // 27. Frames
   Palette theme_palette_ = Palette::light();
-  FrameTimes frame_times_;
-  ActivityCursor activity_cursor_;
-  ActivityFlash activity_flash_;
+  CanvasFrame canvas_frame_{context_,
+                            gpu_,
+                            FrameAreas{screens_, bands_, tools_, tooltips_, images_, pickers_, frame_waits_, work_,
+                                       exports_, toast_, agent_desk_, comment_threads_, selection_, text_entry_,
+                                       onboarding_},
+                            FrameInput{hover_, modifiers_, gizmo_mode_, orbit_, text_focus_},
+                            theme_palette_,
+                            imported_meshes_,
+                            *this};
 
   // ---------------------------------- Canvas input and overlays: state
   // The pointer over the canvas in scene coordinates.
@@ -976,16 +970,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // window pixel, the note's at a scene point.
   bool press_prototype_link(base::Vec2 pixel);
   bool press_note_run(base::Vec2 scene);
-  // The prototype links of the open scene laid out as the canvas draws
-  // them; empty outside prototype mode or without an open scene.
-  [[nodiscard]] std::vector<canvas_chrome::PrototypeLink> shown_prototype_links() const;
   // The band host: whether a panel covers the point (points) and whether
   // the panels take an event. Stand-ins until the band host lands.
   [[nodiscard]] bool panels_cover(float x, float y) const;
   bool panels_take_input(const shell::WindowEvent& event);
-  // The canvas overlay pieces of slot 0 after the selection.
-  void canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view);
-  void editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view);
 
   // Command execution (input/commands.cpp): one handler per kind.
   [[nodiscard]] bool main_view() const;
@@ -1042,7 +1030,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] bool picker_canvas_busy(bool path) const override;
   [[nodiscard]] InspectorView picker_inspector() const override { return inspector_edits_.inspector_selection(); }
   [[nodiscard]] const Palette& picker_theme() const override { return theme_palette_; }
-  [[nodiscard]] canvas_chrome::ChromePalette picker_chrome() const override { return chrome_palette(); }
+  [[nodiscard]] canvas_chrome::ChromePalette picker_chrome() const override { return canvas_frame_.chrome_palette(); }
   [[nodiscard]] base::Vec2 picker_cursor() const override {
     return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   }

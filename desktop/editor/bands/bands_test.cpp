@@ -1040,7 +1040,7 @@ TEST_F(WindowBandFrames, PanelFramesBackToBackWithoutWaiting) {
     window->render_frame_timed(result, capture);
     ASSERT_TRUE(result.has_value()) << i << ": " << result.error().message();
   }
-  EXPECT_EQ(window->frame_times().frames, 130u);
+  EXPECT_EQ(window->canvas_frame().frame_times().frames, 130u);
 }
 
 AgentTurnRecord running_turn() {

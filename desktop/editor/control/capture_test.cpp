@@ -328,7 +328,7 @@ TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
 TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   Asked unnamed = screenshot();
   ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(unnamed));
-  EXPECT_FALSE(window->activity_flash().active());
+  EXPECT_FALSE(window->canvas_frame().activity_flash().active());
   ASSERT_FALSE(shot_of(pump(unnamed)).path.empty());
 
   const protocol::Reply named = window->control(protocol::Request{protocol::Request::Client{"agent"}});
@@ -339,7 +339,7 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   Asked no_worker = screenshot();
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
   Testing::capture_worker(*window) = std::move(worker);
-  EXPECT_FALSE(window->activity_flash().active()) << "a refusal highlights nothing";
+  EXPECT_FALSE(window->canvas_frame().activity_flash().active()) << "a refusal highlights nothing";
 
   const FlashTarget whole{shapes_, std::nullopt};
   struct Case {
@@ -357,7 +357,7 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
     Testing::activity_flash(*window) = ActivityFlash{};
     Asked asked = c.framed ? framed(shapes_, c.frame_node, 64) : screenshot();
     ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
-    EXPECT_EQ(window->activity_flash().pending, c.highlighted);
+    EXPECT_EQ(window->canvas_frame().activity_flash().pending, c.highlighted);
     ASSERT_FALSE(shot_of(pump(asked)).path.empty());
   }
 }

@@ -50,15 +50,15 @@ protocol::Status EditorWindow::status_record() const {
     status.scene_name = scene.name();
     status.three_d = scene.kind() == domain::SceneKind::ThreeD;
   }
-  status.frames = frame_times_.frames;
-  status.quads = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.quads, 0xffffffff));
-  status.glyphs = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.glyphs, 0xffffffff));
-  status.mesh_triangles = static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.mesh_tris, 0xffffffff));
+  status.frames = canvas_frame_.frame_times().frames;
+  status.quads = static_cast<std::uint32_t>(std::min<std::uint64_t>(canvas_frame_.frame_times().last.quads, 0xffffffff));
+  status.glyphs = static_cast<std::uint32_t>(std::min<std::uint64_t>(canvas_frame_.frame_times().last.glyphs, 0xffffffff));
+  status.mesh_triangles = static_cast<std::uint32_t>(std::min<std::uint64_t>(canvas_frame_.frame_times().last.mesh_tris, 0xffffffff));
   status.instance_targets_rendered =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(frame_times_.last.instances, 0xffffffff));
-  status.cpu_ms = frame_times_.cpu_ms;
-  status.cpu_p50_ms = frame_times_.cpu_p50_ms;
-  status.cpu_p99_ms = frame_times_.cpu_p99_ms;
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(canvas_frame_.frame_times().last.instances, 0xffffffff));
+  status.cpu_ms = canvas_frame_.frame_times().cpu_ms;
+  status.cpu_p50_ms = canvas_frame_.frame_times().cpu_p50_ms;
+  status.cpu_p99_ms = canvas_frame_.frame_times().cpu_p99_ms;
   status.cursor = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   status.viewport = {camera_.viewport.x, camera_.viewport.y};
   status.zoom = camera_.zoom;

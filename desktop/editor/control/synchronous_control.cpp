@@ -226,7 +226,7 @@ void EditorWindow::set_client_name(std::string name) {
   // The client's pointer starts at the centre of the view; what the last
   // client was shown goes.
   control_.name_client(std::move(name), camera_.center);
-  activity_flash_ = ActivityFlash{};
+  canvas_frame_.activity_flash() = ActivityFlash{};
   request_redraw();
 }
 

@@ -215,16 +215,16 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   auto window = make_window(flow.document);
   ASSERT_EQ(refusal(window->control(Request{Request::Client{"agent"}})), "");
   EXPECT_NE(answer(*window, Request{ReadRequest{ReadRequest::Path{domain::NodeId::fresh()}}}), "");
-  EXPECT_FALSE(window->activity_flash().active());
+  EXPECT_FALSE(window->canvas_frame().activity_flash().active());
   const Request nodes{ReadRequest{ReadRequest::Nodes{}}};
   ASSERT_EQ(answer(*window, nodes), "");
-  EXPECT_EQ(window->activity_flash().pending, (FlashTarget{flow.scene, std::nullopt}));
+  EXPECT_EQ(window->canvas_frame().activity_flash().pending, (FlashTarget{flow.scene, std::nullopt}));
   T::activity_flash(*window).advance(std::chrono::steady_clock::now());
-  ASSERT_TRUE(window->activity_flash().current.has_value());
+  ASSERT_TRUE(window->canvas_frame().activity_flash().current.has_value());
   ASSERT_EQ(answer(*window, nodes), "");
-  EXPECT_FALSE(window->activity_flash().pending.has_value());
+  EXPECT_FALSE(window->canvas_frame().activity_flash().pending.has_value());
   ASSERT_EQ(refusal(window->control(Request{Request::Client{"other"}})), "");
-  EXPECT_FALSE(window->activity_flash().active());
+  EXPECT_FALSE(window->canvas_frame().activity_flash().active());
 }
 
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {

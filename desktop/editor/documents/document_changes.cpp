@@ -108,7 +108,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
       agent_desk_.composer().mirrored_comments = mirrored_comments(document);
       agent_desk_.mirrored_from() = std::move(outlines);
     }
-    activity_cursor_.document_changed = true;
+    canvas_frame_.activity_cursor().document_changed = true;
     // A point editing session follows its path: gone with it, or keeping only
     // the points that still exist. A drag it held is abandoned with it.
     tools_.path_edit().settle();
@@ -144,7 +144,7 @@ protocol::Event::Scenes EditorWindow::scenes_event() const {
 }
 
 void EditorWindow::reset_interaction_state() {
-  activity_flash_ = ActivityFlash{};
+  canvas_frame_.activity_flash() = ActivityFlash{};
   session_.put_selection({});
   controller_drag_.reset();
   caret_blink_epoch_.reset();

@@ -1,9 +1,9 @@
-// One frame of the editor's main window: `render_frame_timed` measures it,
-// `draw_frame` builds and presents it. A frame keeps the screens current,
-// advances the activity cursor and flash, builds the overlay layers, picks
-// the GPU entry point and handles what the GPU reports (a dropped frame, a
-// surface to reconfigure, a fatal error). It records what it drew in a
-// capture report and the frame times the status reply carries.
+// One frame of the editor's main window: `render_timed` measures it, `draw`
+// builds and presents it. A frame keeps the screens current, advances the
+// activity cursor and flash, builds the overlay layers, picks the GPU entry
+// point and handles what the GPU reports (a dropped frame, a surface to
+// reconfigure, a fatal error). It records what it drew in a capture report
+// and the frame times the status reply carries.
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +15,21 @@
 
 #include "domain/geometry/path_edit.hpp"
 #include "editor/agent/text_entry.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "editor/frames/canvas_frame.hpp"
+#include "editor/frames/frame_waits.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/tooltip/control_tooltips.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/frames/measurement_label.hpp"
 #include "editor/input/selection_entry.hpp"
@@ -71,17 +85,25 @@ protocol::SurfaceKind screen_surface_kind(ScreenKind kind) {
 
 }  // namespace
 
+CanvasFrame::CanvasFrame(EditorContext& context, std::unique_ptr<Gpu>& gpu, FrameAreas areas, FrameInput input,
+                         const Palette& theme, import::ImportedMeshes& meshes, CanvasFrameHost& host)
+    : context_(context), gpu_(gpu), areas_(areas), input_(input), theme_(theme), meshes_(meshes), host_(host),
+      surface_document_(domain::Document::untitled()) {
+  surface_document_.add_scene(
+      domain::Scene::new_with_root("Window surface", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+}
+
 // ------------------------------------------------------------------ queries
 
-canvas_chrome::ChromePalette EditorWindow::chrome_palette() const { return chrome_palette_of(theme_palette_); }
+canvas_chrome::ChromePalette CanvasFrame::chrome_palette() const { return chrome_palette_of(theme_); }
 
-void EditorWindow::queue_target_highlight(FlashTarget target) {
+void CanvasFrame::queue_target_highlight(FlashTarget target) {
   activity_flash_.request(std::move(target));
   request_redraw();
 }
 
-camera::Camera2d EditorWindow::window_view() const {
-  base::Vec2 size = camera_.viewport;
+camera::Camera2d CanvasFrame::window_view() const {
+  base::Vec2 size = context_.view.camera.viewport;
   if (gpu_) {
     size = {static_cast<float>(gpu_->configuration().width), static_cast<float>(gpu_->configuration().height)};
   }
@@ -89,16 +111,30 @@ camera::Camera2d EditorWindow::window_view() const {
   return {{size.x / 2, size.y / 2}, size, 1.0F};
 }
 
+std::vector<canvas_chrome::PrototypeLink> CanvasFrame::shown_prototype_links() const {
+  if (!areas_.bands.prototype_mode() || !context_.session.open_scene()) return {};
+  const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
+  if (scene == nullptr) return {};
+  return canvas_chrome::prototype_links(*scene, context_.view.camera, host_.canvas_controls_layout(),
+                                        canvas_chrome::measure_text);
+}
+
+const domain::Scene* CanvasFrame::full_window_scene() const {
+  if (areas_.agent.onboarding().band) return &areas_.agent.onboarding().band->surface.scene;
+  if (const Screen* up = areas_.screens.up()) return &up->scene();
+  return nullptr;
+}
+
 // ------------------------------------------------------------------- timing
 
-void EditorWindow::render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) {
+void CanvasFrame::render_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) {
   if (gpu_) {
     gpu_->set_drawable_clock(frame_clock_ms);
     gpu_->reset_drawable_wait();
   }
   const Instant began = std::chrono::steady_clock::now();
   const std::uint64_t frames_before = frame_times_.frames;
-  report_out = draw_frame(capture, began);
+  report_out = draw(capture);
   if (!gpu_) return;
   // The first picture is up (the welcome screen's, most often): what the
   // renderer has not drawn with yet is built off this thread meanwhile.
@@ -106,72 +142,72 @@ void EditorWindow::render_frame_timed(FrameResult& report_out, const std::option
   if (frame_times_.frames == frames_before) return;
   // The first whole picture of a replaced document: the memory its reading
   // freed goes back.
-  (void)work_.release_heap_if_done(frame_waits_.first_frame_of_document() || (images_.assets() && images_.assets()->loading()));
+  (void)areas_.work.release_heap_if_done(areas_.waits.first_frame_of_document() || (areas_.images.assets() && areas_.images.assets()->loading()));
   const double present = gpu_->drawable_wait();
   frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
 }
 
 // -------------------------------------------------------------------- frame
 
-EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Texture>& capture, Instant) {
+CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& capture) {
   // 1. A full-window screen draws alone: onboarding, then settings, then welcome.
-  if (onboarding_.shown() || screens_.kind() == ScreenKind::Onboarding)
+  if (areas_.onboarding.shown() || areas_.screens.kind() == ScreenKind::Onboarding)
     return draw_full_window(ScreenKind::Onboarding, capture);
-  if (screens_.kind() == ScreenKind::Settings) return draw_full_window(ScreenKind::Settings, capture);
-  if (screens_.kind() == ScreenKind::Welcome) return draw_full_window(ScreenKind::Welcome, capture);
+  if (areas_.screens.kind() == ScreenKind::Settings) return draw_full_window(ScreenKind::Settings, capture);
+  if (areas_.screens.kind() == ScreenKind::Welcome) return draw_full_window(ScreenKind::Welcome, capture);
 
   // 2. The editor.
   protocol::CaptureReport report;
   report.source = "canvas-render";
-  sync_bands();
-  tooltips_.update(panel_clock_ms(), false);
+  host_.sync_bands();
+  areas_.tooltips.update(panel_clock_ms(), false);
   // A running prototype is drawn here through the view it was fitted to,
   // the one its point triggers read; in present mode its own window
   // draws it and this one keeps the editor.
   const prototype::PrototypeScreenRender* playing =
-      screens_.playback().running && !screens_.present() ? screens_.playback().screen.get() : nullptr;
+      areas_.screens.playback().running && !areas_.screens.present() ? areas_.screens.playback().screen.get() : nullptr;
   const camera::Camera2d view =
-      playing != nullptr ? camera::Camera2d{playing->centre, playing->viewport, playing->scale} : camera_;
+      playing != nullptr ? camera::Camera2d{playing->centre, playing->viewport, playing->scale} : context_.view.camera;
   // The panels, recorded once and drawn by one band pass.
-  const std::vector<BandView> band_views = bands_.draw_recorded(report, static_cast<float>(scale_factor_));
-  const selection::Overlay panels = render_bands(band_views, view, static_cast<float>(scale_factor_));
+  const std::vector<BandView> band_views = areas_.bands.draw_recorded(report, static_cast<float>(context_.view.scale));
+  const selection::Overlay panels = render_bands(band_views, view, static_cast<float>(context_.view.scale));
   const Instant now = std::chrono::steady_clock::now();
-  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   activity_cursor_.advance(open, now);
   activity_flash_.advance(now);
   if (activity_cursor_.animating() || activity_flash_.active()) request_redraw();
   if (gpu_) gpu_->set_text_preview(std::nullopt);
-  const bool busy = work_.pending_capture().has_value() || work_.pending_export().has_value();
+  const bool busy = areas_.work.pending_capture().has_value() || areas_.work.pending_export().has_value();
   const canvas_chrome::ChromePalette palette = chrome_palette();
-  const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, static_cast<float>(scale_factor_), 0.0F,
+  const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, static_cast<float>(context_.view.scale), 0.0F,
                                            0.0F};
 
   if (playing != nullptr) {
-    images_.refresh();
+    areas_.images.refresh();
     if (!gpu_) return report;
     selection::OverlayStack stack;
-    stack.layers[5] = toast_.overlay_with_context(view, layout, agent_desk_.composer().thread_open, palette, frame_measure_width);
+    stack.layers[5] = areas_.toast.overlay_with_context(view, layout, areas_.agent.composer().thread_open, palette, frame_measure_width);
     stack.layers[3] = panels;
-    stack.layers[7] = tooltips_.overlay();
-    domain::Document document = std::exchange(session_.document(), domain::Document::untitled());
-    auto outcome = gpu_->render_playback_list(document, *playing->list, view, stack, imported_meshes_, capture);
-    session_.document() = std::move(document);
-    return settle_frame(std::move(outcome), kPlayback, busy, view.zoom, std::move(report), now);
+    stack.layers[7] = areas_.tooltips.overlay();
+    domain::Document document = std::exchange(context_.session.document(), domain::Document::untitled());
+    auto outcome = gpu_->render_playback_list(document, *playing->list, view, stack, meshes_, capture);
+    context_.session.document() = std::move(document);
+    return settle(std::move(outcome), kPlayback, busy, view.zoom, std::move(report), now);
   }
   if (open == nullptr) {
     if (!gpu_) return report;
     selection::OverlayStack stack;
-    stack.layers[5] = toast_.overlay_with_context(view, layout, false, palette, frame_measure_width);
+    stack.layers[5] = areas_.toast.overlay_with_context(view, layout, false, palette, frame_measure_width);
     stack.layers[3] = panels;
-    if (auto floating = bands_.floating_overlay_recorded(report, view, static_cast<float>(scale_factor_))) {
+    if (auto floating = areas_.bands.floating_overlay_recorded(report, view, static_cast<float>(context_.view.scale))) {
       stack.layers[6].merge(std::move(*floating));
     }
     auto outcome = gpu_->render_empty_canvas(view, stack, capture);
-    return settle_frame(std::move(outcome), kEmpty, busy, view.zoom, std::move(report), now);
+    return settle(std::move(outcome), kEmpty, busy, view.zoom, std::move(report), now);
   }
   if (!gpu_) return report;
-  comment_threads_.rebuild_comments_widget();
-  auto [comments_under, comments_over] = comment_threads_.comment_overlays(view);
+  areas_.comments.rebuild_comments_widget();
+  auto [comments_under, comments_over] = areas_.comments.comment_overlays(view);
   selection::OverlayStack stack = canvas_overlays(view, now, report);
   stack.layers[3].merge(selection::Overlay(panels));
   // The comments panel lies over the right panel, in its place; the open
@@ -181,39 +217,39 @@ EditorWindow::FrameResult EditorWindow::draw_frame(const std::optional<gpu::Text
   stack.layers[5].merge(std::move(toast));
   const bool flat = open->kind() != domain::SceneKind::ThreeD;
   // The document moves into the GPU call and back.
-  domain::Document document = std::exchange(session_.document(), domain::Document::untitled());
+  domain::Document document = std::exchange(context_.session.document(), domain::Document::untitled());
   std::expected<FrameStats, GpuError> outcome;
   if (!flat) {
-    const camera::Camera3d camera3d = orbit_.value_or(camera::Camera3d{});
-    outcome = gpu_->render_3d(document, *session_.open_scene(), camera3d, view, stack, imported_meshes_, capture);
+    const camera::Camera3d camera3d = input_.orbit.value_or(camera::Camera3d{});
+    outcome = gpu_->render_3d(document, *context_.session.open_scene(), camera3d, view, stack, meshes_, capture);
   } else {
-    outcome = gpu_->render(document, *session_.open_scene(), view, stack, imported_meshes_, capture);
+    outcome = gpu_->render(document, *context_.session.open_scene(), view, stack, meshes_, capture);
   }
-  session_.document() = std::move(document);
+  context_.session.document() = std::move(document);
   // What this view draws is loaded now, whichever road (an open, an
   // adoption, a pan) brought it into view; a load in flight redraws on
   // its outcome. A 2D frame has just gathered the images its lists draw
   // (the kept picture's on a frame that reuses it): walking the scene
   // again for them would cost every frame a second collection of the view.
   const bool drawn = outcome.has_value();
-  FrameResult result = settle_frame(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
+  FrameResult result = settle(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
   if (drawn && flat) {
-    images_.request_visible(gpu_->needed_assets());
-    images_.drain();
+    areas_.images.request_visible(gpu_->needed_assets());
+    areas_.images.drain();
   } else if (drawn) {
-    images_.refresh();
+    areas_.images.refresh();
   }
   return result;
 }
 
-EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture) {
+CanvasFrame::FrameResult CanvasFrame::draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture) {
   protocol::CaptureReport report;
   report.source = "canvas-render";
-  rebuild_overlay_bands();
-  tooltips_.update(panel_clock_ms(), false);
+  host_.rebuild_overlay_bands();
+  areas_.tooltips.update(panel_clock_ms(), false);
   const camera::Camera2d view = window_view();
   if (!gpu_) return report;
-  const auto scale = static_cast<float>(scale_factor_);
+  const auto scale = static_cast<float>(context_.view.scale);
   const base::Vec2 design = kind == ScreenKind::Settings ? base::Vec2{view.viewport.x / scale, view.viewport.y / scale}
                                                         : base::Vec2{720.0F, 480.0F};
   const float w = scale * design.x;
@@ -227,16 +263,16 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
   std::vector<BandView> bands;
   if (const domain::Scene* scene = full_window_scene()) bands.push_back({scene, {0.0F, 0.0F, design.x, design.y}});
   // The chooser sheet lies over the welcome screen, across the window.
-  if (screens_.welcome_chooser()) {
+  if (areas_.screens.welcome_chooser()) {
     bands.push_back(
-        {&screens_.welcome_chooser()->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
+        {&areas_.screens.welcome_chooser()->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
   }
   // The text menu a secondary press opened on the screen's field, over it.
   selection::Overlay menu;
-  if (text_focus_ != TextFocus::None && bands_.floating_open()) {
-    if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) menu = std::move(*floating);
+  if (input_.text_focus != TextFocus::None && areas_.bands.floating_open()) {
+    if (auto floating = areas_.bands.floating_overlay_recorded(report, view, scale)) menu = std::move(*floating);
   }
-  auto outcome = draw_band_screen(*gpu_, surface_document_, bands, view, scale, covered, imported_meshes_, capture,
+  auto outcome = draw_band_screen(*gpu_, surface_document_, bands, view, scale, covered, meshes_, capture,
                                   std::move(menu));
   if (!outcome) return std::unexpected(outcome.error());
   return report;
@@ -244,29 +280,29 @@ EditorWindow::FrameResult EditorWindow::draw_full_window(ScreenKind kind, const 
 
 // ---------------------------------------------------------------- overlays
 
-selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& view, Instant now,
+selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& view, Instant now,
                                                       protocol::CaptureReport& report) {
   selection::OverlayStack stack;
-  const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  const auto scale = static_cast<float>(scale_factor_);
+  const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
+  const auto scale = static_cast<float>(context_.view.scale);
   const canvas_chrome::ChromePalette palette = chrome_palette();
   const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, scale, 0.0F, 0.0F};
-  const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
+  const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_);
   const bool flat = open != nullptr && open->kind() == domain::SceneKind::TwoD;
   // Slot 0: hover, selection, gestures, measurements, guides, handles, the
   // prototype links, then the frame labels.
   if (flat) {
-    const auto selected = [&](const domain::NodeId& node) { return std::ranges::find(session_.selection(), node) != session_.selection().end(); };
-    if (hover_ && hover_->flat && !selected(hover_->node)) {
-      selection::Overlay outline = selection::overlay(*hover_->flat, view, style, scale);
+    const auto selected = [&](const domain::NodeId& node) { return std::ranges::find(context_.session.selection(), node) != context_.session.selection().end(); };
+    if (input_.hover && input_.hover->flat && !selected(input_.hover->node)) {
+      selection::Overlay outline = selection::overlay(*input_.hover->flat, view, style, scale);
       outline.texts.clear();
       if (outline.quads.size() > 4) outline.quads.resize(4);
       stack.layers[0].merge(std::move(outline));
     }
-    if (!tools_.path_edit().session()) {
-      const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
+    if (!areas_.tools.path_edit().session()) {
+      const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*open, domain::Overrides{});
       // A group has no hit record of its own: it is outlined round what it holds.
-      for (const domain::NodeId& node : session_.selection()) {
+      for (const domain::NodeId& node : context_.session.selection()) {
         if (auto h = hit_with_world_transform(*drawn, node)) {
           stack.layers[0].merge(selection::overlay(*h, view, style, scale));
         }
@@ -276,8 +312,8 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
     editor_handle_overlays(stack.layers[0], view);
   }
   // The prototype links, where a press finds them.
-  if (open != nullptr && prototype_mode()) {
-    stack.layers[0].merge(canvas_chrome::prototype_overlay(*open, view, canvas_controls_layout(), theme_palette_.bytes,
+  if (open != nullptr && areas_.bands.prototype_mode()) {
+    stack.layers[0].merge(canvas_chrome::prototype_overlay(*open, view, host_.canvas_controls_layout(), theme_.bytes,
                                                            std::nullopt, frame_measure_width));
   }
   if (open != nullptr) {
@@ -285,58 +321,58 @@ selection::OverlayStack EditorWindow::canvas_overlays(const camera::Camera2d& vi
                                                                                    frame_measure_width)));
   }
   // Slot 1: the activity flash and cursor.
-  ActivityFrame frame{open, view, scale, theme_palette_, now, frame_measure_width};
+  ActivityFrame frame{open, view, scale, theme_, now, frame_measure_width};
   stack.layers[1] = activity_overlay(activity_flash_, activity_cursor_, frame);
   // Slot 2: the gizmo of a 3D selection.
-  if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && orbit_) {
-    if (const std::optional<GizmoTarget> target = selection_.gizmo_target()) {
+  if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && input_.orbit) {
+    if (const std::optional<GizmoTarget> target = areas_.selection.gizmo_target()) {
       const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-      const gizmo::Mode mode = gizmo_mode_ == GizmoMode::Rotate  ? gizmo::Rotate
-                               : gizmo_mode_ == GizmoMode::Scale ? gizmo::Scale
+      const gizmo::Mode mode = input_.gizmo_mode == GizmoMode::Rotate  ? gizmo::Rotate
+                               : input_.gizmo_mode == GizmoMode::Scale ? gizmo::Scale
                                                                  : gizmo::Move;
-      const gizmo::Gizmo placed = gizmo::at(target->centre, axes, mode, *orbit_, scale);
+      const gizmo::Gizmo placed = gizmo::at(target->centre, axes, mode, *input_.orbit, scale);
       const selection::MeasureLabel mono = [](std::string_view text, float size) {
         return base::Vec2{frame_measure_width(text, "JetBrains Mono", size), size};
       };
-      stack.layers[2] = gizmo::overlay(placed, *orbit_, view, gizmo::GizmoStyle::from_palette(theme_palette_), mono);
+      stack.layers[2] = gizmo::overlay(placed, *input_.orbit, view, gizmo::GizmoStyle::from_palette(theme_), mono);
     }
   }
   // Slot 4: the zoom control and the prompt strip, where their hit tests
   // find them; slot 5: the toast.
-  stack.layers[4] = canvas_chrome::canvas_controls_overlay(canvas_controls_layout(), prompt_strip_state(now), palette,
+  stack.layers[4] = canvas_chrome::canvas_controls_overlay(host_.canvas_controls_layout(), host_.frame_prompt_strip(now), palette,
                                                            view, frame_measure_width);
-  stack.layers[5] = toast_.overlay_with_context(view, layout, agent_desk_.composer().thread_open, palette, frame_measure_width);
+  stack.layers[5] = areas_.toast.overlay_with_context(view, layout, areas_.agent.composer().thread_open, palette, frame_measure_width);
   // Slot 6: the open floating band.
-  if (auto floating = bands_.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
+  if (auto floating = areas_.bands.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
   // Over it, the colour picker and its image panel.
-  stack.layers[6].merge(pickers_.colour_picker_overlay(view));
-  stack.layers[6].merge(image_chooser_overlay(view));
+  stack.layers[6].merge(areas_.pickers.colour_picker_overlay(view));
+  stack.layers[6].merge(host_.frame_image_chooser(view));
   // The font picker, unless the colour picker covers it.
-  stack.layers[6].merge(pickers_.font_picker_overlay(view));
+  stack.layers[6].merge(areas_.pickers.font_picker_overlay(view));
   // Slot 7: the control tooltip.
-  stack.layers[7] = tooltips_.overlay();
+  stack.layers[7] = areas_.tooltips.overlay();
   return stack;
 }
 
-void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
-  const auto scale = static_cast<float>(scale_factor_);
-  const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_palette_);
-  const ToolOverlayStyle tool_style{view, style.outline, scale, modifiers_};
+void CanvasFrame::canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
+  const auto scale = static_cast<float>(context_.view.scale);
+  const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_);
+  const ToolOverlayStyle tool_style{view, style.outline, scale, input_.modifiers};
   // The marquee being dragged out.
-  tools_.marquee().overlay(slot, tool_style);
+  areas_.tools.marquee().overlay(slot, tool_style);
   // Distances from the selection to the hovered node while Option is held.
-  const bool option = (modifiers_ & shell::Modifier::alt) != 0;
-  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const bool option = (input_.modifiers & shell::Modifier::alt) != 0;
+  const base::Vec2 pixel = host_.tooltip_cursor();
   const float points_x = pixel.x / std::max(scale, 0.1F);
   const float points_y = pixel.y / std::max(scale, 0.1F);
-  const bool over_canvas = points_y >= 48.0F && !panels_cover(points_x, points_y);
-  if (option && !tools_.transform().active() && !tools_.marquee().active() && !canvas_busy() && over_canvas && hover_ &&
-      hover_->flat && std::ranges::find(session_.selection(), hover_->node) == session_.selection().end()) {
-    const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const bool over_canvas = points_y >= 48.0F && !areas_.bands.covers(points_x, points_y);
+  if (option && !areas_.tools.transform().active() && !areas_.tools.marquee().active() && !host_.canvas_busy() && over_canvas && input_.hover &&
+      input_.hover->flat && std::ranges::find(context_.session.selection(), input_.hover->node) == context_.session.selection().end()) {
+    const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
     std::optional<domain::Bounds> union_box;
     if (open != nullptr) {
-      const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
-      for (const domain::NodeId& node : session_.selection()) {
+      const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*open, domain::Overrides{});
+      for (const domain::NodeId& node : context_.session.selection()) {
         const std::optional<hit::Hit> h = hit::hit_for(*drawn, node);
         if (!h) continue;
         const hit::LocalBounds& l = h->bounds;
@@ -350,7 +386,7 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
       }
     }
     if (union_box) {
-      const hit::Hit& hovered = *hover_->flat;
+      const hit::Hit& hovered = *input_.hover->flat;
       const hit::LocalBounds& l = hovered.bounds;
       std::optional<domain::Bounds> box;
       for (const base::Vec2 corner : {base::Vec2{l.x, l.y}, base::Vec2{l.x + l.width, l.y},
@@ -365,13 +401,13 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
     }
   }
   // The guides of a snapped move; Command hides them.
-  tools_.transform().overlay(slot, tool_style);
-  tools_.create().overlay(slot, tool_style);
+  areas_.tools.transform().overlay(slot, tool_style);
+  areas_.tools.create().overlay(slot, tool_style);
   // The text being typed into: its selection and caret.
-  const TextEntry* typing = text_entry_.entry();
-  if (typing != nullptr && session_.open_scene() && *session_.open_scene() == typing->scene) {
-    if (const domain::Scene* open = session_.document().scene(*session_.open_scene())) {
-      const domain::MaybeOwnedScene drawn = session_.document().drawn(*open, domain::Overrides{});
+  const TextEntry* typing = areas_.text_entry.entry();
+  if (typing != nullptr && context_.session.open_scene() && *context_.session.open_scene() == typing->scene) {
+    if (const domain::Scene* open = context_.session.document().scene(*context_.session.open_scene())) {
+      const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*open, domain::Overrides{});
       if (const std::optional<hit::Hit> placed = hit::hit_for(*drawn, typing->node)) {
         selection::Color highlight = style.outline;
         highlight[3] = 0.3F;
@@ -384,12 +420,12 @@ void EditorWindow::canvas_gesture_overlays(selection::Overlay& slot, const camer
   }
 }
 
-void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
-  const auto scale = static_cast<float>(scale_factor_);
+void CanvasFrame::editor_handle_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
+  const auto scale = static_cast<float>(context_.view.scale);
   const float k = scale / view.zoom;  // scene units per point
-  const selection::Color select = selection::SelectionStyle::from_palette(theme_palette_).outline;
+  const selection::Color select = selection::SelectionStyle::from_palette(theme_).outline;
   constexpr std::size_t kForeground = 35;  // the theme palette's foreground entry
-  const auto& bytes = theme_palette_.bytes;
+  const auto& bytes = theme_.bytes;
   const selection::Color foreground = {colour_unit(bytes[kForeground]), colour_unit(bytes[kForeground + 1]),
                                        colour_unit(bytes[kForeground + 2]), 1.0F};
   const auto square = [&](base::Vec2 centre, float side, float radius, const selection::Color& colour,
@@ -419,8 +455,8 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
 
   // The pen's path being drawn: its anchors, the handles of the curved ones
   // and the segment the next click adds, up to the pointer (where it snaps).
-  if (tools_.create().pen_in_progress()) {
-    const CreateDrag& drag = *create_drag();
+  if (areas_.tools.create().pen_in_progress()) {
+    const CreateDrag& drag = *areas_.tools.create().drag();
     for (const PenPoint& point : drag.pen) {
       if (point.handle.x != 0.0F || point.handle.y != 0.0F) {
         for (const base::Vec2 tip : {point.anchor + point.handle, point.anchor - point.handle}) {
@@ -436,8 +472,8 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     }
     return;
   }
-  if (tools_.mesh_point().edit().on()) {
-    const std::optional<path_edit::MeshEditTarget> target = tools_.mesh_point().target();
+  if (areas_.tools.mesh_point().edit().on()) {
+    const std::optional<path_edit::MeshEditTarget> target = areas_.tools.mesh_point().target();
     if (!target) return;
     const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
     if (mesh == nullptr) return;
@@ -445,15 +481,15 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     for (std::size_t i = 0; i < mesh->points.size(); ++i) {
       const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
                              box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
-      const bool dragged = tools_.mesh_point().edit().drag_active && tools_.mesh_point().edit().dragged == i;
+      const bool dragged = areas_.tools.mesh_point().edit().drag_active && areas_.tools.mesh_point().edit().dragged == i;
       square(target->world.transform_point(local), 8.0F, 4.0F, dragged ? foreground : select, dragged ? 0.0F : 1.0F);
     }
     return;
   }
-  if (tools_.path_edit().session()) {
-    const std::optional<path_edit::PathEditTarget> target = tools_.path_edit().target();
+  if (areas_.tools.path_edit().session()) {
+    const std::optional<path_edit::PathEditTarget> target = areas_.tools.path_edit().target();
     if (!target) return;
-    const path_edit::PathEditSession& session = *tools_.path_edit().session();
+    const path_edit::PathEditSession& session = *areas_.tools.path_edit().session();
     for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {
       const std::optional<base::Vec2> local = path_edit::anchor_position(target->subpaths, ref);
       if (!local) continue;
@@ -471,7 +507,7 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
     if (session.pending) {
       if (std::holds_alternative<path_edit::PathEditPress::Marquee>(session.pending->kind)) {
         const base::Vec2 a = session.pending->press_point;
-        const base::Vec2 b = view.screen_to_scene(tools_.pointer().pixel);
+        const base::Vec2 b = view.screen_to_scene(areas_.tools.pointer().pixel);
         const base::Vec2 lo{std::min(a.x, b.x), std::min(a.y, b.y)};
         const base::Vec2 hi{std::max(a.x, b.x), std::max(a.y, b.y)};
         line({lo.x, lo.y}, {hi.x, lo.y}, select);
@@ -480,7 +516,7 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
         line({lo.x, hi.y}, {lo.x, lo.y}, select);
       }
     }
-    if (session.snapping && (modifiers_ & shell::Modifier::command) == 0) {
+    if (session.snapping && (input_.modifiers & shell::Modifier::command) == 0) {
       slot.merge(selection::guides(*session.snapping, view, select, scale));
     }
   }
@@ -488,7 +524,7 @@ void EditorWindow::editor_handle_overlays(selection::Overlay& slot, const camera
 
 // ----------------------------------------------------------------- outcome
 
-EditorWindow::FrameResult EditorWindow::settle_frame(std::expected<FrameStats, GpuError> outcome, int kind, bool busy,
+CanvasFrame::FrameResult CanvasFrame::settle(std::expected<FrameStats, GpuError> outcome, int kind, bool busy,
                                                      float zoom, protocol::CaptureReport report, Instant began) {
   if (!outcome) {
     const auto* acquire = outcome.error().get_if<GpuErrorCases::AcquireFrame>();
@@ -504,7 +540,7 @@ EditorWindow::FrameResult EditorWindow::settle_frame(std::expected<FrameStats, G
       if (!busy) {
         gpu_->reconfigure();
       } else {
-        exports_.hold_surface_refresh();
+        areas_.exports.hold_surface_refresh();
       }
       request_redraw();
       return report;

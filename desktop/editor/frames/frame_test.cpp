@@ -37,9 +37,6 @@ struct EditorWindow::FrameTesting {
   static void show_left_panel(EditorWindow& w, bool shown) {
     if (w.bands_.left_panel_shown() != shown) w.bands_.toggle_left_panel();
   }
-  static FrameResult settle(EditorWindow& w, std::expected<FrameStats, GpuError> outcome, bool busy) {
-    return w.settle_frame(std::move(outcome), 0, busy, 1.0F, {}, std::chrono::steady_clock::now());
-  }
 };
 
 namespace FLORN_UNIT {
@@ -367,7 +364,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
 TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {
   const auto first = frame();
   ASSERT_TRUE(first.has_value()) << first.error().message();
-  const FrameTimes& times = window->frame_times();
+  const FrameTimes& times = window->canvas_frame().frame_times();
   EXPECT_EQ(times.frames, 1u);
   ASSERT_EQ(times.ring.size(), 1u);
   EXPECT_EQ(times.cpu_p50_ms, times.cpu_ms);
@@ -417,7 +414,7 @@ TEST_F(WindowFrames, FullWindowScreensDrawAloneOnboardingFirst) {
     ASSERT_EQ(result->surfaces.size(), 1u);
     EXPECT_EQ(result->surfaces[0].kind, c.want);
     EXPECT_EQ(result->source, "canvas-render");
-    EXPECT_EQ(window->frame_times().frames, 0u) << "screens are not counted";
+    EXPECT_EQ(window->canvas_frame().frame_times().frames, 0u) << "screens are not counted";
   }
 }
 
@@ -433,32 +430,34 @@ TEST_F(WindowFrames, AWelcomeFrameReportsItsSurfaceAtTheDisplayScale) {
 
 TEST_F(WindowFrames, ADroppedOrOutdatedSurfaceCountsNothing) {
   ASSERT_TRUE(frame().has_value());
-  const FrameTimes before = window->frame_times();
-  const auto timed_out = Testing::settle(
-      *window, std::unexpected(GpuError(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Timeout{}})), false);
+  CanvasFrame& frames = window->canvas_frame();
+  const auto settle = [&](GpuError error, bool busy) {
+    return frames.settle(std::unexpected(std::move(error)), 0, busy, 1.0F, {}, std::chrono::steady_clock::now());
+  };
+  const FrameTimes before = frames.frame_times();
+  const auto timed_out = settle(GpuError(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Timeout{}}), false);
   EXPECT_TRUE(timed_out.has_value()) << "the report comes back";
-  EXPECT_EQ(window->frame_times().frames, before.frames);
-  EXPECT_EQ(window->frame_times().ring, before.ring);
-  EXPECT_EQ(window->frame_times().cpu_ms, before.cpu_ms);
+  EXPECT_EQ(frames.frame_times().frames, before.frames);
+  EXPECT_EQ(frames.frame_times().ring, before.ring);
+  EXPECT_EQ(frames.frame_times().cpu_ms, before.cpu_ms);
 
   // While a capture holds the surface, the reconfigure waits.
-  const auto outdated = Testing::settle(
-      *window, std::unexpected(GpuError(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Outdated{}})), true);
+  const auto outdated = settle(GpuError(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Outdated{}}), true);
   EXPECT_TRUE(outdated.has_value());
   EXPECT_TRUE(window->exports().surface_refresh_pending());
-  EXPECT_EQ(window->frame_times().frames, before.frames);
+  EXPECT_EQ(frames.frame_times().frames, before.frames);
 
   // Anything else is the frame's error.
-  const auto other = Testing::settle(*window, std::unexpected(GpuError(GpuErrorCases::NoSurface{})), false);
+  const auto other = settle(GpuError(GpuErrorCases::NoSurface{}), false);
   EXPECT_FALSE(other.has_value());
 }
 
 TEST_F(WindowFrames, FlashesAskForFramesWhileTheyShow) {
   const domain::SceneId scene = *window->open_scene();
-  window->queue_target_highlight(FlashTarget{scene, std::nullopt});
+  window->canvas_frame().queue_target_highlight(FlashTarget{scene, std::nullopt});
   ASSERT_TRUE(frame().has_value());
-  ASSERT_TRUE(window->activity_flash().current.has_value());
-  EXPECT_TRUE(window->activity_flash().active());
+  ASSERT_TRUE(window->canvas_frame().activity_flash().current.has_value());
+  EXPECT_TRUE(window->canvas_frame().activity_flash().active());
 }
 
 }  // namespace FLORN_UNIT

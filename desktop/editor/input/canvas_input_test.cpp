@@ -41,7 +41,7 @@ struct EditorWindow::CanvasTesting {
   static void set_prototype_mode(EditorWindow& w, bool on) { w.bands_.set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
   static void forget_clicks(EditorWindow& w) { w.tools_.repeat_click().at.reset(); }
-  static std::vector<canvas_chrome::PrototypeLink> links(const EditorWindow& w) { return w.shown_prototype_links(); }
+  static std::vector<canvas_chrome::PrototypeLink> links(const EditorWindow& w) { return w.canvas_frame().shown_prototype_links(); }
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
     w.window_size_ = shell::PhysicalSize{width, height};
     w.scale_factor_ = scale;

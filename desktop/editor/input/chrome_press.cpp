@@ -30,15 +30,8 @@ bool in_rect(base::Vec2 p, const scene_draw::Rect& r) {
 
 }  // namespace
 
-std::vector<canvas_chrome::PrototypeLink> EditorWindow::shown_prototype_links() const {
-  if (!prototype_mode() || !session_.open_scene()) return {};
-  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
-  if (scene == nullptr) return {};
-  return canvas_chrome::prototype_links(*scene, camera_, canvas_controls_layout(), canvas_chrome::measure_text);
-}
-
 bool EditorWindow::press_prototype_link(base::Vec2 pointer) {
-  for (const canvas_chrome::PrototypeLink& link : shown_prototype_links()) {
+  for (const canvas_chrome::PrototypeLink& link : canvas_frame_.shown_prototype_links()) {
     const float s = link.scale;
     std::optional<domain::NodeId> target;
     // The mark where the link leaves its source, then its label: the pill,

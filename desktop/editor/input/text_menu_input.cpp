@@ -94,7 +94,7 @@ bool EditorWindow::panel_context_menu() {
 
   context_menu_.forget();
   // A screen keeps no window size of its own: it fills what is drawn.
-  const base::Vec2 size = screen_shown ? window_view().viewport
+  const base::Vec2 size = screen_shown ? canvas_frame_.window_view().viewport
                                        : base::Vec2{static_cast<float>(window_size_.width),
                                                     static_cast<float>(window_size_.height)};
   const auto width = static_cast<float>(size.x / scale);

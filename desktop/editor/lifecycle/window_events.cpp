@@ -41,7 +41,7 @@ void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowErro
 void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
   frame_waits_.frame_drawn();
   FrameResult drawn;
-  render_frame_timed(drawn, std::nullopt);
+  canvas_frame_.render_timed(drawn, std::nullopt);
   if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error()});
 }
 

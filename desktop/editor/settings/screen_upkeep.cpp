@@ -94,12 +94,6 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
   apply_theme();
 }
 
-const domain::Scene* EditorWindow::full_window_scene() const {
-  if (agent_desk_.onboarding().band) return &agent_desk_.onboarding().band->surface.scene;
-  if (const Screen* up = screens_.up()) return &up->scene();
-  return nullptr;
-}
-
 void EditorWindow::apply_theme() {
   const bool dark = dark_theme(settings_.theme(), system_theme_);
   palette_ = ui::Palette::of(dark);

@@ -76,7 +76,7 @@ struct EditorWindow::Testing {
   static std::shared_ptr<const AgentPort>& agent_port(EditorWindow& w) { return w.agent_desk_.port(); }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
-  static ActivityFlash& activity_flash(EditorWindow& w) { return w.activity_flash_; }
+  static ActivityFlash& activity_flash(EditorWindow& w) { return w.canvas_frame_.activity_flash(); }
 };
 
 }  // namespace florn::renderer::window
