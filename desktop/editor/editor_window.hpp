@@ -85,6 +85,7 @@
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/create_drag.hpp"
+#include "editor/input/gizmo_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/history_steps.hpp"
 #include "editor/input/omnibar_field.hpp"
@@ -335,10 +336,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::expected<void, MutationError> begin_gesture() override;
   [[nodiscard]] std::expected<void, MutationError> commit_gesture() override;
   [[nodiscard]] std::expected<void, MutationError> abort_gesture() override;
-  void abandon_gesture();
+  void abandon_gesture() override;
   // Rolls the open gesture's previews back and empties it, leaving it open
   // (a drag that recomputes its commands from its origin).
-  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews();
+  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override;
 
   // Runs one control request against the window and gives its reply.
   [[nodiscard]] protocol::Reply control(const protocol::Request& request) override;
@@ -618,9 +619,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
     return selection_.selection_entry(node);
   }
-  // The 3D pick under a window point (pixels); none without an orbit
-  // camera (a 2D scene) or when the ray hits nothing.
-  [[nodiscard]] std::optional<pick::Pick> pick_3d_at(float x, float y);
   [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override {
     return selection_.selection_entries();
   }
@@ -936,33 +934,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] SnapSettings snap_settings() const;
   // The tools whose logic is still the window's (canvas_input.cpp).
   [[nodiscard]] CanvasTools::WindowTools window_tools();
-  // The tools' calls into the document and the window
-  // (input/canvas_tool_host.cpp; the gizmo's in input/gizmo_drag.cpp, the
-  // double click in input/canvas_input.cpp).
-  void tool_set_selection(std::vector<domain::NodeId> nodes) override;
-  [[nodiscard]] std::expected<void, MutationError> tool_apply(domain::command::Command command) override;
-  [[nodiscard]] bool tool_begin_gesture() override;
-  [[nodiscard]] std::expected<void, MutationError> tool_commit_gesture() override;
-  void tool_abandon_gesture() override;
-  [[nodiscard]] std::expected<void, MutationError> tool_restart_gesture_previews() override;
-  void tool_document_changed() override;
-  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
-      const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
-      base::Vec2 origin) const override;
-  [[nodiscard]] camera::Camera3d* tool_orbit() override;
-  [[nodiscard]] std::optional<NodeHandle> tool_canvas_hit(base::Vec2 scene) const override;
+  // What the tools ask of the window besides the document road it shares
+  // with the other areas (input/canvas_tool_host.cpp; the double click in
+  // input/canvas_input.cpp).
   void tool_double_click(base::Vec2 scene) override;
-  [[nodiscard]] std::optional<pick::Pick> tool_pick_3d(base::Vec2 pixel) override;
-  [[nodiscard]] std::optional<TransformDrag> tool_grab_gizmo(base::Vec2 pixel) override;
-  void tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) override;
-  void tool_gizmo_released() override;
-  [[nodiscard]] protocol::Reply tool_control(protocol::Command command) override;
-  void tool_execute(protocol::Command command) override;
-  [[nodiscard]] std::optional<protocol::Reply> tool_edit(protocol::Edit edit) override;
-  void tool_select_only(const domain::NodeId& node) override;
   [[nodiscard]] bool tool_image_waiting() const override;
   void tool_place_image(const domain::SceneId& scene, base::Vec2 point) override;
-  [[nodiscard]] domain::Rgba tool_line_colour() const override;
   // The first steps of a canvas press: in prototype mode a press on a
   // link's start mark selects its source, one on its label or arrowhead
   // its destination; a press on a prompt note's "Run" hands the note to
@@ -1000,9 +977,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // window's clock for one that does not tell. Double clicks are timed by
   // it, so two clicks read apart behind a long frame still make one.
   Instant button_at_{};
+  // The 3D scene's orbit camera, pick and gizmo drags as the tools reach them.
+  GizmoDrag gizmo_{context_, work_, orbit_, selection_, gizmo_mode_, imported_meshes_, gizmo_drag_};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
-  CanvasTools tools_{*this, ToolContext{context_, work_, tool_, text_entry_}, window_tools(), [this] { return selection_.entered_container(); }};
+  CanvasTools tools_{*this, ToolContext{context_, work_, tool_, text_entry_, selection_, verbs_, gizmo_}, window_tools(),
+                     [this] { return selection_.entered_container(); }};
 
  public:
   // ============================================================== Pickers

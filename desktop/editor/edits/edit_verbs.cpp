@@ -282,7 +282,8 @@ protocol::Reply EditVerbs::scale_nodes(const protocol::Edit::ScaleNodes& edit) {
     }
     origin = {(united->min_x + united->max_x) * 0.5F, (united->min_y + united->max_y) * 0.5F};
   }
-  auto built = scale_nodes_command(scene->id(), edit.nodes, edit.factor_x, edit.factor_y, origin);
+  auto built =
+      scale_nodes_command(session_.document(), scene->id(), edit.nodes, edit.factor_x, edit.factor_y, origin);
   if (auto* refused = std::get_if<Reply>(&built)) return std::move(*refused);
   auto done = host_.apply_command(std::move(std::get<cmd::Command>(built)));
   if (!done) return Reply::refused(done.error().message());

@@ -127,11 +127,6 @@ class EditVerbs final : public EditRoad {
   // Drops the selection entries, hover and entered container whose node is
   // hidden or locked (itself or an ancestor) in that scene.
   void forget_concealed_nodes(const domain::SceneId& scene);
-  // The command that scales the handles about `origin` (re-expressed per
-  // handle where drawn and stored placements differ), or the refusal.
-  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> scale_nodes_command(
-      const domain::SceneId& scene, const std::vector<domain::NodeId>& handles, float sx, float sy,
-      base::Vec2 origin) const;
   // A layer-row command ("renamelayer" … "selectlayermodified") against the
   // layer view its fingerprint names; a stale view is refused after the
   // fresh rows are posted.

@@ -651,7 +651,7 @@ TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
 TEST(EditVerbs, ScalingNamesTheAncestorOnlyAndRepeatsTheHandles) {
   Fixture f;
   const std::vector<domain::NodeId> handles = {f.group, f.member, f.group};
-  auto built = f.window->edit_verbs().scale_nodes_command(f.page, handles, 2, 2, {0, 0});
+  auto built = renderer::window::scale_nodes_command(f.window->document(), f.page, handles, 2, 2, {0, 0});
   auto* command = std::get_if<domain::command::Command>(&built);
   ASSERT_NE(command, nullptr);
   const auto* scale = std::get_if<domain::command::ScaleNodes>(&command->variant());
@@ -676,11 +676,11 @@ TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
   const domain::NodeId sub = made_by(f.apply(Edit::NewFrame{f.card, 5, 5, 10, 10, "Sub"}));
   const domain::NodeId leaf = made_by(f.apply(Edit::NewFrame{sub, 1, 1, 2, 2, "Leaf"}));
   // Handles under the root alone agree on the origin: one command.
-  auto plain = f.window->edit_verbs().scale_nodes_command(f.page, {f.a, f.b}, 2, 2, {0, 0});
+  auto plain = renderer::window::scale_nodes_command(f.window->document(), f.page, {f.a, f.b}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<domain::command::Command>(plain));
   EXPECT_TRUE(std::holds_alternative<domain::command::ScaleNodes>(std::get<domain::command::Command>(plain).variant()));
   // A handle under the placed frame gets its own origin: a batch.
-  auto mixed = f.window->edit_verbs().scale_nodes_command(f.page, {f.a, leaf}, 2, 2, {0, 0});
+  auto mixed = renderer::window::scale_nodes_command(f.window->document(), f.page, {f.a, leaf}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<domain::command::Command>(mixed));
   const auto* batch = std::get_if<domain::command::Batch>(&std::get<domain::command::Command>(mixed).variant());
   ASSERT_NE(batch, nullptr);
@@ -690,7 +690,7 @@ TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
   EXPECT_EQ(f.window->history().undo_entries().size(), undo + 1);
   // A zero scale on that placed ancestor has no inverse.
   ASSERT_EQ(refusal_of(f.apply(Edit::Scale{sub, 0, 1})), "");
-  auto singular = f.window->edit_verbs().scale_nodes_command(f.page, {leaf}, 2, 2, {0, 0});
+  auto singular = renderer::window::scale_nodes_command(f.window->document(), f.page, {leaf}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<Reply>(singular));
   EXPECT_EQ(refusal_of(std::get<Reply>(singular)), fmt::format("node {} has a singular transform", leaf));
 }

@@ -17,8 +17,7 @@
 #include "editor/edits/edit_texts.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/text/measure.hpp"
-#include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "domain/document/document.hpp"
 
 namespace florn::renderer::window {
 
@@ -193,10 +192,10 @@ std::optional<domain::Bounds> scalable_bounds(const domain::Scene& drawn, const 
   return united;
 }
 
-std::variant<protocol::Reply, domain::command::Command> EditVerbs::scale_nodes_command(
-    const domain::SceneId& scene_id, const std::vector<domain::NodeId>& handles, float sx, float sy,
-    base::Vec2 origin) const {
-  const domain::Scene* scene = session_.document().scene(scene_id);
+std::variant<protocol::Reply, domain::command::Command> scale_nodes_command(
+    const domain::Document& document, const domain::SceneId& scene_id, const std::vector<domain::NodeId>& handles,
+    float sx, float sy, base::Vec2 origin) {
+  const domain::Scene* scene = document.scene(scene_id);
   if (scene == nullptr) return protocol::Reply::refused(edit_texts::kNoScene);
   if (handles.empty() || scene->kind() != domain::SceneKind::TwoD) return protocol::Reply::refused(kNeeds2d);
   std::vector<domain::NodeId> sorted = handles;
@@ -206,7 +205,7 @@ std::variant<protocol::Reply, domain::command::Command> EditVerbs::scale_nodes_c
   for (const domain::NodeId& handle : sorted) {
     if (scene->node(handle) == nullptr) return refuse(edit_texts::kNoNode, handle);
   }
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
   Placement placement(*drawn);
   std::vector<std::pair<domain::NodeId, base::Vec2>> kept;
   for (const domain::NodeId& handle : sorted) {

@@ -108,15 +108,6 @@ void EditorWindow::collect_open_scene_3d() {
   (void)scene3d::collect(*scene, imported_meshes_);
 }
 
-std::optional<pick::Pick> EditorWindow::pick_3d_at(float x, float y) {
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
-  if (scene == nullptr || !orbit_) return std::nullopt;
-  const scene3d::Collection collection = scene3d::collect(*scene, imported_meshes_);
-  const auto ray = pick::ray_through(*orbit_, x, y);
-  if (!ray) return std::nullopt;
-  return pick::pick(*scene, collection.instances, *ray);
-}
-
 // ---------------------------------------------------------------- press
 
 PointerEvent EditorWindow::pointer_event(Instant time) const {

@@ -21,7 +21,10 @@
 #include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/edits/node_scaling.hpp"
+#include "editor/input/gizmo_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -154,8 +157,8 @@ bool MarqueeTool::press(const PointerEvent& event) {
   std::vector<domain::NodeId> base =
       event.held(shell::Modifier::shift) ? context_.session().selection() : std::vector<domain::NodeId>{};
   drag_ = MarqueeDrag{event.scene, event.scene, base};
-  host_.tool_set_selection(std::move(base));
-  host_.request_redraw();
+  context_.selection.set_selection(std::move(base));
+  context_.request_redraw();
   return true;
 }
 
@@ -176,22 +179,22 @@ void MarqueeTool::move(const PointerEvent& event) {
   for (const hit::Hit& found : hit::enclosed_within(*drawn, container, rect)) {
     if (std::ranges::find(next, found.node) == next.end()) next.push_back(found.node);
   }
-  host_.tool_set_selection(std::move(next));
-  host_.request_redraw();
+  context_.selection.set_selection(std::move(next));
+  context_.request_redraw();
 }
 
 void MarqueeTool::release(const PointerEvent& event) {
   (void)event;
   if (!drag_) return;
   drag_.reset();
-  host_.request_redraw();
+  context_.request_redraw();
 }
 
 void MarqueeTool::cancel() {
   if (!drag_) return;
-  host_.tool_set_selection(drag_->base);
+  context_.selection.set_selection(drag_->base);
   drag_.reset();
-  host_.request_redraw();
+  context_.request_redraw();
 }
 
 void MarqueeTool::overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const {
@@ -216,7 +219,7 @@ bool TransformTool::press(const PointerEvent& event) {
   // outside a corner.
   if (const std::optional<FrameHandle> handle = handle_at(event.pixel)) {
     if (begin(event, handle)) {
-      host_.request_redraw();
+      context_.request_redraw();
       return true;
     }
   }
@@ -228,15 +231,15 @@ bool TransformTool::press(const PointerEvent& event) {
     const std::optional<hit::Hit> found = hit::hit_test(*drawn, event.scene.x, event.scene.y);
     std::vector<domain::NodeId> next = shift ? selection : std::vector<domain::NodeId>{};
     if (found) toggle(next, found->node);
-    host_.tool_set_selection(std::move(next));
+    context_.selection.set_selection(std::move(next));
     (void)begin(event);
-    host_.request_redraw();
+    context_.request_redraw();
     return true;
   }
 
   // Whether the press lands on the selection: the topmost node there, or one
   // of its ancestors, is selected, or the target a click would select is.
-  const std::optional<NodeHandle> target = host_.tool_canvas_hit(event.scene);
+  const std::optional<NodeHandle> target = context_.selection.canvas_hit(event.scene);
   bool on_selection = target && std::ranges::find(selection, target->node) != selection.end();
   if (!on_selection) {
     const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
@@ -260,32 +263,32 @@ bool TransformTool::press(const PointerEvent& event) {
     if (!target) return true;
     std::vector<domain::NodeId> next = selection;
     toggle(next, target->node);
-    host_.tool_set_selection(std::move(next));
-    host_.request_redraw();
+    context_.selection.set_selection(std::move(next));
+    context_.request_redraw();
     return true;
   }
   if (event.click_count >= 2) {
     repeat_click_.at.reset();
     host_.tool_double_click(event.scene);
-    host_.request_redraw();
+    context_.request_redraw();
     return true;
   }
   repeat_click_ = {event.time, event.pixel};
   if (!on_selection) {
-    host_.tool_set_selection(target ? std::vector<domain::NodeId>{target->node} : std::vector<domain::NodeId>{});
+    context_.selection.set_selection(target ? std::vector<domain::NodeId>{target->node} : std::vector<domain::NodeId>{});
   }
   (void)begin(event);
-  host_.request_redraw();
+  context_.request_redraw();
   return true;
 }
 
 bool TransformTool::press_3d(const PointerEvent& event) {
-  if (std::optional<TransformDrag> grabbed = host_.tool_grab_gizmo(event.pixel)) {
+  if (std::optional<TransformDrag> grabbed = context_.gizmo.grab(event.pixel)) {
     drag_ = std::move(*grabbed);
     return true;
   }
   const bool shift = event.held(shell::Modifier::shift);
-  const std::optional<pick::Pick> picked = host_.tool_pick_3d(event.pixel);
+  const std::optional<pick::Pick> picked = context_.gizmo.pick(event.pixel);
   if (!picked && shift) return true;
   std::vector<domain::NodeId> next = shift ? context_.session().selection() : std::vector<domain::NodeId>{};
   if (picked) {
@@ -295,8 +298,8 @@ bool TransformTool::press_3d(const PointerEvent& event) {
       next.push_back(picked->node);
     }
   }
-  host_.tool_set_selection(std::move(next));
-  host_.request_redraw();
+  context_.selection.set_selection(std::move(next));
+  context_.request_redraw();
   return true;
 }
 
@@ -351,7 +354,7 @@ bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> 
     drag.handle = handle->fractions;
   }
   if (context_.tool == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
-    if (!host_.tool_begin_gesture()) return false;
+    if (!host_.begin_gesture()) return false;
     drag.preview = true;
   }
   if (const domain::Node* pressed = drawn->node(drag.primary.node); pressed != nullptr && pressed->parent) {
@@ -369,7 +372,10 @@ void TransformTool::move(const PointerEvent& event) {
   if (!drag_) return;
   TransformDrag& drag = *drag_;
   if (drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing) {
-    host_.tool_drag_gizmo(drag, event.pixel);
+    if (context_.gizmo.drag(drag, event.pixel)) {
+      host_.sync_colour_picker();
+      context_.request_redraw();
+    }
     return;
   }
   if (drag.preview) {
@@ -441,7 +447,7 @@ void TransformTool::move(const PointerEvent& event) {
     scene = document.scene(drag.scene);
     if (scene == nullptr) break;
   }
-  host_.request_redraw();
+  context_.request_redraw();
 }
 
 std::optional<std::vector<domain::Transform3>> TransformTool::move_previews(TransformDrag& drag, base::Vec2 d,
@@ -556,12 +562,12 @@ std::optional<std::vector<domain::Transform3>> TransformTool::scale_previews(Tra
 void TransformTool::preview_scale(TransformDrag& drag, base::Vec2 d, const PointerEvent& event) {
   // Each movement starts again from the document as the press found it.
   if (context_.session().gesture().has_value()) {
-    if (auto rewound = host_.tool_restart_gesture_previews(); !rewound) {
+    if (auto rewound = host_.restart_gesture_previews(); !rewound) {
       spdlog::warn("could not rewind scale preview error={}", rewound.error().message());
     }
   }
   drag.snapping.reset();
-  host_.request_redraw();
+  context_.request_redraw();
   const domain::Scene* scene = context_.session().document().scene(drag.scene);
   if (scene == nullptr || context_.session().open_scene() != drag.scene || !context_.session().gesture().has_value()) return;
   const domain::Node* primary = scene->node(drag.primary.node);
@@ -572,14 +578,14 @@ void TransformTool::preview_scale(TransformDrag& drag, base::Vec2 d, const Point
   nodes.reserve(drag.items.size());
   for (const TransformDragItem& item : drag.items) nodes.push_back(item.node);
   const base::Vec2 anchor = drag.primary.transform.transform_point(step->anchor);
-  std::variant<protocol::Reply, domain::command::Command> built =
-      host_.tool_scale_command(drag.scene, nodes, step->factors.x, step->factors.y, anchor);
+  std::variant<protocol::Reply, domain::command::Command> built = scale_nodes_command(
+      context_.session().document(), drag.scene, nodes, step->factors.x, step->factors.y, anchor);
   if (auto* reply = std::get_if<protocol::Reply>(&built)) {
     const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value);
     spdlog::warn("scale drag refused reply={}", refused != nullptr ? refused->message : std::string("not a command"));
     return;
   }
-  if (auto applied = host_.tool_apply(std::move(std::get<domain::command::Command>(built))); !applied) {
+  if (auto applied = host_.apply_command(std::move(std::get<domain::command::Command>(built))); !applied) {
     spdlog::warn("scale drag refused error={}", applied.error().message());
   }
 }
@@ -629,8 +635,8 @@ void TransformTool::finish(bool cancel) {
   if (!drag_) return;
   TransformDrag drag = std::move(*drag_);
   drag_.reset();
-  host_.tool_gizmo_released();
-  host_.request_redraw();
+  context_.gizmo.release();
+  context_.request_redraw();
   const bool gizmo = drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing;
   const unsigned axis = gizmo ? drag.gizmo.index : 0U;
   const GizmoMode kind = !gizmo                                        ? GizmoMode::Translate
@@ -640,9 +646,9 @@ void TransformTool::finish(bool cancel) {
   if (drag.preview) {
     // The gesture holds the last preview: it is the whole drag.
     if (cancel) {
-      host_.tool_abandon_gesture();
+      host_.abandon_gesture();
     } else if (context_.session().gesture().has_value()) {
-      if (auto committed = host_.tool_commit_gesture(); !committed) {
+      if (auto committed = host_.commit_gesture(); !committed) {
         spdlog::warn("scale drag commit refused error={}", committed.error().message());
       }
     }
@@ -666,11 +672,11 @@ void TransformTool::finish(bool cancel) {
     }
   }
   if (moves.empty() || cancel) {
-    host_.tool_document_changed();
+    host_.document_changed();
     return;
   }
   const std::size_t count = moves.size();
-  auto recorded = host_.tool_apply(domain::command::Batch(std::move(moves)));
+  auto recorded = host_.apply_command(domain::command::Batch(std::move(moves)));
   if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().message());
   // The gizmo's axis index and handle kind; both 0 for the 2D drags.
   spdlog::info("transformed about an axis nodes={} axis={} mode={}", count, axis, static_cast<unsigned>(kind));
@@ -710,7 +716,7 @@ bool PanTool::begin_middle(base::Vec2 pixel) {
 void PanTool::move(const PointerEvent& event) {
   if (!from_) return;
   const base::Vec2 delta = event.pixel - *from_;
-  if (camera::Camera3d* orbit = host_.tool_orbit()) {
+  if (camera::Camera3d* orbit = context_.gizmo.orbit()) {
     if (event.held(shell::Modifier::shift)) {
       (void)orbit->pan_by(delta.x, delta.y);
     } else {
@@ -723,7 +729,7 @@ void PanTool::move(const PointerEvent& event) {
     camera.center = camera.center - base::Vec2{delta.x / camera.zoom, delta.y / camera.zoom};
   }
   from_ = event.pixel;
-  host_.request_redraw();
+  context_.request_redraw();
 }
 
 void PanTool::release(const PointerEvent& event) {
@@ -805,7 +811,7 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
   }
   bool option_held() const override { return pointer_.option_held(); }
   base::Result<void, std::string> apply_command(domain::command::Command command) override {
-    auto applied = host_.tool_apply(std::move(command));
+    auto applied = host_.apply_command(std::move(command));
     if (!applied) return std::unexpected(applied.error().message());
     return {};
   }
@@ -820,10 +826,12 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
     if (path == nullptr) return;
     auto changed = domain::path_edit::set_point_kind(path->subpaths, point.subpath, point.point, smooth);
     if (!changed) return;
-    (void)host_.tool_apply(domain::command::SetPathGeometry{scene->id(), node, std::move(*changed)});
+    (void)host_.apply_command(domain::command::SetPathGeometry{scene->id(), node, std::move(*changed)});
   }
-  void commit_gesture() override { (void)host_.tool_control(protocol::Command{protocol::Command::CommitGesture{}}); }
-  void abandon_gesture() override { host_.tool_abandon_gesture(); }
+  void commit_gesture() override {
+    (void)host_.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+  }
+  void abandon_gesture() override { host_.abandon_gesture(); }
   std::optional<selection::snap::SnapResult> snap_point(base::Vec2 point, const domain::NodeId& parent,
                                                         const domain::NodeId& node) override {
     const domain::Scene* scene = open_scene_ptr();
@@ -842,7 +850,7 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
     path_edit::settle_path_edit(*this);
   }
   void forget_last_click() override {}
-  void request_redraw() override { host_.request_redraw(); }
+  void request_redraw() override { context_.request_redraw(); }
 
  private:
   std::optional<path_edit::PathEditSession>& session_;
@@ -892,9 +900,9 @@ class MeshEditing final : public PointEditingBase, public path_edit::MeshEditHos
                           frame->origin.y + frame->height};
   }
   base::Vec2 pointer_scene_position() const override { return pointer_scene(); }
-  void send(protocol::Command command) override { (void)host_.tool_control(std::move(command)); }
+  void send(protocol::Command command) override { (void)host_.control(protocol::Request{std::move(command)}); }
   void end_path_edit() override { path_edit_.end(true); }
-  void request_redraw() override { host_.request_redraw(); }
+  void request_redraw() override { context_.request_redraw(); }
 
  private:
   path_edit::MeshPointEdit& edit_;
@@ -920,12 +928,13 @@ bool MeshPointTool::press(const PointerEvent& event) {
       const base::Vec2 local{box.min_x + mesh->points[i].position.x * (box.max_x - box.min_x),
                              box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
       if ((target->world.transform_point(local) - p).length() > reach) continue;
-      const protocol::Reply begun = host_.tool_control(protocol::Command{protocol::Command::BeginGesture{}});
+      const protocol::Reply begun =
+          host_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
       if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
       edit_.drag_active = true;
       edit_.dragged = i;
       edit_.gesture_pending = true;
-      host_.request_redraw();
+      context_.request_redraw();
       return true;
     }
   }
@@ -984,7 +993,7 @@ bool TextEntryTool::press(const PointerEvent& event) {
       const hit::LocalBounds& b = placed->bounds;
       if (local.x >= b.x && local.y >= b.y && local.x <= b.x + b.width && local.y <= b.y + b.height) {
         context_.typing.place_caret(event.held(shell::Modifier::shift), {local.x - b.x, local.y - b.y});
-        host_.request_redraw();
+        context_.request_redraw();
         return true;
       }
     }
@@ -1055,12 +1064,13 @@ bool PathEditTool::take(const PointerEvent& event) {
   }
   if (!kind) kind = path_edit::PathEditPress::Marquee{shift ? session.selected : std::vector<path_edit::PointRef>{}};
   if (!std::holds_alternative<path_edit::PathEditPress::Marquee>(*kind)) {
-    const protocol::Reply begun = host_.tool_control(protocol::Command{protocol::Command::BeginGesture{}});
+    const protocol::Reply begun =
+        host_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
     if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
   }
   if (!session_) return true;
   session_->pending = path_edit::PathEditPress{std::move(*kind), p, point_kind, target->subpaths};
-  host_.request_redraw();
+  context_.request_redraw();
   return true;
 }
 

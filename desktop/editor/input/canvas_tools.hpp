@@ -4,8 +4,9 @@
 // from the press to the release (or a cancel) in its own state, which ends
 // with the drag. A press asks the tools in one order (`CanvasTools::press`);
 // the first that takes it owns what follows. The tools read the document
-// session and the view from the editor's context (`ToolContext`); they
-// change the document, and reach the window, through `CanvasToolHost`.
+// session, the view, the selection and the 3D gizmo from the editor's
+// context (`ToolContext`); they change the document, and reach the window,
+// through `CanvasToolHost`.
 
 #include <cstdint>
 #include <expected>
@@ -36,6 +37,7 @@
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
 #include "protocol/codec/tool.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
@@ -53,6 +55,9 @@ class Scene;
 
 namespace florn::renderer::window {
 
+class EditRoad;
+class GizmoDrag;
+class SelectionDesk;
 class WorkHub;
 
 // One pointer event on the canvas: where (window pixels and the scene point
@@ -197,19 +202,25 @@ class TextTyping {
   ~TextTyping() = default;
 };
 
-// What the tools read besides their host: the editor's context (the
-// document session and the view), the background work (a save being
-// committed holds the document), the tool chosen and the text being typed
-// into. A point edit's drag goes back to the Select tool.
+// What the tools read and reach besides their host: the editor's context
+// (the document session and the view), the background work (a save being
+// committed holds the document), the tool chosen, the text being typed
+// into, the selection, the edit road that makes new nodes and the 3D
+// scene's camera, pick and gizmo. A point edit's drag goes back to the
+// Select tool.
 struct ToolContext {
   const EditorContext& editor;
   const WorkHub& work;
   protocol::Tool& tool;
   TextTyping& typing;
+  SelectionDesk& selection;
+  EditRoad& edits;
+  GizmoDrag& gizmo;
 
   [[nodiscard]] DocumentSession& session() const { return editor.session; }
   [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }
   [[nodiscard]] double scale_factor() const { return editor.view.scale; }
+  void request_redraw() const { editor.redraw.request_redraw(); }
 };
 
 // Where the pointer was last seen over the canvas (physical pixels) and
@@ -221,63 +232,41 @@ struct PointerAt {
   [[nodiscard]] bool option_held() const { return (modifiers & shell::Modifier::alt) != 0; }
 };
 
-// What the tools do to the document and the window. The document's calls
-// take the window's road: each change is fanned out to what derives from
-// the document.
+// What the tools ask of the window: the changes to the document take its
+// road, which fans each change out to what derives from the document.
 class CanvasToolHost {
  public:
   // ------------------------------------------------------------ document
-  virtual void tool_set_selection(std::vector<domain::NodeId> nodes) = 0;
   // One scene command as one undo step, or a preview of the open gesture.
-  [[nodiscard]] virtual std::expected<void, MutationError> tool_apply(domain::command::Command command) = 0;
-  [[nodiscard]] virtual bool tool_begin_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> tool_commit_gesture() = 0;
-  virtual void tool_abandon_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> tool_restart_gesture_previews() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
+  // The open gesture, if any, aborted (a failure logged).
+  virtual void abandon_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> restart_gesture_previews() = 0;
   // The refresh after previews written straight to the session's document
   // (no history step); the drag records the change itself.
-  virtual void tool_document_changed() = 0;
-  // The command that scales the nodes about `origin`, or the refusal.
-  [[nodiscard]] virtual std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
-      const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
-      base::Vec2 origin) const = 0;
+  virtual void document_changed() = 0;
+  // After a gizmo drag's previews: a picker or context menu whose selection
+  // context moved on is closed.
+  virtual void sync_colour_picker() = 0;
 
   // -------------------------------------------------------------- window
-  virtual void request_redraw() = 0;
-  // The orbit camera of an open 3D scene; none in a 2D scene.
-  [[nodiscard]] virtual camera::Camera3d* tool_orbit() = 0;
-  // The node a click at the scene point selects: at the scene's top level,
-  // or inside the entered container.
-  [[nodiscard]] virtual std::optional<NodeHandle> tool_canvas_hit(base::Vec2 scene) const = 0;
   // A double click at the scene point: enter an instance, type into a text,
   // edit a path's points, or enter a group or frame.
   virtual void tool_double_click(base::Vec2 scene) = 0;
-  // The 3D pick under a window pixel.
-  [[nodiscard]] virtual std::optional<pick::Pick> tool_pick_3d(base::Vec2 pixel) = 0;
-  // A press on a handle of the placed gizmo: the gizmo drag it starts (the
-  // window then holds the document for it), else none.
-  [[nodiscard]] virtual std::optional<TransformDrag> tool_grab_gizmo(base::Vec2 pixel) = 0;
-  virtual void tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) = 0;
-  // The gizmo drag is over: the document is the window's again.
-  virtual void tool_gizmo_released() = 0;
 
   // ------------------------------------------------------------ creation
-  // A control command (a gesture begun, committed or aborted, a dragged
+  // A control request (a gesture begun, committed or aborted, a dragged
   // mesh point's paint) through the window's control path, and its reply.
-  [[nodiscard]] virtual protocol::Reply tool_control(protocol::Command command) = 0;
+  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
   // A command as the keys and menus run it (a tool chosen, a gesture
   // aborted).
-  virtual void tool_execute(protocol::Command command) = 0;
-  // One edit of the open document (a new node): its reply, or none.
-  [[nodiscard]] virtual std::optional<protocol::Reply> tool_edit(protocol::Edit edit) = 0;
-  // Exactly that node selected, or nothing when it has no entry.
-  virtual void tool_select_only(const domain::NodeId& node) = 0;
+  virtual void execute_command(protocol::Command command) = 0;
   // Whether an image placement or import already waits.
   [[nodiscard]] virtual bool tool_image_waiting() const = 0;
   // Asks for an image file and places it at the scene point.
   virtual void tool_place_image(const domain::SceneId& scene, base::Vec2 point) = 0;
-  // The colour a drawn line is stroked with.
-  [[nodiscard]] virtual domain::Rgba tool_line_colour() const = 0;
 
  protected:
   ~CanvasToolHost() = default;

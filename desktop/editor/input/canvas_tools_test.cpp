@@ -18,11 +18,15 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/input/gizmo_drag.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -53,7 +57,7 @@ Page page_with(std::vector<domain::Node> added) {
 
 // The window as the tools see it. At zoom 1 with the view centred on
 // (400, 300) of an 800 × 600 viewport, scene points and pixels coincide.
-class Host final : public CanvasToolHost, public TextTyping {
+class Host final : public CanvasToolHost, public TextTyping, public EditRoad, public SelectionHost {
  public:
   explicit Host(std::vector<domain::Node> added = {}) : Host(page_with(std::move(added))) {}
   explicit Host(Page page)
@@ -62,7 +66,9 @@ class Host final : public CanvasToolHost, public TextTyping {
     editor.session.put_open_scene(scene);
   }
 
-  [[nodiscard]] ToolContext tool_context() { return ToolContext{editor.context, work, tool, *this}; }
+  [[nodiscard]] ToolContext tool_context() {
+    return ToolContext{editor.context, work, tool, *this, selection_desk, *this, gizmo};
+  }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }
   [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return editor.session.selection(); }
@@ -71,58 +77,55 @@ class Host final : public CanvasToolHost, public TextTyping {
   [[nodiscard]] camera::Camera2d& camera() { return editor.camera; }
   [[nodiscard]] std::size_t history_steps() const { return editor.session.history().undo_entries().size(); }
 
-  void tool_set_selection(std::vector<domain::NodeId> nodes) override { select(std::move(nodes)); }
-  [[nodiscard]] std::expected<void, MutationError> tool_apply(domain::command::Command command) override {
+  // The selection's refreshes: nothing holds the document, no transform
+  // drag is asked about.
+  void selection_changed(const DocumentChange&) override {}
+  [[nodiscard]] SessionLocks session_locks() const override { return {}; }
+  [[nodiscard]] bool transform_dragging() const override { return false; }
+
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
     ++steps;
     auto applied = editor.session.apply_command(std::move(command), SessionLocks{});
     if (!applied) return std::unexpected(applied.error());
     return {};
   }
-  [[nodiscard]] bool tool_begin_gesture() override { return editor.session.begin_gesture(SessionLocks{}).has_value(); }
-  [[nodiscard]] std::expected<void, MutationError> tool_commit_gesture() override {
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override {
+    return editor.session.begin_gesture(SessionLocks{});
+  }
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override {
     DocumentChange change;
     auto committed = editor.session.commit_gesture(change);
     if (committed) ++commits;
     return committed;
   }
-  void tool_abandon_gesture() override {
+  void abandon_gesture() override {
     if (!gesture()) return;
     DocumentChange change;
     (void)editor.session.abort_gesture(change);
   }
-  [[nodiscard]] std::expected<void, MutationError> tool_restart_gesture_previews() override {
+  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override {
     DocumentChange change;
     return editor.session.restart_gesture_previews(change);
   }
-  void tool_document_changed() override { ++refreshes; }
-  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
-      const domain::SceneId&, const std::vector<domain::NodeId>&, float, float, base::Vec2) const override {
-    return protocol::Reply{protocol::Reply::Refused{"not in this host"}};
-  }
-  void request_redraw() override { ++redraws; }
-  [[nodiscard]] camera::Camera3d* tool_orbit() override { return nullptr; }
-  // The top-level node under the point: the scene holds only frames there.
-  [[nodiscard]] std::optional<NodeHandle> tool_canvas_hit(base::Vec2 p) const override {
-    const domain::Scene& open = *document().scene(scene);
-    const std::optional<hit::Hit> found = hit::hit_test(open, p.x, p.y);
-    if (!found) return std::nullopt;
-    return NodeHandle{found->node, hit_with_world_transform(open, found->node), std::nullopt};
-  }
+  void document_changed() override { ++refreshes; }
+  void sync_colour_picker() override {}
   void tool_double_click(base::Vec2 p) override { double_clicks.push_back(p); }
-  [[nodiscard]] std::optional<pick::Pick> tool_pick_3d(base::Vec2) override { return std::nullopt; }
-  [[nodiscard]] std::optional<TransformDrag> tool_grab_gizmo(base::Vec2) override { return std::nullopt; }
-  void tool_drag_gizmo(TransformDrag&, base::Vec2) override {}
-  void tool_gizmo_released() override {}
   // The gesture commands, the choice of a tool and a paint of the selected
   // frame's fills; nothing else comes.
-  [[nodiscard]] protocol::Reply tool_control(protocol::Command command) override {
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request) override {
+    const auto* asked = std::get_if<protocol::Command>(&request.value);
+    if (asked == nullptr) {
+      ADD_FAILURE() << "a request that is no command";
+      return protocol::Reply{protocol::Reply::Ok{}};
+    }
+    const protocol::Command& command = *asked;
     if (std::holds_alternative<protocol::Command::BeginGesture>(command.value)) {
-      if (!tool_begin_gesture()) return protocol::Reply::refused("a gesture is open");
+      if (!begin_gesture()) return protocol::Reply::refused("a gesture is open");
     } else if (std::holds_alternative<protocol::Command::CommitGesture>(command.value)) {
       if (!gesture()) return protocol::Reply::refused("no gesture is open");
-      (void)tool_commit_gesture();
+      (void)commit_gesture();
     } else if (std::holds_alternative<protocol::Command::AbortGesture>(command.value)) {
-      tool_abandon_gesture();
+      abandon_gesture();
     } else if (const auto* chosen = std::get_if<protocol::Command::SelectTool>(&command.value)) {
       tool = chosen->tool;
     } else if (const auto* paint = std::get_if<protocol::Command::SelectionPaint>(&command.value)) {
@@ -130,7 +133,7 @@ class Host final : public CanvasToolHost, public TextTyping {
       const domain::Node* node = document().scene(scene)->node(selection().front());
       std::vector<domain::Paint> fill = node->data.get_if<domain::Frame>()->fill;
       fill.at(paint->index) = paint->paint;
-      if (!tool_apply(domain::command::SetFill{scene, node->id, std::move(fill)})) {
+      if (!apply_command(domain::command::SetFill{scene, node->id, std::move(fill)})) {
         return protocol::Reply::refused("not painted");
       }
     } else {
@@ -138,10 +141,10 @@ class Host final : public CanvasToolHost, public TextTyping {
     }
     return protocol::Reply{protocol::Reply::Ok{}};
   }
-  void tool_execute(protocol::Command command) override { (void)tool_control(std::move(command)); }
+  void execute_command(protocol::Command command) override { (void)control(protocol::Request{std::move(command)}); }
   // A new node of any kind stands as a frame of the box asked for (a path
   // as one holding its subpaths); the reply names it.
-  [[nodiscard]] std::optional<protocol::Reply> tool_edit(protocol::Edit edit) override {
+  [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
     edits.push_back(edit);
     domain::Node node = fx::frame(1, 1);
     if (const auto* shape = std::get_if<protocol::Edit::NewShape>(&edit.value)) {
@@ -157,14 +160,13 @@ class Host final : public CanvasToolHost, public TextTyping {
     const domain::NodeId id = node.id;
     const domain::NodeId root = document().scene(scene)->root();
     const std::uint64_t on_top = std::numeric_limits<std::uint64_t>::max();
-    auto inserted = tool_apply(domain::command::InsertNode{scene, root, on_top, std::move(node)});
+    auto inserted = apply_command(domain::command::InsertNode{scene, root, on_top, std::move(node)});
     if (!inserted) return protocol::Reply::refused("not inserted");
     return protocol::Reply{protocol::Reply::Batched{{id}}};
   }
-  void tool_select_only(const domain::NodeId& node) override { select({node}); }
+  void reorder_selection(std::uint8_t) override { ADD_FAILURE() << "the tools reorder no layers"; }
   [[nodiscard]] bool tool_image_waiting() const override { return false; }
   void tool_place_image(const domain::SceneId&, base::Vec2 point) override { images_placed.push_back(point); }
-  [[nodiscard]] domain::Rgba tool_line_colour() const override { return {0, 0, 0, 1}; }
   // The text being typed into.
   void begin(const domain::NodeId& node) override { typed_into.push_back(node); }
   [[nodiscard]] std::optional<TypedText> typed_text() const override { return typed; }
@@ -194,8 +196,15 @@ class Host final : public CanvasToolHost, public TextTyping {
   int entries_ended = 0;
   int steps = 0;
   int refreshes = 0;
-  int redraws = 0;
   std::vector<base::Vec2> double_clicks;
+  // The selection and the 3D side as the window has them; the page is 2D,
+  // so no orbit camera.
+  import::ImportedMeshes meshes;
+  SelectionDesk selection_desk{editor.context, meshes, *this, *this};
+  std::optional<camera::Camera3d> orbit;
+  GizmoMode gizmo_mode = GizmoMode::Translate;
+  bool gizmo_dragging = false;
+  GizmoDrag gizmo{editor.context, work, orbit, selection_desk, gizmo_mode, meshes, gizmo_dragging};
 };
 
 const Instant kStart = std::chrono::steady_clock::now();

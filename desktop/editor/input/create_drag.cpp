@@ -17,9 +17,11 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/input/node_description.hpp"
+#include "editor/input/selection_desk.hpp"
 
 namespace florn::renderer::window {
 
@@ -252,7 +254,7 @@ void CreateTool::begin(const PointerEvent& event) {
       return;
     }
     if (!open || drag.scene != *open) {
-      host_.tool_abandon_gesture();
+      host_.abandon_gesture();
       return;
     }
     if (drag.handle_drag) {
@@ -273,10 +275,10 @@ void CreateTool::begin(const PointerEvent& event) {
     }
     drag_ = std::move(drag);
     if (!apply_pen_geometry(*drag_, false)) {
-      host_.tool_abandon_gesture();
+      host_.abandon_gesture();
       drag_.reset();
     }
-    host_.request_redraw();
+    context_.request_redraw();
     return;
   }
   const domain::Scene* scene = open ? context_.session().document().scene(*open) : nullptr;
@@ -289,7 +291,8 @@ void CreateTool::begin(const PointerEvent& event) {
     drag_ = CreateDrag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
     return;
   }
-  const protocol::Reply begun = host_.tool_control(protocol::Command{protocol::Command::BeginGesture{}});
+  const protocol::Reply begun =
+      host_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&begun.value)) {
     spdlog::warn("create drag refused reason={}", refused->message);
     return;
@@ -307,7 +310,7 @@ void CreateTool::begin(const PointerEvent& event) {
   }
   drag_ = std::move(drag);
   move(event);
-  host_.request_redraw();
+  context_.request_redraw();
 }
 
 PointSnap CreateTool::point_snap(const CreateDrag& drag) const {
@@ -336,7 +339,7 @@ void CreateTool::move(const PointerEvent& event) {
       drag.outline = result->snapped;
       drag.snapping = std::move(result);
     }
-    host_.request_redraw();
+    context_.request_redraw();
     return;
   }
   const PointSnap snap = point_snap(drag);
@@ -350,14 +353,14 @@ void CreateTool::move(const PointerEvent& event) {
     drag.outline = outline.box;
     drag.snapping = std::move(outline.snapping);
   }
-  host_.request_redraw();
+  context_.request_redraw();
 }
 
 void CreateTool::cancel() {
   if (!drag_) return;
   drag_.reset();
-  host_.tool_abandon_gesture();
-  host_.request_redraw();
+  host_.abandon_gesture();
+  context_.request_redraw();
 }
 
 void CreateTool::overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const {
@@ -374,7 +377,7 @@ void CreateTool::release(const PointerEvent& event) {
       drag.current = event.scene;
       if (!drag.pen.empty()) drag.pen.back().handle = drag.current - drag.pen.back().anchor;
       if (!apply_pen_geometry(drag, false)) {
-        host_.tool_abandon_gesture();
+        host_.abandon_gesture();
         drag_.reset();
         return;
       }
@@ -386,7 +389,7 @@ void CreateTool::release(const PointerEvent& event) {
   drag_.reset();
   drag.modifiers = event.modifiers;
   drag.current = event.scene;
-  const auto abort = [this] { host_.tool_execute(protocol::Command{protocol::Command::AbortGesture{}}); };
+  const auto abort = [this] { host_.execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
     if (context_.session().open_scene() == drag.scene) host_.tool_place_image(drag.scene, drag.start);
@@ -405,7 +408,7 @@ void CreateTool::release(const PointerEvent& event) {
   std::optional<std::pair<base::Vec2, base::Vec2>> line;
   switch (drag.tool.value()) {
     case protocol::Tool::Frame:
-      reply = host_.tool_edit(
+      reply = context_.edits.apply_edit(
           protocol::Edit{protocol::Edit::NewFrame{std::nullopt, box.min_x, box.min_y, width, height, "Frame"}});
       break;
     case protocol::Tool::Rectangle: {
@@ -418,32 +421,32 @@ void CreateTool::release(const PointerEvent& event) {
       path.subpaths.push_back(domain::Subpath::polyline(corners, true));
       // Filled as every closed shape is, so that it shows.
       path.fill = verbs::kShapeFill;
-      reply = host_.tool_edit(protocol::Edit{std::move(path)});
+      reply = context_.edits.apply_edit(protocol::Edit{std::move(path)});
       break;
     }
     case protocol::Tool::Ellipse:
-      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewShape{
+      reply = context_.edits.apply_edit(protocol::Edit{protocol::Edit::NewShape{
           std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, box.min_x, box.min_y, width, height, ""}});
       break;
     case protocol::Tool::Polygon:
-      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewShape{
+      reply = context_.edits.apply_edit(protocol::Edit{protocol::Edit::NewShape{
           std::nullopt, domain::Shape{domain::Shape::Polygon{3}}, box.min_x, box.min_y, width, height, ""}});
       break;
     case protocol::Tool::Star:
-      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewShape{
+      reply = context_.edits.apply_edit(protocol::Edit{protocol::Edit::NewShape{
           std::nullopt, domain::Shape{domain::Shape::Star{5, 0.382F}}, box.min_x, box.min_y, width, height, ""}});
       break;
     case protocol::Tool::Line: {
       const LineEnds ends = line_endpoints(drag, snap);
       line = std::pair{ends.start, ends.end};
       const auto [a, b] = *line;
-      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewShape{
+      reply = context_.edits.apply_edit(protocol::Edit{protocol::Edit::NewShape{
           std::nullopt, domain::Shape{domain::Shape::Line{}}, std::min(a.x, b.x), std::min(a.y, b.y),
           std::abs(b.x - a.x), std::abs(b.y - a.y), ""}});
       break;
     }
     case protocol::Tool::Text:
-      reply = host_.tool_edit(protocol::Edit{protocol::Edit::NewText{std::nullopt, box.min_x, box.min_y, 16.0F, ""}});
+      reply = context_.edits.apply_edit(protocol::Edit{protocol::Edit::NewText{std::nullopt, box.min_x, box.min_y, 16.0F, ""}});
       break;
     case protocol::Tool::Select:
     case protocol::Tool::Scale:
@@ -468,24 +471,25 @@ void CreateTool::release(const PointerEvent& event) {
     domain::Transform3 placed;
     placed.translation = {start.x, start.y, 0.0F};
     placed.scale = {scale_x, scale_y, 1.0F};
-    if (auto set = host_.tool_apply(domain::command::SetTransform{drag.scene, *node, placed}); !set) {
+    if (auto set = host_.apply_command(domain::command::SetTransform{drag.scene, *node, placed}); !set) {
       spdlog::warn("line direction refused error={}", set.error().message());
       abort();
       return;
     }
   }
-  const protocol::Reply committed = host_.tool_control(protocol::Command{protocol::Command::CommitGesture{}});
+  const protocol::Reply committed =
+      host_.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("creation commit refused reason={}", refused->message);
     return;
   }
-  host_.tool_select_only(*node);
-  host_.tool_execute(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  context_.selection.select_only(*node);
+  host_.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   // A new text is typed into at once.
   const domain::Scene* made = open_scene_of(context_);
   const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
   if (created != nullptr && created->data.get_if<domain::Text>() != nullptr) context_.typing.begin(*node);
-  host_.request_redraw();
+  context_.request_redraw();
 }
 
 bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
@@ -498,7 +502,7 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
     const domain::Node* node = scene->node(*drag.pen_target);
     const auto* stored = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
     if (stored != nullptr && stored->subpaths.size() == 1 && stored->subpaths.front() == *path) return true;
-    auto applied = host_.tool_apply(domain::command::SetPathGeometry{scene->id(), *drag.pen_target, {*path}});
+    auto applied = host_.apply_command(domain::command::SetPathGeometry{scene->id(), *drag.pen_target, {*path}});
     if (!applied) {
       spdlog::warn("pen geometry refused error={}", applied.error().message());
       return false;
@@ -510,8 +514,8 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
   create.name = "Path";
   create.subpaths.push_back(*path);
   // Stroked as a drawn line is, so that it shows.
-  create.stroke = protocol::Edit::Outline{1.0F, host_.tool_line_colour()};
-  const std::optional<protocol::Reply> reply = host_.tool_edit(protocol::Edit{std::move(create)});
+  create.stroke = protocol::Edit::Outline{1.0F, line_stroke_colour()};
+  const std::optional<protocol::Reply> reply = context_.edits.apply_edit(protocol::Edit{std::move(create)});
   if (const auto* refused = refusal_of(reply)) {
     spdlog::warn("pen creation refused reason={}", refused->message);
     return false;
@@ -522,8 +526,8 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
 
 void CreateTool::finish_pen(bool closed) {
   const auto choose_select = [this] {
-    host_.tool_execute(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
-    host_.request_redraw();
+    host_.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    context_.request_redraw();
   };
   if (!drag_) {
     choose_select();
@@ -534,16 +538,17 @@ void CreateTool::finish_pen(bool closed) {
   drag_.reset();
   if (!context_.session().gesture().has_value()) return;
   if (!apply_pen_geometry(drag, closed)) {
-    host_.tool_abandon_gesture();
+    host_.abandon_gesture();
     return;
   }
-  const protocol::Reply committed = host_.tool_control(protocol::Command{protocol::Command::CommitGesture{}});
+  const protocol::Reply committed =
+      host_.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("pen commit refused reason={}", refused->message);
-    host_.tool_abandon_gesture();
+    host_.abandon_gesture();
     return;
   }
-  if (drag.pen_target) host_.tool_select_only(*drag.pen_target);
+  if (drag.pen_target) context_.selection.select_only(*drag.pen_target);
   choose_select();
 }
 

@@ -1,16 +1,22 @@
-// Gizmo drags in a 3D scene: a press on a handle of the placed gizmo grabs
-// the reachable selected nodes; each pointer movement moves them along the
-// axis, scales them along it or turns them about it, straight on the scene.
-// The release (`TransformTool::release`) records the whole drag as one step.
+// Gizmo drags in a 3D scene, the orbit camera and the 3D pick the canvas
+// tools read. The release (`TransformTool::release`) records the whole drag
+// as one step.
+
+#include "editor/input/gizmo_drag.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include <spdlog/spdlog.h>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/editor_window.hpp"
+#include "domain/document/document.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/interaction/pick/pick.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
@@ -84,16 +90,45 @@ gizmo::Mode mode_of(GizmoMode mode) {
 
 }  // namespace gizmo_drag_detail
 
-std::optional<TransformDrag> EditorWindow::tool_grab_gizmo(base::Vec2 pixel) {
+GizmoDrag::GizmoDrag(const EditorContext& context, const WorkHub& work, std::optional<camera::Camera3d>& orbit,
+                     const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes,
+                     bool& dragging)
+    : context_(context),
+      work_(work),
+      orbit_(orbit),
+      selection_(selection),
+      mode_(mode),
+      meshes_(meshes),
+      dragging_(dragging) {}
+
+camera::Camera3d* GizmoDrag::orbit() {
+  const DocumentSession& session = context_.session;
+  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
+  if (!orbit_ || scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return nullptr;
+  return &*orbit_;
+}
+
+std::optional<pick::Pick> GizmoDrag::pick(base::Vec2 pixel) {
+  const DocumentSession& session = context_.session;
+  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
+  if (scene == nullptr || !orbit_) return std::nullopt;
+  const scene3d::Collection collection = scene3d::collect(*scene, meshes_);
+  const auto ray = pick::ray_through(*orbit_, pixel.x, pixel.y);
+  if (!ray) return std::nullopt;
+  return pick::pick(*scene, collection.instances, *ray);
+}
+
+std::optional<TransformDrag> GizmoDrag::grab(base::Vec2 pixel) {
   using namespace gizmo_drag_detail;
-  if (session_.gesture() || work_.save_commit_pending() || !orbit_ || !session_.open_scene()) return std::nullopt;
-  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
+  DocumentSession& session = context_.session;
+  if (session.gesture() || work_.save_commit_pending() || !orbit_ || !session.open_scene()) return std::nullopt;
+  const domain::Scene* scene = session.document().scene(*session.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return std::nullopt;
   const std::optional<GizmoTarget> target = selection_.gizmo_target();
   if (!target) return std::nullopt;
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
   const gizmo::Gizmo placed =
-      gizmo::at(target->centre, axes, mode_of(gizmo_mode_), *orbit_, static_cast<float>(scale_factor_));
+      gizmo::at(target->centre, axes, mode_of(mode_), *orbit_, static_cast<float>(context_.view.scale));
   if (placed.mode == gizmo::None) return std::nullopt;
   const std::uint8_t handle = gizmo::hit(placed, *orbit_, pixel.x, pixel.y);
   if (handle == gizmo::no_handle) return std::nullopt;
@@ -101,8 +136,8 @@ std::optional<TransformDrag> EditorWindow::tool_grab_gizmo(base::Vec2 pixel) {
   if (!ray) return std::nullopt;
 
   TransformDrag drag;
-  drag.scene = *session_.open_scene();
-  for (const domain::NodeId& id : session_.selection()) {
+  drag.scene = *session.open_scene();
+  for (const domain::NodeId& id : session.selection()) {
     const domain::Node* node = scene->node(id);
     if (node == nullptr || !reachable_3d(*scene, id)) continue;
     const base::Mat4 inverse = pick::inverse(parent_world_3d(*scene, *node));
@@ -135,25 +170,26 @@ std::optional<TransformDrag> EditorWindow::tool_grab_gizmo(base::Vec2 pixel) {
     drag.mode = TransformDrag::Mode::GizmoAxis;
   }
   drag.gizmo = grab;
-  gizmo_drag_ = true;
-  request_redraw();
+  dragging_ = true;
+  context_.redraw.request_redraw();
   return drag;
 }
 
-void EditorWindow::tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) {
+bool GizmoDrag::drag(TransformDrag& drag, base::Vec2 pixel) {
   using namespace gizmo_drag_detail;
-  if (!orbit_ || session_.open_scene() != drag.scene) return;
-  const domain::Scene* scene = session_.document().scene(drag.scene);
-  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
+  DocumentSession& session = context_.session;
+  if (!orbit_ || session.open_scene() != drag.scene) return false;
+  const domain::Scene* scene = session.document().scene(drag.scene);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return false;
   const std::optional<pick::Ray> ray = pick::ray_through(*orbit_, pixel.x, pixel.y);
-  if (!ray) return;
+  if (!ray) return false;
   GizmoGrab& grab = drag.gizmo;
 
   std::vector<domain::Transform3> next;
   next.reserve(drag.items.size());
   if (drag.mode == TransformDrag::Mode::GizmoRing) {
     const std::optional<float> angle = gizmo::plane_angle(*ray, grab.centre, grab.u, grab.v, grab.reach);
-    if (!angle) return;
+    if (!angle) return false;
     constexpr float pi = std::numbers::pi_v<float>;
     float step = std::fmod(*angle - grab.last_angle + pi, 2.0F * pi);
     if (step < 0.0F) step += 2.0F * pi;
@@ -166,7 +202,7 @@ void EditorWindow::tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) {
       domain::Transform3 placed = item.press;
       placed.rotation = after(about(axis, grab.turned), item.press.rotation);
       const base::Quat& q = placed.rotation;
-      if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) return;
+      if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) return false;
       next.push_back(placed);
     }
   } else if (!grab.scale) {
@@ -178,37 +214,37 @@ void EditorWindow::tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) {
     const float dd = d.dot(d);
     const float ad = a.dot(d);
     const float denominator = aa * dd - ad * ad;
-    if (!(std::abs(denominator) >= 1e-5F)) return;
+    if (!(std::abs(denominator) >= 1e-5F)) return false;
     const base::Vec3 w = grab.centre - ray->origin;
     const float t = (ad * d.dot(w) - dd * a.dot(w)) / denominator;
     const base::Vec3 movement = a * (t - grab.grab);
     for (const TransformDragItem& item : drag.items) {
       domain::Transform3 placed = item.press;
       placed.translation = item.press.translation + item.inverse_parent_3d.transform_vector(movement);
-      if (!finite3(placed.translation)) return;
+      if (!finite3(placed.translation)) return false;
       next.push_back(placed);
     }
   } else {
     const std::optional<float> t = gizmo::axis_parameter(*ray, grab.centre, grab.axis);
-    if (!t) return;
+    if (!t) return false;
     const std::optional<float> ratio = gizmo::scale_ratio(grab.grab, *t, grab.reach);
-    if (!ratio) return;
+    if (!ratio) return false;
     for (const TransformDragItem& item : drag.items) {
       domain::Transform3 placed = item.press;
       float& along = grab.index == 0 ? placed.scale.x : grab.index == 1 ? placed.scale.y : placed.scale.z;
       along *= *ratio;
-      if (!std::isfinite(along)) return;
+      if (!std::isfinite(along)) return false;
       next.push_back(placed);
     }
   }
 
   for (std::size_t i = 0; i < drag.items.size(); ++i) {
     const TransformDragItem& item = drag.items[i];
-    scene = session_.document().scene(drag.scene);
+    scene = session.document().scene(drag.scene);
     const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
     if (node == nullptr || node->transform == next[i]) continue;
     auto applied =
-        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, next[i]}, session_.document());
+        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, next[i]}, session.document());
     if (!applied) {
       spdlog::warn("a gizmo drag could not move a node error={} node={}", applied.error().message(),
                    item.node.to_string());
@@ -216,8 +252,7 @@ void EditorWindow::tool_drag_gizmo(TransformDrag& drag, base::Vec2 pixel) {
     }
     drag.moved = true;
   }
-  sync_colour_picker();
-  request_redraw();
+  return true;
 }
 
 }  // namespace florn::renderer::window

@@ -1,0 +1,60 @@
+#pragma once
+// `GizmoDrag`: the 3D scene's side of the canvas tools: the orbit camera of
+// the open scene, the pick under a pixel and the gizmo's drags. A press on
+// a handle of the placed gizmo grabs the reachable selected nodes; each
+// pointer movement moves them along the axis, scales them along it or turns
+// them about it, straight on the scene, and the document is held for the
+// drag until it is released. The transform tool records the whole drag as
+// one step.
+
+#include <optional>
+
+#include "base/math/vec2.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/gizmo_mode.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
+#include "renderer/interaction/pick/pick.hpp"
+
+namespace florn::renderer::import {
+class ImportedMeshes;
+}  // namespace florn::renderer::import
+
+namespace florn::renderer::window {
+
+class SelectionDesk;
+class WorkHub;
+struct EditorContext;
+
+class GizmoDrag {
+ public:
+  // `orbit` is the open scene's orbit camera (none in a 2D scene), `mode`
+  // what the gizmo changes, `dragging` set while a drag holds the document.
+  GizmoDrag(const EditorContext& context, const WorkHub& work, std::optional<camera::Camera3d>& orbit,
+            const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes, bool& dragging);
+
+  // The orbit camera of an open 3D scene; none in a 2D scene.
+  [[nodiscard]] camera::Camera3d* orbit();
+  // The 3D pick under a window pixel; none without an orbit camera (a 2D
+  // scene) or when the ray hits nothing.
+  [[nodiscard]] std::optional<pick::Pick> pick(base::Vec2 pixel);
+  // A press on a handle of the placed gizmo: the drag it starts (the
+  // document then held for it), else none.
+  [[nodiscard]] std::optional<TransformDrag> grab(base::Vec2 pixel);
+  // The drag's nodes placed for the pointer at `pixel`, straight on the
+  // scene; false when the pointer gave no step (nothing was placed).
+  bool drag(TransformDrag& drag, base::Vec2 pixel);
+  // The drag is over: the document is free again.
+  void release() { dragging_ = false; }
+  [[nodiscard]] bool dragging() const { return dragging_; }
+
+ private:
+  const EditorContext& context_;
+  const WorkHub& work_;
+  std::optional<camera::Camera3d>& orbit_;
+  const SelectionDesk& selection_;
+  const GizmoMode& mode_;
+  import::ImportedMeshes& meshes_;
+  bool& dragging_;
+};
+
+}  // namespace florn::renderer::window
