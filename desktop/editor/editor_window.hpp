@@ -935,9 +935,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The tools whose logic is still the window's (canvas_input.cpp).
   [[nodiscard]] CanvasTools::WindowTools window_tools();
   // What the tools ask of the window besides the document road it shares
-  // with the other areas (input/canvas_tool_host.cpp; the double click in
-  // input/canvas_input.cpp).
-  void tool_double_click(base::Vec2 scene) override;
+  // with the other areas (input/canvas_tool_host.cpp).
   [[nodiscard]] bool tool_image_waiting() const override;
   void tool_place_image(const domain::SceneId& scene, base::Vec2 point) override;
   // The first steps of a canvas press: in prototype mode a press on a
@@ -981,8 +979,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   GizmoDrag gizmo_{context_, work_, orbit_, selection_, gizmo_mode_, imported_meshes_, gizmo_drag_};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
-  CanvasTools tools_{*this, ToolContext{context_, work_, tool_, text_entry_, selection_, verbs_, gizmo_}, window_tools(),
-                     [this] { return selection_.entered_container(); }};
+  CanvasTools tools_{*this,
+                     ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, gizmo_},
+                     window_tools(), [this] { return selection_.entered_container(); }};
 
  public:
   // ============================================================== Pickers

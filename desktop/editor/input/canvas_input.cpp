@@ -1,6 +1,6 @@
 // The canvas side of the editor window's input: the pointer handed to the
-// canvas tools as events (input/canvas_tools.hpp), the window's own parts of
-// the tools (the double click), the hover, wheel panning and zooming. Also
+// canvas tools as events (input/canvas_tools.hpp), the tools whose logic is
+// still the window's, the hover, wheel panning and zooming. Also
 // the 3D camera hooks the window calls when it becomes ready.
 
 #include <algorithm>
@@ -129,38 +129,6 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
     return comment_threads_.press_comment_tool(event.scene) || press_note_run(event.scene);
   };
   return tools;
-}
-
-void EditorWindow::tool_double_click(base::Vec2 p) {
-  const std::optional<NodeHandle> target = selection_.canvas_hit(p);
-  if (!target) return;
-  if (tool_ == protocol::Tool::Select && scene_navigation_.enter_scene_instance(target->node)) return;
-  // A text node is edited in place instead of entered.
-  if (const domain::Scene* open = scene_of(session_.document(), session_.open_scene()); open != nullptr) {
-    const domain::Node* node = open->node(target->node);
-    if (node != nullptr && node->data.get_if<domain::Text>() != nullptr) {
-      set_selection({target->node});
-      text_entry_.begin(target->node);
-      return;
-    }
-  }
-  if (tools_.path_edit().enter(target->node)) return;
-  // Enter a group or frame: what lies under the pointer inside it is selected.
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
-  if (scene == nullptr) return;
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
-  const std::optional<hit::Hit> inner = hit::hit_test_within(*drawn, target->node, p.x, p.y);
-  if (!inner) return;
-  selection_.entered_slot() = target->node;
-  spdlog::info("entered a container node={}", target->node.to_string());
-  // The child of the container that holds the node found.
-  domain::NodeId node = inner->node;
-  for (std::size_t steps = 0; steps <= drawn->nodes().size(); ++steps) {
-    const domain::Node* at = drawn->node(node);
-    if (at == nullptr || !at->parent || *at->parent == target->node) break;
-    node = *at->parent;
-  }
-  set_selection({node});
 }
 
 

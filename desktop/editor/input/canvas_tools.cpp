@@ -24,6 +24,7 @@
 #include "editor/edits/node_scaling.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
+#include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
@@ -269,7 +270,7 @@ bool TransformTool::press(const PointerEvent& event) {
   }
   if (event.click_count >= 2) {
     repeat_click_.at.reset();
-    host_.tool_double_click(event.scene);
+    double_click(event.scene);
     context_.request_redraw();
     return true;
   }
@@ -280,6 +281,38 @@ bool TransformTool::press(const PointerEvent& event) {
   (void)begin(event);
   context_.request_redraw();
   return true;
+}
+
+void TransformTool::double_click(base::Vec2 p) {
+  const std::optional<NodeHandle> target = context_.selection.canvas_hit(p);
+  if (!target) return;
+  if (context_.tool == protocol::Tool::Select && context_.navigation.enter_scene_instance(target->node)) return;
+  // A text node is edited in place instead of entered.
+  if (const domain::Scene* open = open_scene_of(context_); open != nullptr) {
+    const domain::Node* node = open->node(target->node);
+    if (node != nullptr && node->data.get_if<domain::Text>() != nullptr) {
+      context_.selection.set_selection({target->node});
+      context_.typing.begin(target->node);
+      return;
+    }
+  }
+  if (path_edit_.enter(target->node)) return;
+  // Enter a group or frame: what lies under the pointer inside it is selected.
+  const domain::Scene* scene = open_scene_of(context_);
+  if (scene == nullptr) return;
+  const domain::MaybeOwnedScene drawn = context_.session().document().drawn(*scene, domain::Overrides{});
+  const std::optional<hit::Hit> inner = hit::hit_test_within(*drawn, target->node, p.x, p.y);
+  if (!inner) return;
+  context_.selection.entered_slot() = target->node;
+  spdlog::info("entered a container node={}", target->node.to_string());
+  // The child of the container that holds the node found.
+  domain::NodeId node = inner->node;
+  for (std::size_t steps = 0; steps <= drawn->nodes().size(); ++steps) {
+    const domain::Node* at = drawn->node(node);
+    if (at == nullptr || !at->parent || *at->parent == target->node) break;
+    node = *at->parent;
+  }
+  context_.selection.set_selection({node});
 }
 
 bool TransformTool::press_3d(const PointerEvent& event) {

@@ -57,6 +57,7 @@ namespace florn::renderer::window {
 
 class EditRoad;
 class GizmoDrag;
+class SceneNavigation;
 class SelectionDesk;
 class WorkHub;
 
@@ -205,15 +206,16 @@ class TextTyping {
 // What the tools read and reach besides their host: the editor's context
 // (the document session and the view), the background work (a save being
 // committed holds the document), the tool chosen, the text being typed
-// into, the selection, the edit road that makes new nodes and the 3D
-// scene's camera, pick and gizmo. A point edit's drag goes back to the
-// Select tool.
+// into, the selection and the scene instances a double click enters, the
+// edit road that makes new nodes and the 3D scene's camera, pick and gizmo.
+// A point edit's drag goes back to the Select tool.
 struct ToolContext {
   const EditorContext& editor;
   const WorkHub& work;
   protocol::Tool& tool;
   TextTyping& typing;
   SelectionDesk& selection;
+  SceneNavigation& navigation;
   EditRoad& edits;
   GizmoDrag& gizmo;
 
@@ -250,11 +252,6 @@ class CanvasToolHost {
   // After a gizmo drag's previews: a picker or context menu whose selection
   // context moved on is closed.
   virtual void sync_colour_picker() = 0;
-
-  // -------------------------------------------------------------- window
-  // A double click at the scene point: enter an instance, type into a text,
-  // edit a path's points, or enter a group or frame.
-  virtual void tool_double_click(base::Vec2 scene) = 0;
 
   // ------------------------------------------------------------ creation
   // A control request (a gesture begun, committed or aborted, a dragged
@@ -515,7 +512,7 @@ class MarqueeTool final : public CanvasTool {
 // drags it; any other press selects (Shift toggles) the node picked.
 class TransformTool final : public CanvasTool {
  public:
-  TransformTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click, const PathEditTool& path_edit)
+  TransformTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click, PathEditTool& path_edit)
       : host_(host), context_(context), repeat_click_(repeat_click), path_edit_(path_edit) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
@@ -536,6 +533,10 @@ class TransformTool final : public CanvasTool {
 
  private:
   bool press_3d(const PointerEvent& event);
+  // A double click at the scene point: enter a scene instance (Select
+  // tool), type into a text, edit a path's points, or enter a group or
+  // frame, selecting what lies under the point inside it.
+  void double_click(base::Vec2 p);
   // Ends the drag: its previews recorded as one step, or rewound.
   void finish(bool cancel);
   // The new transforms of the drag's items for a pointer movement `d`
@@ -559,8 +560,9 @@ class TransformTool final : public CanvasTool {
   CanvasToolHost& host_;
   ToolContext context_;
   RepeatClick& repeat_click_;
-  // While a path's points are edited the selection frame offers no handles.
-  const PathEditTool& path_edit_;
+  // While a path's points are edited the selection frame offers no
+  // handles; a double click on a path opens its points.
+  PathEditTool& path_edit_;
   std::optional<TransformDrag> drag_;
 };
 

@@ -20,6 +20,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/gizmo_drag.hpp"
+#include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
@@ -57,7 +58,11 @@ Page page_with(std::vector<domain::Node> added) {
 
 // The window as the tools see it. At zoom 1 with the view centred on
 // (400, 300) of an 800 × 600 viewport, scene points and pixels coincide.
-class Host final : public CanvasToolHost, public TextTyping, public EditRoad, public SelectionHost {
+class Host final : public CanvasToolHost,
+                   public TextTyping,
+                   public EditRoad,
+                   public SelectionHost,
+                   public SceneNavigationHost {
  public:
   explicit Host(std::vector<domain::Node> added = {}) : Host(page_with(std::move(added))) {}
   explicit Host(Page page)
@@ -67,7 +72,7 @@ class Host final : public CanvasToolHost, public TextTyping, public EditRoad, pu
   }
 
   [[nodiscard]] ToolContext tool_context() {
-    return ToolContext{editor.context, work, tool, *this, selection_desk, *this, gizmo};
+    return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, gizmo};
   }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }
@@ -82,6 +87,8 @@ class Host final : public CanvasToolHost, public TextTyping, public EditRoad, pu
   void selection_changed(const DocumentChange&) override {}
   [[nodiscard]] SessionLocks session_locks() const override { return {}; }
   [[nodiscard]] bool transform_dragging() const override { return false; }
+  // The page holds no scene instances to enter.
+  void open_scene_at(std::size_t) override { ADD_FAILURE() << "no scene is opened"; }
 
   [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
     ++steps;
@@ -109,7 +116,6 @@ class Host final : public CanvasToolHost, public TextTyping, public EditRoad, pu
   }
   void document_changed() override { ++refreshes; }
   void sync_colour_picker() override {}
-  void tool_double_click(base::Vec2 p) override { double_clicks.push_back(p); }
   // The gesture commands, the choice of a tool and a paint of the selected
   // frame's fills; nothing else comes.
   [[nodiscard]] protocol::Reply control(const protocol::Request& request) override {
@@ -196,11 +202,11 @@ class Host final : public CanvasToolHost, public TextTyping, public EditRoad, pu
   int entries_ended = 0;
   int steps = 0;
   int refreshes = 0;
-  std::vector<base::Vec2> double_clicks;
   // The selection and the 3D side as the window has them; the page is 2D,
   // so no orbit camera.
   import::ImportedMeshes meshes;
   SelectionDesk selection_desk{editor.context, meshes, *this, *this};
+  SceneNavigation navigation{editor.context, selection_desk, *this};
   std::optional<camera::Camera3d> orbit;
   GizmoMode gizmo_mode = GizmoMode::Translate;
   bool gizmo_dragging = false;
@@ -763,6 +769,52 @@ TEST(CanvasTools, APanFollowsThePointerUntilItsOwnWayEnds) {
   EXPECT_EQ(host.camera().center, (base::Vec2{370, 320})) << "an ended pan moves the view no more";
 }
 
+// A double click on the page: a frame is entered with its child under the
+// point selected, a text is typed into, a path's points open (a press on the
+// edge of a selected node's frame is a handle's); a frame with nothing
+// inside under the point stays whole.
+TEST(CanvasTools, ADoubleClickEntersAFrameTypesIntoATextOrOpensAPathsPoints) {
+  Page page;
+  fx::SceneFixture fixture;
+  const domain::NodeId frame = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
+  const domain::NodeId child = fixture.add(fx::at(fx::frame(40, 40), 10, 10), frame);
+  // The path is filled, so a press inside its square lands on it.
+  domain::Node filled = square_path();
+  filled.data.get_if<domain::Path>()->fill = {domain::Paint{domain::Paint::Solid{{0, 0, 0, 1}, true}}};
+  const domain::NodeId path = fixture.add(std::move(filled));
+  const domain::NodeId text = fixture.add(fx::at(fx::text("Hello", 40), 500, 100));
+  page.scene = fixture.scene.id();
+  page.document.add_scene(fixture.scene);
+
+  struct Case {
+    const char* name;
+    domain::NodeId pressed;
+    base::Vec2 at;
+    std::optional<domain::NodeId> entered;
+    std::vector<domain::NodeId> selection;
+    bool typed;
+    bool points;
+  };
+  const std::vector<Case> cases{
+      {"a frame is entered, its child under the point selected", frame, {120, 125}, frame, {child}, false, false},
+      {"a frame with nothing inside under the point stays whole", frame, {180, 180}, std::nullopt, {frame}, false,
+       false},
+      {"a text is typed into", text, {510, 115}, std::nullopt, {text}, true, false},
+      {"a path's points open", frame, {350, 350}, std::nullopt, {path}, false, true},
+  };
+  for (const Case& c : cases) {
+    Host host{page};
+    host.select({c.pressed});
+    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    ASSERT_TRUE(tools.press(at(c.at.x, c.at.y, 0, kStart, 2), domain::SceneKind::TwoD)) << c.name;
+    EXPECT_EQ(host.selection_desk.entered_slot(), c.entered) << c.name;
+    EXPECT_EQ(host.selection(), c.selection) << c.name;
+    EXPECT_EQ(host.typed_into, c.typed ? std::vector<domain::NodeId>{text} : std::vector<domain::NodeId>{}) << c.name;
+    EXPECT_EQ(tools.path_edit().session().has_value(), c.points) << c.name;
+    EXPECT_FALSE(tools.transform().active()) << c.name;
+  }
+}
+
 // --------------------------------------------- the event as the argument
 
 TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
@@ -772,15 +824,14 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
     std::uint8_t clicks;
     bool a_selected_first;
     std::vector<int> selection;  // 0 = A, 1 = B
-    bool double_click;
     bool drags;
   };
   const std::vector<Case> cases{
-      {"a plain press selects and drags", 0, 1, false, {0}, false, true},
-      {"Shift adds without a drag", shell::Modifier::shift, 1, false, {1, 0}, false, false},
-      {"Shift takes a selected node out", shell::Modifier::shift, 1, true, {}, false, false},
-      {"a second click enters", 0, 2, true, {0}, true, false},
-      {"Command picks the node itself", shell::Modifier::command, 1, false, {0}, false, true},
+      {"a plain press selects and drags", 0, 1, false, {0}, true},
+      {"Shift adds without a drag", shell::Modifier::shift, 1, false, {1, 0}, false},
+      {"Shift takes a selected node out", shell::Modifier::shift, 1, true, {}, false},
+      {"a second click is a double click, no drag", 0, 2, true, {0}, false},
+      {"Command picks the node itself", shell::Modifier::command, 1, false, {0}, true},
   };
   for (const Case& c : cases) {
     Host host;
@@ -790,9 +841,8 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
     std::vector<domain::NodeId> expected;
     for (const int i : c.selection) expected.push_back(i == 0 ? host.a : host.b);
     EXPECT_EQ(host.selection(), expected) << c.name;
-    const std::vector<base::Vec2> entered =
-        c.double_click ? std::vector<base::Vec2>{{120, 125}} : std::vector<base::Vec2>{};
-    EXPECT_EQ(host.double_clicks, entered) << c.name;
+    // A's a frame with nothing inside: a double click leaves it whole.
+    EXPECT_EQ(host.selection_desk.entered_slot(), std::nullopt) << c.name;
     EXPECT_EQ(tools.transform().active(), c.drags) << c.name;
   }
 
