@@ -7,8 +7,8 @@
 // them. The parts are their own host: a change goes down the session's road
 // (one history step, or a preview inside the open gesture) and its refresh
 // posts the layer rows; what only a window has (the native window and its
-// GPU, the control road, the 3D gizmo, text typed on the canvas, image
-// placement) is absent.
+// GPU, the control road, a 3D scene's camera, text typed on the canvas,
+// image placement) is absent.
 
 #include <cstdint>
 #include <expected>
@@ -26,7 +26,9 @@
 #include "editor/control/read_queries.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/gizmo_drag.hpp"
 #include "editor/input/history_steps.hpp"
+#include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
@@ -49,7 +51,8 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::LayerRowsHost,
                           public parts::ReadHost,
                           public parts::ControlHost,
-                          public parts::EditVerbsHost {
+                          public parts::EditVerbsHost,
+                          public parts::SceneNavigationHost {
  public:
   explicit EditorParts(domain::Document document) : editor(std::move(document)) {}
   EditorParts(const EditorParts&) = delete;
@@ -68,10 +71,10 @@ class EditorParts final : public parts::CanvasToolHost,
     return {};
   }
   // Gestures: one undo step from begin to commit; abort restores.
-  [[nodiscard]] std::expected<void, parts::MutationError> begin_gesture() {
+  [[nodiscard]] std::expected<void, parts::MutationError> begin_gesture() override {
     return editor.session.begin_gesture(session_locks());
   }
-  [[nodiscard]] std::expected<void, parts::MutationError> commit_gesture() {
+  [[nodiscard]] std::expected<void, parts::MutationError> commit_gesture() override {
     parts::DocumentChange change;
     auto committed = editor.session.commit_gesture(change);
     document_changed(change, std::nullopt);
@@ -130,48 +133,25 @@ class EditorParts final : public parts::CanvasToolHost,
   }
 
   // -------------------------------------------------------- the tools' host
-  void tool_set_selection(std::vector<domain::NodeId> nodes) override { set_selection(std::move(nodes)); }
-  [[nodiscard]] std::expected<void, parts::MutationError> tool_apply(domain::command::Command command) override {
-    return apply_command(std::move(command));
-  }
-  [[nodiscard]] bool tool_begin_gesture() override { return begin_gesture().has_value(); }
-  [[nodiscard]] std::expected<void, parts::MutationError> tool_commit_gesture() override { return commit_gesture(); }
-  void tool_abandon_gesture() override {
-    if (editor.session.gesture()) (void)abort_gesture();
-  }
-  [[nodiscard]] std::expected<void, parts::MutationError> tool_restart_gesture_previews() override {
+  [[nodiscard]] std::expected<void, parts::MutationError> restart_gesture_previews() override {
     parts::DocumentChange change;
     auto restarted = editor.session.restart_gesture_previews(change);
     document_changed(change, std::nullopt);
     return restarted;
   }
-  void tool_document_changed() override { document_changed(); }
-  [[nodiscard]] std::variant<protocol::Reply, domain::command::Command> tool_scale_command(
-      const domain::SceneId& scene, const std::vector<domain::NodeId>& nodes, float sx, float sy,
-      base::Vec2 origin) const override {
-    return verbs.scale_nodes_command(scene, nodes, sx, sy, origin);
+  void abandon_gesture() override {
+    if (editor.session.gesture()) (void)abort_gesture();
   }
+  void sync_colour_picker() override {}
   void request_redraw() override { editor.redraws.request_redraw(); }
-  [[nodiscard]] parts::camera::Camera3d* tool_orbit() override { return nullptr; }
-  [[nodiscard]] std::optional<parts::NodeHandle> tool_canvas_hit(base::Vec2 scene) const override {
-    return selection.canvas_hit(scene);
-  }
-  void tool_double_click(base::Vec2) override {}
-  [[nodiscard]] std::optional<parts::pick::Pick> tool_pick_3d(base::Vec2) override { return std::nullopt; }
-  [[nodiscard]] std::optional<parts::TransformDrag> tool_grab_gizmo(base::Vec2) override { return std::nullopt; }
-  void tool_drag_gizmo(parts::TransformDrag&, base::Vec2) override {}
-  void tool_gizmo_released() override { gizmo_drag = false; }
-  [[nodiscard]] protocol::Reply tool_control(protocol::Command) override {
+  [[nodiscard]] protocol::Reply control(const protocol::Request&) override {
     return protocol::Reply::refused("no control road here");
   }
-  void tool_execute(protocol::Command) override {}
-  [[nodiscard]] std::optional<protocol::Reply> tool_edit(protocol::Edit edit) override {
-    return verbs.apply_edit(std::move(edit));
-  }
-  void tool_select_only(const domain::NodeId& node) override { selection.select_only(node); }
+  void execute_command(protocol::Command) override {}
   [[nodiscard]] bool tool_image_waiting() const override { return false; }
   void tool_place_image(const domain::SceneId&, base::Vec2) override {}
-  [[nodiscard]] domain::Rgba tool_line_colour() const override { return {0, 0, 0, 1}; }
+  // No scene is opened by index here.
+  void open_scene_at(std::size_t) override {}
 
   // -------------------------------------------- no text typed on the canvas
   void begin(const domain::NodeId&) override {}
@@ -209,8 +189,14 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::ControlDesk control_desk{*this};
   parts::LayerRows layer_rows{editor.session, editor.outbox, *this};
   parts::SelectionDesk selection{editor.context, meshes, verbs, *this};
-  parts::CanvasTools tools{*this, parts::ToolContext{editor.context, work, tool, *this}, {},
-                           [this] { return selection.entered_container(); }};
+  parts::SceneNavigation navigation{editor.context, selection, *this};
+  // No 3D scene: no orbit camera, so the gizmo never grabs.
+  std::optional<parts::camera::Camera3d> orbit;
+  parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
+  parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag};
+  parts::CanvasTools tools{*this,
+                           parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, gizmo},
+                           {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
   parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,
                            [](std::string_view) { return std::nullopt; }};
