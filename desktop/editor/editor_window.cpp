@@ -127,7 +127,7 @@ void EditorWindow::release_in_order() {
 void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access) {
   // The name field copies and pastes through the window's clipboard.
   welcome_.show(std::move(access), std::make_unique<widgets::input::BandTextEditing>(
-                                       std::make_shared<WelcomeFieldClipboard>(clipboard_)));
+                                       std::make_shared<WelcomeFieldClipboard>(widgets_.clipboard())));
 }
 
 void EditorWindow::set_document_store(std::shared_ptr<const application::documents::DocumentStore> store) {

@@ -93,6 +93,7 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
+#include "editor/input/widget_input.hpp"
 #include "editor/mutation_error.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
@@ -224,7 +225,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ContextMenuHost,
                            private EditVerbsHost,
                            private HistoryStepsHost,
-                           private OmnibarHost,
                            private OnboardingHost,
                            private ExportHost,
                            private InspectorEditHost,
@@ -239,6 +239,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ReadHost,
                            private SettingsHost,
                            private TextEntryHost,
+                           private WidgetHost,
                            private WelcomeHost {
  public:
   // ------------------------------------------------------------ lifecycle
@@ -443,9 +444,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
  private:
   // What the frame asks of the window besides the members it names.
-  [[nodiscard]] canvas_chrome::PromptStripState frame_prompt_strip(Instant now) const override {
-    return prompt_strip_state(now);
-  }
   [[nodiscard]] selection::Overlay frame_image_chooser(const camera::Camera2d& view) override {
     return image_chooser_overlay(view);
   }
@@ -637,7 +635,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void fit_camera_to(domain::Bounds rect);
   void zoom_to_fit();
   void zoom_to_selection();
-  void focus_omnibar();
+  void focus_omnibar() override;
   // Gives the keyboard back to the canvas (a panel's text entry loses it).
   void restore_keyboard_focus() override;
   // A panel's native text entry takes the keyboard: canvas keys then do
@@ -848,10 +846,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   }
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};
-  struct CursorPosition {
-    double x = 0.0;
-    double y = 0.0;
-  };
   CursorPosition cursor_position_;
   // ------------------------------------- persistence and recovery work
   PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this,
@@ -884,7 +878,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   TextEntryDesk text_entry_{context_, work_, screens_, verbs_, layer_rows_, agent_desk_.composer(), *this};
   // ---------------------------------------- Panels (band host): state
   Bands bands_;
-  AgentMenuDesk agent_menu_desk_{context_, bands_, agent_desk_, agent_pump_, text_entry_, omnibar_, *this};
+  AgentMenuDesk agent_menu_desk_{context_, bands_, agent_desk_, agent_pump_, text_entry_, omnibar_, widgets_, *this};
   InspectorEdits inspector_edits_{context_, exports_, bands_, verbs_, *this};
   std::uint64_t band_intents_left_ = 0;
   ProjectMenu project_menu_{context_, bands_, screens_, persistence_, verbs_, text_entry_, toast_, *this, document_store_};
@@ -895,8 +889,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                             gpu_,
                             FrameAreas{screens_, bands_, tools_, tooltips_, images_, pickers_, frame_waits_, work_,
                                        exports_, toast_, agent_desk_, comment_threads_, selection_, text_entry_,
-                                       onboarding_},
-                            FrameInput{hover_, modifiers_, gizmo_mode_, orbit_, text_focus_},
+                                       onboarding_, widgets_},
+                            FrameInput{hover_, modifiers_, gizmo_mode_, orbit_},
                             theme_palette_,
                             imported_meshes_,
                             *this};
@@ -1034,50 +1028,17 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
  public:
   // ======================= Widgets input: context menu and omnibar field
-  // (input/context_menu.cpp, input/omnibar_input.cpp)
+  // (input/context_menu.cpp, input/widget_input.hpp)
   // The canvas context menu (input/context_menu.cpp).
   [[nodiscard]] CanvasContextMenu& context_menu() { return context_menu_; }
   [[nodiscard]] const CanvasContextMenu& context_menu() const { return context_menu_; }
-  // The window as the canvas controls (the zoom control and the prompt
-  // strip) are placed in it: its size in device pixels, the width the left
-  // panel covers and the inspector's, in points. Their drawing and their
-  // hit tests both take it.
-  [[nodiscard]] canvas_chrome::ChromeLayout canvas_controls_layout() const override;
-  // The model chip's label: the selected model's name, else "Agent".
-  [[nodiscard]] std::string prompt_chip_label() const override;
-  // The prompt strip as the agent panel leaves it at `now`: the chip, the
-  // prompt and its caret, focus and the caret's blink phase, a running
-  // turn, the model menu, the context row above the prompt.
-  [[nodiscard]] canvas_chrome::PromptStripState prompt_strip_state(Instant now) const;
-  // Whether the pointer lies on the omnibar's prompt field.
-  [[nodiscard]] bool omnibar_field_hit() const;
-  // A primary press: focuses the omnibar and places its caret; false when
-  // the press is not on the field.
-  bool omnibar_click(bool extend, bool double_press);
   // The omnibar's prompt field (input/omnibar_field.cpp).
   [[nodiscard]] OmnibarInput& omnibar() { return omnibar_; }
-  [[nodiscard]] std::optional<OmnibarFieldGeometry> omnibar_geometry() const;
-  // A secondary press at the pointer (input/text_menu_input.cpp): the
-  // inspector's stacked-row menu, or the Cut, Copy and Paste menu of the
-  // text field there (the colour picker's while it is open); false when
-  // neither is there.
-  bool panel_context_menu();
-  // Pointer events while a text menu is open over the field it edits: they
-  // go to the menu (another button closes it); false for the rest.
-  bool text_menu_pointer(const shell::WindowEvent& event);
-  // The field a text menu row's key goes to; none once it went.
-  [[nodiscard]] TextFocus text_focus() const { return text_focus_; }
-  // The text fields' clipboard: the panels', the omnibar's and the
-  // pickers'. The native window installs the system one unless one is set.
-  void set_clipboard(std::shared_ptr<const application::clipboard::Clipboard> clipboard);
-  struct WidgetTesting;
-  friend struct WidgetTesting;
+  // The floating widgets' pointer input, the text menus and the clipboard.
+  [[nodiscard]] WidgetInput& widgets() { return widgets_; }
+  [[nodiscard]] const WidgetInput& widgets() const { return widgets_; }
 
  private:
-  // Pointer events the context menu and the omnibar field take before the
-  // panels; false for the rest.
-  bool route_widget_input(const shell::WindowEvent& event);
-
   // ContextMenuHost (input/context_menu_host.cpp).
   bool prepare_context_menu() override;
   [[nodiscard]] bool menu_selectable(const domain::NodeId& node) const override;
@@ -1085,17 +1046,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void menu_leave_fields() override;
 
   CanvasContextMenu context_menu_{context_, bands_, verbs_, *this};
-  // A text menu row's key, for the field the menu opened on.
-  void route_text_menu_key(const ui::Intent::MenuKey& key);
-
-  TextFocus text_focus_ = TextFocus::None;
-  std::shared_ptr<const application::clipboard::Clipboard> clipboard_;
-  PressRepeat panel_press_;
-  // OmnibarHost (input/omnibar_input.cpp).
-  void omnibar_typing() override;
-  void omnibar_left() override;
-
-  OmnibarInput omnibar_{context_, agent_desk_.composer(), *this, agent_menu_desk_};
+  WidgetInput widgets_{context_,
+                       WidgetInput::Parts{bands_, agent_desk_, agent_menu_desk_, agent_pump_, omnibar_, context_menu_,
+                                          pickers_, screens_, comment_threads_, onboarding_, welcome_,
+                                          canvas_frame_},
+                       WidgetWindowState{cursor_position_, window_size_, left_panel_shown_, modifiers_, button_at_,
+                                         space_held_, caret_blink_epoch_, native_window_},
+                       *this};
+  OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
   CommentThreads comment_threads_{context_, agent_desk_, bands_, screens_, control_, space_held_, agent_pump_, *this};
 
   // ============================ Agent back end and project identity

@@ -422,7 +422,7 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   lay_out(a);
   a.w().sync_bands();
   auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
-  a.w().set_clipboard(clipboard);
+  a.w().widgets().set_clipboard(clipboard);
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   sync(a);
   a.w().comment_threads().open_comment(comment, false);
@@ -465,16 +465,16 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   for (const auto& press : presses) {
     SCOPED_TRACE(press.name);
     route(a, ev::CursorMoved{press.at.x, press.at.y});
-    EXPECT_EQ(a.w().panel_context_menu(), press.field);
+    EXPECT_EQ(a.w().widgets().panel_context_menu(), press.field);
     EXPECT_EQ(a.w().bands().floating_open(), press.field);
-    EXPECT_EQ(a.w().text_focus() == TextFocus::AgentThread, press.field);
+    EXPECT_EQ(a.w().widgets().text_focus() == TextFocus::AgentThread, press.field);
     a.w().bands().close_floating();
   }
 
   // Paste from the menu, then the whole text copied and cut from it.
   const auto choose = [&](std::size_t row) {
     click(a, {left + 100.0F, top + 18.0F}, shell::MouseButton::right);
-    ASSERT_EQ(a.w().text_focus(), TextFocus::AgentThread);
+    ASSERT_EQ(a.w().widgets().text_focus(), TextFocus::AgentThread);
     const std::optional<ui::Rect> menu = a.w().bands().floating_rect();
     ASSERT_TRUE(menu.has_value());
     const auto bounds = a.w().bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", row)));

@@ -18,6 +18,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/widget_input.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 
@@ -62,8 +63,15 @@ std::vector<ui::omnibar::MenuSkill> menu_skills(const std::vector<protocol::Agen
 }  // namespace
 
 AgentMenuDesk::AgentMenuDesk(EditorContext& context, Bands& bands, AgentDesk& agent, AgentPump& pump,
-                             TextTyping& typing, OmnibarInput& omnibar, AgentMenuHost& host)
-    : context_(context), bands_(bands), agent_(agent), pump_(pump), typing_(typing), omnibar_(omnibar), host_(host) {}
+                             TextTyping& typing, OmnibarInput& omnibar, const WidgetInput& widgets, AgentMenuHost& host)
+    : context_(context),
+      bands_(bands),
+      agent_(agent),
+      pump_(pump),
+      typing_(typing),
+      omnibar_(omnibar),
+      widgets_(widgets),
+      host_(host) {}
 
 void AgentMenuDesk::leave_for_agent_menu() {
   typing_.end();
@@ -110,7 +118,7 @@ void AgentMenuDesk::sync_agent_menus() {
     bands_.agent_ui().selected_skill.reset();
     context_.redraw.request_redraw();
   }
-  const canvas_chrome::ChromeLayout layout = host_.canvas_controls_layout();
+  const canvas_chrome::ChromeLayout layout = widgets_.canvas_controls_layout();
   const float s = layout.scale;
   const float width = layout.width;
   const float height = layout.height;
@@ -162,7 +170,7 @@ void AgentMenuDesk::sync_agent_menus() {
     if (menus.close()) context_.redraw.request_redraw();
     return;
   }
-  const float label = canvas_chrome::measure_text(host_.prompt_chip_label(), "Inter", 12.0F * s);
+  const float label = canvas_chrome::measure_text(widgets_.prompt_chip_label(), "Inter", 12.0F * s);
   const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
   const ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip_top};
   AgentUi& ui = bands_.agent_ui();

@@ -151,6 +151,7 @@ class AgentDesk;
 class AgentPump;
 class Bands;
 class TextTyping;
+class WidgetInput;
 
 // What the agent menus ask of the window.
 class AgentMenuHost {
@@ -158,10 +159,6 @@ class AgentMenuHost {
   // Closes the floating band and the other floating widgets.
   virtual void close_floating_widgets() = 0;
   [[nodiscard]] virtual bool palette_is_dark() const = 0;
-  // The canvas controls' layout for the window's size, scale and panels.
-  [[nodiscard]] virtual canvas_chrome::ChromeLayout canvas_controls_layout() const = 0;
-  // The label of the omnibar's model button.
-  [[nodiscard]] virtual std::string prompt_chip_label() const = 0;
 
  protected:
   ~AgentMenuHost() = default;
@@ -172,7 +169,7 @@ class AgentMenuHost {
 class AgentMenuDesk final : public SkillMenuOpener {
  public:
   AgentMenuDesk(EditorContext& context, Bands& bands, AgentDesk& agent, AgentPump& pump, TextTyping& typing,
-                OmnibarInput& omnibar, AgentMenuHost& host);
+                OmnibarInput& omnibar, const WidgetInput& widgets, AgentMenuHost& host);
 
   // The omnibar's model button: ends text entry and the omnibar's focus,
   // opens the model menu in place of every other floating band with its
@@ -202,6 +199,8 @@ class AgentMenuDesk final : public SkillMenuOpener {
   AgentPump& pump_;
   TextTyping& typing_;
   OmnibarInput& omnibar_;
+  // The canvas controls' layout and the model button's label.
+  const WidgetInput& widgets_;
   AgentMenuHost& host_;
 };
 

@@ -354,7 +354,7 @@ void EditorWindow::BandIntents::pass_on(EditorWindow& w, const std::string& text
 // ------------------------------------ top bar, menus and floating bands
 
 bool EditorWindow::BandIntents::menu_key(EditorWindow& w, const I::MenuKey& key) {
-  w.route_text_menu_key(key);
+  w.widgets_.route_text_menu_key(key);
   return true;
 }
 

@@ -157,7 +157,7 @@ bool EditorWindow::band_pointer(const ui::PointerEvent& event) {
   bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   // The second press of a double click on a layer row begins its rename.
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed &&
-      panel_press_.press(event.at.value_or(window_now()), base::Vec2{event.x, event.y})) {
+      widgets_.panel_press().press(event.at.value_or(window_now()), base::Vec2{event.x, event.y})) {
     bands_.double_click(event.x, event.y);
   }
   if (!routed.intents.empty()) apply_band_intents(std::move(routed.intents));
@@ -198,7 +198,7 @@ void EditorWindow::apply_band_intents(std::vector<ui::Intent> intents) {
     std::vector<ui::Intent> screen;
     for (ui::Intent& intent : intents) {
       if (const auto* key = intent.get_if<ui::Intent::MenuKey>()) {
-        route_text_menu_key(*key);
+        widgets_.route_text_menu_key(*key);
       } else {
         screen.push_back(std::move(intent));
       }

@@ -20,7 +20,6 @@
 #include "editor/frames/activity.hpp"
 #include "editor/frames/frame_times.hpp"
 #include "editor/input/gizmo_mode.hpp"
-#include "editor/input/text_menu.hpp"
 #include "editor/screens/screens.hpp"
 #include "gpu/gpu.hpp"
 #include "protocol/capture/capture_report.hpp"
@@ -56,6 +55,7 @@ class OnboardingScreen;
 class Pickers;
 class SelectionDesk;
 class TextEntryDesk;
+class WidgetInput;
 class WorkHub;
 struct NodeHandle;
 
@@ -69,12 +69,8 @@ class CanvasFrameHost {
   virtual void rebuild_overlay_bands() = 0;
   // Whether the canvas holds the pointer (a drag, a marquee, a pan, ...).
   [[nodiscard]] virtual bool canvas_busy() const = 0;
-  // The window as the canvas controls are placed in it.
-  [[nodiscard]] virtual canvas_chrome::ChromeLayout canvas_controls_layout() const = 0;
   // The pointer in the window, in physical pixels.
   [[nodiscard]] virtual base::Vec2 tooltip_cursor() const = 0;
-  // The prompt strip as the agent panel leaves it at `now`.
-  [[nodiscard]] virtual canvas_chrome::PromptStripState frame_prompt_strip(Instant now) const = 0;
   // The shared image panel as it lies over the pickers.
   [[nodiscard]] virtual selection::Overlay frame_image_chooser(const camera::Camera2d& view) = 0;
 
@@ -83,14 +79,12 @@ class CanvasFrameHost {
 };
 
 // The canvas input a frame's overlays show: the hovered node, the held
-// modifiers, the gizmo's mode, the orbit camera of a 3D scene and the text
-// field a text menu edits.
+// modifiers, the gizmo's mode and the orbit camera of a 3D scene.
 struct FrameInput {
   const std::optional<NodeHandle>& hover;
   const shell::Modifiers& modifiers;
   const GizmoMode& gizmo_mode;
   const std::optional<camera::Camera3d>& orbit;
-  const TextFocus& text_focus;
 };
 
 // What a frame draws besides the document: the areas whose overlays and
@@ -111,6 +105,9 @@ struct FrameAreas {
   const SelectionDesk& selection;
   const TextEntryDesk& text_entry;
   const OnboardingScreen& onboarding;
+  // The canvas controls' placement, the prompt strip and the field a text
+  // menu edits.
+  const WidgetInput& widgets;
 };
 
 class CanvasFrame {

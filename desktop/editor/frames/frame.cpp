@@ -26,6 +26,7 @@
 #include "editor/images/image_desk.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/selection_desk.hpp"
+#include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
@@ -115,7 +116,7 @@ std::vector<canvas_chrome::PrototypeLink> CanvasFrame::shown_prototype_links() c
   if (!areas_.bands.prototype_mode() || !context_.session.open_scene()) return {};
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr) return {};
-  return canvas_chrome::prototype_links(*scene, context_.view.camera, host_.canvas_controls_layout(),
+  return canvas_chrome::prototype_links(*scene, context_.view.camera, areas_.widgets.canvas_controls_layout(),
                                         canvas_chrome::measure_text);
 }
 
@@ -269,7 +270,7 @@ CanvasFrame::FrameResult CanvasFrame::draw_full_window(ScreenKind kind, const st
   }
   // The text menu a secondary press opened on the screen's field, over it.
   selection::Overlay menu;
-  if (input_.text_focus != TextFocus::None && areas_.bands.floating_open()) {
+  if (areas_.widgets.text_focus() != TextFocus::None && areas_.bands.floating_open()) {
     if (auto floating = areas_.bands.floating_overlay_recorded(report, view, scale)) menu = std::move(*floating);
   }
   auto outcome = draw_band_screen(*gpu_, surface_document_, bands, view, scale, covered, meshes_, capture,
@@ -313,7 +314,7 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   }
   // The prototype links, where a press finds them.
   if (open != nullptr && areas_.bands.prototype_mode()) {
-    stack.layers[0].merge(canvas_chrome::prototype_overlay(*open, view, host_.canvas_controls_layout(), theme_.bytes,
+    stack.layers[0].merge(canvas_chrome::prototype_overlay(*open, view, areas_.widgets.canvas_controls_layout(), theme_.bytes,
                                                            std::nullopt, frame_measure_width));
   }
   if (open != nullptr) {
@@ -339,7 +340,7 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   }
   // Slot 4: the zoom control and the prompt strip, where their hit tests
   // find them; slot 5: the toast.
-  stack.layers[4] = canvas_chrome::canvas_controls_overlay(host_.canvas_controls_layout(), host_.frame_prompt_strip(now), palette,
+  stack.layers[4] = canvas_chrome::canvas_controls_overlay(areas_.widgets.canvas_controls_layout(), areas_.widgets.prompt_strip_state(now), palette,
                                                            view, frame_measure_width);
   stack.layers[5] = areas_.toast.overlay_with_context(view, layout, areas_.agent.composer().thread_open, palette, frame_measure_width);
   // Slot 6: the open floating band.

@@ -24,7 +24,7 @@ namespace FLORN_UNIT {
 namespace fx = scene_draw::testing;
 namespace ev = shell::events;
 namespace menu = widgets::context_menu;
-using Testing = EditorWindow::WidgetTesting;
+using Testing = WidgetTesting;
 
 // A 1280 × 800 window at scale 1 whose canvas points and window pixels
 // coincide: the frames A (300, 300) and B (500, 300), 100 × 100 each, and a
@@ -40,7 +40,7 @@ struct MenuWindow {
     scene = fixture.scene.id();
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
-    Testing::set_size(*window, {1280, 800}, 1.0);
+    Testing::set_size(*window, {1280, 800});
     window->sync_bands();
   }
 

@@ -53,11 +53,11 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
 
   // An open text menu takes the pointer over everything, the colour picker
   // it may have opened on included.
-  if (text_menu_pointer(event)) return;
+  if (widgets_.text_menu_pointer(event)) return;
   // A secondary press offers the menu of the panel row or text field under
   // it first; an open menu takes the press itself.
   if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && !context_menu_.session() &&
-      !bands_.floating_open() && !canvas_busy() && !screens_.playback().running && panel_context_menu()) {
+      !bands_.floating_open() && !canvas_busy() && !screens_.playback().running && widgets_.panel_context_menu()) {
     return;
   }
 
@@ -71,7 +71,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
       modifiers_ = key->modifiers;
       // A text menu open over one of its fields takes the keys instead.
-      const bool menu_keys = text_focus_ != TextFocus::None && bands_.floating_open();
+      const bool menu_keys = widgets_.text_focus() != TextFocus::None && bands_.floating_open();
       if (!menu_keys && pickers_.colour_picker_key(*key)) return;
     }
   }
@@ -85,7 +85,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
       if (pickers_.font_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
       modifiers_ = key->modifiers;
-      const bool menu_keys = text_focus_ != TextFocus::None && bands_.floating_open();
+      const bool menu_keys = widgets_.text_focus() != TextFocus::None && bands_.floating_open();
       if (!menu_keys && pickers_.font_picker_key(*key)) return;
     } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
       if (pickers_.font_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
@@ -95,7 +95,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   }
 
   // The context menu and the omnibar field take their presses first.
-  if (route_widget_input(event)) return;
+  if (widgets_.route_widget_input(event)) return;
 
   // The comments panel, the open comment's popover and the pins take their
   // presses and scrolls before the panels beneath them.

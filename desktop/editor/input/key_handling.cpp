@@ -200,7 +200,7 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
   if (agent_desk_.composer().omnibar_focus) return omnibar_.key(key, text, modifiers_);
   // So does the open comment's reply field.
   if (comment_threads_.replies().focused && comment_threads_.replies().target) {
-    return comment_threads_.comment_reply_key(key, text, modifiers_, clipboard_.get());
+    return comment_threads_.comment_reply_key(key, text, modifiers_, widgets_.clipboard().get());
   }
   if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || tools_.create().pen_in_progress())) {
     tools_.create().finish_pen(false);

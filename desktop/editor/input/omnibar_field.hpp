@@ -2,8 +2,8 @@
 // Where the omnibar's prompt field sits at the bottom of the canvas, where
 // a press inside its text puts the caret, and `OmnibarInput`, which edits
 // the prompt: the caret a press places, the keys typed while the field has
-// the focus, Enter without an agent provider. The window's side (the hit
-// tests, the focus) is omnibar_input.cpp.
+// the focus, Enter without an agent provider. The hit tests and the press
+// that focuses it are `WidgetInput`'s (omnibar_input.cpp).
 
 #include <chrono>
 #include <cstddef>
@@ -66,7 +66,7 @@ class PressRepeat {
 
 struct AgentComposer;
 
-// What the prompt field asks of the window.
+// What the prompt field asks of the widgets' input it sits in.
 class OmnibarHost {
  public:
   // The text fields' clipboard: the one set, else the system's once there

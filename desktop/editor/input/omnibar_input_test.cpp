@@ -19,7 +19,7 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
 namespace ev = shell::events;
-using Testing = EditorWindow::WidgetTesting;
+using Testing = WidgetTesting;
 
 TEST(OmnibarField, SitsBetweenThePanelsAndIsAbsentWhenTheCanvasIsTooNarrow) {
   struct Case {
@@ -77,9 +77,9 @@ TEST(PressRepeat, ASecondPressSoonAndNearIsDoubleAndAThirdRightAfterIsSingle) {
 
 TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  Testing::set_size(*window, {1280, 800}, 1.0);
+  Testing::set_size(*window, {1280, 800});
   renderer::testing::LogCapture log;
-  const auto field = window->omnibar_geometry();
+  const auto field = window->widgets().omnibar_geometry();
   ASSERT_TRUE(field.has_value());
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
   const auto key = [&](shell::LogicalKey name, std::optional<std::string> text) {
@@ -88,7 +88,7 @@ TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
   };
 
   send(ev::CursorMoved{field->x + 200, field->top + 24});
-  EXPECT_TRUE(window->omnibar_field_hit());
+  EXPECT_TRUE(window->widgets().omnibar_field_hit());
   send(ev::MouseInput{true, shell::MouseButton::left});
   send(ev::MouseInput{false, shell::MouseButton::left});
   ASSERT_TRUE(window->agent_desk().composer().omnibar_focus);

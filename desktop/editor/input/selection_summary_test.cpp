@@ -75,7 +75,7 @@ TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
   fx::SceneFixture fixture;
   document.add_scene(fixture.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  EditorWindow::WidgetTesting::set_size(*window, {1280, 800}, 1.0);
+  WidgetTesting::set_size(*window, {1280, 800});
   window->fit_camera_to(domain::Bounds{0, 0, 100, 50});
   // Area 720 × 752: min(624 / 100, 656 / 50).
   EXPECT_FLOAT_EQ(window->canvas_camera().zoom, 6.24F);

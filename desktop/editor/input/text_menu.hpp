@@ -1,8 +1,8 @@
 #pragma once
 // The Cut, Copy and Paste menu a secondary press opens on a text field of
 // the panels, the omnibar or the colour picker: its rows and where it
-// opens. The window's side (which field, the keys its rows send) is
-// text_menu_input.cpp.
+// opens. Which field, and the keys its rows send, are `WidgetInput`'s
+// (text_menu_input.cpp).
 
 #include <cstdint>
 #include <vector>

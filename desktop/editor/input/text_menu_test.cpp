@@ -28,7 +28,7 @@ namespace {
 
 namespace ev = shell::events;
 namespace lt = domain::layout::testing;
-using Testing = EditorWindow::WidgetTesting;
+using Testing = WidgetTesting;
 using widgets::testing::MemoryClipboard;
 
 TEST(TextMenu, CutAndCopyNeedASelectionAndPasteIsAlwaysLive) {
@@ -70,8 +70,8 @@ class TextMenuWindow : public ::testing::Test {
     card_ = lt::add(scene, scene.root(), std::move(node));
     scene_ = document.add_scene(std::move(scene));
     window = EditorWindow::create(WindowConfig{}, std::move(document));
-    Testing::set_size(*window, {1280, 800}, 1.0);
-    window->set_clipboard(clipboard);
+    Testing::set_size(*window, {1280, 800});
+    window->widgets().set_clipboard(clipboard);
     window->sync_bands();
   }
 
@@ -106,7 +106,7 @@ class TextMenuWindow : public ::testing::Test {
 };
 
 TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
-  const auto field = window->omnibar_geometry();
+  const auto field = window->widgets().omnibar_geometry();
   ASSERT_TRUE(field.has_value());
   const float x = field->x + 200;
   const float y = field->top + 24;
@@ -117,7 +117,7 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   // Nothing selected: only Paste is live.
   press(x, y, shell::MouseButton::right);
   ASSERT_TRUE(window->bands().floating_open());
-  EXPECT_EQ(window->text_focus(), TextFocus::Omnibar);
+  EXPECT_EQ(window->widgets().text_focus(), TextFocus::Omnibar);
   EXPECT_FALSE(row_live(0));
   EXPECT_FALSE(row_live(1));
   EXPECT_TRUE(row_live(2));
@@ -131,7 +131,7 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   EXPECT_TRUE(row_live(1));
   choose(1);
   EXPECT_FALSE(window->bands().floating_open()) << "a chosen row closes the menu";
-  EXPECT_EQ(window->text_focus(), TextFocus::None);
+  EXPECT_EQ(window->widgets().text_focus(), TextFocus::None);
   EXPECT_EQ(clipboard->text, "hello");
   key(shell::NamedKey::end, std::nullopt);
   press(x, y, shell::MouseButton::right);
@@ -151,7 +151,7 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   ASSERT_TRUE(window->bands().floating_open());
   press(x, y, shell::MouseButton::middle);
   EXPECT_FALSE(window->bands().floating_open());
-  EXPECT_EQ(window->text_focus(), TextFocus::None);
+  EXPECT_EQ(window->widgets().text_focus(), TextFocus::None);
   EXPECT_EQ(window->agent_desk().composer().omnibar_text, "");
 }
 
@@ -167,7 +167,7 @@ TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
   // The press begins the field's edit with all of its text selected.
   press(x, y, shell::MouseButton::right);
   ASSERT_TRUE(window->bands().floating_open());
-  EXPECT_EQ(window->text_focus(), TextFocus::Inspector);
+  EXPECT_EQ(window->widgets().text_focus(), TextFocus::Inspector);
   EXPECT_TRUE(row_live(1));
   choose(1);
   EXPECT_EQ(clipboard->text, "Card");
@@ -192,7 +192,7 @@ TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelectio
   // The press focuses the field with its text selected.
   press(x, y, shell::MouseButton::right);
   ASSERT_TRUE(window->bands().floating_open());
-  EXPECT_EQ(window->text_focus(), TextFocus::ColourPicker);
+  EXPECT_EQ(window->widgets().text_focus(), TextFocus::ColourPicker);
   EXPECT_TRUE(row_live(0));
   // Escape closes the menu, not the picker under it.
   key(shell::NamedKey::escape, std::nullopt);
@@ -217,10 +217,10 @@ TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelectio
 // clipboard, also when it is set after the screen shows.
 TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboard) {
   std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  Testing::set_size(*window, {720, 480}, 1.0);
+  Testing::set_size(*window, {720, 480});
   window->show_welcome(nullptr);
   auto clipboard = std::make_shared<MemoryClipboard>();
-  window->set_clipboard(clipboard);
+  window->widgets().set_clipboard(clipboard);
   window->welcome().intents({ui::Intent::NewProject{}});
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
   const auto press = [&](float x, float y, shell::MouseButton button) {
@@ -261,7 +261,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   // leaves the field as it was.
   press(x, y, shell::MouseButton::right);
   ASSERT_TRUE(window->bands().floating_open());
-  EXPECT_EQ(window->text_focus(), TextFocus::Welcome);
+  EXPECT_EQ(window->widgets().text_focus(), TextFocus::Welcome);
   EXPECT_FALSE(row_live(0));
   EXPECT_FALSE(row_live(1));
   EXPECT_TRUE(row_live(2));
@@ -276,7 +276,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   EXPECT_TRUE(row_live(1));
   choose(1);
   EXPECT_FALSE(window->bands().floating_open());
-  EXPECT_EQ(window->text_focus(), TextFocus::None);
+  EXPECT_EQ(window->widgets().text_focus(), TextFocus::None);
   EXPECT_EQ(clipboard->text, "Demo");
   key(shell::NamedKey::backspace, std::nullopt);
   ASSERT_EQ(window->screens().welcome()->name, "");
@@ -300,7 +300,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
 // selects the word there.
 TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePressSelectsTheWord) {
   std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  Testing::set_size(*window, {720, 480}, 1.0);
+  Testing::set_size(*window, {720, 480});
   window->show_welcome(nullptr);
   window->welcome().intents({ui::Intent::NewProject{}});
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };

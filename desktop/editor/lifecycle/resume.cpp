@@ -109,7 +109,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   gpu_.reset();
   gpu_ = std::make_unique<Gpu>(std::move(*gpu));
   native_window_ = std::move(window);
-  if (!clipboard_) set_clipboard(std::make_shared<platform::SdlClipboard>());
+  if (!widgets_.clipboard()) widgets_.set_clipboard(std::make_shared<platform::SdlClipboard>());
   screens_.defer_welcome_layout(false);
   if (screens_.welcome()) screens_.submit_welcome_job(WelcomeJob::Refresh{});
   rebuild_overlay_bands();
@@ -157,7 +157,7 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   }
   native_window_ = std::move(window);
   // The fields copy and paste through the system clipboard from now on.
-  if (!clipboard_) set_clipboard(std::make_shared<platform::SdlClipboard>());
+  if (!widgets_.clipboard()) widgets_.set_clipboard(std::make_shared<platform::SdlClipboard>());
   // The images decoded before the device existed go to it now.
   if (gpu_) images_.admit_held();
   return {};

@@ -49,11 +49,12 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   // secondary press on the field opens one.
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
   if (button != nullptr) tooltips_.button(button->pressed);
-  if (text_menu_pointer(event)) return true;
-  if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && panel_context_menu()) {
+  if (widgets_.text_menu_pointer(event)) return true;
+  if (button != nullptr && button->button == shell::MouseButton::right && button->pressed &&
+      widgets_.panel_context_menu()) {
     return true;
   }
-  if (text_focus_ != TextFocus::None && bands_.floating_open()) {
+  if (widgets_.text_focus() != TextFocus::None && bands_.floating_open()) {
     if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
       if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) (void)band_key(*key);
       request_redraw();
@@ -90,15 +91,16 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   const bool primary_press = pointer && pointer->kind == ui::PointerEvent::Kind::Press;
   bool double_press = false;
   if (primary_press) {
-    double_press = panel_press_.press(button_at_,
-                                      {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
+    double_press = widgets_.panel_press().press(
+        button_at_, {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
   }
   const bool extend = (modifiers_ & shell::Modifier::shift) != 0;
 
   // The onboarding screen covers every other screen while it is shown.
   if (agent_desk_.onboarding().band) {
-    onboarding_.apply_intents(pointer ? agent_desk_.onboarding().band->pointer(*pointer)
-                                      : onboarding_key(*agent_desk_.onboarding().band, *key, clipboard_.get()));
+    onboarding_.apply_intents(pointer
+                                  ? agent_desk_.onboarding().band->pointer(*pointer)
+                                  : onboarding_key(*agent_desk_.onboarding().band, *key, widgets_.clipboard().get()));
     if (primary_press && agent_desk_.onboarding().band) {
       layout::Shaper measure;
       if (onboarding_place_text(*agent_desk_.onboarding().band, x, y, extend, double_press, measure)) onboarding_.rebuild();

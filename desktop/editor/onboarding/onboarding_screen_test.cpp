@@ -227,12 +227,12 @@ TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneSce
 // Paste puts the clipboard's first line in, trimmed, and Return saves it.
 TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   namespace ev = shell::events;
-  using WidgetTesting = EditorWindow::WidgetTesting;
+  using WidgetTesting = WidgetTesting;
   auto port = std::make_shared<KeyRecordingPort>();
   Fixture f(port);
-  WidgetTesting::set_size(*f.window, {720, 480}, 1.0);
+  WidgetTesting::set_size(*f.window, {720, 480});
   auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
-  f.window->set_clipboard(clipboard);
+  f.window->widgets().set_clipboard(clipboard);
   EditorWindow::Testing::onboarding(*f.window).open();
   const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*f.window, event); };
   const auto press = [&](ui::Rect box, shell::MouseButton button) {
@@ -270,7 +270,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   // The whole key selected, and still nothing to cut or copy.
   press(field, shell::MouseButton::right);
   ASSERT_TRUE(f.window->bands().floating_open());
-  EXPECT_EQ(f.window->text_focus(), TextFocus::Onboarding);
+  EXPECT_EQ(f.window->widgets().text_focus(), TextFocus::Onboarding);
   EXPECT_FALSE(live(0));
   EXPECT_FALSE(live(1));
   EXPECT_TRUE(live(2));
@@ -304,10 +304,10 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
 // same way; a double press selects the key.
 TEST(OnboardingScreen, APressOnTheKeyFieldPlacesTheCaretAndADoublePressSelectsTheKey) {
   namespace ev = shell::events;
-  using WidgetTesting = EditorWindow::WidgetTesting;
+  using WidgetTesting = WidgetTesting;
   Fixture f(std::make_shared<KeyRecordingPort>());
   const std::unique_ptr<EditorWindow>& window = f.window;
-  WidgetTesting::set_size(*window, {720, 480}, 1.0);
+  WidgetTesting::set_size(*window, {720, 480});
   EditorWindow::Testing::onboarding(*window).open();
   const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*window, event); };
   const auto press = [&](float x, float y) {

@@ -63,7 +63,7 @@ struct FontPage : testing::PageWindow {
     first = add(scene, text_in("Inter"));
     second = add(scene, text_in("Inter"));
     Picker::set_size(*window, {900, 700}, 1.0);
-    window->set_clipboard(clipboard);
+    window->widgets().set_clipboard(clipboard);
   }
   domain::NodeId add(domain::Scene& scene, domain::Text text) {
     domain::Node node = scene_draw::new_node_owned_name("T", domain::NodeData{std::move(text)});
@@ -204,8 +204,8 @@ TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
   page.clipboard->text = "Deja";
   const base::Vec2 origin = w.pickers().font_picker()->picker.surface().origin;
   Picker::input(w, shell::events::CursorMoved{origin.x + 40, origin.y + 24});
-  ASSERT_TRUE(w.panel_context_menu());
-  EXPECT_EQ(w.text_focus(), TextFocus::FontFilter);
+  ASSERT_TRUE(w.widgets().panel_context_menu());
+  EXPECT_EQ(w.widgets().text_focus(), TextFocus::FontFilter);
   w.apply_band_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
   ASSERT_TRUE(w.pickers().font_picker().has_value());
   EXPECT_EQ(w.pickers().font_picker()->picker.filter().text(), "Deja");

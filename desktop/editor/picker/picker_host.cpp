@@ -8,7 +8,6 @@
 #include <span>
 
 #include "editor/editor_window.hpp"
-#include "platform/clipboard/sdl_clipboard.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 
 namespace florn::renderer::window {
@@ -21,16 +20,14 @@ bool EditorWindow::picker_canvas_busy(bool path) const {
 }
 
 std::shared_ptr<const application::clipboard::Clipboard> EditorWindow::picker_clipboard() const {
-  std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
-  if (!clipboard && native_window_) clipboard = std::make_shared<platform::SdlClipboard>();
-  return clipboard;
+  return widgets_.field_clipboard();
 }
 
 void EditorWindow::picker_takes_keyboard(bool panels) {
   if (panels) bands_.blur();
   agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
-  if (panels) text_focus_ = TextFocus::None;
+  if (panels) widgets_.drop_text_focus();
 }
 
 void EditorWindow::picker_closes_menus() {

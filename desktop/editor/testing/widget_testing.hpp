@@ -3,19 +3,19 @@
 // with a canvas whose points and window pixels coincide, and the routing.
 
 #include "editor/editor_window.hpp"
+#include "editor/testing/window_testing.hpp"
 
 namespace florn::renderer::window {
 
-struct EditorWindow::WidgetTesting {
-  // `size` pixels at `scale`, the canvas centred on half the size.
-  static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
-    w.window_size_ = size;
-    w.scale_factor_ = scale;
+struct WidgetTesting {
+  // `size` pixels at scale 1, the canvas centred on half the size.
+  static void set_size(EditorWindow& w, shell::PhysicalSize size) {
+    EditorWindow::Testing::size(w, size.width, size.height);
     const auto width = static_cast<float>(size.width);
     const auto height = static_cast<float>(size.height);
-    w.camera_ = {{width / 2.0F, height / 2.0F}, {width, height}, 1.0F};
+    EditorWindow::Testing::camera(w) = {{width / 2.0F, height / 2.0F}, {width, height}, 1.0F};
   }
-  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { EditorWindow::Testing::route(w, event); }
 };
 
 }  // namespace florn::renderer::window

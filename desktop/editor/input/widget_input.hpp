@@ -1,0 +1,169 @@
+#pragma once
+// `WidgetInput`: the pointer input of the widgets floating over the canvas
+// and the panels' text fields: the canvas context menu's presses and hover,
+// the model button, the zoom percentage, the send button and the omnibar's
+// prompt field (omnibar_input.cpp), and the Cut, Copy and Paste menu of the
+// text fields with the field it opened on and the clipboard they share
+// (text_menu_input.cpp). It is the prompt field's `OmnibarHost`; what only
+// the window can do it asks of its `WidgetHost`.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/editor_context.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "editor/input/text_menu.hpp"
+#include "renderer/canvas/canvas_chrome/chrome_layout.hpp"
+#include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
+#include "shell/shell.hpp"
+#include "ui/intent.hpp"
+
+namespace florn::renderer::camera {
+struct Camera2d;
+}  // namespace florn::renderer::camera
+
+namespace florn::renderer::window {
+
+class AgentDesk;
+class AgentMenuDesk;
+class AgentPump;
+class Bands;
+class CanvasContextMenu;
+class CanvasFrame;
+class CommentThreads;
+class OnboardingScreen;
+class Pickers;
+class Screens;
+class WelcomeFlow;
+
+// The pointer in window pixels.
+struct CursorPosition {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// The window's input state the widgets read, and the pieces of it they
+// change: the pointer (a text menu follows it), the pan key and the caret's
+// blink, which leaving or taking a field resets.
+struct WidgetWindowState {
+  CursorPosition& cursor;
+  const shell::PhysicalSize& size;
+  const bool& left_panel_shown;
+  const shell::Modifiers& modifiers;
+  // When the button event being routed happened.
+  const Instant& button_at;
+  bool& space_held;
+  std::optional<Instant>& caret_blink_epoch;
+  const std::shared_ptr<shell::Window>& native_window;
+};
+
+// What the widgets' input asks of the window.
+class WidgetHost {
+ public:
+  // Whether a canvas drag or gesture holds the pointer.
+  [[nodiscard]] virtual bool canvas_busy() const = 0;
+  // The prompt field takes the keyboard from the panels, text entry and
+  // the pan.
+  virtual void focus_omnibar() = 0;
+  virtual void apply_band_intents(std::vector<ui::Intent> intents) = 0;
+  // Brings the panels up to date with the document and the selection.
+  virtual void sync_bands() = 0;
+  virtual void rebuild_overlay_bands() = 0;
+  // A command key the prompt field does not take.
+  [[nodiscard]] virtual protocol::Reply unbound_key(const shell::LogicalKey& key) = 0;
+
+ protected:
+  ~WidgetHost() = default;
+};
+
+class WidgetInput final : private OmnibarHost {
+ public:
+  struct Parts {
+    Bands& bands;
+    AgentDesk& agent;
+    AgentMenuDesk& agent_menus;
+    AgentPump& pump;
+    OmnibarInput& omnibar;
+    CanvasContextMenu& context_menu;
+    Pickers& pickers;
+    Screens& screens;
+    CommentThreads& comments;
+    OnboardingScreen& onboarding;
+    WelcomeFlow& welcome;
+    // The frame's view of the whole window, for the screens that fill it.
+    const CanvasFrame& frame;
+  };
+  WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window, WidgetHost& host);
+
+  // As the prompt field's host.
+  [[nodiscard]] OmnibarHost& omnibar_host() { return *this; }
+
+  // ------------------------------------------- canvas controls and omnibar
+  // The window as the canvas controls (the zoom control and the prompt
+  // strip) are placed in it: its size in device pixels, the width the left
+  // panel covers and the inspector's, in points. Their drawing and their
+  // hit tests both take it.
+  [[nodiscard]] canvas_chrome::ChromeLayout canvas_controls_layout() const;
+  // The model chip's label: the selected model's name, else "Agent".
+  [[nodiscard]] std::string prompt_chip_label() const;
+  // The prompt strip as the agent panel leaves it at `now`: the chip, the
+  // prompt and its caret, focus and the caret's blink phase, a running
+  // turn, the model menu, the context row above the prompt.
+  [[nodiscard]] canvas_chrome::PromptStripState prompt_strip_state(Instant now) const;
+  // Whether the pointer lies on the omnibar's prompt field.
+  [[nodiscard]] bool omnibar_field_hit() const;
+  // A primary press: focuses the omnibar and places its caret; false when
+  // the press is not on the field.
+  bool omnibar_click(bool extend, bool double_press);
+  [[nodiscard]] std::optional<OmnibarFieldGeometry> omnibar_geometry() const;
+  // Pointer events the context menu and the omnibar field take before the
+  // panels; false for the rest.
+  bool route_widget_input(const shell::WindowEvent& event);
+
+  // ---------------------------------------------------------- text menus
+  // A secondary press at the pointer: the inspector's stacked-row menu, or
+  // the Cut, Copy and Paste menu of the text field there (the colour
+  // picker's while it is open); false when neither is there.
+  bool panel_context_menu();
+  // Pointer events while a text menu is open over the field it edits: they
+  // go to the menu (another button closes it); false for the rest.
+  bool text_menu_pointer(const shell::WindowEvent& event);
+  // A text menu row's key, for the field the menu opened on.
+  void route_text_menu_key(const ui::Intent::MenuKey& key);
+  // The field a text menu row's key goes to; none once it went.
+  [[nodiscard]] TextFocus text_focus() const { return text_focus_; }
+  // The field's menu is gone with the panels' keyboard.
+  void drop_text_focus() { text_focus_ = TextFocus::None; }
+  // The last primary press on a panel or field, for telling a double press.
+  [[nodiscard]] PressRepeat& panel_press() { return panel_press_; }
+
+  // ----------------------------------------------------------- clipboard
+  // The text fields' clipboard: the panels', the omnibar's and the
+  // pickers'. The native window installs the system one unless one is set.
+  void set_clipboard(std::shared_ptr<const application::clipboard::Clipboard> clipboard);
+  // The one set; none before.
+  [[nodiscard]] const std::shared_ptr<const application::clipboard::Clipboard>& clipboard() const { return clipboard_; }
+  // The one set, else the system's once there is a native window.
+  [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> field_clipboard() const;
+
+ private:
+  // OmnibarHost.
+  [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override {
+    return field_clipboard();
+  }
+  void omnibar_typing() override;
+  void omnibar_left() override;
+  [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey& key) override { return host_.unbound_key(key); }
+
+  EditorContext& context_;
+  Parts parts_;
+  WidgetWindowState window_;
+  WidgetHost& host_;
+  TextFocus text_focus_ = TextFocus::None;
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard_;
+  PressRepeat panel_press_;
+};
+
+}  // namespace florn::renderer::window
