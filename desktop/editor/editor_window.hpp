@@ -1041,18 +1041,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
  private:
   // ContextMenuHost (input/context_menu_host.cpp).
   bool prepare_context_menu() override;
-  [[nodiscard]] bool menu_selectable(const domain::NodeId& node) const override;
-  [[nodiscard]] bool menu_can_paste() const override;
-  void menu_leave_fields() override;
 
-  CanvasContextMenu context_menu_{context_, bands_, verbs_, *this};
   WidgetInput widgets_{context_,
                        WidgetInput::Parts{bands_, agent_desk_, agent_menu_desk_, agent_pump_, omnibar_, context_menu_,
-                                          pickers_, screens_, comment_threads_, onboarding_, welcome_,
-                                          canvas_frame_},
+                                          pickers_, screens_, comment_threads_, onboarding_, welcome_, selection_,
+                                          verbs_, canvas_frame_},
                        WidgetWindowState{cursor_position_, window_size_, left_panel_shown_, modifiers_, button_at_,
                                          space_held_, caret_blink_epoch_, native_window_},
                        *this};
+  CanvasContextMenu context_menu_{context_, bands_, verbs_, *this, widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
   CommentThreads comment_threads_{context_, agent_desk_, bands_, screens_, control_, space_held_, agent_pump_, *this};
 

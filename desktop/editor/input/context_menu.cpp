@@ -110,8 +110,9 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
 
 // --------------------------------------------------------------- opening
 
-CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, EditRoad &edits, ContextMenuHost &host)
-    : context_(context), bands_(bands), edits_(edits), host_(host) {}
+CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, EditRoad &edits, ContextMenuHost &host,
+                                     ContextMenuFields &fields)
+    : context_(context), bands_(bands), edits_(edits), host_(host), fields_(fields) {}
 
 void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   if (!host_.prepare_context_menu()) return;
@@ -146,9 +147,9 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   }
   const std::set<domain::NodeId> chosen(document_session.selection().begin(), document_session.selection().end());
   std::vector<domain::NodeId> targets = without_selected_ancestors(document_session.selection(), chosen, *scene);
-  const context_menus::Enabled enabled = context_menu_enabled(*scene, targets, host_.menu_can_paste());
+  const context_menus::Enabled enabled = context_menu_enabled(*scene, targets, fields_.menu_can_paste());
 
-  host_.menu_leave_fields();
+  fields_.menu_leave_fields();
 
   const base::Vec2 area{static_cast<float>(window.width / scale), static_cast<float>(window.height / scale)};
   ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), document_session.selection(),
@@ -316,7 +317,7 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   if (created.empty()) return;
   std::vector<domain::NodeId> selected;
   for (const domain::NodeId &id : created) {
-    if (host_.menu_selectable(id)) selected.push_back(id);
+    if (fields_.menu_selectable(id)) selected.push_back(id);
   }
   host_.set_selection(std::move(selected));
 }

@@ -4,7 +4,8 @@
 // and the selection context it was opened for (`ContextMenuSession`), and
 // `CanvasContextMenu`, which opens it, takes its hover and presses and
 // carries out the chosen action as one undo step. What only the window can
-// do it asks of its `ContextMenuHost`.
+// do it asks of its `ContextMenuHost`; what the fields and the selection
+// around it answer, of its `ContextMenuFields`.
 
 #include <cstdint>
 #include <optional>
@@ -63,11 +64,6 @@ class ContextMenuHost {
   virtual void sync_bands() = 0;
   virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
   [[nodiscard]] virtual std::vector<SelectionEntry> selection_entries() const = 0;
-  [[nodiscard]] virtual bool menu_selectable(const domain::NodeId &node) const = 0;
-  // Whether the copied node is still there to paste.
-  [[nodiscard]] virtual bool menu_can_paste() const = 0;
-  // The menu takes the keyboard from the prompt field and the canvas pan.
-  virtual void menu_leave_fields() = 0;
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
   [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
   virtual void restore_keyboard_focus() = 0;
@@ -80,9 +76,24 @@ class ContextMenuHost {
   ~ContextMenuHost() = default;
 };
 
+// What the context menu asks of the fields and the selection around it.
+class ContextMenuFields {
+ public:
+  // Whether a node the chosen action created may be selected.
+  [[nodiscard]] virtual bool menu_selectable(const domain::NodeId &node) const = 0;
+  // Whether the copied node is still there to paste.
+  [[nodiscard]] virtual bool menu_can_paste() const = 0;
+  // The menu takes the keyboard from the prompt field and the canvas pan.
+  virtual void menu_leave_fields() = 0;
+
+ protected:
+  ~ContextMenuFields() = default;
+};
+
 class CanvasContextMenu {
  public:
-  CanvasContextMenu(EditorContext &context, Bands &bands, EditRoad &edits, ContextMenuHost &host);
+  CanvasContextMenu(EditorContext &context, Bands &bands, EditRoad &edits, ContextMenuHost &host,
+                    ContextMenuFields &fields);
 
   // A secondary press at `cursor` (window pixels) in a window of `window`
   // pixels: the menu for the selected nodes, shown as the floating band;
@@ -111,6 +122,7 @@ class CanvasContextMenu {
   Bands &bands_;
   EditRoad &edits_;
   ContextMenuHost &host_;
+  ContextMenuFields &fields_;
   std::optional<ContextMenuSession> session_;
   std::uint64_t serial_ = 0;
 };

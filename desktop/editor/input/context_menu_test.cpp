@@ -273,7 +273,7 @@ TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
 
 // The menu without a window: what each chosen action asks of its host, the
 // targets taken in the scene's order whatever order they came in.
-class MenuHost final : public ContextMenuHost, public EditRoad {
+class MenuHost final : public ContextMenuHost, public ContextMenuFields, public EditRoad {
  public:
   std::vector<std::string> calls;
   std::vector<protocol::Edit> edits;
@@ -319,7 +319,7 @@ TEST(ContextMenu, EachActionAsksItsHostForItsEditsInOneGestureInTheScenesOrder) 
   ContextFixture parts(std::move(document));
   parts.session.put_open_scene(fixture.scene.id());
   Bands bands;
-  CanvasContextMenu menu(parts.context, bands, host, host);
+  CanvasContextMenu menu(parts.context, bands, host, host, host);
 
   const struct {
     menu::Action action;

@@ -1,11 +1,16 @@
-// The widgets' input: what it is built from and the clipboard the text
-// fields share. The omnibar's side is omnibar_input.cpp, the text menus'
+// The widgets' input: what it is built from, the clipboard the text fields
+// share and what the context menu asks of the fields and the selection. The omnibar's side is omnibar_input.cpp, the text menus'
 // text_menu_input.cpp.
 
 #include "editor/input/widget_input.hpp"
 
 #include <utility>
 
+#include "domain/document/document.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 
 namespace florn::renderer::window {
@@ -17,6 +22,23 @@ std::shared_ptr<const application::clipboard::Clipboard> WidgetInput::field_clip
   std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
   if (!clipboard && window_.native_window) clipboard = std::make_shared<platform::SdlClipboard>();
   return clipboard;
+}
+
+bool WidgetInput::menu_selectable(const domain::NodeId& node) const {
+  return parts_.selection.selection_entry(node).has_value();
+}
+
+bool WidgetInput::menu_can_paste() const {
+  const std::optional<CopiedNode>& copied = parts_.verbs.copied_node();
+  if (!copied) return false;
+  const domain::Scene* source = context_.session.document().scene(copied->scene);
+  return source != nullptr && source->node(copied->node) != nullptr;
+}
+
+void WidgetInput::menu_leave_fields() {
+  parts_.agent.composer().omnibar_focus = false;
+  window_.caret_blink_epoch.reset();
+  window_.space_held = false;
 }
 
 }  // namespace florn::renderer::window

@@ -4,8 +4,9 @@
 // the model button, the zoom percentage, the send button and the omnibar's
 // prompt field (omnibar_input.cpp), and the Cut, Copy and Paste menu of the
 // text fields with the field it opened on and the clipboard they share
-// (text_menu_input.cpp). It is the prompt field's `OmnibarHost`; what only
-// the window can do it asks of its `WidgetHost`.
+// (text_menu_input.cpp). It is the prompt field's `OmnibarHost` and the
+// context menu's `ContextMenuFields`; what only the window can do it asks
+// of its `WidgetHost`.
 
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "editor/editor_context.hpp"
+#include "editor/input/context_menu.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/text_menu.hpp"
 #include "renderer/canvas/canvas_chrome/chrome_layout.hpp"
@@ -30,12 +32,13 @@ class AgentDesk;
 class AgentMenuDesk;
 class AgentPump;
 class Bands;
-class CanvasContextMenu;
 class CanvasFrame;
 class CommentThreads;
+class EditVerbs;
 class OnboardingScreen;
 class Pickers;
 class Screens;
+class SelectionDesk;
 class WelcomeFlow;
 
 // The pointer in window pixels.
@@ -78,7 +81,7 @@ class WidgetHost {
   ~WidgetHost() = default;
 };
 
-class WidgetInput final : private OmnibarHost {
+class WidgetInput final : private OmnibarHost, private ContextMenuFields {
  public:
   struct Parts {
     Bands& bands;
@@ -92,6 +95,8 @@ class WidgetInput final : private OmnibarHost {
     CommentThreads& comments;
     OnboardingScreen& onboarding;
     WelcomeFlow& welcome;
+    const SelectionDesk& selection;
+    const EditVerbs& verbs;
     // The frame's view of the whole window, for the screens that fill it.
     const CanvasFrame& frame;
   };
@@ -99,6 +104,8 @@ class WidgetInput final : private OmnibarHost {
 
   // As the prompt field's host.
   [[nodiscard]] OmnibarHost& omnibar_host() { return *this; }
+  // As the context menu's fields.
+  [[nodiscard]] ContextMenuFields& context_menu_fields() { return *this; }
 
   // ------------------------------------------- canvas controls and omnibar
   // The window as the canvas controls (the zoom control and the prompt
@@ -156,6 +163,10 @@ class WidgetInput final : private OmnibarHost {
   void omnibar_typing() override;
   void omnibar_left() override;
   [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey& key) override { return host_.unbound_key(key); }
+  // ContextMenuFields.
+  [[nodiscard]] bool menu_selectable(const domain::NodeId& node) const override;
+  [[nodiscard]] bool menu_can_paste() const override;
+  void menu_leave_fields() override;
 
   EditorContext& context_;
   Parts parts_;
