@@ -1036,7 +1036,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] OmnibarInput& omnibar() { return omnibar_; }
   // The floating widgets' pointer input, the text menus and the clipboard.
   [[nodiscard]] WidgetInput& widgets() { return widgets_; }
-  [[nodiscard]] const WidgetInput& widgets() const { return widgets_; }
 
  private:
   // ContextMenuHost (input/context_menu_host.cpp).
