@@ -181,6 +181,40 @@ TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
   }
 }
 
+// Opening the menu takes the keyboard from the prompt field; Paste is live
+// only while the copied node is still in the document, and what it pastes
+// becomes the selection.
+TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected) {
+  MenuWindow w;
+  const auto paste_live = [&] {
+    return w.window->context_menu().session()->menu.enabled[static_cast<std::size_t>(menu::Action::Paste)];
+  };
+  w.window->agent_desk().composer().omnibar_focus = true;
+  w.window->set_selection({w.a});
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  EXPECT_FALSE(w.window->agent_desk().composer().omnibar_focus) << "the menu took the keyboard";
+  EXPECT_FALSE(paste_live()) << "nothing copied";
+  w.choose(menu::Action::Copy);
+
+  w.right_click(350, 350);
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  EXPECT_TRUE(paste_live());
+  w.choose(menu::Action::Paste);
+  const std::vector<domain::NodeId> pasted = w.window->session().selection();
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_NE(pasted.front(), w.a);
+  EXPECT_NE(w.node(pasted.front()), nullptr);
+
+  // The copied node deleted: nothing is left to paste.
+  w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Delete), {w.a});
+  ASSERT_EQ(w.node(w.a), nullptr);
+  w.window->set_selection({w.b});
+  w.right_click(550, 350);
+  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  EXPECT_FALSE(paste_live());
+}
+
 // A primary click on a row that offers nothing (Paste, with nothing
 // copied) leaves the menu up; its release marks it closing, and the next
 // movement of the pointer takes it and its rows away.
