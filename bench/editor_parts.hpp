@@ -143,7 +143,6 @@ class EditorParts final : public parts::CanvasToolHost,
     if (editor.session.gesture()) (void)abort_gesture();
   }
   void sync_colour_picker() override {}
-  void request_redraw() override { editor.redraws.request_redraw(); }
   [[nodiscard]] protocol::Reply control(const protocol::Request&) override {
     return protocol::Reply::refused("no control road here");
   }

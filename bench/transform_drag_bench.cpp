@@ -153,7 +153,9 @@ void BM_DragSplitSnap(benchmark::State& state) {
   const DragScene scene;
   Dragging drag(scene);
   const window::SnapSettings snap = window::snap_settings_of(
-      window::ToolContext{drag.editor.editor.context, drag.editor.work, drag.editor.tool, drag.editor}, 0);
+      window::ToolContext{drag.editor.editor.context, drag.editor.work, drag.editor.tool, drag.editor,
+                          drag.editor.selection, drag.editor.navigation, drag.editor.verbs, drag.editor.gizmo},
+      0);
   std::int64_t n = 0;
   for (auto _ : state) {
     const auto d = static_cast<float>(offset(n++));

@@ -15,6 +15,7 @@
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/frames/canvas_frame.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/field_keys.hpp"
 #include "editor/input/text_menu.hpp"
