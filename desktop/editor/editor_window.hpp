@@ -55,6 +55,7 @@
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/bands/agent_menus.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/component_drag.hpp"
 #include "editor/bands/layer_rows.hpp"
@@ -173,25 +174,6 @@ struct ViewSnapshot {
 
 
 
-// How long a press on a top-bar tool button is held before its flyout opens.
-inline constexpr std::uint64_t kFlyoutHoldMs = 400;
-
-// A press held on a top-bar tool button: when it began (panel clock).
-struct FlyoutHold {
-  std::optional<std::uint64_t> shape_started_ms;
-  std::optional<std::uint64_t> move_started_ms;
-};
-
-struct ToolFlyouts {
-  FlyoutHold hold;
-  // Which flyout the hold opens.
-  bool shape_armed = false;
-  bool move_armed = false;
-  // The lists as the bands show them.
-  bool shape_open = false;
-  bool move_open = false;
-};
-
 // A client's drag recorded so that it can be rewound when the client
 // leaves: the transforms it replaced, or a drag that ran as a gesture.
 struct ControllerDrag {
@@ -217,6 +199,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private AgentMenuHost,
                            private AgentPumpHost,
                            private CanvasFrameHost,
+                           private BandDeskHost,
                            private ControlHost,
                            private ControlTooltipHost,
                            private CanvasToolHost,
@@ -291,10 +274,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const AgentDesk& agent_desk() const { return agent_desk_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
-  [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
-  // The device models of the last successful device choices, newest first,
-  // at most eight, each once; the device picker lists them first.
-  [[nodiscard]] const std::vector<std::string>& recent_device_models() const { return recent_devices_; }
   [[nodiscard]] JournalState journal_state() const { return session_.journal_state(); }
   [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return session_.journal_deadline(); }
   [[nodiscard]] bool recovery_job_in_flight() const { return work_.recovery_job_in_flight(); }
@@ -661,40 +640,20 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   friend struct CanvasTesting;
 
   // ================================================ Panels (band host)
-  // Per-frame upkeep: the panels follow the document, the selection, the
-  // tool, the theme and the window size (rebuilt only when those changed).
+  // The band desk: the panels' upkeep, input, held tool buttons and
+  // intents (bands/band_desk.hpp). The other areas' hosts reach its upkeep
+  // and intents through these (bands/window_bands.cpp).
   void sync_bands() override;
-  // Carries out the panels' intents in order; while the welcome screen is
-  // up they are its band's and go to the welcome flow's `intents`. Intents this
-  // build cannot carry out yet are logged at debug level and counted.
   void apply_band_intents(std::vector<ui::Intent> intents) override;
-  // The handlers the band host's intent table routes each kind of intent
-  // to (bands/band_intent_handlers.hpp, bands/band_intents.cpp).
-  struct BandIntents;
-  // A pointer event (window points) or key offered to the panels and their
-  // floating menu; true when a panel took it. The general input handler
-  // calls these before the canvas gets the event.
-  // Opens the flyouts a press held on their tool button for `now_ms`
-  // (panel clock) arms, ending the hold; whether one opened.
-  bool open_held_tool_flyouts(std::uint64_t now_ms);
-  bool band_pointer(const ui::PointerEvent& event);
-  bool band_key(const ui::KeyEvent& event);
+  [[nodiscard]] BandDesk& band_desk() { return band_desk_; }
+  [[nodiscard]] const BandDesk& band_desk() const { return band_desk_; }
   [[nodiscard]] const Bands& bands() const { return bands_; }
   [[nodiscard]] Bands& bands() { return bands_; }
   [[nodiscard]] const LayerRows& layer_rows() const { return layer_rows_; }
   [[nodiscard]] LayerRows& layer_rows() { return layer_rows_; }
-  // 64-bit fingerprint of the project id, the revision, the open scene and
-  // the selected node ids; stamped on the omnibar context rows.
+  // The context fingerprint (bands/band_desk.hpp) of the window's session.
   [[nodiscard]] std::uint64_t context_fingerprint() const override;
-  // 64-bit fingerprint of what the inspector and the left panel are built
-  // from: the project id, the revision, the open scene, the left panel's
-  // tab and component search, the collapsed layer rows, the selected node
-  // ids and whether the palette is dark. The panels are rebuilt when it
-  // moves; a component drag places its instance only under the one it
-  // started with.
   [[nodiscard]] std::uint64_t panel_fingerprint() const override;
-  // How many panel intents were left undone.
-  [[nodiscard]] std::uint64_t band_intents_left() const { return band_intents_left_; }
 
   // The breadcrumb's project menu, its open panels' picks and the File
   // rows of the shortcut table (bands/project_menu.cpp).
@@ -788,10 +747,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool panel_batch_ = false;
   // InspectorEditHost (edits/inspector_edit_host.cpp).
   [[nodiscard]] std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) override;
-  ToolFlyouts flyouts_;
-  std::vector<std::string> recent_devices_;
-  // The panels' clock as the band host last saw it.
-  std::uint64_t band_clock_ms_ = 0;
   std::optional<Instant> caret_blink_epoch_;
   // The onboarding screen (onboarding/onboarding_screen.hpp); its other
   // state is the agent desk's.
@@ -811,7 +766,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void reset_orbit_camera();
   void collect_open_scene_3d();
   void close_floating_widgets() override;
-  [[nodiscard]] bool panel_holds_keyboard() const;
   // Whether a text field of the screen shown has the keyboard (the input
   // method then composes into it).
   [[nodiscard]] bool takes_text_input() const;
@@ -880,9 +834,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Bands bands_;
   AgentMenuDesk agent_menu_desk_{context_, bands_, agent_desk_, agent_pump_, text_entry_, omnibar_, widgets_, *this};
   InspectorEdits inspector_edits_{context_, exports_, bands_, verbs_, *this};
-  std::uint64_t band_intents_left_ = 0;
   ProjectMenu project_menu_{context_, bands_, screens_, persistence_, verbs_, text_entry_, toast_, *this, document_store_};
   ComponentDrag component_drag_{context_, bands_, verbs_, window_size_, *this};
+  BandDesk band_desk_{context_,
+                      BandDeskParts{bands_, screens_, welcome_, layer_rows_, verbs_, inspector_edits_, exports_,
+                                    project_menu_, component_drag_, agent_menu_desk_, agent_desk_, scene_navigation_,
+                                    present_, context_menu_, pickers_, tools_, onboarding_, omnibar_, widgets_,
+                                    toast_, tool_, gpu_, window_size_, native_window_, document_store_},
+                      *this};
   // 27. Frames
   Palette theme_palette_ = Palette::light();
   CanvasFrame canvas_frame_{context_,
@@ -939,9 +898,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // window pixel, the note's at a scene point.
   bool press_prototype_link(base::Vec2 pixel);
   bool press_note_run(base::Vec2 scene);
-  // The band host: whether a panel covers the point (points) and whether
-  // the panels take an event. Stand-ins until the band host lands.
-  [[nodiscard]] bool panels_cover(float x, float y) const;
+  // Whether the panels take an event: the pointer in window points, and
+  // the keys while a panel holds the keyboard.
   bool panels_take_input(const shell::WindowEvent& event);
 
   // Command execution (input/commands.cpp): one handler per kind.

@@ -86,9 +86,8 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   journal_document_at(now);
   // 5.
   const std::uint64_t clock_ms = panel_clock_ms_at(now);
-  band_clock_ms_ = clock_ms;
   // 6. A tool button's flyout opens once its press has been held 400 ms.
-  if (open_held_tool_flyouts(clock_ms)) outcome.redraw = true;
+  if (band_desk_.open_held_tool_flyouts(clock_ms)) outcome.redraw = true;
   // 7.
   tooltips_.update(clock_ms, false);
   // 8.
@@ -142,8 +141,8 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     const std::uint64_t left = *due > clock_ms ? *due - clock_ms : 0;
     earliest(wake, now + milliseconds(left));
   }
-  const auto pending_hold = flyouts_.hold.shape_started_ms ? flyouts_.hold.shape_started_ms
-                                                           : flyouts_.hold.move_started_ms;
+  const FlyoutHold& hold = band_desk_.tool_flyouts().hold;
+  const auto pending_hold = hold.shape_started_ms ? hold.shape_started_ms : hold.move_started_ms;
   if (pending_hold) {
     const std::uint64_t passed = clock_ms > *pending_hold ? clock_ms - *pending_hold : 0;
     earliest(wake, now + milliseconds(passed >= kFlyoutHoldMs ? 0 : kFlyoutHoldMs - passed));

@@ -979,9 +979,9 @@ struct MenuWindow : AgentWindow {
     return {menu.x + box.x + 20.0F, menu.y + box.y + box.height / 2.0F};
   }
   void click(std::pair<float, float> p) {
-    (void)w().band_pointer(ui::PointerEvent::move(p.first, p.second));
-    (void)w().band_pointer(ui::PointerEvent::press(p.first, p.second));
-    (void)w().band_pointer(ui::PointerEvent::release(p.first, p.second));
+    (void)w().band_desk().pointer(ui::PointerEvent::move(p.first, p.second));
+    (void)w().band_desk().pointer(ui::PointerEvent::press(p.first, p.second));
+    (void)w().band_desk().pointer(ui::PointerEvent::release(p.first, p.second));
     w().sync_bands();
   }
 };
@@ -1017,21 +1017,21 @@ TEST(ModelMenuHost, TheMenuOpensAboveTheModelButtonAndARowChoosesItsModel) {
 
 TEST(ModelMenuHost, EscapeAndAnOutsidePressCloseItAndAnotherMenuReplacesIt) {
   MenuWindow a;
-  (void)a.w().band_key(ui::KeyEvent::typed("son"));
+  (void)a.w().band_desk().key(ui::KeyEvent::typed("son"));
   a.w().sync_bands();
   EXPECT_EQ(a.menus().model_menu.search(), "son");
-  (void)a.w().band_key(ui::KeyEvent::named(ui::KeyName::Escape));
+  (void)a.w().band_desk().key(ui::KeyEvent::named(ui::KeyName::Escape));
   EXPECT_TRUE(a.menus().model_open()) << "the first Escape clears the search";
-  (void)a.w().band_key(ui::KeyEvent::named(ui::KeyName::Escape));
+  (void)a.w().band_desk().key(ui::KeyEvent::named(ui::KeyName::Escape));
   EXPECT_FALSE(a.menus().model_open());
 
   Testing::open_model_menu(a.w());
   a.w().sync_bands();
-  EXPECT_TRUE(a.w().band_pointer(ui::PointerEvent::press(640.0F, 300.0F)));
+  EXPECT_TRUE(a.w().band_desk().pointer(ui::PointerEvent::press(640.0F, 300.0F)));
   EXPECT_FALSE(a.menus().model_open());
-  EXPECT_TRUE(a.w().band_pointer(ui::PointerEvent::release(640.0F, 300.0F))) << "its release is swallowed";
-  EXPECT_FALSE(a.w().band_pointer(ui::PointerEvent::press(640.0F, 300.0F))) << "the next press is the canvas's";
-  (void)a.w().band_pointer(ui::PointerEvent::release(640.0F, 300.0F));
+  EXPECT_TRUE(a.w().band_desk().pointer(ui::PointerEvent::release(640.0F, 300.0F))) << "its release is swallowed";
+  EXPECT_FALSE(a.w().band_desk().pointer(ui::PointerEvent::press(640.0F, 300.0F))) << "the next press is the canvas's";
+  (void)a.w().band_desk().pointer(ui::PointerEvent::release(640.0F, 300.0F));
 
   Testing::open_model_menu(a.w());
   a.w().sync_bands();
@@ -1043,9 +1043,9 @@ TEST(ModelMenuHost, EscapeAndAnOutsidePressCloseItAndAnotherMenuReplacesIt) {
 TEST(ModelMenuHost, TheCountDragAndAnAgentSlotReachTheRunSettings) {
   MenuWindow a;
   const auto [x, y] = a.at("model-menu/parallel");
-  (void)a.w().band_pointer(ui::PointerEvent::press(x, y));
-  (void)a.w().band_pointer(ui::PointerEvent::move(x + 40.0F, y));
-  (void)a.w().band_pointer(ui::PointerEvent::release(x + 40.0F, y));
+  (void)a.w().band_desk().pointer(ui::PointerEvent::press(x, y));
+  (void)a.w().band_desk().pointer(ui::PointerEvent::move(x + 40.0F, y));
+  (void)a.w().band_desk().pointer(ui::PointerEvent::release(x + 40.0F, y));
   a.w().sync_bands();
   EXPECT_EQ(a.w().agent_ui().menu.parallel_count, 3U);
   ASSERT_TRUE(a.menus().model_open());
@@ -1091,9 +1091,9 @@ TEST(ModelMenuHost, TheZoomMenuOpensAboveTheZoomControlInPlaceOfTheModelMenu) {
   // The control sits 16 right of the left panel, its top 66 above the
   // bottom; the menu 8 above it.
   EXPECT_EQ(*menus.zoom_rect(), (ui::Rect{296.0F, 800.0F - 66.0F - 8.0F - 104.0F, 168.0F, 104.0F}));
-  (void)a.w().band_key(ui::KeyEvent::named(ui::KeyName::ArrowDown));
+  (void)a.w().band_desk().key(ui::KeyEvent::named(ui::KeyName::ArrowDown));
   EXPECT_TRUE(menus.zoom_open());
-  (void)a.w().band_key(ui::KeyEvent::named(ui::KeyName::Enter));
+  (void)a.w().band_desk().key(ui::KeyEvent::named(ui::KeyName::Enter));
   EXPECT_FALSE(menus.open()) << "a chosen entry closes the menu";
   Testing::open_model_menu(a.w());
   EXPECT_TRUE(menus.model_open());
@@ -1141,9 +1141,9 @@ struct SkillWindow {
   }
   // A click in window points.
   void click(float x, float y) {
-    (void)w().band_pointer(ui::PointerEvent::move(x, y));
-    (void)w().band_pointer(ui::PointerEvent::press(x, y));
-    (void)w().band_pointer(ui::PointerEvent::release(x, y));
+    (void)w().band_desk().pointer(ui::PointerEvent::move(x, y));
+    (void)w().band_desk().pointer(ui::PointerEvent::press(x, y));
+    (void)w().band_desk().pointer(ui::PointerEvent::release(x, y));
     w().sync_bands();
   }
   // The middle of skill row `i` as the open menu lays it out.
@@ -1251,9 +1251,9 @@ TEST(SkillMenuHost, EscapeAndAPressOutsideCloseItAndNoSkillsOpenNothing) {
   a.key(shell::NamedKey::backspace);
   a.type("/");
   ASSERT_TRUE(a.menus().skill_open());
-  EXPECT_TRUE(a.w().band_pointer(ui::PointerEvent::press(200.0F, 200.0F)));
+  EXPECT_TRUE(a.w().band_desk().pointer(ui::PointerEvent::press(200.0F, 200.0F)));
   EXPECT_FALSE(a.menus().open());
-  EXPECT_TRUE(a.w().band_pointer(ui::PointerEvent::release(200.0F, 200.0F))) << "its release is swallowed";
+  EXPECT_TRUE(a.w().band_desk().pointer(ui::PointerEvent::release(200.0F, 200.0F))) << "its release is swallowed";
   EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value());
 
   SkillWindow none({});

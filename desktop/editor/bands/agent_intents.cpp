@@ -16,19 +16,19 @@ namespace florn::renderer::window {
 
 // Each handler that carries its intent out asks for a redraw.
 
-bool EditorWindow::BandIntents::remove_context_item(EditorWindow& w, const I::RemoveContextItem& item) {
+bool BandIntents::remove_context_item(BandDesk& w, const I::RemoveContextItem& item) {
   w.bands_.agent_ui().removed_context.insert(item.node);
   w.request_redraw();
   return true;
 }
 
-bool EditorWindow::BandIntents::clear_skill(EditorWindow& w, const I::ClearSkill& /*clear*/) {
+bool BandIntents::clear_skill(BandDesk& w, const I::ClearSkill& /*clear*/) {
   w.bands_.agent_ui().selected_skill.reset();
   w.request_redraw();
   return true;
 }
 
-bool EditorWindow::BandIntents::choose_skill(EditorWindow& w, const I::ChooseSkill& skill_pick) {
+bool BandIntents::choose_skill(BandDesk& w, const I::ChooseSkill& skill_pick) {
   AgentUi& ui = w.bands_.agent_ui();
   // Only a choosable row of exactly that id; another leaves the menu open.
   const auto row = std::ranges::find_if(ui.skills, [&](const protocol::AgentSkill& skill) {
@@ -46,27 +46,27 @@ bool EditorWindow::BandIntents::choose_skill(EditorWindow& w, const I::ChooseSki
   return true;
 }
 
-bool EditorWindow::BandIntents::set_parallel_count(EditorWindow& w, const I::SetParallelCount& count) {
+bool BandIntents::set_parallel_count(BandDesk& w, const I::SetParallelCount& count) {
   w.bands_.agent_ui().menu.parallel_count = std::clamp<std::uint32_t>(count.count, 1, kMostParallelRuns);
   w.request_redraw();
   return true;
 }
 
-bool EditorWindow::BandIntents::set_parallel_mode(EditorWindow& w, const I::SetParallelMode& mode) {
+bool BandIntents::set_parallel_mode(BandDesk& w, const I::SetParallelMode& mode) {
   if (mode.mode > 1) return true;
   w.bands_.agent_ui().menu.parallel_mode = static_cast<ui::model_menu::ParallelMode>(mode.mode);
   w.request_redraw();
   return true;
 }
 
-bool EditorWindow::BandIntents::set_effort(EditorWindow& w, const I::SetEffort& effort) {
+bool BandIntents::set_effort(BandDesk& w, const I::SetEffort& effort) {
   w.agent_desk_.set_effort(effort.level);
   w.bands_.agent_ui().menu.effort = static_cast<ui::model_menu::Effort>(w.agent_desk_.effort());
   w.request_redraw();
   return true;
 }
 
-bool EditorWindow::BandIntents::choose_model(EditorWindow& w, const I::ChooseModel& picked) {
+bool BandIntents::choose_model(BandDesk& w, const I::ChooseModel& picked) {
   const AgentUi& ui = w.bands_.agent_ui();
   // The row stands for the window's model list entry of the same index.
   if (picked.row >= ui.models.size() || !ui.models[picked.row].available) return true;
@@ -78,7 +78,7 @@ bool EditorWindow::BandIntents::choose_model(EditorWindow& w, const I::ChooseMod
   return true;
 }
 
-bool EditorWindow::BandIntents::choose_agent_model(EditorWindow& w, const I::ChooseAgentModel& agent) {
+bool BandIntents::choose_agent_model(BandDesk& w, const I::ChooseAgentModel& agent) {
   AgentUi& ui = w.bands_.agent_ui();
   if (agent.slot < 1 || agent.slot > 3 || agent.row >= ui.menu.rows.size() || !ui.menu.rows[agent.row].available) {
     return true;
@@ -89,19 +89,19 @@ bool EditorWindow::BandIntents::choose_agent_model(EditorWindow& w, const I::Cho
   return true;
 }
 
-bool EditorWindow::BandIntents::add_providers(EditorWindow& w, const I::AddProviders& /*add*/) {
+bool BandIntents::add_providers(BandDesk& w, const I::AddProviders& /*add*/) {
   (void)w.bands_.agent_menus().close();
   w.onboarding_.open();
   w.request_redraw();
   return true;
 }
 
-bool EditorWindow::BandIntents::count_drag(EditorWindow& w, const ui::Intent& /*intent*/) {
+bool BandIntents::count_drag(BandDesk& w, const ui::Intent& /*intent*/) {
   w.request_redraw();
   return true;
 }
 
-bool EditorWindow::BandIntents::dismiss_thread(EditorWindow& w, const I::DismissThread& dismiss) {
+bool BandIntents::dismiss_thread(BandDesk& w, const I::DismissThread& dismiss) {
   // The same road as the command that closes the thread view.
   (void)command(w, I{dismiss});
   w.agent_desk_.composer().thread_keyboard = false;
@@ -109,13 +109,13 @@ bool EditorWindow::BandIntents::dismiss_thread(EditorWindow& w, const I::Dismiss
   return true;
 }
 
-bool EditorWindow::BandIntents::stop_turn(EditorWindow& w, const I::StopTurn& stop) {
+bool BandIntents::stop_turn(BandDesk& w, const I::StopTurn& stop) {
   w.agent_desk_.cancel_turn(stop.turn);
   w.request_redraw();
   return true;
 }
 
-bool EditorWindow::BandIntents::answer_approval(EditorWindow& w, const I::AnswerApproval& answer) {
+bool BandIntents::answer_approval(BandDesk& w, const I::AnswerApproval& answer) {
   if (answer.answer > 2) return true;
   const workers::ApprovalAnswer chosen = answer.answer == 0   ? workers::ApprovalAnswer::Allow
                                          : answer.answer == 1 ? workers::ApprovalAnswer::Deny

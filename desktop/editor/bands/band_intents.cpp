@@ -44,7 +44,7 @@ namespace florn::renderer::window {
 
 namespace {
 
-using H = EditorWindow::BandIntents;
+using H = BandIntents;
 using I = ui::Intent;
 
 // ------------------------------------------------------------ the table
@@ -52,14 +52,14 @@ using I = ui::Intent;
 template <typename F>
 struct PayloadOf;
 template <typename T>
-struct PayloadOf<bool (*)(EditorWindow&, const T&)> {
+struct PayloadOf<bool (*)(BandDesk&, const T&)> {
   using type = T;
 };
 
 // Handler `F` of one kind, called with that kind's payload.
 template <auto F>
-bool with_payload(EditorWindow& window, const ui::Intent& intent) {
-  return F(window, *intent.get_if<typename PayloadOf<decltype(F)>::type>());
+bool with_payload(BandDesk& desk, const ui::Intent& intent) {
+  return F(desk, *intent.get_if<typename PayloadOf<decltype(F)>::type>());
 }
 
 // The row of the kind handler `F` takes.
@@ -282,7 +282,7 @@ void open_menu(Bands& bands, const std::vector<ui::ChoiceOption>& options, const
 }
 
 // The popup a prototype row asks for, and the control it names: the device
-// list starts with the window's recent devices, newest first; none for other
+// list starts with the recent devices, newest first; none for other
 // intents.
 std::optional<std::pair<ui::PrototypePopup, ui::NodeId>> prototype_popup_of(const ui::Intent& intent,
                                                                             const std::vector<std::string>& recents) {
@@ -309,21 +309,6 @@ std::optional<std::pair<ui::PrototypePopup, ui::NodeId>> prototype_popup_of(cons
   return std::nullopt;
 }
 
-// The open scene, or none after "no active scene" was passed on.
-const domain::Scene* active_scene(EditorWindow& w) {
-  const domain::Scene* scene = w.open_scene() ? w.document().scene(*w.open_scene()) : nullptr;
-  if (scene == nullptr) H::pass_on(w, "no active scene");
-  return scene;
-}
-
-// Whether the per-layer prototype road took the intent; its refusal is
-// passed on.
-bool layer_prototype(EditorWindow& w, const ui::Intent& intent) {
-  const LayerPrototypeOutcome layer = apply_layer_prototype_intent(w, intent);
-  if (layer.handled && layer.refusal) H::pass_on(w, *layer.refusal);
-  return layer.handled;
-}
-
 }  // namespace
 
 std::span<const BandIntentRoute> band_intent_routes() { return kRoutes; }
@@ -336,16 +321,16 @@ void log_band_refusal(std::string_view intent, std::string_view reason) {
   spdlog::warn("band intent refused intent={} reason={}", intent, reason);
 }
 
-bool EditorWindow::BandIntents::command(EditorWindow& w, const ui::Intent& intent) {
+bool BandIntents::command(BandDesk& w, const ui::Intent& intent) {
   std::optional<protocol::Command> command = bands::command_for(intent);
   if (!command) return false;
   w.execute_command(std::move(*command));
   return true;
 }
 
-bool EditorWindow::BandIntents::ignore(EditorWindow& /*w*/, const ui::Intent& /*intent*/) { return true; }
+bool BandIntents::ignore(BandDesk& /*w*/, const ui::Intent& /*intent*/) { return true; }
 
-void EditorWindow::BandIntents::pass_on(EditorWindow& w, const std::string& text) {
+void BandIntents::pass_on(BandDesk& w, const std::string& text) {
   w.execute_command(protocol::Command{protocol::Command::Report{text}});
   w.toast_.show(true, text, false, std::chrono::steady_clock::now());
   w.request_redraw();
@@ -353,18 +338,18 @@ void EditorWindow::BandIntents::pass_on(EditorWindow& w, const std::string& text
 
 // ------------------------------------ top bar, menus and floating bands
 
-bool EditorWindow::BandIntents::menu_key(EditorWindow& w, const I::MenuKey& key) {
-  w.widgets_.route_text_menu_key(key);
+bool BandIntents::menu_key(BandDesk& w, const I::MenuKey& key) {
+  w.route_text_menu_key(key);
   return true;
 }
 
-bool EditorWindow::BandIntents::set_tool(EditorWindow& w, const I::SetTool& tool) {
+bool BandIntents::set_tool(BandDesk& w, const I::SetTool& tool) {
   // Button 1 is the image button, which asks for its panel instead.
   (void)command(w, I{tool});
   return tool.tool != 1;
 }
 
-bool EditorWindow::BandIntents::control_activated(EditorWindow& w, const I::ControlActivated& control) {
+bool BandIntents::control_activated(BandDesk& w, const I::ControlActivated& control) {
   // The Present button shows the open scene in the presentation window; a
   // tool's chevron opens its list at once.
   if (control.control == ui::role_id("top-bar/present")) {
@@ -380,23 +365,23 @@ bool EditorWindow::BandIntents::control_activated(EditorWindow& w, const I::Cont
   return true;
 }
 
-bool EditorWindow::BandIntents::gesture(EditorWindow& w, const ui::Intent& intent) {
+bool BandIntents::gesture(BandDesk& w, const ui::Intent& intent) {
   // A dragged field's gesture is dropped while the model menu is open.
   if (w.bands_.agent_menus().model_open()) return true;
   return command(w, intent);
 }
 
-bool EditorWindow::BandIntents::open_choice_menu(EditorWindow& w, const I::OpenChoiceMenu& menu) {
+bool BandIntents::open_choice_menu(BandDesk& w, const I::OpenChoiceMenu& menu) {
   open_menu(w.bands_, menu.options, menu.field);
   return true;
 }
 
-bool EditorWindow::BandIntents::show_context_menu(EditorWindow& w, const I::ShowContextMenu& menu) {
+bool BandIntents::show_context_menu(BandDesk& w, const I::ShowContextMenu& menu) {
   open_menu(w.bands_, menu.items, menu.anchor);
   return true;
 }
 
-bool EditorWindow::BandIntents::close_menu(EditorWindow& w, const I::CloseMenu& /*close*/) {
+bool BandIntents::close_menu(BandDesk& w, const I::CloseMenu& /*close*/) {
   // An open agent menu is the one closed.
   if (w.bands_.agent_menus().open()) {
     (void)w.bands_.agent_menus().close();
@@ -407,19 +392,19 @@ bool EditorWindow::BandIntents::close_menu(EditorWindow& w, const I::CloseMenu& 
   return true;
 }
 
-bool EditorWindow::BandIntents::context_action(EditorWindow& w, const I::ContextAction& row) {
+bool BandIntents::context_action(BandDesk& w, const I::ContextAction& row) {
   w.context_menu_.choose(row.context, row.action);
   return true;
 }
 
-bool EditorWindow::BandIntents::prototype_popup(EditorWindow& w, const ui::Intent& intent) {
+bool BandIntents::prototype_popup(BandDesk& w, const ui::Intent& intent) {
   std::optional<std::pair<ui::PrototypePopup, ui::NodeId>> popup = prototype_popup_of(intent, w.recent_devices_);
   if (!popup) return false;
   w.bands_.open_prototype_popup(std::move(popup->first), inspector_anchor(w.bands_, popup->second));
   return true;
 }
 
-bool EditorWindow::BandIntents::set_mode(EditorWindow& w, const I::SetMode& mode) {
+bool BandIntents::set_mode(BandDesk& w, const I::SetMode& mode) {
   // A switch pressed under another inspector view is stale. Prototype only
   // changes what the inspector shows; Design also ends a playback.
   const auto key = std::get<protocol::Event::PrototypeMode>(w.inspector_key().value);
@@ -431,57 +416,57 @@ bool EditorWindow::BandIntents::set_mode(EditorWindow& w, const I::SetMode& mode
   return true;
 }
 
-bool EditorWindow::BandIntents::bands_field(EditorWindow& w, const ui::Intent& intent) {
+bool BandIntents::bands_field(BandDesk& w, const ui::Intent& intent) {
   return w.bands_.take_host_intent(intent);
 }
 
 // --------------------------------- project menu and scene navigation
 
-bool EditorWindow::BandIntents::open_project_menu(EditorWindow& w, const I::OpenProjectMenu& /*open*/) {
+bool BandIntents::open_project_menu(BandDesk& w, const I::OpenProjectMenu& /*open*/) {
   w.project_menu_.open();
   return true;
 }
 
-bool EditorWindow::BandIntents::new_project(EditorWindow& w, const I::NewProject& /*entry*/) {
+bool BandIntents::new_project(BandDesk& w, const I::NewProject& /*entry*/) {
   w.project_menu_.action(ProjectMenu::Entry::New);
   return true;
 }
 
-bool EditorWindow::BandIntents::open_project(EditorWindow& w, const I::OpenProject& /*entry*/) {
+bool BandIntents::open_project(BandDesk& w, const I::OpenProject& /*entry*/) {
   w.project_menu_.action(ProjectMenu::Entry::Open);
   return true;
 }
 
-bool EditorWindow::BandIntents::save_project(EditorWindow& w, const I::SaveProject& /*entry*/) {
+bool BandIntents::save_project(BandDesk& w, const I::SaveProject& /*entry*/) {
   w.project_menu_.action(ProjectMenu::Entry::Save);
   return true;
 }
 
-bool EditorWindow::BandIntents::open_recent(EditorWindow& w, const I::OpenRecent& entry) {
+bool BandIntents::open_recent(BandDesk& w, const I::OpenRecent& entry) {
   w.project_menu_.action(ProjectMenu::Entry::Recent, entry.index);
   return true;
 }
 
-bool EditorWindow::BandIntents::scene_back(EditorWindow& w, const I::OpenBreadcrumbParent& /*back*/) {
+bool BandIntents::scene_back(BandDesk& w, const I::OpenBreadcrumbParent& /*back*/) {
   w.scene_navigation_.scene_back();
   return true;
 }
 
-bool EditorWindow::BandIntents::open_main_component(EditorWindow& w, const I::OpenMainComponent& /*open*/) {
+bool BandIntents::open_main_component(BandDesk& w, const I::OpenMainComponent& /*open*/) {
   if (w.session_.selection().size() == 1) (void)w.scene_navigation_.enter_scene_instance(w.session_.selection().front());
   return true;
 }
 
 // ------------------------------ libraries, components and the left panel
 
-bool EditorWindow::BandIntents::place_component(EditorWindow& w, const I::PlaceComponent& place) {
+bool BandIntents::place_component(BandDesk& w, const I::PlaceComponent& place) {
   if (auto placed = w.component_drag_.create_scene_instance(place.index, std::nullopt); !placed) {
     log_band_refusal(ui::intent_name(ui::IntentCode::PlaceComponent), placed.error());
   }
   return true;
 }
 
-bool EditorWindow::BandIntents::attach_library(EditorWindow& w, const I::AttachLibrary& attach) {
+bool BandIntents::attach_library(BandDesk& w, const I::AttachLibrary& attach) {
   if (attach.index != 0 || icon_set_attached(w.session_.document())) {
     spdlog::warn("no library at available index intent={}", ui::intent_name(ui::IntentCode::AttachLibrary));
     return true;
@@ -493,7 +478,7 @@ bool EditorWindow::BandIntents::attach_library(EditorWindow& w, const I::AttachL
   return true;
 }
 
-bool EditorWindow::BandIntents::detach_library(EditorWindow& w, const I::DetachLibrary& detach) {
+bool BandIntents::detach_library(BandDesk& w, const I::DetachLibrary& detach) {
   if (detach.index >= w.session_.document().libraries().size()) {
     spdlog::warn("no library at attached index intent={}", ui::intent_name(ui::IntentCode::DetachLibrary));
     return true;
@@ -505,7 +490,7 @@ bool EditorWindow::BandIntents::detach_library(EditorWindow& w, const I::DetachL
   return true;
 }
 
-bool EditorWindow::BandIntents::open_attach_library(EditorWindow& w, const I::OpenAttachLibrary& /*open*/) {
+bool BandIntents::open_attach_library(BandDesk& w, const I::OpenAttachLibrary& /*open*/) {
   // The window first, then the roots.
   const std::string_view intent = ui::intent_name(ui::IntentCode::OpenAttachLibrary);
   if (!w.native_window_) {
@@ -523,37 +508,37 @@ bool EditorWindow::BandIntents::open_attach_library(EditorWindow& w, const I::Op
 }
 
 // The component section's rows, under the instance's view.
-bool EditorWindow::BandIntents::swap_component(EditorWindow& w, const I::SwapComponent& swap) {
+bool BandIntents::swap_component(BandDesk& w, const I::SwapComponent& swap) {
   if (swap.index < w.inspector_edits_.main_candidates().size()) {
     w.execute_command(protocol::Command{protocol::Command::ComponentSwap{w.context_fingerprint(), swap.index}});
   }
   return true;
 }
 
-bool EditorWindow::BandIntents::reset_override(EditorWindow& w, const I::ResetOverride& reset) {
+bool BandIntents::reset_override(BandDesk& w, const I::ResetOverride& reset) {
   w.execute_command(protocol::Command{protocol::Command::ComponentReset{w.context_fingerprint(), reset.index}});
   return true;
 }
 
-bool EditorWindow::BandIntents::reset_all_overrides(EditorWindow& w, const I::ResetAllOverrides& /*reset*/) {
+bool BandIntents::reset_all_overrides(BandDesk& w, const I::ResetAllOverrides& /*reset*/) {
   w.execute_command(protocol::Command{protocol::Command::ComponentResetAll{w.context_fingerprint()}});
   return true;
 }
 
 // ------------------------------------------ layer rows and the selection
 
-std::optional<std::uint64_t> EditorWindow::BandIntents::open_scene_row(EditorWindow& w, std::uint64_t scene,
+std::optional<std::uint64_t> BandIntents::open_scene_row(BandDesk& w, std::uint64_t scene,
                                                                         const domain::NodeId& node) {
   const std::optional<std::size_t> open = w.open_scene_index();
   if (!open || *open != scene) return std::nullopt;
   return w.layer_rows_.row_of(node);
 }
 
-void EditorWindow::BandIntents::layer_command(EditorWindow& w, const protocol::Command& command) {
+void BandIntents::layer_command(BandDesk& w, const protocol::Command& command) {
   if (auto refused = refusal_of(w.edit_verbs().apply_layer_command(command))) log_band_refusal("LayerRow", *refused);
 }
 
-bool EditorWindow::BandIntents::select_layer(EditorWindow& w, const I::SelectLayer& select) {
+bool BandIntents::select_layer(BandDesk& w, const I::SelectLayer& select) {
   // A row click takes the clients' road: Shift or Command adds the row, or
   // lets a selected one go.
   const bool additive = (select.modifiers & 0xFFFFU) != 0;
@@ -565,35 +550,35 @@ bool EditorWindow::BandIntents::select_layer(EditorWindow& w, const I::SelectLay
   return true;
 }
 
-bool EditorWindow::BandIntents::rename_layer(EditorWindow& w, const I::RenameLayer& rename) {
+bool BandIntents::rename_layer(BandDesk& w, const I::RenameLayer& rename) {
   if (const auto row = open_scene_row(w, rename.scene, rename.node)) {
     layer_command(w, C{C::RenameLayer{w.context_fingerprint(), *row, rename.name}});
   }
   return true;
 }
 
-bool EditorWindow::BandIntents::layer_visible(EditorWindow& w, const I::SetLayerVisible& shown) {
+bool BandIntents::layer_visible(BandDesk& w, const I::SetLayerVisible& shown) {
   if (const auto row = open_scene_row(w, shown.scene, shown.node)) {
     layer_command(w, C{C::LayerVisible{w.context_fingerprint(), *row, shown.visible}});
   }
   return true;
 }
 
-bool EditorWindow::BandIntents::layer_locked(EditorWindow& w, const I::SetLayerLocked& lock) {
+bool BandIntents::layer_locked(BandDesk& w, const I::SetLayerLocked& lock) {
   if (const auto row = open_scene_row(w, lock.scene, lock.node)) {
     layer_command(w, C{C::LayerLocked{w.context_fingerprint(), *row, lock.locked}});
   }
   return true;
 }
 
-bool EditorWindow::BandIntents::expand_layer(EditorWindow& w, const I::ExpandLayer& expand) {
+bool BandIntents::expand_layer(BandDesk& w, const I::ExpandLayer& expand) {
   if (const auto row = open_scene_row(w, expand.scene, expand.node)) {
     layer_command(w, C{C::ExpandLayer{w.context_fingerprint(), *row, expand.expanded}});
   }
   return true;
 }
 
-bool EditorWindow::BandIntents::move_layer(EditorWindow& w, const I::MoveLayer& move) {
+bool BandIntents::move_layer(BandDesk& w, const I::MoveLayer& move) {
   // The list shows the topmost layer first: dropping before a row puts the
   // layer after that row's node among its siblings; appending puts it at
   // the end of the parent's children.
@@ -613,7 +598,7 @@ bool EditorWindow::BandIntents::move_layer(EditorWindow& w, const I::MoveLayer& 
   return true;
 }
 
-bool EditorWindow::BandIntents::rename_selection(EditorWindow& w, const I::RenameSelection& rename) {
+bool BandIntents::rename_selection(BandDesk& w, const I::RenameSelection& rename) {
   // The inspector's name field names the one selected layer.
   const std::vector<domain::NodeId> selected = w.inspector_edits_.selection_in_open_scene();
   if (selected.size() != 1) return true;
@@ -623,7 +608,7 @@ bool EditorWindow::BandIntents::rename_selection(EditorWindow& w, const I::Renam
   return true;
 }
 
-bool EditorWindow::BandIntents::flip(EditorWindow& w, const I::Flip& flip) {
+bool BandIntents::flip(BandDesk& w, const I::Flip& flip) {
   // Every selected node's scale negated on the axis, one undo step.
   const domain::Scene* scene = w.session_.open_scene() ? w.session_.document().scene(*w.session_.open_scene()) : nullptr;
   std::vector<protocol::Edit> edits;
@@ -636,7 +621,7 @@ bool EditorWindow::BandIntents::flip(EditorWindow& w, const I::Flip& flip) {
   return true;
 }
 
-bool EditorWindow::BandIntents::set_mask(EditorWindow& w, const I::SetMask& mask) {
+bool BandIntents::set_mask(BandDesk& w, const I::SetMask& mask) {
   std::vector<protocol::Edit> edits;
   for (const domain::NodeId& id : w.session_.selection()) edits.push_back(protocol::Edit{protocol::Edit::Mask{id, mask.on}});
   if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
@@ -645,14 +630,26 @@ bool EditorWindow::BandIntents::set_mask(EditorWindow& w, const I::SetMask& mask
   return true;
 }
 
-bool EditorWindow::BandIntents::set_proportional(EditorWindow& w, const I::SetProportional& proportional) {
+bool BandIntents::set_proportional(BandDesk& w, const I::SetProportional& proportional) {
   w.bands_.set_proportional(proportional.on);
   return true;
 }
 
 // ------------------- prototype intents that edit the open scene
 
-bool EditorWindow::BandIntents::prototype_device(EditorWindow& w, const ui::Intent& intent) {
+const domain::Scene* BandIntents::active_scene(BandDesk& w) {
+  const domain::Scene* scene = w.open_scene() ? w.document().scene(*w.open_scene()) : nullptr;
+  if (scene == nullptr) pass_on(w, "no active scene");
+  return scene;
+}
+
+bool BandIntents::layer_prototype(BandDesk& w, const ui::Intent& intent) {
+  const LayerPrototypeOutcome layer = apply_layer_prototype_intent(w, intent);
+  if (layer.handled && layer.refusal) pass_on(w, *layer.refusal);
+  return layer.handled;
+}
+
+bool BandIntents::prototype_device(BandDesk& w, const ui::Intent& intent) {
   const domain::Scene* scene = active_scene(w);
   if (scene == nullptr) return true;
   const std::optional<domain::PrototypeDevice> device = device_after(scene->prototype_device(), intent);
@@ -668,14 +665,14 @@ bool EditorWindow::BandIntents::prototype_device(EditorWindow& w, const ui::Inte
   return true;
 }
 
-bool EditorWindow::BandIntents::edit_interaction(EditorWindow& w, const I::EditInteraction& edit) {
+bool BandIntents::edit_interaction(BandDesk& w, const I::EditInteraction& edit) {
   if (active_scene(w) == nullptr) return true;
   const I intent{edit};
   // The sub-kinds the per-layer road does not carry out are plain commands.
   return layer_prototype(w, intent) || command(w, intent);
 }
 
-bool EditorWindow::BandIntents::interaction_field(EditorWindow& w, const I::SetInteractionField& field) {
+bool BandIntents::interaction_field(BandDesk& w, const I::SetInteractionField& field) {
   if (active_scene(w) == nullptr) return true;
   if (layer_prototype(w, I{field})) return true;
   // The other fields of an interaction are its plain commands.
@@ -683,7 +680,7 @@ bool EditorWindow::BandIntents::interaction_field(EditorWindow& w, const I::SetI
   return true;
 }
 
-bool EditorWindow::BandIntents::scroll(EditorWindow& w, const ui::Intent& intent) {
+bool BandIntents::scroll(BandDesk& w, const ui::Intent& intent) {
   if (active_scene(w) == nullptr) return true;
   return layer_prototype(w, intent);
 }

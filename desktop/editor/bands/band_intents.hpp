@@ -1,9 +1,9 @@
 #pragma once
 // The band host's one table of intents: for every `ui::IntentCode`, the
-// handler that carries an intent of that kind out in the window. Start at
+// handler that carries an intent of that kind out through the band desk. Start at
 // `kRoutes` in bands/band_intents.cpp: one row a kind, in code order; a kind
 // that only stands for a protocol command is routed to `command`. The
-// handlers themselves are `EditorWindow::BandIntents`
+// handlers themselves are `BandIntents`
 // (bands/band_intent_handlers.hpp).
 
 #include <span>
@@ -17,11 +17,11 @@ struct Intent;
 
 namespace florn::renderer::window {
 
-class EditorWindow;
+class BandDesk;
 
-// Carries `intent` out in `window`; false when this build cannot (the
-// window counts those).
-using BandIntentHandler = bool (*)(EditorWindow& window, const ui::Intent& intent);
+// Carries `intent` out through `desk`; false when this build cannot (the
+// desk counts those).
+using BandIntentHandler = bool (*)(BandDesk& desk, const ui::Intent& intent);
 
 struct BandIntentRoute {
   ui::IntentCode code;

@@ -83,11 +83,11 @@ TEST_F(BandIntentOutcomes, WhatNoHandlerNorCommandCarriesOutIsCountedAndTheListG
   std::uint8_t tab = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::uint64_t before = window->band_intents_left();
+    const std::uint64_t before = window->band_desk().intents_left();
     // Each case is followed by a tab switch: the list goes on after it.
     tab = tab == 1 ? 2 : 1;
     window->apply_band_intents({c.intent, I{I::SwitchLeftPanelTab{tab}}});
-    EXPECT_EQ(window->band_intents_left() - before, c.counted ? 1u : 0u);
+    EXPECT_EQ(window->band_desk().intents_left() - before, c.counted ? 1u : 0u);
     EXPECT_EQ(window->bands().left_panel_tab(), tab);
   }
 }

@@ -61,7 +61,7 @@ class PanelKeys : public ::testing::Test {
 
   // A key through the window's panel road; true when the panels took it.
   bool key(KeyEvent event) {
-    const bool taken = window->band_key(event);
+    const bool taken = window->band_desk().key(event);
     window->sync_bands();
     return taken;
   }
@@ -113,7 +113,7 @@ class PanelKeys : public ::testing::Test {
       if (box && box->y >= 0.0F && box->y + box->height <= column.height) {
         return base::Vec2{column.x + box->x + box->width / 2, column.y + box->y + box->height / 2};
       }
-      (void)window->band_pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
+      (void)window->band_desk().pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
       window->sync_bands();
     }
     return std::nullopt;
@@ -178,7 +178,7 @@ TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
   // A press on the canvas takes the keyboard from the row too.
   tab();
   ASSERT_TRUE(menus.row_focused());
-  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(600, 300)));
+  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(600, 300)));
   EXPECT_FALSE(menus.row_focused());
   EXPECT_FALSE(bands().holds_keyboard());
 }
@@ -372,16 +372,16 @@ TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
   }
   ASSERT_EQ(chosen.size(), 9U);
   const std::vector<std::string> newest(chosen.rbegin(), chosen.rbegin() + 8);
-  EXPECT_EQ(window->recent_device_models(), newest);
+  EXPECT_EQ(window->band_desk().recent_device_models(), newest);
   // Choosing one again moves it to the front without a second entry.
   window->apply_band_intents({I{I::ChooseDevice{chosen[3]}}});
-  EXPECT_EQ(window->recent_device_models().front(), chosen[3]);
-  EXPECT_EQ(window->recent_device_models().size(), 8U);
-  EXPECT_EQ(std::ranges::count(window->recent_device_models(), chosen[3]), 1);
+  EXPECT_EQ(window->band_desk().recent_device_models().front(), chosen[3]);
+  EXPECT_EQ(window->band_desk().recent_device_models().size(), 8U);
+  EXPECT_EQ(std::ranges::count(window->band_desk().recent_device_models(), chosen[3]), 1);
   // Clearing the model is no device to remember.
-  const std::vector<std::string> kept = window->recent_device_models();
+  const std::vector<std::string> kept = window->band_desk().recent_device_models();
   window->apply_band_intents({I{I::ChooseDevice{std::nullopt}}});
-  EXPECT_EQ(window->recent_device_models(), kept);
+  EXPECT_EQ(window->band_desk().recent_device_models(), kept);
 
   Testing::size(*window, 1200, 500);
   window->sync_bands();
@@ -417,7 +417,7 @@ TEST_F(PanelKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399
   const float y = button->y + 10.0F;
   const auto t0 = std::chrono::steady_clock::now();
   Testing::pin_clock(*window, t0);
-  const ToolFlyouts& flyouts = window->tool_flyouts();
+  const ToolFlyouts& flyouts = window->band_desk().tool_flyouts();
 
   // Resting on the button opens nothing, however long.
   window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
@@ -484,7 +484,7 @@ TEST_F(PanelKeys, APressOnTheRectangleButtonIsAClickOrAHoldByItsOwnTimes) {
     window->sync_bands();
     EXPECT_EQ(bands().shape_flyout_open(), c.opens);
     EXPECT_EQ(window->tool(), c.opens ? protocol::Tool::Select : protocol::Tool::Rectangle);
-    EXPECT_FALSE(window->tool_flyouts().hold.shape_started_ms.has_value()) << "the release ends the hold";
+    EXPECT_FALSE(window->band_desk().tool_flyouts().hold.shape_started_ms.has_value()) << "the release ends the hold";
   }
 }
 
@@ -493,8 +493,8 @@ TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutsid
   const std::optional<ui::Rect> chevron = top_bar().bounds(ui::role_id("top-bar/tool-rectangle/chevron"));
   ASSERT_TRUE(button && chevron);
   const auto open = [&] {
-    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
-    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
+    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
+    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
     window->sync_bands();
     return bands().shape_flyout_open();
   };
@@ -505,37 +505,37 @@ TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutsid
     window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
     ASSERT_TRUE(bands().shape_flyout_open()) << "at y " << y;
   }
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, 106.0F)));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(x, 106.0F)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, 106.0F)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(x, 106.0F)));
   EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_FALSE(window->tool_flyouts().shape_open);
+  EXPECT_FALSE(window->band_desk().tool_flyouts().shape_open);
 
   // A press outside only closes it; its release reaches nothing.
   ASSERT_TRUE(open());
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
 
   // So does a press on the chevron that opened it.
   ASSERT_TRUE(open());
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // Escape closes it too.
   ASSERT_TRUE(open());
   ASSERT_TRUE(bands().holds_keyboard());
-  EXPECT_TRUE(window->band_key(KeyEvent::named(KeyName::Escape)));
+  EXPECT_TRUE(window->band_desk().key(KeyEvent::named(KeyName::Escape)));
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // The select button's chevron opens its Move and Scale list at once.
   window->apply_band_intents({I{I::ControlActivated{ui::role_id("top-bar/tool-select/chevron")}}});
   EXPECT_TRUE(bands().move_flyout_open());
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->tool_flyouts().move_open);
+  EXPECT_TRUE(window->band_desk().tool_flyouts().move_open);
 }
 
 TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
@@ -552,9 +552,9 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
 
   // Press and release on the chevron: the list opens and stays, the tool
   // is still Move.
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y)));
   EXPECT_TRUE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(x, y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(x, y)));
   window->sync_bands();
   EXPECT_TRUE(bands().shape_flyout_open());
   EXPECT_EQ(window->tool(), protocol::Tool::Select);
@@ -562,14 +562,14 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
 
   // A click on "Star" (row 3) picks it and closes the list.
   const float star_y = 52.0F + 34.0F * 3.0F + 20.0F;
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(rectangle->x + 60.0F, star_y)));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(rectangle->x + 60.0F, star_y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(rectangle->x + 60.0F, star_y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(rectangle->x + 60.0F, star_y)));
   EXPECT_EQ(window->tool(), protocol::Tool::Star);
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // The chevron again, then a press dragged onto "Polygon" and let go.
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y)));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(rectangle->x + 60.0F, 52.0F + 34.0F * 2.0F + 20.0F)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(rectangle->x + 60.0F, 52.0F + 34.0F * 2.0F + 20.0F)));
   EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
   EXPECT_FALSE(bands().shape_flyout_open());
 
@@ -588,8 +588,8 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
   window->apply_band_intents({I{I::SetTool{0}}});
   window->sync_bands();
   EXPECT_TRUE(shows("pentagon")) << "the Move tool leaves the chosen shape on its button";
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
   EXPECT_FALSE(bands().shape_flyout_open());
   EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
   window->apply_band_intents({I{I::SetTool{4}}});
@@ -599,14 +599,14 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
   window->sync_bands();
   EXPECT_TRUE(shows("square"));
   window->apply_band_intents({I{I::SetTool{0}}});
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));
   EXPECT_EQ(window->tool(), protocol::Tool::Pen);
 
   // The select button's chevron opens Move and Scale the same way.
   const std::optional<ui::Rect> select = top_bar().bounds(ui::role_id("top-bar/tool-select/chevron"));
   ASSERT_TRUE(select.has_value());
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(mid_of(*select).x, mid_of(*select).y)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(mid_of(*select).x, mid_of(*select).y)));
   EXPECT_TRUE(bands().move_flyout_open());
   EXPECT_EQ(window->tool(), protocol::Tool::Pen);
 }

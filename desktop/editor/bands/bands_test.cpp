@@ -38,7 +38,6 @@ struct EditorWindow::BandTesting {
   static void cursor(EditorWindow& w, double x, double y) { w.cursor_position_ = {x, y}; }
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
-  static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
   static std::size_t typed_export_paths(const EditorWindow& w) { return w.exports_.form().paths.size(); }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
@@ -102,8 +101,8 @@ class WindowBands : public ::testing::Test {
   }
 
   void click(float x, float y, ui::Modifiers modifiers = {}) {
-    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y, modifiers)));
-    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(x, y, modifiers)));
+    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y, modifiers)));
+    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(x, y, modifiers)));
   }
 
   Named ids;
@@ -158,7 +157,7 @@ TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
     EXPECT_EQ(window->bands().covers(c.x, c.y), c.covered);
   }
   // The canvas press is not the panels'.
-  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
 }
 
 TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
@@ -713,7 +712,7 @@ TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
   EXPECT_EQ(window->history().undo_entries().size(), 2u);
   // What this build cannot do yet is counted, not applied.
   window->apply_band_intents({ui::Intent{ui::Intent::DetachInstance{}}});
-  EXPECT_EQ(window->band_intents_left(), 1u);
+  EXPECT_EQ(window->band_desk().intents_left(), 1u);
   EXPECT_EQ(window->history().undo_entries().size(), 2u);
 }
 
@@ -733,13 +732,13 @@ TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
   EXPECT_TRUE(bands.holds_keyboard());
 
   // A press elsewhere only closes it.
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_FALSE(bands.holds_keyboard());
 
   // Escape closes it too.
   bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
-  EXPECT_TRUE(window->band_key(ui::KeyEvent::named(ui::KeyName::Escape)));
+  EXPECT_TRUE(window->band_desk().key(ui::KeyEvent::named(ui::KeyName::Escape)));
   EXPECT_FALSE(bands.floating_open());
 
   // Picking a row carries its intent out and closes the menu.
@@ -861,10 +860,10 @@ TEST_F(WindowBands, APanelsHoverEndsWhenThePointerLeavesThePanel) {
   for (const auto& [where, to] : {std::pair{"the canvas", std::pair{600.0F, 400.0F}},
                                   std::pair{"the left panel", std::pair{140.0F, 700.0F}}}) {
     SCOPED_TRACE(where);
-    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(x, y)));
+    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(x, y)));
     ASSERT_EQ(bar.hovered, tool);
     ASSERT_TRUE(bar.roles.get(tool)->hovered);
-    EXPECT_EQ(window->band_pointer(ui::PointerEvent::move(to.first, to.second)), std::string(where) != "the canvas");
+    EXPECT_EQ(window->band_desk().pointer(ui::PointerEvent::move(to.first, to.second)), std::string(where) != "the canvas");
     EXPECT_EQ(bar.hovered, std::nullopt);
     EXPECT_FALSE(bar.roles.get(tool)->hovered);
   }
@@ -904,7 +903,7 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   EXPECT_FALSE((*layers->rows)[0].selected);
   EXPECT_EQ(layers->view, window->context_fingerprint());
 
-  const protocol::Event key = Testing::inspector_key(*window);
+  const protocol::Event key = window->band_desk().inspector_key();
   const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->index, 0u);
@@ -913,7 +912,7 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   const std::uint64_t before = window->context_fingerprint();
   window->apply_band_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
   EXPECT_NE(window->context_fingerprint(), before);
-  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(Testing::inspector_key(*window).value).view, view->view);
+  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->band_desk().inspector_key().value).view, view->view);
 }
 
 // Whatever the inspector and the left panel are built from moves the panel
@@ -1128,14 +1127,14 @@ TEST_F(ThreadBand, ButtonsAnswerAndStopAndAPressOutsideDismissesSwallowingItsRel
   EXPECT_TRUE(escape.intents[0].is<ui::Intent::DismissThread>());
 
   // A press on the canvas only closes the view; its release goes nowhere.
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(640.0F, 200.0F)));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(640.0F, 200.0F)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(640.0F, 200.0F)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(640.0F, 200.0F)));
   window->sync_bands();
   EXPECT_FALSE(bands().thread().open());
   EXPECT_FALSE(bands().holds_keyboard());
   EXPECT_FALSE(bands().covers(640.0F, 200.0F));
   // Closed, the band takes nothing.
-  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(640.0F, 200.0F)));
+  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(640.0F, 200.0F)));
 }
 
 TEST_F(ThreadBand, AFloatingBandOpeningClosesTheView) {

@@ -65,7 +65,7 @@ domain::Effect with_kind(const domain::Effect& effect, std::uint8_t kind) {
 
 }  // namespace
 
-std::optional<protocol::Edit> EditorWindow::effect_row_edit(std::uint64_t effect, std::uint8_t edit,
+std::optional<protocol::Edit> BandDesk::effect_row_edit(std::uint64_t effect, std::uint8_t edit,
                                                             std::optional<domain::Rgba> colour) const {
   // The effect lists the inspector shows, an effect style's in its place.
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -97,25 +97,25 @@ std::optional<protocol::Edit> EditorWindow::effect_row_edit(std::uint64_t effect
 
 // The style rows name a row of the style library, or a kind, under the
 // view the inspector was built from: the library's commands check both.
-bool EditorWindow::BandIntents::apply_style(EditorWindow& w, const I::ApplyStyle& apply) {
+bool BandIntents::apply_style(BandDesk& w, const I::ApplyStyle& apply) {
   w.execute_command(C{C::StyleApply{w.context_fingerprint(), apply.index}});
   return true;
 }
 
-bool EditorWindow::BandIntents::detach_style(EditorWindow& w, const I::DetachStyle& detach) {
+bool BandIntents::detach_style(BandDesk& w, const I::DetachStyle& detach) {
   if (detach.kind > 4) return true;
   w.execute_command(C{C::StyleDetach{w.context_fingerprint(), static_cast<domain::StyleKind>(detach.kind)}});
   return true;
 }
 
-bool EditorWindow::BandIntents::create_style(EditorWindow& w, const I::CreateStyle& create) {
+bool BandIntents::create_style(BandDesk& w, const I::CreateStyle& create) {
   if (create.kind > 4) return true;
   w.execute_command(
       C{C::StyleCreate{w.context_fingerprint(), static_cast<domain::StyleKind>(create.kind), create.name, true}});
   return true;
 }
 
-bool EditorWindow::BandIntents::set_shape_field(EditorWindow& w, const I::SetShapeField& field) {
+bool BandIntents::set_shape_field(BandDesk& w, const I::SetShapeField& field) {
   // One selected path of the open scene that keeps its parametric shape.
   const domain::Scene* scene = w.session_.open_scene() ? w.session_.document().scene(*w.session_.open_scene()) : nullptr;
   if (scene == nullptr || w.session_.selection().size() != 1) return true;
@@ -128,7 +128,7 @@ bool EditorWindow::BandIntents::set_shape_field(EditorWindow& w, const I::SetSha
   return true;
 }
 
-bool EditorWindow::BandIntents::edit_effect(EditorWindow& w, const I::EditEffect& effect) {
+bool BandIntents::edit_effect(BandDesk& w, const I::EditEffect& effect) {
   if (effect.action == kChooseKind) {
     if (!(effect.value >= 0.0F && effect.value <= 3.0F) || effect.value != std::floor(effect.value)) return true;
     if (auto edit = w.effect_row_edit(effect.index, static_cast<std::uint8_t>(effect.value), std::nullopt)) {
@@ -145,7 +145,7 @@ bool EditorWindow::BandIntents::edit_effect(EditorWindow& w, const I::EditEffect
   return command(w, I{effect});
 }
 
-bool EditorWindow::BandIntents::edit_paint_list(EditorWindow& w, const I::EditPaintList& list) {
+bool BandIntents::edit_paint_list(BandDesk& w, const I::EditPaintList& list) {
   // A stroke row shows its first paint: its eye is the stroke's own. The
   // other actions are the list's commands.
   if (list.list == 0 || list.action != ui::PaintListAction::SetEnabled) return command(w, I{list});
@@ -153,7 +153,7 @@ bool EditorWindow::BandIntents::edit_paint_list(EditorWindow& w, const I::EditPa
   return true;
 }
 
-bool EditorWindow::BandIntents::edit_paint(EditorWindow& w, const I::EditPaint& paint) {
+bool BandIntents::edit_paint(BandDesk& w, const I::EditPaint& paint) {
   // A node keeps at most 8 strokes.
   if (paint.list != 0 && paint.owner >= 8) return true;
   const std::int32_t slot = paint.list == 0 ? -1 : static_cast<std::int32_t>(paint.owner);
@@ -164,31 +164,31 @@ bool EditorWindow::BandIntents::edit_paint(EditorWindow& w, const I::EditPaint& 
   return true;
 }
 
-bool EditorWindow::BandIntents::edit_mesh_gradient(EditorWindow& w, const I::EditMeshGradient& edit) {
+bool BandIntents::edit_mesh_gradient(BandDesk& w, const I::EditMeshGradient& edit) {
   const auto list = edit.list == 0 ? path_edit::MeshPaintList::Fills : path_edit::MeshPaintList::Strokes;
   w.tools().mesh_point().begin(list, edit.owner, edit.index);
   return true;
 }
 
-bool EditorWindow::BandIntents::edit_angular_gradient(EditorWindow& /*w*/, const I::EditAngularGradient& /*edit*/) {
+bool BandIntents::edit_angular_gradient(BandDesk& /*w*/, const I::EditAngularGradient& /*edit*/) {
   spdlog::warn("an angular gradient cannot be edited in the colour picker");
   return true;
 }
 
-bool EditorWindow::BandIntents::open_colour_picker(EditorWindow& w, const I::OpenColourPicker& /*open*/) {
+bool BandIntents::open_colour_picker(BandDesk& w, const I::OpenColourPicker& /*open*/) {
   // The text selection's colour swatch: its first fill, from the spans.
   w.pickers_.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_edits_.inspector_row_height("inspector/fill/text-color")});
   return true;
 }
 
-bool EditorWindow::BandIntents::open_font_picker(EditorWindow& w, const I::OpenFontPicker& /*open*/) {
+bool BandIntents::open_font_picker(BandDesk& w, const I::OpenFontPicker& /*open*/) {
   const float row_y = w.inspector_edits_.inspector_row_height("inspector/text/family");
   w.close_floating_widgets();
   w.pickers_.open_font_picker(row_y);
   return true;
 }
 
-bool EditorWindow::BandIntents::open_background_picker(EditorWindow& w, const I::OpenBackgroundPicker& /*open*/) {
+bool BandIntents::open_background_picker(BandDesk& w, const I::OpenBackgroundPicker& /*open*/) {
   w.pickers_.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_edits_.inspector_row_height("inspector/prototype/device/background")});
   return true;
 }

@@ -40,9 +40,6 @@ struct EditorWindow::PanelTesting {
     w.project_menu_.set_recent_projects(std::move(recents));
   }
   static const canvas_chrome::Toast& toast(const EditorWindow& w) { return w.toast_; }
-  static protocol::Event::PrototypeMode inspector_key(const EditorWindow& w) {
-    return std::get<protocol::Event::PrototypeMode>(w.inspector_key().value);
-  }
   // The selection as given, checked by nobody: ids the scene may not hold.
   static void select(EditorWindow& w, std::vector<domain::NodeId> ids) { w.session_.put_selection(std::move(ids)); }
   static void dirty(EditorWindow& w) { (void)w.session_.mark_dirty(); }
@@ -126,8 +123,8 @@ class PanelHost : public ::testing::Test {
   }
 
   void click(float x, float y) {
-    (void)window->band_pointer(ui::PointerEvent::press(x, y));
-    (void)window->band_pointer(ui::PointerEvent::release(x, y));
+    (void)window->band_desk().pointer(ui::PointerEvent::press(x, y));
+    (void)window->band_desk().pointer(ui::PointerEvent::release(x, y));
   }
 
   Ids ids;
@@ -179,23 +176,23 @@ TEST_F(PanelHost, MenusHoldsAndCapturesCoverTheWholeWindow) {
   bands.open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
   EXPECT_TRUE(bands.covers(600, 700));
   // A press outside closes it; its release reaches nothing, not the canvas.
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(900, 700)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(900, 700)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_TRUE(bands.pointer_captured());
   EXPECT_TRUE(bands.covers(600, 400));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(900, 700)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(900, 700)));
   EXPECT_FALSE(bands.pointer_captured());
   EXPECT_FALSE(bands.covers(600, 400));
-  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
 
   // A drag begun in the inspector stays there until its release.
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(1100, 300)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(1100, 300)));
   EXPECT_TRUE(bands.holds_pointer());
   EXPECT_TRUE(bands.covers(600, 400));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(600, 400)));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_FALSE(bands.holds_pointer());
-  EXPECT_FALSE(window->band_pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
 
   // The project menu covers everything too.
   window->apply_band_intents({I{I::OpenProjectMenu{}}});
@@ -235,7 +232,7 @@ TEST_F(PanelHost, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
   EXPECT_TRUE(bands.holds_keyboard());
   // Return on the first item, focused as the menu opened.
   window->sync_bands();
-  EXPECT_TRUE(window->band_key(ui::KeyEvent::named(ui::KeyName::Enter)));
+  EXPECT_TRUE(window->band_desk().key(ui::KeyEvent::named(ui::KeyName::Enter)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.a});
 }
@@ -259,7 +256,7 @@ TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
   EXPECT_EQ(bands.project_menu_rect()->x, crumb->x);
   EXPECT_EQ(bands.project_menu_rect()->y, 52.0F);
   // A press outside closes it.
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::press(700, 600)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(700, 600)));
   EXPECT_FALSE(bands.project_menu_open());
 }
 
@@ -512,7 +509,7 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
 
   // While a prototype plays the inspector is in prototype mode; Design
   // stops the playback.
-  const protocol::Event::PrototypeMode key = Testing::inspector_key(*window);
+  const auto key = std::get<protocol::Event::PrototypeMode>(window->band_desk().inspector_key().value);
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
       window->prototype_player().set_mode(key.view, key.index, true).value));
   ASSERT_TRUE(window->screens().playback().running);
@@ -629,7 +626,7 @@ TEST(PanelHostWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
   const std::uint64_t revision = window->revision();
   window->apply_band_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
   EXPECT_EQ(window->revision(), revision);
-  EXPECT_EQ(window->band_intents_left(), 0u);
+  EXPECT_EQ(window->band_desk().intents_left(), 0u);
   window->sync_bands();
   EXPECT_EQ(window->bands().left_panel_model()->tab, 2);
 }
@@ -740,26 +737,26 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const float x = tile->x + tile->width / 2;
   const float y = tile->y + tile->height / 2 + 48.0F;
   const auto press_and_move = [&](float dx) {
-    ASSERT_TRUE(window->band_pointer(ui::PointerEvent::press(x, y)));
+    ASSERT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y)));
     ASSERT_TRUE(window->component_drag().state().has_value());
-    (void)window->band_pointer(ui::PointerEvent::move(x + dx, y));
+    (void)window->band_desk().pointer(ui::PointerEvent::move(x + dx, y));
   };
   // Four points start nothing; a little more does.
   press_and_move(4.0F);
   EXPECT_FALSE(window->component_drag().state()->started);
-  (void)window->band_pointer(ui::PointerEvent::move(x + 4.01F, y));
+  (void)window->band_desk().pointer(ui::PointerEvent::move(x + 4.01F, y));
   EXPECT_TRUE(window->component_drag().state()->started);
   // A drop on a panel places nothing.
   const std::string before = text_of(window->document());
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(100, 400)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(100, 400)));
   EXPECT_FALSE(window->component_drag().state().has_value());
   EXPECT_EQ(text_of(window->document()), before);
 
   // On the canvas: a selected instance of "Card" there, one undo step.
   expect_one_step([&] {
     press_and_move(200.0F);
-    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(600, 400)));
-    EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
+    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
     ASSERT_EQ(window->selection().size(), 1u);
   });
   const domain::Scene& page = *window->document().scene(ids.page);
@@ -780,8 +777,8 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const application::ThemeChoice dark{application::ThemeChoice::Value::Dark};
   window->execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
   ASSERT_TRUE(window->palette_is_dark());
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::move(600, 400)));
-  EXPECT_TRUE(window->band_pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
+  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_FALSE(window->component_drag().state().has_value());
   EXPECT_EQ(text_of(window->document()), placed_once);
 }
@@ -861,8 +858,8 @@ class StyleAndShapeRows : public ::testing::Test {
     return std::pair{origin.x + box->x + box->width / 2, origin.y + box->y + box->height / 2};
   }
   void click(std::pair<float, float> at) {
-    (void)window->band_pointer(ui::PointerEvent::press(at.first, at.second));
-    (void)window->band_pointer(ui::PointerEvent::release(at.first, at.second));
+    (void)window->band_desk().pointer(ui::PointerEvent::press(at.first, at.second));
+    (void)window->band_desk().pointer(ui::PointerEvent::release(at.first, at.second));
     window->sync_bands();
   }
   // The status text the style library posted last.

@@ -14,7 +14,7 @@
 
 namespace florn::renderer::window {
 
-class EditorWindow;
+class BandDesk;
 
 struct LayerPrototypeOutcome {
   bool handled = false;                // the intent was one of these
@@ -22,7 +22,7 @@ struct LayerPrototypeOutcome {
 };
 
 // The open scene is expected to exist (the caller checks it first).
-[[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(EditorWindow& window, const ui::Intent& intent);
+[[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Intent& intent);
 
 // The refusal an edit's reply carries, if any.
 [[nodiscard]] std::optional<std::string> refusal_of(const std::optional<protocol::Reply>& reply);

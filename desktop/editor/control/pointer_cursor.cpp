@@ -128,7 +128,7 @@ void EditorWindow::update_cursor() {
   const double points = std::max(scale_factor_, 0.1);
   const double x = cursor_position_.x / points;
   const double y = cursor_position_.y / points;
-  if (blocked || (y <= 48.0 && x >= 88.0) || panels_cover(static_cast<float>(x), static_cast<float>(y))) {
+  if (blocked || (y <= 48.0 && x >= 88.0) || bands_.covers(static_cast<float>(x), static_cast<float>(y))) {
     return set_cursor(kCursorDefault);
   }
   // A handle being dragged keeps its cursor wherever the pointer goes.

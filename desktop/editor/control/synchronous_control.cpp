@@ -97,7 +97,7 @@ bool names_enter(std::string_view key) { return protocol::equals_folded(key, "en
 }  // namespace
 
 bool EditorWindow::omnibar_takes_enter() const {
-  return agent_desk_.composer().omnibar_focus && !panel_holds_keyboard() && !agent_desk_.composer().thread_keyboard;
+  return agent_desk_.composer().omnibar_focus && !band_desk_.holds_keyboard() && !agent_desk_.composer().thread_keyboard;
 }
 
 Reply EditorWindow::control(const Request& request) {

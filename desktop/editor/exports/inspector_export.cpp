@@ -25,6 +25,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/editor_window.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_roads.hpp"
 #include "editor/fingerprint_bytes.hpp"
@@ -243,24 +244,24 @@ void EditorWindow::show_export_toast(std::string text) {
 
 // The section's own choices: where to, under which name, whether to
 // replace; "Export" on a row publishes that row's setting.
-bool EditorWindow::BandIntents::choose_export_destination(EditorWindow& w, const I::ChooseExportDestination& chosen) {
+bool BandIntents::choose_export_destination(BandDesk& w, const I::ChooseExportDestination& chosen) {
   w.exports_.form().destination = chosen.index;
   return true;
 }
 
-bool EditorWindow::BandIntents::set_export_path(EditorWindow& w, const I::SetExportPath& path) {
+bool BandIntents::set_export_path(BandDesk& w, const I::SetExportPath& path) {
   if (const std::optional<domain::NodeId> target = w.exports_.inspector_export_target()) {
     w.exports_.form().paths.insert_or_assign(*target, path.text);
   }
   return true;
 }
 
-bool EditorWindow::BandIntents::set_replace_existing(EditorWindow& w, const I::SetReplaceExisting& replace) {
+bool BandIntents::set_replace_existing(BandDesk& w, const I::SetReplaceExisting& replace) {
   w.exports_.form().replace = replace.on;
   return true;
 }
 
-bool EditorWindow::BandIntents::export_row(EditorWindow& w, const ui::Intent& intent) {
+bool BandIntents::export_row(BandDesk& w, const ui::Intent& intent) {
   const std::optional<InspectorExportRows> rows = w.exports_.inspector_export_rows();
   if (!rows) return true;
   const std::optional<protocol::Property> property = export_row_property(intent, *rows);
@@ -279,7 +280,7 @@ bool EditorWindow::BandIntents::export_row(EditorWindow& w, const ui::Intent& in
   return true;
 }
 
-bool EditorWindow::BandIntents::run_export(EditorWindow& w, const I::RunExport& run) {
+bool BandIntents::run_export(BandDesk& w, const I::RunExport& run) {
   const protocol::Reply reply = w.exports_.publish_inspector_export(
       protocol::Property::ExportPublish{w.exports_.export_context_fingerprint(), run.index, w.exports_.form().destination,
                                         w.exports_.inspector_export_path(), w.exports_.form().replace});

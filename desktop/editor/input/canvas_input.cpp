@@ -80,7 +80,7 @@ std::optional<NodeHandle> EditorWindow::hover_target() const {
   const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   const canvas_chrome::ChromeLayout chrome{camera_.viewport.x, camera_.viewport.y, scale, 0.0F, 0.0F};
-  if (canvas_chrome::covers(pixel, chrome) || panels_cover(pixel.x / scale, pixel.y / scale)) return std::nullopt;
+  if (canvas_chrome::covers(pixel, chrome) || bands_.covers(pixel.x / scale, pixel.y / scale)) return std::nullopt;
   if (pixel.y / scale <= kTopBarPoints && pixel.x / scale >= kTopBarLeftPoints) return std::nullopt;
   return selection_.canvas_hit(pointer_scene());
 }

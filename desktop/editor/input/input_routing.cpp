@@ -198,7 +198,7 @@ void EditorWindow::primary_press(base::Vec2 pixel, float scale) {
   }
   if (panel_keyboard_) restore_keyboard_focus();
   const canvas_chrome::ChromeLayout chrome{camera_.viewport.x, camera_.viewport.y, scale, 0.0F, 0.0F};
-  if (canvas_chrome::covers(pixel, chrome) || panels_cover(pixel.x / scale, pixel.y / scale)) return;
+  if (canvas_chrome::covers(pixel, chrome) || bands_.covers(pixel.x / scale, pixel.y / scale)) return;
   if (agent_desk_.composer().omnibar_focus) {
     agent_desk_.composer().omnibar_focus = false;
     caret_blink_epoch_.reset();

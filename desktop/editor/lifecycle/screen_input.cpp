@@ -56,7 +56,7 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   }
   if (widgets_.text_focus() != TextFocus::None && bands_.floating_open()) {
     if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
-      if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) (void)band_key(*key);
+      if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) (void)band_desk_.key(*key);
       request_redraw();
       return true;
     }
@@ -176,8 +176,6 @@ bool EditorWindow::route_picker_image_chooser(const shell::WindowEvent& event) {
   return true;
 }
 
-bool EditorWindow::panels_cover(float x, float y) const { return bands_.covers(x, y); }
-
 bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
   const float x = static_cast<float>(cursor_position_.x / scale_factor_);
   const float y = static_cast<float>(cursor_position_.y / scale_factor_);
@@ -188,21 +186,21 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
     ui::PointerEvent move = ui::PointerEvent::move(static_cast<float>(moved->x / scale_factor_),
                                                    static_cast<float>(moved->y / scale_factor_));
     move.modifiers = modifiers;
-    return band_pointer(move);
+    return band_desk_.pointer(move);
   }
   if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
     if (button->button != shell::MouseButton::left) return bands_.covers(x, y);
     ui::PointerEvent pointer =
         button->pressed ? ui::PointerEvent::press(x, y, modifiers) : ui::PointerEvent::release(x, y, modifiers);
     pointer.at = button_at_;
-    return band_pointer(pointer);
+    return band_desk_.pointer(pointer);
   }
   if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
-    return bands_.covers(x, y) && band_pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
+    return bands_.covers(x, y) && band_desk_.pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
   }
   if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
     return bands_.covers(x, y) &&
-           band_pointer(ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y));
+           band_desk_.pointer(ui::PointerEvent::scroll(static_cast<float>(-pixels->dy / scale_factor_), x, y));
   }
   if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
     // The held modifiers follow every key, the ones a panel takes too, so
@@ -219,15 +217,15 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
     // Saving works whoever holds the keyboard.
     if (input->pressed && !input->repeat && persistence_.save_shortcut_key(input->key, input->modifiers)) return true;
     const std::optional<ui::KeyEvent> key = screen_key_event(*input);
-    return !key || band_key(*key);
+    return !key || band_desk_.key(*key);
   }
   if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
     if (!bands_.holds_keyboard()) return false;
     const std::optional<ui::KeyEvent> key = committed_text(*commit);
-    return !key || band_key(*key);
+    return !key || band_desk_.key(*key);
   }
   if (std::holds_alternative<shell::events::Focused>(event) || std::holds_alternative<shell::events::CursorLeft>(event)) {
-    (void)band_pointer(ui::PointerEvent::cancel());
+    (void)band_desk_.pointer(ui::PointerEvent::cancel());
   }
   return false;
 }

@@ -136,7 +136,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event);
         key != nullptr && key->pressed && std::holds_alternative<shell::NamedKey>(key->key) &&
         std::get<shell::NamedKey>(key->key) == shell::NamedKey::enter && agent_desk_.composer().omnibar_focus &&
-        !agent_desk_.composer().native_keyboard && !agent_desk_.composer().thread_keyboard && !panel_holds_keyboard()) {
+        !agent_desk_.composer().native_keyboard && !agent_desk_.composer().thread_keyboard && !band_desk_.holds_keyboard()) {
       agent_pump_.send_agent_prompt();
       return;
     }

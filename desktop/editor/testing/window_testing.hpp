@@ -16,6 +16,11 @@
 
 namespace florn::renderer::window {
 
+// The band desk's held tool buttons, as a press held on one leaves them.
+struct BandDeskTesting {
+  static ToolFlyouts& flyouts(BandDesk& desk) { return desk.flyouts_; }
+};
+
 struct EditorWindow::Testing {
   static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) {
     return w.work_.pending_persistence();
@@ -31,7 +36,7 @@ struct EditorWindow::Testing {
   static bool route_screen_input(EditorWindow& w, const shell::WindowEvent& event) {
     return w.route_screen_input(event);
   }
-  static ToolFlyouts& flyouts(EditorWindow& w) { return w.flyouts_; }
+  static ToolFlyouts& flyouts(EditorWindow& w) { return BandDeskTesting::flyouts(w.band_desk_); }
   // The window's size in physical pixels at scale 1, as a resize gives it.
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
     w.window_size_ = shell::PhysicalSize{width, height};

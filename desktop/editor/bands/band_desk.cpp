@@ -1,0 +1,332 @@
+// The band desk: the panels' upkeep from the document, the pointer and
+// keys they are offered first, the top bar's held tool buttons, the intents
+// they hand back and the fingerprints their views are keyed by.
+
+#include "editor/bands/band_desk.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "base/hash/siphash.hpp"
+#include "domain/scene/command/command.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/bands/agent_menus.hpp"
+#include "editor/bands/band_intent_handlers.hpp"
+#include "editor/bands/band_intents.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/bands/component_drag.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/bands/project_menu.hpp"
+#include "editor/bands/project_paths.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/inspector_edits.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "editor/fingerprint_bytes.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/welcome/welcome_flow.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window {
+
+namespace {
+
+// Whether a press held on a tool button is under way and will open its
+// flyout.
+bool flyout_hold_pending(const ToolFlyouts& flyouts) {
+  return flyouts.hold.shape_started_ms.has_value() || flyouts.hold.move_started_ms.has_value();
+}
+
+void end_flyout_hold(ToolFlyouts& flyouts) {
+  flyouts.hold = FlyoutHold{};
+  flyouts.shape_armed = false;
+  flyouts.move_armed = false;
+}
+
+}  // namespace
+
+BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& host)
+    : context_(context),
+      session_(context.session),
+      bands_(parts.bands),
+      screens_(parts.screens),
+      welcome_(parts.welcome),
+      layer_rows_(parts.layer_rows),
+      verbs_(parts.verbs),
+      inspector_edits_(parts.inspector_edits),
+      exports_(parts.exports),
+      project_menu_(parts.project_menu),
+      component_drag_(parts.component_drag),
+      agent_menu_desk_(parts.agent_menu_desk),
+      agent_desk_(parts.agent_desk),
+      scene_navigation_(parts.scene_navigation),
+      present_(parts.present),
+      context_menu_(parts.context_menu),
+      pickers_(parts.pickers),
+      tools_(parts.tools),
+      onboarding_(parts.onboarding),
+      omnibar_(parts.omnibar),
+      widgets_(parts.widgets),
+      toast_(parts.toast),
+      tool_(parts.tool),
+      gpu_(parts.gpu),
+      window_size_(parts.window_size),
+      native_window_(parts.native_window),
+      document_store_(parts.document_store),
+      host_(host) {}
+
+std::expected<void, MutationError> BandDesk::apply_command(domain::command::Command command) {
+  return host_.apply_command(std::move(command));
+}
+
+void BandDesk::route_text_menu_key(const ui::Intent::MenuKey& key) { widgets_.route_text_menu_key(key); }
+
+std::uint64_t BandDesk::context_fingerprint() const { return window::context_fingerprint(session_); }
+
+const std::optional<domain::SceneId>& BandDesk::open_scene() const { return session_.open_scene(); }
+
+std::optional<std::size_t> BandDesk::open_scene_index() const { return session_.open_scene_index(); }
+
+const domain::Document& BandDesk::document() const { return session_.document(); }
+
+const std::vector<domain::NodeId>& BandDesk::selection() const { return session_.selection(); }
+
+void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands) {
+  flyouts.shape_open = bands.shape_flyout_open();
+  flyouts.move_open = bands.move_flyout_open();
+}
+
+// ----------------------------------------------------------------- upkeep
+
+void BandDesk::sync() {
+  project_menu_.take_picks_and_notice();
+  // A project menu made for another session, document or revision closes;
+  // the other floating menus follow their own context in `Bands::sync`.
+  if (bands_.project_menu_open() && project_menu_.stale()) bands_.close_floating();
+  // A floating band that opened over the thread view closed it.
+  if (bands_.take_thread_closed()) agent_desk_.composer().thread_open = false;
+  BandsSource source;
+  source.thread_open = agent_desk_.composer().thread_open;
+  source.document = &session_.document();
+  source.open_scene = session_.open_scene();
+  if (const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr) {
+    source.outline = session_.outline_stamps().of(*open);
+  }
+  source.selection = session_.selection();
+  source.revision = session_.revision();
+  if (session_.package()) {
+    const protocol::Event::ProjectIdentity identity = host_.project_identity();
+    source.project_name = bands::band_title(identity.workspace, identity.project);
+  }
+  source.tool = std::string(tool_.word());
+  source.dark = host_.palette_is_dark();
+  source.export_section = exports_.band_export_section();
+  source.prototype_mode = screens_.playback().running || bands_.prototype_mode();
+  source.panel_fingerprint = panel_fingerprint();
+  source.inspector_inputs = [this] {
+    return InspectorWindowInputs{inspector_edits_.prototype_targets(), inspector_edits_.main_candidates(),
+                                 inspector_edits_.component_view()};
+  };
+  bands_.set_inspector_key(std::get<protocol::Event::PrototypeMode>(inspector_key().value).view);
+  bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
+  // The panels fill the surface the frame draws on.
+  shell::PhysicalSize size = window_size_;
+  if (gpu_) size = {gpu_->configuration().width, gpu_->configuration().height};
+  source.width = static_cast<float>(size.width / context_.view.scale);
+  source.height = static_cast<float>(size.height / context_.view.scale);
+  if (bands_.sync(source)) request_redraw();
+  follow_tool_flyouts(flyouts_, bands_);
+  // What a blur of the bands answered (a field's edit given up).
+  if (std::vector<ui::Intent> pending = bands_.take_pending(); !pending.empty()) {
+    apply_intents(std::move(pending));
+  }
+  agent_desk_.composer().thread_keyboard = bands_.thread_holds_keyboard();
+  agent_menu_desk_.sync_agent_menus();
+}
+
+bool BandDesk::open_held_tool_flyouts(std::uint64_t now_ms) {
+  const std::optional<std::uint64_t> start =
+      flyouts_.hold.shape_started_ms ? flyouts_.hold.shape_started_ms : flyouts_.hold.move_started_ms;
+  if (!start || now_ms < *start || now_ms - *start < kFlyoutHoldMs) return false;
+  bool opened = false;
+  if (flyouts_.shape_armed && !flyouts_.shape_open) opened = bands_.open_held_tool_flyout("rectangle");
+  if (flyouts_.move_armed && !flyouts_.move_open) opened = bands_.open_held_tool_flyout("select") || opened;
+  end_flyout_hold(flyouts_);
+  bands_.set_flyout_hold(false);
+  follow_tool_flyouts(flyouts_, bands_);
+  return opened;
+}
+
+bool BandDesk::pointer(const ui::PointerEvent& event) {
+  using Kind = ui::PointerEvent::Kind;
+  // A running component drag takes the pointer first.
+  if (component_drag_.pointer(event)) return true;
+  // A tool button held long enough opens its list before the event lands,
+  // timed by when the event happened: a quick click read late behind a
+  // long frame stays a click.
+  if (open_held_tool_flyouts(panel_clock_ms_at(event.at.value_or(host_.window_now())))) request_redraw();
+  // A press that closes a menu or a list starts no hold.
+  const bool nothing_open = !bands_.floating_open() && !bands_.project_menu_open() && !flyouts_.shape_open &&
+                            !flyouts_.move_open;
+  const bool editing = bands_.inspector().editing;
+  Bands::Routed routed = bands_.pointer(event);
+  // A press that ended a field's edit and found no control under it may
+  // have been aimed at one the edit itself enables ("From selection" once a
+  // style has a name): once the panel shows what the edit made, the press
+  // is offered again.
+  if (event.kind == Kind::Press && routed.consumed && editing && !bands_.inspector().editing &&
+      !bands_.inspector().pressed && bands_.inspector_rect().contains(event.x, event.y)) {
+    apply_intents(std::exchange(routed.intents, {}));
+    sync();
+    Bands::Routed again = bands_.pointer(event);
+    routed.intents = std::move(again.intents);
+    routed.redraw = routed.redraw || again.redraw;
+  }
+  follow_tool_flyouts(flyouts_, bands_);
+  // A press on a tool button that left its list closed (not its chevron)
+  // starts the hold that opens the list; its release or a leave ends it.
+  if (event.kind == Kind::Press) {
+    end_flyout_hold(flyouts_);
+    const std::optional<std::string_view> zone =
+        nothing_open && routed.consumed && !flyouts_.shape_open && !flyouts_.move_open
+            ? bands_.tool_zone_at(event.x, event.y)
+            : std::nullopt;
+    const std::uint64_t at_ms = panel_clock_ms_at(event.at.value_or(host_.window_now()));
+    if (zone == std::string_view("rectangle")) {
+      flyouts_.hold.shape_started_ms = at_ms;
+      flyouts_.shape_armed = true;
+    } else if (zone == std::string_view("select")) {
+      flyouts_.hold.move_started_ms = at_ms;
+      flyouts_.move_armed = true;
+    }
+  } else if (event.kind == Kind::Release || event.kind == Kind::Cancel) {
+    end_flyout_hold(flyouts_);
+  }
+  bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
+  // The second press of a double click on a layer row begins its rename.
+  if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed &&
+      widgets_.panel_press().press(event.at.value_or(host_.window_now()), base::Vec2{event.x, event.y})) {
+    bands_.double_click(event.x, event.y);
+  }
+  if (!routed.intents.empty()) apply_intents(std::move(routed.intents));
+  if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) component_drag_.start(event);
+  if (routed.consumed || routed.redraw) request_redraw();
+  return routed.consumed;
+}
+
+bool BandDesk::key(const ui::KeyEvent& event) {
+  if (component_drag_.state()) {
+    // Escape cancels a component drag; every other key is dropped.
+    if (event.key == ui::KeyName::Escape) (void)component_drag_.pointer(ui::PointerEvent::cancel());
+    return true;
+  }
+  // Undo and redo stay the document's while an inspector control that is
+  // no text field has the focus; a field being edited keeps its own.
+  if (bands_.inspector_focused_without_text() && event.key == ui::KeyName::Typed &&
+      (event.text == "z" || event.text == "Z") && (event.modifiers.command || event.modifiers.control)) {
+    execute_command(event.modifiers.shift ? protocol::Command{protocol::Command::HistoryRedo{}}
+                                          : protocol::Command{protocol::Command::HistoryUndo{}});
+    sync();
+    request_redraw();
+    return true;
+  }
+  Bands::Routed routed = bands_.key(event);
+  follow_tool_flyouts(flyouts_, bands_);
+  if (!routed.intents.empty()) apply_intents(std::move(routed.intents));
+  if (routed.consumed) request_redraw();
+  return routed.consumed;
+}
+
+// ---------------------------------------------------------------- intents
+
+void BandDesk::apply_intents(std::vector<ui::Intent> intents) {
+  if (screens_.welcome()) {
+    // A text menu open over the welcome or onboarding screen still sends
+    // its row's key to the field it opened on.
+    std::vector<ui::Intent> screen;
+    for (ui::Intent& intent : intents) {
+      if (const auto* key = intent.get_if<ui::Intent::MenuKey>()) {
+        widgets_.route_text_menu_key(*key);
+      } else {
+        screen.push_back(std::move(intent));
+      }
+    }
+    welcome_.intents(std::move(screen));
+    return;
+  }
+  // One handler a kind (bands/band_intents.cpp), in the panels' order.
+  for (ui::Intent& intent : intents) {
+    if (!band_intent_route(intent.code()).handle(*this, intent)) {
+      ++band_intents_left_;
+      spdlog::debug("panel intent not carried out in this build index={}", intent.kind.index());
+    }
+  }
+  // An intent may have moved the selection or the open scene from under
+  // the colour picker.
+  host_.sync_colour_picker();
+  request_redraw();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool BandDesk::holds_keyboard() const { return bands_.holds_keyboard(); }
+
+void BandDesk::close_floating() {
+  if (bands_.close_floating()) request_redraw();
+}
+
+// ------------------------------------------------------ context events
+
+namespace {
+
+// The project id, the revision and the open scene, as every view key of
+// the panels starts.
+std::vector<std::uint8_t> panel_view_bytes(const DocumentSession& session) {
+  std::vector<std::uint8_t> bytes;
+  feed(bytes, session.project_id().bytes);
+  feed_u64(bytes, session.revision());
+  feed_u64(bytes, session.open_scene() ? 1 : 0);
+  if (session.open_scene()) feed(bytes, session.open_scene()->bytes());
+  return bytes;
+}
+
+}  // namespace
+
+std::uint64_t context_fingerprint(const DocumentSession& session) {
+  std::vector<std::uint8_t> bytes = panel_view_bytes(session);
+  for (const domain::NodeId& id : session.selection()) feed(bytes, id.bytes());
+  return base::siphash13(0, 0, bytes);
+}
+
+std::uint64_t BandDesk::panel_fingerprint() const {
+  std::vector<std::uint8_t> bytes = panel_view_bytes(session_);
+  feed_u64(bytes, bands_.left_panel_tab());
+  feed(bytes, bands_.left_panel_search());
+  // The search text ends with a byte no UTF-8 text holds.
+  bytes.push_back(255);
+  for (const domain::NodeId& id : layer_rows_.collapsed()) feed(bytes, id.bytes());
+  for (const domain::NodeId& id : session_.selection()) feed(bytes, id.bytes());
+  bytes.push_back(host_.palette_is_dark() ? 1 : 0);
+  return base::siphash13(0, 0, bytes);
+}
+
+protocol::Event BandDesk::inspector_key() const {
+  std::vector<std::uint8_t> bytes = panel_view_bytes(session_);
+  feed(bytes, screens_.playback().runtime.version().session.bytes);
+  bytes.push_back(screens_.playback().running ? 1 : 0);
+  protocol::Event::PrototypeMode key;
+  key.view = base::siphash13(0, 0, bytes);
+  // No open scene travels as the all-ones index (−1 as a signed value).
+  key.index = open_scene_index().value_or(static_cast<std::uint64_t>(-1));
+  key.running = screens_.playback().running;
+  return protocol::Event{key};
+}
+
+}  // namespace florn::renderer::window

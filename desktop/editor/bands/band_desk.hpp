@@ -1,0 +1,254 @@
+#pragma once
+// `BandDesk`: the host of the docked panels and their floating menus. Each
+// frame it brings the bands up to date with the document, the selection,
+// the tool, the theme and the surface; it offers them the pointer and the
+// keys first, keeps the top bar's held tool buttons and the recent device
+// models, and carries out the intents the bands hand back through one table
+// (bands/band_intents.hpp, handlers in bands/band_intent_handlers.hpp).
+// What only the window can do it asks of its `BandDeskHost`.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "application/documents/document_store.hpp"
+#include "domain/paint/paint.hpp"
+#include "domain/scene/ids.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/mutation_error.hpp"
+#include "protocol/codec/edit.hpp"
+#include "protocol/codec/event.hpp"
+#include "protocol/codec/request.hpp"
+#include "protocol/codec/tool.hpp"
+#include "shell/shell.hpp"
+#include "ui/events.hpp"
+#include "ui/intent.hpp"
+
+namespace florn::renderer {
+class Gpu;
+}
+
+namespace florn::renderer::canvas_chrome {
+class Toast;
+}
+
+namespace florn::domain {
+class Document;
+}
+
+namespace florn::domain::command {
+class Command;
+}
+
+namespace florn::renderer::window {
+
+class AgentDesk;
+class AgentMenuDesk;
+class Bands;
+class CanvasContextMenu;
+class CanvasTools;
+class ComponentDrag;
+class EditVerbs;
+class ExportDesk;
+class InspectorEdits;
+class LayerRows;
+class OmnibarInput;
+class OnboardingScreen;
+class Pickers;
+class PresentDesk;
+class WidgetInput;
+class ProjectMenu;
+class SceneNavigation;
+class Screens;
+class WelcomeFlow;
+struct BandIntents;
+struct BandDeskTesting;
+struct LayerPrototypeOutcome;
+
+// Milliseconds since the process-wide start instant (set on first use); 0
+// when the clock went backwards. The panels' clock.
+std::uint64_t panel_clock_ms();
+std::uint64_t panel_clock_ms_at(std::chrono::steady_clock::time_point now);
+
+// How long a press on a top-bar tool button is held before its flyout opens.
+inline constexpr std::uint64_t kFlyoutHoldMs = 400;
+
+// A press held on a top-bar tool button: when it began (panel clock).
+struct FlyoutHold {
+  std::optional<std::uint64_t> shape_started_ms;
+  std::optional<std::uint64_t> move_started_ms;
+};
+
+struct ToolFlyouts {
+  FlyoutHold hold;
+  // Which flyout the hold opens.
+  bool shape_armed = false;
+  bool move_armed = false;
+  // The lists as the bands show them.
+  bool shape_open = false;
+  bool move_open = false;
+};
+
+// 64-bit fingerprint of the project id, the revision, the open scene and
+// the selected node ids; stamped on the omnibar context rows.
+[[nodiscard]] std::uint64_t context_fingerprint(const DocumentSession& session);
+
+// What the band desk asks of the window.
+class BandDeskHost {
+ public:
+  // Carries out one control command; a refusal is logged and dropped.
+  virtual void execute_command(protocol::Command command) = 0;
+  // One scene command as one undo step, or part of the open gesture.
+  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
+  [[nodiscard]] virtual protocol::Event::ProjectIdentity project_identity() const = 0;
+  [[nodiscard]] virtual bool palette_is_dark() const = 0;
+  // A picker whose selection context moved on closes.
+  virtual void sync_colour_picker() = 0;
+  [[nodiscard]] virtual std::chrono::steady_clock::time_point window_now() const = 0;
+
+ protected:
+  ~BandDeskHost() = default;
+};
+
+// What the band desk works with besides the context and its host: the
+// window's components and the window state it reads, all by reference.
+struct BandDeskParts {
+  Bands& bands;
+  Screens& screens;
+  WelcomeFlow& welcome;
+  LayerRows& layer_rows;
+  EditVerbs& verbs;
+  InspectorEdits& inspector_edits;
+  ExportDesk& exports;
+  ProjectMenu& project_menu;
+  ComponentDrag& component_drag;
+  AgentMenuDesk& agent_menu_desk;
+  AgentDesk& agent_desk;
+  SceneNavigation& scene_navigation;
+  PresentDesk& present;
+  CanvasContextMenu& context_menu;
+  Pickers& pickers;
+  CanvasTools& tools;
+  OnboardingScreen& onboarding;
+  OmnibarInput& omnibar;
+  WidgetInput& widgets;
+  canvas_chrome::Toast& toast;
+  const protocol::Tool& tool;
+  // The surface the panels fill: the renderer's when there is one, else
+  // the window's size in device pixels.
+  const std::unique_ptr<Gpu>& gpu;
+  const shell::PhysicalSize& window_size;
+  const std::shared_ptr<shell::Window>& native_window;
+  const std::shared_ptr<const application::documents::DocumentStore>& document_store;
+};
+
+class BandDesk {
+ public:
+  BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& host);
+  BandDesk(const BandDesk&) = delete;
+  BandDesk& operator=(const BandDesk&) = delete;
+
+  // Per-frame upkeep: the panels follow the document, the selection, the
+  // tool, the theme and the window size (rebuilt only when those changed).
+  void sync();
+  // Carries out the panels' intents in order; while the welcome screen is
+  // up they are its band's and go to the welcome flow's `intents`. Intents
+  // this build cannot carry out yet are logged at debug level and counted.
+  void apply_intents(std::vector<ui::Intent> intents);
+  // A pointer event (window points) or key offered to the panels and their
+  // floating menu; true when a panel took it. The general input handler
+  // calls these before the canvas gets the event.
+  bool pointer(const ui::PointerEvent& event);
+  bool key(const ui::KeyEvent& event);
+  // Opens the flyouts a press held on their tool button for `now_ms`
+  // (panel clock) arms, ending the hold; whether one opened.
+  bool open_held_tool_flyouts(std::uint64_t now_ms);
+  // Closes the floating band and asks for a redraw when one was open.
+  void close_floating();
+  // Whether a panel's field, menu or focused control has the keyboard.
+  [[nodiscard]] bool holds_keyboard() const;
+
+  // 64-bit fingerprint of what the inspector and the left panel are built
+  // from: the project id, the revision, the open scene, the left panel's
+  // tab and component search, the collapsed layer rows, the selected node
+  // ids and whether the palette is dark. The panels are rebuilt when it
+  // moves; a component drag places its instance only under the one it
+  // started with.
+  [[nodiscard]] std::uint64_t panel_fingerprint() const;
+  // The inspector's view key: the project, revision, open scene and the
+  // playback's session and state, as the Prototype mode event carries it.
+  [[nodiscard]] protocol::Event inspector_key() const;
+
+  [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
+  // The device models of the last successful device choices, newest first,
+  // at most eight, each once; the device picker lists them first.
+  [[nodiscard]] const std::vector<std::string>& recent_device_models() const { return recent_devices_; }
+  // How many panel intents were left undone.
+  [[nodiscard]] std::uint64_t intents_left() const { return band_intents_left_; }
+
+  // The edit that changes effect `effect` of every selected node: kinds 0 to
+  // 3 make it that kind, 4 sets a shadow's colour to `colour`. None unless
+  // every selected node has the effect (and, for a colour, it is a shadow).
+  [[nodiscard]] std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
+                                                              std::optional<domain::Rgba> colour) const;
+
+ private:
+  friend struct BandIntents;
+  friend struct BandDeskTesting;
+  friend LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Intent& intent);
+
+  // What the intent handlers reach through the desk.
+  void request_redraw() { context_.redraw.request_redraw(); }
+  void execute_command(protocol::Command command) { host_.execute_command(std::move(command)); }
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command);
+  void route_text_menu_key(const ui::Intent::MenuKey& key);
+  void close_floating_widgets() { close_floating(); }
+  [[nodiscard]] std::uint64_t context_fingerprint() const;
+  [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
+  [[nodiscard]] CanvasTools& tools() { return tools_; }
+  [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const;
+  [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
+  [[nodiscard]] const domain::Document& document() const;
+  [[nodiscard]] const std::vector<domain::NodeId>& selection() const;
+
+  EditorContext& context_;
+  DocumentSession& session_;
+  Bands& bands_;
+  Screens& screens_;
+  WelcomeFlow& welcome_;
+  LayerRows& layer_rows_;
+  EditVerbs& verbs_;
+  InspectorEdits& inspector_edits_;
+  ExportDesk& exports_;
+  ProjectMenu& project_menu_;
+  ComponentDrag& component_drag_;
+  AgentMenuDesk& agent_menu_desk_;
+  AgentDesk& agent_desk_;
+  SceneNavigation& scene_navigation_;
+  PresentDesk& present_;
+  CanvasContextMenu& context_menu_;
+  Pickers& pickers_;
+  CanvasTools& tools_;
+  OnboardingScreen& onboarding_;
+  OmnibarInput& omnibar_;
+  WidgetInput& widgets_;
+  canvas_chrome::Toast& toast_;
+  const protocol::Tool& tool_;
+  const std::unique_ptr<Gpu>& gpu_;
+  const shell::PhysicalSize& window_size_;
+  const std::shared_ptr<shell::Window>& native_window_;
+  const std::shared_ptr<const application::documents::DocumentStore>& document_store_;
+  BandDeskHost& host_;
+
+  ToolFlyouts flyouts_;
+  std::vector<std::string> recent_devices_;
+  std::uint64_t band_intents_left_ = 0;
+};
+
+}  // namespace florn::renderer::window
