@@ -8,7 +8,8 @@
 // the handler writes it down:
 // - a text menu row's key (`MenuKey`) goes to the field its menu opened on
 //   and never to a command (while the welcome screen is up too:
-//   `apply_band_intents` routes it before handing the rest to the screen);
+//   `BandDesk::apply_intents` routes it before handing the rest to the
+//   screen);
 // - the Present button is looked for before the tool chevrons;
 // - a band gesture is dropped while the model menu is open;
 // - `CloseMenu` closes an open agent menu first, else the floating band;
@@ -16,7 +17,7 @@
 //   before anything else; an interaction edit or a device field they do not
 //   carry out themselves goes on to its command;
 // - an effect row's kind and colour swatch, and a stroke row's eye, need the
-//   window; their other actions are their commands;
+//   selection's inspector view; their other actions are their commands;
 // - tool button 1 (the image button) asks for its panel and is counted as
 //   not carried out.
 

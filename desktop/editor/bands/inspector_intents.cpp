@@ -1,7 +1,8 @@
-// The inspector intents the band host carries out itself because they need
-// window state: an effect's kind and shadow colour over every selected node,
-// a stroke row's visibility, the colour and font pickers opened at their
-// rows, and the gradient editor that the picker does not offer.
+// The inspector intents the band desk carries out itself because they need
+// more than their command: an effect's kind and shadow colour over every
+// selected node, a stroke row's visibility, the colour and font pickers
+// opened at their rows, and the gradient editor that the picker does not
+// offer.
 
 #include <algorithm>
 #include <cmath>
