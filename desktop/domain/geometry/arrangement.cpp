@@ -113,6 +113,13 @@ bool within(RegionPoint a, RegionPoint b, double epsilon) {
   return a.distance(b) <= epsilon;
 }
 
+// Whether `a.distance(b) > epsilon`, to the bit, without the root where
+// either axis alone tells (as in `within`); NaN is never farther.
+bool farther(RegionPoint a, RegionPoint b, double epsilon) {
+  if (std::abs(a.x - b.x) > epsilon || std::abs(a.y - b.y) > epsilon) return true;
+  return a.distance(b) > epsilon;
+}
+
 // ---------------------------------------------------------------------------
 // Point lookup
 //
@@ -204,12 +211,12 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
       if (param <= last_param) continue;
       const RegionPoint point =
           param >= 1.0 ? edge.end : edge.start + param * (edge.end - edge.start);
-      if (!(point.distance(last_point) > epsilon)) continue;
+      if (!farther(point, last_point, epsilon)) continue;
       // The touches before this cut that lie clear of both its ends.
       for (; touch < touches.size() && touches[touch].param < param; ++touch) {
         const RegionPoint on = touches[touch].point;
-        if (!(touches[touch].param > last_param) || !(on.distance(last_point) > epsilon) ||
-            !(on.distance(point) > epsilon)) {
+        if (!(touches[touch].param > last_param) || !farther(on, last_point, epsilon) ||
+            !farther(on, point, epsilon)) {
           continue;
         }
         if (!emit(last_point, on)) return false;
@@ -417,7 +424,6 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
   Flags is_kept(pieces.size(), false);
   std::vector<std::uint32_t> kept;
   kept.reserve(pieces.size());
-  std::vector<std::uint32_t> near;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     if (!lone.empty() && lone[k]) {
@@ -764,12 +770,18 @@ Ring simplified(const Ring& ring, double epsilon) {
   Ring kept;
   kept.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const RegionPoint prev = ring[(i + n - 1) % n];
-    const RegionPoint next = ring[(i + 1) % n];
+    const RegionPoint prev = ring[i == 0 ? n - 1 : i - 1];
+    const RegionPoint next = ring[i + 1 == n ? 0 : i + 1];
     const RegionPoint chord = next - prev;
-    const double distance =
-        std::abs(chord.cross(ring[i] - prev)) / std::max(chord.length(), epsilon);
-    if (distance <= epsilon) continue;
+    const double off = std::abs(chord.cross(ring[i] - prev));
+    // |chord| is at most |x| + |y|, so an offset beyond twice ε that much
+    // (and twice ε²) leaves the point farther than ε from the line whatever
+    // the rounding of the root and the division, which are then not taken.
+    const double bound = std::abs(chord.x) + std::abs(chord.y);
+    if (!(off > 2.0 * epsilon * std::max(bound, epsilon))) {
+      const double distance = off / std::max(chord.length(), epsilon);
+      if (distance <= epsilon) continue;
+    }
     kept.push_back(ring[i]);
   }
   return kept;
