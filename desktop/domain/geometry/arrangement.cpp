@@ -145,16 +145,15 @@ class PointGrid {
     cells_.finish();
   }
 
-  // Indexes of points in the query's neighbourhood (a superset of those
-  // within ε), ascending when `ordered`, else in no particular order.
-  void near(RegionPoint point, std::vector<std::uint32_t>& out, bool ordered = true) const {
-    out.clear();
+  // Calls `visit(k)` once for every point k in the query's neighbourhood
+  // (a superset of those within ε), in no particular order.
+  template <typename Visit>
+  void visit_near(RegionPoint point, Visit visit) const {
     if (scan_all_) {
-      for (std::size_t k = 0; k < count_; ++k) out.push_back(static_cast<std::uint32_t>(k));
+      for (std::size_t k = 0; k < count_; ++k) visit(static_cast<std::uint32_t>(k));
       return;
     }
-    cells_.within(point, half_, [&](std::uint32_t k) { out.push_back(k); });
-    if (ordered) std::sort(out.begin(), out.end());
+    cells_.within(point, half_, visit);
   }
 
  private:
@@ -431,13 +430,13 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
       kept.push_back(static_cast<std::uint32_t>(k));
       continue;
     }
-    ends.near(piece.start, near, false);
-    const bool repeated = std::any_of(near.begin(), near.end(), [&](std::uint32_t end) {
+    bool repeated = false;
+    ends.visit_near(piece.start, [&](std::uint32_t end) {
       const std::size_t j = end / 2;
-      if (j >= k || !is_kept[j]) return false;
+      if (repeated || j >= k || !is_kept[j]) return;
       const RegionEdge& other = pieces[j];
-      return (within(other.start, piece.start, epsilon) && within(other.end, piece.end, epsilon)) ||
-             (within(other.start, piece.end, epsilon) && within(other.end, piece.start, epsilon));
+      repeated = (within(other.start, piece.start, epsilon) && within(other.end, piece.end, epsilon)) ||
+                 (within(other.start, piece.end, epsilon) && within(other.end, piece.start, epsilon));
     });
     if (repeated) continue;
     is_kept[k] = true;
@@ -863,17 +862,15 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     const std::uint32_t piece = kept_pieces[edges_of_rings.pieces[b]];
     edge_at_end[2 * piece + (edges_of_rings.reversed[b] ? 1 : 0)] = static_cast<std::uint32_t>(b);
   }
-  std::vector<std::uint32_t> near_ends;
   // Only the ends within ε are put out, ascending, mostly one.
   const auto near_starts = [&](RegionPoint point, std::vector<std::uint32_t>& out) {
-    ends.near(point, near_ends, false);
     out.clear();
-    for (const std::uint32_t end : near_ends) {
-      if (edge_at_end[end] == none) continue;
+    ends.visit_near(point, [&](std::uint32_t end) {
+      if (edge_at_end[end] == none) return;
       const RegionEdge& piece = pieces[end / 2];
-      if (!within(end % 2 == 0 ? piece.start : piece.end, point, scale.epsilon)) continue;
+      if (!within(end % 2 == 0 ? piece.start : piece.end, point, scale.epsilon)) return;
       out.push_back(edge_at_end[end]);
-    }
+    });
     if (out.size() > 1) std::sort(out.begin(), out.end());
   };
 
