@@ -71,12 +71,15 @@ class DenseCells {
   }
   // After the last add.
   void finish() {
-    starts_.assign(static_cast<std::size_t>(columns_.count * rows_.count) + 1, 0);
-    for (const Filed& f : filed_) ++starts_[f.cell + 1];
-    for (std::size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
+    // Each cell's end first, then its entries put from the end down, the
+    // last added first, which leaves each start at its cell's first entry.
+    const auto cells = static_cast<std::size_t>(columns_.count * rows_.count);
+    starts_.assign(cells + 1, 0);
+    for (const Filed& f : filed_) ++starts_[f.cell];
+    for (std::size_t c = 1; c < cells; ++c) starts_[c] += starts_[c - 1];
+    starts_[cells] = static_cast<std::uint32_t>(filed_.size());
     entries_.resize(filed_.size());
-    std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
-    for (const Filed& f : filed_) entries_[fill[f.cell]++] = f.value;
+    for (std::size_t f = filed_.size(); f > 0; --f) entries_[--starts_[filed_[f - 1].cell]] = filed_[f - 1].value;
     filed_ = {};
   }
 
@@ -97,14 +100,18 @@ class DenseCells {
  private:
   // One axis: cells of 1 / `per_cell` from `origin`, `count` of them.
   struct Axis {
+    Axis(double origin_, double per_cell_, std::int64_t count_)
+        : origin(origin_), per_cell(per_cell_), count(count_), last(static_cast<double>(count_ - 1)) {}
+
     double origin;
     double per_cell;
     std::int64_t count;
+    double last;  // count − 1
 
     std::int64_t cell(double coordinate) const {
       const double index = (coordinate - origin) * per_cell;
       if (!(index > 0.0)) return 0;
-      if (index >= static_cast<double>(count - 1)) return count - 1;
+      if (index >= last) return count - 1;
       return static_cast<std::int64_t>(index);
     }
   };

@@ -67,6 +67,20 @@ TEST(DenseCells, PointsPastTheBoxAndNaNFallInTheEndCells) {
   EXPECT_EQ(visited(cells, {5, 5}, inf), (std::vector<std::uint32_t>{0, 1, 2, 3}));
 }
 
+TEST(DenseCells, CellsAreVisitedRowByRowEachInTheOrderOfAdding) {
+  // Added interleaved across the first two cells of the first row and the
+  // grid's last cell (which also holds the points past the box).
+  const std::vector<RegionPoint> points{{10, 10}, {0.5, 0.5}, {1.5, 0.5}, {0.2, 0.7}, {10, 10.5},
+                                        {1.2, 0.1}, {0.9, 0.9}, {12, 11}};
+  const DenseCells cells = unit_cells(points);
+  std::vector<std::uint32_t> order;
+  cells.within({1, 0.5}, 0.5, [&](std::uint32_t value) { order.push_back(value); });
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{1, 3, 6, 2, 5}));
+  order.clear();
+  cells.within({10, 10}, 0.25, [&](std::uint32_t value) { order.push_back(value); });
+  EXPECT_EQ(order, (std::vector<std::uint32_t>{0, 4, 7}));
+}
+
 TEST(DenseCells, CellsWidenToStayWithinTheLimit) {
   DenseCells::Box box;
   box.include({0, 0});
