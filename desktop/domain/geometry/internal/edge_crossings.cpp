@@ -316,10 +316,14 @@ void swept_pairs(const std::vector<Box>& boxes, Pair pair) {
   std::sort(order.begin(), order.end(), [](const Swept& a, const Swept& b) {
     return a.box.x0 < b.box.x0 || (a.box.x0 == b.box.x0 && a.index < b.index);
   });
+  // A later box starts at or after this one's lower x and, within the
+  // sweep, at or before its upper x (and every box's lower x is at most its
+  // upper): the two overlap along x, and only y is left to test.
   for (std::size_t k = 0; k < order.size(); ++k) {
     const Box& p = order[k].box;
     for (std::size_t m = k + 1; m < order.size() && order[m].box.x0 <= p.x1; ++m) {
-      if (overlap(p, order[m].box)) pair(order[k].index, order[m].index);
+      const Box& q = order[m].box;
+      if (!(p.y0 > q.y1 || q.y0 > p.y1)) pair(order[k].index, order[m].index);
     }
   }
 }
