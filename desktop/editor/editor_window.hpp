@@ -82,6 +82,7 @@
 #include "editor/frames/canvas_frame.hpp"
 #include "editor/frames/frame_waits.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/images/image_imports.hpp"
 #include "editor/images/image_work.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/context_menu.hpp"
@@ -208,6 +209,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ContextMenuHost,
                            private EditVerbsHost,
                            private HistoryStepsHost,
+                           private ImageImportHost,
                            private OnboardingHost,
                            private ExportHost,
                            private InspectorEditHost,
@@ -421,14 +423,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   struct FrameTesting;
   friend struct FrameTesting;
 
- private:
-  // What the frame asks of the window besides the members it names.
-  [[nodiscard]] selection::Overlay frame_image_chooser(const camera::Camera2d& view) override {
-    return image_chooser_overlay(view);
-  }
-
- public:
-
   // ====================================== Prototype mode, point editing
   // The top bar's Design/Prototype switch, kept by the bands: in prototype
   // mode the canvas draws the prototype links and a press on one selects.
@@ -447,34 +441,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The export and capture roads, the held surface, the inspector's export.
   [[nodiscard]] ExportDesk& exports() { return exports_; }
   [[nodiscard]] const ExportDesk& exports() const { return exports_; }
-  // The image and chosen-file events.
-  void handle_image_event(ImageOutcome outcome);
-  void handle_image_file_chosen(ImageFileChosenEvent event);
-  // An image ("importpng") or SVG ("importsvg") import for a control
-  // request or the canvas placement: checked, handed to the image worker
-  // and recorded; every refusal is answered at once.
-  void start_image_import(const protocol::ImageImport& import, const std::optional<protocol::ProjectVersion>& version,
-                          PendingRequest request, ImageImportKind kind);
-  // Answers a request an image-worker job finished (already claimed): a
-  // refusal is logged, the reply carries the current project version.
-  void answer_image_operation(PendingRequest request, protocol::Reply reply) override;
-  // Records the open panel of a canvas image placement (the image tool's
-  // click); its chosen file arrives as `ImageFileChosenEvent`.
-  void await_image_file(ImagePickerRequest request);
-  // The image tool's release on the open scene: the chooser opens over the
-  // approved roots, and the chosen file is placed at (x, y) in `scene`.
-  void place_image_from_chooser(const domain::SceneId& scene, float x, float y);
-  // Shows the approved-root image chooser for `request`; its answer comes
-  // as `ImageFileChosenEvent`. The error text when it cannot be shown.
-  [[nodiscard]] std::optional<std::string> open_image_chooser(
-      const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) override;
-  // The approved-root chooser as the one modal sheet over the editor, in
-  // place of any sheet shown (whose opening answers nothing); `image` is the
-  // image request it answers, 0 for none. The error text when there is no
-  // root or no native window.
-  [[nodiscard]] std::optional<std::string> show_root_sheet(
-      const std::vector<application::documents::ProjectRoot>& roots, platform::ChooserOptions options,
-      platform::ChooserCompletion done, std::uint64_t image) override;
+  // The image import road and the approved-root chooser sheet
+  // (images/image_imports.hpp).
+  [[nodiscard]] ImageImports& image_imports() { return image_imports_; }
+  [[nodiscard]] const ImageImports& image_imports() const { return image_imports_; }
   struct ImageTesting;
   friend struct ImageTesting;
 
@@ -483,11 +453,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void handle_control_event(ControlEvent event) override;
   // Whether requests beyond the welcome screen's own are served now.
   [[nodiscard]] bool control_gate_open() const override;
-  // The image worker road's dispatch point ("importpng", "importsvg"; the
-  // persistence roads' is `PersistenceDesk::start_persistence_request`).
-  // It takes a request that is still unclaimed and either refuses it
-  // through `ControlDesk::send_reply` or records its pending operation.
-  void start_image_import(ControlEvent event);
   // What a request of the named client aims at in the open 2D scene, to be
   // highlighted once it is served: its nodes, the whole scene (no nodes),
   // or none.
@@ -687,12 +652,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void handle_controller_left();
   void receive_theme_saved(std::expected<void, std::string> outcome);
   void release_in_order();
-  // Export, capture, images and preferences: the image worker's results.
-  void finish_image_import(image_assets::ImportOutcome outcome);
-  [[nodiscard]] protocol::Reply place_imported_image(const PendingImageImport& pending,
-                                                     image_assets::ImportOutcome outcome);
-  void finish_svg_import(image_assets::SvgOutcome outcome);
-  void adopt_workspace(image_assets::WorkspaceOutcome outcome);
 
   // 1. Settings and native furniture
   WindowConfig config_;
@@ -730,8 +689,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The read requests and what a request aims at.
   ReadQueries reads_{*this, session_, camera_, images_.assets(), document_store_,
                      [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
-  std::optional<ImagePickerRequest> image_picker_request_;
   ExportDesk exports_{context_, work_, control_, images_, verbs_, *this, document_store_, asset_source_};
+  // The image import road and the approved-root chooser's sheet over the
+  // editor, shared by the image tool, the picker's image paint, Open… and
+  // the library file panel.
+  ImageImports image_imports_{
+      context_, work_, control_, images_, screens_, pickers_, exports_, persistence_, *this,
+      ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_}};
   // What the export desk asks of the window besides the members it names.
   [[nodiscard]] Gpu* export_gpu() override { return gpu_.get(); }
   void show_export_toast(std::string text) override;
@@ -834,7 +798,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Bands bands_;
   AgentMenuDesk agent_menu_desk_{context_, bands_, agent_desk_, agent_pump_, text_entry_, omnibar_, widgets_, *this};
   InspectorEdits inspector_edits_{context_, exports_, bands_, verbs_, *this};
-  ProjectMenu project_menu_{context_, bands_, screens_, persistence_, verbs_, text_entry_, toast_, *this, document_store_};
+  ProjectMenu project_menu_{context_, bands_, screens_, persistence_, verbs_, text_entry_, toast_, image_imports_, *this, document_store_};
   ComponentDrag component_drag_{context_, bands_, verbs_, window_size_, *this};
   BandDesk band_desk_{context_,
                       BandDeskParts{bands_, screens_, welcome_, layer_rows_, verbs_, inspector_edits_, exports_,
@@ -846,9 +810,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Palette theme_palette_ = Palette::light();
   CanvasFrame canvas_frame_{context_,
                             gpu_,
-                            FrameAreas{screens_, bands_, tools_, tooltips_, images_, pickers_, frame_waits_, work_,
-                                       exports_, toast_, agent_desk_, comment_threads_, selection_, text_entry_,
-                                       onboarding_, widgets_},
+                            FrameAreas{screens_, bands_, tools_, tooltips_, images_, pickers_, image_imports_,
+                                       frame_waits_, work_, exports_, toast_, agent_desk_, comment_threads_,
+                                       selection_, text_entry_, onboarding_, widgets_},
                             FrameInput{hover_, modifiers_, gizmo_mode_, orbit_},
                             theme_palette_,
                             imported_meshes_,
@@ -949,40 +913,22 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // After a change of the document, selection or open scene: a picker or
   // context menu whose selection context moved on is closed.
   void sync_colour_picker() override;
-  // The shared image panel as the frame draws it over the pickers.
-  [[nodiscard]] selection::Overlay image_chooser_overlay(const camera::Camera2d& view);
   struct PickerTesting;
   friend struct PickerTesting;
 
  private:
-  // Input for the picker's image panel while it is up; false when none is.
-  bool route_picker_image_chooser(const shell::WindowEvent& event);
   // What the pickers ask of the window besides the members they name.
   [[nodiscard]] bool picker_canvas_busy(bool path) const override;
   [[nodiscard]] InspectorView picker_inspector() const override { return inspector_edits_.inspector_selection(); }
-  [[nodiscard]] const Palette& picker_theme() const override { return theme_palette_; }
-  [[nodiscard]] canvas_chrome::ChromePalette picker_chrome() const override { return canvas_frame_.chrome_palette(); }
   [[nodiscard]] base::Vec2 picker_cursor() const override {
     return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   }
   [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override;
-  [[nodiscard]] const EventProxy* picker_proxy() const override { return proxy_ ? &*proxy_ : nullptr; }
   void picker_takes_keyboard(bool panels) override;
   void picker_closes_menus() override;
-  [[nodiscard]] protocol::Reply picker_control(protocol::Request request) override { return control(request); }
-  void picker_execute(protocol::Command command) override { execute_command(std::move(command)); }
-  void picker_abandon_gesture() override { abandon_gesture(); }
-  void picker_drop_image_chooser(std::uint64_t request) override;
-  [[nodiscard]] std::uint64_t picker_image_request() override { return ++image_request_number_; }
 
-  Pickers pickers_{context_, work_, images_, verbs_, *this, document_store_};
-  // The approved-root chooser's sheet over the editor, shared by the image
-  // tool, the picker's image paint, Open… and the library file panel, and
-  // the image request it answers (0: none).
-  std::optional<platform::ChooserSheet> image_chooser_;
-  std::uint64_t image_chooser_request_ = 0;
-  // Image panel requests, shared by the canvas placement and the picker.
-  std::uint64_t image_request_number_ = 0;
+  Pickers pickers_{context_, work_, images_, verbs_, image_imports_, *this,
+                   Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
 
  public:
   // ======================= Widgets input: context menu and omnibar field

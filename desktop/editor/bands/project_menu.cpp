@@ -17,6 +17,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/images/image_imports.hpp"
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
@@ -144,7 +145,7 @@ std::optional<std::string> ProjectMenu::open_project_chooser(
     std::lock_guard held(queues->lock);
     queues->projects.push_back(ProjectPick{context, std::move(path)});
   };
-  return host_.show_root_sheet(
+  return sheets_.show_root_sheet(
       roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn", "zqv"}, "Open project", true},
       std::move(done), 0);
 }
@@ -157,7 +158,7 @@ std::optional<std::string> ProjectMenu::open_library_chooser(
     std::lock_guard held(queues->lock);
     queues->libraries.push_back(LibraryPick{session, std::move(*path)});
   };
-  return host_.show_root_sheet(
+  return sheets_.show_root_sheet(
       roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn"}, "Choose library file", true},
       std::move(done), 0);
 }

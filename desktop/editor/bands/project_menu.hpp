@@ -35,6 +35,7 @@ namespace florn::renderer::window {
 
 class Bands;
 class EditRoad;
+class ImageImports;
 class PersistenceDesk;
 class Screens;
 class TextTyping;
@@ -52,11 +53,6 @@ class ProjectMenuHost {
   virtual void handle_control_event(ControlEvent event) = 0;
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
   [[nodiscard]] virtual const std::shared_ptr<shell::Window>& native_window() const = 0;
-  // The approved-root chooser as the one modal sheet over the editor; the
-  // error text when it cannot be shown.
-  [[nodiscard]] virtual std::optional<std::string> show_root_sheet(
-      const std::vector<application::documents::ProjectRoot>& roots, platform::ChooserOptions options,
-      platform::ChooserCompletion done, std::uint64_t image) = 0;
 
  protected:
   ~ProjectMenuHost() = default;
@@ -89,7 +85,7 @@ class ProjectMenu {
   };
 
   ProjectMenu(EditorContext& context, Bands& bands, Screens& screens, PersistenceDesk& persistence, EditRoad& edits,
-              TextTyping& typing, canvas_chrome::Toast& toast, ProjectMenuHost& host,
+              TextTyping& typing, canvas_chrome::Toast& toast, ImageImports& sheets, ProjectMenuHost& host,
               const std::shared_ptr<const application::documents::DocumentStore>& documents)
       : context_(context),
         bands_(bands),
@@ -98,6 +94,7 @@ class ProjectMenu {
         edits_(edits),
         typing_(typing),
         toast_(toast),
+        sheets_(sheets),
         host_(host),
         documents_(documents) {}
   ProjectMenu(const ProjectMenu&) = delete;
@@ -145,6 +142,8 @@ class ProjectMenu {
   // Text being typed on the canvas lands before the menu opens.
   TextTyping& typing_;
   canvas_chrome::Toast& toast_;
+  // The approved-root chooser, the one modal sheet over the editor.
+  ImageImports& sheets_;
   ProjectMenuHost& host_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   std::optional<Context> context_made_;

@@ -63,7 +63,7 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   }
   if (is_project<protocol::Project::New>(request) && import_ports_) return persistence_.start_new_project(std::move(event));
   if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
-    return start_image_import(std::move(event));
+    return image_imports_.start_image_import(std::move(event));
   }
   if (holds<protocol::HtmlExport>(request)) return exports_.start_html_export(std::move(event));
   if (const auto* png = std::get_if<protocol::PngExport>(&request.value)) {

@@ -123,7 +123,7 @@ HandleHit EditorWindow::handle_under_pointer() const {
 }
 
 void EditorWindow::update_cursor() {
-  const bool blocked = context_menu_.session().has_value() || image_picker_request_.has_value() || pickers_.font_picker().has_value() ||
+  const bool blocked = context_menu_.session().has_value() || image_imports_.placement_open() || pickers_.font_picker().has_value() ||
                        canvas_panning() || screens_.playback().running;
   const double points = std::max(scale_factor_, 0.1);
   const double x = cursor_position_.x / points;

@@ -71,8 +71,6 @@ class PersistenceHost {
   virtual void apply_welcome_outcome(WelcomeOutcome outcome) = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
-  // Answers a request an image-worker job finished (already claimed).
-  virtual void answer_image_operation(PendingRequest request, protocol::Reply reply) = 0;
 
  protected:
   ~PersistenceHost() = default;

@@ -72,7 +72,6 @@ class Host final : public ControlHost, public PersistenceHost {
   void journal_document() override { ++journal_steps; }
   void apply_welcome_outcome(WelcomeOutcome) override { ADD_FAILURE() << "applied a welcome outcome"; }
   void fit_window_to_screen() override { ADD_FAILURE() << "fitted the window"; }
-  void answer_image_operation(PendingRequest, Reply) override { ADD_FAILURE() << "answered an image operation"; }
 
  private:
   const DocumentSession& session_;

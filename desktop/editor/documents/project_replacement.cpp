@@ -19,6 +19,7 @@
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/images/image_imports.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -209,7 +210,7 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
       }
       return;
     }
-    host_.answer_image_operation(std::move(*request), std::move(reply));
+    answer_image_operation(std::move(*request), std::move(reply), host_.project_version());
   };
   // A client's adoption is claimed before anything changes; a requester
   // that withdrew takes the whole adoption with it.

@@ -33,9 +33,9 @@ bool EditorWindow::handle_user_event(UserEvent event) {
                    frame_waits_.client_served(std::chrono::steady_clock::now());
                  },
                  [&](PersistenceEvent& persistence) { persistence_.handle_persistence(std::move(persistence)); },
-                 [&](ImageEvent& image) { handle_image_event(std::move(image.outcome)); },
+                 [&](ImageEvent& image) { image_imports_.handle_image_event(std::move(image.outcome)); },
                  [&](ColourSampledEvent&) { pickers_.handle_colour_sampled(); },
-                 [&](ImageFileChosenEvent& chosen) { handle_image_file_chosen(std::move(chosen)); },
+                 [&](ImageFileChosenEvent& chosen) { image_imports_.handle_image_file_chosen(std::move(chosen)); },
                  [&](CaptureEvent& capture) { handle_capture(std::move(capture.outcome)); },
                  [&](ExportEvent& exported) {
                    exports_.finish_export(std::move(exported.outcome));

@@ -51,6 +51,7 @@ class ControlTooltips;
 class ExportDesk;
 class FrameWaits;
 class ImageDesk;
+class ImageImports;
 class OnboardingScreen;
 class Pickers;
 class SelectionDesk;
@@ -71,8 +72,6 @@ class CanvasFrameHost {
   [[nodiscard]] virtual bool canvas_busy() const = 0;
   // The pointer in the window, in physical pixels.
   [[nodiscard]] virtual base::Vec2 tooltip_cursor() const = 0;
-  // The shared image panel as it lies over the pickers.
-  [[nodiscard]] virtual selection::Overlay frame_image_chooser(const camera::Camera2d& view) = 0;
 
  protected:
   ~CanvasFrameHost() = default;
@@ -96,6 +95,8 @@ struct FrameAreas {
   ControlTooltips& tooltips;
   ImageDesk& images;
   Pickers& pickers;
+  // The shared image panel lies over the pickers.
+  ImageImports& image_imports;
   FrameWaits& waits;
   WorkHub& work;
   ExportDesk& exports;

@@ -24,6 +24,7 @@
 #include "editor/frames/canvas_frame.hpp"
 #include "editor/frames/frame_waits.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/images/image_imports.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/widget_input.hpp"
@@ -347,7 +348,7 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   if (auto floating = areas_.bands.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
   // Over it, the colour picker and its image panel.
   stack.layers[6].merge(areas_.pickers.colour_picker_overlay(view));
-  stack.layers[6].merge(host_.frame_image_chooser(view));
+  stack.layers[6].merge(areas_.image_imports.image_chooser_overlay(view));
   // The font picker, unless the colour picker covers it.
   stack.layers[6].merge(areas_.pickers.font_picker_overlay(view));
   // Slot 7: the control tooltip.

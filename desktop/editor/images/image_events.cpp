@@ -14,8 +14,17 @@
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/command/command.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/documents/persistence_desk.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/images/image_imports.hpp"
 #include "editor/input/approved_root_paths.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {
 
@@ -39,7 +48,7 @@ protocol::Request command_request(protocol::Command command) {
 
 // ------------------------------------------------------------ start import
 
-void EditorWindow::start_image_import(ControlEvent event) {
+void ImageImports::start_image_import(ControlEvent event) {
   PendingRequest request{std::move(event.reply), event.claim};
   if (const auto* png = std::get_if<protocol::Request::PngImport>(&event.envelope.request.value)) {
     return start_image_import(png->import, event.envelope.version, std::move(request), ImageImportKind::Raster);
@@ -48,7 +57,7 @@ void EditorWindow::start_image_import(ControlEvent event) {
   start_image_import(svg.import, event.envelope.version, std::move(request), ImageImportKind::Svg);
 }
 
-void EditorWindow::start_image_import(const protocol::ImageImport& import,
+void ImageImports::start_image_import(const protocol::ImageImport& import,
                                       const std::optional<protocol::ProjectVersion>& version, PendingRequest request,
                                       ImageImportKind kind) {
   const auto refuse = [&](std::string text) {
@@ -58,9 +67,9 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
   const std::string_view word = image_import_word(kind);
   if (screens_.playback().running) return refuse(fmt::format("{} import is disabled during prototype playback", word));
   if (!version) return refuse("invalid request envelope");
-  if (*version != project_version()) return refuse("stale project version");
+  if (*version != host_.project_version()) return refuse("stale project version");
   if (session_.revision() == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
-  if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
+  if (host_.gizmo_dragging()) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
   if (work_.pending_persistence() || work_.pending_image_import() || work_.pending_image_store() ||
       pickers_.image_fill()) {
@@ -84,7 +93,7 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
     return refuse(fmt::format("sibling index {} is past the parent child count {}", import.index,
                               parent_node->children.size()));
   }
-  const OperationContext context = operation_context();
+  const OperationContext context = host_.operation_context();
   image_assets::ImportJob job{import.root, import.path, images_.workspace(), image_project_context(context),
                               images_.assets()->generation()};
   if (kind == ImageImportKind::Svg) {
@@ -107,19 +116,23 @@ void EditorWindow::start_image_import(const protocol::ImageImport& import,
                                                     false};
 }
 
-void EditorWindow::answer_image_operation(PendingRequest request, protocol::Reply reply) {
+void answer_image_operation(PendingRequest request, protocol::Reply reply, const protocol::ProjectVersion& version) {
   if (is_refusal(reply)) spdlog::warn("image operation refused reason={}", refusal_text(reply));
-  auto sent = request.reply.send(
-      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), project_version()}});
+  auto sent =
+      request.reply.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), version}});
   if (!sent) spdlog::debug("an image control client left before its reply");
   if (request.claim) request.claim->move(ClaimState::Claimed, ClaimState::Done);
 }
 
-void EditorWindow::await_image_file(ImagePickerRequest request) { image_picker_request_ = std::move(request); }
+void ImageImports::await_image_file(ImagePickerRequest request) { image_picker_request_ = std::move(request); }
+
+bool ImageImports::image_waiting() const {
+  return image_picker_request_.has_value() || work_.pending_image_import().has_value();
+}
 
 // ------------------------------------------------------------ image events
 
-void EditorWindow::handle_image_event(ImageOutcome outcome) {
+void ImageImports::handle_image_event(ImageOutcome outcome) {
   std::visit(base::Overloaded{
                  [&](image_assets::ImportOutcome& imported) { finish_image_import(std::move(imported)); },
                  [&](image_assets::SvgOutcome& svg) { finish_svg_import(std::move(svg)); },
@@ -127,14 +140,14 @@ void EditorWindow::handle_image_event(ImageOutcome outcome) {
                  [&](image_assets::LoadOutcome& loaded) {
                    if (!images_.finish_load(std::move(loaded))) return;
                    exports_.continue_pending_export();
-                   request_redraw();
+                   context_.redraw.request_redraw();
                  },
              },
              outcome);
   images_.drain();
 }
 
-void EditorWindow::finish_image_import(image_assets::ImportOutcome outcome) {
+void ImageImports::finish_image_import(image_assets::ImportOutcome outcome) {
   // The colour picker's image fill is answered first (it is only started
   // while no control import waits).
   if (pickers_.image_fill()) return pickers_.finish_picker_image(std::move(outcome));
@@ -143,24 +156,25 @@ void EditorWindow::finish_image_import(image_assets::ImportOutcome outcome) {
   work_.pending_image_import().reset();
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-    answer_image_operation(std::move(pending.request), std::move(reply));
+    answer_image_operation(std::move(pending.request), std::move(reply), host_.project_version());
   };
   if (screens_.playback().running)
     return answer(refused("image import completion was discarded during prototype playback"));
   if (image_project_context(pending.context) != outcome.context || pending.generation != outcome.generation ||
-      pending.context != operation_context()) {
+      pending.context != host_.operation_context()) {
     return answer(refused("stale project version"));
   }
-  if (pending.pointer && (!session_.open_scene() || *session_.open_scene() != pending.scene || tool_ != protocol::Tool::Image)) {
+  if (pending.pointer &&
+      (!session_.open_scene() || *session_.open_scene() != pending.scene || window_.tool != protocol::Tool::Image)) {
     return answer(refused("stale image placement"));
   }
   if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   protocol::Reply reply = place_imported_image(pending, std::move(outcome));
-  if (pending.pointer && session_.gesture()) abandon_gesture();
-  answer_image_operation(std::move(pending.request), std::move(reply));
+  if (pending.pointer && session_.gesture()) host_.abandon_gesture();
+  answer_image_operation(std::move(pending.request), std::move(reply), host_.project_version());
 }
 
-protocol::Reply EditorWindow::place_imported_image(const PendingImageImport& pending,
+protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pending,
                                                    image_assets::ImportOutcome outcome) {
   if (!images_.assets()) return refused("the image asset workspace is unavailable");
   auto admitted = images_.assets()->admit_import(image_project_context(pending.context), std::move(outcome));
@@ -179,35 +193,35 @@ protocol::Reply EditorWindow::place_imported_image(const PendingImageImport& pen
   node.transform.translation = base::Vec3{pending.x, pending.y, 0.0F};
   const domain::NodeId id = node.id;
   if (pending.pointer) {
-    protocol::Reply begun = control(command_request(protocol::Command::BeginGesture{}));
+    protocol::Reply begun = host_.control(command_request(protocol::Command::BeginGesture{}));
     if (is_refusal(begun)) return begun;
   }
-  auto inserted = apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
+  auto inserted = host_.apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
   if (!inserted) return refused(inserted.error().message());
   if (pending.pointer) {
-    protocol::Reply committed = control(command_request(protocol::Command::CommitGesture{}));
+    protocol::Reply committed = host_.control(command_request(protocol::Command::CommitGesture{}));
     if (is_refusal(committed)) {
-      abandon_gesture();
+      host_.abandon_gesture();
       return committed;
     }
     session_.put_selection({id});
-    (void)control(command_request(protocol::Command::SelectTool{protocol::Tool::Select}));
+    (void)host_.control(command_request(protocol::Command::SelectTool{protocol::Tool::Select}));
   }
   images_.admit(imported.id, std::move(imported.image));
-  document_changed();
+  host_.document_changed();
   return protocol::Reply{protocol::Reply::Batched{{id}}};
 }
 
-void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
+void ImageImports::finish_svg_import(image_assets::SvgOutcome outcome) {
   if (!work_.pending_image_import()) return;
   PendingImageImport pending = std::move(*work_.pending_image_import());
   work_.pending_image_import().reset();
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-    answer_image_operation(std::move(pending.request), std::move(reply));
+    answer_image_operation(std::move(pending.request), std::move(reply), host_.project_version());
   };
   if (pending.kind != ImageImportKind::Svg || image_project_context(pending.context) != outcome.context ||
-      pending.generation != outcome.generation || pending.context != operation_context() || !images_.assets() ||
+      pending.generation != outcome.generation || pending.context != host_.operation_context() || !images_.assets() ||
       images_.assets()->generation() != pending.generation || screens_.playback().running) {
     return answer(refused("stale SVG import"));
   }
@@ -220,12 +234,12 @@ void EditorWindow::finish_svg_import(image_assets::SvgOutcome outcome) {
   application::svg::SvgPlacement placement =
       outcome.imported->placement(pending.scene, pending.parent, pending.index, pending.name, pending.x, pending.y);
   const domain::NodeId root = placement.root;
-  auto applied = apply_command(std::move(placement.command));
+  auto applied = host_.apply_command(std::move(placement.command));
   if (!applied) return answer(refused(applied.error().message()));
   answer(protocol::Reply{protocol::Reply::Batched{{root}}});
 }
 
-void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
+void ImageImports::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   // A new, opened or imported document waiting for its workspace.
   if (persistence_.adopt_prepared_store(outcome)) return;
   // The workspace the run asked for at start: the current document's own.
@@ -234,7 +248,7 @@ void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   // workspace of its own (its generation did not move): this one serves
   // it, in front of the source it already reads, rather than leaving it
   // without an image store and the start-up wait open for good.
-  const bool replaced = outcome.context != image_project_context(operation_context());
+  const bool replaced = outcome.context != image_project_context(host_.operation_context());
   work_.workspace_creating() = false;
   if (!outcome.workspace) {
     work_.workspace_failure() = std::move(outcome.workspace.error());
@@ -242,8 +256,8 @@ void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   }
   work_.workspace_failure().reset();
   std::shared_ptr<const application::assets::AssetWorkspace> workspace = std::move(*outcome.workspace);
-  images_.install(outcome.generation, std::move(workspace), replaced ? asset_source_ : nullptr);
-  set_asset_source(replaced ? images_.assets()->loader() : images_.workspace());
+  images_.install(outcome.generation, std::move(workspace), replaced ? window_.asset_source : nullptr);
+  host_.set_asset_source(replaced ? images_.assets()->loader() : images_.workspace());
   work_.image_requests().clear();
   images_.mark_missing();
   images_.refresh();
@@ -251,16 +265,16 @@ void EditorWindow::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
 
 // --------------------------------------------------------- chosen files
 
-void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
+void ImageImports::handle_image_file_chosen(ImageFileChosenEvent event) {
   if (pickers_.picker_image_file_chosen(event)) return;
   const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
   if (!image_picker_request_ || image_picker_request_->token != event.token) return refuse("stale image picker");
   ImagePickerRequest picker = std::move(*image_picker_request_);
   image_picker_request_.reset();
   if (!event.path) return;
-  if (picker.context != operation_context() || !session_.open_scene() || *session_.open_scene() != picker.scene ||
-      tool_ != protocol::Tool::Image || session_.gesture() || work_.pending_persistence() ||
-      work_.pending_image_import()) {
+  if (picker.context != host_.operation_context() || !session_.open_scene() ||
+      *session_.open_scene() != picker.scene || window_.tool != protocol::Tool::Image || session_.gesture() ||
+      work_.pending_persistence() || work_.pending_image_import()) {
     return refuse("stale image placement");
   }
   const std::optional<PackageLocator> located = approved_root_relative(picker.roots, *event.path);
@@ -276,8 +290,8 @@ void EditorWindow::handle_image_file_chosen(ImageFileChosenEvent event) {
   import.y = picker.y;
   import.name = "Image";
   auto [reply, replies] = base::channel<protocol::ControlOutcome>();
-  start_image_import(import, project_version(), PendingRequest{std::move(reply), protocol::ControlClaim::posted()},
-                     ImageImportKind::Raster);
+  start_image_import(import, host_.project_version(),
+                     PendingRequest{std::move(reply), protocol::ControlClaim::posted()}, ImageImportKind::Raster);
   if (work_.pending_image_import()) {
     work_.pending_image_import()->pointer = true;
     return;

@@ -68,7 +68,7 @@ class ImageEventsTest : public ::testing::Test {
     ASSERT_TRUE(worker.has_value()) << worker.error();
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
-    window_->handle_image_event(
+    window_->image_imports().handle_image_event(
         image_assets::WorkspaceOutcome{image_project_context(window_->operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->images().assets().has_value());
   }
@@ -87,7 +87,7 @@ class ImageEventsTest : public ::testing::Test {
   void deliver_next() {
     auto event = events_.next();
     ASSERT_TRUE(event.has_value());
-    window_->handle_image_event(std::get<ImageEvent>(std::move(*event)).outcome);
+    window_->image_imports().handle_image_event(std::get<ImageEvent>(std::move(*event)).outcome);
   }
 
   testing::TestFolder folder_;
@@ -101,26 +101,26 @@ class ImageEventsTest : public ::testing::Test {
 TEST_F(ImageEventsTest, AChosenFileIsRefusedForAStalePickerPlacementOrPath) {
   renderer::testing::LogCapture log;
   const std::string photo = (project() / "photo.png").string();
-  window_->handle_image_file_chosen({photo, 5});
+  window_->image_imports().handle_image_file_chosen({photo, 5});
   EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 1);
 
   // The select tool is active, so the placement no longer holds.
-  window_->await_image_file(picker(5));
-  window_->handle_image_file_chosen({photo, 5});
+  window_->image_imports().await_image_file(picker(5));
+  window_->image_imports().handle_image_file_chosen({photo, 5});
   EXPECT_EQ(log.count("image placement refused reason=stale image placement"), 1);
   // The request was taken by that answer.
-  window_->handle_image_file_chosen({photo, 5});
+  window_->image_imports().handle_image_file_chosen({photo, 5});
   EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 2);
 
   (void)window_->control(select_tool(protocol::Tool::Image));
-  window_->await_image_file(picker(6));
-  window_->handle_image_file_chosen({std::nullopt, 6});  // cancelled: nothing
-  window_->await_image_file(picker(7));
-  window_->handle_image_file_chosen({(folder_.path() / "elsewhere.png").string(), 7});
+  window_->image_imports().await_image_file(picker(6));
+  window_->image_imports().handle_image_file_chosen({std::nullopt, 6});  // cancelled: nothing
+  window_->image_imports().await_image_file(picker(7));
+  window_->image_imports().handle_image_file_chosen({(folder_.path() / "elsewhere.png").string(), 7});
   EXPECT_EQ(log.count("image placement refused reason=ImportPathNotApprovedOrUnavailable"), 1);
   // Without the image store the import itself refuses.
-  window_->await_image_file(picker(8));
-  window_->handle_image_file_chosen({photo, 8});
+  window_->image_imports().await_image_file(picker(8));
+  window_->image_imports().handle_image_file_chosen({photo, 8});
   EXPECT_EQ(log.count("image placement refused reason=the image asset workspace is not ready"), 1);
   EXPECT_EQ(window_->revision(), 0U);
 }
@@ -149,11 +149,11 @@ TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressP
   EXPECT_FALSE(window_->gesture().has_value()) << "the tool opens no gesture while the person chooses";
   // While that answer waits, another click starts nothing.
   click(500, 400);
-  window_->handle_image_file_chosen({std::nullopt, 2});
+  window_->image_imports().handle_image_file_chosen({std::nullopt, 2});
   EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 1);
 
   const std::size_t steps = window_->history().undo_entries().size();
-  window_->handle_image_file_chosen({(project() / "photo.png").string(), 1});
+  window_->image_imports().handle_image_file_chosen({(project() / "photo.png").string(), 1});
   deliver_next();
   ASSERT_EQ(window_->history().undo_entries().size(), steps + 1);
   const std::vector<domain::NodeId>& selected = Access::selection(*window_);
@@ -169,8 +169,8 @@ TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressP
 TEST_F(ImageEventsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {
   make_images_ready();
   (void)window_->control(select_tool(protocol::Tool::Image));
-  window_->await_image_file(picker(1));
-  window_->handle_image_file_chosen({(project() / "photo.png").string(), 1});
+  window_->image_imports().await_image_file(picker(1));
+  window_->image_imports().handle_image_file_chosen({(project() / "photo.png").string(), 1});
   ASSERT_TRUE(Access::pending_import(*window_).has_value());
   EXPECT_TRUE(Access::pending_import(*window_)->pointer);
   deliver_next();
@@ -198,8 +198,8 @@ TEST_F(ImageEventsTest, APlacementWhoseToolChangedIsRefusedAsStale) {
   make_images_ready();
   renderer::testing::LogCapture log;
   (void)window_->control(select_tool(protocol::Tool::Image));
-  window_->await_image_file(picker(2));
-  window_->handle_image_file_chosen({(project() / "photo.png").string(), 2});
+  window_->image_imports().await_image_file(picker(2));
+  window_->image_imports().handle_image_file_chosen({(project() / "photo.png").string(), 2});
   ASSERT_TRUE(Access::pending_import(*window_).has_value());
   (void)window_->control(select_tool(protocol::Tool::Rectangle));
   deliver_next();
@@ -238,7 +238,7 @@ TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
   EXPECT_EQ(events_.size(), 0U);  // nothing else was queued
 
   // A load of an older store generation is dropped unread.
-  window_->handle_image_event(image_assets::LoadOutcome{
+  window_->image_imports().handle_image_event(image_assets::LoadOutcome{
       0, absent, std::unexpected(ImageAssetError{ImageAssetError::Read{"late"}})});
   EXPECT_EQ(status(absent), (image_assets::ImageAssetStatus{image_assets::ImageAssetStatus::Error{
                                 ImageAssetError{ImageAssetError::Missing{}}}}));
@@ -328,7 +328,7 @@ class ImageImportTest : public ImageEventsTest {
     held_ = true;
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
-    window_->handle_image_event(
+    window_->image_imports().handle_image_event(
         image_assets::WorkspaceOutcome{image_project_context(window_->operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->images().assets().has_value());
   }

@@ -44,11 +44,11 @@ TEST(StartupWorkspace, ArrivingAfterAWelcomeOpenItServesTheOpenedDocument) {
 
   // A workspace of another generation is still nobody's.
   auto startup = workspace_in(folder.path());
-  window->handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 2, startup});
+  window->image_imports().handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 2, startup});
   EXPECT_FALSE(window->images().assets().has_value());
   EXPECT_TRUE(Access::workspace_creating(*window));
 
-  window->handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 1, startup});
+  window->image_imports().handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 1, startup});
   ASSERT_TRUE(window->images().assets().has_value());
   EXPECT_FALSE(Access::workspace_creating(*window));
   // Imports land in the new workspace; the opened package still reads.

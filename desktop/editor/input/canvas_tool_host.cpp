@@ -10,11 +10,11 @@ SnapSettings EditorWindow::snap_settings() const {
 }
 
 bool EditorWindow::tool_image_waiting() const {
-  return image_picker_request_.has_value() || work_.pending_image_import().has_value();
+  return image_imports_.image_waiting();
 }
 
 void EditorWindow::tool_place_image(const domain::SceneId& scene, base::Vec2 point) {
-  place_image_from_chooser(scene, point.x, point.y);
+  image_imports_.place_image_from_chooser(scene, point.x, point.y);
 }
 
 }  // namespace florn::renderer::window

@@ -80,4 +80,14 @@ bool field_takes_command_letter(const std::string& characters) {
   return lower == 'a' || lower == 'c' || lower == 'v' || lower == 'x' || lower == 'z';
 }
 
+std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput& input) {
+  if (!input.pressed) return std::nullopt;
+  return field_key(input.key, input.text, ui_modifiers(input.modifiers), SpaceKey::Named);
+}
+
+std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commit) {
+  if (commit.text.empty()) return std::nullopt;
+  return ui::KeyEvent::typed(commit.text, ui::Modifiers{});
+}
+
 }  // namespace florn::renderer::window

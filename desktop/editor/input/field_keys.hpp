@@ -28,4 +28,10 @@ enum class SpaceKey { Named, Typed };
 // either case). Other command chords are the window's.
 [[nodiscard]] bool field_takes_command_letter(const std::string& characters);
 
+// A key press for a full-window screen or a sheet (Space a named key);
+// none for a release or a key that edits nothing.
+[[nodiscard]] std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput& input);
+// What the input method committed, typed as one key; none when empty.
+[[nodiscard]] std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commit);
+
 }  // namespace florn::renderer::window

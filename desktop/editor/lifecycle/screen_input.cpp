@@ -19,24 +19,9 @@
 
 namespace florn::renderer::window {
 
-namespace {
-
-std::optional<ui::KeyEvent> screen_key_event(const shell::events::KeyboardInput& input) {
-  if (!input.pressed) return std::nullopt;
-  return field_key(input.key, input.text, ui_modifiers(input.modifiers), SpaceKey::Named);
-}
-
-// What the input method committed, typed as one key.
-std::optional<ui::KeyEvent> committed_text(const shell::events::ImeCommit& commit) {
-  if (commit.text.empty()) return std::nullopt;
-  return ui::KeyEvent::typed(commit.text, ui::Modifiers{});
-}
-
-}  // namespace
-
 bool EditorWindow::takes_text_input() const {
   if (agent_desk_.onboarding().band) return agent_desk_.onboarding().band->editing.has_value();
-  if (screens_.welcome_chooser() || image_chooser_) return true;
+  if (screens_.welcome_chooser() || image_imports_.chooser()) return true;
   if (screens_.welcome()) return screens_.welcome()->band.editing;
   if (screens_.settings()) return false;
   return text_entry_.open() || agent_desk_.composer().omnibar_focus || bands_.holds_keyboard() ||
@@ -44,7 +29,12 @@ bool EditorWindow::takes_text_input() const {
 }
 
 bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
-  if (!screens_.up() && !agent_desk_.onboarding().band) return route_picker_image_chooser(event);
+  if (!screens_.up() && !agent_desk_.onboarding().band) {
+    // The shared image panel takes the pointer and the keys while it is up.
+    if (!image_imports_.route_chooser_input(event, cursor_position_.x, cursor_position_.y)) return false;
+    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) cursor_position_ = {moved->x, moved->y};
+    return true;
+  }
   // A text menu over the screen's field takes the pointer and the keys; a
   // secondary press on the field opens one.
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
@@ -137,40 +127,6 @@ bool EditorWindow::route_screen_input(const shell::WindowEvent& event) {
   if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) tooltips_.update(panel_clock_ms(), true);
   if (!intents.empty() || band.dirty || band.surface.dirty) {
     welcome_.intents(std::move(intents));
-  }
-  request_redraw();
-  return true;
-}
-
-// The colour picker's image panel takes the pointer and the keys while it
-// is up, like a sheet; everything else goes on.
-bool EditorWindow::route_picker_image_chooser(const shell::WindowEvent& event) {
-  if (!image_chooser_) return false;
-  const double scale = std::max(scale_factor_, 0.1);
-  const auto x = static_cast<float>(cursor_position_.x / scale);
-  const auto y = static_cast<float>(cursor_position_.y / scale);
-  if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-    cursor_position_ = {moved->x, moved->y};
-    image_chooser_->pointer(ui::PointerEvent::move(static_cast<float>(moved->x / scale),
-                                                          static_cast<float>(moved->y / scale)));
-  } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
-    if (button->button == shell::MouseButton::left) {
-      image_chooser_->pointer(button->pressed ? ui::PointerEvent::press(x, y) : ui::PointerEvent::release(x, y));
-    }
-  } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
-    image_chooser_->pointer(ui::PointerEvent::scroll(-lines->dy * 28.0F, x, y));
-  } else if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
-    if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) image_chooser_->key(*key);
-  } else if (const auto* commit = std::get_if<shell::events::ImeCommit>(&event)) {
-    if (const std::optional<ui::KeyEvent> key = committed_text(*commit)) image_chooser_->key(*key);
-  } else {
-    return false;
-  }
-  if (image_chooser_->finished()) {
-    image_chooser_.reset();
-  } else {
-    layout::Shaper measure;
-    image_chooser_->surface().layout(measure);
   }
   request_redraw();
   return true;

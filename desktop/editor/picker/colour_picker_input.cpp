@@ -100,15 +100,15 @@ void Pickers::colour_picker_edit_key(const ui::KeyEvent& edit) {
 void Pickers::open_colour_picker_image() {
   if (!colour_picker_) return;
   std::vector<application::documents::ProjectRoot> roots;
-  if (documents_) roots = documents_->roots();
+  if (window_.documents) roots = window_.documents->roots();
   if (roots.empty()) {
     colour_picker_->picker.set_error("ImportPathNotApprovedOrUnavailable");
     context_.redraw.request_redraw();
     return;
   }
-  const std::uint64_t request = host_.picker_image_request();
+  const std::uint64_t request = panel_.next_image_request();
   colour_picker_->awaiting_image = request;
-  if (host_.open_image_chooser(roots, request)) colour_picker_->picker.set_error("ImagePickerUnavailable");
+  if (panel_.open_image_chooser(roots, request)) colour_picker_->picker.set_error("ImagePickerUnavailable");
   context_.redraw.request_redraw();
 }
 
@@ -123,7 +123,7 @@ bool Pickers::picker_image_file_chosen(const ImageFileChosenEvent& event) {
     return true;
   }
   std::vector<application::documents::ProjectRoot> roots;
-  if (documents_) roots = documents_->roots();
+  if (window_.documents) roots = window_.documents->roots();
   const std::optional<PackageLocator> located = approved_root_relative(roots, *event.path);
   if (!located) {
     refuse("ImportPathNotApprovedOrUnavailable");

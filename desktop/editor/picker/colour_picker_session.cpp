@@ -16,6 +16,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
+#include "editor/frames/chrome_palette.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -192,7 +193,7 @@ std::optional<std::vector<std::vector<domain::Paint>>> Pickers::colour_picker_li
         return Lists{{solid(domain::Rgba{0.0F, 0.0F, 0.0F, 0.0F})}};
       }
     }
-    const auto& bytes = host_.picker_theme().bytes;
+    const auto& bytes = window_.theme.bytes;
     const std::string hex = fmt::format("{:02X}{:02X}{:02X}", bytes[kCanvasColour], bytes[kCanvasColour + 1],
                                         bytes[kCanvasColour + 2]);
     return Lists{{solid(widgets::colour::parse_hex(hex).value_or(domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F}))}};
@@ -250,7 +251,7 @@ void Pickers::run_picker_commands(ColourPickerSession& session, Commands command
   bool began = false;
   const auto close_quietly = [&] {
     (void)session.picker.close(true);
-    if (began && context_.session.gesture()) host_.picker_abandon_gesture();
+    if (began && context_.session.gesture()) host_.abandon_gesture();
   };
   const auto refuse = [&](std::string_view message, const std::string& reason) {
     spdlog::warn("{} reason={}", message, reason);
@@ -283,7 +284,7 @@ void Pickers::run_picker_commands(ColourPickerSession& session, Commands command
     // with its checks: the paint edits every selected node, one undo step
     // of its own or a part of the open gesture.
     const bool begin = std::holds_alternative<protocol::Command::BeginGesture>(command.value);
-    const protocol::Reply reply = host_.picker_control(protocol::Request{std::move(command)});
+    const protocol::Reply reply = host_.control(protocol::Request{std::move(command)});
     if (refused(reply)) {
       const std::string& reason = std::get<protocol::Reply::Refused>(reply.value).message;
       return refuse(begin ? "colour picker gesture refused" : "colour picker correction refused", reason);
@@ -299,7 +300,7 @@ void Pickers::finish_picker_step(ColourPickerSession session) {
   if (picker.pipette_requested() && !session.sampling) {
     session.sampling = true;
     application::clipboard::ColourSampler::Picked callback;
-    if (const EventProxy* proxy = host_.picker_proxy()) {
+    if (const std::optional<EventProxy>& proxy = window_.proxy) {
       callback = colour_sample_poster(session.sample_slot, *proxy);
     } else {
       callback = platform::deliver_sample(session.sample_slot, [] {});
@@ -312,7 +313,7 @@ void Pickers::finish_picker_step(ColourPickerSession session) {
   }
   if (picker.closed()) {
     // Its image panel goes with it (answering nothing).
-    if (session.awaiting_image) host_.picker_drop_image_chooser(*session.awaiting_image);
+    if (session.awaiting_image) panel_.drop_image_chooser(*session.awaiting_image);
     context_.redraw.request_redraw();
     return;
   }
@@ -348,7 +349,7 @@ void Pickers::sync_pickers() {
 selection::Overlay Pickers::colour_picker_overlay(const camera::Camera2d& view) const {
   if (!colour_picker_) return {};
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
-  return window_points_overlay(colour_picker_->picker.overlay(host_.picker_chrome()), view.viewport, scale);
+  return window_points_overlay(colour_picker_->picker.overlay(chrome_palette_of(window_.theme)), view.viewport, scale);
 }
 
 }  // namespace florn::renderer::window

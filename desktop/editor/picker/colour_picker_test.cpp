@@ -224,7 +224,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value());
   Images::workspace_creating(*window) = true;
-  window->handle_image_event(
+  window->image_imports().handle_image_event(
       image_assets::WorkspaceOutcome{image_project_context(window->operation_context()), 1, *workspace});
   ASSERT_TRUE(window->images().assets().has_value());
   Picker::set_proxy(*window, events.proxy());
@@ -234,7 +234,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
     for (;;) {
       auto event = events.next();
       ASSERT_TRUE(event.has_value());
-      if (auto* image = std::get_if<ImageEvent>(&*event)) return window->handle_image_event(std::move(image->outcome));
+      if (auto* image = std::get_if<ImageEvent>(&*event)) return window->image_imports().handle_image_event(std::move(image->outcome));
     }
   };
   // Opens the picker on the image paint and presses its image button.
@@ -252,7 +252,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   const std::uint64_t first = choose();
   ASSERT_NE(first, 0U);
   EXPECT_TRUE(Picker::chooser(*window).has_value()) << "the approved-root panel is up";
-  window->handle_image_file_chosen({photo, first});
+  window->image_imports().handle_image_file_chosen({photo, first});
   ASSERT_TRUE(window->pickers().image_fill().has_value());
   window->set_selection({other_});
   EXPECT_FALSE(window->pickers().colour_picker().has_value());
@@ -265,10 +265,10 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   window->set_selection({card_});
   const std::uint64_t second = choose();
   ASSERT_GT(second, first);
-  window->handle_image_file_chosen({photo, first});  // the older panel's answer
+  window->image_imports().handle_image_file_chosen({photo, first});  // the older panel's answer
   EXPECT_FALSE(window->pickers().image_fill().has_value());
   const std::size_t steps = window->history().undo_entries().size();
-  window->handle_image_file_chosen({photo, second});
+  window->image_imports().handle_image_file_chosen({photo, second});
   ASSERT_TRUE(window->pickers().image_fill().has_value());
   deliver();
   const auto* image = std::get_if<domain::Paint::Image>(&fill()[1].kind);

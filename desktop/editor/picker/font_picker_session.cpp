@@ -15,6 +15,7 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_view.hpp"
+#include "editor/frames/chrome_palette.hpp"
 #include "editor/input/field_keys.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/workers/font_threads.hpp"
@@ -75,15 +76,15 @@ void Pickers::open_font_picker(float row_y) {
 
   const auto [width, height] = window_points();
   std::shared_ptr<const application::clipboard::Clipboard> clipboard = host_.picker_clipboard();
-  const EventProxy* proxy = host_.picker_proxy();
+  const std::optional<EventProxy>& proxy = window_.proxy;
   std::shared_ptr<const widgets::font::FontCatalogue> catalogue =
-      start_picker_fonts(proxy != nullptr ? redraw_through(*proxy) : FontRedraw{});
+      start_picker_fonts(proxy ? redraw_through(*proxy) : FontRedraw{});
   FontPicker picker = FontPicker::open(
       widgets::surface::Rect{{width - kInspectorWidth, row_y}, {kAnchorSize, kAnchorSize}}, std::move(catalogue),
       std::move(current), base::Vec2{width, height}, std::move(clipboard));
   font_picker_.emplace(FontPickerSession{std::move(picker), host_.operation_context(), context_.session.open_scene(), context_.session.selection(), row_y});
   place_font_picker();
-  host_.picker_execute(protocol::Command{protocol::Command::Unfocus{}});
+  host_.execute_command(protocol::Command{protocol::Command::Unfocus{}});
   context_.redraw.request_redraw();
 }
 
@@ -113,7 +114,7 @@ void Pickers::sync_font_picker() {
 void Pickers::finish_font_picker_step(FontPickerSession session, std::vector<protocol::Command> commands) {
   // A pick made under another context edits nothing.
   if (!commands.empty() && font_picker_current(session)) {
-    for (protocol::Command& command : commands) host_.picker_execute(std::move(command));
+    for (protocol::Command& command : commands) host_.execute_command(std::move(command));
   }
   if (!session.picker.closed()) font_picker_.emplace(std::move(session));
   context_.redraw.request_redraw();
@@ -182,7 +183,7 @@ selection::Overlay Pickers::font_picker_overlay(const camera::Camera2d& view) {
   place_font_picker();
   font_picker_->picker.refresh();
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
-  return window_points_overlay(font_picker_->picker.overlay(host_.picker_chrome()), view.viewport, scale);
+  return window_points_overlay(font_picker_->picker.overlay(chrome_palette_of(window_.theme)), view.viewport, scale);
 }
 
 }  // namespace florn::renderer::window

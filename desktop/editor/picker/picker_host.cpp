@@ -1,14 +1,9 @@
 // The window's side of its pickers: what `Pickers` asks of it (the canvas
-// drags that keep a picker shut, the keyboard's other owners, the menus,
-// the clipboard and the shared image panel), the selection sync that closes
-// a picker or the context menu whose context moved on, and the image panel
-// drawn over the pickers.
-
-#include <algorithm>
-#include <span>
+// drags that keep a picker shut, the keyboard's other owners, the menus and
+// the clipboard), and the selection sync that closes a picker or the
+// context menu whose context moved on.
 
 #include "editor/editor_window.hpp"
-#include "renderer/canvas/overlays/bands_overlay.hpp"
 
 namespace florn::renderer::window {
 
@@ -35,20 +30,9 @@ void EditorWindow::picker_closes_menus() {
   close_floating_widgets();
 }
 
-void EditorWindow::picker_drop_image_chooser(std::uint64_t request) {
-  if (image_chooser_request_ == request) image_chooser_.reset();
-}
-
 void EditorWindow::sync_colour_picker() {
   pickers_.sync_pickers();
   if (context_menu_.session() && !context_menu_.current(*context_menu_.session())) context_menu_.drop();
-}
-
-selection::Overlay EditorWindow::image_chooser_overlay(const camera::Camera2d& view) {
-  if (!image_chooser_) return {};
-  const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
-  const BandView sheet{&image_chooser_->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}};
-  return render_bands(std::span(&sheet, 1), view, scale);
 }
 
 }  // namespace florn::renderer::window

@@ -4,8 +4,9 @@
 // placement, the commands its widget answers, input, the image fill with
 // its import and the screen sampler's answer) and the one font picker
 // opened from the text family row. What only the window can do (an edit
-// through the history, a control command, the shared image panel, the
-// keyboard's other owners, the palettes) it asks of its `PickerHost`.
+// through the history, a control command, the keyboard's other owners, the
+// palettes) it asks of its `PickerHost`; the shared image panel is an
+// `ImagePanel`.
 // Start with `open_colour_picker` and `finish_picker_step`.
 
 #include <cstdint>
@@ -48,15 +49,11 @@ class PickerHost {
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
   // The selection condensed for the inspector.
   [[nodiscard]] virtual InspectorView picker_inspector() const = 0;
-  [[nodiscard]] virtual const Palette& picker_theme() const = 0;
-  [[nodiscard]] virtual canvas_chrome::ChromePalette picker_chrome() const = 0;
   // The window's size and the pointer, in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
   [[nodiscard]] virtual base::Vec2 picker_cursor() const = 0;
   // The text fields' clipboard (the system one in a native window).
   [[nodiscard]] virtual std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const = 0;
-  // The loop's proxy; none without a loop.
-  [[nodiscard]] virtual const EventProxy* picker_proxy() const = 0;
   // The keyboard leaves the omnibar and, with `panels`, the panels' fields.
   virtual void picker_takes_keyboard(bool panels) = 0;
   // The context menu and the floating widgets close.
@@ -64,28 +61,49 @@ class PickerHost {
   [[nodiscard]] virtual std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
                                                                       std::optional<domain::Rgba> colour) const = 0;
   // A command on a control client's road, with its checks and its answer.
-  [[nodiscard]] virtual protocol::Reply picker_control(protocol::Request request) = 0;
+  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
   // A command the person gave (its refusal is logged).
-  virtual void picker_execute(protocol::Command command) = 0;
-  virtual void picker_abandon_gesture() = 0;
-  // The shared image panel: opened for `request` (the failure, or none),
-  // and closed when it answers `request`.
-  [[nodiscard]] virtual std::optional<std::string> open_image_chooser(
-      const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) = 0;
-  virtual void picker_drop_image_chooser(std::uint64_t request) = 0;
-  // A new image panel request number, shared with the canvas placement.
-  [[nodiscard]] virtual std::uint64_t picker_image_request() = 0;
+  virtual void execute_command(protocol::Command command) = 0;
+  virtual void abandon_gesture() = 0;
 
  protected:
   ~PickerHost() = default;
 };
 
+// The shared image panel the colour picker's image paint opens.
+class ImagePanel {
+ public:
+  // Opened for `request` (the failure, or none), and closed when it
+  // answers `request`.
+  [[nodiscard]] virtual std::optional<std::string> open_image_chooser(
+      const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) = 0;
+  virtual void drop_image_chooser(std::uint64_t request) = 0;
+  // A new image panel request number, shared with the canvas placement.
+  [[nodiscard]] virtual std::uint64_t next_image_request() = 0;
+
+ protected:
+  ~ImagePanel() = default;
+};
+
 class Pickers {
  public:
-  // `documents` is the window's port, read when used.
-  Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, PickerHost& host,
-          const std::shared_ptr<const application::documents::DocumentStore>& documents)
-      : context_(context), work_(work), images_(images), edits_(edits), host_(host), documents_(documents) {}
+  // The window's pieces, read when used: the theme palette, the loop's
+  // proxy (none without a loop) and the document store.
+  struct WindowParts {
+    const Palette& theme;
+    const std::optional<EventProxy>& proxy;
+    const std::shared_ptr<const application::documents::DocumentStore>& documents;
+  };
+
+  Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, ImagePanel& panel,
+          PickerHost& host, WindowParts window)
+      : context_(context),
+        work_(work),
+        images_(images),
+        edits_(edits),
+        panel_(panel),
+        host_(host),
+        window_(window) {}
   Pickers(const Pickers&) = delete;
   Pickers& operator=(const Pickers&) = delete;
 
@@ -179,8 +197,9 @@ class Pickers {
   WorkHub& work_;
   ImageDesk& images_;
   EditRoad& edits_;
+  ImagePanel& panel_;
   PickerHost& host_;
-  const std::shared_ptr<const application::documents::DocumentStore>& documents_;
+  WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;
   std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
   // The colour picker's image fill while its import runs.

@@ -41,7 +41,7 @@ domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::S
 // The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
 // that may be busy, and a control road that answers as told and records
 // what it was given.
-class Host final : public PickerHost, public EditRoad {
+class Host final : public PickerHost, public ImagePanel, public EditRoad {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
@@ -59,12 +59,9 @@ class Host final : public PickerHost, public EditRoad {
   InspectorView picker_inspector() const override {
     return inspector_view(session_.document(), session_.open_scene(), session_.selection(), std::nullopt);
   }
-  const Palette& picker_theme() const override { return palette_; }
-  canvas_chrome::ChromePalette picker_chrome() const override { return {}; }
   shell::PhysicalSize window_size() const override { return {900, 700}; }
   base::Vec2 picker_cursor() const override { return cursor; }
   std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override { return nullptr; }
-  const EventProxy* picker_proxy() const override { return nullptr; }
   void picker_takes_keyboard(bool /*panels*/) override { ++keyboard_taken; }
   void picker_closes_menus() override { ++menus_closed; }
   std::optional<Reply> apply_edit(protocol::Edit /*edit*/) override { return std::nullopt; }
@@ -73,23 +70,22 @@ class Host final : public PickerHost, public EditRoad {
                                                 std::optional<domain::Rgba>) const override {
     return std::nullopt;
   }
-  Reply picker_control(protocol::Request request) override {
-    controlled.push_back(std::move(request));
+  Reply control(const protocol::Request& request) override {
+    controlled.push_back(request);
     if (refuse_control) return Reply::refused(*refuse_control);
     return Reply{Reply::Ok{}};
   }
-  void picker_execute(protocol::Command /*command*/) override {}
-  void picker_abandon_gesture() override {}
+  void execute_command(protocol::Command /*command*/) override {}
+  void abandon_gesture() override {}
   std::optional<std::string> open_image_chooser(const std::vector<application::documents::ProjectRoot>&,
                                                 std::uint64_t) override {
     return std::nullopt;
   }
-  void picker_drop_image_chooser(std::uint64_t /*request*/) override {}
-  std::uint64_t picker_image_request() override { return ++requests_; }
+  void drop_image_chooser(std::uint64_t /*request*/) override {}
+  std::uint64_t next_image_request() override { return ++requests_; }
 
  private:
   const DocumentSession& session_;
-  Palette palette_{};
   std::uint64_t requests_ = 0;
 };
 
@@ -131,7 +127,10 @@ class PickersTest : public ::testing::Test {
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, documents_};
+  Palette palette_{};
+  std::optional<EventProxy> proxy_;
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_,
+                   Pickers::WindowParts{palette_, proxy_, documents_}};
 };
 
 TEST_F(PickersTest, TheColourPickerOpensOnlyForAPaintEverySelectedNodeHasWhileTheCanvasIsFree) {

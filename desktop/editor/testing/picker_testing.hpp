@@ -10,7 +10,7 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::PickerTesting {
-  static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.image_chooser_; }
+  static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.image_imports_.chooser(); }
   // The window `size` pixels at `scale`, the canvas centred on the origin.
   static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
     w.window_size_ = size;
