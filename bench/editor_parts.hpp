@@ -52,7 +52,8 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::ReadHost,
                           public parts::ControlHost,
                           public parts::EditVerbsHost,
-                          public parts::SceneNavigationHost {
+                          public parts::SceneNavigationHost,
+                          public parts::ImagePlacing {
  public:
   explicit EditorParts(domain::Document document) : editor(std::move(document)) {}
   EditorParts(const EditorParts&) = delete;
@@ -147,8 +148,8 @@ class EditorParts final : public parts::CanvasToolHost,
     return protocol::Reply::refused("no control road here");
   }
   void execute_command(protocol::Command) override {}
-  [[nodiscard]] bool tool_image_waiting() const override { return false; }
-  void tool_place_image(const domain::SceneId&, base::Vec2) override {}
+  [[nodiscard]] bool image_waiting() const override { return false; }
+  void place_image(const domain::SceneId&, base::Vec2) override {}
   // No scene is opened by index here.
   void open_scene_at(std::size_t) override {}
 
@@ -194,7 +195,7 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
   parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag};
   parts::CanvasTools tools{*this,
-                           parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, gizmo},
+                           parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, gizmo, *this},
                            {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
   parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,

@@ -847,14 +847,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The pointer as the tools are handed it: at the cursor, with the
   // window's modifiers, at `time`, its click count from the last press.
   [[nodiscard]] PointerEvent pointer_event(Instant time) const;
-  // How a drag snaps now: the window's modifiers, zoom and scale factor.
-  [[nodiscard]] SnapSettings snap_settings() const;
   // The tools whose logic is still the window's (canvas_input.cpp).
   [[nodiscard]] CanvasTools::WindowTools window_tools();
-  // What the tools ask of the window besides the document road it shares
-  // with the other areas (input/canvas_tool_host.cpp).
-  [[nodiscard]] bool tool_image_waiting() const override;
-  void tool_place_image(const domain::SceneId& scene, base::Vec2 point) override;
   // The first steps of a canvas press: in prototype mode a press on a
   // link's start mark selects its source, one on its label or arrowhead
   // its destination; a press on a prompt note's "Run" hands the note to
@@ -896,7 +890,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
   CanvasTools tools_{*this,
-                     ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, gizmo_},
+                     ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, gizmo_, image_imports_},
                      window_tools(), [this] { return selection_.entered_container(); }};
 
  public:

@@ -23,6 +23,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/images/image_work.hpp"
+#include "editor/input/image_placing.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/mutation_error.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
@@ -78,7 +79,7 @@ class ImageImportHost {
 // refusal is logged, the reply carries the current project version.
 void answer_image_operation(PendingRequest request, protocol::Reply reply, const protocol::ProjectVersion& version);
 
-class ImageImports final : public ImagePanel {
+class ImageImports final : public ImagePanel, public ImagePlacing {
  public:
   // The window's pieces it reads when used: the tool, the loop's proxy, the
   // document store and the source the document's images are read from, the
@@ -132,7 +133,10 @@ class ImageImports final : public ImagePanel {
   // approved roots, and the chosen file is placed at (x, y) in `scene`.
   void place_image_from_chooser(const domain::SceneId& scene, float x, float y);
   // A canvas placement's panel is open or its import runs.
-  [[nodiscard]] bool image_waiting() const;
+  [[nodiscard]] bool image_waiting() const override;
+  void place_image(const domain::SceneId& scene, base::Vec2 point) override {
+    place_image_from_chooser(scene, point.x, point.y);
+  }
   // The canvas placement's panel is open.
   [[nodiscard]] bool placement_open() const { return image_picker_request_.has_value(); }
 

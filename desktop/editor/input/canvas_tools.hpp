@@ -30,6 +30,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/input/create_drag.hpp"
+#include "editor/input/image_placing.hpp"
 #include "editor/path_edit/mesh_point_editing.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
@@ -207,7 +208,8 @@ class TextTyping {
 // (the document session and the view), the background work (a save being
 // committed holds the document), the tool chosen, the text being typed
 // into, the selection and the scene instances a double click enters, the
-// edit road that makes new nodes and the 3D scene's camera, pick and gizmo.
+// edit road that makes new nodes, the 3D scene's camera, pick and gizmo,
+// and the image tool's placement.
 // A point edit's drag goes back to the Select tool.
 struct ToolContext {
   const EditorContext& editor;
@@ -218,6 +220,7 @@ struct ToolContext {
   SceneNavigation& navigation;
   EditRoad& edits;
   GizmoDrag& gizmo;
+  ImagePlacing& images;
 
   [[nodiscard]] DocumentSession& session() const { return editor.session; }
   [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }
@@ -260,10 +263,6 @@ class CanvasToolHost {
   // A command as the keys and menus run it (a tool chosen, a gesture
   // aborted).
   virtual void execute_command(protocol::Command command) = 0;
-  // Whether an image placement or import already waits.
-  [[nodiscard]] virtual bool tool_image_waiting() const = 0;
-  // Asks for an image file and places it at the scene point.
-  virtual void tool_place_image(const domain::SceneId& scene, base::Vec2 point) = 0;
 
  protected:
   ~CanvasToolHost() = default;

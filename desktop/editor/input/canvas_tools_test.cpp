@@ -62,7 +62,8 @@ class Host final : public CanvasToolHost,
                    public TextTyping,
                    public EditRoad,
                    public SelectionHost,
-                   public SceneNavigationHost {
+                   public SceneNavigationHost,
+                   public ImagePlacing {
  public:
   explicit Host(std::vector<domain::Node> added = {}) : Host(page_with(std::move(added))) {}
   explicit Host(Page page)
@@ -72,7 +73,7 @@ class Host final : public CanvasToolHost,
   }
 
   [[nodiscard]] ToolContext tool_context() {
-    return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, gizmo};
+    return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, gizmo, *this};
   }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }
@@ -171,8 +172,8 @@ class Host final : public CanvasToolHost,
     return protocol::Reply{protocol::Reply::Batched{{id}}};
   }
   void reorder_selection(std::uint8_t) override { ADD_FAILURE() << "the tools reorder no layers"; }
-  [[nodiscard]] bool tool_image_waiting() const override { return false; }
-  void tool_place_image(const domain::SceneId&, base::Vec2 point) override { images_placed.push_back(point); }
+  [[nodiscard]] bool image_waiting() const override { return false; }
+  void place_image(const domain::SceneId&, base::Vec2 point) override { images_placed.push_back(point); }
   // The text being typed into.
   void begin(const domain::NodeId& node) override { typed_into.push_back(node); }
   [[nodiscard]] std::optional<TypedText> typed_text() const override { return typed; }

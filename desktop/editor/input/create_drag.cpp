@@ -286,7 +286,7 @@ void CreateTool::begin(const PointerEvent& event) {
   if (tool == protocol::Tool::Image) {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
-    if (host_.tool_image_waiting() || context_.session().gesture().has_value()) return;
+    if (context_.images.image_waiting() || context_.session().gesture().has_value()) return;
     const base::Vec2 p = event.scene;
     drag_ = CreateDrag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
     return;
@@ -392,7 +392,7 @@ void CreateTool::release(const PointerEvent& event) {
   const auto abort = [this] { host_.execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
-    if (context_.session().open_scene() == drag.scene) host_.tool_place_image(drag.scene, drag.start);
+    if (context_.session().open_scene() == drag.scene) context_.images.place_image(drag.scene, drag.start);
     return;
   }
   if (!context_.session().gesture().has_value()) return;
