@@ -100,7 +100,6 @@ struct Pumping final : AgentPumpHost,
   // The comments', the omnibar's and the text entry's hosts.
   [[nodiscard]] protocol::Tool tool() const override { return editor.tool; }
   [[nodiscard]] bool palette_is_dark() const override { return false; }
-  void set_selection(std::vector<domain::NodeId> nodes) override { editor.set_selection(std::move(nodes)); }
   [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey&) override {
     return protocol::Reply::refused("no key road here");
   }
@@ -119,7 +118,6 @@ struct Pumping final : AgentPumpHost,
   void rebuild_overlay_bands() override {}
   void apply_theme() override {}
   void reset_outbox() override {}
-  void close_floating_widgets() override {}
   [[nodiscard]] std::expected<void, MutationError> replace_document(
       domain::Document, std::optional<application::documents::PackageLocator>,
       std::shared_ptr<const application::assets::AssetSource>) override {
@@ -134,10 +132,11 @@ struct Pumping final : AgentPumpHost,
   Bands bands;
   AgentDesk desk{pump};
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this};
-  CommentThreads threads{editor.editor.context, desk, bands, editor.screens, editor.control_desk, space_held, pump, *this};
-  TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.layer_rows,
-                           desk.composer(), *this};
-  OnboardingScreen onboarding{editor.editor.context, desk, editor.screens, text_entry, settings, *this, window,
+  CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
+                         space_held, pump, *this};
+  TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
+                           editor.layer_rows, desk.composer(), *this};
+  OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, *this, window,
                               system_theme};
   SettingsScreen settings{editor.editor.context, editor.work, editor.screens, *this, system_theme, onboarding.shown()};
   OmnibarInput omnibar{editor.editor.context, desk.composer(), *this, *this};

@@ -32,6 +32,7 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "editor/workers/operation_context.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
@@ -48,7 +49,7 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::TextTyping,
                           public parts::SelectionHost,
                           public parts::HistoryStepsHost,
-                          public parts::LayerRowsHost,
+                          public parts::BandRoadStub,
                           public parts::ReadHost,
                           public parts::ControlHost,
                           public parts::EditVerbsHost,
@@ -117,10 +118,6 @@ class EditorParts final : public parts::CanvasToolHost,
   }
   void selection_changed(const parts::DocumentChange& change) override { document_changed(change, std::nullopt); }
   void batch_recorded(const parts::DocumentChange& change) override { document_changed(change, parts::StepHint{}); }
-  void set_selection(std::vector<domain::NodeId> nodes) override { selection.set_selection(std::move(nodes)); }
-  [[nodiscard]] std::optional<parts::SelectionEntry> selection_entry(const domain::NodeId& node) const override {
-    return selection.selection_entry(node);
-  }
   // Moves with every refresh, so it changes whenever the editor's
   // fingerprint of the project, revision, open scene and selection would.
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return refreshes; }
@@ -200,7 +197,7 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
   parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,
                            [](std::string_view) { return std::nullopt; }};
-  parts::EditVerbs verbs{editor.context, work, screens, reads, layer_rows,
+  parts::EditVerbs verbs{editor.context, work, screens, reads, layer_rows, *this, selection,
                          parts::EditCanvasState{hover, selection.entered_slot(), history.follow(), panel_batch},
                          history, *this, *this};
 };

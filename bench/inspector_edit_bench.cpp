@@ -46,7 +46,6 @@ struct Inspecting final : window::InspectorEditHost, window::ExportHost {
   explicit Inspecting(const domain::Document& document) : editor(document) {}
 
   // The inspector's host.
-  [[nodiscard]] std::uint64_t context_fingerprint() const override { return editor.context_fingerprint(); }
   [[nodiscard]] protocol::Reply control(const protocol::Request&) override {
     return protocol::Reply::refused("no control road here");
   }
@@ -60,10 +59,6 @@ struct Inspecting final : window::InspectorEditHost, window::ExportHost {
     return editor.apply_command(std::move(command));
   }
   void document_changed() override { editor.document_changed(); }
-  void select_only(const domain::NodeId& node) override { editor.selection.select_only(node); }
-  [[nodiscard]] std::optional<window::NodeHandle> node_handle(const domain::NodeId& node) const override {
-    return editor.selection.node_handle(node);
-  }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {1440, 900}; }
 
   // The export desk's host.
@@ -86,14 +81,14 @@ struct Inspecting final : window::InspectorEditHost, window::ExportHost {
   window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, images, editor.verbs, *this,
                              editor.document_store, assets};
   window::Bands bands;
-  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor.verbs, *this};
+  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs, *this};
 };
 
 void BM_InspectorOpacityEdit(benchmark::State& state) {
   const bench::SiblingFrames scene;
   Inspecting editing(scene.document);
   const std::vector<domain::NodeId> selected(scene.siblings.begin(), scene.siblings.begin() + state.range(0));
-  editing.editor.set_selection(selected);
+  editing.editor.selection.set_selection(selected);
   std::size_t step = 0;
   for (auto _ : state) {
     protocol::Reply reply =

@@ -14,6 +14,7 @@
 
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "protocol/control/outbox.hpp"
 #include "sibling_frames.hpp"
 
@@ -24,7 +25,7 @@ namespace window = renderer::window;
 
 // The stamp moves with every selection change, as the editor's context
 // fingerprint does.
-struct Stamp final : window::LayerRowsHost {
+struct Stamp final : window::BandRoadStub {
   std::uint64_t value = 1;
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return value; }
 };

@@ -1,5 +1,5 @@
 // The panel host's per-frame upkeep with 1 000 selected frames of a
-// 10 000-node scene in the inspector: `sync_bands` for a frame where
+// 10 000-node scene in the inspector: `BandDesk::sync` for a frame where
 // nothing changed beside a frame whose selection changed (the inspector's
 // input, the node models and the left panel rebuilt), the selection
 // switching between the 1 000 frames under the root and the first small
@@ -25,8 +25,8 @@ using Clock = std::chrono::steady_clock;
 std::unique_ptr<EditorWindow> window_over(const bench::SiblingFrames& scene) {
   auto window = EditorWindow::create(renderer::window::WindowConfig{}, scene.document);
   window->window_resized(1440, 900);
-  window->set_selection(scene.siblings);
-  window->sync_bands();
+  window->selection_desk().set_selection(scene.siblings);
+  window->band_desk().sync();
   return window;
 }
 
@@ -34,7 +34,7 @@ void BM_SyncBandsUnchanged(benchmark::State& state) {
   const bench::SiblingFrames scene;
   auto window = window_over(scene);
   const std::uint64_t builds = window->bands().model_builds();
-  for (auto _ : state) window->sync_bands();
+  for (auto _ : state) window->band_desk().sync();
   if (window->bands().model_builds() != builds) state.SkipWithError("an unchanged frame built the models again");
 }
 BENCHMARK(BM_SyncBandsUnchanged)->Unit(benchmark::kMicrosecond);
@@ -48,10 +48,10 @@ void BM_SyncBandsSelectionChanged(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     inside = !inside;
-    window->set_selection(inside ? scene.first_children : scene.siblings);
+    window->selection_desk().set_selection(inside ? scene.first_children : scene.siblings);
     state.ResumeTiming();
     const auto start = Clock::now();
-    window->sync_bands();
+    window->band_desk().sync();
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   if (window->bands().model_builds() - builds != micros.size()) state.SkipWithError("a changed frame kept its models");

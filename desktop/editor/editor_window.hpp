@@ -205,7 +205,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ControlTooltipHost,
                            private CanvasToolHost,
                            private CommentHost,
-                           private ComponentDragHost,
                            private ContextMenuHost,
                            private EditVerbsHost,
                            private HistoryStepsHost,
@@ -213,7 +212,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private OnboardingHost,
                            private ExportHost,
                            private InspectorEditHost,
-                           private LayerRowsHost,
                            private PersistenceHost,
                            private PickerHost,
                            private SceneNavigationHost,
@@ -375,8 +373,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The welcome screen's flow: its access, intents, choosers and outcomes
   // (welcome/welcome_flow.hpp).
   [[nodiscard]] WelcomeFlow& welcome() { return welcome_; }
-  // A recovered document adopted through the control surface.
-  void apply_welcome_outcome(WelcomeOutcome outcome) override { welcome_.apply_outcome(std::move(outcome)); }
   // The settings screen's opening, closing, model, theme and notice
   // (settings/settings_screen.hpp).
   [[nodiscard]] SettingsScreen& settings() { return settings_; }
@@ -548,22 +544,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] SelectionDesk& selection_desk() { return selection_; }
   [[nodiscard]] const SelectionDesk& selection_desk() const { return selection_; }
   [[nodiscard]] SceneNavigation& scene_navigation() { return scene_navigation_; }
-  // The selection's host calls: the desk answers them.
-  void set_selection(std::vector<domain::NodeId> nodes) override { selection_.set_selection(std::move(nodes)); }
-  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const override {
-    return selection_.node_handle(node);
-  }
   // A right-button press at the cursor.
   void secondary_click();
   // Undo and redo, and the step hints the canvas follows.
   [[nodiscard]] HistorySteps& history_steps() { return history_; }
-  void select_only(const domain::NodeId& node) override { selection_.select_only(node); }
-  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
-    return selection_.selection_entry(node);
-  }
-  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override {
-    return selection_.selection_entries();
-  }
   // Every input event of the window, in routing order: full-window
   // screens, the panels, playback, then the canvas. Control clients drive
   // it with synthesized events.
@@ -606,19 +590,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
   // ================================================ Panels (band host)
   // The band desk: the panels' upkeep, input, held tool buttons and
-  // intents (bands/band_desk.hpp). The other areas' hosts reach its upkeep
-  // and intents through these (bands/window_bands.cpp).
-  void sync_bands() override;
-  void apply_band_intents(std::vector<ui::Intent> intents) override;
+  // intents (bands/band_desk.hpp); the other areas are handed it as their
+  // `BandRoad`.
   [[nodiscard]] BandDesk& band_desk() { return band_desk_; }
   [[nodiscard]] const BandDesk& band_desk() const { return band_desk_; }
   [[nodiscard]] const Bands& bands() const { return bands_; }
   [[nodiscard]] Bands& bands() { return bands_; }
   [[nodiscard]] const LayerRows& layer_rows() const { return layer_rows_; }
   [[nodiscard]] LayerRows& layer_rows() { return layer_rows_; }
-  // The context fingerprint (bands/band_desk.hpp) of the window's session.
-  [[nodiscard]] std::uint64_t context_fingerprint() const override;
-  [[nodiscard]] std::uint64_t panel_fingerprint() const override;
 
   // The breadcrumb's project menu, its open panels' picks and the File
   // rows of the shortcut table (bands/project_menu.cpp).
@@ -667,7 +646,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   protocol::Tool tool_ = protocol::Tool::Select;
   std::optional<ControllerDrag> controller_drag_;
   // The left panel's layer rows and the view they were last shown in.
-  LayerRows layer_rows_{session_, outbox_, *this};
+  LayerRows layer_rows_{session_, outbox_, band_desk_};
   // 16
   import::ImportedMeshes imported_meshes_;
   // 17. Ports
@@ -714,8 +693,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::optional<Instant> caret_blink_epoch_;
   // The onboarding screen (onboarding/onboarding_screen.hpp); its other
   // state is the agent desk's.
-  OnboardingScreen onboarding_{context_, agent_desk_, screens_, text_entry_, settings_, *this, native_window_,
-                               system_theme_};
+  OnboardingScreen onboarding_{context_, agent_desk_, band_desk_, screens_, text_entry_, settings_, *this,
+                               native_window_, system_theme_};
   // The waits that hold a frame back: for a client's pause, a new
   // document's images, a project's open.
   FrameWaits frame_waits_{images_, work_, screens_};
@@ -729,7 +708,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void start_font_warm_up(std::shared_ptr<shell::Window> window);
   void reset_orbit_camera();
   void collect_open_scene_3d();
-  void close_floating_widgets() override;
   // Whether a text field of the screen shown has the keyboard (the input
   // method then composes into it).
   [[nodiscard]] bool takes_text_input() const;
@@ -738,7 +716,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // drag (Space or middle button) under way.
   [[nodiscard]] bool canvas_panning() const;
   void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
-  [[nodiscard]] protocol::Event inspector_key() const override;
   void settings_takes_keyboard() override;
 
   std::optional<shell::Cursor> rotation_cursor_;
@@ -750,7 +727,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The welcome and settings screens and their chooser, the fit, Present
   // and prototype playback.
   Screens screens_;
-  PrototypePlayer player_{screens_.playback(), context_, work_, *this};
+  PrototypePlayer player_{screens_.playback(), context_, work_, band_desk_, *this};
   PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, modifiers_, *this};
   // What playback asks of the window (input/canvas_input.cpp).
   [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown_; }
@@ -766,7 +743,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   shell::PhysicalSize window_size_{1, 1};
   CursorPosition cursor_position_;
   // ------------------------------------- persistence and recovery work
-  PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this,
+  PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this, welcome_,
                                document_store_, recovery_store_, asset_source_, import_ports_};
   WelcomeFlow welcome_{context_, work_, screens_, persistence_, onboarding_, *this, native_window_, proxy_,
                        document_store_, recovery_store_, import_ports_};
@@ -789,17 +766,19 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------------------------ Edit verbs: state
   // The edit road; the window is its host (edits/edit_verbs_host.cpp).
   void batch_recorded(const DocumentChange& change) override;
-  EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_,
+  EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_, band_desk_, selection_,
                    EditCanvasState{hover_, selection_.entered_slot(), history_.follow(), panel_batch_}, history_,
                    text_entry_, *this};
   // Native text entry on the canvas; the window is its host.
-  TextEntryDesk text_entry_{context_, work_, screens_, verbs_, layer_rows_, agent_desk_.composer(), *this};
+  TextEntryDesk text_entry_{context_, work_, screens_, verbs_, selection_, layer_rows_, agent_desk_.composer(), *this};
   // ---------------------------------------- Panels (band host): state
   Bands bands_;
-  AgentMenuDesk agent_menu_desk_{context_, bands_, agent_desk_, agent_pump_, text_entry_, omnibar_, widgets_, *this};
-  InspectorEdits inspector_edits_{context_, exports_, bands_, verbs_, *this};
-  ProjectMenu project_menu_{context_, bands_, screens_, persistence_, verbs_, text_entry_, toast_, image_imports_, *this, document_store_};
-  ComponentDrag component_drag_{context_, bands_, verbs_, window_size_, *this};
+  AgentMenuDesk agent_menu_desk_{context_, bands_, band_desk_, agent_desk_, agent_pump_, text_entry_,
+                                 omnibar_, widgets_, *this};
+  InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, *this};
+  ProjectMenu project_menu_{context_,      bands_,       band_desk_,     screens_, persistence_, verbs_,
+                            text_entry_,   toast_,       image_imports_, *this,    document_store_};
+  ComponentDrag component_drag_{context_, bands_, band_desk_, selection_, verbs_, window_size_};
   BandDesk band_desk_{context_,
                       BandDeskParts{bands_, screens_, welcome_, layer_rows_, verbs_, inspector_edits_, exports_,
                                     project_menu_, component_drag_, agent_menu_desk_, agent_desk_, scene_navigation_,
@@ -810,9 +789,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Palette theme_palette_ = Palette::light();
   CanvasFrame canvas_frame_{context_,
                             gpu_,
-                            FrameAreas{screens_, bands_, tools_, tooltips_, images_, pickers_, image_imports_,
-                                       frame_waits_, work_, exports_, toast_, agent_desk_, comment_threads_,
-                                       selection_, text_entry_, onboarding_, widgets_},
+                            FrameAreas{screens_, bands_, band_desk_, tools_, tooltips_, images_, pickers_,
+                                       image_imports_, frame_waits_, work_, exports_, toast_, agent_desk_,
+                                       comment_threads_, selection_, text_entry_, onboarding_, widgets_},
                             FrameInput{hover_, modifiers_, gizmo_mode_, orbit_},
                             theme_palette_,
                             imported_meshes_,
@@ -899,11 +878,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // font picker opened from the text family row)
   [[nodiscard]] Pickers& pickers() { return pickers_; }
   [[nodiscard]] const Pickers& pickers() const { return pickers_; }
-  // The edit that changes effect `effect` of every selected node: kinds 0 to
-  // 3 make it that kind, 4 sets a shadow's colour to `colour`. None unless
-  // every selected node has the effect (and, for a colour, it is a shadow).
-  [[nodiscard]] std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
-                                                              std::optional<domain::Rgba> colour) const override;
   // After a change of the document, selection or open scene: a picker or
   // context menu whose selection context moved on is closed.
   void sync_colour_picker() override;
@@ -921,7 +895,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void picker_takes_keyboard(bool panels) override;
   void picker_closes_menus() override;
 
-  Pickers pickers_{context_, work_, images_, verbs_, image_imports_, *this,
+  Pickers pickers_{context_, work_, images_, verbs_, image_imports_, band_desk_, *this,
                    Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
 
  public:
@@ -940,15 +914,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool prepare_context_menu() override;
 
   WidgetInput widgets_{context_,
-                       WidgetInput::Parts{bands_, agent_desk_, agent_menu_desk_, agent_pump_, omnibar_, context_menu_,
-                                          pickers_, screens_, comment_threads_, onboarding_, welcome_, selection_,
+                       WidgetInput::Parts{bands_, band_desk_, agent_desk_, agent_menu_desk_, agent_pump_, omnibar_,
+                                          context_menu_, pickers_, screens_, comment_threads_, onboarding_, welcome_, selection_,
                                           verbs_, canvas_frame_},
                        WidgetWindowState{cursor_position_, window_size_, left_panel_shown_, modifiers_, button_at_,
                                          space_held_, caret_blink_epoch_, native_window_},
                        *this};
-  CanvasContextMenu context_menu_{context_, bands_, verbs_, *this, widgets_.context_menu_fields()};
+  CanvasContextMenu context_menu_{context_, bands_, band_desk_, selection_, verbs_, *this, widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
-  CommentThreads comment_threads_{context_, agent_desk_, bands_, screens_, control_, space_held_, agent_pump_, *this};
+  CommentThreads comment_threads_{context_, agent_desk_, bands_, selection_, screens_, control_, space_held_,
+                                 agent_pump_, *this};
 
   // ============================ Agent back end and project identity
  public:

@@ -55,7 +55,7 @@ TEST(IdlePass, AQueuedToastTakesOverAtExpiryForExactlyFiveSeconds) {
 TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
   auto w = untitled();
   Testing::size(*w, 1200, 800);
-  w->sync_bands();
+  w->band_desk().sync();
   const auto t0 = std::chrono::steady_clock::now();
   auto& flyouts = Testing::flyouts(*w);
   flyouts.hold.shape_started_ms = window::panel_clock_ms_at(t0);
@@ -77,7 +77,7 @@ TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
 TEST(IdlePass, AHoldOverAnOpenFlyoutOnlyEndsTheHold) {
   auto w = untitled();
   Testing::size(*w, 1200, 800);
-  w->sync_bands();
+  w->band_desk().sync();
   const auto t0 = std::chrono::steady_clock::now();
   auto& flyouts = Testing::flyouts(*w);
   flyouts.hold.move_started_ms = window::panel_clock_ms_at(t0);

@@ -141,7 +141,7 @@ TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
   });
   a.w().agent_pump().pump_agent();
   // Deny (1) on the first, Always allow (2) on the second; 3 is no answer.
-  a.w().apply_band_intents({ui::Intent::AnswerApproval{"native-approval-1", 1},
+  a.w().band_desk().apply_intents({ui::Intent::AnswerApproval{"native-approval-1", 1},
                             ui::Intent::AnswerApproval{"native-approval-2", 2},
                             ui::Intent::AnswerApproval{"native-approval-2", 3}});
   using Resolved = std::tuple<std::string, bool, bool>;
@@ -150,15 +150,15 @@ TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
   EXPECT_EQ(a.record(0).approvals[0].state, "deny");
   EXPECT_EQ(a.record(0).approvals[1].state, "always");
 
-  a.w().apply_band_intents({ui::Intent::StopTurn{"native-1"}, ui::Intent::DismissThread{}});
+  a.w().band_desk().apply_intents({ui::Intent::StopTurn{"native-1"}, ui::Intent::DismissThread{}});
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_FALSE(a.w().agent_desk().composer().thread_open);
 
   for (const auto& [asked, stored] : {std::pair{0U, 1U}, std::pair{3U, 3U}, std::pair{7U, 4U}}) {
-    a.w().apply_band_intents({ui::Intent::SetParallelCount{static_cast<std::uint8_t>(asked)}});
+    a.w().band_desk().apply_intents({ui::Intent::SetParallelCount{static_cast<std::uint8_t>(asked)}});
     EXPECT_EQ(a.w().agent_ui().menu.parallel_count, stored) << asked;
   }
-  a.w().apply_band_intents({ui::Intent::SetParallelMode{1}});
+  a.w().band_desk().apply_intents({ui::Intent::SetParallelMode{1}});
   EXPECT_EQ(a.w().agent_ui().menu.parallel_mode, ui::model_menu::ParallelMode::SideBySide);
 }
 
@@ -967,9 +967,9 @@ TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) 
 struct MenuWindow : AgentWindow {
   MenuWindow() {
     Testing::set_window(w(), 1280, 800, 1.0, true);
-    w().sync_bands();
+    w().band_desk().sync();
     Testing::open_model_menu(w());
-    w().sync_bands();
+    w().band_desk().sync();
   }
   [[nodiscard]] AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
   // The centre-left of a control of the menu, in window points.
@@ -982,7 +982,7 @@ struct MenuWindow : AgentWindow {
     (void)w().band_desk().pointer(ui::PointerEvent::move(p.first, p.second));
     (void)w().band_desk().pointer(ui::PointerEvent::press(p.first, p.second));
     (void)w().band_desk().pointer(ui::PointerEvent::release(p.first, p.second));
-    w().sync_bands();
+    w().band_desk().sync();
   }
 };
 
@@ -1018,7 +1018,7 @@ TEST(ModelMenuHost, TheMenuOpensAboveTheModelButtonAndARowChoosesItsModel) {
 TEST(ModelMenuHost, EscapeAndAnOutsidePressCloseItAndAnotherMenuReplacesIt) {
   MenuWindow a;
   (void)a.w().band_desk().key(ui::KeyEvent::typed("son"));
-  a.w().sync_bands();
+  a.w().band_desk().sync();
   EXPECT_EQ(a.menus().model_menu.search(), "son");
   (void)a.w().band_desk().key(ui::KeyEvent::named(ui::KeyName::Escape));
   EXPECT_TRUE(a.menus().model_open()) << "the first Escape clears the search";
@@ -1026,7 +1026,7 @@ TEST(ModelMenuHost, EscapeAndAnOutsidePressCloseItAndAnotherMenuReplacesIt) {
   EXPECT_FALSE(a.menus().model_open());
 
   Testing::open_model_menu(a.w());
-  a.w().sync_bands();
+  a.w().band_desk().sync();
   EXPECT_TRUE(a.w().band_desk().pointer(ui::PointerEvent::press(640.0F, 300.0F)));
   EXPECT_FALSE(a.menus().model_open());
   EXPECT_TRUE(a.w().band_desk().pointer(ui::PointerEvent::release(640.0F, 300.0F))) << "its release is swallowed";
@@ -1034,7 +1034,7 @@ TEST(ModelMenuHost, EscapeAndAnOutsidePressCloseItAndAnotherMenuReplacesIt) {
   (void)a.w().band_desk().pointer(ui::PointerEvent::release(640.0F, 300.0F));
 
   Testing::open_model_menu(a.w());
-  a.w().sync_bands();
+  a.w().band_desk().sync();
   Testing::bands(a.w()).open_floating({ui::MenuItem{"One", ui::Intent::CloseMenu{}}}, ui::Rect{100, 100, 10, 10});
   EXPECT_FALSE(a.menus().model_open());
   EXPECT_TRUE(Testing::bands(a.w()).floating_open());
@@ -1046,7 +1046,7 @@ TEST(ModelMenuHost, TheCountDragAndAnAgentSlotReachTheRunSettings) {
   (void)a.w().band_desk().pointer(ui::PointerEvent::press(x, y));
   (void)a.w().band_desk().pointer(ui::PointerEvent::move(x + 40.0F, y));
   (void)a.w().band_desk().pointer(ui::PointerEvent::release(x + 40.0F, y));
-  a.w().sync_bands();
+  a.w().band_desk().sync();
   EXPECT_EQ(a.w().agent_ui().menu.parallel_count, 3U);
   ASSERT_TRUE(a.menus().model_open());
 
@@ -1071,11 +1071,11 @@ TEST(ModelMenuHost, AnAgentSlotTakesOnlySlotsOneToThreeAndAnAvailableRow) {
   } refused[] = {{0, 1}, {4, 1}, {1, ui.menu.rows.size()}, {2, 2}};
   for (const auto& choice : refused) {
     SCOPED_TRACE(fmt::format("slot {} row {}", choice.slot, choice.row));
-    a.w().apply_band_intents({ui::Intent::ChooseAgentModel{choice.slot, choice.row}});
+    a.w().band_desk().apply_intents({ui::Intent::ChooseAgentModel{choice.slot, choice.row}});
     EXPECT_EQ(a.w().agent_ui().menu.agent_models, (std::array<std::optional<std::size_t>, 3>{}));
     EXPECT_TRUE(a.menus().model_open());
   }
-  a.w().apply_band_intents({ui::Intent::ChooseAgentModel{3, 1}});
+  a.w().band_desk().apply_intents({ui::Intent::ChooseAgentModel{3, 1}});
   EXPECT_EQ(a.w().agent_ui().menu.agent_models,
             (std::array<std::optional<std::size_t>, 3>{std::nullopt, std::nullopt, 1U}));
   EXPECT_FALSE(a.menus().open());
@@ -1085,7 +1085,7 @@ TEST(ModelMenuHost, TheZoomMenuOpensAboveTheZoomControlInPlaceOfTheModelMenu) {
   MenuWindow a;
   AgentMenus& menus = a.menus();
   menus.open_zoom();
-  a.w().sync_bands();
+  a.w().band_desk().sync();
   EXPECT_FALSE(menus.model_open());
   ASSERT_TRUE(menus.zoom_rect().has_value());
   // The control sits 16 right of the left panel, its top 66 above the
@@ -1126,7 +1126,7 @@ struct SkillWindow {
     Testing::ui(w()).skills = std::move(skills);
     EXPECT_EQ(reply_text(w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
     EditorWindow::Testing::agent(w()).omnibar_focus = true;
-    w().sync_bands();
+    w().band_desk().sync();
   }
   EditorWindow& w() { return *page.window; }
   [[nodiscard]] AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
@@ -1134,7 +1134,7 @@ struct SkillWindow {
   void key(shell::LogicalKey key, std::optional<std::string> text = std::nullopt) {
     EditorWindow::Testing::route(w(), shell::events::KeyboardInput{key, text, true, false, 0});
     EditorWindow::Testing::route(w(), shell::events::KeyboardInput{key, text, false, false, 0});
-    w().sync_bands();
+    w().band_desk().sync();
   }
   void type(const std::string& text) {
     for (char c : text) key(std::string(1, c), std::string(1, c));
@@ -1144,7 +1144,7 @@ struct SkillWindow {
     (void)w().band_desk().pointer(ui::PointerEvent::move(x, y));
     (void)w().band_desk().pointer(ui::PointerEvent::press(x, y));
     (void)w().band_desk().pointer(ui::PointerEvent::release(x, y));
-    w().sync_bands();
+    w().band_desk().sync();
   }
   // The middle of skill row `i` as the open menu lays it out.
   [[nodiscard]] std::pair<float, float> row(std::size_t i) {
@@ -1228,8 +1228,8 @@ TEST(SkillMenuHost, UnreadableSkillsAndIdsNoPromptCanCarryCannotBeChosen) {
     EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value());
   }
   // The window chooses only a readable row of that exact id.
-  a.w().apply_band_intents({ui::Intent::ChooseSkill{"skill-1"}});
-  a.w().apply_band_intents({ui::Intent::ChooseSkill{"skill"}});
+  a.w().band_desk().apply_intents({ui::Intent::ChooseSkill{"skill-1"}});
+  a.w().band_desk().apply_intents({ui::Intent::ChooseSkill{"skill"}});
   EXPECT_TRUE(a.menus().skill_open());
   const auto [x, y] = a.row(3);
   a.click(x, y);
@@ -1305,13 +1305,13 @@ TEST(SkillMenuHost, TheSkillRowsAreTheBackEndsAndAnotherDocumentDropsTheChosenSk
   result.registry.echoed_ids = std::pair{a.w().document().id().uuid(), a.w().project_id()};
   Testing::models_result(a.w(), std::move(result));
   EXPECT_EQ(a.w().agent_ui().skills, numbered_skills(2));
-  a.w().apply_band_intents({ui::Intent::ChooseSkill{"skill-0"}});
+  a.w().band_desk().apply_intents({ui::Intent::ChooseSkill{"skill-0"}});
   ASSERT_TRUE(a.w().agent_ui().selected_skill.has_value());
   EXPECT_FALSE(a.menus().follow_document(a.w().document().id().uuid()));
   base::Uuid other;
   other.bytes[15] = 9;
   (void)a.menus().follow_document(other);
-  a.w().sync_bands();
+  a.w().band_desk().sync();
   EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value());
 }
 

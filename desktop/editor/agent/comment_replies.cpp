@@ -19,6 +19,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_entry.hpp"
 
 namespace florn::renderer::window {
@@ -49,8 +50,8 @@ void CommentThreads::open_comment(const domain::NodeId& comment, bool scroll_int
   const domain::Note* note = comment_of(scene, comment);
   if (note == nullptr) return;
   if (note->target && note->target->node) {
-    host_.set_selection(scene->node(*note->target->node) != nullptr ? std::vector{*note->target->node}
-                                                              : std::vector<domain::NodeId>{});
+    selection_.set_selection(scene->node(*note->target->node) != nullptr ? std::vector{*note->target->node}
+                                                                   : std::vector<domain::NodeId>{});
   }
   if (scroll_into_view) {
     if (const std::optional<base::Vec2> anchor = comment_anchor(comment)) {

@@ -420,7 +420,7 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   };
   AgentWindow a;
   lay_out(a);
-  a.w().sync_bands();
+  a.w().band_desk().sync();
   auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
   a.w().widgets().set_clipboard(clipboard);
   const domain::NodeId comment = comment_at(a, 1, {400, 200});

@@ -43,6 +43,7 @@ class AgentRoad;
 class Bands;
 class ControlDesk;
 class Screens;
+class SelectionRoad;
 
 // The comment reply and the comments widget: the comment whose reply is
 // open, its field and focus, the project the comments were last synced
@@ -68,8 +69,6 @@ class CommentHost {
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
   [[nodiscard]] virtual bool left_panel_shown() const = 0;
   [[nodiscard]] virtual bool palette_is_dark() const = 0;
-  // Replaces the selection and refreshes what depends on it.
-  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
   // One undo step of the document.
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
   // The document changed past the undo history.
@@ -85,11 +84,14 @@ class CommentHost {
 class CommentThreads {
  public:
   // `space_held` is the canvas pan's key, which typing a reply releases.
-  CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, const Screens& screens,
-                 const ControlDesk& control, bool& space_held, AgentRoad& agent, CommentHost& host)
+  // A comment's node is selected through `selection`.
+  CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, SelectionRoad& selection,
+                 const Screens& screens, const ControlDesk& control, bool& space_held, AgentRoad& agent,
+                 CommentHost& host)
       : context_(context),
         desk_(desk),
         bands_(bands),
+        selection_(selection),
         screens_(screens),
         control_(control),
         space_held_(space_held),
@@ -182,6 +184,7 @@ class CommentThreads {
   EditorContext& context_;
   AgentDesk& desk_;
   Bands& bands_;
+  SelectionRoad& selection_;
   const Screens& screens_;
   const ControlDesk& control_;
   bool& space_held_;

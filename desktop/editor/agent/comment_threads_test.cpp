@@ -17,6 +17,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -59,7 +60,7 @@ class Road final : public AgentRoad {
 
 // The window as the comments see it: a 1280 × 800 window with the left
 // panel, commands applied to the session as undo steps.
-class Host final : public CommentHost {
+class Host final : public CommentHost, public SelectionRoadStub {
  public:
   explicit Host(DocumentSession& session) : session_(session) {}
   [[nodiscard]] protocol::Tool tool() const override { return tool_in_use; }
@@ -115,7 +116,7 @@ struct Comments {
   bool space_held = true;
   Road road;
   Host host{parts.session};
-  CommentThreads threads{parts.context, desk, bands, screens, control, space_held, road, host};
+  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host};
 };
 
 TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithTheToolOnA2DScene) {

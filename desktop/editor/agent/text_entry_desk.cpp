@@ -16,6 +16,7 @@
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
@@ -173,7 +174,7 @@ void TextEntryDesk::edit(TextEntryEdit kind, std::string_view typed, bool by_wor
     entry->base_spans = std::move(spans);
     entry->run_kind = kind;
     run_instant_ = now;
-    host_.set_selection({entry->node});
+    selection_.set_selection({entry->node});
     host_.sync_colour_picker();
     layer_rows_.post_view();
   }

@@ -29,6 +29,7 @@ namespace florn::renderer::window {
 class EditRoad;
 class LayerRows;
 class Screens;
+class SelectionRoad;
 class WorkHub;
 struct AgentComposer;
 
@@ -40,7 +41,6 @@ class TextEntryHost {
   // The run's gesture, with the refresh a commit fans out.
   [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
   [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
-  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
   // The colour picker follows the changed text.
   virtual void sync_colour_picker() = 0;
   // The keyboard goes back to the canvas.
@@ -59,12 +59,14 @@ class TextEntryDesk final : public TextTyping {
   static constexpr std::chrono::milliseconds kRunPause{750};
 
  public:
+  // The node an entry begins on is selected through `selection`.
   TextEntryDesk(const EditorContext& context, const WorkHub& work, const Screens& screens, EditRoad& edits,
-                LayerRows& layer_rows, AgentComposer& composer, TextEntryHost& host)
+                SelectionRoad& selection, LayerRows& layer_rows, AgentComposer& composer, TextEntryHost& host)
       : context_(context),
         work_(work),
         screens_(screens),
         edits_(edits),
+        selection_(selection),
         layer_rows_(layer_rows),
         composer_(composer),
         host_(host) {}
@@ -116,6 +118,7 @@ class TextEntryDesk final : public TextTyping {
   const WorkHub& work_;
   const Screens& screens_;
   EditRoad& edits_;
+  SelectionRoad& selection_;
   LayerRows& layer_rows_;
   AgentComposer& composer_;
   TextEntryHost& host_;

@@ -18,6 +18,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
@@ -31,7 +32,7 @@ using std::chrono::milliseconds;
 
 // The text "Type" alone on a page, opened; the host takes gestures and the
 // edit road's span replacements straight to the session.
-struct Desk final : TextEntryHost, EditRoad, LayerRowsHost {
+struct Desk final : TextEntryHost, EditRoad, BandRoadStub, SelectionRoadStub {
   Desk() : editor(page()) {
     editor.camera = camera::Camera2d{{400, 300}, {800, 600}, 1.0F};
     editor.session.put_open_scene(scene);
@@ -67,7 +68,6 @@ struct Desk final : TextEntryHost, EditRoad, LayerRowsHost {
     return Reply{Reply::Ok{}};
   }
   void reorder_selection(std::uint8_t /*direction*/) override {}
-  [[nodiscard]] std::uint64_t context_fingerprint() const override { return 0; }
 
   // A key pressed `after` the start.
   bool press(std::string typed, milliseconds after) {
@@ -96,7 +96,7 @@ struct Desk final : TextEntryHost, EditRoad, LayerRowsHost {
   AgentComposer composer;
   LayerRows rows{editor.session, editor.outbox, *this};
   std::shared_ptr<shell::Window> no_window;
-  TextEntryDesk desk{editor.context, work, screens, *this, rows, composer, *this};
+  TextEntryDesk desk{editor.context, work, screens, *this, *this, rows, composer, *this};
 };
 
 TEST(TextEntryDesk, ChangesOfOneKindJoinARunUntilAPauseOrAChangeOfKind) {

@@ -93,7 +93,7 @@ TEST(TextEntry, AChangeOfKindStartsANewStepAndAChangedNodeEndsTheEntry) {
   page.click(2);
   ASSERT_NE(page.window->text_entry().entry(), nullptr);
   page.keys({"z"});
-  page.window->set_selection({page.frame});
+  page.window->selection_desk().set_selection({page.frame});
   page.keys({"escape"});
   EXPECT_EQ(page.window->text_entry().entry(), nullptr);
   EXPECT_EQ(page.content(), "xTypeaz");

@@ -14,6 +14,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/agent_ui.hpp"
 #include "editor/bands/agent_menus.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
@@ -62,10 +63,12 @@ std::vector<ui::omnibar::MenuSkill> menu_skills(const std::vector<protocol::Agen
 
 }  // namespace
 
-AgentMenuDesk::AgentMenuDesk(EditorContext& context, Bands& bands, AgentDesk& agent, AgentPump& pump,
-                             TextTyping& typing, OmnibarInput& omnibar, const WidgetInput& widgets, AgentMenuHost& host)
+AgentMenuDesk::AgentMenuDesk(EditorContext& context, Bands& bands, BandRoad& band_desk, AgentDesk& agent,
+                             AgentPump& pump, TextTyping& typing, OmnibarInput& omnibar, const WidgetInput& widgets,
+                             AgentMenuHost& host)
     : context_(context),
       bands_(bands),
+      band_desk_(band_desk),
       agent_(agent),
       pump_(pump),
       typing_(typing),
@@ -97,7 +100,7 @@ void AgentMenuDesk::open_model_menu() {
 }
 
 void AgentMenuDesk::open_skill_menu() {
-  host_.close_floating_widgets();
+  band_desk_.close_floating();
   if (bands_.agent_ui().skills.empty()) return;
   // The prompt keeps its focus: typing goes on there once a skill is
   // chosen or the menu is closed.

@@ -149,6 +149,7 @@ class AgentMenus {
 
 class AgentDesk;
 class AgentPump;
+class BandRoad;
 class Bands;
 class TextTyping;
 class WidgetInput;
@@ -156,8 +157,6 @@ class WidgetInput;
 // What the agent menus ask of the window.
 class AgentMenuHost {
  public:
-  // Closes the floating band and the other floating widgets.
-  virtual void close_floating_widgets() = 0;
   [[nodiscard]] virtual bool palette_is_dark() const = 0;
 
  protected:
@@ -168,8 +167,8 @@ class AgentMenuHost {
 // context row placed over the canvas controls.
 class AgentMenuDesk final : public SkillMenuOpener {
  public:
-  AgentMenuDesk(EditorContext& context, Bands& bands, AgentDesk& agent, AgentPump& pump, TextTyping& typing,
-                OmnibarInput& omnibar, const WidgetInput& widgets, AgentMenuHost& host);
+  AgentMenuDesk(EditorContext& context, Bands& bands, BandRoad& band_desk, AgentDesk& agent, AgentPump& pump,
+                TextTyping& typing, OmnibarInput& omnibar, const WidgetInput& widgets, AgentMenuHost& host);
 
   // The omnibar's model button: ends text entry and the omnibar's focus,
   // opens the model menu in place of every other floating band with its
@@ -195,6 +194,8 @@ class AgentMenuDesk final : public SkillMenuOpener {
 
   EditorContext& context_;
   Bands& bands_;
+  // Opening a menu closes the floating band.
+  BandRoad& band_desk_;
   AgentDesk& agent_;
   AgentPump& pump_;
   TextTyping& typing_;

@@ -99,6 +99,25 @@ struct ToolFlyouts {
 // the selected node ids; stamped on the omnibar context rows.
 [[nodiscard]] std::uint64_t context_fingerprint(const DocumentSession& session);
 
+// What the other areas ask of the panels, one call each: their upkeep,
+// their intents, the floating band, the fingerprints and keys they stamp
+// and the effect row's edit. The band desk answers them.
+class BandRoad {
+ public:
+  virtual void sync() = 0;
+  virtual void apply_intents(std::vector<ui::Intent> intents) = 0;
+  virtual void close_floating() = 0;
+  // `context_fingerprint` of the session the panels show.
+  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
+  [[nodiscard]] virtual std::uint64_t panel_fingerprint() const = 0;
+  [[nodiscard]] virtual protocol::Event inspector_key() const = 0;
+  [[nodiscard]] virtual std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
+                                                                      std::optional<domain::Rgba> colour) const = 0;
+
+ protected:
+  ~BandRoad() = default;
+};
+
 // What the band desk asks of the window.
 class BandDeskHost {
  public:
@@ -148,7 +167,7 @@ struct BandDeskParts {
   const std::shared_ptr<const application::documents::DocumentStore>& document_store;
 };
 
-class BandDesk {
+class BandDesk final : public BandRoad {
  public:
   BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& host);
   BandDesk(const BandDesk&) = delete;
@@ -156,11 +175,11 @@ class BandDesk {
 
   // Per-frame upkeep: the panels follow the document, the selection, the
   // tool, the theme and the window size (rebuilt only when those changed).
-  void sync();
+  void sync() override;
   // Carries out the panels' intents in order; while the welcome screen is
   // up they are its band's and go to the welcome flow's `intents`. Intents
   // this build cannot carry out yet are logged at debug level and counted.
-  void apply_intents(std::vector<ui::Intent> intents);
+  void apply_intents(std::vector<ui::Intent> intents) override;
   // A pointer event (window points) or key offered to the panels and their
   // floating menu; true when a panel took it. The general input handler
   // calls these before the canvas gets the event.
@@ -170,7 +189,7 @@ class BandDesk {
   // (panel clock) arms, ending the hold; whether one opened.
   bool open_held_tool_flyouts(std::uint64_t now_ms);
   // Closes the floating band and asks for a redraw when one was open.
-  void close_floating();
+  void close_floating() override;
   // Whether a panel's field, menu or focused control has the keyboard.
   [[nodiscard]] bool holds_keyboard() const;
 
@@ -180,10 +199,11 @@ class BandDesk {
   // ids and whether the palette is dark. The panels are rebuilt when it
   // moves; a component drag places its instance only under the one it
   // started with.
-  [[nodiscard]] std::uint64_t panel_fingerprint() const;
+  [[nodiscard]] std::uint64_t panel_fingerprint() const override;
+  [[nodiscard]] std::uint64_t context_fingerprint() const override;
   // The inspector's view key: the project, revision, open scene and the
   // playback's session and state, as the Prototype mode event carries it.
-  [[nodiscard]] protocol::Event inspector_key() const;
+  [[nodiscard]] protocol::Event inspector_key() const override;
 
   [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
   // The device models of the last successful device choices, newest first,
@@ -196,7 +216,7 @@ class BandDesk {
   // 3 make it that kind, 4 sets a shadow's colour to `colour`. None unless
   // every selected node has the effect (and, for a colour, it is a shadow).
   [[nodiscard]] std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
-                                                              std::optional<domain::Rgba> colour) const;
+                                                              std::optional<domain::Rgba> colour) const override;
 
  private:
   friend struct BandIntents;
@@ -209,7 +229,6 @@ class BandDesk {
   [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command);
   void route_text_menu_key(const ui::Intent::MenuKey& key);
   void close_floating_widgets() { close_floating(); }
-  [[nodiscard]] std::uint64_t context_fingerprint() const;
   [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
   [[nodiscard]] CanvasTools& tools() { return tools_; }
   [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const;

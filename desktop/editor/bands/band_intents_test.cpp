@@ -48,8 +48,8 @@ class BandIntentOutcomes : public ::testing::Test {
     domain::Document document = domain::Document::untitled();
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
-    window->sync_bands();
-    window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), frame, 0}}});
+    window->band_desk().sync();
+    window->band_desk().apply_intents({I{I::SelectLayer{*window->open_scene_index(), frame, 0}}});
     ASSERT_EQ(window->selection().size(), 1u);
   }
 
@@ -86,7 +86,7 @@ TEST_F(BandIntentOutcomes, WhatNoHandlerNorCommandCarriesOutIsCountedAndTheListG
     const std::uint64_t before = window->band_desk().intents_left();
     // Each case is followed by a tab switch: the list goes on after it.
     tab = tab == 1 ? 2 : 1;
-    window->apply_band_intents({c.intent, I{I::SwitchLeftPanelTab{tab}}});
+    window->band_desk().apply_intents({c.intent, I{I::SwitchLeftPanelTab{tab}}});
     EXPECT_EQ(window->band_desk().intents_left() - before, c.counted ? 1u : 0u);
     EXPECT_EQ(window->bands().left_panel_tab(), tab);
   }

@@ -91,7 +91,7 @@ struct BandsSource {
   // The open scene's outline key (`OutlineStamps::of`); none takes its node
   // stamp. The layer rows are read again only when it changes.
   std::optional<std::uint64_t> outline;
-  // `EditorWindow::panel_fingerprint`: the inspector and the left panel
+  // `BandDesk::panel_fingerprint`: the inspector and the left panel
   // are built again, and an open floating menu closes, when it moves.
   std::uint64_t panel_fingerprint = 0;
 };

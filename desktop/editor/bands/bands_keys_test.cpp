@@ -50,9 +50,9 @@ class PanelKeys : public ::testing::Test {
     document.add_scene(page.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::size(*window, 1200, 800);
-    window->sync_bands();
+    window->band_desk().sync();
     ASSERT_TRUE(window->selection_desk().select_by_ids({a}, false).has_value());
-    window->sync_bands();
+    window->band_desk().sync();
   }
 
   Bands& bands() { return window->bands(); }
@@ -62,7 +62,7 @@ class PanelKeys : public ::testing::Test {
   // A key through the window's panel road; true when the panels took it.
   bool key(KeyEvent event) {
     const bool taken = window->band_desk().key(event);
-    window->sync_bands();
+    window->band_desk().sync();
     return taken;
   }
   bool tab(bool shift = false) { return key(KeyEvent::named(KeyName::Tab, ui::Modifiers{shift})); }
@@ -84,7 +84,7 @@ class PanelKeys : public ::testing::Test {
     pointer_to(at.x, at.y);
     button(true);
     button(false);
-    window->sync_bands();
+    window->band_desk().sync();
   }
   void drag(base::Vec2 from, base::Vec2 to) {
     pointer_to(from.x, from.y);
@@ -93,13 +93,13 @@ class PanelKeys : public ::testing::Test {
       pointer_to(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
     }
     button(false);
-    window->sync_bands();
+    window->band_desk().sync();
   }
   void press(shell::LogicalKey key) {
     std::optional<std::string> text;
     if (const auto* typed = std::get_if<std::string>(&key)) text = *typed;
     Testing::route(*window, shell::events::KeyboardInput{std::move(key), std::move(text), true});
-    window->sync_bands();
+    window->band_desk().sync();
   }
   void type(std::string_view text) {
     for (const char c : text) press(std::string(1, c));
@@ -114,7 +114,7 @@ class PanelKeys : public ::testing::Test {
         return base::Vec2{column.x + box->x + box->width / 2, column.y + box->y + box->height / 2};
       }
       (void)window->band_desk().pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
-      window->sync_bands();
+      window->band_desk().sync();
     }
     return std::nullopt;
   }
@@ -226,7 +226,7 @@ TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTop
 TEST_F(PanelKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFieldKeepsIt) {
   const std::string before = window->document().scene(*window->open_scene())->node(a)->name;
   (void)window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{a, "Renamed"}});
-  window->sync_bands();
+  window->band_desk().sync();
   ASSERT_EQ(window->document().scene(*window->open_scene())->node(a)->name, "Renamed");
 
   // Onto the inspector's last control, a button, with Shift+Tab from the
@@ -278,7 +278,7 @@ TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothin
 }
 
 TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
-  window->apply_band_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}},
+  window->band_desk().apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}},
                                                    {"Multiply", I{I::SetBlendMode{2}}}},
                                                   ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands().floating_open());
@@ -287,7 +287,7 @@ TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
   // The first item has the focus as the menu opens, and keeps it across
   // frames.
   EXPECT_EQ(menu.focused, menu.focus_order[0]);
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(menu.focused, menu.focus_order[0]);
   // Down to the last item and up again onto "Darken".
   EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowDown)));
@@ -368,24 +368,24 @@ TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
   for (const domain::DeviceModel& model : domain::device_models()) {
     if (chosen.size() == 9) break;
     chosen.emplace_back(model.id);
-    window->apply_band_intents({I{I::ChooseDevice{std::string(model.id)}}});
+    window->band_desk().apply_intents({I{I::ChooseDevice{std::string(model.id)}}});
   }
   ASSERT_EQ(chosen.size(), 9U);
   const std::vector<std::string> newest(chosen.rbegin(), chosen.rbegin() + 8);
   EXPECT_EQ(window->band_desk().recent_device_models(), newest);
   // Choosing one again moves it to the front without a second entry.
-  window->apply_band_intents({I{I::ChooseDevice{chosen[3]}}});
+  window->band_desk().apply_intents({I{I::ChooseDevice{chosen[3]}}});
   EXPECT_EQ(window->band_desk().recent_device_models().front(), chosen[3]);
   EXPECT_EQ(window->band_desk().recent_device_models().size(), 8U);
   EXPECT_EQ(std::ranges::count(window->band_desk().recent_device_models(), chosen[3]), 1);
   // Clearing the model is no device to remember.
   const std::vector<std::string> kept = window->band_desk().recent_device_models();
-  window->apply_band_intents({I{I::ChooseDevice{std::nullopt}}});
+  window->band_desk().apply_intents({I{I::ChooseDevice{std::nullopt}}});
   EXPECT_EQ(window->band_desk().recent_device_models(), kept);
 
   Testing::size(*window, 1200, 500);
-  window->sync_bands();
-  window->apply_band_intents({I{I::OpenDevicePicker{{}, "", std::nullopt, 0, ui::role_id("inspector/nothing")}}});
+  window->band_desk().sync();
+  window->band_desk().apply_intents({I{I::OpenDevicePicker{{}, "", std::nullopt, 0, ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands().floating_open());
   const ui::Rect rect = *bands().floating_rect();
   EXPECT_EQ(rect.y, 0.0F);
@@ -399,12 +399,12 @@ TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
 TEST_F(PanelKeys, AFieldsGestureIsDroppedWhileTheModelMenuIsOpen) {
   bands().agent_menus().open_model();
   ASSERT_TRUE(bands().agent_menus().model_open());
-  window->apply_band_intents({I{I::BeginGesture{}}});
+  window->band_desk().apply_intents({I{I::BeginGesture{}}});
   EXPECT_FALSE(window->gesture().has_value());
   (void)bands().agent_menus().close();
-  window->apply_band_intents({I{I::BeginGesture{}}});
+  window->band_desk().apply_intents({I{I::BeginGesture{}}});
   EXPECT_TRUE(window->gesture().has_value());
-  window->apply_band_intents({I{I::AbortGesture{}}});
+  window->band_desk().apply_intents({I{I::AbortGesture{}}});
   EXPECT_FALSE(window->gesture().has_value());
 }
 
@@ -481,7 +481,7 @@ TEST_F(PanelKeys, APressOnTheRectangleButtonIsAClickOrAHoldByItsOwnTimes) {
     Testing::pin_clock(*window, t0 + c.routed);
     window->route_window_input(
         shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + c.held}});
-    window->sync_bands();
+    window->band_desk().sync();
     EXPECT_EQ(bands().shape_flyout_open(), c.opens);
     EXPECT_EQ(window->tool(), c.opens ? protocol::Tool::Select : protocol::Tool::Rectangle);
     EXPECT_FALSE(window->band_desk().tool_flyouts().hold.shape_started_ms.has_value()) << "the release ends the hold";
@@ -495,7 +495,7 @@ TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutsid
   const auto open = [&] {
     EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
     EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
-    window->sync_bands();
+    window->band_desk().sync();
     return bands().shape_flyout_open();
   };
   ASSERT_TRUE(open());
@@ -532,7 +532,7 @@ TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutsid
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // The select button's chevron opens its Move and Scale list at once.
-  window->apply_band_intents({I{I::ControlActivated{ui::role_id("top-bar/tool-select/chevron")}}});
+  window->band_desk().apply_intents({I{I::ControlActivated{ui::role_id("top-bar/tool-select/chevron")}}});
   EXPECT_TRUE(bands().move_flyout_open());
   EXPECT_FALSE(bands().shape_flyout_open());
   EXPECT_TRUE(window->band_desk().tool_flyouts().move_open);
@@ -555,7 +555,7 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y)));
   EXPECT_TRUE(bands().shape_flyout_open());
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(x, y)));
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_TRUE(bands().shape_flyout_open());
   EXPECT_EQ(window->tool(), protocol::Tool::Select);
   EXPECT_EQ(top_bar().roles.get(ui::role_id("top-bar/tool-rectangle/chevron"))->open, ui::Tri::On);
@@ -583,22 +583,22 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
     const std::optional<domain::Path> wanted = icons.icon(icon);
     return drawn != nullptr && wanted && drawn->subpaths == wanted->subpaths;
   };
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_TRUE(shows("pentagon"));
-  window->apply_band_intents({I{I::SetTool{0}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SetTool{0}}});
+  window->band_desk().sync();
   EXPECT_TRUE(shows("pentagon")) << "the Move tool leaves the chosen shape on its button";
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
   EXPECT_FALSE(bands().shape_flyout_open());
   EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
-  window->apply_band_intents({I{I::SetTool{4}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SetTool{4}}});
+  window->band_desk().sync();
   EXPECT_TRUE(shows("pentagon")) << "the Frame tool is no shape";
-  window->apply_band_intents({I{I::SetTool{3}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SetTool{3}}});
+  window->band_desk().sync();
   EXPECT_TRUE(shows("square"));
-  window->apply_band_intents({I{I::SetTool{0}}});
+  window->band_desk().apply_intents({I{I::SetTool{0}}});
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));
   EXPECT_EQ(window->tool(), protocol::Tool::Pen);

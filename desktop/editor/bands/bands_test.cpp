@@ -71,7 +71,7 @@ class WindowBands : public ::testing::Test {
   void SetUp() override {
     window = EditorWindow::create(WindowConfig{}, three_frames(ids));
     Testing::size(*window, 1200, 800, 1.0);
-    window->sync_bands();
+    window->band_desk().sync();
   }
 
   const domain::Node* node(const domain::NodeId& id) const {
@@ -137,7 +137,7 @@ TEST(WindowBandDefaults, ANewWindowEditsNoFieldAndBuildsItsPanelsOnTheFirstSync)
   EXPECT_EQ(window->bands().left_panel().height, 1002.0F);
   EXPECT_EQ(Testing::typed_export_paths(*window), 0U) << "every node starts at its own default export path";
   Testing::size(*window, 1200, 800, 1.0);
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_NE(window->bands().left_panel_model(), nullptr);
   EXPECT_FALSE(window->bands().holds_keyboard());
 }
@@ -172,12 +172,12 @@ TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
   click(bx, by);
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.b});
 
-  window->sync_bands();
+  window->band_desk().sync();
   const auto [cx, cy] = row_centre(ids.c);
   click(cx, cy, ui::Modifiers{.shift = true});
   EXPECT_EQ(window->selection(), (std::vector<domain::NodeId>{ids.b, ids.c}));
   // The rows follow the selection on the next sync; the inspector shows it.
-  window->sync_bands();
+  window->band_desk().sync();
   model = window->bands().left_panel_model();
   EXPECT_TRUE(model->rows[0].selected);
   EXPECT_TRUE(model->rows[1].selected);
@@ -192,7 +192,7 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   // As the native window delivers them: pointer moves, buttons and keys.
   const auto send = [&](const shell::WindowEvent& event) {
     Testing::input(*window, event);
-    window->sync_bands();
+    window->band_desk().sync();
   };
   const auto click_at = [&](std::pair<float, float> at) {
     send(shell::events::CursorMoved{at.first, at.second});
@@ -261,7 +261,7 @@ TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRouti
       Testing::input(*window, shell::events::CursorMoved{at_x, y});
       Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left, at});
       Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left, at});
-      window->sync_bands();
+      window->band_desk().sync();
     };
     click(x, c.apart ? std::optional<Instant>(t0) : std::nullopt, t0);
     click(x + c.dx, c.apart ? std::optional<Instant>(t0 + *c.apart) : std::nullopt, t0 + c.routed_apart);
@@ -271,19 +271,19 @@ TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRouti
 
 TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   const std::uint64_t builds = window->bands().model_builds();
-  window->sync_bands();
-  window->sync_bands();
+  window->band_desk().sync();
+  window->band_desk().sync();
   EXPECT_EQ(window->bands().model_builds(), builds);
   // A rename through the panel is one undo step, and the list shows it.
   const std::uint64_t scene = *window->open_scene_index();
-  window->apply_band_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
   EXPECT_EQ(window->history().undo_entries().size(), 1u);
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(window->bands().model_builds(), builds + 1);
   EXPECT_EQ(window->bands().left_panel_model()->rows[2].name, "Renamed");
   // A rename for another scene's rows changes nothing.
-  window->apply_band_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
 }
 
@@ -294,7 +294,7 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
   const std::uint64_t scene = *window->open_scene_index();
   const auto click_row = [&](const domain::NodeId& id, std::uint32_t modifiers) {
     (void)window->outbox().take();
-    window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
+    window->band_desk().apply_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
     return std::ranges::count_if(window->outbox().take(), [](const protocol::Event& event) {
       return std::holds_alternative<protocol::Event::Layers>(event.value);
     });
@@ -307,7 +307,7 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
   EXPECT_EQ(window->selection(), std::vector{ids.c});
 
   ASSERT_TRUE(window->apply_command(domain::command::SetVisible{*window->open_scene(), ids.a, false}));
-  window->sync_bands();
+  window->band_desk().sync();
   (void)click_row(ids.a, 0);
   EXPECT_TRUE(window->selection().empty()) << "a hidden node is not selected";
 }
@@ -318,8 +318,8 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
 TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
   using ui::left_panel::LibraryEntry;
   using ui::left_panel::LibrarySource;
-  window->apply_band_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
+  window->band_desk().sync();
   const auto* model = window->bands().left_panel_model();
   ASSERT_NE(model, nullptr);
   EXPECT_TRUE(model->attached.empty());
@@ -328,8 +328,8 @@ TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
   const domain::LibraryRef file{"lib", domain::LibrarySource{domain::LibrarySource::File{"Projects/lib.florn"}}};
   const std::optional<protocol::Reply> attached = window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
   ASSERT_FALSE(attached && std::holds_alternative<protocol::Reply::Refused>(attached->value));
-  window->apply_band_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
+  window->band_desk().sync();
   model = window->bands().left_panel_model();
   EXPECT_EQ(model->attached, (std::vector<LibraryEntry>{{"lib", true, LibrarySource::Attached},
                                                         {"Lucide icons", true, LibrarySource::BuiltIn}}));
@@ -357,8 +357,8 @@ TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
 TEST_F(WindowBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
   renderer::testing::LogCapture log;
   for (int i = 0; i < 120; ++i) {
-    window->set_selection({i % 2 == 0 ? ids.a : ids.b});
-    window->sync_bands();
+    window->selection_desk().set_selection({i % 2 == 0 ? ids.a : ids.b});
+    window->band_desk().sync();
   }
   EXPECT_EQ(log.count("inspector rebuild plus layout (app shaper; budget 500 us) median_us="), 1);
   EXPECT_EQ(log.count(" samples=100"), 1);
@@ -370,7 +370,7 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
     domain::Transform3 place = node(id)->transform;
     place.translation.x = x;
     ASSERT_TRUE(window->apply_command(domain::command::SetTransform{scene, id, place}));
-    window->sync_bands();
+    window->band_desk().sync();
   };
   const std::vector<ui::left_panel::LayerRow> before = window->bands().left_panel_model()->rows;
   move(ids.b, 400.0F);
@@ -378,15 +378,15 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   // After a move kept the rows, a visibility change, a rename and a
   // selection still reach them.
   ASSERT_TRUE(window->apply_command(domain::command::SetVisible{scene, ids.c, false}));
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_FALSE(window->bands().left_panel_model()->rows[0].visible);
   move(ids.c, 300.0F);
-  window->apply_band_intents(
+  window->band_desk().apply_intents(
       {ui::Intent{ui::Intent::RenameLayer{"Moved", *window->open_scene_index(), ids.b}}});
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(window->bands().left_panel_model()->rows[1].name, "Moved");
-  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}}});
+  window->band_desk().sync();
   move(ids.a, 200.0F);
   const std::vector<ui::left_panel::LayerRow>& rows = window->bands().left_panel_model()->rows;
   ASSERT_EQ(rows.size(), 3u);
@@ -415,7 +415,7 @@ TEST_F(WindowBands, AnEditStampsTheLayerListWithoutTouchingItsRows) {
     ASSERT_TRUE(window->apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
     const std::vector<protocol::Event::Layers> lists = pending();
     ASSERT_EQ(lists.size(), 1u);
-    EXPECT_EQ(lists[0].view, window->context_fingerprint());
+    EXPECT_EQ(lists[0].view, window->band_desk().context_fingerprint());
     EXPECT_NE(lists[0].view, first[0].view);
     EXPECT_EQ(lists[0].rows->data(), first[0].rows->data()) << "the same rows, not a copy";
     EXPECT_EQ(*lists[0].rows, listed);
@@ -466,7 +466,7 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
        [&] { apply(cmd::InsertNode{scene, root, 0, scene_draw::testing::frame(5, 5)}); },
        true},
       {"delete", [&] { apply(cmd::RemoveNode{scene, ids.c}); }, true},
-      {"selection", [&] { window->set_selection({ids.b}); }, true},
+      {"selection", [&] { window->selection_desk().set_selection({ids.b}); }, true},
       {"opacity from the inspector over the selection",
        [&] {
          const protocol::Reply reply =
@@ -477,14 +477,14 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       {"scene switch", [&] { EditorWindow::Testing::open_scene(*window, other_id); }, true},
       {"back to the first scene", [&] { EditorWindow::Testing::open_scene(*window, scene); }, true},
   };
-  window->sync_bands();
+  window->band_desk().sync();
   (void)window->layer_rows().event();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const std::uint64_t panel_reads = window->bands().layer_row_builds();
     const std::uint64_t event_reads = window->layer_rows().builds();
     step.run();
-    window->sync_bands();
+    window->band_desk().sync();
     const protocol::Event event = window->layer_rows().event();
     EXPECT_EQ(window->bands().layer_row_builds() != panel_reads, step.read_again);
     EXPECT_EQ(window->layer_rows().builds() != event_reads, step.read_again);
@@ -501,7 +501,7 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       EXPECT_EQ(rows[i].depth, fresh[i].depth);
     }
     if (!rows.empty()) {
-      EXPECT_EQ(std::get<protocol::Event::Layers>(event.value).view, window->context_fingerprint());
+      EXPECT_EQ(std::get<protocol::Event::Layers>(event.value).view, window->band_desk().context_fingerprint());
     }
   }
 }
@@ -528,7 +528,7 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   // Tall enough that every paint row shows without scrolling.
   Testing::size(*window, 1200, 1600, 1.0);
-  window->sync_bands();
+  window->band_desk().sync();
   // Made as the tools and the clients make them.
   using E = protocol::Edit;
   ASSERT_TRUE(window->edit_verbs().apply_edit(E{E::NewFrame{std::nullopt, 0, 0, 120, 80, "Card"}}).has_value());
@@ -559,8 +559,8 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window->set_selection({made[c.node]});
-    window->sync_bands();
+    window->selection_desk().set_selection({made[c.node]});
+    window->band_desk().sync();
     const std::optional<ui::Rect> box = window->bands().inspector().bounds(ui::role_id(c.role));
     ASSERT_TRUE(box.has_value());
     const ui::Rect column = window->bands().inspector_rect();
@@ -572,13 +572,13 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
     ASSERT_TRUE(window->pickers().colour_picker().has_value());
     EXPECT_EQ(window->pickers().colour_picker()->picker.slot(), c.slot);
     window->pickers().close_colour_picker();
-    window->sync_bands();
+    window->band_desk().sync();
   }
 
   // The picker's kind control turns the frame's fill into a linear
   // gradient: its second of four segments.
-  window->set_selection({made[0]});
-  window->sync_bands();
+  window->selection_desk().set_selection({made[0]});
+  window->band_desk().sync();
   const std::optional<ui::Rect> chip = window->bands().inspector().bounds(ui::role_id("inspector/fill/0/paint"));
   ASSERT_TRUE(chip.has_value());
   const ui::Rect column = window->bands().inspector_rect();
@@ -695,30 +695,30 @@ TEST(InspectorModelOfSelection, AFrameAndItsImageShowTheSectionsTheyShare) {
 }
 
 TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
-  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}},
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.a, 0}},
                               ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 1}}});
   ASSERT_EQ(window->selection().size(), 2u);
-  window->apply_band_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
   EXPECT_EQ(node(ids.a)->opacity, 0.25F);
   EXPECT_EQ(node(ids.b)->opacity, 0.25F);
   EXPECT_EQ(node(ids.c)->opacity, 1.0F);
   EXPECT_EQ(window->history().undo_entries().size(), 1u);
-  window->apply_band_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
   EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
   EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
   // The name field names one layer: with two selected it renames none.
-  window->apply_band_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
   EXPECT_EQ(node(ids.b)->name, "B");
   EXPECT_EQ(window->history().undo_entries().size(), 2u);
   // What this build cannot do yet is counted, not applied.
-  window->apply_band_intents({ui::Intent{ui::Intent::DetachInstance{}}});
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::DetachInstance{}}});
   EXPECT_EQ(window->band_desk().intents_left(), 1u);
   EXPECT_EQ(window->history().undo_entries().size(), 2u);
 }
 
 TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
   Bands& bands = window->bands();
-  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.c, 0}}});
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.c, 0}}});
   // Opened beside an anchor near the bottom right, it flips and stays in.
   bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}, {"Lock", ui::Intent{ui::Intent::SetLocked{true}}}},
                       ui::Rect{1150, 780, 10, 10});
@@ -798,7 +798,7 @@ TEST_F(WindowBands, AnOpenMenuIsDrawnOnItsPanelWithItsFocusedRowHighlighted) {
   // A window narrower than the menu squeezes it: the panel and the
   // highlight stay, the labels go.
   Testing::size(*window, 140, 800, 1.0);
-  window->sync_bands();
+  window->band_desk().sync();
   ASSERT_TRUE(bands.floating_open());
   ASSERT_LT(bands.floating_rect()->width, 148.0F);
   const camera::Camera2d narrow{{70, 400}, {140, 800}, 1.0F};
@@ -875,7 +875,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
   ASSERT_TRUE(select.has_value());
   // At scale 2 the cursor is in physical pixels.
   Testing::size(*window, 2400, 1600, 2.0);
-  window->sync_bands();
+  window->band_desk().sync();
   Testing::cursor(*window, 2.0 * (select->x + select->width / 2), 2.0 * (select->y + select->height / 2));
   const std::optional<ui::Target> target = window->tooltips().target();
   ASSERT_TRUE(target.has_value());
@@ -893,7 +893,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
 }
 
 TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
-  window->apply_band_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 0}}});
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::SelectLayer{*window->open_scene_index(), ids.b, 0}}});
   const protocol::Event context = window->layer_rows().event();
   const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
   ASSERT_NE(layers, nullptr);
@@ -901,7 +901,7 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   EXPECT_EQ((*layers->rows)[1].name, "B");
   EXPECT_TRUE((*layers->rows)[1].selected);
   EXPECT_FALSE((*layers->rows)[0].selected);
-  EXPECT_EQ(layers->view, window->context_fingerprint());
+  EXPECT_EQ(layers->view, window->band_desk().context_fingerprint());
 
   const protocol::Event key = window->band_desk().inspector_key();
   const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
@@ -909,9 +909,9 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   EXPECT_EQ(view->index, 0u);
   EXPECT_FALSE(view->running);
   // An edit makes both stale.
-  const std::uint64_t before = window->context_fingerprint();
-  window->apply_band_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
-  EXPECT_NE(window->context_fingerprint(), before);
+  const std::uint64_t before = window->band_desk().context_fingerprint();
+  window->band_desk().apply_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
+  EXPECT_NE(window->band_desk().context_fingerprint(), before);
   EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->band_desk().inspector_key().value).view, view->view);
 }
 
@@ -931,26 +931,26 @@ TEST(WindowBandFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint
   document.add_scene(domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   const auto window = EditorWindow::create(WindowConfig{}, document);
   Testing::size(*window, 1200, 800, 1.0);
-  window->sync_bands();
+  window->band_desk().sync();
   using I = ui::Intent;
   using C = protocol::Command;
-  const std::uint64_t start = window->panel_fingerprint();
-  EXPECT_EQ(window->panel_fingerprint(), start) << "the same state hashes the same";
-  window->set_selection({card_id});
-  const std::uint64_t selected = window->panel_fingerprint();
-  window->set_selection({});
-  EXPECT_EQ(window->panel_fingerprint(), start);
-  window->set_selection({card_id});
-  EXPECT_EQ(window->panel_fingerprint(), selected);
+  const std::uint64_t start = window->band_desk().panel_fingerprint();
+  EXPECT_EQ(window->band_desk().panel_fingerprint(), start) << "the same state hashes the same";
+  window->selection_desk().set_selection({card_id});
+  const std::uint64_t selected = window->band_desk().panel_fingerprint();
+  window->selection_desk().set_selection({});
+  EXPECT_EQ(window->band_desk().panel_fingerprint(), start);
+  window->selection_desk().set_selection({card_id});
+  EXPECT_EQ(window->band_desk().panel_fingerprint(), selected);
 
   struct Step {
     const char* name;
     std::function<void()> act;
   };
   const std::vector<Step> steps = {
-      {"collapsed row", [&] { window->apply_band_intents({I{I::ExpandLayer{0, card_id, false}}}); }},
-      {"left panel tab", [&] { window->apply_band_intents({I{I::SwitchLeftPanelTab{1}}}); }},
-      {"component search", [&] { window->apply_band_intents({I{I::SearchComponents{"ot"}}}); }},
+      {"collapsed row", [&] { window->band_desk().apply_intents({I{I::ExpandLayer{0, card_id, false}}}); }},
+      {"left panel tab", [&] { window->band_desk().apply_intents({I{I::SwitchLeftPanelTab{1}}}); }},
+      {"component search", [&] { window->band_desk().apply_intents({I{I::SearchComponents{"ot"}}}); }},
       {"dark palette",
        [&] {
          window->execute_command(C{C::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
@@ -961,15 +961,15 @@ TEST(WindowBandFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint
   std::vector<std::uint64_t> seen = {start, selected};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    window->sync_bands();
+    window->band_desk().sync();
     window->bands().open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
-    window->sync_bands();
+    window->band_desk().sync();
     ASSERT_TRUE(window->bands().floating_open()) << "nothing moved yet";
     step.act();
-    const std::uint64_t now = window->panel_fingerprint();
+    const std::uint64_t now = window->band_desk().panel_fingerprint();
     EXPECT_EQ(std::ranges::find(seen, now), seen.end()) << "the fingerprint did not move";
     seen.push_back(now);
-    window->sync_bands();
+    window->band_desk().sync();
     EXPECT_FALSE(window->bands().floating_open());
   }
 }
@@ -1062,11 +1062,11 @@ class ThreadBand : public WindowBands {
   void SetUp() override {
     WindowBands::SetUp();
     window->bands().agent_ui().turns = {running_turn()};
-    window->sync_bands();
+    window->band_desk().sync();
   }
   void open() {
     window->execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
-    window->sync_bands();
+    window->band_desk().sync();
   }
   Bands& bands() { return window->bands(); }
   // The middle of a band node in window points.
@@ -1103,7 +1103,7 @@ TEST_F(ThreadBand, ShowsOnlyWhileTheViewIsOpenAboveTheOmnibar) {
   EXPECT_EQ(turns[0].outcome, ui::thread::TurnOutcome::Running);
   // A new line reaches the band at the next upkeep.
   bands().agent_ui().turns[0].lines.push_back("Agent did: create_frame");
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(bands().thread().turns()[0].lines.size(), 2U);
 }
 
@@ -1129,7 +1129,7 @@ TEST_F(ThreadBand, ButtonsAnswerAndStopAndAPressOutsideDismissesSwallowingItsRel
   // A press on the canvas only closes the view; its release goes nowhere.
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(640.0F, 200.0F)));
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(640.0F, 200.0F)));
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_FALSE(bands().thread().open());
   EXPECT_FALSE(bands().holds_keyboard());
   EXPECT_FALSE(bands().covers(640.0F, 200.0F));
@@ -1142,9 +1142,9 @@ TEST_F(ThreadBand, AFloatingBandOpeningClosesTheView) {
   ASSERT_TRUE(bands().thread().open());
   bands().open_floating({ui::MenuItem{"Zoom to fit", ui::Intent::ZoomToFit{}}}, ui::Rect{400.0F, 100.0F, 10.0F, 10.0F});
   EXPECT_FALSE(bands().thread().open());
-  window->sync_bands();
+  window->band_desk().sync();
   // The window's flag went with it: the next upkeep keeps the view shut.
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_FALSE(bands().thread().open());
   EXPECT_TRUE(bands().floating_open());
 }

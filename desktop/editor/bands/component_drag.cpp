@@ -13,10 +13,12 @@
 
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/node_description.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "ui/roles.hpp"
@@ -125,7 +127,7 @@ std::expected<void, std::string> ComponentDrag::create_scene_instance(std::uint6
     return std::unexpected(refused->message);
   }
   const std::vector<domain::NodeId> placed = reported_nodes(*reply);
-  if (!placed.empty() && host_.selection_entry(placed.front())) host_.set_selection({placed.front()});
+  if (!placed.empty() && selection_.selection_entry(placed.front())) selection_.set_selection({placed.front()});
   return {};
 }
 
@@ -141,7 +143,7 @@ void ComponentDrag::start(const ui::PointerEvent& event) {
     const float x = event.x;
     const float y = event.y - top;
     if (x < tile->x || x > tile->x + tile->width || y < tile->y || y > tile->y + tile->height) continue;
-    drag_ = ComponentDragState{i, host_.panel_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
+    drag_ = ComponentDragState{i, band_desk_.panel_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
     return;
   }
 }
@@ -164,7 +166,7 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
     case Kind::Release: {
       const ComponentDragState done = *std::exchange(drag_, std::nullopt);
       if (!done.started) return false;
-      if (done.fingerprint == host_.panel_fingerprint() && on_canvas(event.x, event.y)) {
+      if (done.fingerprint == band_desk_.panel_fingerprint() && on_canvas(event.x, event.y)) {
         const double scale = std::max(context_.view.scale, 0.1);
         const base::Vec2 scene =
             context_.view.camera.screen_to_scene({event.x * static_cast<float>(scale), event.y * static_cast<float>(scale)});
@@ -172,7 +174,7 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
           spdlog::warn("component drag refused reason={}", placed.error());
         }
       }
-      host_.sync_bands();
+      band_desk_.sync();
       context_.redraw.request_redraw();
       return true;
     }

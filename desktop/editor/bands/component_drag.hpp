@@ -3,8 +3,8 @@
 // Components tab: none → pending (pressed) → started (moved more than 4
 // points) → dropped on the canvas (one instance placed, one undo step) or
 // on a panel (nothing placed). The Place component intent uses the same
-// instance road. What only the window can do it asks of its
-// `ComponentDragHost`.
+// instance road. It reaches the panels through the band desk's `BandRoad`
+// and the selection through the selection desk's `SelectionRoad`.
 
 #include <cstdint>
 #include <expected>
@@ -22,23 +22,10 @@
 
 namespace florn::renderer::window {
 
+class BandRoad;
 class Bands;
 class EditRoad;
-
-// What the component drag asks of the window.
-class ComponentDragHost {
- public:
-  // Brings the panels up to date with the document and the selection.
-  virtual void sync_bands() = 0;
-  // What the inspector and the left panel are built from; a drop places
-  // its instance only under the one the drag started with.
-  [[nodiscard]] virtual std::uint64_t panel_fingerprint() const = 0;
-  [[nodiscard]] virtual std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const = 0;
-  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
-
- protected:
-  ~ComponentDragHost() = default;
-};
+class SelectionRoad;
 
 struct ComponentDragState {
   std::uint64_t tile = 0;
@@ -51,10 +38,16 @@ struct ComponentDragState {
 class ComponentDrag {
  public:
   // `window_size` is the window's size in device pixels, as the window
-  // keeps it.
-  ComponentDrag(EditorContext& context, Bands& bands, EditRoad& edits, const shell::PhysicalSize& window_size,
-                ComponentDragHost& host)
-      : context_(context), bands_(bands), edits_(edits), window_size_(window_size), host_(host) {}
+  // keeps it. A drop places its instance only under the panel fingerprint
+  // the drag started with, selects it and brings the panels up to date.
+  ComponentDrag(EditorContext& context, Bands& bands, BandRoad& band_desk, SelectionRoad& selection,
+                EditRoad& edits, const shell::PhysicalSize& window_size)
+      : context_(context),
+        bands_(bands),
+        band_desk_(band_desk),
+        selection_(selection),
+        edits_(edits),
+        window_size_(window_size) {}
   ComponentDrag(const ComponentDrag&) = delete;
   ComponentDrag& operator=(const ComponentDrag&) = delete;
 
@@ -78,9 +71,10 @@ class ComponentDrag {
 
   EditorContext& context_;
   Bands& bands_;
+  BandRoad& band_desk_;
+  SelectionRoad& selection_;
   EditRoad& edits_;
   const shell::PhysicalSize& window_size_;
-  ComponentDragHost& host_;
   std::optional<ComponentDragState> drag_;
 };
 

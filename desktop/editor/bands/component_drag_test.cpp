@@ -11,6 +11,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -30,10 +31,10 @@ struct EditLog final : EditRoad {
   void reorder_selection(std::uint8_t /*direction*/) override {}
 };
 
-struct DragHost final : ComponentDragHost {
+// The panels at fingerprint 0 and a selection where every node has an
+// entry, keeping each selection it is handed.
+struct DragHost final : BandRoadStub, SelectionRoadStub {
   std::vector<std::vector<domain::NodeId>> selections;
-  void sync_bands() override {}
-  std::uint64_t panel_fingerprint() const override { return 0; }
   std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
     return SelectionEntry{SelectionEntry::Spatial{node, {}}};
   }
@@ -75,7 +76,7 @@ class ComponentDragTest : public ::testing::Test {
   EditLog edits;
   DragHost host;
   shell::PhysicalSize window_size{1200, 800};
-  ComponentDrag drag{fixture.context, bands, edits, window_size, host};
+  ComponentDrag drag{fixture.context, bands, host, host, edits, window_size};
 };
 
 TEST_F(ComponentDragTest, TheListFollowsTheSearchInAnyCase) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "domain/scene/scene.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_walk.hpp"
 #include "editor/documents/document_session.hpp"
@@ -50,7 +51,7 @@ const protocol::Event& LayerRows::event() const {
   static const protocol::Event kNoRows{protocol::Event::Layers{}};
   const std::optional<std::size_t> index = session_.open_scene_index();
   if (!index) return kNoRows;
-  const std::uint64_t fingerprint = host_.context_fingerprint();
+  const std::uint64_t fingerprint = band_desk_.context_fingerprint();
   const domain::Scene& scene = session_.document().scenes()[*index];
   if (memo_ && memo_->collapsed == collapsed_) {
     Memo& memo = *memo_;

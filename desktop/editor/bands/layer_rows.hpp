@@ -19,6 +19,7 @@ class Outbox;
 
 namespace florn::renderer::window {
 
+class BandRoad;
 class DocumentSession;
 
 // The layer rows last posted in a "layers" event: their nodes in display
@@ -31,21 +32,11 @@ struct ShownLayerView {
   std::optional<std::uint64_t> memo_build;
 };
 
-// What the layer rows ask of the editor; the window implements it.
-class LayerRowsHost {
- public:
-  // The fingerprint of the project, revision, open scene and selection
-  // stamped on the rows.
-  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
-
- protected:
-  ~LayerRowsHost() = default;
-};
-
 class LayerRows {
  public:
-  LayerRows(const DocumentSession& session, protocol::Outbox& outbox, const LayerRowsHost& host)
-      : session_(session), outbox_(outbox), host_(host) {}
+  // The rows are stamped with the band desk's context fingerprint.
+  LayerRows(const DocumentSession& session, protocol::Outbox& outbox, const BandRoad& band_desk)
+      : session_(session), outbox_(outbox), band_desk_(band_desk) {}
 
   // The "layers" event of the open scene as it is now, kept in the memo (an
   // empty list when no scene is open).
@@ -79,7 +70,7 @@ class LayerRows {
 
   const DocumentSession& session_;
   protocol::Outbox& outbox_;
-  const LayerRowsHost& host_;
+  const BandRoad& band_desk_;
   // The view last posted, the (previous, current) fingerprint pair one
   // stale command may still quote, and the closed disclosures.
   std::optional<ShownLayerView> view_;

@@ -99,7 +99,7 @@ class PanelHost : public ::testing::Test {
   void SetUp() override {
     window = EditorWindow::create(WindowConfig{}, document_of(ids));
     Testing::size(*window, 1200, 800);
-    window->sync_bands();
+    window->band_desk().sync();
   }
 
   const domain::Node* node(const domain::NodeId& id) const {
@@ -195,7 +195,7 @@ TEST_F(PanelHost, MenusHoldsAndCapturesCoverTheWholeWindow) {
   EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
 
   // The project menu covers everything too.
-  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
   ASSERT_TRUE(bands.project_menu_open());
   EXPECT_TRUE(bands.covers(600, 700));
   EXPECT_TRUE(bands.holds_keyboard());
@@ -203,35 +203,35 @@ TEST_F(PanelHost, MenusHoldsAndCapturesCoverTheWholeWindow) {
 
 TEST_F(PanelHost, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
   Bands& bands = window->bands();
-  window->apply_band_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
+  window->band_desk().apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
                                                   ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands.floating_open());
   // Not laid out: a 28-point square at the inspector's corner anchors it.
   EXPECT_EQ(bands.floating_rect()->x, 920.0F);
   EXPECT_EQ(bands.floating_rect()->y, 76.0F);
-  window->sync_bands();
-  window->sync_bands();
+  window->band_desk().sync();
+  window->band_desk().sync();
   EXPECT_TRUE(bands.floating_open());
   // Another theme closes it in that frame.
   window->execute_command(protocol::Command{protocol::Command::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_FALSE(bands.floating_open());
   // So does another selection.
-  window->apply_band_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/x")}}});
-  window->apply_band_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/x")}}});
+  window->band_desk().apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
+  window->band_desk().sync();
   EXPECT_FALSE(bands.floating_open());
 }
 
 TEST_F(PanelHost, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
   Bands& bands = window->bands();
-  window->apply_band_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
+  window->band_desk().apply_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
                                                    ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands.floating_open());
   EXPECT_EQ(bands.floating_rect()->x, 920.0F);
   EXPECT_TRUE(bands.holds_keyboard());
   // Return on the first item, focused as the menu opened.
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_TRUE(window->band_desk().key(ui::KeyEvent::named(ui::KeyName::Enter)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{ids.a});
@@ -245,7 +245,7 @@ TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
     recents.push_back({name, true});
   }
   Testing::recents(*window, recents);
-  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
   const Bands& bands = window->bands();
   ASSERT_TRUE(bands.project_menu_open());
   ASSERT_TRUE(bands.project_menu().model.has_value());
@@ -263,27 +263,27 @@ TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
 TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
   const auto toast_after = [&](const std::function<void()>& act) {
     act();
-    window->sync_bands();
+    window->band_desk().sync();
     return Testing::toast(*window).display_text().value_or("<none>");
   };
   Testing::recents(*window, {{"/p/a.florn", true}, {"/p/gone.florn", false}});
   // Save without a package.
-  window->apply_band_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::SaveProject{}}}); }),
+  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::SaveProject{}}}); }),
             "Refused: Save requires a destination; the native Save as picker is unavailable");
   // A Recent row after an edit: the menu was made for another revision.
-  window->apply_band_intents({I{I::OpenProjectMenu{}}});
+  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
   ASSERT_TRUE(window->apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
   EXPECT_EQ(toast_after([&] { window->project_menu().action(ProjectMenu::Entry::Recent, 0); }),
             "Refused: Recent project menu is stale; reopen it");
-  window->apply_band_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenRecent{1}}}); }),
+  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::OpenRecent{1}}}); }),
             "Refused: Recent project is missing; choose its folder in Welcome");
-  window->apply_band_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenRecent{5}}}); }),
+  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::OpenRecent{5}}}); }),
             "Refused: Recent project row is unavailable");
   // Open… without roots, then with unsaved changes, before any chooser.
-  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenProject{}}}); }),
+  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::OpenProject{}}}); }),
             "Refused: Open requires an approved project root; choose a folder in Welcome");
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "florn-menu-XXXXXX").string();
@@ -292,29 +292,29 @@ TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
   ASSERT_TRUE(store.has_value());
   Testing::set_store(*window, *store);
   Testing::dirty(*window);
-  EXPECT_EQ(toast_after([&] { window->apply_band_intents({I{I::OpenProject{}}}); }),
+  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::OpenProject{}}}); }),
             "Refused: The open project has unsaved changes; save it before opening another project");
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
 }
 
 TEST_F(PanelHost, ProjectMenuSettingsOpensTheSettingsScreenAndItCloses) {
-  window->apply_band_intents({I{I::OpenProjectMenu{}}});
-  window->apply_band_intents({I{I::OpenSettings{}}});
+  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
+  window->band_desk().apply_intents({I{I::OpenSettings{}}});
   EXPECT_TRUE(window->screens().settings().has_value());
-  window->apply_band_intents({I{I::CloseSettings{}}});
+  window->band_desk().apply_intents({I{I::CloseSettings{}}});
   EXPECT_FALSE(window->screens().settings().has_value());
 }
 
 TEST_F(PanelHost, OnlyTheLaterOfTwoAnswersInOneFrameIsTheNotice) {
   Testing::answer(*window, protocol::Reply::refused("first"));
   Testing::answer(*window, protocol::Reply::refused("second"));
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: second");
   // A later answer that is no refusal shows nothing new.
   Testing::answer(*window, protocol::Reply::refused("third"));
   Testing::answer(*window, protocol::Reply{protocol::Reply::Ok{}});
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: second");
 }
 
@@ -326,14 +326,14 @@ TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
     window->project_menu().pick_queues()->projects.push_back({made, "/nowhere/x.florn"});
     window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), std::nullopt});
   }
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_FALSE(Testing::toast(*window).text().has_value());
   // One from this revision outside every root is refused aloud.
   {
     std::lock_guard held(window->project_menu().pick_queues()->lock);
     window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), "/nowhere/Poster.florn"});
   }
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Project path is not approved or unavailable");
   // Inside a root, a file of another kind.
   namespace fs = std::filesystem;
@@ -346,7 +346,7 @@ TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
     std::lock_guard held(window->project_menu().pick_queues()->lock);
     window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), pattern + "/Poster.FLORN"});
   }
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Open accepts .florn and .zqv projects");
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
@@ -367,7 +367,7 @@ TEST_F(PanelHost, LibraryPicksOutsideTheRootsAreRefusedAndLogged) {
     window->project_menu().pick_queues()->libraries.push_back({window->project_id(), path});
   }
   const std::string before = text_of(window->document());
-  window->sync_bands();
+  window->band_desk().sync();
   spdlog::set_default_logger(previous);
   std::size_t refused = 0;
   for (const auto& line : sink->last_formatted()) {
@@ -432,7 +432,7 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
   type("i");
   click_first_row();
   ASSERT_EQ(window->project_menu().pick_queues()->libraries.size(), 1u);
-  window->sync_bands();
+  window->band_desk().sync();
   ASSERT_EQ(window->document().libraries().size(), 1u);
   EXPECT_EQ(window->document().libraries()[0].name, "icons");
   const auto* file = std::get_if<domain::LibrarySource::File>(&window->document().libraries()[0].source.kind);
@@ -445,31 +445,31 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
 // ---------------------------------------------------------- panel edits
 
 TEST_F(PanelHost, LayerEyeAndLockAreOneStepEach) {
-  expect_one_step([&] { window->apply_band_intents({I{I::SetLayerVisible{scene_index(), ids.a, false}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetLayerVisible{scene_index(), ids.a, false}}}); });
   EXPECT_FALSE(node(ids.a)->visible);
-  expect_one_step([&] { window->apply_band_intents({I{I::SetLayerLocked{scene_index(), ids.b, true}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetLayerLocked{scene_index(), ids.b, true}}}); });
   EXPECT_TRUE(node(ids.b)->locked);
   // Another scene's row changes nothing, not even the revision.
   const std::uint64_t revision = window->revision();
-  window->apply_band_intents({I{I::SetLayerVisible{scene_index() + 1, ids.b, false}}});
+  window->band_desk().apply_intents({I{I::SetLayerVisible{scene_index() + 1, ids.b, false}}});
   EXPECT_EQ(window->revision(), revision);
 }
 
 TEST_F(PanelHost, FlippingTwoNodesNegatesBothScalesInOneStep) {
-  window->apply_band_intents(
+  window->band_desk().apply_intents(
       {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
   ASSERT_EQ(window->selection().size(), 2u);
-  expect_one_step([&] { window->apply_band_intents({I{I::Flip{false}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::Flip{false}}}); });
   EXPECT_EQ(node(ids.a)->transform.scale.x, -1.0F);
   EXPECT_EQ(node(ids.b)->transform.scale.x, -1.0F);
   EXPECT_EQ(node(ids.b)->transform.scale.y, 1.0F);
 }
 
 TEST_F(PanelHost, PositionAndOpacityTakeTheFieldAndPropertyRoads) {
-  window->apply_band_intents({I{I::SelectLayer{scene_index(), ids.b, 0}}});
-  expect_one_step([&] { window->apply_band_intents({I{I::SetPosition{std::nullopt, 12.0F}}}); });
+  window->band_desk().apply_intents({I{I::SelectLayer{scene_index(), ids.b, 0}}});
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetPosition{std::nullopt, 12.0F}}}); });
   EXPECT_EQ(node(ids.b)->transform.translation.y, 12.0F);
-  expect_one_step([&] { window->apply_band_intents({I{I::SetOpacity{0.5F}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetOpacity{0.5F}}}); });
   EXPECT_EQ(node(ids.b)->opacity, 0.5F);
 }
 
@@ -484,13 +484,13 @@ bool has_key(const std::vector<std::string>& keys, std::string_view key) { retur
 
 TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayback) {
   ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
-  window->sync_bands();
+  window->band_desk().sync();
   const Bands& bands = window->bands();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "transform"));
 
-  window->apply_band_intents({I{I::SetMode{1}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SetMode{1}}});
+  window->band_desk().sync();
   EXPECT_TRUE(bands.prototype_mode());
   EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
   EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-prototype"))->active, ui::Tri::On);
@@ -498,11 +498,11 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
 
   // A switch pressed under another inspector view is dropped.
   window->bands().set_inspector_key(bands.inspector_key() + 1);
-  window->apply_band_intents({I{I::SetMode{0}}});
+  window->band_desk().apply_intents({I{I::SetMode{0}}});
   EXPECT_TRUE(bands.prototype_mode());
-  window->sync_bands();
-  window->apply_band_intents({I{I::SetMode{0}}});
-  window->sync_bands();
+  window->band_desk().sync();
+  window->band_desk().apply_intents({I{I::SetMode{0}}});
+  window->band_desk().sync();
   EXPECT_FALSE(bands.prototype_mode());
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "transform"));
   EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-design"))->active, ui::Tri::On);
@@ -513,11 +513,11 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
       window->prototype_player().set_mode(key.view, key.index, true).value));
   ASSERT_TRUE(window->screens().playback().running);
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "prototype"));
-  window->apply_band_intents({I{I::SetMode{0}}});
+  window->band_desk().apply_intents({I{I::SetMode{0}}});
   EXPECT_FALSE(window->screens().playback().running);
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
 }
 
@@ -525,8 +525,8 @@ TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) 
   const Bands& bands = window->bands();
   ASSERT_TRUE(window->selection().empty());
   EXPECT_FALSE(bands.inspector().model && bands.inspector().model->selection) << "no inspector in design mode";
-  window->apply_band_intents({I{I::SetMode{1}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SetMode{1}}});
+  window->band_desk().sync();
   ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
   const ui::inspector::SelectionModel& shown = *bands.inspector().model->selection;
   EXPECT_EQ(shown.common.count, 0u);
@@ -536,8 +536,8 @@ TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) 
 
   // A device chosen there is the scene's, and the section shows it.
   const std::string model{domain::device_models().front().id};
-  window->apply_band_intents({I{I::ChooseDevice{model}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::ChooseDevice{model}}});
+  window->band_desk().sync();
   EXPECT_EQ(window->document().scene(ids.page)->prototype_device().model, model);
   ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
   EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
@@ -547,26 +547,26 @@ TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) 
   ASSERT_TRUE(window->component_drag().create_scene_instance(1, std::nullopt).has_value());
   ASSERT_EQ(window->selection().size(), 1u);
   const domain::NodeId instance = window->selection().front();
-  window->sync_bands();
-  window->apply_band_intents({I{I::OpenMainComponent{}}});
+  window->band_desk().sync();
+  window->band_desk().apply_intents({I{I::OpenMainComponent{}}});
   EXPECT_EQ(window->open_scene(), ids.card);
-  window->sync_bands();
-  window->apply_band_intents({I{I::OpenBreadcrumbParent{}}});
+  window->band_desk().sync();
+  window->band_desk().apply_intents({I{I::OpenBreadcrumbParent{}}});
   EXPECT_EQ(window->open_scene(), ids.page);
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{instance});
   // Nothing to go back to; and two selected layers enter nothing.
-  window->apply_band_intents({I{I::OpenBreadcrumbParent{}}});
+  window->band_desk().apply_intents({I{I::OpenBreadcrumbParent{}}});
   EXPECT_EQ(window->open_scene(), ids.page);
   ASSERT_TRUE(window->selection_desk().select_by_ids({instance, ids.a}, false).has_value());
-  window->apply_band_intents({I{I::OpenMainComponent{}}});
+  window->band_desk().apply_intents({I{I::OpenMainComponent{}}});
   EXPECT_EQ(window->open_scene(), ids.page);
 }
 
 TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
   ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
-  window->sync_bands();
+  window->band_desk().sync();
   const auto exports = [&] { return node(ids.a)->exports; };
-  expect_one_step([&] { window->apply_band_intents({I{I::AddExport{}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::AddExport{}}}); });
   ASSERT_EQ(exports().size(), 1u);
   struct Case {
     const char* name;
@@ -577,7 +577,7 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
                         Case{"scale", {3, 2.0F, std::nullopt, 0}, {domain::ExportFormat::Jpeg, 2.0F, ""}},
                         Case{"suffix", {3, 0.0F, "@2x", 0}, {domain::ExportFormat::Jpeg, 2.0F, "@2x"}}}) {
     SCOPED_TRACE(c.name);
-    expect_one_step([&] { window->apply_band_intents({I{c.edit}}); });
+    expect_one_step([&] { window->band_desk().apply_intents({I{c.edit}}); });
     ASSERT_EQ(exports().size(), 1u);
     EXPECT_EQ(exports().front(), c.after);
   }
@@ -586,48 +586,48 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
   const std::size_t steps = window->history().undo_entries().size();
   for (const I::EditExport& edit : {I::EditExport{3, 4.0F, std::nullopt, 3}, I::EditExport{2, 4.0F, std::nullopt, 0},
                                     I::EditExport{2, 0.5F, std::nullopt, 0}}) {
-    window->apply_band_intents({I{edit}});
+    window->band_desk().apply_intents({I{edit}});
   }
   EXPECT_EQ(text_of(window->document()), before);
   EXPECT_EQ(window->history().undo_entries().size(), steps);
-  expect_one_step([&] { window->apply_band_intents({I{I::EditExport{1, 0.0F, std::nullopt, 0}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditExport{1, 0.0F, std::nullopt, 0}}}); });
   EXPECT_TRUE(exports().empty());
 }
 
 TEST_F(PanelHost, TheProportionalToggleIsKeptForTheSizeRows) {
   ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
-  window->sync_bands();
+  window->band_desk().sync();
   const auto flag = [&] { return window->bands().inspector().model->selection->common.editor_flag; };
   EXPECT_FALSE(flag());
-  window->apply_band_intents({I{I::SetProportional{true}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SetProportional{true}}});
+  window->band_desk().sync();
   EXPECT_TRUE(flag());
-  window->apply_band_intents({I{I::SetProportional{false}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SetProportional{false}}});
+  window->band_desk().sync();
   EXPECT_FALSE(flag());
 }
 
 TEST_F(PanelHost, ADeviceModelTakesItsFirstFinishInOneStep) {
-  expect_one_step([&] { window->apply_band_intents({I{I::EditPrototypeDevice{1, "silver", 0}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditPrototypeDevice{1, "silver", 0}}}); });
   EXPECT_EQ(window->document().scene(ids.page)->prototype_device().finish, "silver");
-  expect_one_step([&] { window->apply_band_intents({I{I::ChooseDevice{"iphone-16"}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::ChooseDevice{"iphone-16"}}}); });
   const domain::PrototypeDevice& device = window->document().scene(ids.page)->prototype_device();
   EXPECT_EQ(device.model, "iphone-16");
   EXPECT_EQ(device.finish, "black");
-  expect_one_step([&] { window->apply_band_intents({I{I::ChooseDevice{std::nullopt}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::ChooseDevice{std::nullopt}}}); });
   EXPECT_FALSE(window->document().scene(ids.page)->prototype_device().model.has_value());
 }
 
 TEST(PanelHostWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   Testing::size(*window, 1200, 800);
-  window->sync_bands();
+  window->band_desk().sync();
   ASSERT_FALSE(window->open_scene().has_value());
   const std::uint64_t revision = window->revision();
-  window->apply_band_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
+  window->band_desk().apply_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
   EXPECT_EQ(window->revision(), revision);
   EXPECT_EQ(window->band_desk().intents_left(), 0u);
-  window->sync_bands();
+  window->band_desk().sync();
   EXPECT_EQ(window->bands().left_panel_model()->tab, 2);
 }
 
@@ -641,9 +641,9 @@ std::string newest_toast(const EditorWindow& window) {
 }
 
 TEST_F(PanelHost, InteractionsAreAddedAndChangedOneStepEach) {
-  window->apply_band_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
+  window->band_desk().apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
   // A new interaction goes to the first other frame.
-  expect_one_step([&] { window->apply_band_intents({I{I::EditInteraction{8, 0, 0, 0}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditInteraction{8, 0, 0, 0}}}); });
   ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
   const domain::Interaction& added = node(ids.a)->interactions.front();
   EXPECT_EQ(added.trigger, domain::Trigger{domain::Trigger::Click{}});
@@ -653,20 +653,20 @@ TEST_F(PanelHost, InteractionsAreAddedAndChangedOneStepEach) {
 
   // The transition popup's kind, a direction, "Back", an overlay on the
   // same target: each one step in place.
-  expect_one_step([&] { window->apply_band_intents({I{I::SetInteractionField{0, 5, 4}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetInteractionField{0, 5, 4}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().transition.kind, domain::TransitionKind::SlideIn);
-  expect_one_step([&] { window->apply_band_intents({I{I::EditInteraction{6, 2, 0, 0}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditInteraction{6, 2, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().transition.direction, domain::TransitionDirection::Up);
-  expect_one_step([&] { window->apply_band_intents({I{I::EditInteraction{1, 1, 0, 0}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditInteraction{1, 1, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().action, domain::Action{domain::Action::OpenOverlay{ids.b}});
-  expect_one_step([&] { window->apply_band_intents({I{I::EditInteraction{7, 0, 0, 0}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditInteraction{7, 0, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().action,
             (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
 
   // An index past the list is stale; nothing changes.
   const std::uint64_t revision = window->revision();
-  window->apply_band_intents({I{I::EditInteraction{5, 1, 0, 1}}});
+  window->band_desk().apply_intents({I{I::EditInteraction{5, 1, 0, 1}}});
   EXPECT_EQ(window->revision(), revision);
   EXPECT_EQ(newest_toast(*window), "interaction index is stale");
 }
@@ -678,48 +678,48 @@ TEST(PanelHostOneFrame, ANewInteractionOnTheScenesOnlyFrameNavigatesBack) {
   document.add_scene(page.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::size(*window, 1200, 800);
-  window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), only, 0}}});
+  window->band_desk().apply_intents({I{I::SelectLayer{*window->open_scene_index(), only, 0}}});
   const std::size_t steps = window->history().undo_entries().size();
-  window->apply_band_intents({I{I::EditInteraction{8, 0, 0, 0}}});
+  window->band_desk().apply_intents({I{I::EditInteraction{8, 0, 0, 0}}});
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
   const domain::Node* node = window->document().scene(*window->open_scene())->node(only);
   ASSERT_EQ(node->interactions.size(), 1u);
   EXPECT_EQ(node->interactions.front().action,
             (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   // Its action made "Navigate to" again has no frame to go to.
-  window->apply_band_intents({I{I::EditInteraction{1, 0, 0, 0}}});
+  window->band_desk().apply_intents({I{I::EditInteraction{1, 0, 0, 0}}});
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
 }
 
 TEST_F(PanelHost, ScrollSettingsApplyToEverySelectedLayerInOneStep) {
-  window->apply_band_intents(
+  window->band_desk().apply_intents(
       {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
-  expect_one_step([&] { window->apply_band_intents({I{I::SetScrollOverflow{1}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetScrollOverflow{1}}}); });
   for (const auto& id : {ids.a, ids.b}) {
     EXPECT_EQ(node(id)->data.get_if<domain::Frame>()->scroll, domain::ScrollAxis::Vertical);
   }
-  expect_one_step([&] { window->apply_band_intents({I{I::EditScrollBehaviour{2, 1, {}}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditScrollBehaviour{2, 1, {}}}}); });
   EXPECT_EQ(node(ids.b)->data.get_if<domain::Frame>()->snap, domain::ScrollSnap::Children);
   // A sticky setting needs a sticky layer; a sticky one takes it.
   const std::uint64_t revision = window->revision();
-  window->apply_band_intents({I{I::EditScrollPosition{4, 12.0F}}});
+  window->band_desk().apply_intents({I{I::EditScrollPosition{4, 12.0F}}});
   EXPECT_EQ(window->revision(), revision);
   EXPECT_EQ(newest_toast(*window), "sticky setting requires a sticky layer");
   expect_one_step([&] {
-    window->apply_band_intents({I{I::SetScrollPosition{domain::ScrollPosition{domain::ScrollPosition::Sticky{}}}}});
+    window->band_desk().apply_intents({I{I::SetScrollPosition{domain::ScrollPosition{domain::ScrollPosition::Sticky{}}}}});
   });
-  expect_one_step([&] { window->apply_band_intents({I{I::EditScrollPosition{4, 12.0F}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditScrollPosition{4, 12.0F}}}); });
   EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.a)->scroll_position.kind).offset, 12.0F);
   EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.b)->scroll_position.kind).offset, 12.0F);
 }
 
 TEST_F(PanelHost, LayerPrototypeIntentsRefuseAsAWhole) {
   const std::uint64_t revision = window->revision();
-  window->apply_band_intents({I{I::SetScrollOverflow{1}}});
+  window->band_desk().apply_intents({I{I::SetScrollOverflow{1}}});
   EXPECT_EQ(newest_toast(*window), "select a layer");
   // The second selected layer is gone: nothing happens to the first.
   Testing::select(*window, {ids.a, domain::NodeId::fresh()});
-  window->apply_band_intents({I{I::SetScrollOverflow{1}}});
+  window->band_desk().apply_intents({I{I::SetScrollOverflow{1}}});
   EXPECT_EQ(newest_toast(*window), "selection vanished");
   EXPECT_FALSE(node(ids.a)->data.get_if<domain::Frame>()->scroll.has_value());
   EXPECT_EQ(window->revision(), revision);
@@ -728,8 +728,8 @@ TEST_F(PanelHost, LayerPrototypeIntentsRefuseAsAWhole) {
 // ------------------------------------------------------------ components
 
 TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
-  window->apply_band_intents({I{I::SwitchLeftPanelTab{1}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SwitchLeftPanelTab{1}}});
+  window->band_desk().sync();
   ASSERT_EQ(window->bands().left_panel_model()->tab, 1);
   ASSERT_EQ(window->bands().left_panel_model()->components.size(), 2u);
   const auto tile = window->bands().left_panel().bounds("left-panel/components/tile/1");
@@ -834,15 +834,15 @@ class StyleAndShapeRows : public ::testing::Test {
     EXPECT_TRUE(document.insert_style(colour_style("Ink", {0, 0, 0, 1})).has_value());
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::size(*window, 1200, 2400);
-    window->sync_bands();
+    window->band_desk().sync();
   }
 
   const domain::Node& node(const domain::NodeId& id) const {
     return *window->document().scene(*window->open_scene())->node(id);
   }
   void select(const domain::NodeId& id) {
-    window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), id, 0}}});
-    window->sync_bands();
+    window->band_desk().apply_intents({I{I::SelectLayer{*window->open_scene_index(), id, 0}}});
+    window->band_desk().sync();
   }
   domain::StyleId id_of(const std::string& name) const {
     for (const auto& [id, style] : window->document().styles()) {
@@ -860,7 +860,7 @@ class StyleAndShapeRows : public ::testing::Test {
   void click(std::pair<float, float> at) {
     (void)window->band_desk().pointer(ui::PointerEvent::press(at.first, at.second));
     (void)window->band_desk().pointer(ui::PointerEvent::release(at.first, at.second));
-    window->sync_bands();
+    window->band_desk().sync();
   }
   // The status text the style library posted last.
   std::optional<std::string> last_style_status() {
@@ -933,13 +933,13 @@ TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
   (void)window->outbox().take();
   // Past the end of the table, then the text colour kind, which a frame
   // does not carry.
-  window->apply_band_intents({I{I::ApplyStyle{3}}});
+  window->band_desk().apply_intents({I{I::ApplyStyle{3}}});
   EXPECT_EQ(last_style_status(), "style row is outside the current library");
-  window->apply_band_intents({I{I::DetachStyle{4}}});
+  window->band_desk().apply_intents({I{I::DetachStyle{4}}});
   EXPECT_EQ(last_style_status(), "this style kind does not fit every selected node");
   // "From selection" with two nodes selected.
-  window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), e, 0xFF}}});
-  window->apply_band_intents({I{I::CreateStyle{"Two", 0}}});
+  window->band_desk().apply_intents({I{I::SelectLayer{*window->open_scene_index(), e, 0xFF}}});
+  window->band_desk().apply_intents({I{I::CreateStyle{"Two", 0}}});
   EXPECT_EQ(last_style_status(), "select one compatible node with a uniform current value");
   EXPECT_EQ(window->revision(), revision);
   EXPECT_EQ(window->document().styles().size(), 3u);
@@ -947,8 +947,8 @@ TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
 
 TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
   select(a);
-  window->apply_band_intents({I{I::SetStyleName{"Signal", 0}}});
-  window->sync_bands();
+  window->band_desk().apply_intents({I{I::SetStyleName{"Signal", 0}}});
+  window->band_desk().sync();
   EXPECT_EQ(window->bands().style_name(), "Signal");
   const auto create = inspector_point("inspector/styles/color/create");
   ASSERT_TRUE(create.has_value());
@@ -963,7 +963,7 @@ TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
 TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   select(e);
   ASSERT_TRUE(inspector_point("inspector/shape/sweep").has_value());
-  expect_one_step([&] { window->apply_band_intents({I{I::SetShapeField{180.0F, ui::ShapeField::Sweep}}}); });
+  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetShapeField{180.0F, ui::ShapeField::Sweep}}}); });
   const auto* path = node(e).data.get_if<domain::Path>();
   ASSERT_TRUE(path != nullptr && path->shape.has_value());
   EXPECT_EQ(std::get<domain::Shape::Ellipse>(path->shape->kind).sweep, 180.0F);
@@ -971,12 +971,12 @@ TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   // Refused without a change: a field the shape lacks, a value that is not
   // finite, two selected nodes, a frame.
   const std::uint64_t revision = window->revision();
-  window->apply_band_intents({I{I::SetShapeField{5.0F, ui::ShapeField::Count}}});
-  window->apply_band_intents({I{I::SetShapeField{std::numeric_limits<float>::infinity(), ui::ShapeField::Start}}});
-  window->apply_band_intents({I{I::SelectLayer{*window->open_scene_index(), a, 0xFF}}});
-  window->apply_band_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
+  window->band_desk().apply_intents({I{I::SetShapeField{5.0F, ui::ShapeField::Count}}});
+  window->band_desk().apply_intents({I{I::SetShapeField{std::numeric_limits<float>::infinity(), ui::ShapeField::Start}}});
+  window->band_desk().apply_intents({I{I::SelectLayer{*window->open_scene_index(), a, 0xFF}}});
+  window->band_desk().apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
   select(a);
-  window->apply_band_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
+  window->band_desk().apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
   EXPECT_EQ(window->revision(), revision);
 }
 

@@ -13,6 +13,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intents.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
@@ -61,7 +62,7 @@ void ProjectMenu::post_request(protocol::Request request) {
 
 void ProjectMenu::open() {
   typing_.end();
-  host_.sync_bands();
+  band_desk_.sync();
   bands_.close_floating();
   menu_recents_.assign(recent_projects_.begin(),
                        recent_projects_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
@@ -120,17 +121,17 @@ bool ProjectMenu::file_shortcut(const shell::LogicalKey& key, shell::Modifiers m
     // The first row the key matches decides.
     const Kind kind = binding.action.kind;
     if (kind == Kind::NewProject) {
-      host_.apply_band_intents({ui::Intent{ui::Intent::NewProject{}}});
+      band_desk_.apply_intents({ui::Intent{ui::Intent::NewProject{}}});
     } else if (kind == Kind::Open) {
-      host_.apply_band_intents({ui::Intent{ui::Intent::OpenProject{}}});
+      band_desk_.apply_intents({ui::Intent{ui::Intent::OpenProject{}}});
     } else if (kind == Kind::Save) {
-      host_.apply_band_intents({ui::Intent{ui::Intent::SaveProject{}}});
+      band_desk_.apply_intents({ui::Intent{ui::Intent::SaveProject{}}});
     } else if (kind == Kind::SaveAs) {
       action(Entry::SaveAs);
     } else {
       return false;
     }
-    host_.sync_bands();
+    band_desk_.sync();
     context_.redraw.request_redraw();
     return true;
   }

@@ -33,6 +33,7 @@ class Toast;
 
 namespace florn::renderer::window {
 
+class BandRoad;
 class Bands;
 class EditRoad;
 class ImageImports;
@@ -43,12 +44,7 @@ class TextTyping;
 // What the project menu asks of the window.
 class ProjectMenuHost {
  public:
-  // Brings the panels up to date with the document and the selection.
-  virtual void sync_bands() = 0;
   [[nodiscard]] virtual bool palette_is_dark() const = 0;
-  // The panels' intents, carried out in order (the welcome screen's while
-  // it is up).
-  virtual void apply_band_intents(std::vector<ui::Intent> intents) = 0;
   // Claims, checks and runs one posted request, as for a control client.
   virtual void handle_control_event(ControlEvent event) = 0;
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
@@ -84,11 +80,14 @@ class ProjectMenu {
     std::vector<LibraryPick> libraries;
   };
 
-  ProjectMenu(EditorContext& context, Bands& bands, Screens& screens, PersistenceDesk& persistence, EditRoad& edits,
-              TextTyping& typing, canvas_chrome::Toast& toast, ImageImports& sheets, ProjectMenuHost& host,
+  // `band_desk` carries the panels' upkeep and the File rows' intents.
+  ProjectMenu(EditorContext& context, Bands& bands, BandRoad& band_desk, Screens& screens,
+              PersistenceDesk& persistence, EditRoad& edits, TextTyping& typing, canvas_chrome::Toast& toast,
+              ImageImports& sheets, ProjectMenuHost& host,
               const std::shared_ptr<const application::documents::DocumentStore>& documents)
       : context_(context),
         bands_(bands),
+        band_desk_(band_desk),
         screens_(screens),
         persistence_(persistence),
         edits_(edits),
@@ -136,6 +135,7 @@ class ProjectMenu {
 
   EditorContext& context_;
   Bands& bands_;
+  BandRoad& band_desk_;
   Screens& screens_;
   PersistenceDesk& persistence_;
   EditRoad& edits_;

@@ -192,7 +192,7 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
     SCOPED_TRACE(c.what);
     Flow flow = flow_document();
     auto window = make_window(flow.document);
-    window->set_selection({flow.home});
+    window->selection_desk().set_selection({flow.home});
     (void)window->outbox().take();
     const auto before = window->project_version();
     auto done = run(*window, c.request(flow), before);
@@ -501,7 +501,7 @@ TEST(Comments, ActivityWordFollowsTheNewestListedTurn) {
 TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
-  window->set_selection({flow.details});
+  window->selection_desk().set_selection({flow.details});
   const auto document_revision = window->revision();
   const Request start{protocol::PrototypeRequest{
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
@@ -514,7 +514,7 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   const auto stop = [](base::Uuid session, std::uint64_t revision) {
     return Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{session, revision}}};
   };
-  window->set_selection({});
+  window->selection_desk().set_selection({});
   ASSERT_EQ(refusal(window->control(stop(old_session, 1))), "");
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
   const Reply second = window->control(start);

@@ -23,6 +23,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/welcome/welcome_flow.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 
@@ -146,7 +147,7 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
           },
           [&](RecoveryOutcome::Adopted& adopted) {
             const bool refused = !adopted.result;
-            host_.apply_welcome_outcome(WelcomeOutcome{WelcomeOutcome::Adopted{std::move(adopted.result)}});
+            welcome_.apply_outcome(WelcomeOutcome{WelcomeOutcome::Adopted{std::move(adopted.result)}});
             if (refused || screens_.kind() == ScreenKind::Welcome) {
               return protocol::Reply::refused("Recovery choice could not be completed; the question is unchanged");
             }

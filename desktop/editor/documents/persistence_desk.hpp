@@ -40,6 +40,7 @@ class Toast;
 namespace florn::renderer::window {
 
 class ControlDesk;
+class WelcomeRoad;
 class ImageDesk;
 class Screens;
 class WorkHub;
@@ -67,8 +68,6 @@ class PersistenceHost {
   // Marks the document dirty and tells the journal; tells the journal.
   virtual void mark_dirty() = 0;
   virtual void journal_document() = 0;
-  // The welcome screen's result: a recovered document adopted from it.
-  virtual void apply_welcome_outcome(WelcomeOutcome outcome) = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
 
@@ -81,7 +80,7 @@ class PersistenceDesk {
   // `documents`, `recovery`, `assets` and `imports` are the window's ports,
   // read when used.
   PersistenceDesk(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, Screens& screens,
-                  canvas_chrome::Toast& toast, PersistenceHost& host,
+                  canvas_chrome::Toast& toast, PersistenceHost& host, WelcomeRoad& welcome,
                   const std::shared_ptr<const application::documents::DocumentStore>& documents,
                   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
                   const std::shared_ptr<const application::assets::AssetSource>& assets,
@@ -93,6 +92,7 @@ class PersistenceDesk {
         screens_(screens),
         toast_(toast),
         host_(host),
+        welcome_(welcome),
         documents_(documents),
         recovery_(recovery),
         assets_(assets),
@@ -200,6 +200,7 @@ class PersistenceDesk {
   Screens& screens_;
   canvas_chrome::Toast& toast_;
   PersistenceHost& host_;
+  WelcomeRoad& welcome_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery_;
   const std::shared_ptr<const application::assets::AssetSource>& assets_;

@@ -22,6 +22,7 @@
 #include "editor/images/image_desk.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/welcome/welcome_flow.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/workers/worker_test_support.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
@@ -40,7 +41,7 @@ std::string refusal(Asked& asked) { return testing::refusal(testing::take(asked)
 
 // The window as both desks see it: versions from the session, a gizmo
 // flag, and a document that is never replaced here.
-class Host final : public ControlHost, public PersistenceHost {
+class Host final : public ControlHost, public PersistenceHost, public WelcomeRoad {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool dragging = false;
@@ -70,7 +71,7 @@ class Host final : public ControlHost, public PersistenceHost {
   protocol::Event::ProjectIdentity project_identity() const override { return {}; }
   void mark_dirty() override {}
   void journal_document() override { ++journal_steps; }
-  void apply_welcome_outcome(WelcomeOutcome) override { ADD_FAILURE() << "applied a welcome outcome"; }
+  void apply_outcome(WelcomeOutcome) override { ADD_FAILURE() << "applied a welcome outcome"; }
   void fit_window_to_screen() override { ADD_FAILURE() << "fitted the window"; }
 
  private:
@@ -116,7 +117,7 @@ class PersistenceDeskTest : public ::testing::Test {
   std::unique_ptr<Gpu> gpu_;
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
   canvas_chrome::Toast toast_;
-  PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, toast_, host_,
+  PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, toast_, host_, host_,
                         documents_, recovery_, assets_, imports_};
 };
 

@@ -15,6 +15,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/selection_desk.hpp"
 
 namespace florn::renderer::window {
 
@@ -80,7 +81,7 @@ protocol::Reply EditVerbs::edit_erase(const domain::NodeId& node) {
   for (const domain::NodeId& id : session_.selection()) {
     if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
   }
-  if (kept != session_.selection()) host_.set_selection(std::move(kept));
+  if (kept != session_.selection()) selection_.set_selection(std::move(kept));
   canvas_.hover.reset();
   if (canvas_.entered_container == node) canvas_.entered_container.reset();
   context_.redraw.request_redraw();

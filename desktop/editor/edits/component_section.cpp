@@ -12,6 +12,7 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
 
@@ -68,7 +69,7 @@ std::vector<domain::SceneId> InspectorEdits::main_candidates() const {
 
 protocol::ComponentView InspectorEdits::component_view() const {
   protocol::ComponentView view;
-  view.view = host_.context_fingerprint();
+  view.view = band_desk_.context_fingerprint();
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   if (scene == nullptr || session_.selection().size() != 1) return view;
   const domain::Node* node = scene->node(session_.selection().front());
@@ -110,7 +111,7 @@ Reply InspectorEdits::apply_component_command(const protocol::Command& command) 
                          std::holds_alternative<C::ComponentResetAll>(command.value) ||
                          std::holds_alternative<C::ComponentSwap>(command.value);
   if (!component) return component_refusal(kNotComponent);
-  if (view != host_.context_fingerprint()) return component_refusal(kStaleComponent);
+  if (view != band_desk_.context_fingerprint()) return component_refusal(kStaleComponent);
   if (session_.gesture()) return component_refusal(kComponentGesture);
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
   const domain::Node* node = scene != nullptr && session_.selection().size() == 1 ? scene->node(session_.selection().front()) : nullptr;

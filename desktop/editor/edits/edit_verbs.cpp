@@ -22,6 +22,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/history_steps.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/screens/screens.hpp"
 
 namespace florn::renderer::window {
@@ -107,14 +108,16 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 }  // namespace
 
 EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
-                     LayerRows& layer_rows, EditCanvasState canvas, HistorySteps& history, TextTyping& typing,
-                     EditVerbsHost& host)
+                     LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection,
+                     EditCanvasState canvas, HistorySteps& history, TextTyping& typing, EditVerbsHost& host)
     : context_(context),
       session_(context.session),
       work_(work),
       screens_(screens),
       reads_(reads),
       layer_rows_(layer_rows),
+      band_desk_(band_desk),
+      selection_(selection),
       canvas_(canvas),
       history_(history),
       typing_(typing),
@@ -311,7 +314,7 @@ void EditVerbs::forget_concealed_nodes(const domain::SceneId& scene_id) {
   for (const domain::NodeId& id : session_.selection()) {
     if (!concealed(id)) kept.push_back(id);
   }
-  if (kept != session_.selection()) host_.set_selection(std::move(kept));
+  if (kept != session_.selection()) selection_.set_selection(std::move(kept));
   if (canvas_.hover && concealed(canvas_.hover->node)) canvas_.hover.reset();
   if (canvas_.entered_container && concealed(*canvas_.entered_container)) canvas_.entered_container.reset();
 }

@@ -25,6 +25,7 @@
 
 namespace florn::renderer::window {
 
+class BandRoad;
 struct DocumentChange;
 class HistorySteps;
 class DocumentSession;
@@ -33,6 +34,7 @@ struct NodeHandle;
 class LayerRows;
 class ReadQueries;
 class Screens;
+class SelectionRoad;
 class WorkHub;
 class TextTyping;
 
@@ -82,11 +84,6 @@ class EditVerbsHost {
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // The project summary several replies carry.
   [[nodiscard]] virtual protocol::Reply project_context() const = 0;
-  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
-  // The node's entry in the open scene; none when it has nothing to select.
-  [[nodiscard]] virtual std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const = 0;
-  // The fingerprint of the selection context the layer view was shown for.
-  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
 
  protected:
   ~EditVerbsHost() = default;
@@ -104,9 +101,11 @@ struct EditCanvasState {
 
 class EditVerbs final : public EditRoad {
  public:
+  // The layer commands check the band desk's context fingerprint; the
+  // selection is kept to what `selection` can still select.
   EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
-            LayerRows& layer_rows, EditCanvasState canvas, HistorySteps& history, TextTyping& typing,
-            EditVerbsHost& host);
+            LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection, EditCanvasState canvas,
+            HistorySteps& history, TextTyping& typing, EditVerbsHost& host);
 
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none.
@@ -157,6 +156,8 @@ class EditVerbs final : public EditRoad {
   const Screens& screens_;
   const ReadQueries& reads_;
   LayerRows& layer_rows_;
+  const BandRoad& band_desk_;
+  SelectionRoad& selection_;
   EditCanvasState canvas_;
   HistorySteps& history_;
   // A pending text entry lands first, as its own edit.

@@ -946,7 +946,7 @@ TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
 
 TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
   Fixture f;
-  f.window->set_selection({f.a, f.b});
+  f.window->selection_desk().set_selection({f.a, f.b});
   Testing::hover(*f.window) = renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt};
   const std::string before = f.text_of();
   EXPECT_EQ(f.apply(Edit::Erase{f.a}), (Reply{Reply::Ok{}}));
@@ -958,7 +958,7 @@ TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
 
 TEST(EditVerbs, HidingASelectedNodeForgetsIt) {
   Fixture f;
-  f.window->set_selection({f.inner, f.a});
+  f.window->selection_desk().set_selection({f.inner, f.a});
   ASSERT_EQ(refusal_of(f.apply(Edit::Visible{f.card, false})), "");
   EXPECT_EQ(f.window->selection(), std::vector<domain::NodeId>{f.a});
   ASSERT_EQ(refusal_of(f.apply(Edit::Locked{f.b, false})), "");

@@ -16,6 +16,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
+#include "editor/input/selection_desk.hpp"
 
 namespace florn::renderer::window {
 
@@ -85,7 +86,7 @@ void InspectorEdits::edit_field(std::uint8_t index, float value) {
     return;
   }
   if (scene->node(session_.selection().front()) == nullptr) return;
-  const std::optional<NodeHandle> handle = host_.node_handle(session_.selection().front());
+  const std::optional<NodeHandle> handle = selection_.node_handle(session_.selection().front());
   if (!handle || !handle->flat) {
     spdlog::warn("no 2D selection to edit field={}", name);
     return;
@@ -147,7 +148,7 @@ void InspectorEdits::edit_field_across(std::uint8_t index, float value) {
   std::vector<std::optional<NodeHandle>> handles;
   UnionCorner box;
   for (const domain::NodeId& id : session_.selection()) {
-    handles.push_back(host_.node_handle(id));
+    handles.push_back(selection_.node_handle(id));
     if (handles.back() && handles.back()->flat) include(box, *handles.back()->flat);
   }
   if (box.empty) return;

@@ -67,12 +67,12 @@ struct FieldPage {
 TEST(FieldEdit, OneNodeTakesTheTypedWorldValueThroughItsParent) {
   FieldPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.f});
+  w.selection_desk().set_selection({page.f});
   w.inspector_edits().edit_field(0, 100);
   EXPECT_EQ(page.node(page.f).transform.translation.x, 60.0F) << "X 100 inside a group at (40, 0)";
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
 
-  w.set_selection({page.k});
+  w.selection_desk().set_selection({page.k});
   w.inspector_edits().edit_field(2, 200);
   const auto* frame = page.node(page.k).data.get_if<domain::Frame>();
   EXPECT_EQ(frame->size.x, 100.0F) << "W 200 under a parent scaled 2×";
@@ -100,7 +100,7 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.set_selection(c.selection);
+    w.selection_desk().set_selection(c.selection);
     const std::string text = page.text();
     LogCapture log;
     w.inspector_edits().edit_field(c.field, c.value);
@@ -119,7 +119,7 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
 TEST(FieldEdit, XAcrossASelectionMovesEveryNodeByOneWorldOffsetInOneStep) {
   FieldPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.p, page.k});
+  w.selection_desk().set_selection({page.p, page.k});
   // K sits at world x 0, so the union starts there: X 30 moves both 30
   // world units to the right.
   w.inspector_edits().edit_field(0, 30);

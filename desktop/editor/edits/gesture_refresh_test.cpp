@@ -292,7 +292,7 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   domain::Transform3 place = page.node(target).transform;
   place.translation.x += 40.0F;
   ASSERT_TRUE(w.apply_command(domain::command::SetTransform{scene, target, place}));
-  w.set_selection({target});
+  w.selection_desk().set_selection({target});
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
       w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.25F}}).value));
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
@@ -316,17 +316,17 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
 TEST(ContextFingerprint, FollowsRevisionOpenSceneAndSelectionOrder) {
   PageWindow page(2, 2);
   EditorWindow& w = *page.window;
-  w.set_selection({page.nodes[0], page.nodes[1]});
-  const std::uint64_t first = w.context_fingerprint();
-  EXPECT_EQ(w.context_fingerprint(), first);
-  w.set_selection({page.nodes[1], page.nodes[0]});
-  const std::uint64_t swapped = w.context_fingerprint();
+  w.selection_desk().set_selection({page.nodes[0], page.nodes[1]});
+  const std::uint64_t first = w.band_desk().context_fingerprint();
+  EXPECT_EQ(w.band_desk().context_fingerprint(), first);
+  w.selection_desk().set_selection({page.nodes[1], page.nodes[0]});
+  const std::uint64_t swapped = w.band_desk().context_fingerprint();
   EXPECT_NE(swapped, first) << "the selection's order counts";
   ASSERT_TRUE(w.apply_command(rename(page, 0, "X")));
-  EXPECT_NE(w.context_fingerprint(), swapped) << "every change bumps the revision";
-  const std::uint64_t edited = w.context_fingerprint();
+  EXPECT_NE(w.band_desk().context_fingerprint(), swapped) << "every change bumps the revision";
+  const std::uint64_t edited = w.band_desk().context_fingerprint();
   Testing::open_scene(w, page.scenes[1]);
-  EXPECT_NE(w.context_fingerprint(), edited);
+  EXPECT_NE(w.band_desk().context_fingerprint(), edited);
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/edits/rules/edit_rules.hpp"
 #include "editor/exports/export_desk.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
@@ -76,7 +78,7 @@ bool conceals(const P& property) {
 }  // namespace
 
 protocol::Reply InspectorEdits::place_catalog_icon(const protocol::Property::PlaceIcon& icon) {
-  if (icon.view != host_.context_fingerprint()) return refused("icon library view is stale");
+  if (icon.view != band_desk_.context_fingerprint()) return refused("icon library view is stale");
   const std::span<const icons::IconEntry> catalog = icons::icon_table();
   if (icon.position >= catalog.size()) return refused(fmt::format("no icon at catalog index {}", icon.position));
   protocol::Edit::NewIcon made;
@@ -91,11 +93,11 @@ protocol::Reply InspectorEdits::place_catalog_icon(const protocol::Property::Pla
   // The placed icon becomes the selection.
   if (const auto* state = std::get_if<protocol::Reply::State>(&reply->value); state && !state->events.empty()) {
     if (const auto* node = std::get_if<protocol::Event::Node>(&state->events.front().value)) {
-      host_.select_only(node->node->handle);
+      selection_.select_only(node->node->handle);
     }
   } else if (const auto* batched = std::get_if<protocol::Reply::Batched>(&reply->value);
              batched && !batched->nodes.empty()) {
-    host_.select_only(batched->nodes.front());
+    selection_.select_only(batched->nodes.front());
   }
   return std::move(*reply);
 }

@@ -35,8 +35,10 @@
 
 namespace florn::renderer::window {
 
+class BandRoad;
 class Bands;
 class ExportDesk;
+class SelectionRoad;
 
 // "selectionpaint", "selectionpaintfit", "selectiondashes" and the three
 // "selectioninteraction…" commands.
@@ -45,8 +47,6 @@ class ExportDesk;
 // What the inspector's edits ask of the editor; the window implements it.
 class InspectorEditHost {
  public:
-  // The fingerprint the inspector's views are stamped with.
-  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
   // A request on the control road, with its checks and its answer.
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
   // The inspector's own "batch", one edit per selected node, which no
@@ -56,10 +56,6 @@ class InspectorEditHost {
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
   // The refresh after the selection changed in place.
   virtual void document_changed() = 0;
-  // Exactly that node selected, or nothing when it has no entry.
-  virtual void select_only(const domain::NodeId& node) = 0;
-  // The node's selection handle in the open scene.
-  [[nodiscard]] virtual std::optional<NodeHandle> node_handle(const domain::NodeId& node) const = 0;
   // The window's size in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
 
@@ -69,9 +65,18 @@ class InspectorEditHost {
 
 class InspectorEdits {
  public:
-  InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, EditRoad& edits,
-                 InspectorEditHost& host)
-      : context_(context), session_(context.session), exports_(exports), bands_(bands), edits_(edits), host_(host) {}
+  // The inspector's views are stamped with the band desk's context
+  // fingerprint; `selection` selects and finds handles.
+  InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, const BandRoad& band_desk,
+                 SelectionRoad& selection, EditRoad& edits, InspectorEditHost& host)
+      : context_(context),
+        session_(context.session),
+        exports_(exports),
+        bands_(bands),
+        band_desk_(band_desk),
+        selection_(selection),
+        edits_(edits),
+        host_(host) {}
   InspectorEdits(const InspectorEdits&) = delete;
   InspectorEdits& operator=(const InspectorEdits&) = delete;
 
@@ -137,6 +142,8 @@ class InspectorEdits {
   DocumentSession& session_;
   ExportDesk& exports_;
   const Bands& bands_;
+  const BandRoad& band_desk_;
+  SelectionRoad& selection_;
   EditRoad& edits_;
   InspectorEditHost& host_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;

@@ -64,7 +64,7 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.set_selection(c.selection);
+    w.selection_desk().set_selection(c.selection);
     const std::string text = page.text();
     const std::uint64_t revision = w.revision();
     const std::vector<domain::NodeId> selection = w.selection();
@@ -79,7 +79,7 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
 TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.nodes[0], page.nodes[1], page.nodes[2]});
+  w.selection_desk().set_selection({page.nodes[0], page.nodes[1], page.nodes[2]});
   const std::string before = page.text();
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Opacity{0.25F}})), "(not refused)");
   for (const domain::NodeId& id : {page.nodes[0], page.nodes[1], page.nodes[2]}) {
@@ -90,7 +90,7 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   EXPECT_EQ(page.text(), before);
 
   // Hidden nodes leave the selection; the node kept visible stays.
-  w.set_selection({page.nodes[0], page.nodes[1]});
+  w.selection_desk().set_selection({page.nodes[0], page.nodes[1]});
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
   EXPECT_TRUE(w.selection().empty());
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
@@ -99,7 +99,7 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
 TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
   PageWindow page(300);
   EditorWindow& w = *page.window;
-  w.set_selection(page.nodes);
+  w.selection_desk().set_selection(page.nodes);
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
   EXPECT_TRUE(std::ranges::all_of(page.nodes, [&](const auto& id) { return page.node(id).opacity == 0.5F; }));
   EXPECT_EQ(w.history().undo_entries().size(), 1U);
@@ -118,7 +118,7 @@ TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
 TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  const std::uint64_t view = w.context_fingerprint();
+  const std::uint64_t view = w.band_desk().context_fingerprint();
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{view + 1, 0}})), "icon library view is stale");
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{view, 1903}})), "no icon at catalog index 1903");
   const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
@@ -126,7 +126,7 @@ TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   ASSERT_TRUE(!attached || refusal_of(*attached) == "(not refused)");
   const std::size_t steps = w.history().undo_entries().size();
   Testing::camera(w).center = {100, 60};
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{w.context_fingerprint(), 1902}})), "(not refused)");
+  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{w.band_desk().context_fingerprint(), 1902}})), "(not refused)");
   ASSERT_EQ(w.selection().size(), 1U);
   const domain::Node* placed = w.document().scene(page.scenes.front())->node(w.selection().front());
   ASSERT_NE(placed, nullptr);

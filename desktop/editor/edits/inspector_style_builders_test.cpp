@@ -93,7 +93,7 @@ struct StyledPage : PageWindow {
 // the earlier text byte for byte and redo the later.
 void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& selection, P value) {
   EditorWindow& w = *page.window;
-  w.set_selection(selection);
+  w.selection_desk().set_selection(selection);
   const std::string before = page.text();
   const std::size_t entries = w.history().undo_entries().size();
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(std::move(value))), "");
@@ -156,7 +156,7 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.set_selection(c.selection);
+    w.selection_desk().set_selection(c.selection);
     const std::string text = page.text();
     const std::uint64_t revision = w.revision();
     const std::size_t entries = w.history().undo_entries().size();
@@ -167,7 +167,7 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
     EXPECT_EQ(w.selection(), c.selection);
   }
   // Blur 300 is out of range once the stack holds a shadow; 256 is not.
-  w.set_selection({page.nodes[0]});
+  w.selection_desk().set_selection({page.nodes[0]});
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::EffectAdd{protocol::EffectKind::DropShadow}})), "");
   const std::string text = page.text();
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::EffectBlur{0, 300}})), effect_refusal);

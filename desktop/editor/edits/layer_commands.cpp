@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "domain/scene/scene.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/input/selection_desk.hpp"
 
 namespace florn::renderer::window {
 
@@ -87,7 +89,7 @@ Reply EditVerbs::apply_layer_command(const protocol::Command& command) {
   if (!address) return layer_refusal(kNotALayerCommand);
 
   const std::vector<ui::left_panel::LayerRow> rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
-  const std::uint64_t fingerprint = host_.context_fingerprint();
+  const std::uint64_t fingerprint = band_desk_.context_fingerprint();
   const std::optional<std::pair<std::uint64_t, std::uint64_t>> remembered = layer_rows_.take_fingerprints();
   const bool current = !rows.empty() && (fingerprint == address->view ||
                                          (remembered && remembered->first == address->view &&
@@ -153,9 +155,9 @@ Reply EditVerbs::apply_layer_command(const protocol::Command& command) {
               if (!kind.c) next.erase(found);
               continue;
             }
-            if (host_.selection_entry(node)) next.push_back(node);
+            if (selection_.selection_entry(node)) next.push_back(node);
           }
-          host_.set_selection(std::move(next));
+          selection_.set_selection(std::move(next));
           return layer_ok();
         } else {
           (void)kind;

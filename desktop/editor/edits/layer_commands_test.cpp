@@ -69,7 +69,7 @@ struct LayeredPage : PageWindow {
     return names;
   }
   protocol::Reply run(C command) { return window->control(protocol::Request{command}); }
-  std::uint64_t view() const { return window->context_fingerprint(); }
+  std::uint64_t view() const { return window->band_desk().context_fingerprint(); }
   std::size_t layers_posted() {
     std::size_t count = 0;
     for (const protocol::Event& event : window->outbox().take()) {
@@ -173,7 +173,7 @@ TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
   w.layer_rows().post_view();
   const std::uint64_t shown = page.view();
   // An opacity change keeps every row where it is, under a new stamp.
-  w.set_selection({page.nodes[1]});
+  w.selection_desk().set_selection({page.nodes[1]});
   w.layer_rows().post_view();
   const std::uint64_t selected = page.view();
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
@@ -196,7 +196,7 @@ TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
   EditorWindow& w = *page.window;
   w.layer_rows().post_view();
   // A paint first, so the memo's rows go on under a new stamp once.
-  w.set_selection({page.frame});
+  w.selection_desk().set_selection({page.frame});
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
   w.layer_rows().post_view();
   const std::uint64_t before = page.view();
@@ -218,9 +218,9 @@ TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   w.layer_rows().post_view();
   EXPECT_EQ(page.layers_posted(), 0U);
   // Another selection's rows, then the first selection's again.
-  w.set_selection({page.nodes[1]});
+  w.selection_desk().set_selection({page.nodes[1]});
   EXPECT_EQ(page.layers_posted(), 1U);
-  w.set_selection({});
+  w.selection_desk().set_selection({});
   EXPECT_EQ(page.layers_posted(), 1U);
   // Leaving the settings screen empties the outbox: the same rows go out.
   w.settings().open();
@@ -250,7 +250,7 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   ASSERT_FALSE(given.empty());
 
   // The same rows under a new stamp: an edit that leaves the rows as they are.
-  w.set_selection({page.frame});
+  w.selection_desk().set_selection({page.frame});
   const protocol::Event::Layers selected = status_layers();
   const std::vector<protocol::Layer> selected_rows = *selected.rows;
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
@@ -259,7 +259,7 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   EXPECT_EQ(*restamped.rows, selected_rows);
   EXPECT_EQ(*selected.rows, selected_rows);
   // Rows built afresh for another selection.
-  w.set_selection({});
+  w.selection_desk().set_selection({});
   (void)status_layers();
   EXPECT_EQ(*first.rows, given);
   EXPECT_TRUE(std::ranges::none_of(*first.rows, [](const protocol::Layer& row) { return row.selected; }));
@@ -410,8 +410,8 @@ TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
     const std::string text = page.text();
     const protocol::Reply reply =
         c.target == nullptr
-            ? page.run(C::ReparentLayer{w.context_fingerprint(), page.row(dragged), std::nullopt, false, false})
-            : page.run(C::ReparentLayer{w.context_fingerprint(), page.row(dragged), page.row(page.*c.target), c.into,
+            ? page.run(C::ReparentLayer{w.band_desk().context_fingerprint(), page.row(dragged), std::nullopt, false, false})
+            : page.run(C::ReparentLayer{w.band_desk().context_fingerprint(), page.row(dragged), page.row(page.*c.target), c.into,
                                         true});
     ASSERT_EQ(refusal_of(reply), "");
     const domain::Node& moved = *page.scene().node(dragged);
@@ -433,7 +433,7 @@ TEST(LayerCommands, ARowDroppedIntoAnAutoLayoutIsPlacedByItAndAClientsAdoptionKe
   {
     PlacedPage page;
     EditorWindow& w = *page.window;
-    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{w.context_fingerprint(), page.row(page.box),
+    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{w.band_desk().context_fingerprint(), page.row(page.box),
                                                    page.row(page.flow), true, true})),
               "");
     const domain::Node& moved = *page.scene().node(page.box);

@@ -577,7 +577,7 @@ TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsSt
   EXPECT_EQ(rows->roots.size(), 1U);
   EXPECT_EQ(rows->status, "");
 
-  window_->apply_band_intents({ui::Intent{ui::Intent::SetExportPath{"hero.png", 0}},
+  window_->band_desk().apply_intents({ui::Intent{ui::Intent::SetExportPath{"hero.png", 0}},
                                ui::Intent{ui::Intent::RunExport{0}}});
   EXPECT_EQ(window_->exports().inspector_export_rows()->status, "Exporting…");
   // One at a time: a second publish is refused and says so.
@@ -611,7 +611,7 @@ TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsSt
   // A refusal from the export road becomes the status line too.
   show(*window_, scene_, {hero_});
   Testing::gizmo_drag(*window_) = true;
-  window_->apply_band_intents({ui::Intent{ui::Intent::RunExport{0}}});
+  window_->band_desk().apply_intents({ui::Intent{ui::Intent::RunExport{0}}});
   EXPECT_EQ(window_->exports().inspector_export_rows()->status, "a gizmo drag is in progress");
   Testing::gizmo_drag(*window_) = false;
 }
@@ -640,7 +640,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
 
   // A path typed for the hero is the hero's alone.
   show(*window_, scene_, {hero_});
-  window_->apply_band_intents({ui::Intent{ui::Intent::SetExportPath{"site/hero.png", 0}}});
+  window_->band_desk().apply_intents({ui::Intent{ui::Intent::SetExportPath{"site/hero.png", 0}}});
   EXPECT_EQ(export_path(*window_), "site/hero.png");
   show(*window_, scene_, {card_});
   EXPECT_EQ(export_path(*window_), "exports/Card- Q3-.pdf");
@@ -649,7 +649,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   // extension follow; so does a name never typed.
   for (const auto& [node, path] : {std::pair{hero_, "site/hero.webp"}, std::pair{card_, "exports/Card- Q3-.webp"}}) {
     show(*window_, scene_, {node});
-    window_->apply_band_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
+    window_->band_desk().apply_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
     EXPECT_EQ(window_->document().scene(scene_)->node(node)->exports.front().format, domain::ExportFormat::Webp);
     EXPECT_EQ(export_path(*window_), path);
   }

@@ -44,6 +44,7 @@ struct PrototypeLink;
 namespace florn::renderer::window {
 
 class AgentDesk;
+class BandRoad;
 class Bands;
 class CanvasTools;
 class CommentThreads;
@@ -63,9 +64,6 @@ struct NodeHandle;
 // What a frame asks of the window.
 class CanvasFrameHost {
  public:
-  // The panels follow the document, the selection, the tool, the theme
-  // and the window size.
-  virtual void sync_bands() = 0;
   // Rebuilds and lays out the full-window screens that are open.
   virtual void rebuild_overlay_bands() = 0;
   // Whether the canvas holds the pointer (a drag, a marquee, a pan, ...).
@@ -91,6 +89,8 @@ struct FrameInput {
 struct FrameAreas {
   Screens& screens;
   Bands& bands;
+  // The panels' upkeep, brought up to date before each editor frame.
+  BandRoad& band_desk;
   CanvasTools& tools;
   ControlTooltips& tooltips;
   ImageDesk& images;

@@ -18,6 +18,7 @@
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/exports/export_desk.hpp"
@@ -161,7 +162,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   // 2. The editor.
   protocol::CaptureReport report;
   report.source = "canvas-render";
-  host_.sync_bands();
+  areas_.band_desk.sync();
   areas_.tooltips.update(panel_clock_ms(), false);
   // A running prototype is drawn here through the view it was fitted to,
   // the one its point triggers read; in present mode its own window

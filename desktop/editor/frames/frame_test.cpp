@@ -342,7 +342,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window->set_selection(c.selected ? std::vector<domain::NodeId>{on_screen} : std::vector<domain::NodeId>{});
+    window->selection_desk().set_selection(c.selected ? std::vector<domain::NodeId>{on_screen} : std::vector<domain::NodeId>{});
     (void)window->bands().pointer(ui::PointerEvent::move(float(kWidth) / 2, float(kHeight) / 2));
     Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 0.75F}, 1.0);
     platform::raise_memory_pressure();
@@ -358,7 +358,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
     int worst = 0;
     EXPECT_EQ(differing(moved, whole(), 2, worst), 0U) << "largest difference " << worst;
   }
-  window->set_selection({});
+  window->selection_desk().set_selection({});
 }
 
 TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {

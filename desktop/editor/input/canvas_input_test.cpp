@@ -668,7 +668,7 @@ struct Row {
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    window->set_selection({moving});
+    window->selection_desk().set_selection({moving});
   }
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
   // Drags the moving frame by (dx, dy) from inside it and answers its place.
@@ -719,7 +719,7 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
                     .has_value());
     ASSERT_TRUE(row.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
     Testing::set_view(*row.window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    row.window->set_selection({row.moving});
+    row.window->selection_desk().set_selection({row.moving});
     EXPECT_EQ(row.drag_by(-87, -100).x, 213.0F);
   }
 }
@@ -743,7 +743,7 @@ TEST(CanvasSnapping, SnapToPixelDropsTheGuideTheRoundedNodeNoLongerMeets) {
     (void)document.set_snap_to_pixel(c.whole);
     auto window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    window->set_selection({moving});
+    window->selection_desk().set_selection({moving});
     Testing::input(*window, ev::CursorMoved{435, 305});
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, ev::CursorMoved{416.4, 305});
@@ -912,7 +912,7 @@ struct Space {
       orbit->width = 800;
       orbit->height = 600;
     }
-    window->set_selection({box});
+    window->selection_desk().set_selection({box});
   }
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
   // The screen point a third along the x handle from the centre.
@@ -1060,7 +1060,7 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   ASSERT_TRUE(space.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
   Testing::orbit_mut(*space.window)->width = 800;
   Testing::orbit_mut(*space.window)->height = 600;
-  space.window->set_selection({space.box});
+  space.window->selection_desk().set_selection({space.box});
   space.send(ev::CursorMoved{at.x, at.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
   EXPECT_FALSE(space.window->transform_drag().has_value());
@@ -1136,7 +1136,7 @@ TEST(CanvasPrototypeLinks, InPrototypeModeALinksMarkSelectsItsSourceAndItsLabelI
     for (const Expect& c : cases) {
       SCOPED_TRACE(std::string(c.where) + (prototype ? " in prototype mode" : " in design mode"));
       Testing::set_prototype_mode(*l.window, prototype);
-      l.window->set_selection({});
+      l.window->selection_desk().set_selection({});
       Testing::forget_clicks(*l.window);
       l.click(c.x, c.y);
       EXPECT_EQ(l.window->selection(), prototype ? c.prototype : c.design);
@@ -1158,7 +1158,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
   ASSERT_EQ(links.size(), 3U);
   ASSERT_TRUE(links[0].pill.has_value()) << "a gone destination gets a pill";
   EXPECT_TRUE(links[0].name.empty());
-  l.window->set_selection({l.home});
+  l.window->selection_desk().set_selection({l.home});
   l.click(links[0].pill->min_x + 4, (links[0].pill->min_y + links[0].pill->max_y) / 2);
   EXPECT_TRUE(l.window->selection().empty());
 

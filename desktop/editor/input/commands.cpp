@@ -146,7 +146,7 @@ void EditorWindow::run_command(K kind) {
     onboarding_.open();
   } else if constexpr (std::is_same_v<K, C::SetTheme>) {
     settings_.choose_theme(kind.theme);
-    close_floating_widgets();
+    band_desk_.close_floating();
     pickers_.close_colour_picker();
     pickers_.close_font_picker();
   } else if constexpr (std::is_same_v<K, C::SelectTool>) {
@@ -212,7 +212,7 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::TakeKeyboard>) {
     // A panel's native entry takes the keys: no band keeps its focus.
     bands_.blur();
-    sync_bands();
+    band_desk_.sync();
     take_keyboard_from_canvas();
   } else if constexpr (std::is_same_v<K, C::Key> || std::is_same_v<K, C::KeyWithModifiers>) {
     (void)press_key_command(protocol::Command{std::move(kind)});
@@ -221,11 +221,11 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::SelectAdd>) {
     (void)selection_.select_by_ids(kind.nodes, true);
   } else if constexpr (std::is_same_v<K, C::SelectNone>) {
-    set_selection({});
+    selection_.set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
     text_entry_.end();
     agent_desk_.composer().omnibar_focus = false;
-    close_floating_widgets();
+    band_desk_.close_floating();
     agent_desk_.composer().thread_open = kind.open;
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::AgentEffort>) {
@@ -255,7 +255,7 @@ void EditorWindow::run_command(K kind) {
 
 void EditorWindow::close_omnibar_popovers() {
   agent_desk_.composer().thread_open = false;
-  close_floating_widgets();
+  band_desk_.close_floating();
 }
 
 void EditorWindow::select_tool(protocol::Tool tool) {

@@ -13,12 +13,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/input/node_description.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 
 namespace florn::renderer::window {
@@ -110,9 +112,16 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
 
 // --------------------------------------------------------------- opening
 
-CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, EditRoad &edits, ContextMenuHost &host,
+CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk,
+                                     SelectionRoad &selection, EditRoad &edits, ContextMenuHost &host,
                                      ContextMenuFields &fields)
-    : context_(context), bands_(bands), edits_(edits), host_(host), fields_(fields) {}
+    : context_(context),
+      bands_(bands),
+      band_desk_(band_desk),
+      selection_(selection),
+      edits_(edits),
+      host_(host),
+      fields_(fields) {}
 
 void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   if (!host_.prepare_context_menu()) return;
@@ -121,12 +130,12 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   const base::Vec2 point{static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
   if (point.y <= kMenuTopBandPoints && point.x >= kMenuTopBandLeftPoints) return;
 
-  host_.sync_bands();
+  band_desk_.sync();
   if (const std::optional<std::size_t> row = bands_.context_row_at(point.x, point.y)) {
     const domain::NodeId node = bands_.left_panel_model()->rows[*row].node;
     if (std::ranges::find(document_session.selection(), node) == document_session.selection().end()) {
-      host_.set_selection({node});
-      host_.sync_bands();
+      selection_.set_selection({node});
+      band_desk_.sync();
     }
   } else {
     const domain::Scene *scene =
@@ -136,7 +145,7 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
     const base::Vec2 pixel = cursor;
     const base::Vec2 canvas_point{(pixel.x - camera.viewport.x * 0.5F) / camera.zoom + camera.center.x,
                                   (pixel.y - camera.viewport.y * 0.5F) / camera.zoom + camera.center.y};
-    if (!inside_flat_entry(host_.selection_entries(), canvas_point)) return;
+    if (!inside_flat_entry(selection_.selection_entries(), canvas_point)) return;
   }
 
   const domain::Scene *scene =
@@ -155,7 +164,7 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), document_session.selection(),
                              std::move(targets), host_.operation_context(), document_session.open_scene()};
   put_menu_u64(session.stamp, 0, ++serial_);
-  put_menu_u64(session.stamp, 8, host_.context_fingerprint());
+  put_menu_u64(session.stamp, 8, band_desk_.context_fingerprint());
   put_menu_u64(session.stamp, 16, document_session.revision());
   const widgets::surface::Rect placed{session.menu.surface.origin, session.menu.surface.size};
   bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
@@ -174,7 +183,7 @@ bool CanvasContextMenu::current(const ContextMenuSession &session) const {
 void CanvasContextMenu::drop() {
   if (!session_) return;
   session_.reset();
-  host_.close_floating_widgets();
+  band_desk_.close_floating();
   context_.redraw.request_redraw();
 }
 
@@ -185,7 +194,7 @@ void CanvasContextMenu::hover(float x, float y) {
   ContextMenuSession session = std::move(*session_);
   session_.reset();
   if (session.closing) {
-    host_.close_floating_widgets();
+    band_desk_.close_floating();
     context_.redraw.request_redraw();
     return;
   }
@@ -206,7 +215,7 @@ void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
     session.closing = true;
   }
   if (action < context_menus::action_count) {
-    host_.close_floating_widgets();
+    band_desk_.close_floating();
     run(action, session.targets);
     context_.redraw.request_redraw();
     return;
@@ -214,7 +223,7 @@ void CanvasContextMenu::pointer(bool pressed, bool primary, base::Vec2 point) {
   if (!session.menu.surface.closed) {
     session_.emplace(std::move(session));
   } else {
-    host_.close_floating_widgets();
+    band_desk_.close_floating();
   }
   context_.redraw.request_redraw();
 }
@@ -224,7 +233,7 @@ void CanvasContextMenu::choose(const widgets::context_menu::MenuContext &stamp, 
   if (!session_ || session_->stamp != stamp || action >= context_menus::action_count) return;
   ContextMenuSession session = std::move(*session_);
   session_.reset();
-  host_.close_floating_widgets();
+  band_desk_.close_floating();
   if (!current(session)) return;
   run(action, session.targets);
   context_.redraw.request_redraw();
@@ -319,7 +328,7 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   for (const domain::NodeId &id : created) {
     if (fields_.menu_selectable(id)) selected.push_back(id);
   }
-  host_.set_selection(std::move(selected));
+  selection_.set_selection(std::move(selected));
 }
 
 }  // namespace florn::renderer::window

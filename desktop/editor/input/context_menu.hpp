@@ -49,8 +49,10 @@ struct ContextMenuSession {
                                                                   const std::vector<domain::NodeId> &targets,
                                                                   bool can_paste);
 
+class BandRoad;
 class Bands;
 class EditRoad;
+class SelectionRoad;
 struct EditorContext;
 
 // What the context menu asks of the window.
@@ -60,15 +62,8 @@ class ContextMenuHost {
   // that opens no menu (playback, a save being committed, a drag, a pan,
   // the colour picker).
   virtual bool prepare_context_menu() = 0;
-  // Brings the panels up to date with the document and the selection.
-  virtual void sync_bands() = 0;
-  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
-  [[nodiscard]] virtual std::vector<SelectionEntry> selection_entries() const = 0;
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
-  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
   virtual void restore_keyboard_focus() = 0;
-  // Closes the floating band and the other floating widgets.
-  virtual void close_floating_widgets() = 0;
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request &request) = 0;
   virtual void execute_command(protocol::Command command) = 0;
 
@@ -92,8 +87,8 @@ class ContextMenuFields {
 
 class CanvasContextMenu {
  public:
-  CanvasContextMenu(EditorContext &context, Bands &bands, EditRoad &edits, ContextMenuHost &host,
-                    ContextMenuFields &fields);
+  CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk, SelectionRoad &selection,
+                    EditRoad &edits, ContextMenuHost &host, ContextMenuFields &fields);
 
   // A secondary press at `cursor` (window pixels) in a window of `window`
   // pixels: the menu for the selected nodes, shown as the floating band;
@@ -120,6 +115,8 @@ class CanvasContextMenu {
  private:
   EditorContext &context_;
   Bands &bands_;
+  BandRoad &band_desk_;
+  SelectionRoad &selection_;
   EditRoad &edits_;
   ContextMenuHost &host_;
   ContextMenuFields &fields_;

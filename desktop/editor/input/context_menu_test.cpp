@@ -14,6 +14,7 @@
 #include "editor/input/context_menu.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
@@ -41,7 +42,7 @@ struct MenuWindow {
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_size(*window, {1280, 800});
-    window->sync_bands();
+    window->band_desk().sync();
   }
 
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
@@ -54,7 +55,7 @@ struct MenuWindow {
   // Picks the row of `action` of the menu shown, as its floating band does.
   void choose(menu::Action action) {
     ASSERT_TRUE(window->context_menu().session().has_value());
-    window->apply_band_intents({ui::Intent{
+    window->band_desk().apply_intents({ui::Intent{
         ui::Intent::ContextAction{window->context_menu().session()->stamp, static_cast<std::uint8_t>(action)}}});
   }
 
@@ -65,7 +66,7 @@ struct MenuWindow {
 
 TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNothing) {
   MenuWindow w;
-  w.window->set_selection({w.a});
+  w.window->selection_desk().set_selection({w.a});
   w.right_click(650, 650);
   EXPECT_FALSE(w.window->context_menu().session().has_value()) << "empty canvas";
 
@@ -88,8 +89,8 @@ TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNo
 
 TEST(ContextMenu, ASecondaryPressOnAnUnselectedLayerRowSelectsThatLayerAndOpens) {
   MenuWindow w;
-  w.window->set_selection({w.a});
-  w.window->sync_bands();
+  w.window->selection_desk().set_selection({w.a});
+  w.window->band_desk().sync();
   const auto* model = w.window->bands().left_panel_model();
   ASSERT_NE(model, nullptr);
   const auto row = std::ranges::find_if(model->rows, [&](const auto& r) { return r.node == w.b; });
@@ -133,7 +134,7 @@ TEST(ContextMenu, TheActionsOnOfferFollowTheTargets) {
 
 TEST(ContextMenu, AGroupAndItsChildSelectedAreOneTargetAndDeleteErasesTheGroupOnce) {
   MenuWindow w;
-  w.window->set_selection({w.k, w.g});
+  w.window->selection_desk().set_selection({w.k, w.g});
   w.right_click(750, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   EXPECT_EQ(w.window->context_menu().session()->targets, std::vector{w.g});
@@ -163,7 +164,7 @@ TEST(ContextMenu, ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
 
 TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
   MenuWindow w;
-  w.window->set_selection({w.a, w.b});
+  w.window->selection_desk().set_selection({w.a, w.b});
   w.right_click(350, 350);
   w.choose(menu::Action::Duplicate);
   const std::vector<domain::NodeId> copies = w.window->selection();
@@ -190,7 +191,7 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
     return w.window->context_menu().session()->menu.enabled[static_cast<std::size_t>(menu::Action::Paste)];
   };
   w.window->agent_desk().composer().omnibar_focus = true;
-  w.window->set_selection({w.a});
+  w.window->selection_desk().set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(w.window->agent_desk().composer().omnibar_focus) << "the menu took the keyboard";
@@ -209,7 +210,7 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
   // The copied node deleted: nothing is left to paste.
   w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Delete), {w.a});
   ASSERT_EQ(w.node(w.a), nullptr);
-  w.window->set_selection({w.b});
+  w.window->selection_desk().set_selection({w.b});
   w.right_click(550, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(paste_live());
@@ -220,7 +221,7 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
 // movement of the pointer takes it and its rows away.
 TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
   MenuWindow w;
-  w.window->set_selection({w.a});
+  w.window->selection_desk().set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   const std::optional<ui::Rect> menu = w.window->bands().floating_rect();
@@ -244,7 +245,7 @@ TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
 
 TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
   MenuWindow w;
-  w.window->set_selection({w.a});
+  w.window->selection_desk().set_selection({w.a});
   w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Lock), {w.b});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
@@ -256,7 +257,7 @@ TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
 
 TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
   MenuWindow w;
-  w.window->set_selection({w.a});
+  w.window->selection_desk().set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   w.window->pickers().open_colour_picker({0, -1, 100.0F});
@@ -270,7 +271,7 @@ TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
 // press on the selection opens a fresh one.
 TEST(ContextMenu, AThemeChangeClosesTheMenuAndTheNextPressOpensAgain) {
   MenuWindow w;
-  w.window->set_selection({w.a});
+  w.window->selection_desk().set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   ASSERT_TRUE(w.window->bands().floating_open());
@@ -286,12 +287,12 @@ TEST(ContextMenu, AThemeChangeClosesTheMenuAndTheNextPressOpensAgain) {
 
 TEST(ContextMenu, ARowOfAnotherMenuChangesNothing) {
   MenuWindow w;
-  w.window->set_selection({w.a});
+  w.window->selection_desk().set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   menu::MenuContext other = w.window->context_menu().session()->stamp;
   other[0] ^= 1;
-  w.window->apply_band_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
+  w.window->band_desk().apply_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
   EXPECT_TRUE(w.node(w.a)->visible);
   EXPECT_TRUE(w.window->history().undo_entries().empty());
 }
@@ -307,7 +308,11 @@ TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
 
 // The menu without a window: what each chosen action asks of its host, the
 // targets taken in the scene's order whatever order they came in.
-class MenuHost final : public ContextMenuHost, public ContextMenuFields, public EditRoad {
+class MenuHost final : public ContextMenuHost,
+                       public ContextMenuFields,
+                       public EditRoad,
+                       public BandRoadStub,
+                       public SelectionRoadStub {
  public:
   std::vector<std::string> calls;
   std::vector<protocol::Edit> edits;
@@ -315,18 +320,14 @@ class MenuHost final : public ContextMenuHost, public ContextMenuFields, public 
   std::optional<std::size_t> refuse;
 
   bool prepare_context_menu() override { return true; }
-  void sync_bands() override {}
   void set_selection(std::vector<domain::NodeId> nodes) override {
     calls.push_back(fmt::format("select {}", nodes.size()));
   }
-  std::vector<SelectionEntry> selection_entries() const override { return {}; }
   bool menu_selectable(const domain::NodeId&) const override { return true; }
   bool menu_can_paste() const override { return false; }
   void menu_leave_fields() override {}
   OperationContext operation_context() const override { return {}; }
-  std::uint64_t context_fingerprint() const override { return 0; }
   void restore_keyboard_focus() override {}
-  void close_floating_widgets() override {}
   void reorder_selection(std::uint8_t direction) override { calls.push_back(fmt::format("reorder {}", direction)); }
   std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
     calls.push_back(edit.verb());
@@ -353,7 +354,7 @@ TEST(ContextMenu, EachActionAsksItsHostForItsEditsInOneGestureInTheScenesOrder) 
   ContextFixture parts(std::move(document));
   parts.session.put_open_scene(fixture.scene.id());
   Bands bands;
-  CanvasContextMenu menu(parts.context, bands, host, host, host);
+  CanvasContextMenu menu(parts.context, bands, host, host, host, host, host);
 
   const struct {
     menu::Action action;

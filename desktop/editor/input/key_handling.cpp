@@ -137,7 +137,7 @@ protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key
   if (row != nullptr && row->action.kind == Kind::Settings) {
     if (!onboarding_.shown()) {
       text_entry_.end();
-      close_floating_widgets();
+      band_desk_.close_floating();
       settings_.open();
     }
     return ok();
@@ -365,7 +365,7 @@ void EditorWindow::escape_canvas() {
     selection_.leave_container();
     return;
   }
-  set_selection({});
+  selection_.set_selection({});
   request_redraw();
 }
 

@@ -116,7 +116,7 @@ TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
   Keys k;
   const auto toast_after = [&](shell::LogicalKey key, shell::Modifiers modifiers) {
     EXPECT_EQ(Keys::refusal(k.press(std::move(key), modifiers)), "");
-    k.w->sync_bands();
+    k.w->band_desk().sync();
     return k.w->toast().display_text().value_or("<none>");
   };
   EXPECT_EQ(toast_after(std::string("o"), shell::Modifier::command),

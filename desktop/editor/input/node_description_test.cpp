@@ -131,7 +131,7 @@ TEST(DescribeSelection, AnswersTheSelectedNodesOfTheOpenSceneInOrder) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  w->set_selection({b, domain::NodeId::fresh(), a});
+  w->selection_desk().set_selection({b, domain::NodeId::fresh(), a});
 
   const florn::protocol::Reply reply = w->selection_desk().describe_selection();
   const auto* state = std::get_if<florn::protocol::Reply::State>(&reply.value);

@@ -29,7 +29,7 @@ using namespace FLORN_UNIT;
 // ------------------------------------------------------------ prototype mode
 
 protocol::Event::PrototypeMode key_of(const EditorWindow& window) {
-  return std::get<protocol::Event::PrototypeMode>(T::inspector_key(window).value);
+  return std::get<protocol::Event::PrototypeMode>(window.band_desk().inspector_key().value);
 }
 
 std::string refusal(const Reply& reply) {

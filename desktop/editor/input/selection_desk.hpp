@@ -61,16 +61,30 @@ class SelectionHost {
   ~SelectionHost() = default;
 };
 
-class SelectionDesk {
+// What the other areas ask of the selection, one call each; the selection
+// desk answers them.
+class SelectionRoad {
+ public:
+  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
+  [[nodiscard]] virtual std::optional<NodeHandle> node_handle(const domain::NodeId& node) const = 0;
+  virtual void select_only(const domain::NodeId& node) = 0;
+  [[nodiscard]] virtual std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const = 0;
+  [[nodiscard]] virtual std::vector<SelectionEntry> selection_entries() const = 0;
+
+ protected:
+  ~SelectionRoad() = default;
+};
+
+class SelectionDesk final : public SelectionRoad {
  public:
   SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits, SelectionHost& host);
 
   // Replaces the selection (nothing when unchanged) and refreshes what
   // depends on it.
-  void set_selection(std::vector<domain::NodeId> nodes);
+  void set_selection(std::vector<domain::NodeId> nodes) override;
   // The node's selection handle in the open scene; none when it is not
   // there or has nothing to select.
-  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const;
+  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const override;
   // The gizmo's target for the selection in a 3D scene; none otherwise.
   [[nodiscard]] std::optional<GizmoTarget> gizmo_target() const;
   // Selects the nodes (added after the selection when `add`), in order and
@@ -82,12 +96,12 @@ class SelectionDesk {
   // rest; none clears the selection.
   void select_visible_ids(const std::vector<domain::NodeId>& ids);
   // Exactly that node selected, or nothing when it has no entry.
-  void select_only(const domain::NodeId& node);
+  void select_only(const domain::NodeId& node) override;
   // The node's entry in the open scene; none without an open scene or when
   // the node has nothing to select there.
-  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const;
+  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override;
   // The entries of the selected nodes that still have one, in order.
-  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const;
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override;
   // The nodes reply describing the selected nodes of the open scene.
   [[nodiscard]] protocol::Reply describe_selection() const;
   // Edits every selected node at once as one undo step; the first

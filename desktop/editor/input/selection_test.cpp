@@ -80,12 +80,12 @@ TEST(SelectByIds, AddingKeepsTheOldEntriesFirstWithoutDuplicates) {
 
 TEST(SetSelection, TheSameNodesInTheSameOrderPostNothing) {
   Selecting s;
-  s.w->set_selection({s.a, s.child});
+  s.w->selection_desk().set_selection({s.a, s.child});
   (void)s.w->outbox().take();
   s.w->outbox().reset();  // an event posted now would be delivered
-  s.w->set_selection({s.a, s.child});
+  s.w->selection_desk().set_selection({s.a, s.child});
   EXPECT_TRUE(s.w->outbox().take().empty()) << "no omnibar context for an unchanged selection";
-  s.w->set_selection({s.child, s.a});
+  s.w->selection_desk().set_selection({s.child, s.a});
   EXPECT_FALSE(s.w->outbox().take().empty()) << "another order is a change";
   EXPECT_EQ(s.w->selection(), (std::vector{s.child, s.a}));
 }
@@ -183,7 +183,7 @@ TEST(SelectionParents, EachEntryGivesItsParentAndTopLevelNodesNone) {
                         {"top level", {p, q}, {}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    w->set_selection(k.selected);
+    w->selection_desk().set_selection(k.selected);
     EXPECT_EQ(w->selection_desk().selection_parents(), k.parents);
   }
 }
@@ -215,7 +215,7 @@ TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActi
   EXPECT_TRUE(w->history().undo_entries().empty());
 
   window::EditorWindow::InputTesting::gizmo_drag(*w) = false;
-  w->set_selection({});
+  w->selection_desk().set_selection({});
   const auto empty = w->selection_desk().apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
   ASSERT_FALSE(empty.has_value());
   EXPECT_EQ(empty.error(), "shortcut requires a selection");

@@ -14,6 +14,7 @@
 
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/comment_threads.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/frames/canvas_frame.hpp"
 #include "editor/input/context_menu.hpp"
@@ -48,7 +49,7 @@ bool WidgetInput::panel_context_menu() {
     if (std::optional<ui::Intent> stack = parts_.bands.inspector_stack_context(p.x, p.y)) {
       std::vector<ui::Intent> intents;
       intents.push_back(std::move(*stack));
-      host_.apply_band_intents(std::move(intents));
+      parts_.band_desk.apply_intents(std::move(intents));
       return true;
     }
   }
@@ -111,7 +112,7 @@ bool WidgetInput::panel_context_menu() {
   const auto height = static_cast<float>(size.y / scale);
   // Over a screen the panels may never have been brought up: the menu's
   // band routes only once they are.
-  if (screen_shown) host_.sync_bands();
+  if (screen_shown) parts_.band_desk.sync();
   parts_.bands.open_text_menu(text_menu_rows(has_selection), text_menu_rect(p, width, height));
   text_focus_ = target;
   context_.redraw.request_redraw();
@@ -155,7 +156,7 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
   }
   pointer->modifiers = ui_modifiers(window_.modifiers);
   Bands::Routed routed = parts_.bands.pointer(*pointer);
-  if (!routed.intents.empty()) host_.apply_band_intents(std::move(routed.intents));
+  if (!routed.intents.empty()) parts_.band_desk.apply_intents(std::move(routed.intents));
   context_.redraw.request_redraw();
   return true;
 }
@@ -177,7 +178,7 @@ void WidgetInput::route_text_menu_key(const ui::Intent::MenuKey& key) {
       (void)parts_.bands.text_menu_key(BandSlot::Inspector, event);
       break;
     case TextFocus::LeftPanel:
-      host_.apply_band_intents(parts_.bands.text_menu_key(BandSlot::LeftPanel, event));
+      parts_.band_desk.apply_intents(parts_.bands.text_menu_key(BandSlot::LeftPanel, event));
       break;
     case TextFocus::Welcome:
       if (parts_.screens.welcome()) parts_.welcome.intents(parts_.screens.welcome()->band.key(event));
@@ -195,7 +196,7 @@ void WidgetInput::route_text_menu_key(const ui::Intent::MenuKey& key) {
     case TextFocus::None:
       break;
   }
-  host_.sync_bands();
+  parts_.band_desk.sync();
   host_.rebuild_overlay_bands();
   context_.redraw.request_redraw();
 }

@@ -72,7 +72,7 @@ class TextMenuWindow : public ::testing::Test {
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_size(*window, {1280, 800});
     window->widgets().set_clipboard(clipboard);
-    window->sync_bands();
+    window->band_desk().sync();
   }
 
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
@@ -156,8 +156,8 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
 }
 
 TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
-  window->set_selection({card_});
-  window->sync_bands();
+  window->selection_desk().set_selection({card_});
+  window->band_desk().sync();
   const ui::Rect inspector = window->bands().inspector_rect();
   const auto name = window->bands().inspector().bounds(ui::role_id("inspector/name"));
   ASSERT_TRUE(name.has_value());
@@ -181,7 +181,7 @@ TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
 }
 
 TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelection) {
-  window->set_selection({card_});
+  window->selection_desk().set_selection({card_});
   window->pickers().open_colour_picker({0, -1, 100.0F});
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
   const auto& picker = window->pickers().colour_picker()->picker;

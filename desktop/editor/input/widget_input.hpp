@@ -31,6 +31,7 @@ namespace florn::renderer::window {
 class AgentDesk;
 class AgentMenuDesk;
 class AgentPump;
+class BandRoad;
 class Bands;
 class CanvasFrame;
 class CommentThreads;
@@ -70,9 +71,6 @@ class WidgetHost {
   // The prompt field takes the keyboard from the panels, text entry and
   // the pan.
   virtual void focus_omnibar() = 0;
-  virtual void apply_band_intents(std::vector<ui::Intent> intents) = 0;
-  // Brings the panels up to date with the document and the selection.
-  virtual void sync_bands() = 0;
   virtual void rebuild_overlay_bands() = 0;
   // A command key the prompt field does not take.
   [[nodiscard]] virtual protocol::Reply unbound_key(const shell::LogicalKey& key) = 0;
@@ -85,6 +83,8 @@ class WidgetInput final : private OmnibarHost, private ContextMenuFields {
  public:
   struct Parts {
     Bands& bands;
+    // The panels' upkeep and intents.
+    BandRoad& band_desk;
     AgentDesk& agent;
     AgentMenuDesk& agent_menus;
     AgentPump& pump;

@@ -49,7 +49,7 @@ void EditorWindow::system_theme_changed(shell::Theme theme) {
   system_theme_ = theme;
   apply_theme();
   context_menu_.drop();
-  close_floating_widgets();
+  band_desk_.close_floating();
 }
 
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {
@@ -155,7 +155,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
 }
 
 void EditorWindow::publish_frame_context() {
-  outbox_.post(inspector_key());
+  outbox_.post(band_desk_.inspector_key());
   exports_.poll_export_worker();
   (void)outbox_.take();
 }

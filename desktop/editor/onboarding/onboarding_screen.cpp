@@ -13,6 +13,7 @@
 #include "application/themes/builtin_themes.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
@@ -81,7 +82,7 @@ void OnboardingScreen::rebuild() {
 void OnboardingScreen::open() {
   if (desk_.onboarding().band || context_.session.gesture() || screens_.welcome_chooser()) return;
   text_entry_.end();
-  host_.close_floating_widgets();
+  band_desk_.close_floating();
   shown_ = true;
   desk_.onboarding().had_window = false;
   if (window_) {

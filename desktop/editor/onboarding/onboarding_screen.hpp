@@ -25,6 +25,7 @@
 namespace florn::renderer::window {
 
 class AgentDesk;
+class BandRoad;
 class Screens;
 class SettingsScreen;
 class TextEntryDesk;
@@ -32,7 +33,6 @@ class TextEntryDesk;
 // What the onboarding screen asks of the editor; the window implements it.
 class OnboardingHost {
  public:
-  virtual void close_floating_widgets() = 0;
   // Rebuilds and lays out the full-window screens that are open.
   virtual void rebuild_overlay_bands() = 0;
   // Installs another document with a fresh view.
@@ -51,11 +51,13 @@ class OnboardingScreen {
  public:
   // `window` and `system` (the window system's appearance) are the
   // window's, read when used.
-  OnboardingScreen(EditorContext& context, AgentDesk& desk, Screens& screens, TextEntryDesk& text_entry,
-                   const SettingsScreen& settings, OnboardingHost& host, const std::shared_ptr<shell::Window>& window,
-                   const std::optional<shell::Theme>& system)
+  // Opening it closes the floating band through `band_desk`.
+  OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, Screens& screens,
+                   TextEntryDesk& text_entry, const SettingsScreen& settings, OnboardingHost& host,
+                   const std::shared_ptr<shell::Window>& window, const std::optional<shell::Theme>& system)
       : context_(context),
         desk_(desk),
+        band_desk_(band_desk),
         screens_(screens),
         text_entry_(text_entry),
         settings_(settings),
@@ -88,6 +90,7 @@ class OnboardingScreen {
  private:
   EditorContext& context_;
   AgentDesk& desk_;
+  BandRoad& band_desk_;
   Screens& screens_;
   TextEntryDesk& text_entry_;
   const SettingsScreen& settings_;

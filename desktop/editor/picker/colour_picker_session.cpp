@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
@@ -274,7 +275,7 @@ void Pickers::run_picker_commands(ColourPickerSession& session, Commands command
         if (reply && refused(*reply)) return close_quietly();
         continue;
       }
-      const std::optional<protocol::Edit> edit = host_.effect_row_edit(*session.effect_index, 4, *colour);
+      const std::optional<protocol::Edit> edit = band_desk_.effect_row_edit(*session.effect_index, 4, *colour);
       if (!edit) return close_quietly();
       const std::optional<protocol::Reply> reply = edits_.apply_edit(*edit);
       if (!reply || refused(*reply)) return close_quietly();

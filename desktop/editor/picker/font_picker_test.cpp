@@ -104,11 +104,11 @@ struct FontPage : testing::PageWindow {
 TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.nodes[0]});
+  w.selection_desk().set_selection({page.nodes[0]});
   w.pickers().open_font_picker(kRowY);
   EXPECT_FALSE(w.pickers().font_picker().has_value()) << "a frame has no family";
 
-  w.set_selection({page.first, page.second});
+  w.selection_desk().set_selection({page.first, page.second});
   w.pickers().open_font_picker(kRowY);
   ASSERT_TRUE(w.pickers().font_picker().has_value());
   EXPECT_EQ(w.pickers().font_picker()->picker.current_family(), "Inter");
@@ -127,7 +127,7 @@ TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
 TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.first});
+  w.selection_desk().set_selection({page.first});
   ASSERT_TRUE(w.begin_gesture().has_value());
   w.pickers().open_font_picker(kRowY);
   EXPECT_FALSE(w.pickers().font_picker().has_value());
@@ -136,7 +136,7 @@ TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
 TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.first, page.second});
+  w.selection_desk().set_selection({page.first, page.second});
   w.pickers().open_font_picker(kRowY);
   ASSERT_TRUE(w.pickers().font_picker().has_value());
   FontPicker& picker = page.known_families();
@@ -161,7 +161,7 @@ TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
 TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.first});
+  w.selection_desk().set_selection({page.first});
   const std::string before = page.text();
   const std::size_t entries = w.history().undo_entries().size();
 
@@ -181,10 +181,10 @@ TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
 TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.first});
+  w.selection_desk().set_selection({page.first});
   w.pickers().open_font_picker(kRowY);
   ASSERT_TRUE(w.pickers().font_picker().has_value());
-  w.set_selection({page.second});
+  w.selection_desk().set_selection({page.second});
   EXPECT_FALSE(w.pickers().font_picker().has_value());
 
   w.pickers().open_font_picker(kRowY);
@@ -198,7 +198,7 @@ TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {
 TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.set_selection({page.first});
+  w.selection_desk().set_selection({page.first});
   w.pickers().open_font_picker(kRowY);
   (void)page.known_families();
   page.clipboard->text = "Deja";
@@ -206,7 +206,7 @@ TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
   Picker::input(w, shell::events::CursorMoved{origin.x + 40, origin.y + 24});
   ASSERT_TRUE(w.widgets().panel_context_menu());
   EXPECT_EQ(w.widgets().text_focus(), TextFocus::FontFilter);
-  w.apply_band_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
+  w.band_desk().apply_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
   ASSERT_TRUE(w.pickers().font_picker().has_value());
   EXPECT_EQ(w.pickers().font_picker()->picker.filter().text(), "Deja");
   EXPECT_EQ(w.pickers().font_picker()->picker.filtered(), (std::vector<std::size_t>{0}));

@@ -27,7 +27,7 @@ void EditorWindow::picker_takes_keyboard(bool panels) {
 
 void EditorWindow::picker_closes_menus() {
   context_menu_.forget();
-  close_floating_widgets();
+  band_desk_.close_floating();
 }
 
 void EditorWindow::sync_colour_picker() {

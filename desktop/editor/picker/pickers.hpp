@@ -36,6 +36,7 @@
 
 namespace florn::renderer::window {
 
+class BandRoad;
 class EditRoad;
 class ImageDesk;
 class WorkHub;
@@ -58,8 +59,6 @@ class PickerHost {
   virtual void picker_takes_keyboard(bool panels) = 0;
   // The context menu and the floating widgets close.
   virtual void picker_closes_menus() = 0;
-  [[nodiscard]] virtual std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
-                                                                      std::optional<domain::Rgba> colour) const = 0;
   // A command on a control client's road, with its checks and its answer.
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
   // A command the person gave (its refusal is logged).
@@ -95,13 +94,15 @@ class Pickers {
     const std::shared_ptr<const application::documents::DocumentStore>& documents;
   };
 
+  // A shadow's colour is set through the band desk's effect row edit.
   Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, ImagePanel& panel,
-          PickerHost& host, WindowParts window)
+          const BandRoad& band_desk, PickerHost& host, WindowParts window)
       : context_(context),
         work_(work),
         images_(images),
         edits_(edits),
         panel_(panel),
+        band_desk_(band_desk),
         host_(host),
         window_(window) {}
   Pickers(const Pickers&) = delete;
@@ -198,6 +199,7 @@ class Pickers {
   ImageDesk& images_;
   EditRoad& edits_;
   ImagePanel& panel_;
+  const BandRoad& band_desk_;
   PickerHost& host_;
   WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;

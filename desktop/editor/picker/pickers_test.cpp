@@ -22,6 +22,7 @@
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "editor/window_config.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
@@ -41,7 +42,7 @@ domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::S
 // The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
 // that may be busy, and a control road that answers as told and records
 // what it was given.
-class Host final : public PickerHost, public ImagePanel, public EditRoad {
+class Host final : public PickerHost, public ImagePanel, public EditRoad, public BandRoadStub {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
@@ -66,10 +67,6 @@ class Host final : public PickerHost, public ImagePanel, public EditRoad {
   void picker_closes_menus() override { ++menus_closed; }
   std::optional<Reply> apply_edit(protocol::Edit /*edit*/) override { return std::nullopt; }
   void reorder_selection(std::uint8_t /*direction*/) override {}
-  std::optional<protocol::Edit> effect_row_edit(std::uint64_t, std::uint8_t,
-                                                std::optional<domain::Rgba>) const override {
-    return std::nullopt;
-  }
   Reply control(const protocol::Request& request) override {
     controlled.push_back(request);
     if (refuse_control) return Reply::refused(*refuse_control);
@@ -129,7 +126,7 @@ class PickersTest : public ::testing::Test {
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
   Palette palette_{};
   std::optional<EventProxy> proxy_;
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_,
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_,
                    Pickers::WindowParts{palette_, proxy_, documents_}};
 };
 

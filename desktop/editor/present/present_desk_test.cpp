@@ -15,6 +15,7 @@
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/prototype/testing/playback_document.hpp"
@@ -29,7 +30,7 @@ using prototype::testing::PlaybackDocument;
 
 // The window as playback and Present see it: a phone-sized window, nothing
 // held on the canvas, and the authoring view handed back counted.
-struct Host final : PlaybackHost, PresentHost {
+struct Host final : PlaybackHost, PresentHost, BandRoadStub {
   int returned = 0;
 
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {375, 812}; }
@@ -37,7 +38,6 @@ struct Host final : PlaybackHost, PresentHost {
   [[nodiscard]] bool authoring_gesture() const override { return false; }
   AuthoringView leave_authoring() override { return {}; }
   void return_to_authoring(AuthoringView) override { ++returned; }
-  [[nodiscard]] protocol::Event inspector_key() const override { return {}; }
   void restore_keyboard_focus() override {}
   [[nodiscard]] Instant window_now() const override { return {}; }
   [[nodiscard]] GridStyle canvas_grid_style() const override { return {}; }
@@ -53,7 +53,7 @@ struct Desk {
   std::unique_ptr<Gpu> gpu;
   ImageDesk images{parts.session, parts.camera, work, screens, gpu};
   Host host;
-  PrototypePlayer player{screens.playback(), parts.context, work, host};
+  PrototypePlayer player{screens.playback(), parts.context, work, host, host};
   ui::Palette palette = ui::Palette::light();
   import::ImportedMeshes meshes;
   shell::Modifiers modifiers = 0;

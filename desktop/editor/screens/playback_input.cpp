@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/variant/overloaded.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"
@@ -164,7 +165,7 @@ void PrototypePlayer::window_event(const shell::WindowEvent& event, base::Vec2 p
 // ------------------------------------------------------------ prototype mode
 
 protocol::Reply PrototypePlayer::set_mode(std::uint64_t fingerprint, std::uint64_t scene_index, bool on) {
-  const protocol::Event::PrototypeMode current = std::get<protocol::Event::PrototypeMode>(host_.inspector_key().value);
+  const protocol::Event::PrototypeMode current = std::get<protocol::Event::PrototypeMode>(band_desk_.inspector_key().value);
   if (current.view != fingerprint || current.index != scene_index) {
     return protocol::Reply::refused("prototype mode view is stale");
   }
@@ -173,7 +174,7 @@ protocol::Reply PrototypePlayer::set_mode(std::uint64_t fingerprint, std::uint64
     if (!context_.session.open_scene()) return protocol::Reply::refused("no active scene");
     const protocol::Reply started =
         start(protocol::PrototypeScreen{protocol::PrototypeScreen::Scene{*context_.session.open_scene()}});
-    context_.outbox.post(host_.inspector_key());
+    context_.outbox.post(band_desk_.inspector_key());
     if (std::holds_alternative<protocol::Reply::Refused>(started.value)) return started;
     // The chrome started it: the window's clock drives it from now on.
     playback_.clock_anchor = host_.window_now();
@@ -182,7 +183,7 @@ protocol::Reply PrototypePlayer::set_mode(std::uint64_t fingerprint, std::uint64
     return started;
   }
   const protocol::Reply stopped = stop_request(playback_.runtime.version());
-  context_.outbox.post(host_.inspector_key());
+  context_.outbox.post(band_desk_.inspector_key());
   if (std::holds_alternative<protocol::Reply::Refused>(stopped.value)) return stopped;
   playback_.last_tick.reset();
   host_.restore_keyboard_focus();

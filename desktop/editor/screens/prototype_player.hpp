@@ -33,6 +33,7 @@ class ScrollOffsets;
 
 namespace florn::renderer::window {
 
+class BandRoad;
 class WorkHub;
 
 // What playback asks of the window it plays in.
@@ -50,8 +51,6 @@ class PlaybackHost {
   // Puts back the view a stop hands back; the repeated click is forgotten
   // and the hover found again.
   virtual void return_to_authoring(AuthoringView view) = 0;
-  // The inspector's key; its prototype mode names what the switch acts on.
-  [[nodiscard]] virtual protocol::Event inspector_key() const = 0;
   virtual void restore_keyboard_focus() = 0;
   [[nodiscard]] virtual Instant window_now() const = 0;
 
@@ -61,8 +60,11 @@ class PlaybackHost {
 
 class PrototypePlayer {
  public:
-  PrototypePlayer(Playback& playback, const EditorContext& context, const WorkHub& work, PlaybackHost& host)
-      : playback_(playback), context_(context), work_(work), host_(host) {}
+  // The band desk's inspector key: its prototype mode names what the
+  // switch acts on.
+  PrototypePlayer(Playback& playback, const EditorContext& context, const WorkHub& work, const BandRoad& band_desk,
+                  PlaybackHost& host)
+      : playback_(playback), context_(context), work_(work), band_desk_(band_desk), host_(host) {}
   PrototypePlayer(const PrototypePlayer&) = delete;
   PrototypePlayer& operator=(const PrototypePlayer&) = delete;
 
@@ -127,6 +129,7 @@ class PrototypePlayer {
   Playback& playback_;
   EditorContext context_;
   const WorkHub& work_;
+  const BandRoad& band_desk_;
   PlaybackHost& host_;
 };
 

@@ -15,6 +15,7 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "editor/window_config.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
@@ -46,7 +47,7 @@ std::string refusal(const Reply& reply) {
 
 // The window as playback sees it: its size, the panel, a drag under way,
 // the authoring view it hands over and what it was given back.
-struct Host final : PlaybackHost {
+struct Host final : PlaybackHost, BandRoadStub {
   shell::PhysicalSize size{375, 812};
   bool left_panel = true;
   bool dragging = false;
@@ -87,7 +88,7 @@ struct Player {
   base::Vec2 pointer;
 
   explicit Player(const Card& card = {}, const Card& home = {})
-      : doc(wired(card, home)), parts(doc.document), player(playback, parts.context, work, host) {
+      : doc(wired(card, home)), parts(doc.document), player(playback, parts.context, work, host, host) {
     session.put_open_scene(doc.page);
   }
 

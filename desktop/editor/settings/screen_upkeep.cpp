@@ -75,7 +75,7 @@ void EditorWindow::settings_takes_keyboard() {
   text_entry_.end();
   agent_desk_.composer().omnibar_focus = false;
   caret_blink_epoch_.reset();
-  close_floating_widgets();
+  band_desk_.close_floating();
 }
 
 // ------------------------------------------------------------------ theme

@@ -142,7 +142,7 @@ std::optional<StyleKeyed> style_keyed(const Command& command) {
 }
 
 StyleSource style_source_of(const EditorWindow& window) {
-  return StyleSource{&window.document(), window.open_scene(), window.selection(), window.context_fingerprint()};
+  return StyleSource{&window.document(), window.open_scene(), window.selection(), window.band_desk().context_fingerprint()};
 }
 
 // An applied edit's reply: none counts as taken.
@@ -326,7 +326,7 @@ Reply run_style_command(EditorWindow& window, const Command& command) {
   if (!key) return Reply::refused(kNotStyleAction);
   Reply outcome = Reply{Reply::Ok{}};
   const domain::Style* row = nullptr;
-  if (key->view != window.context_fingerprint()) {
+  if (key->view != window.band_desk().context_fingerprint()) {
     outcome = Reply::refused(kStyleStale);
   } else if (window.gesture()) {
     outcome = Reply::refused(kStyleGestureOpen);

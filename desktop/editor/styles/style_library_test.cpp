@@ -40,7 +40,7 @@ struct Library {
   }
 
   Reply run(Command command) { return run_style_command(*window, std::move(command)); }
-  std::uint64_t view() const { return window->context_fingerprint(); }
+  std::uint64_t view() const { return window->band_desk().context_fingerprint(); }
   // The row of the style named `name`, in the table's order.
   std::uint64_t row_of(const std::string& name) const {
     std::uint64_t row = 0;
@@ -70,7 +70,7 @@ std::string refusal(const Reply& reply) {
 
 TEST(StyleLibrary, AColourStyleOnAFrameAndATextSetsFillAndTextColourInOneUndoStep) {
   Library l;
-  l.window->set_selection({l.frame, l.text});
+  l.window->selection_desk().set_selection({l.frame, l.text});
   const domain::StyleId brand = l.id_of("Brand");
   const Reply applied = l.run(Command::StyleApply{l.view(), l.row_of("Brand")});
   ASSERT_EQ(refusal(applied), "<served>");
@@ -96,9 +96,9 @@ TEST(StyleLibrary, AColourStyleOnAFrameAndATextSetsFillAndTextColourInOneUndoSte
 
 TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
   Library l;
-  l.window->set_selection({l.frame});
+  l.window->selection_desk().set_selection({l.frame});
   const std::uint64_t earlier = l.view();
-  l.window->set_selection({l.image});
+  l.window->selection_desk().set_selection({l.image});
   struct Case {
     const char* name;
     Command command;
@@ -118,7 +118,7 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    l.window->set_selection(c.selection);
+    l.window->selection_desk().set_selection(c.selection);
     Command command = c.command;
     // Stamp the current view unless the case is about a stale one.
     std::visit(
@@ -136,7 +136,7 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
 
 TEST(StyleLibrary, AnOpenGestureRefusesEveryCommandButTheRefresh) {
   Library l;
-  l.window->set_selection({l.frame});
+  l.window->selection_desk().set_selection({l.frame});
   ASSERT_TRUE(l.window->begin_gesture().has_value());
   EXPECT_EQ(refusal(l.run(Command::StyleRename{l.view(), 0, "New"})),
             "finish the continuous correction before editing the style library");
@@ -146,7 +146,7 @@ TEST(StyleLibrary, AnOpenGestureRefusesEveryCommandButTheRefresh) {
 
 TEST(StyleLibrary, CaptureMakesALinkedStyleAndTheViewListsWhatFits) {
   Library l;
-  l.window->set_selection({l.frame});
+  l.window->selection_desk().set_selection({l.frame});
   const protocol::StyleLibraryView before = style_library_view(
       StyleSource{&l.window->document(), l.window->open_scene(), l.window->selection(), l.view()});
   EXPECT_EQ(before.sources, (std::vector{domain::StyleKind::Color, domain::StyleKind::Effect}));

@@ -37,7 +37,6 @@ struct EditorWindow::InputTesting {
     DocumentSession::Testing::open_scene(w.session_, scene);
   }
   static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.session_.open_scene(); }
-  static protocol::Event inspector_key(const EditorWindow& w) { return w.inspector_key(); }
 };
 
 }  // namespace florn::renderer::window

@@ -65,7 +65,17 @@ class WelcomeHost {
   ~WelcomeHost() = default;
 };
 
-class WelcomeFlow {
+// What the persistence roads hand the welcome flow: a recovered document
+// adopted through the control surface.
+class WelcomeRoad {
+ public:
+  virtual void apply_outcome(WelcomeOutcome outcome) = 0;
+
+ protected:
+  ~WelcomeRoad() = default;
+};
+
+class WelcomeFlow final : public WelcomeRoad {
  public:
   // `window`, `proxy`, `documents`, `recovery` and `imports` are the
   // window's, read when used.
@@ -86,7 +96,7 @@ class WelcomeFlow {
   // The welcome band's intents, in order, behind the screen's gate.
   void intents(std::vector<ui::Intent> intents);
   // An outcome that arrives after the welcome screen ended is dropped.
-  void apply_outcome(WelcomeOutcome outcome);
+  void apply_outcome(WelcomeOutcome outcome) override;
   // The answer of a chooser the flow showed; dropped unless the welcome
   // screen is up and waits for it.
   void file_chosen(WelcomeFileChosenEvent event);

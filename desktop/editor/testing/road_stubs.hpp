@@ -1,0 +1,42 @@
+#pragma once
+// Roads that do nothing, for components tested without a window: a test
+// overrides the calls it watches or answers.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "editor/bands/band_desk.hpp"
+#include "editor/input/selection_desk.hpp"
+
+namespace florn::renderer::window {
+
+// The panels: no upkeep, no intents, fingerprints 0 and an empty key.
+struct BandRoadStub : BandRoad {
+  void sync() override {}
+  void apply_intents(std::vector<ui::Intent> /*intents*/) override {}
+  void close_floating() override {}
+  [[nodiscard]] std::uint64_t context_fingerprint() const override { return 0; }
+  [[nodiscard]] std::uint64_t panel_fingerprint() const override { return 0; }
+  [[nodiscard]] protocol::Event inspector_key() const override { return {}; }
+  [[nodiscard]] std::optional<protocol::Edit> effect_row_edit(std::uint64_t /*effect*/, std::uint8_t /*edit*/,
+                                                              std::optional<domain::Rgba> /*colour*/) const override {
+    return std::nullopt;
+  }
+};
+
+// The selection: nothing is selectable and setting it is dropped.
+struct SelectionRoadStub : SelectionRoad {
+  void set_selection(std::vector<domain::NodeId> /*nodes*/) override {}
+  [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& /*node*/) const override {
+    return std::nullopt;
+  }
+  void select_only(const domain::NodeId& /*node*/) override {}
+  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& /*node*/) const override {
+    return std::nullopt;
+  }
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override { return {}; }
+};
+
+}  // namespace florn::renderer::window
