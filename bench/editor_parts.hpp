@@ -26,6 +26,7 @@
 #include "editor/control/read_queries.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/history_steps.hpp"
 #include "editor/input/scene_navigation.hpp"
@@ -46,6 +47,7 @@ using namespace florn::renderer::window;
 }  // namespace parts
 
 class EditorParts final : public parts::CanvasToolHost,
+                          public parts::CommandRoad,
                           public parts::TextTyping,
                           public parts::SelectionHost,
                           public parts::HistoryStepsHost,
@@ -192,7 +194,8 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
   parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag};
   parts::CanvasTools tools{*this,
-                           parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, gizmo, *this},
+                           parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this, gizmo,
+                                              *this},
                            {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
   parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,

@@ -85,6 +85,7 @@
 #include "editor/images/image_imports.hpp"
 #include "editor/images/image_work.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/command_runner.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/input/gizmo_drag.hpp"
@@ -185,9 +186,6 @@ struct ControllerDrag {
 
 // ------------------------------------------------- Canvas input: records
 // (the tools' records: editor/input/canvas_tools.hpp)
-// The layer-row commands ("renamelayer", "reorderlayer", ...), which the
-// control handling carries out itself.
-[[nodiscard]] bool is_layer_row_command(const protocol::Command& command);
 
 // What one idle pass decided.
 struct IdleOutcome {
@@ -204,6 +202,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ControlHost,
                            private ControlTooltipHost,
                            private CanvasToolHost,
+                           private CommandRunnerHost,
                            private CommentHost,
                            private ContextMenuHost,
                            private EditVerbsHost,
@@ -301,7 +300,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // one) and the workspace.
   [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const override;
   [[nodiscard]] std::expected<std::uint64_t, std::string> submit_recovery_job(RecoveryJob::Kind job);
-  void reset_interaction_state();
+  void reset_interaction_state() override;
   // The one fan-out of a session's change, in this order: the journal of a
   // dirtied document, the per-scene view reset and "scene", the step's
   // canvas hint, the selection's refreshers, then (the document moved) the
@@ -330,9 +329,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The inspector's edits over the selection (edits/inspector_edits.hpp).
   [[nodiscard]] InspectorEdits& inspector_edits() { return inspector_edits_; }
   [[nodiscard]] const InspectorEdits& inspector_edits() const { return inspector_edits_; }
-  // Carries out one control command; a refusal is logged and the command
-  // dropped (input/).
-  void execute_command(protocol::Command command) override;
+  // The command and key road (input/command_runner.hpp).
+  [[nodiscard]] CommandRunner& commands() { return commands_; }
 
   // ------------------------------------------------------------- loop
   // One posted event, then the common tail (a redraw); true when the loop
@@ -551,27 +549,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Every input event of the window, in routing order: full-window
   // screens, the panels, playback, then the canvas. Control clients drive
   // it with synthesized events.
-  void route_window_input(const shell::WindowEvent& event);
-  // A key named by a control client ("escape", "a", ...) pressed or released
-  // with `modifiers`, through the window's key road; the key handling's
-  // reply, or "no such key: …".
-  protocol::Reply press_key_by_name(std::string_view name, bool pressed, shell::Modifiers modifiers);
-  // A "key" command (with the window's modifiers or its own) pressed as
-  // `press_key_by_name` does; none for any other command.
-  std::optional<protocol::Reply> press_key_command(const protocol::Command& command);
-  // The 2D camera frames `rect` (canvas units) in the area the panels leave.
-  void fit_camera_to(domain::Bounds rect);
-  void zoom_to_fit();
-  void zoom_to_selection();
-  void focus_omnibar() override;
-  // Gives the keyboard back to the canvas (a panel's text entry loses it).
-  void restore_keyboard_focus() override;
-  // A panel's native text entry takes the keyboard: canvas keys then do
-  // nothing until it is given back.
-  void take_keyboard_from_canvas();
+  void route_window_input(const shell::WindowEvent& event) override;
+  void focus_omnibar() override { commands_.focus_omnibar(); }
+  void restore_keyboard_focus() override { commands_.restore_keyboard_focus(); }
   [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return tools_.create().drag(); }
   [[nodiscard]] protocol::Tool tool() const override { return tool_; }
-  [[nodiscard]] bool panel_keyboard() const { return panel_keyboard_; }
   [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
   [[nodiscard]] std::uint64_t window_drags() const { return window_drags_; }
   struct InputTesting;
@@ -706,7 +688,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   bool route_screen_input(const shell::WindowEvent& event);
   // Provided by other areas (stand-ins in standin_wscreens.cpp until then).
   void start_font_warm_up(std::shared_ptr<shell::Window> window);
-  void reset_orbit_camera();
+  void reset_orbit_camera() override;
   void collect_open_scene_3d();
   // Whether a text field of the screen shown has the keyboard (the input
   // method then composes into it).
@@ -757,7 +739,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void selection_changed(const DocumentChange& change) override { document_changed(change); }
   [[nodiscard]] bool transform_dragging() const override { return tools_.transform().active(); }
   void open_scene_at(std::size_t index) override {
-    execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(index)}});
+    commands_.execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(index)}});
   }
   SelectionDesk selection_{context_, imported_meshes_, verbs_, *this};
   SceneNavigation scene_navigation_{context_, selection_, *this};
@@ -782,8 +764,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   BandDesk band_desk_{context_,
                       BandDeskParts{bands_, screens_, welcome_, layer_rows_, verbs_, inspector_edits_, exports_,
                                     project_menu_, component_drag_, agent_menu_desk_, agent_desk_, scene_navigation_,
-                                    present_, context_menu_, pickers_, tools_, onboarding_, omnibar_, widgets_,
-                                    toast_, tool_, gpu_, window_size_, native_window_, document_store_},
+                                    present_, context_menu_, pickers_, tools_, commands_, onboarding_, omnibar_,
+                                    widgets_, toast_, tool_, gpu_, window_size_, native_window_, document_store_},
                       *this};
   // 27. Frames
   Palette theme_palette_ = Palette::light();
@@ -810,16 +792,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void canvas_press();
   void canvas_release();
   void pointer_moved();
-  // One key event of the main view (and the settings window's Escape);
-  // "ok" when taken or ignored, else the shortcut's refusal.
-  protocol::Reply handle_key(const shell::events::KeyboardInput& key);
-  // A key press as a canvas shortcut: the binding table, then the tool
-  // letters and the 3D gizmo keys; "unbound chord: …" otherwise.
-  protocol::Reply run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text);
-  protocol::Reply unbound_key(const shell::LogicalKey& key) override;
-  void escape_canvas();
-  void set_gizmo_mode(GizmoMode mode);
-  void zoom_about_centre(float factor);
+  protocol::Reply unbound_key(const shell::LogicalKey& key) override { return commands_.unbound_key(key); }
   // Ends whatever the pointer had in flight (focus lost, close).
   void settle_canvas_input();
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
@@ -839,20 +812,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // the keys while a panel holds the keyboard.
   bool panels_take_input(const shell::WindowEvent& event);
 
-  // Command execution (input/commands.cpp): one handler per kind.
-  [[nodiscard]] bool main_view() const;
-  template <typename K>
-  void run_command(K kind);
-  void close_omnibar_popovers();
-  void select_tool(protocol::Tool tool);
-  void activate_scene(std::uint64_t index);
-  void select_layer_row(std::uint64_t row);
-  void click_at(float x, float y, std::uint8_t count);
-  void zoom_to_actual_size();
-  void align_selection(domain::Align align);
-  void distribute_selection(domain::Distribute axis);
+  // What the command road asks of the window besides the members it names.
+  protocol::Reply style_command(const protocol::Command& command) override;
 
-  bool panel_keyboard_ = false;
   bool space_held_ = false;
   GizmoMode gizmo_mode_ = GizmoMode::Translate;
   // Presses that asked the window manager to move the window.
@@ -869,8 +831,18 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
   CanvasTools tools_{*this,
-                     ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, gizmo_, image_imports_},
+                     ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, commands_,
+                                 gizmo_, image_imports_},
                      window_tools(), [this] { return selection_.entered_container(); }};
+  CommandRunner commands_{context_,
+                          CommandParts{screens_, onboarding_, settings_, history_, pickers_, inspector_edits_, bands_,
+                                       band_desk_, selection_, scene_navigation_, text_entry_, agent_desk_, player_,
+                                       tools_, layer_rows_, verbs_, persistence_, project_menu_, comment_threads_,
+                                       omnibar_, widgets_, control_},
+                          CommandWindowState{tool_, modifiers_, cursor_position_, window_size_, left_panel_shown_,
+                                             space_held_, gizmo_mode_, orbit_, imported_meshes_, caret_blink_epoch_,
+                                             native_window_},
+                          *this};
 
  public:
   // ============================================================== Pickers
@@ -895,7 +867,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void picker_takes_keyboard(bool panels) override;
   void picker_closes_menus() override;
 
-  Pickers pickers_{context_, work_, images_, verbs_, image_imports_, band_desk_, *this,
+  Pickers pickers_{context_, work_, images_, verbs_, commands_, image_imports_, band_desk_, *this,
                    Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
 
  public:
@@ -920,7 +892,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                        WidgetWindowState{cursor_position_, window_size_, left_panel_shown_, modifiers_, button_at_,
                                          space_held_, caret_blink_epoch_, native_window_},
                        *this};
-  CanvasContextMenu context_menu_{context_, bands_, band_desk_, selection_, verbs_, *this, widgets_.context_menu_fields()};
+  CanvasContextMenu context_menu_{context_, bands_,   band_desk_, selection_, verbs_,
+                                  commands_, *this, widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
   CommentThreads comment_threads_{context_, agent_desk_, bands_, selection_, screens_, control_, space_held_,
                                  agent_pump_, *this};

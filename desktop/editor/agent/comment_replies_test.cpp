@@ -233,7 +233,7 @@ TEST(CommentPanel, RowsTabsAndTheGapsBetweenRowsUnderThePointer) {
   const domain::NodeId one = comment_at(a, 1, {400, 200});
   const domain::NodeId two = comment_at(a, 2, {450, 200});
   const domain::NodeId done = comment_at(a, 4, {500, 200}, std::nullopt, true);
-  a.w().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
+  a.w().commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
   a.w().comment_threads().reload_agent_threads();
   ASSERT_TRUE(a.w().agent_ui().comments_panel);
 
@@ -265,7 +265,7 @@ TEST(CommentPanel, RowsTabsAndTheGapsBetweenRowsUnderThePointer) {
   EXPECT_EQ(a.w().comment_threads().replies().widget.last->list_scroll, 0.0F);
 
   // Without the comment tool the panel is gone: the press is the canvas's.
-  a.w().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  a.w().commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   EXPECT_FALSE(press(a, 1100, 140));
 }
 
@@ -273,7 +273,7 @@ TEST(CommentPanel, ARowOpensItsCommentScrolledIntoTheVisibleCanvas) {
   AgentWindow a;
   lay_out(a);
   const domain::NodeId far = comment_at(a, 1, {5000, -3000});
-  a.w().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
+  a.w().commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
   EXPECT_TRUE(press(a, 1100, 150));
   EXPECT_EQ(a.w().comment_threads().replies().target, far);
   // The pin now sits at the canvas area's centre (640, 424).

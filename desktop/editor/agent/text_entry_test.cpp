@@ -40,10 +40,10 @@ struct TypingPage {
     window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
     Testing::camera(*window) = {{400, 300}, {800, 600}, 1.0F};
   }
-  void click(std::uint8_t count) { window->execute_command(protocol::Command{C::Click{110, 110, count}}); }
+  void click(std::uint8_t count) { window->commands().execute_command(protocol::Command{C::Click{110, 110, count}}); }
   void keys(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      for (const bool down : {true, false}) window->execute_command(protocol::Command{C::Key{name, down}});
+      for (const bool down : {true, false}) window->commands().execute_command(protocol::Command{C::Key{name, down}});
     }
   }
   std::string content() const {
@@ -103,7 +103,7 @@ TEST(TextEntry, AChangeOfKindStartsANewStepAndAChangedNodeEndsTheEntry) {
 
 TEST(TextEntry, ADoubleClickOnAFrameOpensNoText) {
   TypingPage page;
-  page.window->execute_command(protocol::Command{C::Click{350, 350, 2}});
+  page.window->commands().execute_command(protocol::Command{C::Click{350, 350, 2}});
   EXPECT_EQ(page.window->text_entry().entry(), nullptr);
 }
 
@@ -120,7 +120,7 @@ struct TwoTexts : TypingPage {
     Testing::pin_clock(*window, now);
   }
   void open(float y) {
-    for (const std::uint8_t count : {1, 2}) window->execute_command(protocol::Command{C::Click{110, y, count}});
+    for (const std::uint8_t count : {1, 2}) window->commands().execute_command(protocol::Command{C::Click{110, y, count}});
   }
   void route(const shell::WindowEvent& event) { Testing::route(*window, event); }
   void later(std::chrono::milliseconds by) {
@@ -392,7 +392,7 @@ TEST(TextEntry, SpansFromTheSessionKeepTheBaseStyles) {
 TEST(KeyNames, OnlyLowerCaseNamesAndSingleCharactersAreKeys) {
   TypingPage page;
   const auto refusal = [&](const std::string& name) {
-    const protocol::Reply reply = page.window->press_key_by_name(name, true, 0);
+    const protocol::Reply reply = page.window->commands().press_key_by_name(name, true, 0);
     const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
     return refused != nullptr ? refused->message : std::string();
   };

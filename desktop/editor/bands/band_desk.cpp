@@ -71,6 +71,7 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       context_menu_(parts.context_menu),
       pickers_(parts.pickers),
       tools_(parts.tools),
+      commands_(parts.commands),
       onboarding_(parts.onboarding),
       omnibar_(parts.omnibar),
       widgets_(parts.widgets),

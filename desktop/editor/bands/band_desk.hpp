@@ -21,6 +21,7 @@
 #include "domain/paint/paint.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/mutation_error.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/event.hpp"
@@ -121,8 +122,6 @@ class BandRoad {
 // What the band desk asks of the window.
 class BandDeskHost {
  public:
-  // Carries out one control command; a refusal is logged and dropped.
-  virtual void execute_command(protocol::Command command) = 0;
   // One scene command as one undo step, or part of the open gesture.
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
   [[nodiscard]] virtual protocol::Event::ProjectIdentity project_identity() const = 0;
@@ -154,6 +153,8 @@ struct BandDeskParts {
   CanvasContextMenu& context_menu;
   Pickers& pickers;
   CanvasTools& tools;
+  // Carries out one control command; a refusal is logged and dropped.
+  CommandRoad& commands;
   OnboardingScreen& onboarding;
   OmnibarInput& omnibar;
   WidgetInput& widgets;
@@ -225,7 +226,7 @@ class BandDesk final : public BandRoad {
 
   // What the intent handlers reach through the desk.
   void request_redraw() { context_.redraw.request_redraw(); }
-  void execute_command(protocol::Command command) { host_.execute_command(std::move(command)); }
+  void execute_command(protocol::Command command) { commands_.execute_command(std::move(command)); }
   [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command);
   void route_text_menu_key(const ui::Intent::MenuKey& key);
   void close_floating_widgets() { close_floating(); }
@@ -254,6 +255,7 @@ class BandDesk final : public BandRoad {
   CanvasContextMenu& context_menu_;
   Pickers& pickers_;
   CanvasTools& tools_;
+  CommandRoad& commands_;
   OnboardingScreen& onboarding_;
   OmnibarInput& omnibar_;
   WidgetInput& widgets_;

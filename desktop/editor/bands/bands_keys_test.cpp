@@ -204,13 +204,13 @@ TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTop
   ASSERT_TRUE(tab_until([&] { return top_bar().focused == select; }));
   for (const char* letter : {"r", "R"}) {
     SCOPED_TRACE(letter);
-    window->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    window->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
     ASSERT_EQ(window->tool(), protocol::Tool::Select);
     EXPECT_TRUE(key(KeyEvent::typed(letter, ui::Modifiers{std::string_view(letter) == "R"})));
     EXPECT_EQ(window->tool(), protocol::Tool::Rectangle);
     EXPECT_EQ(top_bar().focused, select) << "the focus stays on the button";
   }
-  window->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  window->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   EXPECT_TRUE(key(KeyEvent::typed("r", ui::Modifiers{false, true})));
   EXPECT_EQ(window->tool(), protocol::Tool::Select) << "with Ctrl the letter is the top bar's ordinary key";
 
@@ -272,7 +272,7 @@ TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothin
 
   // A control client taking the keyboard for a panel's entry blurs too.
   ASSERT_TRUE(tab_until([&] { return top_bar().focused.has_value(); }));
-  window->execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  window->commands().execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
   EXPECT_FALSE(top_bar().focused.has_value());
   EXPECT_FALSE(bands().holds_keyboard());
 }

@@ -953,10 +953,10 @@ TEST(WindowBandFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint
       {"component search", [&] { window->band_desk().apply_intents({I{I::SearchComponents{"ot"}}}); }},
       {"dark palette",
        [&] {
-         window->execute_command(C{C::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
+         window->commands().execute_command(C{C::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
        }},
       {"revision", [&] { (void)window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{card_id, "Box"}}); }},
-      {"open scene", [&] { window->execute_command(C{C::Scene{1}}); }},
+      {"open scene", [&] { window->commands().execute_command(C{C::Scene{1}}); }},
   };
   std::vector<std::uint64_t> seen = {start, selected};
   for (const Step& step : steps) {
@@ -1065,7 +1065,7 @@ class ThreadBand : public WindowBands {
     window->band_desk().sync();
   }
   void open() {
-    window->execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
+    window->commands().execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
     window->band_desk().sync();
   }
   Bands& bands() { return window->bands(); }

@@ -213,7 +213,7 @@ TEST_F(PanelHost, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
   window->band_desk().sync();
   EXPECT_TRUE(bands.floating_open());
   // Another theme closes it in that frame.
-  window->execute_command(protocol::Command{protocol::Command::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
+  window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
   window->band_desk().sync();
   EXPECT_FALSE(bands.floating_open());
   // So does another selection.
@@ -775,7 +775,7 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const std::string placed_once = text_of(window->document());
   press_and_move(200.0F);
   const application::ThemeChoice dark{application::ThemeChoice::Value::Dark};
-  window->execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
+  window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
   ASSERT_TRUE(window->palette_is_dark());
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));

@@ -213,10 +213,10 @@ Reply EditorWindow::run_command(const Command& command) {
   if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {
     return player_.set_mode(mode->view, mode->index, mode->running);
   }
-  if (auto key = press_key_command(command)) return std::move(*key);
+  if (auto key = commands_.press_key_command(command)) return std::move(*key);
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
-  if (!control_.hand_over([&] { execute_command(command); })) {
+  if (!control_.hand_over([&] { commands_.execute_command(command); })) {
     return Reply::refused("this command is not available in this build");
   }
   return served();

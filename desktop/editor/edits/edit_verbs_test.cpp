@@ -789,7 +789,7 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
     Fixture f;
     const application::ThemeChoice theme{dark ? application::ThemeChoice::Value::Dark
                                               : application::ThemeChoice::Value::Light};
-    f.window->execute_command(protocol::Command{protocol::Command::SetTheme{theme}});
+    f.window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{theme}});
     ASSERT_EQ(f.window->palette_is_dark(), dark);
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.name << (dark ? ", dark" : ", light"));

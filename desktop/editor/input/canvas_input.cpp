@@ -17,6 +17,7 @@
 #include "editor/editor_window.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
+#include "editor/styles/style_library.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
@@ -235,6 +236,10 @@ void EditorWindow::return_to_authoring(AuthoringView view) {
   selection_.entered_slot() = view.entered_container;
   tools_.repeat_click() = RepeatClick{};
   hover_ = hover_target();
+}
+
+protocol::Reply EditorWindow::style_command(const protocol::Command& command) {
+  return run_style_command(*this, command);
 }
 
 }  // namespace florn::renderer::window

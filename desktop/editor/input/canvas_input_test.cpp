@@ -557,7 +557,7 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   // The control road's "click" with count 2 is the same double click.
   auto fresh = EditorWindow::create(WindowConfig{}, window->document());
   Testing::set_view(*fresh, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-  fresh->execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
+  fresh->commands().execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
   EXPECT_EQ(fresh->selection(), std::vector{child});
 }
 
@@ -620,7 +620,7 @@ TEST(CanvasInput, TheScaleToolScalesContentThroughOneGestureEachMovementReplacin
     SCOPED_TRACE(c.name);
     Canvas canvas;
     canvas.click(425, 125);
-    canvas.window->execute_command(
+    canvas.window->commands().execute_command(
         florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Scale}});
     canvas.modifiers(c.held);
     canvas.press(450, 150);  // C's bottom right corner handle
@@ -769,7 +769,7 @@ std::unique_ptr<EditorWindow> beside_a_frame() {
 
 TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
   auto window = beside_a_frame();
-  window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
+  window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
   Testing::input(*window, ev::CursorMoved{100, 250});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
   // The corner 4 short of the frame's left edge (300): the width snaps.
@@ -804,7 +804,7 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
     (void)document.set_snap_to_pixel(whole);
     auto window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 0.81F}, 1.0);
-    window->execute_command(
+    window->commands().execute_command(
         florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
     Testing::input(*window, ev::CursorMoved{100, 250});
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
@@ -835,7 +835,7 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
     }
 
     // Moved 7 points right and 3 down: 8.64 and 3.70 scene units.
-    window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Select}});
+    window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Select}});
     Testing::input(*window, ev::CursorMoved{200, 350});
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, ev::CursorMoved{207, 353});
@@ -853,7 +853,7 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
 
 TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
   auto window = beside_a_frame();
-  window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Frame}});
+  window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Frame}});
   Testing::input(*window, ev::CursorMoved{50, 0});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, ev::ModifiersChanged{shell::Modifier::shift});
@@ -875,7 +875,7 @@ TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
 
   // The pen shows where its point snaps; the anchor stays where it was
   // pressed.
-  window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Pen}});
+  window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Pen}});
   Testing::input(*window, ev::CursorMoved{500, 500});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
@@ -934,7 +934,7 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
     SCOPED_TRACE(scaling ? "scale" : "move");
     Space space;
     ASSERT_TRUE(space.window->selection_desk().gizmo_target().has_value());
-    if (scaling) space.window->execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
+    if (scaling) space.window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
     const domain::Transform3 before = space.transform();
     const base::Vec2 at = space.on_x_handle(scaling ? gizmo::Scale : gizmo::Move);
     space.send(ev::CursorMoved{at.x, at.y});
@@ -1005,7 +1005,7 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
 
 TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   Space space;
-  space.window->execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});
+  space.window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
   const gizmo::Gizmo g = gizmo::at(space.window->selection_desk().gizmo_target()->centre, axes, gizmo::Rotate,
                                    *Testing::orbit(*space.window), 1.0F);
@@ -1171,7 +1171,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
 TEST(CanvasComments, TheCommentToolPlacesTheNextNumberedCommentOnTheNodeUnderIt) {
   Canvas canvas;
   const auto comment_at = [&](double x, double y) -> const domain::Node* {
-    canvas.window->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Comment}});
+    canvas.window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Comment}});
     canvas.click(x, y);
     const domain::Scene* scene = canvas.window->document().scene(canvas.scene);
     const domain::Node* root = scene->node(scene->root());

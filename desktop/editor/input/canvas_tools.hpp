@@ -56,6 +56,7 @@ class Scene;
 
 namespace florn::renderer::window {
 
+class CommandRoad;
 class EditRoad;
 class GizmoDrag;
 class SceneNavigation;
@@ -219,6 +220,7 @@ struct ToolContext {
   SelectionDesk& selection;
   SceneNavigation& navigation;
   EditRoad& edits;
+  CommandRoad& commands;
   GizmoDrag& gizmo;
   ImagePlacing& images;
 
@@ -260,9 +262,6 @@ class CanvasToolHost {
   // A control request (a gesture begun, committed or aborted, a dragged
   // mesh point's paint) through the window's control path, and its reply.
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
-  // A command as the keys and menus run it (a tool chosen, a gesture
-  // aborted).
-  virtual void execute_command(protocol::Command command) = 0;
 
  protected:
   ~CanvasToolHost() = default;

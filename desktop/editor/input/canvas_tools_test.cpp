@@ -19,6 +19,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
@@ -59,6 +60,7 @@ Page page_with(std::vector<domain::Node> added) {
 // The window as the tools see it. At zoom 1 with the view centred on
 // (400, 300) of an 800 × 600 viewport, scene points and pixels coincide.
 class Host final : public CanvasToolHost,
+                   public CommandRoad,
                    public TextTyping,
                    public EditRoad,
                    public SelectionHost,
@@ -73,7 +75,7 @@ class Host final : public CanvasToolHost,
   }
 
   [[nodiscard]] ToolContext tool_context() {
-    return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, gizmo, *this};
+    return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, *this, gizmo, *this};
   }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }

@@ -1,4 +1,4 @@
-// Control commands carried out on the window: from the panels, the window's
+// The command road: control commands from the panels, the window's
 // own keys and pointer, and control clients, one handler per kind behind
 // one dispatch. Nothing is answered: every refusal is logged and the
 // command dropped; kinds that do not apply in the current view are dropped
@@ -11,8 +11,23 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/layout/align.hpp"
-#include "editor/editor_window.hpp"
-#include "editor/styles/style_library.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/band_desk.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/inspector_edits.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/command_runner.hpp"
+#include "editor/input/history_steps.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/settings/settings_screen.hpp"
 
 namespace florn::renderer::window {
 
@@ -96,30 +111,35 @@ bool placed_by_auto_layout(const domain::Scene& scene, const domain::NodeId& nod
 
 }  // namespace
 
+CommandRunner::CommandRunner(EditorContext& context, CommandParts parts, CommandWindowState window,
+                             CommandRunnerHost& host)
+    : context_(context), parts_(parts), window_(window), host_(host) {}
+
 bool is_layer_row_command(const protocol::Command& command) {
   return std::visit([](const auto& kind) { return kLayerKind<std::decay_t<decltype(kind)>>; }, command.value);
 }
 
-std::optional<protocol::Reply> EditorWindow::press_key_command(const protocol::Command& command) {
-  if (const auto* key = std::get_if<C::Key>(&command.value)) return press_key_by_name(key->key, key->pressed, modifiers_);
+std::optional<protocol::Reply> CommandRunner::press_key_command(const protocol::Command& command) {
+  if (const auto* key = std::get_if<C::Key>(&command.value))
+    return press_key_by_name(key->key, key->pressed, window_.modifiers);
   if (const auto* key = std::get_if<C::KeyWithModifiers>(&command.value)) {
     return press_key_by_name(key->key, key->pressed, modifiers_of(key->modifiers));
   }
   return std::nullopt;
 }
 
-bool EditorWindow::main_view() const {
-  return !screens_.settings() && !onboarding_.shown() && screens_.kind() != ScreenKind::Settings;
+bool CommandRunner::main_view() const {
+  return !parts_.screens.settings() && !parts_.onboarding.shown() && parts_.screens.kind() != ScreenKind::Settings;
 }
 
-void EditorWindow::execute_command(protocol::Command command) {
+void CommandRunner::execute_command(protocol::Command command) {
   std::visit(
       [&](auto& kind) {
         using K = std::decay_t<decltype(kind)>;
         if constexpr (!kAlwaysRuns<K>) {
           if (!main_view()) {
             if constexpr (!kInputKind<K>) return;
-          } else if (screens_.playback().running) {
+          } else if (parts_.screens.playback().running) {
             if constexpr (!kInputKind<K> && !kFocusKind<K> && !std::is_same_v<K, C::PrototypeMode>) return;
           }
         }
@@ -131,24 +151,24 @@ void EditorWindow::execute_command(protocol::Command command) {
 // --------------------------------------------------------------- handlers
 
 template <typename K>
-void EditorWindow::run_command(K kind) {
+void CommandRunner::run_command(K kind) {
   if constexpr (std::is_same_v<K, C::HistoryUndo>) {
-    history_.undo();
+    parts_.history.undo();
   } else if constexpr (std::is_same_v<K, C::HistoryRedo>) {
-    history_.redo();
+    parts_.history.redo();
   } else if constexpr (std::is_same_v<K, C::Settings>) {
     close_omnibar_popovers();
-    settings_.open();
+    parts_.settings.open();
   } else if constexpr (std::is_same_v<K, C::CloseSettings>) {
-    settings_.close();
+    parts_.settings.close();
   } else if constexpr (std::is_same_v<K, C::Onboarding>) {
     close_omnibar_popovers();
-    onboarding_.open();
+    parts_.onboarding.open();
   } else if constexpr (std::is_same_v<K, C::SetTheme>) {
-    settings_.choose_theme(kind.theme);
-    band_desk_.close_floating();
-    pickers_.close_colour_picker();
-    pickers_.close_font_picker();
+    parts_.settings.choose_theme(kind.theme);
+    parts_.band_desk.close_floating();
+    parts_.pickers.close_colour_picker();
+    parts_.pickers.close_font_picker();
   } else if constexpr (std::is_same_v<K, C::SelectTool>) {
     select_tool(kind.tool);
   } else if constexpr (std::is_same_v<K, C::Scene>) {
@@ -156,7 +176,7 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Layer>) {
     select_layer_row(kind.row);
   } else if constexpr (kLayerKind<K>) {
-    const protocol::Reply reply = control(protocol::Request{protocol::Command{std::move(kind)}});
+    const protocol::Reply reply = host_.control(protocol::Request{protocol::Command{std::move(kind)}});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("layer edit refused reason={}", refused->message);
     }
@@ -164,31 +184,31 @@ void EditorWindow::run_command(K kind) {
                        std::is_same_v<K, C::SelectionDashes> || std::is_same_v<K, C::SelectionInteraction> ||
                        std::is_same_v<K, C::SelectionInteractionAdd> ||
                        std::is_same_v<K, C::SelectionInteractionRemove>) {
-    const protocol::Reply reply = inspector_edits_.execute_inspector_command(protocol::Command{std::move(kind)});
+    const protocol::Reply reply = parts_.inspector_edits.execute_inspector_command(protocol::Command{std::move(kind)});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("inspector command refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::Component> || std::is_same_v<K, C::ComponentReset> ||
                        std::is_same_v<K, C::ComponentResetAll> || std::is_same_v<K, C::ComponentSwap>) {
-    const protocol::Reply reply = inspector_edits_.apply_component_command(protocol::Command{std::move(kind)});
+    const protocol::Reply reply = parts_.inspector_edits.apply_component_command(protocol::Command{std::move(kind)});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("band intent refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::Field>) {
     // X, Y, W, H in the field order.
-    inspector_edits_.edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
+    parts_.inspector_edits.edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
   } else if constexpr (kGestureKind<K>) {
-    const protocol::Reply reply = control(protocol::Request{protocol::Command{std::move(kind)}});
+    const protocol::Reply reply = host_.control(protocol::Request{protocol::Command{std::move(kind)}});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("gesture refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::SetProperty>) {
-    const protocol::Reply reply = inspector_edits_.apply_inspector_edit(std::move(kind.property));
+    const protocol::Reply reply = parts_.inspector_edits.apply_inspector_edit(std::move(kind.property));
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("inspector property refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::ToggleLeftPanel>) {
-    bands_.toggle_left_panel();
+    parts_.bands.toggle_left_panel();
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::Align>) {
     align_selection(kind.align);
@@ -197,55 +217,55 @@ void EditorWindow::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Report>) {
     // The control handling answers it.
   } else if constexpr (std::is_same_v<K, C::Cursor>) {
-    route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_of(kind.modifiers)}});
-    route_window_input(shell::WindowEvent{shell::events::CursorMoved{kind.x, kind.y}});
+    host_.route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_of(kind.modifiers)}});
+    host_.route_window_input(shell::WindowEvent{shell::events::CursorMoved{kind.x, kind.y}});
   } else if constexpr (std::is_same_v<K, C::Scroll>) {
-    route_window_input(shell::WindowEvent{shell::events::CursorMoved{kind.x, kind.y}});
-    route_window_input(shell::WindowEvent{shell::events::MouseWheelPixels{kind.dx, kind.dy}});
+    host_.route_window_input(shell::WindowEvent{shell::events::CursorMoved{kind.x, kind.y}});
+    host_.route_window_input(shell::WindowEvent{shell::events::MouseWheelPixels{kind.dx, kind.dy}});
   } else if constexpr (std::is_same_v<K, C::Click>) {
     click_at(kind.x, kind.y, kind.count);
   } else if constexpr (std::is_same_v<K, C::Press>) {
-    route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_of(kind.modifiers)}});
-    route_window_input(shell::WindowEvent{shell::events::MouseInput{kind.pressed, shell::MouseButton::left}});
+    host_.route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_of(kind.modifiers)}});
+    host_.route_window_input(shell::WindowEvent{shell::events::MouseInput{kind.pressed, shell::MouseButton::left}});
   } else if constexpr (std::is_same_v<K, C::Unfocus>) {
     restore_keyboard_focus();
   } else if constexpr (std::is_same_v<K, C::TakeKeyboard>) {
     // A panel's native entry takes the keys: no band keeps its focus.
-    bands_.blur();
-    band_desk_.sync();
+    parts_.bands.blur();
+    parts_.band_desk.sync();
     take_keyboard_from_canvas();
   } else if constexpr (std::is_same_v<K, C::Key> || std::is_same_v<K, C::KeyWithModifiers>) {
     (void)press_key_command(protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::Select>) {
-    (void)selection_.select_by_ids(kind.nodes, false);
+    (void)parts_.selection.select_by_ids(kind.nodes, false);
   } else if constexpr (std::is_same_v<K, C::SelectAdd>) {
-    (void)selection_.select_by_ids(kind.nodes, true);
+    (void)parts_.selection.select_by_ids(kind.nodes, true);
   } else if constexpr (std::is_same_v<K, C::SelectNone>) {
-    selection_.set_selection({});
+    parts_.selection.set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
-    text_entry_.end();
-    agent_desk_.composer().omnibar_focus = false;
-    band_desk_.close_floating();
-    agent_desk_.composer().thread_open = kind.open;
+    parts_.text_entry.end();
+    parts_.agent_desk.composer().omnibar_focus = false;
+    parts_.band_desk.close_floating();
+    parts_.agent_desk.composer().thread_open = kind.open;
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::AgentEffort>) {
-    if (kind.level < 5) agent_desk_.set_effort(kind.level);
+    if (kind.level < 5) parts_.agent_desk.set_effort(kind.level);
   } else if constexpr (std::is_same_v<K, C::Zoom100>) {
     zoom_to_actual_size();
   } else if constexpr (std::is_same_v<K, C::ZoomSelection>) {
-    text_entry_.end();
+    parts_.text_entry.end();
     zoom_to_selection();
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::ZoomFit>) {
-    text_entry_.end();
+    parts_.text_entry.end();
     zoom_to_fit();
     request_redraw();
   } else if constexpr (kStyleKind<K>) {
     // The library posts its views and a status event itself; the reply
     // goes nowhere from here.
-    (void)run_style_command(*this, protocol::Command{std::move(kind)});
+    (void)host_.style_command(protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::PrototypeMode>) {
-    (void)player_.set_mode(kind.view, kind.index, kind.running);
+    (void)parts_.player.set_mode(kind.view, kind.index, kind.running);
   } else if constexpr (kElsewhere<K>) {
     spdlog::debug("command not available in this build command={}", protocol::Command{std::move(kind)}.encode());
   } else {
@@ -253,118 +273,121 @@ void EditorWindow::run_command(K kind) {
   }
 }
 
-void EditorWindow::close_omnibar_popovers() {
-  agent_desk_.composer().thread_open = false;
-  band_desk_.close_floating();
+void CommandRunner::close_omnibar_popovers() {
+  parts_.agent_desk.composer().thread_open = false;
+  parts_.band_desk.close_floating();
 }
 
-void EditorWindow::select_tool(protocol::Tool tool) {
+void CommandRunner::select_tool(protocol::Tool tool) {
   if (tool == protocol::Tool::Agent) {
     focus_omnibar();
     return;
   }
-  if (tool == protocol::Tool::Scale && tools_.path_edit().session()) return;
+  if (tool == protocol::Tool::Scale && parts_.tools.path_edit().session()) return;
   if (tool != protocol::Tool::Select) {
-    if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
-    if (tools_.path_edit().session()) tools_.path_edit().end(true);
+    if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
+    if (parts_.tools.path_edit().session()) parts_.tools.path_edit().end(true);
   }
-  text_entry_.end();
-  if (tool == tool_) return;
-  tools_.create().cancel();
-  tool_ = tool;
-  outbox_.post(protocol::Event{protocol::Event::ToolChanged{tool}});
+  parts_.text_entry.end();
+  if (tool == window_.tool) return;
+  parts_.tools.create().cancel();
+  window_.tool = tool;
+  context_.outbox.post(protocol::Event{protocol::Event::ToolChanged{tool}});
   spdlog::info("tool changed tool={}", tool.word());
   request_redraw();
 }
 
-void EditorWindow::activate_scene(std::uint64_t index) {
-  const auto& scenes = session_.document().scenes();
+void CommandRunner::activate_scene(std::uint64_t index) {
+  const auto& scenes = context_.session.document().scenes();
   if (index >= scenes.size()) {
     spdlog::warn("chrome asked for a scene that is not there index={}", index);
     return;
   }
   const domain::Scene& scene = scenes[static_cast<std::size_t>(index)];
-  if (session_.open_scene() && *session_.open_scene() == scene.id()) return;
-  if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
-  if (tools_.path_edit().session()) tools_.path_edit().end(true);
-  tools_.create().cancel();
-  session_.open_scene_at(static_cast<std::size_t>(index));
-  reset_interaction_state();
-  reset_orbit_camera();
+  if (context_.session.open_scene() && *context_.session.open_scene() == scene.id()) return;
+  if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
+  if (parts_.tools.path_edit().session()) parts_.tools.path_edit().end(true);
+  parts_.tools.create().cancel();
+  context_.session.open_scene_at(static_cast<std::size_t>(index));
+  host_.reset_interaction_state();
+  host_.reset_orbit_camera();
   zoom_to_fit();
-  outbox_.post(protocol::Event{protocol::Event::SceneActivated{index}});
-  sync_colour_picker();
-  layer_rows_.post();
+  context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{index}});
+  host_.sync_colour_picker();
+  parts_.layer_rows.post();
   spdlog::info("scene activated name={} index={}", scene.name(), index);
   request_redraw();
 }
 
-void EditorWindow::select_layer_row(std::uint64_t row) {
-  if (!open_scene_index()) {
+void CommandRunner::select_layer_row(std::uint64_t row) {
+  if (!context_.session.open_scene_index()) {
     spdlog::warn("chrome asked for a layer row that is not there index={}", row);
     return;
   }
-  const auto rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
+  const auto rows =
+      left_panel_model_of(context_.session.document(), context_.session.open_scene(), context_.session.selection())
+          .rows;
   if (row >= rows.size()) {
     spdlog::warn("chrome asked for a layer row that is not there index={}", row);
     return;
   }
   const domain::NodeId node = rows[static_cast<std::size_t>(row)].node;
-  if (!selection_.selection_entry(node)) {
+  if (!parts_.selection.selection_entry(node)) {
     spdlog::warn("that row's node has nothing to select index={}", row);
     return;
   }
-  selection_.select_only(node);
+  parts_.selection.select_only(node);
 }
 
-void EditorWindow::click_at(float x, float y, std::uint8_t count) {
+void CommandRunner::click_at(float x, float y, std::uint8_t count) {
   if (count < 1 || count > 3) return;
-  route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{modifiers_}});
-  route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
+  host_.route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{window_.modifiers}});
+  host_.route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
   // Counts 2 and 3 make the press below the second click of a double click.
-  tools_.repeat_click().position = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  tools_.repeat_click().at = count == 1 ? std::nullopt : std::optional<Instant>(window_now());
-  route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left}});
-  route_window_input(shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left}});
-  tools_.repeat_click().at.reset();
+  parts_.tools.repeat_click().position = {static_cast<float>(window_.cursor.x), static_cast<float>(window_.cursor.y)};
+  parts_.tools.repeat_click().at = count == 1 ? std::nullopt : std::optional<Instant>(host_.window_now());
+  host_.route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left}});
+  host_.route_window_input(shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left}});
+  parts_.tools.repeat_click().at.reset();
 }
 
-void EditorWindow::zoom_to_actual_size() {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+void CommandRunner::zoom_to_actual_size() {
+  const domain::Scene* scene = context_.session.open_scene_ptr();
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) return;
-  text_entry_.end();
-  camera_.set_zoom_at(static_cast<float>(scale_factor_), camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
+  parts_.text_entry.end();
+  context_.view.camera.set_zoom_at(static_cast<float>(context_.view.scale), context_.view.camera.viewport.x * 0.5F,
+                                   context_.view.camera.viewport.y * 0.5F);
   request_redraw();
 }
 
 // ------------------------------------------------- alignment, distribution
 
-void EditorWindow::align_selection(domain::Align align) {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+void CommandRunner::align_selection(domain::Align align) {
+  const domain::Scene* scene = context_.session.open_scene_ptr();
   std::vector<domain::NodeId> ids;
-  for (const SelectionEntry& entry : selection_.selection_entries()) {
+  for (const SelectionEntry& entry : parts_.selection.selection_entries()) {
     if (!std::holds_alternative<SelectionEntry::Flat>(entry.value)) continue;
     if (scene != nullptr && placed_by_auto_layout(*scene, entry.node())) continue;
     ids.push_back(entry.node());
   }
   if (ids.empty()) return;
-  auto reply = verbs_.apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
+  auto reply = parts_.verbs.apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
   if (!reply) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     spdlog::warn("alignment refused reason={} align={}", refused->message, align_name(align));
   }
 }
 
-void EditorWindow::distribute_selection(domain::Distribute axis) {
+void CommandRunner::distribute_selection(domain::Distribute axis) {
   std::vector<domain::NodeId> ids;
-  for (const SelectionEntry& entry : selection_.selection_entries()) {
+  for (const SelectionEntry& entry : parts_.selection.selection_entries()) {
     if (std::holds_alternative<SelectionEntry::Flat>(entry.value)) ids.push_back(entry.node());
   }
   if (ids.size() < 3) {
     spdlog::info("a distribution needs three or more nodes selected");
     return;
   }
-  auto reply = verbs_.apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
+  auto reply = parts_.verbs.apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
   if (!reply) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     spdlog::warn("distribution refused reason={} along={}", refused->message,

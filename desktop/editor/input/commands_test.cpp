@@ -35,7 +35,7 @@ struct Commanded {
     w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
     Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   }
-  void run(C kind) { w->execute_command(std::move(kind)); }
+  void run(C kind) { w->commands().execute_command(std::move(kind)); }
 
   std::unique_ptr<window::EditorWindow> w;
   domain::SceneId first;
@@ -95,7 +95,7 @@ TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
   Commanded c;
   c.run(C::Select{{c.a}});
   c.run(C::TakeKeyboard{});
-  EXPECT_TRUE(c.w->panel_keyboard());
+  EXPECT_TRUE(c.w->commands().panel_keyboard());
   c.run(C::Key{"escape", true});
   EXPECT_EQ(c.w->selection(), std::vector{c.a});
   c.run(C::Unfocus{});

@@ -4,6 +4,7 @@
 // step.
 
 #include "editor/input/context_menu.hpp"
+#include "editor/input/command_road.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -113,13 +114,14 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
 // --------------------------------------------------------------- opening
 
 CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk,
-                                     SelectionRoad &selection, EditRoad &edits, ContextMenuHost &host,
-                                     ContextMenuFields &fields)
+                                     SelectionRoad &selection, EditRoad &edits, CommandRoad &commands,
+                                     ContextMenuHost &host, ContextMenuFields &fields)
     : context_(context),
       bands_(bands),
       band_desk_(band_desk),
       selection_(selection),
       edits_(edits),
+      commands_(commands),
       host_(host),
       fields_(fields) {}
 
@@ -315,14 +317,14 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   for (protocol::Edit &edit : edits) {
     const std::optional<protocol::Reply> reply = edits_.apply_edit(std::move(edit));
     if (reply && menu_refused(*reply)) {
-      host_.execute_command(protocol::Command{protocol::Command::AbortGesture{}});
+      commands_.execute_command(protocol::Command{protocol::Command::AbortGesture{}});
       spdlog::warn("context menu operation refused reason={}", menu_refusal_text(*reply));
       return;
     }
     if (!creates || !reply) continue;
     std::ranges::copy(reported_nodes(*reply), std::back_inserter(created));
   }
-  host_.execute_command(protocol::Command{protocol::Command::CommitGesture{}});
+  commands_.execute_command(protocol::Command{protocol::Command::CommitGesture{}});
   if (created.empty()) return;
   std::vector<domain::NodeId> selected;
   for (const domain::NodeId &id : created) {

@@ -51,6 +51,7 @@ struct ContextMenuSession {
 
 class BandRoad;
 class Bands;
+class CommandRoad;
 class EditRoad;
 class SelectionRoad;
 struct EditorContext;
@@ -65,7 +66,6 @@ class ContextMenuHost {
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
   virtual void restore_keyboard_focus() = 0;
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request &request) = 0;
-  virtual void execute_command(protocol::Command command) = 0;
 
  protected:
   ~ContextMenuHost() = default;
@@ -88,7 +88,7 @@ class ContextMenuFields {
 class CanvasContextMenu {
  public:
   CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk, SelectionRoad &selection,
-                    EditRoad &edits, ContextMenuHost &host, ContextMenuFields &fields);
+                    EditRoad &edits, CommandRoad &commands, ContextMenuHost &host, ContextMenuFields &fields);
 
   // A secondary press at `cursor` (window pixels) in a window of `window`
   // pixels: the menu for the selected nodes, shown as the floating band;
@@ -118,6 +118,7 @@ class CanvasContextMenu {
   BandRoad &band_desk_;
   SelectionRoad &selection_;
   EditRoad &edits_;
+  CommandRoad &commands_;
   ContextMenuHost &host_;
   ContextMenuFields &fields_;
   std::optional<ContextMenuSession> session_;

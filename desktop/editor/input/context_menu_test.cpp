@@ -11,6 +11,7 @@
 #include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/testing/context_fixture.hpp"
@@ -249,7 +250,7 @@ TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
   w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Lock), {w.b});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
-  w.window->execute_command(protocol::Command{protocol::Command::HistoryUndo{}});
+  w.window->commands().execute_command(protocol::Command{protocol::Command::HistoryUndo{}});
   EXPECT_FALSE(w.node(w.b)->locked);
   EXPECT_FALSE(w.window->context_menu().session().has_value()) << "stale after the undo";
   EXPECT_FALSE(w.window->bands().floating_open());
@@ -311,6 +312,7 @@ TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
 class MenuHost final : public ContextMenuHost,
                        public ContextMenuFields,
                        public EditRoad,
+                       public CommandRoad,
                        public BandRoadStub,
                        public SelectionRoadStub {
  public:
@@ -354,7 +356,7 @@ TEST(ContextMenu, EachActionAsksItsHostForItsEditsInOneGestureInTheScenesOrder) 
   ContextFixture parts(std::move(document));
   parts.session.put_open_scene(fixture.scene.id());
   Bands bands;
-  CanvasContextMenu menu(parts.context, bands, host, host, host, host, host);
+  CanvasContextMenu menu(parts.context, bands, host, host, host, host, host, host);
 
   const struct {
     menu::Action action;

@@ -19,6 +19,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/input/node_description.hpp"
 #include "editor/input/selection_desk.hpp"
@@ -389,7 +390,7 @@ void CreateTool::release(const PointerEvent& event) {
   drag_.reset();
   drag.modifiers = event.modifiers;
   drag.current = event.scene;
-  const auto abort = [this] { host_.execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
+  const auto abort = [this] { context_.commands.execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
     if (context_.session().open_scene() == drag.scene) context_.images.place_image(drag.scene, drag.start);
@@ -484,7 +485,7 @@ void CreateTool::release(const PointerEvent& event) {
     return;
   }
   context_.selection.select_only(*node);
-  host_.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  context_.commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   // A new text is typed into at once.
   const domain::Scene* made = open_scene_of(context_);
   const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
@@ -526,7 +527,7 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
 
 void CreateTool::finish_pen(bool closed) {
   const auto choose_select = [this] {
-    host_.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    context_.commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
     context_.request_redraw();
   };
   if (!drag_) {

@@ -108,7 +108,7 @@ TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
   document.add_scene(domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
   window::EditorWindow::InputTesting::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-  w->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Rectangle}});
+  w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Rectangle}});
   window::EditorWindow::InputTesting::route(*w, shell::events::CursorMoved{200, 200});
   window::EditorWindow::InputTesting::route(*w, shell::events::MouseInput{true, shell::MouseButton::left});
   ASSERT_TRUE(w->create_drag().has_value());
@@ -117,7 +117,7 @@ TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
   window::EditorWindow::InputTesting::route(*w, shell::events::CursorMoved{260, 230});
   EXPECT_EQ(w->create_drag()->outline, (domain::Bounds{200, 200, 260, 230}));
 
-  w->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Ellipse}});
+  w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Ellipse}});
   EXPECT_FALSE(w->create_drag().has_value());
   EXPECT_FALSE(w->gesture().has_value()) << "the drag's gesture is abandoned with it";
   EXPECT_TRUE(w->history().undo_entries().empty());
@@ -134,7 +134,7 @@ struct Drawing {
     Testing::set_view(*w, {centre, {800, 600}, 1.0F}, 1.0);
   }
   void send(const shell::WindowEvent& event) { Testing::route(*w, event); }
-  void tool(Tool tool) { w->execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{tool}}); }
+  void tool(Tool tool) { w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{tool}}); }
   void modifiers(shell::Modifiers held) { send(shell::events::ModifiersChanged{held}); }
   void move(double x, double y) { send(shell::events::CursorMoved{x, y}); }
   void press(double x, double y) {
@@ -245,7 +245,7 @@ TEST(CreateDrag, DrawnShapesAreFilledLightGreyAndLinesAndPenPathsStrokedBlackInE
       Drawing d;
       const florn::application::ThemeChoice theme{dark ? florn::application::ThemeChoice::Value::Dark
                                                        : florn::application::ThemeChoice::Value::Light};
-      d.w->execute_command(florn::protocol::Command{florn::protocol::Command::SetTheme{theme}});
+      d.w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SetTheme{theme}});
       ASSERT_EQ(d.w->palette_is_dark(), dark);
       d.tool(c.tool);
       if (c.tool == Tool::Pen) {

@@ -173,7 +173,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
     tooltips_.update(now_ms, true);
   } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
     modifiers_ = key->modifiers;
-    protocol::Reply reply = handle_key(*key);
+    protocol::Reply reply = commands_.handle_key(*key);
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::debug("keyboard shortcut refused reason={}", refused->message);
     }
@@ -196,7 +196,7 @@ void EditorWindow::primary_press(base::Vec2 pixel, float scale) {
     window_drags_ += 1;
     return;
   }
-  if (panel_keyboard_) restore_keyboard_focus();
+  if (commands_.panel_keyboard()) commands_.restore_keyboard_focus();
   const canvas_chrome::ChromeLayout chrome{camera_.viewport.x, camera_.viewport.y, scale, 0.0F, 0.0F};
   if (canvas_chrome::covers(pixel, chrome) || bands_.covers(pixel.x / scale, pixel.y / scale)) return;
   if (agent_desk_.composer().omnibar_focus) {

@@ -61,18 +61,18 @@ TEST(InputRouting, ThePressBandAtTheTopMovesTheWindowAndNothingElse) {
 TEST(InputRouting, DuringPlaybackAClickReachesThePlayerNeverTheCanvas) {
   Routed r;
   Testing::prototype_running(*r.w) = true;
-  r.w->execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
-  r.w->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
+  r.w->commands().execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
+  r.w->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
   EXPECT_TRUE(r.w->selection().empty());
   EXPECT_EQ(r.w->tool(), protocol::Tool::Select) << "tool is dropped while click runs";
   Testing::prototype_running(*r.w) = false;
-  r.w->execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
+  r.w->commands().execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
   EXPECT_EQ(r.w->selection(), std::vector{r.frame});
 }
 
 TEST(InputRouting, FocusLossAbortsTheGestureAndClearsPansAndModifiers) {
   Routed r;
-  r.w->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
+  r.w->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
   Testing::route(*r.w, ev::ModifiersChanged{shell::Modifier::shift});
   Testing::route(*r.w, ev::CursorMoved{200, 200});
   Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});

@@ -12,7 +12,24 @@
 
 #include "base/text/describe_record.hpp"
 #include "base/text/format.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/band_desk.hpp"
+#include "editor/bands/project_menu.hpp"
+#include "editor/documents/persistence_desk.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/command_runner.hpp"
+#include "editor/input/history_steps.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "editor/input/scene_navigation.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/settings/settings_screen.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {
@@ -103,88 +120,88 @@ std::uint8_t arrange_direction(shortcuts::Arrange order) {
 
 // -------------------------------------------------------------- key road
 
-protocol::Reply EditorWindow::handle_key(const shell::events::KeyboardInput& key) {
-  if (screens_.settings()) {
+protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& key) {
+  if (parts_.screens.settings()) {
     if (key.pressed && named(key.key, shell::NamedKey::escape)) {
-      settings_.close();
-      reset_outbox();
+      parts_.settings.close();
+      host_.reset_outbox();
     }
     return ok();
   }
   if (!key.pressed) {
-    if (panel_keyboard_ || screens_.playback().running) return ok();
-    if (text_entry_.entry() != nullptr) {
-      if (text_entry_.fits()) return ok();
-      text_entry_.end();
+    if (panel_keyboard_ || parts_.screens.playback().running) return ok();
+    if (parts_.text_entry.entry() != nullptr) {
+      if (parts_.text_entry.fits()) return ok();
+      parts_.text_entry.end();
     }
     if (named(key.key, shell::NamedKey::space)) {
-      space_held_ = false;
-      (void)tools_.pan().end_space();
+      window_.space_held = false;
+      (void)parts_.tools.pan().end_space();
     }
     return ok();
   }
   const shell::Modifiers modifiers = key.modifiers;
-  if (!key.repeat && persistence_.save_shortcut_key(key.key, modifiers)) return ok();
-  if (!key.repeat && project_menu_.file_shortcut(key.key, modifiers_)) return ok();
+  if (!key.repeat && parts_.persistence.save_shortcut_key(key.key, modifiers)) return ok();
+  if (!key.repeat && parts_.project_menu.file_shortcut(key.key, window_.modifiers)) return ok();
   const shortcuts::Binding* row = first_row(key.key, modifiers);
   if (row != nullptr && row->action.kind == Kind::ToggleLeftPanel) {
     execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});
     request_redraw();
     return ok();
   }
-  if (pickers_.colour_picker() && pickers_.colour_picker_key(key)) return ok();
-  if (pickers_.font_picker() && pickers_.font_picker_key(key)) return ok();
+  if (parts_.pickers.colour_picker() && parts_.pickers.colour_picker_key(key)) return ok();
+  if (parts_.pickers.font_picker() && parts_.pickers.font_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
-    if (!onboarding_.shown()) {
-      text_entry_.end();
-      band_desk_.close_floating();
-      settings_.open();
+    if (!parts_.onboarding.shown()) {
+      parts_.text_entry.end();
+      parts_.band_desk.close_floating();
+      parts_.settings.open();
     }
     return ok();
   }
-  if (panel_keyboard_ || screens_.playback().running) return ok();
+  if (panel_keyboard_ || parts_.screens.playback().running) return ok();
   // While text is edited the arrange shortcuts never reach the canvas.
-  if (text_entry_.entry() != nullptr && (modifiers & shell::Modifier::command) != 0) {
+  if (parts_.text_entry.entry() != nullptr && (modifiers & shell::Modifier::command) != 0) {
     const shortcuts::Binding* plain = first_row(key.key, shell::Modifiers{});
     if (plain != nullptr && plain->action.kind == Kind::Arrange) return ok();
   }
-  if (text_entry_.key(key)) return ok();
-  if (named(key.key, shell::NamedKey::space)) space_held_ = true;
+  if (parts_.text_entry.key(key)) return ok();
+  if (named(key.key, shell::NamedKey::space)) window_.space_held = true;
   return run_shortcut(key.key, key.text);
 }
 
 // -------------------------------------------------------- the dispatcher
 
-protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text) {
-  const shell::Modifiers modifiers = modifiers_;
+protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text) {
+  const shell::Modifiers modifiers = window_.modifiers;
   const shortcuts::Binding* row = first_row(key, modifiers);
   const std::optional<shortcuts::Action> action = row != nullptr ? std::optional(row->action) : std::nullopt;
   const auto is = [&](Kind kind) { return action && action->kind == kind; };
 
   // The mesh point editor and path editing take Escape and Enter first.
-  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && tools_.mesh_point().edit().on()) {
-    if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
-    tools_.mesh_point().edit() = path_edit::MeshPointEdit{};
+  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && parts_.tools.mesh_point().edit().on()) {
+    if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
+    parts_.tools.mesh_point().edit() = path_edit::MeshPointEdit{};
     request_redraw();
     return ok();
   }
-  tools_.path_edit().settle();
-  if (tools_.path_edit().session() && action) {
+  parts_.tools.path_edit().settle();
+  if (parts_.tools.path_edit().session() && action) {
     switch (action->kind) {
       case Kind::SelectTool:
         return ok();
       case Kind::ClearCancelLeave:
       case Kind::SelectChildrenOrFinishPath:
-        tools_.path_edit().end(false);
+        parts_.tools.path_edit().end(false);
         request_redraw();
         return ok();
       case Kind::RemoveSelectedPoints: {
-        auto removed = tools_.path_edit().remove_selected_points();
+        auto removed = parts_.tools.path_edit().remove_selected_points();
         if (!removed) return protocol::Reply::refused(removed.error().message());
         return ok();
       }
       case Kind::ConnectEndpoints:
-        if (tools_.path_edit().session()->selected.size() != 2) {
+        if (parts_.tools.path_edit().session()->selected.size() != 2) {
           return protocol::Reply::refused("connect_points needs two selected endpoints");
         }
         break;
@@ -197,18 +214,19 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
     return ok();
   }
   // The focused omnibar takes the key instead of the canvas actions.
-  if (agent_desk_.composer().omnibar_focus) return omnibar_.key(key, text, modifiers_);
+  if (parts_.agent_desk.composer().omnibar_focus) return parts_.omnibar.key(key, text, window_.modifiers);
   // So does the open comment's reply field.
-  if (comment_threads_.replies().focused && comment_threads_.replies().target) {
-    return comment_threads_.comment_reply_key(key, text, modifiers_, widgets_.clipboard().get());
+  if (parts_.comment_threads.replies().focused && parts_.comment_threads.replies().target) {
+    return parts_.comment_threads.comment_reply_key(key, text, window_.modifiers, parts_.widgets.clipboard().get());
   }
-  if (named(key, shell::NamedKey::enter) && (tool_ == protocol::Tool::Pen || tools_.create().pen_in_progress())) {
-    tools_.create().finish_pen(false);
+  if (named(key, shell::NamedKey::enter) &&
+      (window_.tool == protocol::Tool::Pen || parts_.tools.create().pen_in_progress())) {
+    parts_.tools.create().finish_pen(false);
     return ok();
   }
   if (!action) return unbound_key(key);
 
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* scene = context_.session.open_scene_ptr();
   const bool three_d = scene != nullptr && scene->kind() == domain::SceneKind::ThreeD;
   switch (action->kind) {
     case Kind::SelectTool:
@@ -221,60 +239,62 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
     case Kind::Unavailable:
       return protocol::Reply::refused(fmt::format("{} is unavailable: no existing tool or edit verb", action->feature));
     case Kind::ToggleMask:
-      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::ToggleMask});
+      return parts_.selection.selection_action_reply(SelectionAction{SelectionAction::Kind::ToggleMask});
     case Kind::Duplicate:
-      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Duplicate});
+      return parts_.selection.selection_action_reply(SelectionAction{SelectionAction::Kind::Duplicate});
     case Kind::Group:
-      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Group});
+      return parts_.selection.selection_action_reply(SelectionAction{SelectionAction::Kind::Group});
     case Kind::Ungroup:
-      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Ungroup});
+      return parts_.selection.selection_action_reply(SelectionAction{SelectionAction::Kind::Ungroup});
     case Kind::AddAutoLayout:
     case Kind::RemoveAutoLayout: {
       SelectionAction layout{SelectionAction::Kind::AutoLayout};
       layout.add = action->kind == Kind::AddAutoLayout;
-      return selection_.selection_action_reply(layout);
+      return parts_.selection.selection_action_reply(layout);
     }
     case Kind::Nudge: {
       SelectionAction nudge{SelectionAction::Kind::Nudge};
       nudge.dx = static_cast<std::int32_t>(action->nudge.x);
       nudge.dy = static_cast<std::int32_t>(action->nudge.y);
-      return selection_.selection_action_reply(nudge);
+      return parts_.selection.selection_action_reply(nudge);
     }
     case Kind::Align: {
       SelectionAction align{SelectionAction::Kind::Align};
       align.align = align_of(action->align);
-      return selection_.selection_action_reply(align);
+      return parts_.selection.selection_action_reply(align);
     }
     case Kind::PixelGrid:
     case Kind::SnapToPixel: {
       protocol::Edit::DocumentGrid grid;
-      if (action->kind == Kind::PixelGrid) grid.pixel_grid = !session_.document().pixel_grid();
-      if (action->kind == Kind::SnapToPixel) grid.snap_to_pixel = !session_.document().snap_to_pixel();
-      auto reply = verbs_.apply_edit(protocol::Edit{std::move(grid)});
+      if (action->kind == Kind::PixelGrid) grid.pixel_grid = !context_.session.document().pixel_grid();
+      if (action->kind == Kind::SnapToPixel) grid.snap_to_pixel = !context_.session.document().snap_to_pixel();
+      auto reply = parts_.verbs.apply_edit(protocol::Edit{std::move(grid)});
       if (reply && std::holds_alternative<protocol::Reply::Refused>(reply->value)) return *reply;
       return ok();
     }
     case Kind::SelectAll: {
-      const domain::NodeId parent = selection_.creation_parent();
-      selection_.select_visible_ids(selection_.node_children(parent).value_or(std::vector<domain::NodeId>{}));
+      const domain::NodeId parent = parts_.selection.creation_parent();
+      parts_.selection.select_visible_ids(
+          parts_.selection.node_children(parent).value_or(std::vector<domain::NodeId>{}));
       return ok();
     }
     case Kind::SelectParent:
-      selection_.select_visible_ids(selection_.selection_parents());
+      parts_.selection.select_visible_ids(parts_.selection.selection_parents());
       return ok();
     case Kind::ActualSize:
       if (three_d) return protocol::Reply::refused("100% zoom is only available in 2D");
-      camera_.set_zoom_at(static_cast<float>(scale_factor_), camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
+      context_.view.camera.set_zoom_at(static_cast<float>(context_.view.scale), context_.view.camera.viewport.x * 0.5F,
+                                       context_.view.camera.viewport.y * 0.5F);
       request_redraw();
       return ok();
     case Kind::Undo:
-      history_.undo();
+      parts_.history.undo();
       return ok();
     case Kind::Redo:
-      history_.redo();
+      parts_.history.redo();
       return ok();
     case Kind::Arrange:
-      verbs_.reorder_selection(arrange_direction(action->arrange));
+      parts_.verbs.reorder_selection(arrange_direction(action->arrange));
       return ok();
     case Kind::ZoomIn:
     case Kind::ZoomOut:
@@ -289,20 +309,23 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
       return ok();
     case Kind::ZoomToPointer:
       if (three_d) return ok();
-      text_entry_.end();
-      camera_.zoom_by_at(1.25F, static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y));
+      parts_.text_entry.end();
+      context_.view.camera.zoom_by_at(1.25F, static_cast<float>(window_.cursor.x),
+                                      static_cast<float>(window_.cursor.y));
       request_redraw();
       return ok();
     case Kind::ClearCancelLeave:
       escape_canvas();
       return ok();
     case Kind::SelectChildrenOrFinishPath:
-      if (tool_ == protocol::Tool::Pen || tools_.create().pen_in_progress()) {
-        tools_.create().finish_pen(false);
+      if (window_.tool == protocol::Tool::Pen || parts_.tools.create().pen_in_progress()) {
+        parts_.tools.create().finish_pen(false);
         return ok();
       }
-      if (session_.selection().size() == 1 && tools_.path_edit().enter(session_.selection().front())) return ok();
-      selection_.select_visible_ids(selection_.selection_children());
+      if (context_.session.selection().size() == 1 &&
+          parts_.tools.path_edit().enter(context_.session.selection().front()))
+        return ok();
+      parts_.selection.select_visible_ids(parts_.selection.selection_children());
       return ok();
     case Kind::PanCanvas:
       return ok();
@@ -320,15 +343,15 @@ protocol::Reply EditorWindow::run_shortcut(const shell::LogicalKey& key, const s
   std::unreachable();
 }
 
-protocol::Reply EditorWindow::unbound_key(const shell::LogicalKey& key) {
-  const shell::Modifiers modifiers = modifiers_;
+protocol::Reply CommandRunner::unbound_key(const shell::LogicalKey& key) {
+  const shell::Modifiers modifiers = window_.modifiers;
   const bool chorded = (modifiers & (shell::Modifier::command | shell::Modifier::alt | shell::Modifier::control)) != 0;
   const char letter = single_letter(key);
   const auto unbound = [&] {
     return protocol::Reply::refused(fmt::format("unbound chord: {}", shortcuts::chord(key, modifiers)));
   };
   if (chorded || !std::holds_alternative<std::string>(key)) return unbound();
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* scene = context_.session.open_scene_ptr();
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) {
     if (letter == 'w') return set_gizmo_mode(GizmoMode::Translate), ok();
     if (letter == 'e') return set_gizmo_mode(GizmoMode::Rotate), ok();
@@ -343,42 +366,43 @@ protocol::Reply EditorWindow::unbound_key(const shell::LogicalKey& key) {
 
 // ------------------------------------------------------- small operations
 
-void EditorWindow::escape_canvas() {
-  if (tools_.create().pen_in_progress() || tool_ == protocol::Tool::Pen) {
-    tools_.create().finish_pen(false);
+void CommandRunner::escape_canvas() {
+  if (parts_.tools.create().pen_in_progress() || window_.tool == protocol::Tool::Pen) {
+    parts_.tools.create().finish_pen(false);
     return;
   }
-  if (tools_.transform().active()) {
-    tools_.transform().cancel();
+  if (parts_.tools.transform().active()) {
+    parts_.tools.transform().cancel();
     execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
     return;
   }
-  if (tools_.marquee().active()) {
-    tools_.marquee().cancel();
+  if (parts_.tools.marquee().active()) {
+    parts_.tools.marquee().cancel();
     return;
   }
-  if (session_.selection().empty() && scene_navigation_.scene_back_available()) {
-    scene_navigation_.scene_back();
+  if (context_.session.selection().empty() && parts_.scene_navigation.scene_back_available()) {
+    parts_.scene_navigation.scene_back();
     return;
   }
-  if (selection_.entered_container()) {
-    selection_.leave_container();
+  if (parts_.selection.entered_container()) {
+    parts_.selection.leave_container();
     return;
   }
-  selection_.set_selection({});
+  parts_.selection.set_selection({});
   request_redraw();
 }
 
-void EditorWindow::set_gizmo_mode(GizmoMode mode) {
+void CommandRunner::set_gizmo_mode(GizmoMode mode) {
   // A drag keeps the mode it started with.
-  if (history_.canvas_drag_in_progress() || mode == gizmo_mode_) return;
-  gizmo_mode_ = mode;
+  if (parts_.history.canvas_drag_in_progress() || mode == window_.gizmo_mode) return;
+  window_.gizmo_mode = mode;
   spdlog::info("gizmo mode changed mode={}", base::description_of(mode));
   request_redraw();
 }
 
-void EditorWindow::zoom_about_centre(float factor) {
-  camera_.zoom_by_at(factor, camera_.viewport.x * 0.5F, camera_.viewport.y * 0.5F);
+void CommandRunner::zoom_about_centre(float factor) {
+  context_.view.camera.zoom_by_at(factor, context_.view.camera.viewport.x * 0.5F,
+                                  context_.view.camera.viewport.y * 0.5F);
   request_redraw();
 }
 

@@ -127,7 +127,7 @@ TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
 
 TEST(Keys, InA3dSceneTheGizmoKeysSetItsModeAndActualSizeIsRefused) {
   Keys k;
-  k.w->execute_command(protocol::Command{protocol::Command::Scene{1}});
+  k.w->commands().execute_command(protocol::Command{protocol::Command::Scene{1}});
   k.press(std::string("e"));
   EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Rotate);
   k.press(std::string("r"));
@@ -148,7 +148,7 @@ TEST(Keys, GizmoModesAndAxesDescribeThemselvesByName) {
 
 TEST(Keys, AGizmoKeyDuringADragKeepsTheModeTheDragStartedWith) {
   Keys k;
-  k.w->execute_command(protocol::Command{protocol::Command::Scene{1}});
+  k.w->commands().execute_command(protocol::Command{protocol::Command::Scene{1}});
   Testing::gizmo_drag(*k.w) = true;
   k.press(std::string("e"));
   EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Translate);
@@ -170,14 +170,14 @@ TEST(Keys, EscapeLeavesTheContainerThenClears) {
 
 TEST(Keys, APanelHoldingTheKeyboardSwallowsKeysButNotTheSettingsShortcut) {
   Keys k;
-  k.w->execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  k.w->commands().execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
   k.press(std::string("r"));
   EXPECT_EQ(k.w->tool(), protocol::Tool::Select);
   k.press(std::string(","), shell::Modifier::command);
   EXPECT_TRUE(k.w->screens().settings().has_value());
   k.press(shell::NamedKey::escape);
   EXPECT_FALSE(k.w->screens().settings().has_value()) << "Escape closes the settings window";
-  k.w->execute_command(protocol::Command{protocol::Command::Unfocus{}});
+  k.w->commands().execute_command(protocol::Command{protocol::Command::Unfocus{}});
   k.press(std::string("r"));
   EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
 }

@@ -9,7 +9,8 @@
 
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/input/command_runner.hpp"
 
 namespace florn::renderer::window {
 
@@ -33,7 +34,7 @@ constexpr std::array<std::pair<std::string_view, shell::NamedKey>, 12> kNamedKey
 
 }  // namespace
 
-protocol::Reply EditorWindow::press_key_by_name(std::string_view name, bool pressed, shell::Modifiers modifiers) {
+protocol::Reply CommandRunner::press_key_by_name(std::string_view name, bool pressed, shell::Modifiers modifiers) {
   shell::events::KeyboardInput key;
   key.pressed = pressed;
   key.modifiers = modifiers;
@@ -48,9 +49,10 @@ protocol::Reply EditorWindow::press_key_by_name(std::string_view name, bool pres
   } else {
     return protocol::Reply::refused(fmt::format("no such key: {}", name));
   }
-  const shell::Modifiers before = modifiers_;
-  protocol::Reply answer = control_.catch_key_reply([&] { route_window_input(shell::WindowEvent{std::move(key)}); });
-  modifiers_ = before;
+  const shell::Modifiers before = window_.modifiers;
+  protocol::Reply answer =
+      parts_.control.catch_key_reply([&] { host_.route_window_input(shell::WindowEvent{std::move(key)}); });
+  window_.modifiers = before;
   return answer;
 }
 

@@ -76,7 +76,7 @@ TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
   document.add_scene(fixture.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   WidgetTesting::set_size(*window, {1280, 800});
-  window->fit_camera_to(domain::Bounds{0, 0, 100, 50});
+  window->commands().fit_camera_to(domain::Bounds{0, 0, 100, 50});
   // Area 720 × 752: min(624 / 100, 656 / 50).
   EXPECT_FLOAT_EQ(window->canvas_camera().zoom, 6.24F);
 }

@@ -8,8 +8,12 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/text_entry_desk.hpp"
 #include "editor/input/camera_fit.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/command_runner.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
@@ -32,41 +36,44 @@ float orbit_fit_distance(float r, float fov_y, float aspect) {
 
 }  // namespace
 
-void EditorWindow::fit_camera_to(domain::Bounds rect) {
-  camera_ = fitted_camera(camera_, rect, window_size_, scale_factor_, left_panel_shown_);
+void CommandRunner::fit_camera_to(domain::Bounds rect) {
+  context_.view.camera =
+      fitted_camera(context_.view.camera, rect, window_.size, context_.view.scale, window_.left_panel_shown);
   request_redraw();
 }
 
-void EditorWindow::zoom_to_fit() {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+void CommandRunner::zoom_to_fit() {
+  const domain::Scene* scene = context_.session.open_scene_ptr();
   if (scene == nullptr) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
-    import::ImportedMeshes meshes = imported_meshes_;
+    import::ImportedMeshes meshes = window_.imported_meshes;
     const scene3d::Collection collection = scene3d::collect(*scene, meshes);
-    if (!orbit_ || !collection.bounds) return;
+    if (!window_.orbit || !collection.bounds) return;
     const pick::WorldBox& box = *collection.bounds;
     const base::Vec3 size{box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z};
     const float r = 0.5F * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
-    orbit_->target = {(box.min.x + box.max.x) * 0.5F, (box.min.y + box.max.y) * 0.5F, (box.min.z + box.max.z) * 0.5F};
-    orbit_->distance = orbit_fit_distance(r, orbit_->fov_y, orbit_->width / std::max(orbit_->height, 1.0F));
+    window_.orbit->target = {(box.min.x + box.max.x) * 0.5F, (box.min.y + box.max.y) * 0.5F,
+                             (box.min.z + box.max.z) * 0.5F};
+    window_.orbit->distance =
+        orbit_fit_distance(r, window_.orbit->fov_y, window_.orbit->width / std::max(window_.orbit->height, 1.0F));
     return;
   }
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
   const auto resolved = layout::of(*drawn);
   if (auto bounds = scene_draw::subtree_world_bounds(*drawn, *resolved, drawn->root())) fit_camera_to(*bounds);
 }
 
-void EditorWindow::zoom_to_selection() {
-  if (session_.selection().empty()) {
+void CommandRunner::zoom_to_selection() {
+  if (context_.session.selection().empty()) {
     zoom_to_fit();
     return;
   }
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
+  const domain::Scene* scene = context_.session.open_scene_ptr();
   if (scene == nullptr) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
-    const std::optional<domain::Bounds> flat = union_bounds_of(selection_.selection_entries());
+    const std::optional<domain::Bounds> flat = union_bounds_of(parts_.selection.selection_entries());
     std::optional<pick::WorldBox> box;
-    for (const SelectionEntry& entry : selection_.selection_entries()) {
+    for (const SelectionEntry& entry : parts_.selection.selection_entries()) {
       const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry.value);
       if (spatial == nullptr) continue;
       if (!box) {
@@ -78,18 +85,19 @@ void EditorWindow::zoom_to_selection() {
       box->max = {std::max(box->max.x, spatial->bounds.max.x), std::max(box->max.y, spatial->bounds.max.y),
                   std::max(box->max.z, spatial->bounds.max.z)};
     }
-    if (!box || !orbit_ || !flat) return;
+    if (!box || !window_.orbit || !flat) return;
     const base::Vec3 size{box->max.x - box->min.x, box->max.y - box->min.y, box->max.z - box->min.z};
-    orbit_->target = {(box->min.x + box->max.x) * 0.5F, (box->min.y + box->max.y) * 0.5F,
+    window_.orbit->target = {(box->min.x + box->max.x) * 0.5F, (box->min.y + box->max.y) * 0.5F,
                       (box->min.z + box->max.z) * 0.5F};
-    orbit_->distance = orbit_fit_distance(0.5F * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z),
-                                          orbit_->fov_y, orbit_->width / std::max(orbit_->height, 1.0F));
+    window_.orbit->distance =
+        orbit_fit_distance(0.5F * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z), window_.orbit->fov_y,
+                           window_.orbit->width / std::max(window_.orbit->height, 1.0F));
     return;
   }
-  const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+  const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
   const auto resolved = layout::of(*drawn);
   std::optional<domain::Bounds> all;
-  for (const domain::NodeId& id : session_.selection()) {
+  for (const domain::NodeId& id : context_.session.selection()) {
     const auto b = scene_draw::subtree_world_bounds(*drawn, *resolved, id);
     if (!b) continue;
     if (!all) {
@@ -104,35 +112,35 @@ void EditorWindow::zoom_to_selection() {
 
 // ------------------------------------------------------------- keyboard
 
-void EditorWindow::focus_omnibar() {
+void CommandRunner::focus_omnibar() {
   if (panel_keyboard_) restore_keyboard_focus();
-  text_entry_.end();
-  agent_desk_.composer().omnibar_focus = true;
-  caret_blink_epoch_ = std::chrono::steady_clock::now();
-  space_held_ = false;
-  tools_.pan().stop(false);
+  parts_.text_entry.end();
+  parts_.agent_desk.composer().omnibar_focus = true;
+  window_.caret_blink_epoch = std::chrono::steady_clock::now();
+  window_.space_held = false;
+  parts_.tools.pan().stop(false);
   request_redraw();
 }
 
-void EditorWindow::restore_keyboard_focus() {
+void CommandRunner::restore_keyboard_focus() {
   panel_keyboard_ = false;
-  agent_desk_.composer().native_keyboard = false;
-  space_held_ = false;
-  tools_.pan().stop(true);
-  if (native_window_) {
-    if (auto focused = platform::focus_content_view(*native_window_); !focused) {
+  parts_.agent_desk.composer().native_keyboard = false;
+  window_.space_held = false;
+  parts_.tools.pan().stop(true);
+  if (window_.native_window) {
+    if (auto focused = platform::focus_content_view(*window_.native_window); !focused) {
       spdlog::warn("could not take the keyboard back from a panel error={}", focused.error().message());
     }
   }
   request_redraw();
 }
 
-void EditorWindow::take_keyboard_from_canvas() {
-  tools_.marquee().drop();
+void CommandRunner::take_keyboard_from_canvas() {
+  parts_.tools.marquee().drop();
   panel_keyboard_ = true;
-  space_held_ = false;
-  tools_.pan().stop(true);
-  text_entry_.end();
+  window_.space_held = false;
+  parts_.tools.pan().stop(true);
+  parts_.text_entry.end();
   request_redraw();
 }
 

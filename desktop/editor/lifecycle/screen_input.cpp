@@ -168,7 +168,7 @@ bool EditorWindow::panels_take_input(const shell::WindowEvent& event) {
     // a text entry on the canvas has the keyboard.
     const bool tab = input->pressed && std::holds_alternative<shell::NamedKey>(input->key) &&
                      std::get<shell::NamedKey>(input->key) == shell::NamedKey::tab && !agent_desk_.composer().omnibar_focus &&
-                     !text_entry_.open() && !panel_keyboard_;
+                     !text_entry_.open() && !commands_.panel_keyboard();
     if (!bands_.holds_keyboard() && !tab) return false;
     // Saving works whoever holds the keyboard.
     if (input->pressed && !input->repeat && persistence_.save_shortcut_key(input->key, input->modifiers)) return true;

@@ -158,7 +158,7 @@ TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIn
 // While the pen draws a path nothing opens; once Escape drops the path
 // the same row opens the picker.
 TEST_F(ColourPickerWindow, NothingOpensWhileThePenDrawsAPath) {
-  window->execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Pen}});
+  window->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Pen}});
   Picker::input(*window, shell::events::CursorMoved{450, 350});
   button(true);
   button(false);

@@ -17,6 +17,7 @@
 #include "editor/edits/inspector_view.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/input/field_keys.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/workers/font_threads.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -84,7 +85,7 @@ void Pickers::open_font_picker(float row_y) {
       std::move(current), base::Vec2{width, height}, std::move(clipboard));
   font_picker_.emplace(FontPickerSession{std::move(picker), host_.operation_context(), context_.session.open_scene(), context_.session.selection(), row_y});
   place_font_picker();
-  host_.execute_command(protocol::Command{protocol::Command::Unfocus{}});
+  commands_.execute_command(protocol::Command{protocol::Command::Unfocus{}});
   context_.redraw.request_redraw();
 }
 
@@ -114,7 +115,7 @@ void Pickers::sync_font_picker() {
 void Pickers::finish_font_picker_step(FontPickerSession session, std::vector<protocol::Command> commands) {
   // A pick made under another context edits nothing.
   if (!commands.empty() && font_picker_current(session)) {
-    for (protocol::Command& command : commands) host_.execute_command(std::move(command));
+    for (protocol::Command& command : commands) commands_.execute_command(std::move(command));
   }
   if (!session.picker.closed()) font_picker_.emplace(std::move(session));
   context_.redraw.request_redraw();

@@ -37,6 +37,7 @@
 namespace florn::renderer::window {
 
 class BandRoad;
+class CommandRoad;
 class EditRoad;
 class ImageDesk;
 class WorkHub;
@@ -61,8 +62,6 @@ class PickerHost {
   virtual void picker_closes_menus() = 0;
   // A command on a control client's road, with its checks and its answer.
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
-  // A command the person gave (its refusal is logged).
-  virtual void execute_command(protocol::Command command) = 0;
   virtual void abandon_gesture() = 0;
 
  protected:
@@ -94,13 +93,15 @@ class Pickers {
     const std::shared_ptr<const application::documents::DocumentStore>& documents;
   };
 
-  // A shadow's colour is set through the band desk's effect row edit.
-  Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, ImagePanel& panel,
-          const BandRoad& band_desk, PickerHost& host, WindowParts window)
+  // `commands` runs a command the person gave (its refusal is logged); a
+  // shadow's colour is set through the band desk's effect row edit.
+  Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, CommandRoad& commands,
+          ImagePanel& panel, const BandRoad& band_desk, PickerHost& host, WindowParts window)
       : context_(context),
         work_(work),
         images_(images),
         edits_(edits),
+        commands_(commands),
         panel_(panel),
         band_desk_(band_desk),
         host_(host),
@@ -198,6 +199,7 @@ class Pickers {
   WorkHub& work_;
   ImageDesk& images_;
   EditRoad& edits_;
+  CommandRoad& commands_;
   ImagePanel& panel_;
   const BandRoad& band_desk_;
   PickerHost& host_;

@@ -22,7 +22,7 @@ struct EditorWindow::InputTesting {
     w.scale_factor_ = scale;
   }
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
-  static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.handle_key(key); }
+  static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.commands_.handle_key(key); }
   static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.tools_.transform().drag(); }
   static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
   static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }

@@ -1,0 +1,195 @@
+#pragma once
+// `CommandRunner`: the command and key road of the editor. Every control
+// command (from the panels, the window's own keys and pointer, control
+// clients) runs through `execute_command`, one handler per kind; every key
+// event of the main view through `handle_key` and the canvas shortcut
+// dispatcher. It also keeps where the keyboard is (omnibar, a panel, the
+// canvas) and the camera fits the commands and shortcuts ask for.
+// Bodies: input/commands.cpp, input/key_names.cpp, input/key_handling.cpp,
+// input/view.cpp.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "domain/geometry/bounds.hpp"
+#include "domain/layout/align.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/command_road.hpp"
+#include "editor/input/gizmo_mode.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
+#include "protocol/codec/tool.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer::import {
+struct ImportedMeshes;
+}
+
+namespace florn::renderer::window {
+
+class AgentDesk;
+class BandDesk;
+class Bands;
+class CanvasTools;
+class CommentThreads;
+class ControlDesk;
+class EditVerbs;
+class HistorySteps;
+class InspectorEdits;
+class LayerRows;
+class OmnibarInput;
+class OnboardingScreen;
+class PersistenceDesk;
+class Pickers;
+class ProjectMenu;
+class PrototypePlayer;
+class SceneNavigation;
+class Screens;
+class SelectionDesk;
+class SettingsScreen;
+class TextEntryDesk;
+class WidgetInput;
+struct CursorPosition;
+
+// The layer-row commands ("renamelayer", "reorderlayer", ...), which the
+// control handling carries out itself.
+[[nodiscard]] bool is_layer_row_command(const protocol::Command& command);
+
+// What the command road asks of the window.
+class CommandRunnerHost {
+ public:
+  // Runs one control request against the window and gives its reply.
+  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
+  // One input event, in the window's routing order.
+  virtual void route_window_input(const shell::WindowEvent& event) = 0;
+  // The style library's commands, which need the whole window.
+  virtual protocol::Reply style_command(const protocol::Command& command) = 0;
+  // A newly open scene's interaction state and orbit camera.
+  virtual void reset_interaction_state() = 0;
+  virtual void reset_orbit_camera() = 0;
+  // A picker or context menu whose selection context moved on closes.
+  virtual void sync_colour_picker() = 0;
+  // Empties both Outbox lists and announces the omnibar context again.
+  virtual void reset_outbox() = 0;
+  // The window's monotonic clock (pinned in tests).
+  [[nodiscard]] virtual Instant window_now() const = 0;
+
+ protected:
+  ~CommandRunnerHost() = default;
+};
+
+// The areas the commands and keys reach.
+struct CommandParts {
+  Screens& screens;
+  OnboardingScreen& onboarding;
+  SettingsScreen& settings;
+  HistorySteps& history;
+  Pickers& pickers;
+  InspectorEdits& inspector_edits;
+  Bands& bands;
+  BandDesk& band_desk;
+  SelectionDesk& selection;
+  SceneNavigation& scene_navigation;
+  TextEntryDesk& text_entry;
+  AgentDesk& agent_desk;
+  PrototypePlayer& player;
+  CanvasTools& tools;
+  LayerRows& layer_rows;
+  EditVerbs& verbs;
+  PersistenceDesk& persistence;
+  ProjectMenu& project_menu;
+  CommentThreads& comment_threads;
+  OmnibarInput& omnibar;
+  WidgetInput& widgets;
+  ControlDesk& control;
+};
+
+// The window's state the commands and keys read and set; the window owns
+// it, and the canvas frame, the gizmo drags and the widgets read it too.
+struct CommandWindowState {
+  protocol::Tool& tool;
+  shell::Modifiers& modifiers;
+  const CursorPosition& cursor;
+  const shell::PhysicalSize& size;
+  const bool& left_panel_shown;
+  // Space is held for panning.
+  bool& space_held;
+  GizmoMode& gizmo_mode;
+  std::optional<camera::Camera3d>& orbit;
+  const import::ImportedMeshes& imported_meshes;
+  std::optional<Instant>& caret_blink_epoch;
+  const std::shared_ptr<shell::Window>& native_window;
+};
+
+class CommandRunner final : public CommandRoad {
+ public:
+  CommandRunner(EditorContext& context, CommandParts parts, CommandWindowState window, CommandRunnerHost& host);
+  CommandRunner(const CommandRunner&) = delete;
+  CommandRunner& operator=(const CommandRunner&) = delete;
+
+  // Carries out one control command; a refusal is logged and the command
+  // dropped. Kinds that do not apply in the current view are dropped
+  // without a word.
+  void execute_command(protocol::Command command) override;
+  // A "key" command (with the window's modifiers or its own) pressed as
+  // `press_key_by_name` does; none for any other command.
+  std::optional<protocol::Reply> press_key_command(const protocol::Command& command);
+  // A key named by a control client ("escape", "a", ...) pressed or released
+  // with `modifiers`, through the window's key road; the key handling's
+  // reply, or "no such key: …".
+  protocol::Reply press_key_by_name(std::string_view name, bool pressed, shell::Modifiers modifiers);
+  // One key event of the main view (and the settings window's Escape);
+  // "ok" when taken or ignored, else the shortcut's refusal.
+  protocol::Reply handle_key(const shell::events::KeyboardInput& key);
+  // A key no shortcut row takes: the tool letters and the 3D gizmo keys;
+  // "unbound chord: …" otherwise.
+  protocol::Reply unbound_key(const shell::LogicalKey& key);
+  // Neither the settings nor the onboarding screen is shown.
+  [[nodiscard]] bool main_view() const;
+
+  // The 2D camera frames `rect` (canvas units) in the area the panels leave.
+  void fit_camera_to(domain::Bounds rect);
+  void zoom_to_fit();
+  void zoom_to_selection();
+
+  void focus_omnibar();
+  // Gives the keyboard back to the canvas (a panel's text entry loses it).
+  void restore_keyboard_focus();
+  // A panel's native text entry takes the keyboard: canvas keys then do
+  // nothing until it is given back.
+  void take_keyboard_from_canvas();
+  [[nodiscard]] bool panel_keyboard() const { return panel_keyboard_; }
+
+ private:
+  template <typename K>
+  void run_command(K kind);
+  void close_omnibar_popovers();
+  void select_tool(protocol::Tool tool);
+  void activate_scene(std::uint64_t index);
+  void select_layer_row(std::uint64_t row);
+  void click_at(float x, float y, std::uint8_t count);
+  void zoom_to_actual_size();
+  void align_selection(domain::Align align);
+  void distribute_selection(domain::Distribute axis);
+  // A key press as a canvas shortcut: the binding table, then the tool
+  // letters and the 3D gizmo keys.
+  protocol::Reply run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text);
+  void escape_canvas();
+  void set_gizmo_mode(GizmoMode mode);
+  void zoom_about_centre(float factor);
+  void request_redraw() { context_.redraw.request_redraw(); }
+
+  EditorContext& context_;
+  CommandParts parts_;
+  CommandWindowState window_;
+  CommandRunnerHost& host_;
+  // A panel's native text entry holds the keyboard.
+  bool panel_keyboard_ = false;
+};
+
+}  // namespace florn::renderer::window
