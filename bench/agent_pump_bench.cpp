@@ -25,6 +25,7 @@
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/backend_threads.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/settings/settings_screen.hpp"
@@ -73,6 +74,7 @@ class QueuedPort final : public AgentPort {
 // clock; no control road, native window, clipboard or recent project.
 struct Pumping final : AgentPumpHost,
                        CommentHost,
+                       KeyRoad,
                        OmnibarHost,
                        SkillMenuOpener,
                        TextEntryHost,
@@ -111,6 +113,7 @@ struct Pumping final : AgentPumpHost,
   void open_skill_menu() override {}
   void sync_colour_picker() override {}
   void restore_keyboard_focus() override {}
+  void focus_omnibar() override {}
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return window; }
 
   // The settings' and the onboarding screen's hosts.
@@ -133,9 +136,9 @@ struct Pumping final : AgentPumpHost,
   AgentDesk desk{pump};
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
-                         space_held, pump, *this};
+                         space_held, pump, *this, *this};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
-                           editor.layer_rows, desk.composer(), *this};
+                           editor.layer_rows, desk.composer(), *this, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, *this, window,
                               system_theme};
   SettingsScreen settings{editor.editor.context, editor.work, editor.screens, *this, system_theme, onboarding.shown()};

@@ -550,8 +550,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // screens, the panels, playback, then the canvas. Control clients drive
   // it with synthesized events.
   void route_window_input(const shell::WindowEvent& event) override;
-  void focus_omnibar() override { commands_.focus_omnibar(); }
-  void restore_keyboard_focus() override { commands_.restore_keyboard_focus(); }
   [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return tools_.create().drag(); }
   [[nodiscard]] protocol::Tool tool() const override { return tool_; }
   [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
@@ -709,7 +707,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The welcome and settings screens and their chooser, the fit, Present
   // and prototype playback.
   Screens screens_;
-  PrototypePlayer player_{screens_.playback(), context_, work_, band_desk_, *this};
+  PrototypePlayer player_{screens_.playback(), context_, work_, band_desk_, commands_, *this};
   PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, modifiers_, *this};
   // What playback asks of the window (input/canvas_input.cpp).
   [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown_; }
@@ -752,7 +750,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                    EditCanvasState{hover_, selection_.entered_slot(), history_.follow(), panel_batch_}, history_,
                    text_entry_, *this};
   // Native text entry on the canvas; the window is its host.
-  TextEntryDesk text_entry_{context_, work_, screens_, verbs_, selection_, layer_rows_, agent_desk_.composer(), *this};
+  TextEntryDesk text_entry_{context_, work_, screens_, verbs_, selection_, layer_rows_, agent_desk_.composer(),
+                            commands_, *this};
   // ---------------------------------------- Panels (band host): state
   Bands bands_;
   AgentMenuDesk agent_menu_desk_{context_, bands_, band_desk_, agent_desk_, agent_pump_, text_entry_,
@@ -792,7 +791,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void canvas_press();
   void canvas_release();
   void pointer_moved();
-  protocol::Reply unbound_key(const shell::LogicalKey& key) override { return commands_.unbound_key(key); }
   // Ends whatever the pointer had in flight (focus lost, close).
   void settle_canvas_input();
   [[nodiscard]] std::optional<NodeHandle> hover_target() const;
@@ -887,16 +885,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
   WidgetInput widgets_{context_,
                        WidgetInput::Parts{bands_, band_desk_, agent_desk_, agent_menu_desk_, agent_pump_, omnibar_,
-                                          context_menu_, pickers_, screens_, comment_threads_, onboarding_, welcome_, selection_,
-                                          verbs_, canvas_frame_},
+                                          context_menu_, pickers_, screens_, comment_threads_, onboarding_, welcome_,
+                                          selection_, verbs_, canvas_frame_, commands_},
                        WidgetWindowState{cursor_position_, window_size_, left_panel_shown_, modifiers_, button_at_,
                                          space_held_, caret_blink_epoch_, native_window_},
                        *this};
-  CanvasContextMenu context_menu_{context_, bands_,   band_desk_, selection_, verbs_,
-                                  commands_, *this, widgets_.context_menu_fields()};
+  CanvasContextMenu context_menu_{context_,  bands_,    band_desk_, selection_, verbs_,
+                                  commands_, commands_, *this,      widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
-  CommentThreads comment_threads_{context_, agent_desk_, bands_, selection_, screens_, control_, space_held_,
-                                 agent_pump_, *this};
+  CommentThreads comment_threads_{context_, agent_desk_, bands_,      selection_, screens_, control_, space_held_,
+                                  agent_pump_, commands_, *this};
 
   // ============================ Agent back end and project identity
  public:

@@ -23,6 +23,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/input/field_keys.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
@@ -320,11 +321,11 @@ protocol::Reply CommentThreads::comment_reply_key(const shell::LogicalKey& key, 
       case shell::NamedKey::space:
         break;
       default:
-        if (command) return host_.unbound_key(key);
+        if (command) return keys_.unbound_key(key);
         break;
     }
   } else {
-    if (command && !field_takes_command_letter(std::get<std::string>(key))) return host_.unbound_key(key);
+    if (command && !field_takes_command_letter(std::get<std::string>(key))) return keys_.unbound_key(key);
   }
   std::optional<std::string> typed = text;
   if ((!typed || typed->empty()) && std::holds_alternative<std::string>(key) && !command) {

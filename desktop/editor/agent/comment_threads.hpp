@@ -42,6 +42,7 @@ class AgentDesk;
 class AgentRoad;
 class Bands;
 class ControlDesk;
+class KeyRoad;
 class Screens;
 class SelectionRoad;
 
@@ -74,8 +75,6 @@ class CommentHost {
   // The document changed past the undo history.
   virtual void mark_dirty() = 0;
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
-  // The answer to a command key nothing here takes.
-  virtual protocol::Reply unbound_key(const shell::LogicalKey& key) = 0;
 
  protected:
   ~CommentHost() = default;
@@ -83,11 +82,12 @@ class CommentHost {
 
 class CommentThreads {
  public:
-  // `space_held` is the canvas pan's key, which typing a reply releases.
-  // A comment's node is selected through `selection`.
+  // `space_held` is the canvas pan's key, which typing a reply releases;
+  // a comment's node is selected through `selection`; `keys` answers a
+  // command key nothing here takes.
   CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, SelectionRoad& selection,
                  const Screens& screens, const ControlDesk& control, bool& space_held, AgentRoad& agent,
-                 CommentHost& host)
+                 KeyRoad& keys, CommentHost& host)
       : context_(context),
         desk_(desk),
         bands_(bands),
@@ -96,6 +96,7 @@ class CommentThreads {
         control_(control),
         space_held_(space_held),
         agent_(agent),
+        keys_(keys),
         host_(host) {}
   CommentThreads(const CommentThreads&) = delete;
   CommentThreads& operator=(const CommentThreads&) = delete;
@@ -189,6 +190,7 @@ class CommentThreads {
   const ControlDesk& control_;
   bool& space_held_;
   AgentRoad& agent_;
+  KeyRoad& keys_;
   CommentHost& host_;
   CommentReplies replies_;
 };

@@ -15,6 +15,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/control_desk.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
@@ -60,7 +61,7 @@ class Road final : public AgentRoad {
 
 // The window as the comments see it: a 1280 × 800 window with the left
 // panel, commands applied to the session as undo steps.
-class Host final : public CommentHost, public SelectionRoadStub {
+class Host final : public CommentHost, public KeyRoad, public SelectionRoadStub {
  public:
   explicit Host(DocumentSession& session) : session_(session) {}
   [[nodiscard]] protocol::Tool tool() const override { return tool_in_use; }
@@ -80,6 +81,8 @@ class Host final : public CommentHost, public SelectionRoadStub {
     ++unbound;
     return Reply::refused("unbound");
   }
+  void focus_omnibar() override {}
+  void restore_keyboard_focus() override {}
 
   protocol::Tool tool_in_use = protocol::Tool::Comment;
   int steps = 0;
@@ -116,7 +119,7 @@ struct Comments {
   bool space_held = true;
   Road road;
   Host host{parts.session};
-  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host};
+  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host, host};
 };
 
 TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithTheToolOnA2DScene) {

@@ -17,6 +17,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/selection_desk.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
@@ -249,7 +250,7 @@ bool TextEntryDesk::key(const shell::events::KeyboardInput& key) {
   }
   if (named(key.key, shell::NamedKey::escape)) {
     end();
-    host_.restore_keyboard_focus();
+    keys_.restore_keyboard_focus();
     return true;
   }
   TextEntry& entry = *entry_;

@@ -27,6 +27,7 @@
 namespace florn::renderer::window {
 
 class EditRoad;
+class KeyRoad;
 class LayerRows;
 class Screens;
 class SelectionRoad;
@@ -44,7 +45,6 @@ class TextEntryHost {
   // The colour picker follows the changed text.
   virtual void sync_colour_picker() = 0;
   // The keyboard goes back to the canvas.
-  virtual void restore_keyboard_focus() = 0;
   [[nodiscard]] virtual Instant window_now() const = 0;
   // The native window the input method composes in; none without one.
   [[nodiscard]] virtual const std::shared_ptr<shell::Window>& native_window() const = 0;
@@ -59,9 +59,11 @@ class TextEntryDesk final : public TextTyping {
   static constexpr std::chrono::milliseconds kRunPause{750};
 
  public:
-  // The node an entry begins on is selected through `selection`.
+  // The node an entry begins on is selected through `selection`; `keys`
+  // takes the keyboard back from a panel when an entry begins.
   TextEntryDesk(const EditorContext& context, const WorkHub& work, const Screens& screens, EditRoad& edits,
-                SelectionRoad& selection, LayerRows& layer_rows, AgentComposer& composer, TextEntryHost& host)
+                SelectionRoad& selection, LayerRows& layer_rows, AgentComposer& composer, KeyRoad& keys,
+                TextEntryHost& host)
       : context_(context),
         work_(work),
         screens_(screens),
@@ -69,6 +71,7 @@ class TextEntryDesk final : public TextTyping {
         selection_(selection),
         layer_rows_(layer_rows),
         composer_(composer),
+        keys_(keys),
         host_(host) {}
   TextEntryDesk(const TextEntryDesk&) = delete;
   TextEntryDesk& operator=(const TextEntryDesk&) = delete;
@@ -121,6 +124,7 @@ class TextEntryDesk final : public TextTyping {
   SelectionRoad& selection_;
   LayerRows& layer_rows_;
   AgentComposer& composer_;
+  KeyRoad& keys_;
   TextEntryHost& host_;
   // The open run's last change; none while no run is open.
   std::optional<Instant> run_instant_;

@@ -16,6 +16,7 @@
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
@@ -32,7 +33,7 @@ using std::chrono::milliseconds;
 
 // The text "Type" alone on a page, opened; the host takes gestures and the
 // edit road's span replacements straight to the session.
-struct Desk final : TextEntryHost, EditRoad, BandRoadStub, SelectionRoadStub {
+struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoadStub {
   Desk() : editor(page()) {
     editor.camera = camera::Camera2d{{400, 300}, {800, 600}, 1.0F};
     editor.session.put_open_scene(scene);
@@ -58,6 +59,8 @@ struct Desk final : TextEntryHost, EditRoad, BandRoadStub, SelectionRoadStub {
   void set_selection(std::vector<domain::NodeId> nodes) override { editor.session.put_selection(std::move(nodes)); }
   void sync_colour_picker() override {}
   void restore_keyboard_focus() override {}
+  void focus_omnibar() override {}
+  protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }
   [[nodiscard]] Instant window_now() const override { return editor.clock.now(); }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return no_window; }
   [[nodiscard]] std::optional<Reply> apply_edit(protocol::Edit edit) override {
@@ -96,7 +99,7 @@ struct Desk final : TextEntryHost, EditRoad, BandRoadStub, SelectionRoadStub {
   AgentComposer composer;
   LayerRows rows{editor.session, editor.outbox, *this};
   std::shared_ptr<shell::Window> no_window;
-  TextEntryDesk desk{editor.context, work, screens, *this, *this, rows, composer, *this};
+  TextEntryDesk desk{editor.context, work, screens, *this, *this, rows, composer, *this, *this};
 };
 
 TEST(TextEntryDesk, ChangesOfOneKindJoinARunUntilAPauseOrAChangeOfKind) {

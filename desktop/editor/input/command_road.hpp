@@ -1,9 +1,12 @@
 #pragma once
 // `CommandRoad`: the one call the other areas are handed to run a command
 // as the keys and menus run it (a tool chosen, a gesture aborted or
-// committed). `CommandRunner` (input/command_runner.hpp) carries it out.
+// committed); `KeyRoad`: where they send the keyboard. `CommandRunner`
+// (input/command_runner.hpp) carries out both.
 
 #include "protocol/codec/command.hpp"
+#include "protocol/codec/reply.hpp"
+#include "shell/shell.hpp"
 
 namespace florn::renderer::window {
 
@@ -14,6 +17,22 @@ class CommandRoad {
 
  protected:
   ~CommandRoad() = default;
+};
+
+// Where the keyboard goes as the other areas move it, and the answer to a
+// key that no field or shortcut row takes.
+class KeyRoad {
+ public:
+  // The prompt field takes the keyboard from the panels, text entry and
+  // the pan.
+  virtual void focus_omnibar() = 0;
+  // Gives the keyboard back to the canvas (a panel's text entry loses it).
+  virtual void restore_keyboard_focus() = 0;
+  // The tool letters and the 3D gizmo keys; "unbound chord: …" otherwise.
+  [[nodiscard]] virtual protocol::Reply unbound_key(const shell::LogicalKey& key) = 0;
+
+ protected:
+  ~KeyRoad() = default;
 };
 
 }  // namespace florn::renderer::window

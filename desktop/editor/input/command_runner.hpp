@@ -126,7 +126,7 @@ struct CommandWindowState {
   const std::shared_ptr<shell::Window>& native_window;
 };
 
-class CommandRunner final : public CommandRoad {
+class CommandRunner final : public CommandRoad, public KeyRoad {
  public:
   CommandRunner(EditorContext& context, CommandParts parts, CommandWindowState window, CommandRunnerHost& host);
   CommandRunner(const CommandRunner&) = delete;
@@ -148,7 +148,7 @@ class CommandRunner final : public CommandRoad {
   protocol::Reply handle_key(const shell::events::KeyboardInput& key);
   // A key no shortcut row takes: the tool letters and the 3D gizmo keys;
   // "unbound chord: …" otherwise.
-  protocol::Reply unbound_key(const shell::LogicalKey& key);
+  protocol::Reply unbound_key(const shell::LogicalKey& key) override;
   // Neither the settings nor the onboarding screen is shown.
   [[nodiscard]] bool main_view() const;
 
@@ -157,9 +157,9 @@ class CommandRunner final : public CommandRoad {
   void zoom_to_fit();
   void zoom_to_selection();
 
-  void focus_omnibar();
+  void focus_omnibar() override;
   // Gives the keyboard back to the canvas (a panel's text entry loses it).
-  void restore_keyboard_focus();
+  void restore_keyboard_focus() override;
   // A panel's native text entry takes the keyboard: canvas keys then do
   // nothing until it is given back.
   void take_keyboard_from_canvas();

@@ -115,13 +115,14 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
 
 CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk,
                                      SelectionRoad &selection, EditRoad &edits, CommandRoad &commands,
-                                     ContextMenuHost &host, ContextMenuFields &fields)
+                                     KeyRoad &keys, ContextMenuHost &host, ContextMenuFields &fields)
     : context_(context),
       bands_(bands),
       band_desk_(band_desk),
       selection_(selection),
       edits_(edits),
       commands_(commands),
+      keys_(keys),
       host_(host),
       fields_(fields) {}
 
@@ -172,7 +173,7 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
   bands_.open_floating_at(context_menus::menu_rows(enabled, session.stamp),
                           ui::Rect{placed.origin.x, placed.origin.y, placed.size.x, placed.size.y});
   session_.emplace(std::move(session));
-  host_.restore_keyboard_focus();
+  keys_.restore_keyboard_focus();
   context_.redraw.request_redraw();
 }
 

@@ -54,6 +54,7 @@ class Bands;
 class CommandRoad;
 class EditRoad;
 class SelectionRoad;
+class KeyRoad;
 struct EditorContext;
 
 // What the context menu asks of the window.
@@ -64,7 +65,6 @@ class ContextMenuHost {
   // the colour picker).
   virtual bool prepare_context_menu() = 0;
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
-  virtual void restore_keyboard_focus() = 0;
   [[nodiscard]] virtual protocol::Reply control(const protocol::Request &request) = 0;
 
  protected:
@@ -88,7 +88,8 @@ class ContextMenuFields {
 class CanvasContextMenu {
  public:
   CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk, SelectionRoad &selection,
-                    EditRoad &edits, CommandRoad &commands, ContextMenuHost &host, ContextMenuFields &fields);
+                    EditRoad &edits, CommandRoad &commands, KeyRoad &keys, ContextMenuHost &host,
+                    ContextMenuFields &fields);
 
   // A secondary press at `cursor` (window pixels) in a window of `window`
   // pixels: the menu for the selected nodes, shown as the floating band;
@@ -119,6 +120,7 @@ class CanvasContextMenu {
   SelectionRoad &selection_;
   EditRoad &edits_;
   CommandRoad &commands_;
+  KeyRoad &keys_;
   ContextMenuHost &host_;
   ContextMenuFields &fields_;
   std::optional<ContextMenuSession> session_;

@@ -314,7 +314,8 @@ class MenuHost final : public ContextMenuHost,
                        public EditRoad,
                        public CommandRoad,
                        public BandRoadStub,
-                       public SelectionRoadStub {
+                       public SelectionRoadStub,
+                       public KeyRoad {
  public:
   std::vector<std::string> calls;
   std::vector<protocol::Edit> edits;
@@ -330,6 +331,8 @@ class MenuHost final : public ContextMenuHost,
   void menu_leave_fields() override {}
   OperationContext operation_context() const override { return {}; }
   void restore_keyboard_focus() override {}
+  void focus_omnibar() override {}
+  protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }
   void reorder_selection(std::uint8_t direction) override { calls.push_back(fmt::format("reorder {}", direction)); }
   std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
     calls.push_back(edit.verb());
@@ -356,7 +359,7 @@ TEST(ContextMenu, EachActionAsksItsHostForItsEditsInOneGestureInTheScenesOrder) 
   ContextFixture parts(std::move(document));
   parts.session.put_open_scene(fixture.scene.id());
   Bands bands;
-  CanvasContextMenu menu(parts.context, bands, host, host, host, host, host, host);
+  CanvasContextMenu menu(parts.context, bands, host, host, host, host, host, host, host);
 
   const struct {
     menu::Action action;

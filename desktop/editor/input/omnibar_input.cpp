@@ -95,7 +95,7 @@ bool WidgetInput::omnibar_field_hit() const {
 
 bool WidgetInput::omnibar_click(bool extend, bool double_press) {
   if (!omnibar_field_hit()) return false;
-  host_.focus_omnibar();
+  parts_.keys.focus_omnibar();
   const std::optional<OmnibarFieldGeometry> field = omnibar_geometry();
   if (!field) return false;
   const float s = static_cast<float>(std::max(context_.view.scale, 0.1));

@@ -95,7 +95,7 @@ bool WidgetInput::panel_context_menu() {
       target = TextFocus::AgentThread;
       has_selection = *reply;
     } else if (omnibar_field_hit()) {
-      host_.focus_omnibar();
+      parts_.keys.focus_omnibar();
       const ui::TextSession& session = parts_.omnibar.field().session();
       target = TextFocus::Omnibar;
       has_selection = session.anchor() != session.caret();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/editor_context.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/text_menu.hpp"
@@ -68,12 +69,7 @@ class WidgetHost {
  public:
   // Whether a canvas drag or gesture holds the pointer.
   [[nodiscard]] virtual bool canvas_busy() const = 0;
-  // The prompt field takes the keyboard from the panels, text entry and
-  // the pan.
-  virtual void focus_omnibar() = 0;
   virtual void rebuild_overlay_bands() = 0;
-  // A command key the prompt field does not take.
-  [[nodiscard]] virtual protocol::Reply unbound_key(const shell::LogicalKey& key) = 0;
 
  protected:
   ~WidgetHost() = default;
@@ -99,6 +95,8 @@ class WidgetInput final : private OmnibarHost, private ContextMenuFields {
     const EditVerbs& verbs;
     // The frame's view of the whole window, for the screens that fill it.
     const CanvasFrame& frame;
+    // The prompt field takes the keyboard; a command key it does not take.
+    KeyRoad& keys;
   };
   WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window, WidgetHost& host);
 
@@ -162,7 +160,7 @@ class WidgetInput final : private OmnibarHost, private ContextMenuFields {
   }
   void omnibar_typing() override;
   void omnibar_left() override;
-  [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey& key) override { return host_.unbound_key(key); }
+  [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey& key) override { return parts_.keys.unbound_key(key); }
   // ContextMenuFields.
   [[nodiscard]] bool menu_selectable(const domain::NodeId& node) const override;
   [[nodiscard]] bool menu_can_paste() const override;

@@ -12,6 +12,7 @@
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
@@ -30,7 +31,7 @@ using prototype::testing::PlaybackDocument;
 
 // The window as playback and Present see it: a phone-sized window, nothing
 // held on the canvas, and the authoring view handed back counted.
-struct Host final : PlaybackHost, PresentHost, BandRoadStub {
+struct Host final : PlaybackHost, PresentHost, BandRoadStub, KeyRoad {
   int returned = 0;
 
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {375, 812}; }
@@ -39,6 +40,8 @@ struct Host final : PlaybackHost, PresentHost, BandRoadStub {
   AuthoringView leave_authoring() override { return {}; }
   void return_to_authoring(AuthoringView) override { ++returned; }
   void restore_keyboard_focus() override {}
+  void focus_omnibar() override {}
+  protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }
   [[nodiscard]] Instant window_now() const override { return {}; }
   [[nodiscard]] GridStyle canvas_grid_style() const override { return {}; }
 };
@@ -53,7 +56,7 @@ struct Desk {
   std::unique_ptr<Gpu> gpu;
   ImageDesk images{parts.session, parts.camera, work, screens, gpu};
   Host host;
-  PrototypePlayer player{screens.playback(), parts.context, work, host, host};
+  PrototypePlayer player{screens.playback(), parts.context, work, host, host, host};
   ui::Palette palette = ui::Palette::light();
   import::ImportedMeshes meshes;
   shell::Modifiers modifiers = 0;

@@ -13,6 +13,7 @@
 #include "base/variant/overloaded.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"
 
@@ -179,14 +180,14 @@ protocol::Reply PrototypePlayer::set_mode(std::uint64_t fingerprint, std::uint64
     // The chrome started it: the window's clock drives it from now on.
     playback_.clock_anchor = host_.window_now();
     playback_.last_tick = playback_.clock_anchor;
-    host_.restore_keyboard_focus();
+    keys_.restore_keyboard_focus();
     return started;
   }
   const protocol::Reply stopped = stop_request(playback_.runtime.version());
   context_.outbox.post(band_desk_.inspector_key());
   if (std::holds_alternative<protocol::Reply::Refused>(stopped.value)) return stopped;
   playback_.last_tick.reset();
-  host_.restore_keyboard_focus();
+  keys_.restore_keyboard_focus();
   return stopped;
 }
 

@@ -34,6 +34,7 @@ class ScrollOffsets;
 namespace florn::renderer::window {
 
 class BandRoad;
+class KeyRoad;
 class WorkHub;
 
 // What playback asks of the window it plays in.
@@ -51,7 +52,6 @@ class PlaybackHost {
   // Puts back the view a stop hands back; the repeated click is forgotten
   // and the hover found again.
   virtual void return_to_authoring(AuthoringView view) = 0;
-  virtual void restore_keyboard_focus() = 0;
   [[nodiscard]] virtual Instant window_now() const = 0;
 
  protected:
@@ -61,10 +61,11 @@ class PlaybackHost {
 class PrototypePlayer {
  public:
   // The band desk's inspector key: its prototype mode names what the
-  // switch acts on.
+  // switch acts on; `keys` gives the keyboard back to the canvas when
+  // playback starts.
   PrototypePlayer(Playback& playback, const EditorContext& context, const WorkHub& work, const BandRoad& band_desk,
-                  PlaybackHost& host)
-      : playback_(playback), context_(context), work_(work), band_desk_(band_desk), host_(host) {}
+                  KeyRoad& keys, PlaybackHost& host)
+      : playback_(playback), context_(context), work_(work), band_desk_(band_desk), keys_(keys), host_(host) {}
   PrototypePlayer(const PrototypePlayer&) = delete;
   PrototypePlayer& operator=(const PrototypePlayer&) = delete;
 
@@ -130,6 +131,7 @@ class PrototypePlayer {
   EditorContext context_;
   const WorkHub& work_;
   const BandRoad& band_desk_;
+  KeyRoad& keys_;
   PlaybackHost& host_;
 };
 

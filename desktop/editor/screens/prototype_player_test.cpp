@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/documents/document_session.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/window_config.hpp"
@@ -47,7 +48,7 @@ std::string refusal(const Reply& reply) {
 
 // The window as playback sees it: its size, the panel, a drag under way,
 // the authoring view it hands over and what it was given back.
-struct Host final : PlaybackHost, BandRoadStub {
+struct Host final : PlaybackHost, BandRoadStub, KeyRoad {
   shell::PhysicalSize size{375, 812};
   bool left_panel = true;
   bool dragging = false;
@@ -68,6 +69,8 @@ struct Host final : PlaybackHost, BandRoadStub {
   void return_to_authoring(AuthoringView view) override { returned = std::move(view); }
   [[nodiscard]] protocol::Event inspector_key() const override { return key; }
   void restore_keyboard_focus() override { ++focus_restored; }
+  void focus_omnibar() override {}
+  protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }
   [[nodiscard]] Instant window_now() const override { return now; }
 };
 
@@ -88,7 +91,7 @@ struct Player {
   base::Vec2 pointer;
 
   explicit Player(const Card& card = {}, const Card& home = {})
-      : doc(wired(card, home)), parts(doc.document), player(playback, parts.context, work, host, host) {
+      : doc(wired(card, home)), parts(doc.document), player(playback, parts.context, work, host, host, host) {
     session.put_open_scene(doc.page);
   }
 
