@@ -832,6 +832,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                      ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, commands_,
                                  gizmo_, image_imports_},
                      window_tools(), [this] { return selection_.entered_container(); }};
+  // The command and key road; the window is its host, and the areas that
+  // run commands or move the keyboard are handed it.
   CommandRunner commands_{context_,
                           CommandParts{screens_, onboarding_, settings_, history_, pickers_, inspector_edits_, bands_,
                                        band_desk_, selection_, scene_navigation_, text_entry_, agent_desk_, player_,
