@@ -63,6 +63,7 @@
 #include "editor/control/backend_threads.hpp"
 #include "editor/control/comment_rows.hpp"
 #include "editor/control/control_desk.hpp"
+#include "editor/control/control_road.hpp"
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
@@ -199,7 +200,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private AgentPumpHost,
                            private CanvasFrameHost,
                            private BandDeskHost,
-                           private ControlHost,
+                           private ControlRoadHost,
                            private ControlTooltipHost,
                            private CanvasToolHost,
                            private CommandRunnerHost,
@@ -218,7 +219,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private PlaybackHost,
                            private PresentHost,
                            private ProjectMenuHost,
-                           private ReadHost,
+                           private PointerCursorHost,
                            private SettingsHost,
                            private TextEntryHost,
                            private WidgetHost,
@@ -445,63 +446,30 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ============================================ Control transport and agent
   // Claims, checks and runs (or hands to a worker) one posted request.
   void handle_control_event(ControlEvent event) override;
-  // Whether requests beyond the welcome screen's own are served now.
-  [[nodiscard]] bool control_gate_open() const override;
   // What a request of the named client aims at in the open 2D scene, to be
   // highlighted once it is served: its nodes, the whole scene (no nodes),
   // or none.
   [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request) const override {
     return reads_.control_targets(request, control_.client_name());
   }
-  // The events a client's status view needs, captured without disturbing
-  // what the panels still have queued (control/claimed_run.cpp).
-  [[nodiscard]] protocol::Reply status_capture() override;
-  // The window's status record (the "status" event's payload).
-  [[nodiscard]] protocol::Status status_record() const;
   // The control surface, the client and the cursor code.
   [[nodiscard]] const ControlDesk& control_desk() const { return control_; }
-  // Stores the client's name (empty clears it), puts its pointer at the
-  // view's centre and forgets any target highlight.
-  void set_client_name(std::string name);
+  // The claimed run, the welcome gate, the diagnostics and the status.
+  [[nodiscard]] ControlRoad& control_road() { return control_road_; }
+  [[nodiscard]] const ControlRoad& control_road() const { return control_road_; }
+  // The canvas pointer's cursor.
+  [[nodiscard]] PointerCursor& pointer_cursor() { return pointer_cursor_; }
+  [[nodiscard]] const PointerCursor& pointer_cursor() const { return pointer_cursor_; }
   // A command on the synchronous road: gestures, properties, the tool,
   // else `execute_command` (whose refusals the window shows itself).
   [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
   // Whether Enter goes to the omnibar prompt now.
   [[nodiscard]] bool omnibar_takes_enter() const;
-  // The canvas cursor from the pointer and the selection's handles, applied
-  // when it changes (control/pointer_cursor.cpp).
-  void update_cursor();
-  [[nodiscard]] HandleHit handle_under_pointer() const;
-  // Keeps `code` and shows it; the same code again does nothing.
-  void set_cursor(std::uint8_t code);
-  // The diagnostics report, reused while nothing it read changed.
-  [[nodiscard]] protocol::Reply diagnostics_report() override;
 
  private:
   // -------------------------------------- Control transport and agent: state
-  // Set by "identitylocal".
-  bool local_identity_ = false;
-  // The control surface, the claimed run, the client and the cursor code.
-  ControlDesk control_{*this};
-  // What the read queries ask of the window.
-  [[nodiscard]] bool capture_surface_up() const override { return native_window_ && gpu_; }
-  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override {
-    return screens_.playback().snapshot();
-  }
-  // What the desk asks of the window (control/claimed_run.cpp).
-  [[nodiscard]] protocol::ProjectVersion control_version() const override { return project_version(); }
-  [[nodiscard]] bool save_commit_open() const override { return work_.save_commit_pending(); }
-  [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag_; }
-  Ran run_control(const protocol::Request& request) override;
-  void refresh_after_control() override { document_changed(); }
-  void highlight_control_targets(FlashTarget targets) override { canvas_frame_.queue_target_highlight(std::move(targets)); }
-  // What the last diagnostics report depended on.
-  [[nodiscard]] DiagnosticsKey diagnostics_key() const;
-  // The refreshes `document_changed` has made, and the revision the last
-  // one saw: a client's request whose change already refreshed the window
-  // at the revision it ends on is not refreshed once more.
-  std::uint64_t document_refreshes_ = 0;
-  std::uint64_t refreshed_revision_ = 0;
+  // The control surface, the client and the cursor code.
+  ControlDesk control_{control_road_};
 
  public:
 
@@ -646,7 +614,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The image store and the loads of what the view draws.
   ImageDesk images_{session_, camera_, work_, screens_, gpu_};
   // The read requests and what a request aims at.
-  ReadQueries reads_{*this, session_, camera_, images_.assets(), document_store_,
+  ReadQueries reads_{control_road_, session_, camera_, images_.assets(), document_store_,
                      [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
   ExportDesk exports_{context_, work_, control_, images_, verbs_, *this, document_store_, asset_source_};
   // The image import road and the approved-root chooser's sheet over the
@@ -655,6 +623,18 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   ImageImports image_imports_{
       context_, work_, control_, images_, screens_, pickers_, exports_, persistence_, *this,
       ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_}};
+  // What the control desk and the read queries ask of the editor, and the
+  // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
+  ControlRoad control_road_{context_,
+                            ControlRoadParts{control_, work_, screens_, canvas_frame_, images_, layer_rows_,
+                                             selection_, tools_, tool_, gizmo_drag_, cursor_position_,
+                                             native_window_, gpu_},
+                            *this};
+  PointerCursor pointer_cursor_{context_,
+                                PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,
+                                                   image_imports_, selection_, tools_, tool_,
+                                                   cursor_position_, native_window_},
+                                *this};
   // What the export desk asks of the window besides the members it names.
   [[nodiscard]] Gpu* export_gpu() override { return gpu_.get(); }
   void show_export_toast(std::string text) override;
@@ -694,11 +674,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] bool canvas_busy() const override;
   // Whether the canvas pans or is about to: the pan key held, or a pan
   // drag (Space or middle button) under way.
-  [[nodiscard]] bool canvas_panning() const;
+  [[nodiscard]] bool canvas_panning() const override;
   void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
   void settings_takes_keyboard() override;
 
-  std::optional<shell::Cursor> rotation_cursor_;
   // The window system's appearance; none: unknown (X11 tells none).
   std::optional<shell::Theme> system_theme_;
   // The theme palette; light until a theme is applied.
@@ -731,6 +710,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------- Exports, colour picker and refusals
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;
+  // Whether a gizmo drag is open, by the local pointer or under control.
+  [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag_; }
   // ------------------------------------------------- Selection: state
   // The selection's operations and the scene-instance navigation; the
   // window is their host.

@@ -1,7 +1,9 @@
-// The window's side of the synchronous road: what `ControlDesk::run_claimed`
-// asks of the window (the run itself and whether it refreshed the window,
-// the save commit) and the status capture the "status" read asks for. Main
-// thread only.
+// The road's side of the synchronous run: what `ControlDesk::run_claimed`
+// asks of the editor (the run itself and whether it refreshed the window,
+// the save commit), the status capture the "status" read asks for and the
+// client's name. Main thread only.
+
+#include "editor/control/control_road.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -9,60 +11,99 @@
 
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/frames/canvas_frame.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_summary.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
 
 using protocol::Reply;
 using protocol::Request;
 
-ControlHost::Ran EditorWindow::run_control(const Request& request) {
-  const std::uint64_t refreshes = document_refreshes_;
-  protocol::Reply reply = control(request);
-  return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == session_.revision()};
+protocol::ProjectVersion ControlRoad::control_version() const {
+  const DocumentSession& session = context_.session;
+  return protocol::ProjectVersion{session.project_id(), session.document().id(), session.revision()};
 }
 
-Reply EditorWindow::status_capture() {
-  protocol::Outbox kept = std::exchange(outbox_, protocol::Outbox{});
-  sync_colour_picker();
-  layer_rows_.post_view();
-  const auto index = open_scene_index();
-  if (index) outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
+bool ControlRoad::save_commit_open() const { return parts_.work.save_commit_pending(); }
+
+void ControlRoad::highlight_control_targets(FlashTarget targets) {
+  parts_.canvas_frame.queue_target_highlight(std::move(targets));
+}
+
+bool ControlRoad::control_gate_open() const {
+  // Until the window has grown to the editor's size after the welcome
+  // screen the gate stays shut as well.
+  return !parts_.screens.welcome().has_value() && !parts_.screens.fit().has_value();
+}
+
+protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return parts_.screens.playback().snapshot(); }
+
+ControlHost::Ran ControlRoad::run_control(const Request& request) {
+  const std::uint64_t refreshes = document_refreshes_;
+  protocol::Reply reply = host_.control(request);
+  return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == context_.session.revision()};
+}
+
+void ControlRoad::set_client_name(std::string name) {
+  // The client's pointer starts at the centre of the view; what the last
+  // client was shown goes.
+  parts_.control.name_client(std::move(name), context_.view.camera.center);
+  parts_.canvas_frame.activity_flash() = ActivityFlash{};
+  context_.redraw.request_redraw();
+}
+
+Reply ControlRoad::status_capture() {
+  protocol::Outbox kept = std::exchange(context_.outbox, protocol::Outbox{});
+  host_.sync_colour_picker();
+  parts_.layer_rows.post_view();
+  const auto index = context_.session.open_scene_index();
+  if (index) context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   // The selection as the status reads it: its name, kind, box and count.
   if (index) {
-    if (auto summary = selection_summary(session_.document().scenes()[*index], selection_.selection_entries())) {
-      outbox_.post(protocol::Event{protocol::Event::Selected{base::Shared<protocol::Selection>(std::move(*summary))}});
+    const auto& scene = context_.session.document().scenes()[*index];
+    if (auto summary = selection_summary(scene, parts_.selection.selection_entries())) {
+      context_.outbox.post(
+          protocol::Event{protocol::Event::Selected{base::Shared<protocol::Selection>(std::move(*summary))}});
     }
   }
-  outbox_.post(protocol::Event{protocol::Event::ToolChanged{tool_}});
-  outbox_.post(protocol::Event{protocol::Event::StatusChanged{base::Shared<protocol::Status>(status_record())}});
-  std::vector<protocol::Event> events = std::exchange(outbox_, std::move(kept)).release();
+  context_.outbox.post(protocol::Event{protocol::Event::ToolChanged{parts_.tool}});
+  context_.outbox.post(
+      protocol::Event{protocol::Event::StatusChanged{base::Shared<protocol::Status>(status_record())}});
+  std::vector<protocol::Event> events = std::exchange(context_.outbox, std::move(kept)).release();
   return Reply{Reply::State{std::move(events)}};
 }
 
-protocol::Status EditorWindow::status_record() const {
+protocol::Status ControlRoad::status_record() const {
   protocol::Status status;
-  if (tools_.path_edit().session()) status.editing_path = tools_.path_edit().session()->node;
-  if (const auto index = open_scene_index()) {
-    const auto& scene = session_.document().scenes()[*index];
+  if (parts_.tools.path_edit().session()) status.editing_path = parts_.tools.path_edit().session()->node;
+  if (const auto index = context_.session.open_scene_index()) {
+    const auto& scene = context_.session.document().scenes()[*index];
     status.scene = static_cast<std::int32_t>(std::min<std::size_t>(*index, 0x7fffffff));
     status.scene_name = scene.name();
     status.three_d = scene.kind() == domain::SceneKind::ThreeD;
   }
-  status.frames = canvas_frame_.frame_times().frames;
-  status.quads = static_cast<std::uint32_t>(std::min<std::uint64_t>(canvas_frame_.frame_times().last.quads, 0xffffffff));
-  status.glyphs = static_cast<std::uint32_t>(std::min<std::uint64_t>(canvas_frame_.frame_times().last.glyphs, 0xffffffff));
-  status.mesh_triangles = static_cast<std::uint32_t>(std::min<std::uint64_t>(canvas_frame_.frame_times().last.mesh_tris, 0xffffffff));
+  const FrameTimes& times = parts_.canvas_frame.frame_times();
+  status.frames = times.frames;
+  status.quads = static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.quads, 0xffffffff));
+  status.glyphs = static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.glyphs, 0xffffffff));
+  status.mesh_triangles = static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.mesh_tris, 0xffffffff));
   status.instance_targets_rendered =
-      static_cast<std::uint32_t>(std::min<std::uint64_t>(canvas_frame_.frame_times().last.instances, 0xffffffff));
-  status.cpu_ms = canvas_frame_.frame_times().cpu_ms;
-  status.cpu_p50_ms = canvas_frame_.frame_times().cpu_p50_ms;
-  status.cpu_p99_ms = canvas_frame_.frame_times().cpu_p99_ms;
-  status.cursor = {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  status.viewport = {camera_.viewport.x, camera_.viewport.y};
-  status.zoom = camera_.zoom;
-  status.target = {camera_.center.x, camera_.center.y, 0.0F};
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.instances, 0xffffffff));
+  status.cpu_ms = times.cpu_ms;
+  status.cpu_p50_ms = times.cpu_p50_ms;
+  status.cpu_p99_ms = times.cpu_p99_ms;
+  status.cursor = {static_cast<float>(parts_.cursor.x), static_cast<float>(parts_.cursor.y)};
+  status.viewport = {context_.view.camera.viewport.x, context_.view.camera.viewport.y};
+  status.zoom = context_.view.camera.zoom;
+  status.target = {context_.view.camera.center.x, context_.view.camera.center.y, 0.0F};
   return status;
 }
 

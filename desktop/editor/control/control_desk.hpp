@@ -28,7 +28,7 @@
 
 namespace florn::renderer::window {
 
-// What the desk asks of the editor; the window implements it.
+// What the desk asks of the editor; the control road implements it.
 class ControlHost {
  public:
   // One request's run: its reply, and whether the run already refreshed

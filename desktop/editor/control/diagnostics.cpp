@@ -11,7 +11,9 @@
 #include <variant>
 
 #include "domain/scene/scene_instance.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/control/control_road.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/images/image_desk.hpp"
 #include "protocol/json/control_lists.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
@@ -132,36 +134,38 @@ std::vector<protocol::Diagnostic> import_notes(const domain::Document& document)
 
 }  // namespace
 
-DiagnosticsKey EditorWindow::diagnostics_key() const {
+DiagnosticsKey ControlRoad::diagnostics_key() const {
   DiagnosticsKey key;
-  key.version = project_version();
-  for (const auto& scene : session_.document().scenes()) key.scenes.emplace_back(scene.id(), scene.stamp());
-  key.open_scene = session_.open_scene();
-  key.styles = session_.document().styles().digest();
-  key.theme = session_.document().active_theme_name();
-  key.canvas = {camera_.viewport.x, camera_.viewport.y};
-  if (images_.assets()) key.images = images_.assets()->generation();
+  key.version = control_version();
+  for (const auto& scene : context_.session.document().scenes()) key.scenes.emplace_back(scene.id(), scene.stamp());
+  key.open_scene = context_.session.open_scene();
+  key.styles = context_.session.document().styles().digest();
+  key.theme = context_.session.document().active_theme_name();
+  key.canvas = {context_.view.camera.viewport.x, context_.view.camera.viewport.y};
+  if (parts_.images.assets()) key.images = parts_.images.assets()->generation();
   return key;
 }
 
-Reply EditorWindow::diagnostics_report() {
+Reply ControlRoad::diagnostics_report() {
   const DiagnosticsKey key = diagnostics_key();
   const auto failed = [this](const domain::AssetId& asset) {
-    return std::holds_alternative<image_assets::ImageAssetStatus::Error>(images_.assets()->status(asset).kind);
+    return std::holds_alternative<image_assets::ImageAssetStatus::Error>(parts_.images.assets()->status(asset).kind);
   };
-  if (const Reply* kept = control_.kept_diagnostics(key, failed)) return *kept;
+  if (const Reply* kept = parts_.control.kept_diagnostics(key, failed)) return *kept;
+
+  const domain::Document& document = context_.session.document();
 
   std::vector<const domain::Scene*> order;
-  const auto open = open_scene_index();
-  if (open) order.push_back(&session_.document().scenes()[*open]);
-  for (std::size_t i = 0; i < session_.document().scenes().size(); ++i) {
-    if (!open || i != *open) order.push_back(&session_.document().scenes()[i]);
+  const auto open = context_.session.open_scene_index();
+  if (open) order.push_back(&document.scenes()[*open]);
+  for (std::size_t i = 0; i < document.scenes().size(); ++i) {
+    if (!open || i != *open) order.push_back(&document.scenes()[i]);
   }
   RowSink rows;
   std::vector<std::pair<domain::AssetId, bool>> looked_up;
-  const base::Vec2 canvas{camera_.viewport.x, camera_.viewport.y};
+  const base::Vec2 canvas{context_.view.camera.viewport.x, context_.view.camera.viewport.y};
   for (const domain::Scene* scene : order) {
-    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
+    const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
     const scene_draw::DrawList list = scene_draw::collect(*drawn, report_camera(*drawn, canvas));
     for (const auto& entry : list.diagnostics.entries) {
       if (auto reason = protocol::diagnostic_reason_from_wire(entry.reason.text())) {
@@ -169,8 +173,8 @@ Reply EditorWindow::diagnostics_report() {
       }
     }
     if (list.diagnostics.overflowed) rows.report.truncated = true;
-    model_pass(session_.document(), *scene, rows);
-    if (!images_.assets()) continue;
+    model_pass(document, *scene, rows);
+    if (!parts_.images.assets()) continue;
     for (const auto& entry : drawn->nodes()) {
       const domain::NodeId& id = entry.id;
       const domain::Node* node = drawn->node(id);
@@ -185,10 +189,10 @@ Reply EditorWindow::diagnostics_report() {
     }
   }
   Reply reply{std::move(rows.report)};
-  if (auto problems = import_notes(session_.document()); !problems.empty()) {
+  if (auto problems = import_notes(document); !problems.empty()) {
     reply = Reply{Reply::ZqvReport{std::move(problems), base::Shared<Reply>(std::move(reply))}};
   }
-  control_.keep_diagnostics(DiagnosticsCache{key, reply, std::move(looked_up)});
+  parts_.control.keep_diagnostics(DiagnosticsCache{key, reply, std::move(looked_up)});
   return reply;
 }
 

@@ -58,17 +58,17 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
   window->images().assets()->mark_loading(loading);
 
   const std::uint64_t builds = window->control_desk().diagnostics_builds();
-  const Reply first = window->diagnostics_report();
+  const Reply first = window->control_road().diagnostics_report();
   const Reply::Diagnostics& report = rows_of(first);
   ASSERT_EQ(report.rows.size(), 1U);
   EXPECT_EQ(report.rows[0], (protocol::SceneDiagnostic{scene_id, broken_id, protocol::DiagnosticReason::AssetUnavailable}));
   EXPECT_FALSE(report.truncated);
-  EXPECT_EQ(window->diagnostics_report(), first);
+  EXPECT_EQ(window->control_road().diagnostics_report(), first);
   EXPECT_EQ(window->control_desk().diagnostics_builds(), builds + 1);
   // The loading image failing too is a change the report sees.
   window->images().assets()->mark_error(
       loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
-  EXPECT_EQ(rows_of(window->diagnostics_report()).rows.size(), 2U);
+  EXPECT_EQ(rows_of(window->control_road().diagnostics_report()).rows.size(), 2U);
   EXPECT_EQ(window->control_desk().diagnostics_builds(), builds + 2);
 }
 
@@ -84,7 +84,7 @@ TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
   }
   document.add_scene(std::move(scene));
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  const Reply reply = window->diagnostics_report();
+  const Reply reply = window->control_road().diagnostics_report();
   const Reply::Diagnostics& report = rows_of(reply);
   EXPECT_EQ(report.rows.size(), 256U);
   EXPECT_TRUE(report.truncated);

@@ -38,14 +38,10 @@ bool passes_welcome_gate(const Request& request) {
          is_read<R::Screenshot>(request);
 }
 
-// Until the window has grown to the editor's size after the welcome screen
-// the gate stays shut as well.
-bool EditorWindow::control_gate_open() const { return !screens_.welcome().has_value() && !screens_.fit().has_value(); }
-
 void EditorWindow::handle_control_event(ControlEvent event) {
   const Request& request = event.envelope.request;
 
-  if (!control_gate_open() && !passes_welcome_gate(request)) {
+  if (!control_road_.control_gate_open() && !passes_welcome_gate(request)) {
     return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
   }
   if (screens_.welcome() && work_.pending_recovery() &&
@@ -102,7 +98,7 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   renderer::layout::release_retired();
   if (created) persistence_.leave_welcome_after_reply(*created);
   // What the request changed may have moved a handle under the pointer.
-  update_cursor();
+  pointer_cursor_.update();
 }
 
 }  // namespace florn::renderer::window

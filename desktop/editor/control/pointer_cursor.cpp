@@ -1,5 +1,5 @@
-// The canvas pointer cursor: the handle geometry, and the window's choice
-// of cursor from its state, applied only when it changes.
+// The canvas pointer cursor: the handle geometry, and the choice of cursor
+// from the editor's state, applied only when it changes.
 
 #include "editor/control/pointer_cursor.hpp"
 
@@ -8,7 +8,17 @@
 #include <cmath>
 #include <numbers>
 
-#include "editor/editor_window.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/images/image_imports.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/context_menu.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "shell/standard_cursor.hpp"
 
 namespace florn::renderer::window {
@@ -97,61 +107,67 @@ std::uint8_t resize_cursor_code(const base::Affine2& world, float u, float v) {
   return kCodes[static_cast<std::size_t>(index)];
 }
 
-// -------------------------------------------------------------- the window
+// ------------------------------------------------------------- the cursor
 
-HandleHit EditorWindow::handle_under_pointer() const {
-  if (tools_.path_edit().session()) return {};
-  const auto index = open_scene_index();
+HandleHit PointerCursor::handle_under_pointer() const {
+  const DocumentSession& session = context_.session;
+  if (parts_.tools.path_edit().session()) return {};
+  const auto index = session.open_scene_index();
   if (!index) return {};
-  const domain::Scene& scene = session_.document().scenes()[*index];
+  const domain::Scene& scene = session.document().scenes()[*index];
   if (scene.kind() != domain::SceneKind::TwoD) return {};
-  const bool scale_tool = tool_ == protocol::Tool::Scale;
-  const bool allowed = (session_.selection().size() == 1 && (tool_ == protocol::Tool::Select || scale_tool)) ||
-                       (session_.selection().size() > 1 && scale_tool);
+  const bool scale_tool = parts_.tool == protocol::Tool::Scale;
+  const bool allowed = (session.selection().size() == 1 && (parts_.tool == protocol::Tool::Select || scale_tool)) ||
+                       (session.selection().size() > 1 && scale_tool);
   if (!allowed) return {};
   std::size_t steps = 0;
-  for (const domain::Node* at = scene.node(session_.selection().front()); at != nullptr && at->id != scene.root();
+  for (const domain::Node* at = scene.node(session.selection().front()); at != nullptr && at->id != scene.root();
        at = at->parent ? scene.node(*at->parent) : nullptr) {
     if (!at->visible || at->locked || ++steps > scene.nodes().size()) return {};
   }
-  if (scene.node(session_.selection().front()) == nullptr) return {};
-  if (session_.gesture() || work_.save_commit_pending()) return {};
-  const auto handle = selection_.node_handle(session_.selection().front());
+  if (scene.node(session.selection().front()) == nullptr) return {};
+  if (session.gesture() || parts_.work.save_commit_pending()) return {};
+  const auto handle = parts_.selection.node_handle(session.selection().front());
   if (!handle || !handle->flat) return {};
-  const base::Vec2 pointer{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  return handle_at(scene_to_pixels(camera_) * handle->flat->transform, handle->flat->bounds, pointer, static_cast<float>(scale_factor_));
+  const base::Vec2 pointer{static_cast<float>(parts_.cursor.x), static_cast<float>(parts_.cursor.y)};
+  return handle_at(scene_to_pixels(context_.view.camera) * handle->flat->transform, handle->flat->bounds, pointer,
+                   static_cast<float>(context_.view.scale));
 }
 
-void EditorWindow::update_cursor() {
-  const bool blocked = context_menu_.session().has_value() || image_imports_.placement_open() || pickers_.font_picker().has_value() ||
-                       canvas_panning() || screens_.playback().running;
-  const double points = std::max(scale_factor_, 0.1);
-  const double x = cursor_position_.x / points;
-  const double y = cursor_position_.y / points;
-  if (blocked || (y <= 48.0 && x >= 88.0) || bands_.covers(static_cast<float>(x), static_cast<float>(y))) {
-    return set_cursor(kCursorDefault);
+void PointerCursor::update() {
+  const DocumentSession& session = context_.session;
+  const bool blocked = parts_.context_menu.session().has_value() || parts_.image_imports.placement_open() ||
+                       parts_.pickers.font_picker().has_value() || host_.canvas_panning() ||
+                       parts_.screens.playback().running;
+  const double points = std::max(context_.view.scale, 0.1);
+  const double x = parts_.cursor.x / points;
+  const double y = parts_.cursor.y / points;
+  if (blocked || (y <= 48.0 && x >= 88.0) || parts_.bands.covers(static_cast<float>(x), static_cast<float>(y))) {
+    return set(kCursorDefault);
   }
   // A handle being dragged keeps its cursor wherever the pointer goes.
-  const std::optional<HandleHit> held = tools_.cursor();
+  const std::optional<HandleHit> held = parts_.tools.cursor();
   const HandleHit hit = held ? *held : handle_under_pointer();
   switch (hit.kind) {
     case HandleHit::Kind::None:
-      return set_cursor(kCursorDefault);
+      return set(kCursorDefault);
     case HandleHit::Kind::Rotate:
-      return set_cursor(kCursorRotate);
+      return set(kCursorRotate);
     case HandleHit::Kind::Resize: {
-      const auto handle = session_.selection().empty() ? std::nullopt : selection_.node_handle(session_.selection().front());
-      if (!handle || !handle->flat) return set_cursor(kCursorDefault);
-      return set_cursor(resize_cursor_code(handle->flat->transform, hit.u, hit.v));
+      const auto handle =
+          session.selection().empty() ? std::nullopt : parts_.selection.node_handle(session.selection().front());
+      if (!handle || !handle->flat) return set(kCursorDefault);
+      return set(resize_cursor_code(handle->flat->transform, hit.u, hit.v));
     }
   }
   std::unreachable();
 }
 
-void EditorWindow::set_cursor(std::uint8_t code) {
-  if (!control_.keep_cursor(code) || !native_window_) return;
+void PointerCursor::set(std::uint8_t code) {
+  const std::shared_ptr<shell::Window>& window = parts_.native_window;
+  if (!parts_.control.keep_cursor(code) || !window) return;
   const auto standard = [&](shell::StandardCursor which) {
-    if (auto cursor = shell::standard_cursor(which)) native_window_->set_cursor(*cursor);
+    if (auto cursor = shell::standard_cursor(which)) window->set_cursor(*cursor);
   };
   switch (code) {
     case kCursorResizeEastWest:
@@ -163,10 +179,10 @@ void EditorWindow::set_cursor(std::uint8_t code) {
     case kCursorResizeNorthEastSouthWest:
       return standard(shell::StandardCursor::ResizeNorthEastSouthWest);
     case kCursorRotate:
-      if (rotation_cursor_) native_window_->set_cursor(*rotation_cursor_);
+      if (rotation_cursor_) window->set_cursor(*rotation_cursor_);
       return;
     default:
-      native_window_->set_default_cursor();
+      window->set_default_cursor();
       return;
   }
 }

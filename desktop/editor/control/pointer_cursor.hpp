@@ -2,16 +2,32 @@
 // The canvas pointer's cursor: which handle of the selected node lies under
 // the pointer (a corner or edge midpoint to resize, the zone just outside a
 // corner to rotate) and the resize arrow that follows the handle's
-// direction on screen. The window side is `EditorWindow::update_cursor`
-// (pointer_cursor.cpp).
+// direction on screen; and `PointerCursor`, which chooses the cursor from
+// the editor's state and shows it only when it changes.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "base/math/affine2.hpp"
+#include "editor/editor_context.hpp"
+#include "protocol/codec/tool.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
+#include "shell/shell.hpp"
 
 namespace florn::renderer::window {
+
+class Bands;
+class CanvasContextMenu;
+class CanvasTools;
+class ControlDesk;
+class ImageImports;
+class Pickers;
+class Screens;
+class SelectionDesk;
+class WorkHub;
+struct CursorPosition;
 
 // The cursor codes the window keeps.
 inline constexpr std::uint8_t kCursorDefault = 0;
@@ -46,5 +62,58 @@ struct HandleHit {
 // eighths of a turn, modulo 4: east-west, north-west/south-east,
 // north-south, north-east/south-west.
 [[nodiscard]] std::uint8_t resize_cursor_code(const base::Affine2& world, float u, float v);
+
+// What the cursor asks of the window.
+class PointerCursorHost {
+ public:
+  // Whether the canvas pans or is about to.
+  [[nodiscard]] virtual bool canvas_panning() const = 0;
+
+ protected:
+  ~PointerCursorHost() = default;
+};
+
+// The editor's parts the cursor reads: what covers the canvas, the tools
+// and the selection's handles, and the window it shows the cursor on.
+struct PointerCursorParts {
+  ControlDesk& control;
+  const WorkHub& work;
+  const Screens& screens;
+  const Bands& bands;
+  const CanvasContextMenu& context_menu;
+  const Pickers& pickers;
+  // The image tool's placement, whose open panel holds the pointer.
+  const ImageImports& image_imports;
+  const SelectionDesk& selection;
+  const CanvasTools& tools;
+  const protocol::Tool& tool;
+  const CursorPosition& cursor;
+  const std::shared_ptr<shell::Window>& native_window;
+};
+
+class PointerCursor {
+ public:
+  PointerCursor(const EditorContext& context, PointerCursorParts parts, PointerCursorHost& host)
+      : context_(context), parts_(parts), host_(host) {}
+  PointerCursor(const PointerCursor&) = delete;
+  PointerCursor& operator=(const PointerCursor&) = delete;
+
+  // The canvas cursor from the pointer and the selection's handles, applied
+  // when it changes.
+  void update();
+  // The handle of the single selected node (or, with the scale tool, the
+  // selection) under the pointer; none while anything else has the canvas.
+  [[nodiscard]] HandleHit handle_under_pointer() const;
+  // Keeps `code` and shows it; the same code again does nothing.
+  void set(std::uint8_t code);
+  // The cursor shown for the rotation zone; none leaves the code unshown.
+  void set_rotation_cursor(std::optional<shell::Cursor> cursor) { rotation_cursor_ = std::move(cursor); }
+
+ private:
+  EditorContext context_;
+  PointerCursorParts parts_;
+  PointerCursorHost& host_;
+  std::optional<shell::Cursor> rotation_cursor_;
+};
 
 }  // namespace florn::renderer::window

@@ -63,11 +63,11 @@ TEST(PointerCursor, RotationZoneLiesJustBeyondACorner) {
 
 TEST(PointerCursor, TheSameCodeReachesTheWindowOnce) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  window->set_cursor(kCursorResizeEastWest);
-  window->set_cursor(kCursorResizeEastWest);
+  window->pointer_cursor().set(kCursorResizeEastWest);
+  window->pointer_cursor().set(kCursorResizeEastWest);
   EXPECT_EQ(window->control_desk().cursor_changes(), 1U);
-  window->set_cursor(kCursorRotate);
-  window->set_cursor(kCursorDefault);
+  window->pointer_cursor().set(kCursorRotate);
+  window->pointer_cursor().set(kCursorDefault);
   EXPECT_EQ(window->control_desk().cursor_changes(), 3U);
   EXPECT_EQ(window->control_desk().cursor_code(), kCursorDefault);
 }

@@ -170,7 +170,7 @@ Reply EditorWindow::control(const Request& request) {
   }
   if (const auto* client = std::get_if<Request::Client>(&request.value)) {
     if (base::char_count(client->name) > 256) return Reply::refused("client name exceeds 256 characters");
-    set_client_name(client->name);
+    control_road_.set_client_name(client->name);
     return served();
   }
   if (const auto* reply = std::get_if<Request::CommentReply>(&request.value)) {
@@ -184,7 +184,7 @@ Reply EditorWindow::control(const Request& request) {
     return served();
   }
   if (const auto* local = std::get_if<Request::IdentityLocal>(&request.value)) {
-    local_identity_ = local->flag;
+    control_road_.set_local_identity(local->flag);
     return served();
   }
   if (const auto* poll = std::get_if<Request::AgentPoll>(&request.value)) {
@@ -220,14 +220,6 @@ Reply EditorWindow::run_command(const Command& command) {
     return Reply::refused("this command is not available in this build");
   }
   return served();
-}
-
-void EditorWindow::set_client_name(std::string name) {
-  // The client's pointer starts at the centre of the view; what the last
-  // client was shown goes.
-  control_.name_client(std::move(name), camera_.center);
-  canvas_frame_.activity_flash() = ActivityFlash{};
-  request_redraw();
 }
 
 }  // namespace florn::renderer::window

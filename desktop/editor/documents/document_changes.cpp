@@ -125,8 +125,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
       agent_pump_.sync_agent_threads();
     }
     request_redraw();
-    ++document_refreshes_;
-    refreshed_revision_ = session_.revision();
+    control_road_.note_refresh(session_.revision());
   }
   if (change.journal) journal_document();
 }

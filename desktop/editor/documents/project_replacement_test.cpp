@@ -286,14 +286,14 @@ TEST(ProjectReplacement, TheGateStaysShutWhileTheWindowFitIsPending) {
   Replacing road;
   const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
   Testing::begin_fit(*road.window);
-  EXPECT_FALSE(road.window->control_gate_open());
+  EXPECT_FALSE(road.window->control_road().control_gate_open());
   auto refused = road.request(libraries);
   EXPECT_EQ(refusal_of(road.answer(refused)), kChooseProjectFirst);
   // What may pass the welcome screen may pass the fit.
   auto created = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(created).value));
   Testing::end_fit(*road.window);
-  EXPECT_TRUE(road.window->control_gate_open());
+  EXPECT_TRUE(road.window->control_road().control_gate_open());
   auto served = road.request(libraries);
   EXPECT_NE(refusal_of(road.answer(served)), kChooseProjectFirst);
 }

@@ -275,7 +275,7 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   const domain::NodeId target = page.nodes.front();
   ASSERT_TRUE(comment_of(page));
   const domain::NodeId note = *comment_of(page);
-  w.set_client_name("helper");
+  w.control_road().set_client_name("helper");
   const auto items = [&] { return w.agent_desk().composer().mirrored_comments; };
   const auto texts = [&] {
     std::vector<std::string> out;

@@ -469,7 +469,7 @@ TEST(CanvasInput, APressRotatesExactlyWhereTheCursorShowsTheRotationZone) {
     canvas.click(425, 125);
     Testing::forget_clicks(*canvas.window);
     canvas.move(450 + c.at.x, 100 + c.at.y);
-    EXPECT_EQ(canvas.window->handle_under_pointer().kind, c.cursor);
+    EXPECT_EQ(canvas.window->pointer_cursor().handle_under_pointer().kind, c.cursor);
     canvas.send(ev::MouseInput{true, shell::MouseButton::left});
     const auto& drag = canvas.window->transform_drag();
     EXPECT_EQ(drag ? std::optional{drag->mode} : std::nullopt, c.drag);

@@ -28,10 +28,10 @@ void EditorWindow::route_window_input(const shell::WindowEvent& event) {
   }
   // A full-window screen shows the plain arrow; the canvas its handles'.
   if (route_screen_input(event)) {
-    set_cursor(kCursorDefault);
+    pointer_cursor_.set(kCursorDefault);
   } else {
     route_canvas_event(event);
-    update_cursor();
+    pointer_cursor_.update();
   }
   // After routing: the input method composes only while a field has the
   // keyboard (typed keys carry their text regardless).

@@ -58,8 +58,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   if (auto cursor = shell::Cursor::from_rgba(rotation_cursor_image()); !cursor) {
     spdlog::warn("could not build the rotation cursor error={}", cursor.error().message());
   } else {
-    rotation_cursor_.reset();
-    rotation_cursor_.emplace(std::move(*cursor));
+    pointer_cursor_.set_rotation_cursor(std::move(*cursor));
   }
 
   // No window exists yet to ask; the X11 shell knows no system theme anyway.

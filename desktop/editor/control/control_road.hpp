@@ -1,0 +1,131 @@
+#pragma once
+// `ControlRoad`: what the control desk and the read queries ask of the
+// editor. It runs a claimed request (through its `ControlRoadHost`) and
+// tells whether the run already refreshed the window, gives the version
+// every reply carries and the save-commit and gizmo-drag rules, keeps the
+// welcome gate, builds the diagnostics report (reused while nothing it read
+// changed) and captures the status a client's view needs. Start with
+// `run_control`.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor/control/control_desk.hpp"
+#include "editor/control/read_queries.hpp"
+#include "editor/editor_context.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
+#include "protocol/control/envelope.hpp"
+
+namespace florn::renderer {
+class Gpu;
+}  // namespace florn::renderer
+
+namespace florn::shell {
+class Window;
+}  // namespace florn::shell
+
+namespace florn::renderer::window {
+
+class CanvasFrame;
+class CanvasTools;
+class ImageDesk;
+class LayerRows;
+class Screens;
+class SelectionDesk;
+class WorkHub;
+struct CursorPosition;
+
+// What the road asks of the window.
+class ControlRoadHost {
+ public:
+  // Runs one control request against the window and gives its reply.
+  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
+  // The refresh of a document changed in place.
+  virtual void document_changed() = 0;
+  // The project record the "libraries" and "project" reads answer.
+  [[nodiscard]] virtual protocol::Reply project_context() const = 0;
+  // Closes a picker or context menu whose selection context moved on.
+  virtual void sync_colour_picker() = 0;
+
+ protected:
+  ~ControlRoadHost() = default;
+};
+
+// The editor's parts the road reads (and the few it drives).
+struct ControlRoadParts {
+  ControlDesk& control;
+  const WorkHub& work;
+  const Screens& screens;
+  CanvasFrame& canvas_frame;
+  const ImageDesk& images;
+  LayerRows& layer_rows;
+  const SelectionDesk& selection;
+  const CanvasTools& tools;
+  const protocol::Tool& tool;
+  // Set by the canvas input while a gizmo handle is dragged.
+  const bool& gizmo_drag;
+  const CursorPosition& cursor;
+  const std::shared_ptr<shell::Window>& native_window;
+  const std::unique_ptr<Gpu>& gpu;
+};
+
+class ControlRoad final : public ControlHost, public ReadHost {
+ public:
+  ControlRoad(const EditorContext& context, ControlRoadParts parts, ControlRoadHost& host)
+      : context_(context), parts_(parts), host_(host) {}
+  ControlRoad(const ControlRoad&) = delete;
+  ControlRoad& operator=(const ControlRoad&) = delete;
+
+  // Counts one refresh of the window, made at `revision`.
+  void note_refresh(std::uint64_t revision) {
+    ++document_refreshes_;
+    refreshed_revision_ = revision;
+  }
+
+  // Whether requests beyond the welcome screen's own are served now.
+  [[nodiscard]] bool control_gate_open() const override;
+  // The diagnostics report, reused while nothing it read changed
+  // (control/diagnostics.cpp).
+  [[nodiscard]] protocol::Reply diagnostics_report() override;
+  // The events a client's status view needs, captured without disturbing
+  // what the panels still have queued (control/claimed_run.cpp).
+  [[nodiscard]] protocol::Reply status_capture() override;
+  // The window's status record (the "status" event's payload).
+  [[nodiscard]] protocol::Status status_record() const;
+  // Stores the client's name (empty clears it), puts its pointer at the
+  // view's centre and forgets any target highlight.
+  void set_client_name(std::string name);
+  // Set by "identitylocal".
+  [[nodiscard]] bool local_identity() const { return local_identity_; }
+  void set_local_identity(bool local) { local_identity_ = local; }
+
+  // What the desk asks of the editor.
+  [[nodiscard]] protocol::ProjectVersion control_version() const override;
+  [[nodiscard]] bool save_commit_open() const override;
+  [[nodiscard]] bool gizmo_dragging() const override { return parts_.gizmo_drag; }
+  Ran run_control(const protocol::Request& request) override;
+  void refresh_after_control() override { host_.document_changed(); }
+  void highlight_control_targets(FlashTarget targets) override;
+
+ private:
+  // What the read queries ask of the editor besides the above.
+  [[nodiscard]] protocol::Reply project_context() const override { return host_.project_context(); }
+  [[nodiscard]] bool capture_surface_up() const override { return parts_.native_window && parts_.gpu; }
+  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override;
+  // What the last diagnostics report depended on.
+  [[nodiscard]] DiagnosticsKey diagnostics_key() const;
+
+  EditorContext context_;
+  ControlRoadParts parts_;
+  ControlRoadHost& host_;
+  // The refreshes `note_refresh` counted, and the revision the last one
+  // saw: a client's request whose change already refreshed the window at
+  // the revision it ends on is not refreshed once more.
+  std::uint64_t document_refreshes_ = 0;
+  std::uint64_t refreshed_revision_ = 0;
+  bool local_identity_ = false;
+};
+
+}  // namespace florn::renderer::window
