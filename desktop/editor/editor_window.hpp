@@ -463,8 +463,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // A command on the synchronous road: gestures, properties, the tool,
   // else `execute_command` (whose refusals the window shows itself).
   [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
-  // Whether Enter goes to the omnibar prompt now.
-  [[nodiscard]] bool omnibar_takes_enter() const;
 
  private:
   // -------------------------------------- Control transport and agent: state
@@ -628,7 +626,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   ControlRoad control_road_{context_,
                             ControlRoadParts{control_, work_, screens_, canvas_frame_, images_, layer_rows_,
                                              selection_, tools_, tool_, gizmo_drag_, cursor_position_,
-                                             native_window_, gpu_},
+                                             native_window_, gpu_, agent_desk_, band_desk_},
                             *this};
   PointerCursor pointer_cursor_{context_,
                                 PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,

@@ -11,6 +11,8 @@
 
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/frames/canvas_frame.hpp"
@@ -50,6 +52,11 @@ ControlHost::Ran ControlRoad::run_control(const Request& request) {
   const std::uint64_t refreshes = document_refreshes_;
   protocol::Reply reply = host_.control(request);
   return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == context_.session.revision()};
+}
+
+bool ControlRoad::omnibar_takes_enter() const {
+  const AgentComposer& composer = parts_.agent_desk.composer();
+  return composer.omnibar_focus && !parts_.band_desk.holds_keyboard() && !composer.thread_keyboard;
 }
 
 void ControlRoad::set_client_name(std::string name) {

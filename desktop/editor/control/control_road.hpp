@@ -4,8 +4,8 @@
 // tells whether the run already refreshed the window, gives the version
 // every reply carries and the save-commit and gizmo-drag rules, keeps the
 // welcome gate, builds the diagnostics report (reused while nothing it read
-// changed) and captures the status a client's view needs. Start with
-// `run_control`.
+// changed), captures the status a client's view needs and keeps the
+// client's name. Start with `run_control`.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +28,8 @@ class Window;
 
 namespace florn::renderer::window {
 
+class AgentDesk;
+class BandDesk;
 class CanvasFrame;
 class CanvasTools;
 class ImageDesk;
@@ -69,6 +71,9 @@ struct ControlRoadParts {
   const CursorPosition& cursor;
   const std::shared_ptr<shell::Window>& native_window;
   const std::unique_ptr<Gpu>& gpu;
+  // Who has the keyboard: the omnibar's prompt, a thread or a panel.
+  const AgentDesk& agent_desk;
+  const BandDesk& band_desk;
 };
 
 class ControlRoad final : public ControlHost, public ReadHost {
@@ -97,6 +102,8 @@ class ControlRoad final : public ControlHost, public ReadHost {
   // Stores the client's name (empty clears it), puts its pointer at the
   // view's centre and forgets any target highlight.
   void set_client_name(std::string name);
+  // Whether Enter goes to the omnibar prompt now.
+  [[nodiscard]] bool omnibar_takes_enter() const;
   // Set by "identitylocal".
   [[nodiscard]] bool local_identity() const { return local_identity_; }
   void set_local_identity(bool local) { local_identity_ = local; }

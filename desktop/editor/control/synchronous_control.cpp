@@ -96,10 +96,6 @@ bool names_enter(std::string_view key) { return protocol::equals_folded(key, "en
 
 }  // namespace
 
-bool EditorWindow::omnibar_takes_enter() const {
-  return agent_desk_.composer().omnibar_focus && !band_desk_.holds_keyboard() && !agent_desk_.composer().thread_keyboard;
-}
-
 Reply EditorWindow::control(const Request& request) {
   const auto* command = std::get_if<Command>(&request.value);
 
@@ -116,7 +112,7 @@ Reply EditorWindow::control(const Request& request) {
     }
     // Enter with the omnibar focused sends its prompt, as the keyboard does.
     const auto enter = [&](std::string_view key, bool pressed) {
-      return pressed && names_enter(key) && omnibar_takes_enter();
+      return pressed && names_enter(key) && control_road_.omnibar_takes_enter();
     };
     if (const auto* key = std::get_if<Command::Key>(&command->value); key && enter(key->key, key->pressed)) {
       agent_pump_.send_agent_prompt();
