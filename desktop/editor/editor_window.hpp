@@ -662,8 +662,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void draw_frame(shell::ActiveEventLoop& loop);
   // Full-window screen input; false when no such screen is open.
   bool route_screen_input(const shell::WindowEvent& event);
-  // Provided by other areas (stand-ins in standin_wscreens.cpp until then).
-  void start_font_warm_up(std::shared_ptr<shell::Window> window);
+  // The orbit camera and the 3D draw list of the open scene
+  // (input/canvas_input.cpp).
   void reset_orbit_camera() override;
   void collect_open_scene_3d();
   // Whether a text field of the screen shown has the keyboard (the input

@@ -19,6 +19,7 @@
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/rotation_cursor.hpp"
 #include "editor/lifecycle/window_fit.hpp"
+#include "editor/workers/font_threads.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
@@ -147,7 +148,9 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
                surface.height, theme_word(window->theme()), scale_factor_,
                scene != nullptr ? scene->name() : std::string("none"), camera_.zoom);
 
-  start_font_warm_up(window);
+  // The panels' fonts warm up on their own thread; the native window's own
+  // redraw request is main-thread only, so that thread asks through the loop.
+  start_font_warmup(proxy_ ? redraw_through(*proxy_) : FontRedraw{});
   if (auto buttons = platform::WindowButtons::install(*window); !buttons) {
     spdlog::debug("could not position the window buttons error={}", buttons.error().message());
   } else {
