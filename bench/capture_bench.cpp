@@ -160,7 +160,7 @@ struct Bench {
     Road road;
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = Clock::now();
-    editor->handle_control_event(window::ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)},
+    editor->control_road().handle_control_event(window::ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)},
                                                       std::move(sender), protocol::ControlClaim::posted()});
     road.busy_ms += ms_since(start);
     for (;;) {

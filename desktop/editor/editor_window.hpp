@@ -290,7 +290,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
       std::shared_ptr<const application::assets::AssetSource> assets) override;
   // The synchronous "new" request: a new project with one 2D scene
   // "Scene 1"; refused while unsaved changes would be lost without `discard`.
-  [[nodiscard]] protocol::Reply new_document(bool discard, const std::string& name);
+  [[nodiscard]] protocol::Reply new_document(bool discard, const std::string& name) override;
   // Marks the document dirty and tells the journal.
   void mark_dirty() override;
   void journal_document() override;
@@ -321,8 +321,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // (a drag that recomputes its commands from its origin).
   [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override;
 
-  // Runs one control request against the window and gives its reply.
-  [[nodiscard]] protocol::Reply control(const protocol::Request& request) override;
+  // What the command road, the inspector, the tools, the menus, the pickers
+  // and the image imports run through the control road.
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request) override {
+    return control_road_.control(request);
+  }
   // The edit road: every protocol edit, "batch", the clipboard verbs,
   // "scalenodes" and the layer-row commands (edits/edit_verbs.hpp).
   [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
@@ -444,8 +447,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   friend struct ImageTesting;
 
   // ============================================ Control transport and agent
-  // Claims, checks and runs (or hands to a worker) one posted request.
-  void handle_control_event(ControlEvent event) override;
+  // What the agent pump and the project menu post through the control road.
+  void handle_control_event(ControlEvent event) override { control_road_.handle_control_event(std::move(event)); }
   // What a request of the named client aims at in the open 2D scene, to be
   // highlighted once it is served: its nodes, the whole scene (no nodes),
   // or none.
@@ -460,9 +463,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The canvas pointer's cursor.
   [[nodiscard]] PointerCursor& pointer_cursor() { return pointer_cursor_; }
   [[nodiscard]] const PointerCursor& pointer_cursor() const { return pointer_cursor_; }
-  // A command on the synchronous road: gestures, properties, the tool,
-  // else `execute_command` (whose refusals the window shows itself).
-  [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
 
  private:
   // -------------------------------------- Control transport and agent: state
@@ -626,7 +626,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   ControlRoad control_road_{context_,
                             ControlRoadParts{control_, work_, screens_, canvas_frame_, images_, layer_rows_,
                                              selection_, tools_, tool_, gizmo_drag_, cursor_position_,
-                                             native_window_, gpu_, agent_desk_, band_desk_},
+                                             native_window_, gpu_, agent_desk_, band_desk_, toast_, agent_pump_,
+                                             text_entry_, reads_, verbs_, inspector_edits_, commands_, player_,
+                                             comment_threads_, persistence_, image_imports_, exports_,
+                                             pointer_cursor_, import_ports_},
                             *this};
   PointerCursor pointer_cursor_{context_,
                                 PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,

@@ -397,10 +397,10 @@ TEST(NativeRuns, ASecondFinishOfTheSameRunIsStale) {
   Testing::queue(w).push_back(queued);
   EditorWindow::Testing::agent(w).liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
   EditorWindow::Testing::agent(w).omnibar_text = "hi";
-  EXPECT_EQ(reply_text(w.control(protocol::Request{protocol::Request::AgentFinish{3, true}})), "answered");
+  EXPECT_EQ(reply_text(w.control_road().control(protocol::Request{protocol::Request::AgentFinish{3, true}})), "answered");
   EXPECT_EQ(w.agent_desk().composer().omnibar_text, "");
   EXPECT_EQ(w.agent_desk().composer().status, "Codex · Done");
-  EXPECT_EQ(reply_text(w.control(protocol::Request{protocol::Request::AgentFinish{3, true}})),
+  EXPECT_EQ(reply_text(w.control_road().control(protocol::Request{protocol::Request::AgentFinish{3, true}})),
             "refused agent turn is stale");
 }
 
@@ -847,7 +847,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
 // ------------------------------------------------------------ polling
 
 protocol::Reply poll(EditorWindow& w, std::string agent, bool connected) {
-  return w.control(protocol::Request{protocol::Request::AgentPoll{std::move(agent), connected}});
+  return w.control_road().control(protocol::Request{protocol::Request::AgentPoll{std::move(agent), connected}});
 }
 
 TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
@@ -878,7 +878,7 @@ TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::AgentPrompt>(none.value));
   EXPECT_EQ(std::get<protocol::Reply::AgentPrompt>(none.value).number, 0U);
   // A finished run leaves; the disconnected agent drops the rest.
-  EXPECT_EQ(reply_text(w.control(protocol::Request{protocol::Request::AgentFinish{1, true}})), "answered");
+  EXPECT_EQ(reply_text(w.control_road().control(protocol::Request{protocol::Request::AgentFinish{1, true}})), "answered");
   EXPECT_EQ(w.agent_desk().composer().status, "Codex · Running");
   EXPECT_EQ(reply_text(poll(w, "codex", false)), "refused codex is not connected");
   EXPECT_TRUE(w.agent_desk().prompt_queue().empty());
@@ -1124,7 +1124,7 @@ struct SkillWindow {
     EditorWindow::Testing::open_scene(w(), page.scenes.front());
     Testing::set_window(w(), 1280, 800, 1.0, true);
     Testing::ui(w()).skills = std::move(skills);
-    EXPECT_EQ(reply_text(w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
+    EXPECT_EQ(reply_text(w().control_road().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
     EditorWindow::Testing::agent(w()).omnibar_focus = true;
     w().band_desk().sync();
   }
@@ -1286,12 +1286,12 @@ TEST(SkillMenuHost, TheChosenSkillShowsAsAChipAndGoesOutWithTheNextPrompt) {
   const auto [x2, y2] = a.row(0);
   a.click(x2, y2);
   a.type("make it blue");
-  EXPECT_EQ(reply_text(a.w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
+  EXPECT_EQ(reply_text(a.w().control_road().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
   // Return's road in the event loop.
   a.w().agent_pump().send_agent_prompt();
   ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
   EXPECT_FALSE(a.w().agent_ui().selected_skill.has_value()) << "a send clears the chip";
-  const protocol::Reply reply = a.w().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}});
+  const protocol::Reply reply = a.w().control_road().control(protocol::Request{protocol::Request::AgentPoll{"codex", true}});
   const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&reply.value);
   ASSERT_NE(prompt, nullptr) << reply_text(reply);
   EXPECT_EQ(prompt->prompt, "make it blue");

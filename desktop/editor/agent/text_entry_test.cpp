@@ -209,7 +209,7 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
   ASSERT_NE(page.window->text_entry().entry(), nullptr);
   const auto ask = [&](std::string key, const protocol::ProjectVersion& version) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    page.window->handle_control_event(renderer::window::ControlEvent{
+    page.window->control_road().handle_control_event(renderer::window::ControlEvent{
         protocol::RequestEnvelope{protocol::Request{C::Key{std::move(key), true}}, version}, std::move(sender),
         protocol::ControlClaim::posted()});
     auto outcome = receiver.try_recv();

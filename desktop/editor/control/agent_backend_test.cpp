@@ -100,7 +100,7 @@ struct Fixture {
     EditorWindow::Testing::pin_clock(*window, now);
   }
   void announce(std::uint16_t port, const std::string& token = kToken) {
-    ASSERT_EQ(window->control(Request{Request::OnboardingEndpoint{port, token}}).encode(), "ok");
+    ASSERT_EQ(window->control_road().control(Request{Request::OnboardingEndpoint{port, token}}).encode(), "ok");
   }
   void with_workspace() {
     window->welcome().access_slot().emplace(WelcomeAccessSlot{
@@ -453,7 +453,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   EditorWindow::Testing::open_scene(w, page.scene);
   f.with_workspace();
   const auto poll = [&] {
-    const protocol::Reply reply = w.control(Request{Request::AgentPoll{"codex", true}});
+    const protocol::Reply reply = w.control_road().control(Request{Request::AgentPoll{"codex", true}});
     const auto* prompt = std::get_if<protocol::Reply::AgentPrompt>(&reply.value);
     EXPECT_NE(prompt, nullptr) << reply.encode();
     return prompt != nullptr ? *prompt : protocol::Reply::AgentPrompt{};
@@ -492,7 +492,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   EXPECT_EQ(run.second, "/r/My Work/a.florn") << "the workspace is the first recent project";
   ASSERT_TRUE(run.selection.has_value());
   EXPECT_EQ(run.selection->nodes, (std::vector<std::pair<domain::NodeId, std::string>>{{page.hero, "Hero"}}));
-  EXPECT_EQ(w.control(Request{Request::AgentFinish{1, true}}).encode(), "ok");
+  EXPECT_EQ(w.control_road().control(Request{Request::AgentFinish{1, true}}).encode(), "ok");
 
   // Once the back end fails, its chosen model is not connected: the next
   // reply stays in the field.

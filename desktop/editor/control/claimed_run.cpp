@@ -50,7 +50,7 @@ protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return part
 
 ControlHost::Ran ControlRoad::run_control(const Request& request) {
   const std::uint64_t refreshes = document_refreshes_;
-  protocol::Reply reply = host_.control(request);
+  protocol::Reply reply = control(request);
   return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == context_.session.revision()};
 }
 

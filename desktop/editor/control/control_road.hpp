@@ -1,19 +1,26 @@
 #pragma once
-// `ControlRoad`: what the control desk and the read queries ask of the
-// editor. It runs a claimed request (through its `ControlRoadHost`) and
-// tells whether the run already refreshed the window, gives the version
+// `ControlRoad`: the editor's request dispatcher and what the control desk
+// and the read queries ask of the editor. It takes a posted request in
+// (`handle_control_event`: the welcome gate, the recovery question, the
+// open-gesture rule, then the road by kind), runs one request against the
+// editor (`control`, `run_command`), tells whether a claimed run already
+// refreshed the window, gives the version
 // every reply carries and the save-commit and gizmo-drag rules, keeps the
 // welcome gate, builds the diagnostics report (reused while nothing it read
 // changed), captures the status a client's view needs and keeps the
-// client's name. Start with `run_control`.
+// client's name. Start with `handle_control_event` and `control`.
 
 #include <cstdint>
+#include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/events/user_event.hpp"
+#include "editor/mutation_error.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/control/envelope.hpp"
@@ -26,24 +33,47 @@ namespace florn::shell {
 class Window;
 }  // namespace florn::shell
 
+namespace florn::renderer::canvas_chrome {
+class Toast;
+}  // namespace florn::renderer::canvas_chrome
+
 namespace florn::renderer::window {
 
 class AgentDesk;
+class AgentPump;
 class BandDesk;
 class CanvasFrame;
 class CanvasTools;
+class CommandRunner;
+class CommentThreads;
+class EditVerbs;
+class ExportDesk;
 class ImageDesk;
+class ImageImports;
+class InspectorEdits;
 class LayerRows;
+class PersistenceDesk;
+class PointerCursor;
+class PrototypePlayer;
 class Screens;
 class SelectionDesk;
+class TextEntryDesk;
 class WorkHub;
 struct CursorPosition;
+struct ImportPorts;
 
 // What the road asks of the window.
 class ControlRoadHost {
  public:
-  // Runs one control request against the window and gives its reply.
-  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
+  // The synchronous "new" request: a new project with one 2D scene
+  // "Scene 1"; refused while unsaved changes would be lost without `discard`.
+  [[nodiscard]] virtual protocol::Reply new_document(bool discard, const std::string& name) = 0;
+  // The gesture commands: one undo step from begin to commit; abort restores.
+  [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
+  [[nodiscard]] virtual std::expected<void, MutationError> abort_gesture() = 0;
+  // The style library's commands.
+  virtual protocol::Reply style_command(const protocol::Command& command) = 0;
   // The refresh of a document changed in place.
   virtual void document_changed() = 0;
   // The project record the "libraries" and "project" reads answer.
@@ -71,9 +101,25 @@ struct ControlRoadParts {
   const CursorPosition& cursor;
   const std::shared_ptr<shell::Window>& native_window;
   const std::unique_ptr<Gpu>& gpu;
-  // Who has the keyboard: the omnibar's prompt, a thread or a panel.
-  const AgentDesk& agent_desk;
+  // Who has the keyboard: the omnibar's prompt, a thread or a panel; the
+  // desk also keeps the onboarding endpoint and the back end's state.
+  AgentDesk& agent_desk;
   const BandDesk& band_desk;
+  // Where the requests go, by kind.
+  canvas_chrome::Toast& toast;
+  AgentPump& agent_pump;
+  TextEntryDesk& text_entry;
+  ReadQueries& reads;
+  EditVerbs& verbs;
+  InspectorEdits& inspector_edits;
+  CommandRunner& commands;
+  PrototypePlayer& player;
+  CommentThreads& comment_threads;
+  PersistenceDesk& persistence;
+  ImageImports& image_imports;
+  ExportDesk& exports;
+  PointerCursor& pointer_cursor;
+  const std::optional<ImportPorts>& import_ports;
 };
 
 class ControlRoad final : public ControlHost, public ReadHost {
@@ -82,6 +128,16 @@ class ControlRoad final : public ControlHost, public ReadHost {
       : context_(context), parts_(parts), host_(host) {}
   ControlRoad(const ControlRoad&) = delete;
   ControlRoad& operator=(const ControlRoad&) = delete;
+
+  // Claims, checks and runs (or hands to a worker) one posted request
+  // (control/intake.cpp).
+  void handle_control_event(ControlEvent event);
+  // Runs one control request against the editor on the main thread and
+  // gives its reply (control/synchronous_control.cpp).
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request);
+  // A command on the synchronous road: gestures, properties, the tool,
+  // else `execute_command` (whose refusals the caller shows itself).
+  [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
 
   // Counts one refresh of the window, made at `revision`.
   void note_refresh(std::uint64_t revision) {

@@ -5,8 +5,15 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/control/control_road.hpp"
 #include "editor/control/internal/request_kinds.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/control/pointer_cursor.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/documents/persistence_desk.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "editor/images/image_imports.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -38,56 +45,56 @@ bool passes_welcome_gate(const Request& request) {
          is_read<R::Screenshot>(request);
 }
 
-void EditorWindow::handle_control_event(ControlEvent event) {
+void ControlRoad::handle_control_event(ControlEvent event) {
   const Request& request = event.envelope.request;
 
-  if (!control_road_.control_gate_open() && !passes_welcome_gate(request)) {
-    return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
+  if (!control_gate_open() && !passes_welcome_gate(request)) {
+    return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
   }
-  if (screens_.welcome() && work_.pending_recovery() &&
+  if (parts_.screens.welcome() && parts_.work.pending_recovery() &&
       (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
-    return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
+    return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
   }
-  if (session_.gesture() && waits_for_gesture(request)) {
-    return control_.send_reply(pending_of(event), protocol::Reply::refused(std::string(kGestureAlreadyOpen)));
+  if (context_.session.gesture() && waits_for_gesture(request)) {
+    return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kGestureAlreadyOpen)));
   }
 
   // The worker roads: answered later, claimed only when they answer.
   if (is_project<protocol::Project::Save>(request) || is_project<protocol::Project::Open>(request) ||
       holds<protocol::ZqvImport>(request)) {
-    return persistence_.start_persistence_request(std::move(event));
+    return parts_.persistence.start_persistence_request(std::move(event));
   }
-  if (is_project<protocol::Project::New>(request) && import_ports_) return persistence_.start_new_project(std::move(event));
+  if (is_project<protocol::Project::New>(request) && parts_.import_ports) return parts_.persistence.start_new_project(std::move(event));
   if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
-    return image_imports_.start_image_import(std::move(event));
+    return parts_.image_imports.start_image_import(std::move(event));
   }
-  if (holds<protocol::HtmlExport>(request)) return exports_.start_html_export(std::move(event));
+  if (holds<protocol::HtmlExport>(request)) return parts_.exports.start_html_export(std::move(event));
   if (const auto* png = std::get_if<protocol::PngExport>(&request.value)) {
     const protocol::PngExport export_request = *png;
-    return exports_.start_png_export(export_request, event.envelope.version, pending_of(event));
+    return parts_.exports.start_png_export(export_request, event.envelope.version, pending_of(event));
   }
   if (const auto* node = std::get_if<protocol::NodeExport>(&request.value)) {
     const protocol::NodeExport export_request = *node;
-    return exports_.start_node_export(export_request, event.envelope.version, pending_of(event));
+    return parts_.exports.start_node_export(export_request, event.envelope.version, pending_of(event));
   }
   if (is_project<protocol::Project::AdoptRecovery>(request) || is_project<protocol::Project::DiscardRecovery>(request) ||
       is_read<protocol::ReadRequest::Recovery>(request)) {
-    return persistence_.handle_recovery_request(std::move(event));
+    return parts_.persistence.handle_recovery_request(std::move(event));
   }
   if (is_read<protocol::ReadRequest::Screenshot>(request)) {
-    return exports_.start_capture(std::nullopt, event.envelope.version.has_value(), pending_of(event));
+    return parts_.exports.start_capture(std::nullopt, event.envelope.version.has_value(), pending_of(event));
   }
   if (const auto* read = std::get_if<protocol::ReadRequest>(&request.value)) {
     if (const auto* frame = std::get_if<protocol::ReadRequest::ScreenshotFrame>(&read->value)) {
       const protocol::ReadRequest::ScreenshotFrame framed = *frame;
-      return exports_.start_capture(framed, event.envelope.version.has_value(), pending_of(event));
+      return parts_.exports.start_capture(framed, event.envelope.version.has_value(), pending_of(event));
     }
   }
 
   // The synchronous road: claimed, run and answered at once.
   if (!event.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-  auto outcome = control_.run_claimed(request, event.envelope.version,
-                                      reads_.control_targets(request, control_.client_name()));
+  auto outcome = parts_.control.run_claimed(request, event.envelope.version,
+                                      parts_.reads.control_targets(request, parts_.control.client_name()));
   std::optional<protocol::Reply> created;
   if (is_project<protocol::Project::New>(request)) created = outcome.reply;
   if (!protocol::answer_claimed(event, protocol::ControlOutcome{std::move(outcome)})) {
@@ -96,9 +103,9 @@ void EditorWindow::handle_control_event(ControlEvent event) {
   // The layout versions the request's lookups put out of the cache are
   // freed while the reply is on its way, not before it leaves.
   renderer::layout::release_retired();
-  if (created) persistence_.leave_welcome_after_reply(*created);
+  if (created) parts_.persistence.leave_welcome_after_reply(*created);
   // What the request changed may have moved a handle under the pointer.
-  pointer_cursor_.update();
+  parts_.pointer_cursor.update();
 }
 
 }  // namespace florn::renderer::window

@@ -1,7 +1,7 @@
 #pragma once
 // The window's front door for control requests: the refusal texts of the
 // intake and the rule for unsaved changes. The intake itself is
-// `EditorWindow::handle_control_event` (intake.cpp): the welcome gate, the
+// `ControlRoad::handle_control_event` (intake.cpp): the welcome gate, the
 // recovery question, the open-gesture rule, then the road by kind.
 
 #include <optional>

@@ -47,7 +47,7 @@ std::string answer_of(Posted& posted) {
 }
 
 std::string handle(EditorWindow& window, Posted posted) {
-  window.handle_control_event(std::move(posted.event));
+  window.control_road().handle_control_event(std::move(posted.event));
   std::string answer = answer_of(posted);
   if (answer != "<none>") {
     EXPECT_EQ(posted.claim->state(), ClaimState::Done);
@@ -141,7 +141,7 @@ TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
   for (const Request& request : {kLibraries, kCapabilities, kSave}) {
     Posted posted = post(request, window->project_version());
     ASSERT_TRUE(posted.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-    window->handle_control_event(std::move(posted.event));
+    window->control_road().handle_control_event(std::move(posted.event));
     EXPECT_EQ(answer_of(posted), "<none>");
     EXPECT_EQ(posted.claim->state(), ClaimState::Withdrawn);
   }
@@ -150,7 +150,7 @@ TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
 TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
   auto window = make_window();
   Posted posted = post(kLibraries);
-  window->handle_control_event(std::move(posted.event));
+  window->control_road().handle_control_event(std::move(posted.event));
   auto outcome = posted.reply.try_recv();
   ASSERT_TRUE(outcome.has_value());
   ASSERT_TRUE(std::holds_alternative<ControlOutcome::Versioned>(outcome->value));

@@ -1,4 +1,4 @@
-// `EditorWindow::control`: one request run against the window on the main
+// `ControlRoad::control`: one request run against the editor on the main
 // thread, one reply. The shortcuts (agent activity, the omnibar's send
 // button and Enter) and three general rules (end the canvas text entry,
 // the gesture and playback refusals) come first; then each kind goes to the
@@ -10,12 +10,25 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/control/control_road.hpp"
+
 #include "base/text/unicode.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/agent/text_entry_desk.hpp"
 #include "editor/control/intake.hpp"
 #include "editor/control/internal/request_kinds.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/inspector_edits.hpp"
+#include "editor/input/command_runner.hpp"
+#include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/styles/style_library.hpp"
 #include "protocol/wire/numbers.hpp"
+#include "renderer/canvas/canvas_chrome/toast.hpp"
+#include "shell/shell.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -96,7 +109,7 @@ bool names_enter(std::string_view key) { return protocol::equals_folded(key, "en
 
 }  // namespace
 
-Reply EditorWindow::control(const Request& request) {
+Reply ControlRoad::control(const Request& request) {
   const auto* command = std::get_if<Command>(&request.value);
 
   // Agent activity: a toast, never a document change.
@@ -105,45 +118,45 @@ Reply EditorWindow::control(const Request& request) {
       if (const auto* activity = std::get_if<protocol::Property::AgentActivity>(&property->value)) {
         if (!canvas_chrome::Toast::validate(activity->message)) return Reply::refused("invalid agent activity");
         if (!activity->active && activity->message == "import_zqv") return served();
-        toast_.show(activity->active, activity->message, false, std::chrono::steady_clock::now());
-        request_redraw();
+        parts_.toast.show(activity->active, activity->message, false, std::chrono::steady_clock::now());
+        context_.redraw.request_redraw();
         return served();
       }
     }
     // Enter with the omnibar focused sends its prompt, as the keyboard does.
     const auto enter = [&](std::string_view key, bool pressed) {
-      return pressed && names_enter(key) && control_road_.omnibar_takes_enter();
+      return pressed && names_enter(key) && omnibar_takes_enter();
     };
     if (const auto* key = std::get_if<Command::Key>(&command->value); key && enter(key->key, key->pressed)) {
-      agent_pump_.send_agent_prompt();
+      parts_.agent_pump.send_agent_prompt();
       return served();
     }
     if (const auto* key = std::get_if<Command::KeyWithModifiers>(&command->value);
         key && enter(key->key, key->pressed)) {
-      agent_pump_.send_agent_prompt();
+      parts_.agent_pump.send_agent_prompt();
       return served();
     }
   }
 
-  if (text_entry_.open() && !keeps_text_entry(request)) {
-    text_entry_.commit();
-    if (native_window_) native_window_->set_ime_allowed(false);
-    request_redraw();
+  if (parts_.text_entry.open() && !keeps_text_entry(request)) {
+    parts_.text_entry.commit();
+    if (parts_.native_window) parts_.native_window->set_ime_allowed(false);
+    context_.redraw.request_redraw();
   }
-  if (session_.gesture() && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
-  if (screens_.playback().running && authoring(request)) {
+  if (context_.session.gesture() && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
+  if (parts_.screens.playback().running && authoring(request)) {
     return Reply::refused("authoring is disabled during prototype playback");
   }
 
-  if (const auto* query = std::get_if<protocol::ReadRequest>(&request.value)) return reads_.answer(*query);
+  if (const auto* query = std::get_if<protocol::ReadRequest>(&request.value)) return parts_.reads.answer(*query);
   if (const auto* edit = std::get_if<protocol::Edit>(&request.value)) {
-    auto reply = verbs_.apply_edit(*edit);
+    auto reply = parts_.verbs.apply_edit(*edit);
     return reply ? std::move(*reply) : served();
   }
   if (command != nullptr) return run_command(*command);
   if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
     if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
-      return new_document(fresh->discard, fresh->name);
+      return host_.new_document(fresh->discard, fresh->name);
     }
     if (std::holds_alternative<protocol::Project::AdoptRecovery>(project->value) ||
         std::holds_alternative<protocol::Project::DiscardRecovery>(project->value)) {
@@ -162,57 +175,57 @@ Reply EditorWindow::control(const Request& request) {
     return Reply::refused("PNG export requires the asynchronous control path");
   }
   if (const auto* prototype = std::get_if<protocol::PrototypeRequest>(&request.value)) {
-    return player_.request(*prototype);
+    return parts_.player.request(*prototype);
   }
   if (const auto* client = std::get_if<Request::Client>(&request.value)) {
     if (base::char_count(client->name) > 256) return Reply::refused("client name exceeds 256 characters");
-    control_road_.set_client_name(client->name);
+    set_client_name(client->name);
     return served();
   }
   if (const auto* reply = std::get_if<Request::CommentReply>(&request.value)) {
-    return comment_threads_.append_comment_reply(reply->comment, reply->text, reply->activity);
+    return parts_.comment_threads.append_comment_reply(reply->comment, reply->text, reply->activity);
   }
   if (const auto* resolve = std::get_if<Request::CommentResolve>(&request.value)) {
-    return comment_threads_.set_comment_resolved(resolve->comment, resolve->resolved);
+    return parts_.comment_threads.set_comment_resolved(resolve->comment, resolve->resolved);
   }
   if (const auto* endpoint = std::get_if<Request::OnboardingEndpoint>(&request.value)) {
-    agent_desk_.set_onboarding_endpoint(endpoint->port, endpoint->token);
+    parts_.agent_desk.set_onboarding_endpoint(endpoint->port, endpoint->token);
     return served();
   }
   if (const auto* local = std::get_if<Request::IdentityLocal>(&request.value)) {
-    control_road_.set_local_identity(local->flag);
+    set_local_identity(local->flag);
     return served();
   }
   if (const auto* poll = std::get_if<Request::AgentPoll>(&request.value)) {
-    Reply polled = agent_pump_.answer_agent_poll(poll->agent, poll->flag);
-    agent_desk_.refresh_backend();
+    Reply polled = parts_.agent_pump.answer_agent_poll(poll->agent, poll->flag);
+    parts_.agent_desk.refresh_backend();
     return polled;
   }
   if (const auto* finish = std::get_if<Request::AgentFinish>(&request.value)) {
-    return agent_pump_.finish_agent_run(finish->number, finish->flag);
+    return parts_.agent_pump.finish_agent_run(finish->number, finish->flag);
   }
   std::unreachable();
 }
 
-Reply EditorWindow::run_command(const Command& command) {
-  if (is_command<Command::BeginGesture>(command)) return gesture_reply(begin_gesture());
-  if (is_command<Command::CommitGesture>(command)) return gesture_reply(commit_gesture());
-  if (is_command<Command::AbortGesture>(command)) return gesture_reply(abort_gesture());
-  if (const auto* property = property_of(command)) return inspector_edits_.apply_inspector_edit(*property);
-  if (is_layer_row_command(command)) return verbs_.apply_layer_command(command);
-  if (is_selection_wide_command(command)) return inspector_edits_.execute_inspector_command(command);
+Reply ControlRoad::run_command(const Command& command) {
+  if (is_command<Command::BeginGesture>(command)) return gesture_reply(host_.begin_gesture());
+  if (is_command<Command::CommitGesture>(command)) return gesture_reply(host_.commit_gesture());
+  if (is_command<Command::AbortGesture>(command)) return gesture_reply(host_.abort_gesture());
+  if (const auto* property = property_of(command)) return parts_.inspector_edits.apply_inspector_edit(*property);
+  if (is_layer_row_command(command)) return parts_.verbs.apply_layer_command(command);
+  if (is_selection_wide_command(command)) return parts_.inspector_edits.execute_inspector_command(command);
   if (is_command<Command::Component>(command) || is_command<Command::ComponentReset>(command) ||
       is_command<Command::ComponentResetAll>(command) || is_command<Command::ComponentSwap>(command)) {
-    return inspector_edits_.apply_component_command(command);
+    return parts_.inspector_edits.apply_component_command(command);
   }
-  if (is_style_command(command)) return run_style_command(*this, command);
+  if (is_style_command(command)) return host_.style_command(command);
   if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {
-    return player_.set_mode(mode->view, mode->index, mode->running);
+    return parts_.player.set_mode(mode->view, mode->index, mode->running);
   }
-  if (auto key = commands_.press_key_command(command)) return std::move(*key);
+  if (auto key = parts_.commands.press_key_command(command)) return std::move(*key);
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
-  if (!control_.hand_over([&] { commands_.execute_command(command); })) {
+  if (!parts_.control.hand_over([&] { parts_.commands.execute_command(command); })) {
     return Reply::refused("this command is not available in this build");
   }
   return served();

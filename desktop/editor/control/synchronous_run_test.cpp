@@ -55,7 +55,7 @@ Posted post(Request request, std::optional<protocol::ProjectVersion> version = s
 std::optional<ControlOutcome::Versioned> run(EditorWindow& window, Request request,
                                              std::optional<protocol::ProjectVersion> version = std::nullopt) {
   Posted posted = post(std::move(request), version);
-  window.handle_control_event(std::move(posted.event));
+  window.control_road().handle_control_event(std::move(posted.event));
   auto outcome = posted.reply.try_recv();
   if (!outcome) return std::nullopt;
   auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome->value);
@@ -213,7 +213,7 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
 TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   const Flow flow = flow_document();
   auto window = make_window(flow.document);
-  ASSERT_EQ(refusal(window->control(Request{Request::Client{"agent"}})), "");
+  ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{"agent"}})), "");
   EXPECT_NE(answer(*window, Request{ReadRequest{ReadRequest::Path{domain::NodeId::fresh()}}}), "");
   EXPECT_FALSE(window->canvas_frame().activity_flash().active());
   const Request nodes{ReadRequest{ReadRequest::Nodes{}}};
@@ -223,7 +223,7 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   ASSERT_TRUE(window->canvas_frame().activity_flash().current.has_value());
   ASSERT_EQ(answer(*window, nodes), "");
   EXPECT_FALSE(window->canvas_frame().activity_flash().pending.has_value());
-  ASSERT_EQ(refusal(window->control(Request{Request::Client{"other"}})), "");
+  ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{"other"}})), "");
   EXPECT_FALSE(window->canvas_frame().activity_flash().active());
 }
 
@@ -292,10 +292,10 @@ TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(refusal(window->control(c.request)), c.answer);
+    EXPECT_EQ(refusal(window->control_road().control(c.request)), c.answer);
   }
   EXPECT_EQ(window->control_desk().client_name(), std::string(256, 'x'));
-  EXPECT_EQ(refusal(window->control(Request{Request::Client{""}})), "");
+  EXPECT_EQ(refusal(window->control_road().control(Request{Request::Client{""}})), "");
   EXPECT_FALSE(window->control_desk().client_name().has_value());
 }
 
@@ -345,7 +345,7 @@ TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
   auto window = make_window();
   (void)window->outbox().take();
   window->outbox().post(protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}});
-  const Reply status = window->control(Request{ReadRequest{ReadRequest::Status{}}});
+  const Reply status = window->control_road().control(Request{ReadRequest{ReadRequest::Status{}}});
   const auto* state = std::get_if<Reply::State>(&status.value);
   ASSERT_NE(state, nullptr);
   bool has_status = false;
@@ -367,7 +367,7 @@ TEST(ReadQueries, NodeListingKeepsFiveHundredRowsAndCountsTheRest) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(std::move(scene));
   auto window = make_window(std::move(document));
-  const Reply listed = window->control(Request{ReadRequest{ReadRequest::Nodes{}}});
+  const Reply listed = window->control_road().control(Request{ReadRequest{ReadRequest::Nodes{}}});
   const auto& state = std::get<Reply::State>(listed.value);
   ASSERT_EQ(state.events.size(), 1U);
   const auto& nodes = std::get<protocol::Event::Nodes>(state.events[0].value);
@@ -399,7 +399,7 @@ TEST(ReadQueries, InstancePathRefusals) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
   const auto ask = [&](std::vector<domain::NodeId> path) {
-    return refusal(window->control(Request{ReadRequest{ReadRequest::InstanceNodes{std::move(path)}}}));
+    return refusal(window->control_road().control(Request{ReadRequest{ReadRequest::InstanceNodes{std::move(path)}}}));
   };
   EXPECT_EQ(ask({flow.home, flow.home, flow.home}),
             "an instance path may name at most 2 instances, and 3 were given; the renderer composites 2 levels of "
@@ -427,10 +427,10 @@ TEST(ReadQueries, IconPagesFoldCaseAndCapTheLimit) {
 TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
   auto window = make_window();
   T::begin_fit(*window);
-  const Reply project = window->control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
+  const Reply project = window->control_road().control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
   EXPECT_FALSE(std::get<Reply::Project>(project.value).locator.has_value());
   T::end_fit(*window);
-  const Reply asset = window->control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
+  const Reply asset = window->control_road().control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
   EXPECT_TRUE(std::holds_alternative<protocol::AssetReadiness::Unloaded>(
       std::get<Reply::AssetStatus>(asset.value).readiness.value));
 }
@@ -439,9 +439,9 @@ TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
 
 TEST(Comments, ListingStateIsCaseSensitive) {
   auto window = make_window();
-  EXPECT_EQ(refusal(window->control(Request{ReadRequest{ReadRequest::Comments{"Open", std::nullopt}}})),
+  EXPECT_EQ(refusal(window->control_road().control(Request{ReadRequest{ReadRequest::Comments{"Open", std::nullopt}}})),
             "Use state open, resolved or all.");
-  const Reply open = window->control(Request{ReadRequest{ReadRequest::Comments{"open", std::nullopt}}});
+  const Reply open = window->control_road().control(Request{ReadRequest{ReadRequest::Comments{"open", std::nullopt}}});
   const auto& threads = std::get<Reply::Comments>(open.value).threads;
   ASSERT_EQ(threads.size(), 1U);
   EXPECT_EQ(threads[0].status, "waiting");
@@ -451,15 +451,15 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
   const auto reply = [&](std::string text) {
-    return refusal(window->control(Request{Request::CommentReply{flow.comment.uuid(), std::move(text), {"looked"}}}));
+    return refusal(window->control_road().control(Request{Request::CommentReply{flow.comment.uuid(), std::move(text), {"looked"}}}));
   };
   EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
   for (const char* name : {"person", "you", " "}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(refusal(window->control(Request{Request::Client{name}})), "");
+    ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{name}})), "");
     EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
   }
-  ASSERT_EQ(refusal(window->control(Request{Request::Client{"Person"}})), "");
+  ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{"Person"}})), "");
   EXPECT_EQ(reply("   "), "Reply text is empty; provide non-empty text.");
   const auto steps = window->history().undo_entries().size();
   EXPECT_EQ(reply(" Sure "), "");
@@ -476,7 +476,7 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   EXPECT_TRUE(std::regex_match(*thread[1].turn,
                                std::regex("mcp-comment-" + flow.comment.to_string() +
                                           "-[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}")));
-  const Reply all = window->control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
+  const Reply all = window->control_road().control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
   EXPECT_EQ(std::get<Reply::Comments>(all.value).threads.at(0).status, "done");
 }
 
@@ -505,45 +505,45 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   const auto document_revision = window->revision();
   const Request start{protocol::PrototypeRequest{
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
-  const Reply first = window->control(start);
+  const Reply first = window->control_road().control(start);
   ASSERT_EQ(refusal(first), "");
   const auto old_session = std::get<Reply::Prototype>(first.value).snapshot->session;
   EXPECT_EQ(std::get<Reply::Prototype>(first.value).snapshot->revision, 1U);
-  EXPECT_EQ(refusal(window->control(start)), "prototype is already running");
+  EXPECT_EQ(refusal(window->control_road().control(start)), "prototype is already running");
 
   const auto stop = [](base::Uuid session, std::uint64_t revision) {
     return Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{session, revision}}};
   };
   window->selection_desk().set_selection({});
-  ASSERT_EQ(refusal(window->control(stop(old_session, 1))), "");
+  ASSERT_EQ(refusal(window->control_road().control(stop(old_session, 1))), "");
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
-  const Reply second = window->control(start);
+  const Reply second = window->control_road().control(start);
   const auto session = std::get<Reply::Prototype>(second.value).snapshot->session;
   EXPECT_NE(session, old_session);
-  EXPECT_EQ(refusal(window->control(stop(old_session, 1))),
+  EXPECT_EQ(refusal(window->control_road().control(stop(old_session, 1))),
             fmt::format("prototype session mismatch: expected {}, found {}", session.to_string(),
                         old_session.to_string()));
-  EXPECT_EQ(refusal(window->control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
+  EXPECT_EQ(refusal(window->control_road().control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
   const Request click_end{protocol::PrototypeRequest{protocol::PrototypeRequest::Trigger{
       session, 1, domain::TriggerKind::Click, domain::PointerPhase::End,
       protocol::TriggerTarget{protocol::TriggerTarget::Node{flow.home}}}}};
   // Without a surface the screen is zero-sized, so nothing is hit.
-  const std::string ended = refusal(window->control(click_end));
+  const std::string ended = refusal(window->control_road().control(click_end));
   EXPECT_TRUE(ended == "a click trigger has no end phase; it happens once" ||
               ended == "no wired visual node in the current prototype screen")
       << ended;
-  const Reply advanced = window->control(
+  const Reply advanced = window->control_road().control(
       Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 1, 0}}});
   ASSERT_EQ(refusal(advanced), "");
   EXPECT_EQ(std::get<Reply::Prototype>(advanced.value).snapshot->revision, 2U);
-  ASSERT_EQ(refusal(window->control(
+  ASSERT_EQ(refusal(window->control_road().control(
                 Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 2, 5}}})),
             "");
-  EXPECT_EQ(refusal(window->control(Request{protocol::PrototypeRequest{
+  EXPECT_EQ(refusal(window->control_road().control(Request{protocol::PrototypeRequest{
                 protocol::PrototypeRequest::Advance{session, 3, std::numeric_limits<std::uint64_t>::max()}}})),
             "prototype clock exhausted");
-  EXPECT_EQ(refusal(window->control(opacity(0.5F))), "authoring is disabled during prototype playback");
-  ASSERT_EQ(refusal(window->control(stop(session, 3))), "");
+  EXPECT_EQ(refusal(window->control_road().control(opacity(0.5F))), "authoring is disabled during prototype playback");
+  ASSERT_EQ(refusal(window->control_road().control(stop(session, 3))), "");
   EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
   EXPECT_EQ(window->revision(), document_revision);
   EXPECT_FALSE(window->screens().playback().running);

@@ -110,7 +110,7 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   EXPECT_EQ(w->revision(), 1U);
   EXPECT_TRUE(w->dirty());
 
-  const auto reply = w->control(florn::protocol::Request{florn::protocol::Command{
+  const auto reply = w->control_road().control(florn::protocol::Request{florn::protocol::Command{
       florn::protocol::Command::BeginGesture{}}});
   ASSERT_TRUE(std::holds_alternative<florn::protocol::Reply::Ok>(reply.value));
   for (const char* name : {"B", "C", "D"}) {
@@ -119,7 +119,7 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   EXPECT_EQ(w->document().scenes()[0].name(), "D") << "previews show at once";
   EXPECT_EQ(w->history().undo_entries().size(), 1U) << "nothing recorded while the gesture is open";
   ASSERT_TRUE(std::holds_alternative<florn::protocol::Reply::Ok>(
-      w->control(florn::protocol::Request{florn::protocol::Command{florn::protocol::Command::CommitGesture{}}})
+      w->control_road().control(florn::protocol::Request{florn::protocol::Command{florn::protocol::Command::CommitGesture{}}})
           .value));
   EXPECT_EQ(w->history().undo_entries().size(), 2U) << "the gesture is one step";
   EXPECT_EQ(w->document().scenes()[0].name(), "D");
@@ -169,7 +169,7 @@ TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
     return protocol::Request{protocol::Project{protocol::Project::New{discard, "Fresh"}}};
   };
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  EXPECT_EQ(w->control(new_request(true)),
+  EXPECT_EQ(w->control_road().control(new_request(true)),
             protocol::Reply::refused("this build has no document store, so nothing can be saved or opened"));
 
   florn::infrastructure::storage::testing::ScratchFolder root;
@@ -177,13 +177,13 @@ TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
   ASSERT_TRUE(store.has_value());
   w->set_document_store(*store);
   ASSERT_TRUE(w->apply_command(domain::command::RenameScene{*w->open_scene(), "unsaved"}).has_value());
-  EXPECT_EQ(w->control(new_request(false)),
+  EXPECT_EQ(w->control_road().control(new_request(false)),
             protocol::Reply::refused(
                 "the open document has unsaved changes; save it first, or pass discard to throw them away"));
   EXPECT_TRUE(w->dirty());
   EXPECT_EQ(w->document().scenes()[0].name(), "unsaved");
 
-  const auto reply = w->control(new_request(true));
+  const auto reply = w->control_road().control(new_request(true));
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
   ASSERT_NE(project, nullptr);
   EXPECT_EQ(project->name, "Fresh");

@@ -64,7 +64,7 @@ struct Replacing {
   base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
                                                    std::optional<protocol::ProjectVersion> version) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    window->handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), version},
+    window->control_road().handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), version},
                                               std::move(sender), RequestClaim::posted()});
     return std::move(receiver);
   }
@@ -230,7 +230,7 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   auto claim = RequestClaim::posted();
   ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-  road.window->handle_control_event(ControlEvent{
+  road.window->control_road().handle_control_event(ControlEvent{
       protocol::RequestEnvelope{open_request("a.florn", true), road.window->project_version()}, std::move(sender), claim});
   EXPECT_FALSE(Testing::pending_persistence(*road.window));
 }

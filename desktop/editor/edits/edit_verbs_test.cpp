@@ -845,7 +845,7 @@ TEST(EditVerbs, AdoptingIntoAnAutoLayoutClearsTheCoordinatesInTheSameStep) {
 
 // The row the window's node listing reads for `node`; none when unlisted.
 std::optional<protocol::NodeView> listed_row(Fixture& f, const domain::NodeId& node) {
-  const Reply listing = f.window->control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Nodes{}}});
+  const Reply listing = f.window->control_road().control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Nodes{}}});
   const auto* state = std::get_if<Reply::State>(&listing.value);
   if (state == nullptr) return std::nullopt;
   for (const protocol::Event& event : state->events) {

@@ -68,7 +68,7 @@ struct LayeredPage : PageWindow {
     for (const domain::NodeId& id : scene.node(scene.root())->children) names.push_back(scene.node(id)->name);
     return names;
   }
-  protocol::Reply run(C command) { return window->control(protocol::Request{command}); }
+  protocol::Reply run(C command) { return window->control_road().control(protocol::Request{command}); }
   std::uint64_t view() const { return window->band_desk().context_fingerprint(); }
   std::size_t layers_posted() {
     std::size_t count = 0;
@@ -237,7 +237,7 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   LayeredPage page;
   EditorWindow& w = *page.window;
   const auto status_layers = [&]() {
-    const protocol::Reply reply = w.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+    const protocol::Reply reply = w.control_road().control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
     const auto& state = std::get<protocol::Reply::State>(reply.value);
     for (const protocol::Event& event : state.events) {
       if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) return *layers;
@@ -353,7 +353,7 @@ struct PlacedPage : PageWindow {
     }
     return world;
   }
-  protocol::Reply run(C command) { return window->control(protocol::Request{command}); }
+  protocol::Reply run(C command) { return window->control_road().control(protocol::Request{command}); }
 
   domain::NodeId shape, box, offset, far, outer, inner, deep, turned, spun, squashed, flipped, flow, placed;
 };

@@ -29,7 +29,7 @@ bool EditorWindow::handle_user_event(UserEvent event) {
   std::visit(base::Overloaded{
                  [&](ThemeSavedEvent& saved) { receive_theme_saved(std::move(saved.outcome)); },
                  [&](ControlEvent& control) {
-                   handle_control_event(std::move(control));
+                   control_road_.handle_control_event(std::move(control));
                    frame_waits_.client_served(std::chrono::steady_clock::now());
                  },
                  [&](PersistenceEvent& persistence) { persistence_.handle_persistence(std::move(persistence)); },

@@ -109,7 +109,7 @@ class WindowExports : public gpu::testing::GpuTest {
   Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version) {
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
-    window_->handle_control_event(
+    window_->control_road().handle_control_event(
         ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
     return Asked{std::move(answer), claim};
   }

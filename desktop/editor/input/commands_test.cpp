@@ -125,7 +125,7 @@ TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {
 
 TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
   Commanded c;
-  const auto reply = c.w->control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
+  const auto reply = c.w->control_road().control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(reply.value));
   EXPECT_EQ(c.w->tool(), protocol::Tool::Text);
 }

@@ -107,7 +107,7 @@ TEST(Keys, KeysAClientNamesAnswerWhatTheKeyHandlingSaid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Keys::refusal(k.w->control(protocol::Request{c.command})), c.refusal);
+    EXPECT_EQ(Keys::refusal(k.w->control_road().control(protocol::Request{c.command})), c.refusal);
   }
   EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
 }

@@ -95,7 +95,7 @@ TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
 
   // Off through the control road, as a panel's command travels.
   const Reply stopped =
-      window->control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
+      window->control_road().control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
   EXPECT_TRUE(std::holds_alternative<Reply::Prototype>(stopped.value)) << refusal(stopped);
   EXPECT_FALSE(window->screens().playback().running);
   EXPECT_FALSE(key_of(*window).running);

@@ -81,7 +81,7 @@ struct Fixture {
     EditorWindow::Testing::pin_clock(*window, now);
   }
   void announce(std::uint16_t port_number, const std::string& token = kToken) {
-    ASSERT_EQ(window->control(Request{Request::OnboardingEndpoint{port_number, token}}).encode(), "ok");
+    ASSERT_EQ(window->control_road().control(Request{Request::OnboardingEndpoint{port_number, token}}).encode(), "ok");
   }
   // Pumps until the awaited setup job has answered.
   void settle() {
