@@ -47,6 +47,7 @@ using namespace florn::renderer::window;
 }  // namespace parts
 
 class EditorParts final : public parts::CanvasToolHost,
+                          public parts::RequestRoad,
                           public parts::CommandRoad,
                           public parts::TextTyping,
                           public parts::SelectionHost,
@@ -195,7 +196,7 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag};
   parts::CanvasTools tools{*this,
                            parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this, gizmo,
-                                              *this},
+                                              *this, *this},
                            {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
   parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,

@@ -42,7 +42,7 @@ float opacity_for(std::size_t step) { return step % 2 == 0 ? 0.5F : 0.75F; }
 
 // The inspector's edits on the editor's parts, with the export desk and the
 // images they are handed (no GPU).
-struct Inspecting final : window::InspectorEditHost, window::ExportHost {
+struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window::ExportHost {
   explicit Inspecting(const domain::Document& document) : editor(document) {}
 
   // The inspector's host.
@@ -81,7 +81,8 @@ struct Inspecting final : window::InspectorEditHost, window::ExportHost {
   window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, images, editor.verbs, *this,
                              editor.document_store, assets};
   window::Bands bands;
-  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs, *this};
+  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs,
+                                   *this, *this};
 };
 
 void BM_InspectorOpacityEdit(benchmark::State& state) {

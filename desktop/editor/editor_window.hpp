@@ -321,11 +321,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // (a drag that recomputes its commands from its origin).
   [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override;
 
-  // What the command road, the inspector, the tools, the menus, the pickers
-  // and the image imports run through the control road.
-  [[nodiscard]] protocol::Reply control(const protocol::Request& request) override {
-    return control_road_.control(request);
-  }
   // The edit road: every protocol edit, "batch", the clipboard verbs,
   // "scalenodes" and the layer-row commands (edits/edit_verbs.hpp).
   [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
@@ -619,7 +614,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // editor, shared by the image tool, the picker's image paint, Open… and
   // the library file panel.
   ImageImports image_imports_{
-      context_, work_, control_, images_, screens_, pickers_, exports_, persistence_, *this,
+      context_, work_, control_, images_, screens_, pickers_, exports_, persistence_, control_road_, *this,
       ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_}};
   // What the control desk and the read queries ask of the editor, and the
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
@@ -738,7 +733,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Bands bands_;
   AgentMenuDesk agent_menu_desk_{context_, bands_, band_desk_, agent_desk_, agent_pump_, text_entry_,
                                  omnibar_, widgets_, *this};
-  InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, *this};
+  InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, control_road_, *this};
   ProjectMenu project_menu_{context_,      bands_,       band_desk_,     screens_, persistence_, verbs_,
                             text_entry_,   toast_,       image_imports_, *this,    document_store_};
   ComponentDrag component_drag_{context_, bands_, band_desk_, selection_, verbs_, window_size_};
@@ -812,7 +807,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // whether the primary button is down.
   CanvasTools tools_{*this,
                      ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, commands_,
-                                 gizmo_, image_imports_},
+                                 gizmo_, image_imports_, control_road_},
                      window_tools(), [this] { return selection_.entered_container(); }};
   // The command and key road; the window is its host, and the areas that
   // run commands or move the keyboard are handed it.
@@ -820,7 +815,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                           CommandParts{screens_, onboarding_, settings_, history_, pickers_, inspector_edits_, bands_,
                                        band_desk_, selection_, scene_navigation_, text_entry_, agent_desk_, player_,
                                        tools_, layer_rows_, verbs_, persistence_, project_menu_, comment_threads_,
-                                       omnibar_, widgets_, control_},
+                                       omnibar_, widgets_, control_, control_road_},
                           CommandWindowState{tool_, modifiers_, cursor_position_, window_size_, left_panel_shown_,
                                              space_held_, gizmo_mode_, orbit_, imported_meshes_, caret_blink_epoch_,
                                              native_window_},
@@ -849,7 +844,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void picker_takes_keyboard(bool panels) override;
   void picker_closes_menus() override;
 
-  Pickers pickers_{context_, work_, images_, verbs_, commands_, image_imports_, band_desk_, *this,
+  Pickers pickers_{context_, work_, images_, verbs_, commands_, image_imports_, band_desk_, control_road_, *this,
                    Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
 
  public:
@@ -874,8 +869,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                        WidgetWindowState{cursor_position_, window_size_, left_panel_shown_, modifiers_, button_at_,
                                          space_held_, caret_blink_epoch_, native_window_},
                        *this};
-  CanvasContextMenu context_menu_{context_,  bands_,    band_desk_, selection_, verbs_,
-                                  commands_, commands_, *this,      widgets_.context_menu_fields()};
+  CanvasContextMenu context_menu_{context_,  bands_,    band_desk_,    selection_, verbs_,
+                                  commands_, commands_, control_road_, *this,      widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
   CommentThreads comment_threads_{context_, agent_desk_, bands_,      selection_, screens_, control_, space_held_,
                                   agent_pump_, commands_, *this};

@@ -18,6 +18,7 @@
 
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
@@ -122,7 +123,7 @@ struct ControlRoadParts {
   const std::optional<ImportPorts>& import_ports;
 };
 
-class ControlRoad final : public ControlHost, public ReadHost {
+class ControlRoad final : public ControlHost, public ReadHost, public RequestRoad {
  public:
   ControlRoad(const EditorContext& context, ControlRoadParts parts, ControlRoadHost& host)
       : context_(context), parts_(parts), host_(host) {}
@@ -134,7 +135,7 @@ class ControlRoad final : public ControlHost, public ReadHost {
   void handle_control_event(ControlEvent event);
   // Runs one control request against the editor on the main thread and
   // gives its reply (control/synchronous_control.cpp).
-  [[nodiscard]] protocol::Reply control(const protocol::Request& request);
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request) override;
   // A command on the synchronous road: gestures, properties, the tool,
   // else `execute_command` (whose refusals the caller shows itself).
   [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);

@@ -105,7 +105,7 @@ protocol::Reply InspectorEdits::place_catalog_icon(const protocol::Property::Pla
 protocol::Reply InspectorEdits::apply_inspector_edit(protocol::Property property) {
   // The agent's activity is the control handling's: a toast, not an edit.
   if (std::holds_alternative<P::AgentActivity>(property.value)) {
-    return host_.control(protocol::Request{protocol::Command{protocol::Command::SetProperty{std::move(property)}}});
+    return requests_.control(protocol::Request{protocol::Command{protocol::Command::SetProperty{std::move(property)}}});
   }
   if (const auto* icon = std::get_if<P::PlaceIcon>(&property.value)) return place_catalog_icon(*icon);
   if (const auto* publish = std::get_if<P::ExportPublish>(&property.value)) return exports_.publish_inspector_export(*publish);

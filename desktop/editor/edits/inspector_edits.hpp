@@ -19,6 +19,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/themes/theme.hpp"
 #include "editor/bands/node_inspector_model.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
@@ -47,8 +48,6 @@ class SelectionRoad;
 // What the inspector's edits ask of the editor; the window implements it.
 class InspectorEditHost {
  public:
-  // A request on the control road, with its checks and its answer.
-  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
   // The inspector's own "batch", one edit per selected node, which no
   // client's limit on the batch's size holds back.
   [[nodiscard]] virtual std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) = 0;
@@ -68,7 +67,7 @@ class InspectorEdits {
   // The inspector's views are stamped with the band desk's context
   // fingerprint; `selection` selects and finds handles.
   InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, const BandRoad& band_desk,
-                 SelectionRoad& selection, EditRoad& edits, InspectorEditHost& host)
+                 SelectionRoad& selection, EditRoad& edits, RequestRoad& requests, InspectorEditHost& host)
       : context_(context),
         session_(context.session),
         exports_(exports),
@@ -76,6 +75,7 @@ class InspectorEdits {
         band_desk_(band_desk),
         selection_(selection),
         edits_(edits),
+        requests_(requests),
         host_(host) {}
   InspectorEdits(const InspectorEdits&) = delete;
   InspectorEdits& operator=(const InspectorEdits&) = delete;
@@ -145,6 +145,7 @@ class InspectorEdits {
   const BandRoad& band_desk_;
   SelectionRoad& selection_;
   EditRoad& edits_;
+  RequestRoad& requests_;
   InspectorEditHost& host_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
 };

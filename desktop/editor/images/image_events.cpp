@@ -193,19 +193,19 @@ protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pen
   node.transform.translation = base::Vec3{pending.x, pending.y, 0.0F};
   const domain::NodeId id = node.id;
   if (pending.pointer) {
-    protocol::Reply begun = host_.control(command_request(protocol::Command::BeginGesture{}));
+    protocol::Reply begun = requests_.control(command_request(protocol::Command::BeginGesture{}));
     if (is_refusal(begun)) return begun;
   }
   auto inserted = host_.apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
   if (!inserted) return refused(inserted.error().message());
   if (pending.pointer) {
-    protocol::Reply committed = host_.control(command_request(protocol::Command::CommitGesture{}));
+    protocol::Reply committed = requests_.control(command_request(protocol::Command::CommitGesture{}));
     if (is_refusal(committed)) {
       host_.abandon_gesture();
       return committed;
     }
     session_.put_selection({id});
-    (void)host_.control(command_request(protocol::Command::SelectTool{protocol::Tool::Select}));
+    (void)requests_.control(command_request(protocol::Command::SelectTool{protocol::Tool::Select}));
   }
   images_.admit(imported.id, std::move(imported.image));
   host_.document_changed();

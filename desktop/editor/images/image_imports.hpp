@@ -20,6 +20,7 @@
 #include "application/assets/asset_source.hpp"
 #include "application/documents/document_store.hpp"
 #include "domain/scene/command/command.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/images/image_work.hpp"
@@ -61,8 +62,6 @@ class ImageImportHost {
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // One scene command as one undo step, or part of the open gesture.
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
-  // A command on a control client's road, with its checks and its answer.
-  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
   virtual void abandon_gesture() = 0;
   // The refresh of a document changed in place.
   virtual void document_changed() = 0;
@@ -94,7 +93,8 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   };
 
   ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, Screens& screens,
-               Pickers& pickers, ExportDesk& exports, PersistenceDesk& persistence, ImageImportHost& host,
+               Pickers& pickers, ExportDesk& exports, PersistenceDesk& persistence, RequestRoad& requests,
+               ImageImportHost& host,
                WindowParts window)
       : context_(context),
         session_(context.session),
@@ -105,6 +105,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
         pickers_(pickers),
         exports_(exports),
         persistence_(persistence),
+        requests_(requests),
         host_(host),
         window_(window) {}
   ImageImports(const ImageImports&) = delete;
@@ -182,6 +183,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   Pickers& pickers_;
   ExportDesk& exports_;
   PersistenceDesk& persistence_;
+  RequestRoad& requests_;
   ImageImportHost& host_;
   WindowParts window_;
   // The open panel of a canvas image placement.

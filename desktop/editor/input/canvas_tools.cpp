@@ -862,7 +862,7 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
     (void)host_.apply_command(domain::command::SetPathGeometry{scene->id(), node, std::move(*changed)});
   }
   void commit_gesture() override {
-    (void)host_.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+    (void)context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   }
   void abandon_gesture() override { host_.abandon_gesture(); }
   std::optional<selection::snap::SnapResult> snap_point(base::Vec2 point, const domain::NodeId& parent,
@@ -933,7 +933,9 @@ class MeshEditing final : public PointEditingBase, public path_edit::MeshEditHos
                           frame->origin.y + frame->height};
   }
   base::Vec2 pointer_scene_position() const override { return pointer_scene(); }
-  void send(protocol::Command command) override { (void)host_.control(protocol::Request{std::move(command)}); }
+  void send(protocol::Command command) override {
+    (void)context_.requests.control(protocol::Request{std::move(command)});
+  }
   void end_path_edit() override { path_edit_.end(true); }
   void request_redraw() override { context_.request_redraw(); }
 
@@ -962,7 +964,7 @@ bool MeshPointTool::press(const PointerEvent& event) {
                              box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
       if ((target->world.transform_point(local) - p).length() > reach) continue;
       const protocol::Reply begun =
-          host_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+          context_.requests.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
       if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
       edit_.drag_active = true;
       edit_.dragged = i;
@@ -1098,7 +1100,7 @@ bool PathEditTool::take(const PointerEvent& event) {
   if (!kind) kind = path_edit::PathEditPress::Marquee{shift ? session.selected : std::vector<path_edit::PointRef>{}};
   if (!std::holds_alternative<path_edit::PathEditPress::Marquee>(*kind)) {
     const protocol::Reply begun =
-        host_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+        context_.requests.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
     if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
   }
   if (!session_) return true;

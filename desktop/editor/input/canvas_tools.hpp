@@ -27,6 +27,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/control/pointer_cursor.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/input/create_drag.hpp"
@@ -223,6 +224,9 @@ struct ToolContext {
   CommandRoad& commands;
   GizmoDrag& gizmo;
   ImagePlacing& images;
+  // A control request (a gesture begun, committed or aborted, a dragged
+  // mesh point's paint) on the control road, and its reply.
+  RequestRoad& requests;
 
   [[nodiscard]] DocumentSession& session() const { return editor.session; }
   [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }
@@ -257,11 +261,6 @@ class CanvasToolHost {
   // After a gizmo drag's previews: a picker or context menu whose selection
   // context moved on is closed.
   virtual void sync_colour_picker() = 0;
-
-  // ------------------------------------------------------------ creation
-  // A control request (a gesture begun, committed or aborted, a dragged
-  // mesh point's paint) through the window's control path, and its reply.
-  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
 
  protected:
   ~CanvasToolHost() = default;

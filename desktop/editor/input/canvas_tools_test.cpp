@@ -60,6 +60,7 @@ Page page_with(std::vector<domain::Node> added) {
 // The window as the tools see it. At zoom 1 with the view centred on
 // (400, 300) of an 800 × 600 viewport, scene points and pixels coincide.
 class Host final : public CanvasToolHost,
+                   public RequestRoad,
                    public CommandRoad,
                    public TextTyping,
                    public EditRoad,
@@ -75,7 +76,8 @@ class Host final : public CanvasToolHost,
   }
 
   [[nodiscard]] ToolContext tool_context() {
-    return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, *this, gizmo, *this};
+    return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, *this, gizmo, *this,
+                       *this};
   }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }

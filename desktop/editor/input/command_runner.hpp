@@ -17,6 +17,7 @@
 
 #include "domain/geometry/bounds.hpp"
 #include "domain/layout/align.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/input/gizmo_mode.hpp"
@@ -63,8 +64,6 @@ struct CursorPosition;
 // What the command road asks of the window.
 class CommandRunnerHost {
  public:
-  // Runs one control request against the window and gives its reply.
-  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
   // One input event, in the window's routing order.
   virtual void route_window_input(const shell::WindowEvent& event) = 0;
   // The style library's commands, which need the whole window.
@@ -107,6 +106,8 @@ struct CommandParts {
   OmnibarInput& omnibar;
   WidgetInput& widgets;
   ControlDesk& control;
+  // Where a command runs with a client's checks.
+  RequestRoad& requests;
 };
 
 // The window's state the commands and keys read and set; the window owns

@@ -176,7 +176,7 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Layer>) {
     select_layer_row(kind.row);
   } else if constexpr (kLayerKind<K>) {
-    const protocol::Reply reply = host_.control(protocol::Request{protocol::Command{std::move(kind)}});
+    const protocol::Reply reply = parts_.requests.control(protocol::Request{protocol::Command{std::move(kind)}});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("layer edit refused reason={}", refused->message);
     }
@@ -198,7 +198,7 @@ void CommandRunner::run_command(K kind) {
     // X, Y, W, H in the field order.
     parts_.inspector_edits.edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
   } else if constexpr (kGestureKind<K>) {
-    const protocol::Reply reply = host_.control(protocol::Request{protocol::Command{std::move(kind)}});
+    const protocol::Reply reply = parts_.requests.control(protocol::Request{protocol::Command{std::move(kind)}});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("gesture refused reason={}", refused->message);
     }

@@ -115,7 +115,8 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
 
 CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk,
                                      SelectionRoad &selection, EditRoad &edits, CommandRoad &commands,
-                                     KeyRoad &keys, ContextMenuHost &host, ContextMenuFields &fields)
+                                     KeyRoad &keys, RequestRoad &requests, ContextMenuHost &host,
+                                     ContextMenuFields &fields)
     : context_(context),
       bands_(bands),
       band_desk_(band_desk),
@@ -123,6 +124,7 @@ CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandR
       edits_(edits),
       commands_(commands),
       keys_(keys),
+      requests_(requests),
       host_(host),
       fields_(fields) {}
 
@@ -308,7 +310,7 @@ void CanvasContextMenu::run(std::uint8_t action, std::vector<domain::NodeId> tar
   }
 
   const protocol::Reply begun =
-      host_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+      requests_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
   if (menu_refused(begun)) {
     spdlog::warn("context menu gesture refused reason={}", menu_refusal_text(begun));
     return;

@@ -14,6 +14,7 @@
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/workers/operation_context.hpp"
 #include "protocol/codec/command.hpp"
@@ -65,7 +66,6 @@ class ContextMenuHost {
   // the colour picker).
   virtual bool prepare_context_menu() = 0;
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
-  [[nodiscard]] virtual protocol::Reply control(const protocol::Request &request) = 0;
 
  protected:
   ~ContextMenuHost() = default;
@@ -88,7 +88,7 @@ class ContextMenuFields {
 class CanvasContextMenu {
  public:
   CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk, SelectionRoad &selection,
-                    EditRoad &edits, CommandRoad &commands, KeyRoad &keys, ContextMenuHost &host,
+                    EditRoad &edits, CommandRoad &commands, KeyRoad &keys, RequestRoad &requests, ContextMenuHost &host,
                     ContextMenuFields &fields);
 
   // A secondary press at `cursor` (window pixels) in a window of `window`
@@ -121,6 +121,7 @@ class CanvasContextMenu {
   EditRoad &edits_;
   CommandRoad &commands_;
   KeyRoad &keys_;
+  RequestRoad &requests_;
   ContextMenuHost &host_;
   ContextMenuFields &fields_;
   std::optional<ContextMenuSession> session_;

@@ -293,7 +293,7 @@ void CreateTool::begin(const PointerEvent& event) {
     return;
   }
   const protocol::Reply begun =
-      host_.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+      context_.requests.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&begun.value)) {
     spdlog::warn("create drag refused reason={}", refused->message);
     return;
@@ -479,7 +479,7 @@ void CreateTool::release(const PointerEvent& event) {
     }
   }
   const protocol::Reply committed =
-      host_.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+      context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("creation commit refused reason={}", refused->message);
     return;
@@ -543,7 +543,7 @@ void CreateTool::finish_pen(bool closed) {
     return;
   }
   const protocol::Reply committed =
-      host_.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+      context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("pen commit refused reason={}", refused->message);
     host_.abandon_gesture();

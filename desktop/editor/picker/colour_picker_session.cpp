@@ -285,7 +285,7 @@ void Pickers::run_picker_commands(ColourPickerSession& session, Commands command
     // with its checks: the paint edits every selected node, one undo step
     // of its own or a part of the open gesture.
     const bool begin = std::holds_alternative<protocol::Command::BeginGesture>(command.value);
-    const protocol::Reply reply = host_.control(protocol::Request{std::move(command)});
+    const protocol::Reply reply = requests_.control(protocol::Request{std::move(command)});
     if (refused(reply)) {
       const std::string& reason = std::get<protocol::Reply::Refused>(reply.value).message;
       return refuse(begin ? "colour picker gesture refused" : "colour picker correction refused", reason);

@@ -20,6 +20,7 @@
 #include "application/documents/document_store.hpp"
 #include "base/math/vec2.hpp"
 #include "domain/paint/paint.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
@@ -60,8 +61,6 @@ class PickerHost {
   virtual void picker_takes_keyboard(bool panels) = 0;
   // The context menu and the floating widgets close.
   virtual void picker_closes_menus() = 0;
-  // A command on a control client's road, with its checks and its answer.
-  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
   virtual void abandon_gesture() = 0;
 
  protected:
@@ -96,7 +95,7 @@ class Pickers {
   // `commands` runs a command the person gave (its refusal is logged); a
   // shadow's colour is set through the band desk's effect row edit.
   Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, CommandRoad& commands,
-          ImagePanel& panel, const BandRoad& band_desk, PickerHost& host, WindowParts window)
+          ImagePanel& panel, const BandRoad& band_desk, RequestRoad& requests, PickerHost& host, WindowParts window)
       : context_(context),
         work_(work),
         images_(images),
@@ -104,6 +103,7 @@ class Pickers {
         commands_(commands),
         panel_(panel),
         band_desk_(band_desk),
+        requests_(requests),
         host_(host),
         window_(window) {}
   Pickers(const Pickers&) = delete;
@@ -202,6 +202,7 @@ class Pickers {
   CommandRoad& commands_;
   ImagePanel& panel_;
   const BandRoad& band_desk_;
+  RequestRoad& requests_;
   PickerHost& host_;
   WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;

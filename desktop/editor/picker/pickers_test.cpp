@@ -43,7 +43,12 @@ domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::S
 // The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
 // that may be busy, and a control road that answers as told and records
 // what it was given.
-class Host final : public PickerHost, public ImagePanel, public EditRoad, public CommandRoad, public BandRoadStub {
+class Host final : public PickerHost,
+                   public RequestRoad,
+                   public ImagePanel,
+                   public EditRoad,
+                   public CommandRoad,
+                   public BandRoadStub {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
@@ -127,7 +132,7 @@ class PickersTest : public ::testing::Test {
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
   Palette palette_{};
   std::optional<EventProxy> proxy_;
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, host_,
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, host_, host_,
                    Pickers::WindowParts{palette_, proxy_, documents_}};
 };
 
