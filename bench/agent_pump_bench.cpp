@@ -73,6 +73,7 @@ class QueuedPort final : public AgentPort {
 // they ask of the editor: the window's size (1 x 1, before any resize), its
 // clock; no control road, native window, clipboard or recent project.
 struct Pumping final : AgentPumpHost,
+                       RequestIntake,
                        CommentHost,
                        KeyRoad,
                        OmnibarHost,
@@ -134,7 +135,8 @@ struct Pumping final : AgentPumpHost,
   bool space_held = false;
   Bands bands;
   AgentDesk desk{pump};
-  AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this};
+  AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this,
+                 *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
                          space_held, pump, *this, *this};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,

@@ -442,8 +442,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   friend struct ImageTesting;
 
   // ============================================ Control transport and agent
-  // What the agent pump and the project menu post through the control road.
-  void handle_control_event(ControlEvent event) override { control_road_.handle_control_event(std::move(event)); }
   // What a request of the named client aims at in the open 2D scene, to be
   // highlighted once it is served: its nodes, the whole scene (no nodes),
   // or none.
@@ -487,7 +485,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
  private:
   // Agent conversations: state. The pump is the desk's host.
   AgentDesk agent_desk_{agent_pump_};
-  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_, screens_, work_, omnibar_, onboarding_, *this};
+  AgentPump agent_pump_{context_,   agent_desk_, comment_threads_, bands_,         screens_,
+                        work_,      omnibar_,    onboarding_,      control_road_, *this};
   // What the pump asks of the window besides the members it names
   // (control/agent_requests.cpp).
   [[nodiscard]] std::string first_recent_project_path() const override;
@@ -735,7 +734,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                  omnibar_, widgets_, *this};
   InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, control_road_, *this};
   ProjectMenu project_menu_{context_,      bands_,       band_desk_,     screens_, persistence_, verbs_,
-                            text_entry_,   toast_,       image_imports_, *this,    document_store_};
+                            text_entry_,   toast_,       image_imports_, control_road_, *this, document_store_};
   ComponentDrag component_drag_{context_, bands_, band_desk_, selection_, verbs_, window_size_};
   BandDesk band_desk_{context_,
                       BandDeskParts{bands_, screens_, welcome_, layer_rows_, verbs_, inspector_edits_, exports_,

@@ -55,12 +55,12 @@ bool AgentPump::drain_agent_requests(AgentPanel& panel) {
 void AgentPump::handle_agent_request(AgentPanel& panel, protocol::InProcessRequest request) {
   if (request.claim->state() != ClaimState::Posted) return;
   if (request.binding && !same_project(*request.binding)) return refuse(request, kStaleProject, host_.project_version());
-  if (!request.group) return host_.handle_control_event(as_control_event(std::move(request)));
+  if (!request.group) return intake_.handle_control_event(as_control_event(std::move(request)));
   // Only edits merge; every other request, and an edit of another version,
   // takes the standard road and its checks.
   const bool edit = std::holds_alternative<protocol::Edit>(request.request.value);
   if (!edit || !request.version || *request.version != host_.project_version()) {
-    return host_.handle_control_event(as_control_event(std::move(request)));
+    return intake_.handle_control_event(as_control_event(std::move(request)));
   }
   const bool busy = context_.session.gesture().has_value() || work_.pending_persistence().has_value() ||
                     work_.pending_capture().has_value() || work_.pending_export().has_value() ||
@@ -112,7 +112,7 @@ void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest r
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   base::Sender<protocol::ControlOutcome> own_reply = std::exchange(request.reply, std::move(sender));
   const std::string group_name = *request.group;
-  host_.handle_control_event(as_control_event(std::move(request)));
+  intake_.handle_control_event(as_control_event(std::move(request)));
   // g. to i.
   std::vector<domain::command::Command> commands;
   if (context_.session.gesture()) {

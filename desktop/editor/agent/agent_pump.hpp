@@ -21,6 +21,7 @@
 #include "domain/scene/command/command.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/agent_records.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
@@ -52,8 +53,6 @@ class AgentRoad {
 // What the pump asks of the window.
 class AgentPumpHost {
  public:
-  // Claims, checks and runs (or hands to a worker) one posted request.
-  virtual void handle_control_event(ControlEvent event) = 0;
   // One scene command as one undo step, or part of the open gesture.
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
   // Gestures: one undo step from begin to commit; abort restores.
@@ -80,7 +79,7 @@ class AgentPumpHost {
 class AgentPump final : public AgentRoad, public AgentDeskHost {
  public:
   AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Screens& screens,
-            const WorkHub& work, OmnibarInput& omnibar, OnboardingScreen& onboarding,
+            const WorkHub& work, OmnibarInput& omnibar, OnboardingScreen& onboarding, RequestIntake& intake,
             AgentPumpHost& host)
       : context_(context),
         desk_(desk),
@@ -90,6 +89,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
         work_(work),
         omnibar_(omnibar),
         onboarding_(onboarding),
+        intake_(intake),
         host_(host) {}
   AgentPump(const AgentPump&) = delete;
   AgentPump& operator=(const AgentPump&) = delete;
@@ -154,6 +154,8 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   const WorkHub& work_;
   OmnibarInput& omnibar_;
   OnboardingScreen& onboarding_;
+  // Where the agent's requests are posted, as a client's are.
+  RequestIntake& intake_;
   AgentPumpHost& host_;
 };
 

@@ -56,7 +56,7 @@ std::vector<application::documents::ProjectRoot> ProjectMenu::roots() const {
 void ProjectMenu::post_request(protocol::Request request) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   persistence_.await_project_reply(std::move(receiver));
-  host_.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), host_.project_version()},
+  intake_.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), host_.project_version()},
                                           std::move(sender), protocol::ControlClaim::posted()});
 }
 

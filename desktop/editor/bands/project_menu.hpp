@@ -20,6 +20,7 @@
 #include "application/welcome/welcome_access.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "platform/chooser/root_chooser.hpp"
@@ -45,8 +46,6 @@ class TextTyping;
 class ProjectMenuHost {
  public:
   [[nodiscard]] virtual bool palette_is_dark() const = 0;
-  // Claims, checks and runs one posted request, as for a control client.
-  virtual void handle_control_event(ControlEvent event) = 0;
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
   [[nodiscard]] virtual const std::shared_ptr<shell::Window>& native_window() const = 0;
 
@@ -83,7 +82,7 @@ class ProjectMenu {
   // `band_desk` carries the panels' upkeep and the File rows' intents.
   ProjectMenu(EditorContext& context, Bands& bands, BandRoad& band_desk, Screens& screens,
               PersistenceDesk& persistence, EditRoad& edits, TextTyping& typing, canvas_chrome::Toast& toast,
-              ImageImports& sheets, ProjectMenuHost& host,
+              ImageImports& sheets, RequestIntake& intake, ProjectMenuHost& host,
               const std::shared_ptr<const application::documents::DocumentStore>& documents)
       : context_(context),
         bands_(bands),
@@ -94,6 +93,7 @@ class ProjectMenu {
         typing_(typing),
         toast_(toast),
         sheets_(sheets),
+        intake_(intake),
         host_(host),
         documents_(documents) {}
   ProjectMenu(const ProjectMenu&) = delete;
@@ -144,6 +144,8 @@ class ProjectMenu {
   canvas_chrome::Toast& toast_;
   // The approved-root chooser, the one modal sheet over the editor.
   ImageImports& sheets_;
+  // Where the menu's project requests are posted, as a client's are.
+  RequestIntake& intake_;
   ProjectMenuHost& host_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   std::optional<Context> context_made_;

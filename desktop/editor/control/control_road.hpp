@@ -123,7 +123,7 @@ struct ControlRoadParts {
   const std::optional<ImportPorts>& import_ports;
 };
 
-class ControlRoad final : public ControlHost, public ReadHost, public RequestRoad {
+class ControlRoad final : public ControlHost, public ReadHost, public RequestRoad, public RequestIntake {
  public:
   ControlRoad(const EditorContext& context, ControlRoadParts parts, ControlRoadHost& host)
       : context_(context), parts_(parts), host_(host) {}
@@ -132,7 +132,7 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
 
   // Claims, checks and runs (or hands to a worker) one posted request
   // (control/intake.cpp).
-  void handle_control_event(ControlEvent event);
+  void handle_control_event(ControlEvent event) override;
   // Runs one control request against the editor on the main thread and
   // gives its reply (control/synchronous_control.cpp).
   [[nodiscard]] protocol::Reply control(const protocol::Request& request) override;
