@@ -69,17 +69,14 @@ struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window
   void render_frame_timed(FrameResult&, const std::optional<florn::gpu::Texture>&) override {}
   void sync_colour_picker() override {}
   void show_export_toast(std::string) override {}
-  [[nodiscard]] std::optional<window::FlashTarget> control_targets(const protocol::Request&) const override {
-    return std::nullopt;
-  }
   void queue_target_highlight(window::FlashTarget) override {}
 
   bench::EditorParts editor;
   std::unique_ptr<renderer::Gpu> gpu;
   std::shared_ptr<const application::assets::AssetSource> assets;
   window::ImageDesk images{editor.editor.session, editor.editor.camera, editor.work, editor.screens, gpu};
-  window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, images, editor.verbs, *this,
-                             editor.document_store, assets};
+  window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, editor.reads, images,
+                             editor.verbs, *this, editor.document_store, assets};
   window::Bands bands;
   window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs,
                                    *this, *this};

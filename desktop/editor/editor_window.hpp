@@ -442,12 +442,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   friend struct ImageTesting;
 
   // ============================================ Control transport and agent
-  // What a request of the named client aims at in the open 2D scene, to be
-  // highlighted once it is served: its nodes, the whole scene (no nodes),
-  // or none.
-  [[nodiscard]] std::optional<FlashTarget> control_targets(const protocol::Request& request) const override {
-    return reads_.control_targets(request, control_.client_name());
-  }
   // The control surface, the client and the cursor code.
   [[nodiscard]] const ControlDesk& control_desk() const { return control_; }
   // The claimed run, the welcome gate, the diagnostics and the status.
@@ -608,7 +602,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The read requests and what a request aims at.
   ReadQueries reads_{control_road_, session_, camera_, images_.assets(), document_store_,
                      [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
-  ExportDesk exports_{context_, work_, control_, images_, verbs_, *this, document_store_, asset_source_};
+  ExportDesk exports_{context_, work_, control_, reads_, images_, verbs_, *this, document_store_, asset_source_};
   // The image import road and the approved-root chooser's sheet over the
   // editor, shared by the image tool, the picker's image paint, Open… and
   // the library file panel.

@@ -24,6 +24,7 @@
 #include "base/text/format.hpp"
 #include "editor/control/intake.hpp"
 #include "editor/control/control_desk.hpp"
+#include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/exports/export_desk.hpp"
@@ -103,7 +104,7 @@ void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::Screen
   // on its way.
   const protocol::Request asked = frame ? protocol::Request{protocol::ReadRequest{*frame}}
                                         : protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Screenshot{}}};
-  if (auto targets = host_.control_targets(asked)) host_.queue_target_highlight(std::move(*targets));
+  if (auto targets = reads_.control_targets(asked, control_.client_name())) host_.queue_target_highlight(std::move(*targets));
 }
 
 std::expected<PendingReadback, std::string> ExportDesk::editor_capture(protocol::CaptureReport& report) {

@@ -47,6 +47,7 @@ namespace florn::renderer::window {
 class ControlDesk;
 class EditRoad;
 class ImageDesk;
+class ReadQueries;
 class WorkHub;
 struct EditorContext;
 
@@ -69,8 +70,7 @@ class ExportHost {
   virtual void sync_colour_picker() = 0;
   // A toast over the canvas.
   virtual void show_export_toast(std::string text) = 0;
-  // What a served capture aims at, and its highlight.
-  [[nodiscard]] virtual std::optional<FlashTarget> control_targets(const protocol::Request& request) const = 0;
+  // A served capture's highlight of what it aimed at.
   virtual void queue_target_highlight(FlashTarget target) = 0;
 
  protected:
@@ -80,13 +80,15 @@ class ExportHost {
 class ExportDesk {
  public:
   // `documents` and `assets` are the window's ports, read when used.
-  ExportDesk(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, EditRoad& edits,
-             ExportHost& host,
+  // `reads` tells what a served capture aims at.
+  ExportDesk(EditorContext& context, WorkHub& work, ControlDesk& control, const ReadQueries& reads, ImageDesk& images,
+             EditRoad& edits, ExportHost& host,
              const std::shared_ptr<const application::documents::DocumentStore>& documents,
              const std::shared_ptr<const application::assets::AssetSource>& assets)
       : context_(context),
         work_(work),
         control_(control),
+        reads_(reads),
         images_(images),
         edits_(edits),
         host_(host),
@@ -193,6 +195,7 @@ class ExportDesk {
   EditorContext& context_;
   WorkHub& work_;
   ControlDesk& control_;
+  const ReadQueries& reads_;
   ImageDesk& images_;
   EditRoad& edits_;
   ExportHost& host_;

@@ -11,6 +11,7 @@
 
 #include "domain/document/document.hpp"
 #include "editor/control/control_desk.hpp"
+#include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_verbs.hpp"
@@ -31,7 +32,7 @@ namespace {
 using protocol::Reply;
 
 // The control side: replies go out with the session's version.
-class Control final : public ControlHost {
+class Control final : public ControlHost, public ReadHost {
  public:
   explicit Control(const DocumentSession& session) : session_(session) {}
   protocol::ProjectVersion control_version() const override {
@@ -42,6 +43,12 @@ class Control final : public ControlHost {
   Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
   void refresh_after_control() override {}
   void highlight_control_targets(FlashTarget) override {}
+  Reply project_context() const override { return Reply{Reply::Ok{}}; }
+  bool control_gate_open() const override { return true; }
+  Reply diagnostics_report() override { return Reply{Reply::Ok{}}; }
+  Reply status_capture() override { return Reply{Reply::Ok{}}; }
+  bool capture_surface_up() const override { return false; }
+  protocol::PrototypeSnapshot playback_snapshot() const override { return {}; }
 
  private:
   const DocumentSession& session_;
@@ -66,7 +73,6 @@ class Host final : public ExportHost, public EditRoad {
   void reorder_selection(std::uint8_t) override {}
   void sync_colour_picker() override {}
   void show_export_toast(std::string) override {}
-  std::optional<FlashTarget> control_targets(const protocol::Request&) const override { return std::nullopt; }
   void queue_target_highlight(FlashTarget) override {}
 
  private:
@@ -108,7 +114,9 @@ class ExportDeskTest : public ::testing::Test {
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
-  ExportDesk desk_{parts_.context, work_, control_, images_, host_, host_, documents_, assets_};
+  ReadQueries reads_{control_host_, session_, parts_.camera, images_.assets(), documents_,
+                     [](std::string_view) { return std::nullopt; }};
+  ExportDesk desk_{parts_.context, work_, control_, reads_, images_, host_, host_, documents_, assets_};
 };
 
 // A capture holds the GPU from its start; an export only once its render
