@@ -19,7 +19,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_road.hpp"
 #include "editor/input/selection_entry.hpp"
 
 namespace florn::renderer::window {

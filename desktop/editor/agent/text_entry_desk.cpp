@@ -16,7 +16,7 @@
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_road.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"

@@ -14,7 +14,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/agent_ui.hpp"
 #include "editor/bands/agent_menus.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"

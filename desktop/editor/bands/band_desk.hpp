@@ -20,6 +20,7 @@
 #include "application/documents/document_store.hpp"
 #include "domain/paint/paint.hpp"
 #include "domain/scene/ids.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/mutation_error.hpp"
@@ -99,25 +100,6 @@ struct ToolFlyouts {
 // 64-bit fingerprint of the project id, the revision, the open scene and
 // the selected node ids; stamped on the omnibar context rows.
 [[nodiscard]] std::uint64_t context_fingerprint(const DocumentSession& session);
-
-// What the other areas ask of the panels, one call each: their upkeep,
-// their intents, the floating band, the fingerprints and keys they stamp
-// and the effect row's edit. The band desk answers them.
-class BandRoad {
- public:
-  virtual void sync() = 0;
-  virtual void apply_intents(std::vector<ui::Intent> intents) = 0;
-  virtual void close_floating() = 0;
-  // `context_fingerprint` of the session the panels show.
-  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
-  [[nodiscard]] virtual std::uint64_t panel_fingerprint() const = 0;
-  [[nodiscard]] virtual protocol::Event inspector_key() const = 0;
-  [[nodiscard]] virtual std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
-                                                                      std::optional<domain::Rgba> colour) const = 0;
-
- protected:
-  ~BandRoad() = default;
-};
 
 // What the band desk asks of the window.
 class BandDeskHost {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "domain/scene/scene.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_walk.hpp"
 #include "editor/documents/document_session.hpp"

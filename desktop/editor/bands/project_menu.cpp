@@ -13,7 +13,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/bands/band_intents.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"

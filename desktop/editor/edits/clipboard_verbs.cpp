@@ -15,7 +15,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/canvas_tools.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_road.hpp"
 
 namespace florn::renderer::window {
 

@@ -22,7 +22,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/history_steps.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_road.hpp"
 #include "editor/screens/screens.hpp"
 
 namespace florn::renderer::window {

@@ -14,14 +14,14 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/input/node_description.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_road.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 
 namespace florn::renderer::window {

@@ -20,6 +20,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/selection_entry.hpp"
+#include "editor/input/selection_road.hpp"
 #include "protocol/codec/reply.hpp"
 
 namespace florn::renderer::import {
@@ -59,20 +60,6 @@ class SelectionHost {
 
  protected:
   ~SelectionHost() = default;
-};
-
-// What the other areas ask of the selection, one call each; the selection
-// desk answers them.
-class SelectionRoad {
- public:
-  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
-  [[nodiscard]] virtual std::optional<NodeHandle> node_handle(const domain::NodeId& node) const = 0;
-  virtual void select_only(const domain::NodeId& node) = 0;
-  [[nodiscard]] virtual std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const = 0;
-  [[nodiscard]] virtual std::vector<SelectionEntry> selection_entries() const = 0;
-
- protected:
-  ~SelectionRoad() = default;
 };
 
 class SelectionDesk final : public SelectionRoad {

@@ -14,7 +14,7 @@
 
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/frames/canvas_frame.hpp"
 #include "editor/input/context_menu.hpp"

@@ -10,7 +10,7 @@
 #include "editor/agent/agent_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_road.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 
 namespace florn::renderer::window {

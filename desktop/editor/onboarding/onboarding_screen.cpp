@@ -13,7 +13,7 @@
 #include "application/themes/builtin_themes.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/text_entry_desk.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"

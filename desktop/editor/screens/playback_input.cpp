@@ -11,7 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/variant/overloaded.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/screens/prototype_player.hpp"

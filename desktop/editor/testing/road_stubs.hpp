@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/bands/band_desk.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/bands/band_road.hpp"
+#include "editor/input/selection_road.hpp"
 
 namespace florn::renderer::window {
 

@@ -1,0 +1,36 @@
+#pragma once
+// `BandRoad`: what the other areas ask of the panels, which the band desk
+// (band_desk.hpp) answers. A component that only asks includes this, not
+// the desk.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "domain/paint/paint.hpp"
+#include "protocol/codec/edit.hpp"
+#include "protocol/codec/event.hpp"
+#include "ui/intent.hpp"
+
+namespace florn::renderer::window {
+
+// What the other areas ask of the panels, one call each: their upkeep,
+// their intents, the floating band, the fingerprints and keys they stamp
+// and the effect row's edit. The band desk answers them.
+class BandRoad {
+ public:
+  virtual void sync() = 0;
+  virtual void apply_intents(std::vector<ui::Intent> intents) = 0;
+  virtual void close_floating() = 0;
+  // `context_fingerprint` of the session the panels show.
+  [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
+  [[nodiscard]] virtual std::uint64_t panel_fingerprint() const = 0;
+  [[nodiscard]] virtual protocol::Event inspector_key() const = 0;
+  [[nodiscard]] virtual std::optional<protocol::Edit> effect_row_edit(std::uint64_t effect, std::uint8_t edit,
+                                                                      std::optional<domain::Rgba> colour) const = 0;
+
+ protected:
+  ~BandRoad() = default;
+};
+
+}  // namespace florn::renderer::window
