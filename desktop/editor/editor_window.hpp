@@ -683,8 +683,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   AuthoringView leave_authoring() override;
   void return_to_authoring(AuthoringView view) override;
   ControlTooltips tooltips_{context_, screens_, bands_, window_size_, palette_, *this};
-  // What the control tooltips ask of the window: the pointer.
-  [[nodiscard]] base::Vec2 tooltip_cursor() const override {
+  // The pointer in window pixels, which the control tooltips, the frame
+  // and the pickers ask for.
+  [[nodiscard]] base::Vec2 pointer_pixel() const override {
     return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   }
   // Physical pixels, at least 1 each way.
@@ -830,9 +831,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // What the pickers ask of the window besides the members they name.
   [[nodiscard]] bool picker_canvas_busy(bool path) const override;
   [[nodiscard]] InspectorView picker_inspector() const override { return inspector_edits_.inspector_selection(); }
-  [[nodiscard]] base::Vec2 picker_cursor() const override {
-    return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  }
   [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override;
   void picker_takes_keyboard(bool panels) override;
   void picker_closes_menus() override;

@@ -69,7 +69,7 @@ class CanvasFrameHost {
   // Whether the canvas holds the pointer (a drag, a marquee, a pan, ...).
   [[nodiscard]] virtual bool canvas_busy() const = 0;
   // The pointer in the window, in physical pixels.
-  [[nodiscard]] virtual base::Vec2 tooltip_cursor() const = 0;
+  [[nodiscard]] virtual base::Vec2 pointer_pixel() const = 0;
 
  protected:
   ~CanvasFrameHost() = default;

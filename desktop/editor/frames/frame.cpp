@@ -365,7 +365,7 @@ void CanvasFrame::canvas_gesture_overlays(selection::Overlay& slot, const camera
   areas_.tools.marquee().overlay(slot, tool_style);
   // Distances from the selection to the hovered node while Option is held.
   const bool option = (input_.modifiers & shell::Modifier::alt) != 0;
-  const base::Vec2 pixel = host_.tooltip_cursor();
+  const base::Vec2 pixel = host_.pointer_pixel();
   const float points_x = pixel.x / std::max(scale, 0.1F);
   const float points_y = pixel.y / std::max(scale, 0.1F);
   const bool over_canvas = points_y >= 48.0F && !areas_.bands.covers(points_x, points_y);

@@ -62,7 +62,7 @@ std::optional<std::string> ImageImports::open_image_chooser(
   return std::nullopt;
 }
 
-void ImageImports::place_image_from_chooser(const domain::SceneId& scene, float x, float y) {
+void ImageImports::place_image(const domain::SceneId& scene, base::Vec2 point) {
   std::vector<application::documents::ProjectRoot> roots;
   if (window_.documents) roots = window_.documents->roots();
   if (roots.empty()) {
@@ -70,7 +70,7 @@ void ImageImports::place_image_from_chooser(const domain::SceneId& scene, float 
     return;
   }
   const std::uint64_t request = ++image_request_number_;
-  await_image_file(ImagePickerRequest{request, host_.operation_context(), scene, x, y, roots});
+  await_image_file(ImagePickerRequest{request, host_.operation_context(), scene, point.x, point.y, roots});
   if (std::optional<std::string> error = open_image_chooser(roots, request)) {
     image_picker_request_.reset();
     spdlog::warn("image placement refused error={}", *error);

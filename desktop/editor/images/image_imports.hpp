@@ -131,13 +131,10 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   // click); its chosen file arrives as `ImageFileChosenEvent`.
   void await_image_file(ImagePickerRequest request);
   // The image tool's release on the open scene: the chooser opens over the
-  // approved roots, and the chosen file is placed at (x, y) in `scene`.
-  void place_image_from_chooser(const domain::SceneId& scene, float x, float y);
+  // approved roots, and the chosen file is placed at `point` in `scene`.
+  void place_image(const domain::SceneId& scene, base::Vec2 point) override;
   // A canvas placement's panel is open or its import runs.
   [[nodiscard]] bool image_waiting() const override;
-  void place_image(const domain::SceneId& scene, base::Vec2 point) override {
-    place_image_from_chooser(scene, point.x, point.y);
-  }
   // The canvas placement's panel is open.
   [[nodiscard]] bool placement_open() const { return image_picker_request_.has_value(); }
 

@@ -99,7 +99,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
 
   // The comments panel, the open comment's popover and the pins take their
   // presses and scrolls before the panels beneath them.
-  if (!canvas_busy() && comment_threads_.comment_pointer_event(event, picker_cursor())) return;
+  if (!canvas_busy() && comment_threads_.comment_pointer_event(event, pointer_pixel())) return;
 
   // The panels first, while the canvas has nothing in flight.
   if (!canvas_busy() && panels_take_input(event)) {

@@ -116,7 +116,7 @@ base::Vec2 Pickers::window_points() const {
 
 base::Vec2 Pickers::cursor_points() const {
   const double scale = std::max(context_.view.scale, 0.1);
-  const base::Vec2 cursor = host_.picker_cursor();
+  const base::Vec2 cursor = host_.pointer_pixel();
   return {static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
 }
 

@@ -54,7 +54,7 @@ class PickerHost {
   [[nodiscard]] virtual InspectorView picker_inspector() const = 0;
   // The window's size and the pointer, in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
-  [[nodiscard]] virtual base::Vec2 picker_cursor() const = 0;
+  [[nodiscard]] virtual base::Vec2 pointer_pixel() const = 0;
   // The text fields' clipboard (the system one in a native window).
   [[nodiscard]] virtual std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const = 0;
   // The keyboard leaves the omnibar and, with `panels`, the panels' fields.

@@ -67,7 +67,7 @@ class Host final : public PickerHost,
     return inspector_view(session_.document(), session_.open_scene(), session_.selection(), std::nullopt);
   }
   shell::PhysicalSize window_size() const override { return {900, 700}; }
-  base::Vec2 picker_cursor() const override { return cursor; }
+  base::Vec2 pointer_pixel() const override { return cursor; }
   std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override { return nullptr; }
   void picker_takes_keyboard(bool /*panels*/) override { ++keyboard_taken; }
   void picker_closes_menus() override { ++menus_closed; }

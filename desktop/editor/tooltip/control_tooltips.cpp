@@ -71,7 +71,7 @@ std::optional<ui::Target> surface_target(const ui::WindowSurface& surface, float
 }  // namespace
 
 std::optional<ui::Target> ControlTooltips::target() const {
-  const base::Vec2 cursor = host_.tooltip_cursor();
+  const base::Vec2 cursor = host_.pointer_pixel();
   const float x = static_cast<float>(static_cast<double>(cursor.x) / context_.view.scale);
   const float y = static_cast<float>(static_cast<double>(cursor.y) / context_.view.scale);
   // Full-window screens first; nothing else shows under them.

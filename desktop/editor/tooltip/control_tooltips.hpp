@@ -25,7 +25,7 @@ class Screens;
 class ControlTooltipHost {
  public:
   // The pointer in the window, in physical pixels.
-  [[nodiscard]] virtual base::Vec2 tooltip_cursor() const = 0;
+  [[nodiscard]] virtual base::Vec2 pointer_pixel() const = 0;
   // Whether the canvas holds the pointer (a drag, a marquee, a pan, ...).
   [[nodiscard]] virtual bool canvas_busy() const = 0;
 

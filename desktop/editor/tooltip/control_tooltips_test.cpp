@@ -21,7 +21,7 @@ namespace {
 struct TooltipHost final : ControlTooltipHost {
   base::Vec2 cursor;
   bool busy = false;
-  base::Vec2 tooltip_cursor() const override { return cursor; }
+  base::Vec2 pointer_pixel() const override { return cursor; }
   bool canvas_busy() const override { return busy; }
 };
 
