@@ -73,6 +73,8 @@ class QueuedPort final : public AgentPort {
 // they ask of the editor: the window's size (1 x 1, before any resize), its
 // clock; no control road, native window, clipboard or recent project.
 struct Pumping final : AgentPumpHost,
+                       RecentProjects,
+                       PickerSync,
                        RequestIntake,
                        CommentHost,
                        KeyRoad,
@@ -98,7 +100,6 @@ struct Pumping final : AgentPumpHost,
   [[nodiscard]] bool left_panel_shown() const override { return true; }
   [[nodiscard]] Instant window_now() const override { return editor.editor.clock.now(); }
   [[nodiscard]] std::string first_recent_project_path() const override { return {}; }
-  [[nodiscard]] std::function<void()> loop_wake() const override { return {}; }
 
   // The comments', the omnibar's and the text entry's hosts.
   [[nodiscard]] protocol::Tool tool() const override { return editor.tool; }
@@ -135,12 +136,14 @@ struct Pumping final : AgentPumpHost,
   bool space_held = false;
   Bands bands;
   AgentDesk desk{pump};
+  // No loop: nobody is woken.
+  std::optional<EventProxy> proxy;
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this,
-                 *this};
+                 *this, proxy, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
                          space_held, pump, *this, *this};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
-                           editor.layer_rows, desk.composer(), *this, *this};
+                           editor.layer_rows, desk.composer(), *this, *this, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, *this, window,
                               system_theme};
   SettingsScreen settings{editor.editor.context, editor.work, editor.screens, *this, system_theme, onboarding.shown()};

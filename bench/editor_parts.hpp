@@ -57,7 +57,8 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::ControlHost,
                           public parts::EditVerbsHost,
                           public parts::SceneNavigationHost,
-                          public parts::ImagePlacing {
+                          public parts::ImagePlacing,
+                          public parts::PickerSync {
  public:
   explicit EditorParts(domain::Document document) : editor(std::move(document)) {}
   EditorParts(const EditorParts&) = delete;
@@ -181,8 +182,6 @@ class EditorParts final : public parts::CanvasToolHost,
   protocol::Tool tool = protocol::Tool::Select;
   std::optional<parts::NodeHandle> hover;
   bool gizmo_drag = false;
-  // The inspector's selection-wide batch is being applied.
-  bool panel_batch = false;
   parts::import::ImportedMeshes meshes;
   std::optional<parts::image_assets::ImageAssets> image_assets;
   std::shared_ptr<const application::documents::DocumentStore> document_store;
@@ -196,13 +195,13 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag};
   parts::CanvasTools tools{*this,
                            parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this, gizmo,
-                                              *this, *this},
+                                              *this, *this, *this},
                            {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
   parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,
                            [](std::string_view) { return std::nullopt; }};
   parts::EditVerbs verbs{editor.context, work, screens, reads, layer_rows, *this, selection,
-                         parts::EditCanvasState{hover, selection.entered_slot(), history.follow(), panel_batch},
+                         parts::EditCanvasState{hover, selection.entered_slot(), history.follow()},
                          history, *this, *this};
 };
 

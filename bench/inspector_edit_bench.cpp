@@ -42,18 +42,12 @@ float opacity_for(std::size_t step) { return step % 2 == 0 ? 0.5F : 0.75F; }
 
 // The inspector's edits on the editor's parts, with the export desk and the
 // images they are handed (no GPU).
-struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window::ExportHost {
+struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window::ExportHost, window::FrameCapture {
   explicit Inspecting(const domain::Document& document) : editor(document) {}
 
   // The inspector's host.
   [[nodiscard]] protocol::Reply control(const protocol::Request&) override {
     return protocol::Reply::refused("no control road here");
-  }
-  [[nodiscard]] std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) override {
-    editor.panel_batch = true;
-    std::optional<protocol::Reply> reply = editor.verbs.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
-    editor.panel_batch = false;
-    return reply;
   }
   [[nodiscard]] std::expected<void, window::MutationError> apply_command(domain::command::Command command) override {
     return editor.apply_command(std::move(command));
@@ -65,18 +59,18 @@ struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window
   [[nodiscard]] protocol::ProjectVersion project_version() const override { return editor.project_version(); }
   [[nodiscard]] window::OperationContext operation_context() const override { return editor.operation_context(); }
   [[nodiscard]] bool gizmo_dragging() const override { return editor.gizmo_drag; }
-  [[nodiscard]] renderer::Gpu* export_gpu() override { return nullptr; }
-  void render_frame_timed(FrameResult&, const std::optional<florn::gpu::Texture>&) override {}
-  void sync_colour_picker() override {}
-  void show_export_toast(std::string) override {}
+  // No frame is drawn here.
+  void render_timed(FrameResult&, const std::optional<florn::gpu::Texture>&) override {}
   void queue_target_highlight(window::FlashTarget) override {}
 
   bench::EditorParts editor;
   std::unique_ptr<renderer::Gpu> gpu;
+  renderer::canvas_chrome::Toast toast;
   std::shared_ptr<const application::assets::AssetSource> assets;
   window::ImageDesk images{editor.editor.session, editor.editor.camera, editor.work, editor.screens, gpu};
   window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, editor.reads, images,
-                             editor.verbs, *this, editor.document_store, assets};
+                             editor.verbs, *this, window::ExportWindowParts{gpu, *this, toast, editor},
+                             editor.document_store, assets};
   window::Bands bands;
   window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs,
                                    *this, *this};

@@ -408,11 +408,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] CanvasFrame& canvas_frame() { return canvas_frame_; }
   [[nodiscard]] const CanvasFrame& canvas_frame() const { return canvas_frame_; }
   [[nodiscard]] const Palette& theme_palette() const { return theme_palette_; }
-  // What the export desk's capture asks of a frame: the canvas frame's.
-  void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) override {
-    canvas_frame_.render_timed(report_out, capture);
-  }
-  void queue_target_highlight(FlashTarget target) override { canvas_frame_.queue_target_highlight(std::move(target)); }
   struct FrameTesting;
   friend struct FrameTesting;
 
@@ -479,12 +474,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
  private:
   // Agent conversations: state. The pump is the desk's host.
   AgentDesk agent_desk_{agent_pump_};
-  AgentPump agent_pump_{context_,   agent_desk_, comment_threads_, bands_,         screens_,
-                        work_,      omnibar_,    onboarding_,      control_road_, *this};
-  // What the pump asks of the window besides the members it names
-  // (control/agent_requests.cpp).
-  [[nodiscard]] std::string first_recent_project_path() const override;
-  [[nodiscard]] std::function<void()> loop_wake() const override;
+  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_,         screens_, work_,
+                        omnibar_, onboarding_, control_road_,    welcome_,       proxy_,   *this};
 
  public:
   // ========================================== Canvas input and overlays
@@ -602,7 +593,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The read requests and what a request aims at.
   ReadQueries reads_{control_road_, session_, camera_, images_.assets(), document_store_,
                      [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
-  ExportDesk exports_{context_, work_, control_, reads_, images_, verbs_, *this, document_store_, asset_source_};
+  ExportDesk exports_{context_, work_,         control_,       reads_,
+                      images_,  verbs_,        *this,          ExportWindowParts{gpu_, canvas_frame_, toast_, pickers_},
+                      document_store_, asset_source_};
   // The image import road and the approved-root chooser's sheet over the
   // editor, shared by the image tool, the picker's image paint, Open… and
   // the library file panel.
@@ -617,16 +610,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                              native_window_, gpu_, agent_desk_, band_desk_, toast_, agent_pump_,
                                              text_entry_, reads_, verbs_, inspector_edits_, commands_, player_,
                                              comment_threads_, persistence_, image_imports_, exports_,
-                                             pointer_cursor_, import_ports_},
+                                             pointer_cursor_, import_ports_, pickers_},
                             *this};
   PointerCursor pointer_cursor_{context_,
                                 PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,
                                                    image_imports_, selection_, tools_, tool_,
                                                    cursor_position_, native_window_},
                                 *this};
-  // What the export desk asks of the window besides the members it names.
-  [[nodiscard]] Gpu* export_gpu() override { return gpu_.get(); }
-  void show_export_toast(std::string text) override;
   // 23
   std::optional<EventProxy> proxy_;
   // 24. View
@@ -635,10 +625,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   camera::Camera2d camera_;
   std::optional<camera::Camera3d> orbit_;
   // 26. Timers.
-  // Set while the inspector applies its selection-wide batch.
-  bool panel_batch_ = false;
-  // InspectorEditHost (edits/inspector_edit_host.cpp).
-  [[nodiscard]] std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) override;
   std::optional<Instant> caret_blink_epoch_;
   // The onboarding screen (onboarding/onboarding_screen.hpp); its other
   // state is the agent desk's.
@@ -718,11 +704,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The edit road; the window is its host (edits/edit_verbs_host.cpp).
   void batch_recorded(const DocumentChange& change) override;
   EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_, band_desk_, selection_,
-                   EditCanvasState{hover_, selection_.entered_slot(), history_.follow(), panel_batch_}, history_,
+                   EditCanvasState{hover_, selection_.entered_slot(), history_.follow()}, history_,
                    text_entry_, *this};
   // Native text entry on the canvas; the window is its host.
   TextEntryDesk text_entry_{context_, work_, screens_, verbs_, selection_, layer_rows_, agent_desk_.composer(),
-                            commands_, *this};
+                            commands_, pickers_, *this};
   // ---------------------------------------- Panels (band host): state
   Bands bands_;
   AgentMenuDesk agent_menu_desk_{context_, bands_, band_desk_, agent_desk_, agent_pump_, text_entry_,
@@ -801,7 +787,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // whether the primary button is down.
   CanvasTools tools_{*this,
                      ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, commands_,
-                                 gizmo_, image_imports_, control_road_},
+                                 gizmo_, image_imports_, control_road_, pickers_},
                      window_tools(), [this] { return selection_.entered_container(); }};
   // The command and key road; the window is its host, and the areas that
   // run commands or move the keyboard are handed it.
@@ -821,9 +807,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // font picker opened from the text family row)
   [[nodiscard]] Pickers& pickers() { return pickers_; }
   [[nodiscard]] const Pickers& pickers() const { return pickers_; }
-  // After a change of the document, selection or open scene: a picker or
-  // context menu whose selection context moved on is closed.
-  void sync_colour_picker() override;
   struct PickerTesting;
   friend struct PickerTesting;
 
@@ -835,8 +818,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void picker_takes_keyboard(bool panels) override;
   void picker_closes_menus() override;
 
-  Pickers pickers_{context_, work_, images_, verbs_, commands_, image_imports_, band_desk_, control_road_, *this,
-                   Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
+  Pickers pickers_{context_,      work_,         images_, verbs_, commands_, image_imports_, band_desk_, context_menu_,
+                   control_road_, *this, Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
 
  public:
   // ======================= Widgets input: context menu and omnibar field

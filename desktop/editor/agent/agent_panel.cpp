@@ -6,6 +6,7 @@
 // (the pump plus the composer's deadlines).
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <spdlog/spdlog.h>
@@ -67,7 +68,7 @@ void AgentPump::pump_agent() {
   // 2. The agent calls the wake on its own thread, so it only wakes the
   // loop (safe from any thread, also after the loop ended); the idle pass
   // that follows drains the port and asks the redraw.
-  if (std::function<void()> loop = panel.wake_installed ? std::function<void()>{} : host_.loop_wake()) {
+  if (std::function<void()> loop = panel.wake_installed ? std::function<void()>{} : loop_wake()) {
     auto wake = std::make_shared<const std::function<void()>>(std::move(loop));
     if (panel.control) panel.control->wake().set(wake);
     panel.port->set_wake(std::move(wake));
@@ -95,6 +96,12 @@ void AgentPump::pump_agent() {
   threads_.mirror_turns_to_comments();
   // 8.
   if (requests_taken || events_taken || connection_changed) request_redraw();
+}
+
+std::function<void()> AgentPump::loop_wake() const {
+  if (!proxy_) return {};
+  auto queue = proxy_->queue_;
+  return [queue] { queue->wake(); };
 }
 
 bool AgentPump::same_project(const protocol::ProjectVersion& version) const {

@@ -25,6 +25,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
+#include "editor/welcome/recent_projects.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/json/agent_context.hpp"
 #include "shell/shell.hpp"
@@ -67,10 +68,6 @@ class AgentPumpHost {
   [[nodiscard]] virtual bool left_panel_shown() const = 0;
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] virtual Instant window_now() const = 0;
-  // The workspace the agent's runs name; empty: none.
-  [[nodiscard]] virtual std::string first_recent_project_path() const = 0;
-  // Wakes the window's loop from any thread; none: nobody is woken.
-  [[nodiscard]] virtual std::function<void()> loop_wake() const = 0;
 
  protected:
   ~AgentPumpHost() = default;
@@ -80,7 +77,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
  public:
   AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Screens& screens,
             const WorkHub& work, OmnibarInput& omnibar, OnboardingScreen& onboarding, RequestIntake& intake,
-            AgentPumpHost& host)
+            const RecentProjects& recents, const std::optional<EventProxy>& proxy, AgentPumpHost& host)
       : context_(context),
         desk_(desk),
         threads_(threads),
@@ -90,6 +87,8 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
         omnibar_(omnibar),
         onboarding_(onboarding),
         intake_(intake),
+        recents_(recents),
+        proxy_(proxy),
         host_(host) {}
   AgentPump(const AgentPump&) = delete;
   AgentPump& operator=(const AgentPump&) = delete;
@@ -123,8 +122,10 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   [[nodiscard]] bool same_project(const protocol::ProjectVersion& version) const override;
   [[nodiscard]] Instant window_now() const override { return host_.window_now(); }
   [[nodiscard]] BackendRequestIds backend_request_ids() const override;
-  [[nodiscard]] std::string first_recent_project_path() const override { return host_.first_recent_project_path(); }
-  [[nodiscard]] std::function<void()> loop_wake() const override { return host_.loop_wake(); }
+  // The workspace the agent's runs name: the first recent project.
+  [[nodiscard]] std::string first_recent_project_path() const override { return recents_.first_recent_project_path(); }
+  // Wakes the window's loop from any thread; none without a loop.
+  [[nodiscard]] std::function<void()> loop_wake() const override;
   [[nodiscard]] AgentUi& desk_agent_ui() override;
   void request_redraw() override { context_.redraw.request_redraw(); }
 
@@ -156,6 +157,9 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   OnboardingScreen& onboarding_;
   // Where the agent's requests are posted, as a client's are.
   RequestIntake& intake_;
+  const RecentProjects& recents_;
+  // The loop's proxy (none without a loop), read when used.
+  const std::optional<EventProxy>& proxy_;
   AgentPumpHost& host_;
 };
 

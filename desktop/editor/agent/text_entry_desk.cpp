@@ -176,7 +176,7 @@ void TextEntryDesk::edit(TextEntryEdit kind, std::string_view typed, bool by_wor
     entry->run_kind = kind;
     run_instant_ = now;
     selection_.set_selection({entry->node});
-    host_.sync_colour_picker();
+    pickers_.sync_colour_picker();
     layer_rows_.post_view();
   }
   if (commit_after) commit();

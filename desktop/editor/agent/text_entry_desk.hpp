@@ -22,6 +22,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/mutation_error.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer::window {
@@ -42,8 +43,6 @@ class TextEntryHost {
   // The run's gesture, with the refresh a commit fans out.
   [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
   [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
-  // The colour picker follows the changed text.
-  virtual void sync_colour_picker() = 0;
   // The keyboard goes back to the canvas.
   [[nodiscard]] virtual Instant window_now() const = 0;
   // The native window the input method composes in; none without one.
@@ -60,10 +59,11 @@ class TextEntryDesk final : public TextTyping {
 
  public:
   // The node an entry begins on is selected through `selection`; `keys`
-  // takes the keyboard back from a panel when an entry begins.
+  // takes the keyboard back from a panel when an entry begins; the
+  // `pickers` follow the changed text.
   TextEntryDesk(const EditorContext& context, const WorkHub& work, const Screens& screens, EditRoad& edits,
                 SelectionRoad& selection, LayerRows& layer_rows, AgentComposer& composer, KeyRoad& keys,
-                TextEntryHost& host)
+                PickerSync& pickers, TextEntryHost& host)
       : context_(context),
         work_(work),
         screens_(screens),
@@ -72,6 +72,7 @@ class TextEntryDesk final : public TextTyping {
         layer_rows_(layer_rows),
         composer_(composer),
         keys_(keys),
+        pickers_(pickers),
         host_(host) {}
   TextEntryDesk(const TextEntryDesk&) = delete;
   TextEntryDesk& operator=(const TextEntryDesk&) = delete;
@@ -125,6 +126,7 @@ class TextEntryDesk final : public TextTyping {
   LayerRows& layer_rows_;
   AgentComposer& composer_;
   KeyRoad& keys_;
+  PickerSync& pickers_;
   TextEntryHost& host_;
   // The open run's last change; none while no run is open.
   std::optional<Instant> run_instant_;

@@ -33,7 +33,7 @@ using std::chrono::milliseconds;
 
 // The text "Type" alone on a page, opened; the host takes gestures and the
 // edit road's span replacements straight to the session.
-struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoadStub {
+struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoadStub, PickerSync {
   Desk() : editor(page()) {
     editor.camera = camera::Camera2d{{400, 300}, {800, 600}, 1.0F};
     editor.session.put_open_scene(scene);
@@ -99,7 +99,7 @@ struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoa
   AgentComposer composer;
   LayerRows rows{editor.session, editor.outbox, *this};
   std::shared_ptr<shell::Window> no_window;
-  TextEntryDesk desk{editor.context, work, screens, *this, *this, rows, composer, *this, *this};
+  TextEntryDesk desk{editor.context, work, screens, *this, *this, rows, composer, *this, *this, *this};
 };
 
 TEST(TextEntryDesk, ChangesOfOneKindJoinARunUntilAPauseOrAChangeOfKind) {

@@ -271,7 +271,7 @@ void BandDesk::apply_intents(std::vector<ui::Intent> intents) {
   }
   // An intent may have moved the selection or the open scene from under
   // the colour picker.
-  host_.sync_colour_picker();
+  pickers_.sync_colour_picker();
   request_redraw();
 }
 

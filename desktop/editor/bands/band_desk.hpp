@@ -108,8 +108,6 @@ class BandDeskHost {
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
   [[nodiscard]] virtual protocol::Event::ProjectIdentity project_identity() const = 0;
   [[nodiscard]] virtual bool palette_is_dark() const = 0;
-  // A picker whose selection context moved on closes.
-  virtual void sync_colour_picker() = 0;
   [[nodiscard]] virtual std::chrono::steady_clock::time_point window_now() const = 0;
 
  protected:

@@ -994,7 +994,7 @@ class WindowBandFrames : public WindowGpuTest {
 
 TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
   EditorWindow::FrameResult result;
-  window->render_frame_timed(result, capture);
+  window->canvas_frame().render_timed(result, capture);
   ASSERT_TRUE(result.has_value()) << result.error().message();
   using protocol::SurfaceKind;
   const std::vector<protocol::CapturedSurface> expected = {
@@ -1036,7 +1036,7 @@ TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
 TEST_F(WindowBandFrames, PanelFramesBackToBackWithoutWaiting) {
   for (int i = 0; i < 130; ++i) {
     EditorWindow::FrameResult result;
-    window->render_frame_timed(result, capture);
+    window->canvas_frame().render_timed(result, capture);
     ASSERT_TRUE(result.has_value()) << i << ": " << result.error().message();
   }
   EXPECT_EQ(window->canvas_frame().frame_times().frames, 130u);

@@ -81,7 +81,7 @@ void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::Screen
   if (host_.gizmo_dragging()) return refuse(std::string(kGizmoDragInProgress));
   if (mutate) return refuse(std::string(kInvalidEnvelope));
   if (work_.pending_capture() || work_.pending_export()) return refuse(std::string(CaptureTraits::queue_full));
-  if (!host_.export_gpu()) return refuse("no surface to capture");
+  if (!window_.gpu.get()) return refuse("no surface to capture");
   if (!work_.capture_worker()) return refuse(std::string(CaptureTraits::unavailable));
   if (request.claim->state() == ClaimState::Withdrawn) return;
   const std::optional<std::uint64_t> next = work_.capture_ids().next();
@@ -104,11 +104,11 @@ void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::Screen
   // on its way.
   const protocol::Request asked = frame ? protocol::Request{protocol::ReadRequest{*frame}}
                                         : protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Screenshot{}}};
-  if (auto targets = reads_.control_targets(asked, control_.client_name())) host_.queue_target_highlight(std::move(*targets));
+  if (auto targets = reads_.control_targets(asked, control_.client_name())) window_.frame.queue_target_highlight(std::move(*targets));
 }
 
 std::expected<PendingReadback, std::string> ExportDesk::editor_capture(protocol::CaptureReport& report) {
-  Gpu& gpu = *host_.export_gpu();
+  Gpu& gpu = *window_.gpu.get();
   const gpu::SurfaceConfiguration& surface = gpu.configuration();
   if (surface.width == 0 || surface.height == 0) return std::unexpected(std::string("no surface to capture"));
   auto texture = gpu.device().create_texture({"screenshot",
@@ -120,8 +120,8 @@ std::expected<PendingReadback, std::string> ExportDesk::editor_capture(protocol:
                                                 {}});
   if (!texture) return std::unexpected(fmt::format("the frame failed: {}", texture.error().message()));
   std::optional<gpu::Texture> target{std::move(*texture)};
-  ExportHost::FrameResult drawn;
-  host_.render_frame_timed(drawn, target);
+  FrameCapture::FrameResult drawn;
+  window_.frame.render_timed(drawn, target);
   if (!drawn) {
     return std::unexpected(
         fmt::format("the frame failed: {}", WindowError(WindowError::Gpu{drawn.error()}).message()));
@@ -166,7 +166,7 @@ std::expected<PendingReadback, std::string> ExportDesk::framed_capture(
   if (!dependencies) return std::unexpected(std::move(dependencies.error()));
   if (auto loading = framed_images_loading(*dependencies); !loading) return std::unexpected(std::move(loading.error()));
 
-  auto readback = host_.export_gpu()->render_clean_export(context_.session.document(), CleanExportRequest{std::nullopt, pixels_x, pixels_y, target});
+  auto readback = window_.gpu.get()->render_clean_export(context_.session.document(), CleanExportRequest{std::nullopt, pixels_x, pixels_y, target});
   if (!readback) return std::unexpected(readback.error().message());
   return std::move(*readback);
 }
@@ -174,7 +174,7 @@ std::expected<PendingReadback, std::string> ExportDesk::framed_capture(
 // Images the GPU lacks are queued (once) and their loads started; the
 // caller is asked to retry while any is on its way.
 std::expected<void, std::string> ExportDesk::framed_images_loading(const std::set<domain::AssetId>& images) {
-  const auto& resident = host_.export_gpu()->offscreen_renderers().images->textures();
+  const auto& resident = window_.gpu.get()->offscreen_renderers().images->textures();
   std::vector<std::string> loading;
   for (const domain::AssetId& id : images) {
     if (resident.contains(id)) continue;

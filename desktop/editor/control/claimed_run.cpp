@@ -69,7 +69,7 @@ void ControlRoad::set_client_name(std::string name) {
 
 Reply ControlRoad::status_capture() {
   protocol::Outbox kept = std::exchange(context_.outbox, protocol::Outbox{});
-  host_.sync_colour_picker();
+  parts_.pickers.sync_colour_picker();
   parts_.layer_rows.post_view();
   const auto index = context_.session.open_scene_index();
   if (index) context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});

@@ -22,6 +22,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/control/envelope.hpp"
@@ -79,8 +80,6 @@ class ControlRoadHost {
   virtual void document_changed() = 0;
   // The project record the "libraries" and "project" reads answer.
   [[nodiscard]] virtual protocol::Reply project_context() const = 0;
-  // Closes a picker or context menu whose selection context moved on.
-  virtual void sync_colour_picker() = 0;
 
  protected:
   ~ControlRoadHost() = default;
@@ -121,6 +120,8 @@ struct ControlRoadParts {
   ExportDesk& exports;
   PointerCursor& pointer_cursor;
   const std::optional<ImportPorts>& import_ports;
+  // Closes a picker or context menu whose selection context moved on.
+  PickerSync& pickers;
 };
 
 class ControlRoad final : public ControlHost, public ReadHost, public RequestRoad, public RequestIntake {

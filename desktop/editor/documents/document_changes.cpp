@@ -92,7 +92,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
     tools_.path_edit().settle();
     if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
     layer_rows_.post();
-    sync_colour_picker();
+    pickers_.sync_colour_picker();
     request_redraw();
   }
   if (change.document) {
@@ -118,7 +118,7 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
     const domain::Scene* scene = session_.open_scene_ptr();
     if (hover_ && (scene == nullptr || scene->node(hover_->node) == nullptr)) hover_.reset();
     if (!session_.gesture()) {
-      sync_colour_picker();
+      pickers_.sync_colour_picker();
       layer_rows_.post_view();
       outbox_.post(protocol::Event{scenes_event()});
       // Conversations follow the comment threads they live in.

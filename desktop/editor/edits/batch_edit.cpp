@@ -54,8 +54,15 @@ void take_back(std::vector<domain::command::HistoryEntry>& reversals, domain::Do
 
 }  // namespace
 
+std::optional<protocol::Reply> EditVerbs::inspector_batch(std::vector<protocol::Edit> edits) {
+  panel_batch_ = true;
+  std::optional<protocol::Reply> reply = apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  panel_batch_ = false;
+  return reply;
+}
+
 protocol::Reply EditVerbs::apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate) {
-  if (!canvas_.panel_batch && edits.size() > kBatchLimit) return protocol::Reply::refused(fmt::format(fmt::runtime(kTooManyEdits), kBatchLimit));
+  if (!panel_batch_ && edits.size() > kBatchLimit) return protocol::Reply::refused(fmt::format(fmt::runtime(kTooManyEdits), kBatchLimit));
   for (const protocol::Edit& edit : edits) {
     std::string verb = edit.verb();
     if (travels_alone(verb)) return protocol::Reply::refused(fmt::format(fmt::runtime(kTravelsAlone), verb));

@@ -95,8 +95,6 @@ struct EditCanvasState {
   std::optional<domain::NodeId>& entered_container;
   // A step whose nodes the canvas follows is being applied.
   const bool& follow;
-  // The inspector is applying its selection-wide batch (no size limit).
-  const bool& panel_batch;
 };
 
 class EditVerbs final : public EditRoad {
@@ -117,6 +115,9 @@ class EditVerbs final : public EditRoad {
   // client's batch carries at most 256 edits; the window's own panels batch
   // one edit per selected node, with no such limit.
   [[nodiscard]] protocol::Reply apply_batch_edit(std::vector<protocol::Edit> edits, const EditTranslator& translate);
+  // The inspector's own "batch", one edit per selected node, down the edit
+  // road without a client's size limit.
+  [[nodiscard]] std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits);
   // The control-surface executor: one node edit of `scene` (whose root is
   // `root`) as a subject and one command for the caller to apply, or a
   // finished reply; it changes nothing itself but for "erase", "duplicate"
@@ -166,6 +167,8 @@ class EditVerbs final : public EditRoad {
   std::optional<CopiedNode> copied_node_;
   // Set while a layer-row drop adopts its node where it is drawn.
   bool adopt_in_place_ = false;
+  // Set while the inspector applies its selection-wide batch.
+  bool panel_batch_ = false;
 };
 
 }  // namespace florn::renderer::window

@@ -187,7 +187,7 @@ protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& p
     for (protocol::Edit& edit : *made) edits.push_back(std::move(edit));
   }
 
-  std::optional<protocol::Reply> reply = host_.inspector_batch(std::move(edits));
+  std::optional<protocol::Reply> reply = edits_.inspector_batch(std::move(edits));
   if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
   if (std::holds_alternative<protocol::Reply::Refused>(reply->value) || !conceals(property)) return std::move(*reply);
   if (session_.open_scene()) {

@@ -48,9 +48,6 @@ class SelectionRoad;
 // What the inspector's edits ask of the editor; the window implements it.
 class InspectorEditHost {
  public:
-  // The inspector's own "batch", one edit per selected node, which no
-  // client's limit on the batch's size holds back.
-  [[nodiscard]] virtual std::optional<protocol::Reply> inspector_batch(std::vector<protocol::Edit> edits) = 0;
   // One scene command through the history as one undo step.
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
   // The refresh after the selection changed in place.
@@ -67,7 +64,7 @@ class InspectorEdits {
   // The inspector's views are stamped with the band desk's context
   // fingerprint; `selection` selects and finds handles.
   InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, const BandRoad& band_desk,
-                 SelectionRoad& selection, EditRoad& edits, RequestRoad& requests, InspectorEditHost& host)
+                 SelectionRoad& selection, EditVerbs& edits, RequestRoad& requests, InspectorEditHost& host)
       : context_(context),
         session_(context.session),
         exports_(exports),
@@ -144,7 +141,7 @@ class InspectorEdits {
   const Bands& bands_;
   const BandRoad& band_desk_;
   SelectionRoad& selection_;
-  EditRoad& edits_;
+  EditVerbs& edits_;
   RequestRoad& requests_;
   InspectorEditHost& host_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;

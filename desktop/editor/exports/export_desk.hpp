@@ -28,12 +28,15 @@
 #include "editor/events/pending.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/frames/activity.hpp"
+#include "editor/frames/frame_capture.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "editor/workers/export_job.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/property.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
+#include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "renderer/core/gpu/gpu_error.hpp"
 #include "renderer/core/readback/clean_export.hpp"
 #include "shell/shell.hpp"
@@ -54,27 +57,24 @@ struct EditorContext;
 // What the desk asks of the editor; the window implements it.
 class ExportHost {
  public:
-  // A frame's outcome: what it drew, or the GPU's error.
-  using FrameResult = std::expected<protocol::CaptureReport, GpuError>;
-
   // The version a request must quote and the context a job carries.
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
   // Whether the local pointer drags a gizmo handle.
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
-  // The window's GPU; null before it exists.
-  [[nodiscard]] virtual Gpu* export_gpu() = 0;
-  // Draws one frame of the window into `capture`.
-  virtual void render_frame_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) = 0;
-  // The inspector's status line changed: the colour picker follows it.
-  virtual void sync_colour_picker() = 0;
-  // A toast over the canvas.
-  virtual void show_export_toast(std::string text) = 0;
-  // A served capture's highlight of what it aimed at.
-  virtual void queue_target_highlight(FlashTarget target) = 0;
 
  protected:
   ~ExportHost() = default;
+};
+
+// The window's pieces the desk draws and tells with: its GPU (null before
+// it exists), its frame, the toast over the canvas and the pickers, which
+// follow the inspector's status line.
+struct ExportWindowParts {
+  const std::unique_ptr<Gpu>& gpu;
+  FrameCapture& frame;
+  canvas_chrome::Toast& toast;
+  PickerSync& pickers;
 };
 
 class ExportDesk {
@@ -82,7 +82,7 @@ class ExportDesk {
   // `documents` and `assets` are the window's ports, read when used.
   // `reads` tells what a served capture aims at.
   ExportDesk(EditorContext& context, WorkHub& work, ControlDesk& control, const ReadQueries& reads, ImageDesk& images,
-             EditRoad& edits, ExportHost& host,
+             EditRoad& edits, ExportHost& host, ExportWindowParts window,
              const std::shared_ptr<const application::documents::DocumentStore>& documents,
              const std::shared_ptr<const application::assets::AssetSource>& assets)
       : context_(context),
@@ -92,6 +92,7 @@ class ExportDesk {
         images_(images),
         edits_(edits),
         host_(host),
+        window_(window),
         documents_(documents),
         assets_(assets) {}
   ExportDesk(const ExportDesk&) = delete;
@@ -199,6 +200,7 @@ class ExportDesk {
   ImageDesk& images_;
   EditRoad& edits_;
   ExportHost& host_;
+  ExportWindowParts window_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   const std::shared_ptr<const application::assets::AssetSource>& assets_;
   std::shared_ptr<const application::exports::PngExportStore> store_;

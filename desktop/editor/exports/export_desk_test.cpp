@@ -54,8 +54,9 @@ class Control final : public ControlHost, public ReadHost {
   const DocumentSession& session_;
 };
 
-// The window as the desk sees it: no GPU, a gizmo flag.
-class Host final : public ExportHost, public EditRoad {
+// The window as the desk sees it: no GPU, a gizmo flag, a frame that is
+// never drawn.
+class Host final : public ExportHost, public EditRoad, public FrameCapture, public PickerSync {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool dragging = false;
@@ -67,13 +68,11 @@ class Host final : public ExportHost, public EditRoad {
     return {session_.project_id(), session_.document().id(), session_.revision()};
   }
   bool gizmo_dragging() const override { return dragging; }
-  Gpu* export_gpu() override { return nullptr; }
-  void render_frame_timed(FrameResult&, const std::optional<gpu::Texture>&) override { ADD_FAILURE() << "drew"; }
+  void render_timed(FrameResult&, const std::optional<gpu::Texture>&) override { ADD_FAILURE() << "drew"; }
+  void queue_target_highlight(FlashTarget) override {}
   std::optional<Reply> apply_edit(protocol::Edit) override { return std::nullopt; }
   void reorder_selection(std::uint8_t) override {}
   void sync_colour_picker() override {}
-  void show_export_toast(std::string) override {}
-  void queue_target_highlight(FlashTarget) override {}
 
  private:
   const DocumentSession& session_;
@@ -113,10 +112,12 @@ class ExportDeskTest : public ::testing::Test {
   std::shared_ptr<const application::assets::AssetSource> assets_;
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
+  canvas_chrome::Toast toast_;
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
   ReadQueries reads_{control_host_, session_, parts_.camera, images_.assets(), documents_,
                      [](std::string_view) { return std::nullopt; }};
-  ExportDesk desk_{parts_.context, work_, control_, reads_, images_, host_, host_, documents_, assets_};
+  ExportDesk desk_{parts_.context, work_, control_,    reads_, images_, host_, host_, ExportWindowParts{gpu_, host_, toast_, host_},
+                   documents_,     assets_};
 };
 
 // A capture holds the GPU from its start; an export only once its render

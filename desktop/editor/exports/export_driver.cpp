@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -186,7 +187,7 @@ void ExportDesk::start_png_export(const protocol::PngExport& png,
   if (work_.pending_persistence() || work_.workspace_creating() || work_.pending_image_import()) {
     return refuse("another asynchronous operation is in progress");
   }
-  if (!host_.export_gpu()) return refuse("no GPU surface is available for export");
+  if (!window_.gpu.get()) return refuse("no GPU surface is available for export");
   if (!work_.export_worker()) return refuse("the export worker is unavailable");
   if (!store_) return refuse("the PNG export store is unavailable");
   if (!images_.assets() || !work_.image_worker()) return refuse("the image asset workspace is unavailable");
@@ -341,7 +342,7 @@ void ExportDesk::continue_pending_export() {
     }
     return mark_submitted(std::move(pending));
   }
-  Gpu* gpu = host_.export_gpu();
+  Gpu* gpu = window_.gpu.get();
   if (gpu == nullptr) return fail("no GPU surface is available for export");
   CleanExportRequest render{background_of(png.background), png.width, png.height, clean_target(png.target)};
   auto readback = gpu->render_clean_export(*pending.document, render);
@@ -373,7 +374,7 @@ void ExportDesk::mark_submitted(PendingExport pending) {
 // whole scene around it, widened by three blur radii on every side.
 std::expected<ExportJob::Pdf, std::string> ExportDesk::render_pdf_effects(const PendingExport& pending) {
   const protocol::PngExport& png = *pending.png;
-  Gpu* gpu = host_.export_gpu();
+  Gpu* gpu = window_.gpu.get();
   if (gpu == nullptr) return std::unexpected(std::string("no GPU surface is available for export"));
   const auto* target = std::get_if<protocol::PngExportTarget::Node>(&png.target.value);
   if (target == nullptr) return std::unexpected(std::string("PDF requires a node"));
@@ -521,7 +522,7 @@ void ExportDesk::restore_capture_surface() {
   const std::optional<shell::PhysicalSize> size = std::exchange(pending_resize_, std::nullopt);
   const bool refresh = std::exchange(surface_refresh_pending_, false);
   if (!size && !refresh) return;
-  if (Gpu* gpu = host_.export_gpu()) {
+  if (Gpu* gpu = window_.gpu.get()) {
     const auto& configured = gpu->configuration();
     if (size && (size->width != configured.width || size->height != configured.height)) {
       gpu->resize(size->width, size->height);
@@ -545,7 +546,8 @@ void ExportDesk::poll_export_worker() {
     const protocol::Reply* reply = std::visit([](const auto& outcome) { return &outcome.reply; }, answer->value);
     if (const auto* exported = std::get_if<protocol::Reply::Exported>(&reply->value)) {
       status = fmt::format("Exported {}", exported->locator.path);
-      host_.show_export_toast(status);
+      window_.toast.show(false, status, true, std::chrono::steady_clock::now());
+      context_.redraw.request_redraw();
     } else if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
       status = refused->message;
     } else {

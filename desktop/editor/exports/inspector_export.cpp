@@ -25,7 +25,6 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_roads.hpp"
 #include "editor/fingerprint_bytes.hpp"
@@ -192,7 +191,7 @@ void ExportDesk::settle_export_status(std::uint64_t key, const protocol::Reply& 
   }
   export_status_ = ExportStatus{key, std::move(status)};
   poll_export_worker();
-  host_.sync_colour_picker();
+  window_.pickers.sync_colour_picker();
   context_.redraw.request_redraw();
 }
 
@@ -235,11 +234,6 @@ std::optional<BandExportSection> ExportDesk::band_export_section() const {
   if (!rows) return std::nullopt;
   return BandExportSection{std::move(rows->settings), std::move(rows->roots), form_.destination,
                            inspector_export_path(),   form_.replace,   std::move(rows->status)};
-}
-
-void EditorWindow::show_export_toast(std::string text) {
-  toast_.show(false, std::move(text), true, std::chrono::steady_clock::now());
-  request_redraw();
 }
 
 // The section's own choices: where to, under which name, whether to

@@ -18,6 +18,7 @@
 #include "domain/document/document.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/frames/activity.hpp"
+#include "editor/frames/frame_capture.hpp"
 #include "editor/frames/frame_times.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/screens/screens.hpp"
@@ -111,10 +112,10 @@ struct FrameAreas {
   const WidgetInput& widgets;
 };
 
-class CanvasFrame {
+class CanvasFrame final : public FrameCapture {
  public:
   // A frame's outcome: what it drew ("canvas-render"), or the GPU's error.
-  using FrameResult = std::expected<protocol::CaptureReport, GpuError>;
+  using FrameResult = FrameCapture::FrameResult;
 
   CanvasFrame(EditorContext& context, std::unique_ptr<Gpu>& gpu, FrameAreas areas, FrameInput input,
               const Palette& theme, import::ImportedMeshes& meshes, CanvasFrameHost& host);
@@ -124,7 +125,7 @@ class CanvasFrame {
   // Draws one frame and updates the frame statistics; the frame's result
   // goes to `report_out`. `capture` (a screenshot's target) goes unchanged
   // to the GPU; without it the frame is presented on the window.
-  void render_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture);
+  void render_timed(FrameResult& report_out, const std::optional<gpu::Texture>& capture) override;
   // What a frame of `kind` (0 canvas, 1 playback, 2 empty) does with the
   // GPU's answer: a timed-out surface drops the frame, an outdated or lost
   // one is reconfigured (held while an export or capture is busy) and
@@ -144,7 +145,7 @@ class CanvasFrame {
   [[nodiscard]] const domain::Scene* full_window_scene() const;
   // Queues the control-target highlight over `target` and asks a redraw;
   // the frame shows it once the spacing between two highlights allows.
-  void queue_target_highlight(FlashTarget target);
+  void queue_target_highlight(FlashTarget target) override;
 
   [[nodiscard]] const FrameTimes& frame_times() const { return frame_times_; }
   // What the control handling fills when someone else changes the document.

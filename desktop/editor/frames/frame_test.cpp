@@ -59,7 +59,7 @@ class WindowFrames : public WindowGpuTest {
 
   EditorWindow::FrameResult frame() {
     EditorWindow::FrameResult result;
-    window->render_frame_timed(result, capture);
+    window->canvas_frame().render_timed(result, capture);
     return result;
   }
 
@@ -99,7 +99,7 @@ class IncrementalWindowFrames : public WindowGpuTest {
 
   std::vector<std::uint8_t> frame() {
     EditorWindow::FrameResult result;
-    window->render_frame_timed(result, capture);
+    window->canvas_frame().render_timed(result, capture);
     EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message());
     auto pixels = read_back_texture(device(), queue(), *capture);
     EXPECT_TRUE(pixels.has_value());

@@ -49,7 +49,7 @@ struct EditorWindow::CanvasTesting {
   }
   static EditorWindow::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
     EditorWindow::FrameResult result;
-    w.render_frame_timed(result, capture);
+    w.canvas_frame().render_timed(result, capture);
     return result;
   }
 };

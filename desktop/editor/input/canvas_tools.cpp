@@ -406,7 +406,7 @@ void TransformTool::move(const PointerEvent& event) {
   TransformDrag& drag = *drag_;
   if (drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing) {
     if (context_.gizmo.drag(drag, event.pixel)) {
-      host_.sync_colour_picker();
+      context_.pickers.sync_colour_picker();
       context_.request_redraw();
     }
     return;

@@ -36,6 +36,7 @@
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
 #include "editor/mutation_error.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
@@ -227,6 +228,9 @@ struct ToolContext {
   // A control request (a gesture begun, committed or aborted, a dragged
   // mesh point's paint) on the control road, and its reply.
   RequestRoad& requests;
+  // After a gizmo drag's previews: a picker or context menu whose selection
+  // context moved on is closed.
+  PickerSync& pickers;
 
   [[nodiscard]] DocumentSession& session() const { return editor.session; }
   [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }
@@ -258,9 +262,6 @@ class CanvasToolHost {
   // The refresh after previews written straight to the session's document
   // (no history step); the drag records the change itself.
   virtual void document_changed() = 0;
-  // After a gizmo drag's previews: a picker or context menu whose selection
-  // context moved on is closed.
-  virtual void sync_colour_picker() = 0;
 
  protected:
   ~CanvasToolHost() = default;

@@ -66,7 +66,8 @@ class Host final : public CanvasToolHost,
                    public EditRoad,
                    public SelectionHost,
                    public SceneNavigationHost,
-                   public ImagePlacing {
+                   public ImagePlacing,
+                   public PickerSync {
  public:
   explicit Host(std::vector<domain::Node> added = {}) : Host(page_with(std::move(added))) {}
   explicit Host(Page page)
@@ -77,7 +78,7 @@ class Host final : public CanvasToolHost,
 
   [[nodiscard]] ToolContext tool_context() {
     return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, *this, gizmo, *this,
-                       *this};
+                       *this, *this};
   }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }

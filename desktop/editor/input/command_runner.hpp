@@ -71,8 +71,6 @@ class CommandRunnerHost {
   // A newly open scene's interaction state and orbit camera.
   virtual void reset_interaction_state() = 0;
   virtual void reset_orbit_camera() = 0;
-  // A picker or context menu whose selection context moved on closes.
-  virtual void sync_colour_picker() = 0;
   // Empties both Outbox lists and announces the omnibar context again.
   virtual void reset_outbox() = 0;
   // The window's monotonic clock (pinned in tests).

@@ -313,7 +313,7 @@ void CommandRunner::activate_scene(std::uint64_t index) {
   host_.reset_orbit_camera();
   zoom_to_fit();
   context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{index}});
-  host_.sync_colour_picker();
+  parts_.pickers.sync_colour_picker();
   parts_.layer_rows.post();
   spdlog::info("scene activated name={} index={}", scene.name(), index);
   request_redraw();

@@ -18,6 +18,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/frames/chrome_palette.hpp"
+#include "editor/input/context_menu.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -345,6 +346,11 @@ bool Pickers::colour_picker_current(const ColourPickerSession& session) const {
 void Pickers::sync_pickers() {
   if (colour_picker_ && !colour_picker_current(*colour_picker_)) close_colour_picker();
   sync_font_picker();
+}
+
+void Pickers::sync_colour_picker() {
+  sync_pickers();
+  if (menu_.session() && !menu_.current(*menu_.session())) menu_.drop();
 }
 
 selection::Overlay Pickers::colour_picker_overlay(const camera::Camera2d& view) const {

@@ -83,7 +83,7 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
 
   // The panel is drawn over the panels: the field's top right is the pure hue (red for white).
   EditorWindow::FrameResult drawn;
-  window->render_frame_timed(drawn, capture);
+  window->canvas_frame().render_timed(drawn, capture);
   ASSERT_TRUE(drawn.has_value()) << drawn.error().message();
   auto pixels = read_back_texture(device(), queue(), *capture);
   ASSERT_TRUE(pixels.has_value()) << pixels.error().message();

@@ -1,7 +1,6 @@
 // The window's side of its pickers: what `Pickers` asks of it (the canvas
 // drags that keep a picker shut, the keyboard's other owners, the menus and
-// the clipboard), and the selection sync that closes a picker or the
-// context menu whose context moved on.
+// the clipboard).
 
 #include "editor/editor_window.hpp"
 
@@ -28,11 +27,6 @@ void EditorWindow::picker_takes_keyboard(bool panels) {
 void EditorWindow::picker_closes_menus() {
   context_menu_.forget();
   band_desk_.close_floating();
-}
-
-void EditorWindow::sync_colour_picker() {
-  pickers_.sync_pickers();
-  if (context_menu_.session() && !context_menu_.current(*context_menu_.session())) context_menu_.drop();
 }
 
 }  // namespace florn::renderer::window

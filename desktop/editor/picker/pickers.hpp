@@ -27,6 +27,7 @@
 #include "editor/images/image_work.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/picker/font_picker_session.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
@@ -38,6 +39,7 @@
 namespace florn::renderer::window {
 
 class BandRoad;
+class CanvasContextMenu;
 class CommandRoad;
 class EditRoad;
 class ImageDesk;
@@ -82,7 +84,7 @@ class ImagePanel {
   ~ImagePanel() = default;
 };
 
-class Pickers {
+class Pickers final : public PickerSync {
  public:
   // The window's pieces, read when used: the theme palette, the loop's
   // proxy (none without a loop) and the document store.
@@ -93,9 +95,11 @@ class Pickers {
   };
 
   // `commands` runs a command the person gave (its refusal is logged); a
-  // shadow's colour is set through the band desk's effect row edit.
+  // shadow's colour is set through the band desk's effect row edit; `menu`
+  // closes with the pickers when its selection context moved on.
   Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, CommandRoad& commands,
-          ImagePanel& panel, const BandRoad& band_desk, RequestRoad& requests, PickerHost& host, WindowParts window)
+          ImagePanel& panel, const BandRoad& band_desk, CanvasContextMenu& menu, RequestRoad& requests,
+          PickerHost& host, WindowParts window)
       : context_(context),
         work_(work),
         images_(images),
@@ -103,6 +107,7 @@ class Pickers {
         commands_(commands),
         panel_(panel),
         band_desk_(band_desk),
+        menu_(menu),
         requests_(requests),
         host_(host),
         window_(window) {}
@@ -119,6 +124,8 @@ class Pickers {
   // After a change of the document, selection or open scene: a picker whose
   // selection context moved on is closed (the font picker too).
   void sync_pickers();
+  // The pickers' sync, then the canvas context menu's.
+  void sync_colour_picker() override;
   // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
   // whenever a picker is open, which then takes every pointer event.
   bool colour_picker_pointer(std::uint8_t phase);
@@ -202,6 +209,7 @@ class Pickers {
   CommandRoad& commands_;
   ImagePanel& panel_;
   const BandRoad& band_desk_;
+  CanvasContextMenu& menu_;
   RequestRoad& requests_;
   PickerHost& host_;
   WindowParts window_;

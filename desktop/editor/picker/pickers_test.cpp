@@ -14,11 +14,13 @@
 
 #include "domain/document/document.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/input/context_menu.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/screens.hpp"
@@ -42,13 +44,17 @@ domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::S
 
 // The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
 // that may be busy, and a control road that answers as told and records
-// what it was given.
+// what it was given; the context menu's roads do nothing.
 class Host final : public PickerHost,
                    public RequestRoad,
                    public ImagePanel,
                    public EditRoad,
                    public CommandRoad,
-                   public BandRoadStub {
+                   public BandRoadStub,
+                   public ContextMenuHost,
+                   public ContextMenuFields,
+                   public SelectionRoadStub,
+                   public KeyRoad {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
@@ -86,6 +92,13 @@ class Host final : public PickerHost,
   }
   void drop_image_chooser(std::uint64_t /*request*/) override {}
   std::uint64_t next_image_request() override { return ++requests_; }
+  bool prepare_context_menu() override { return true; }
+  bool menu_selectable(const domain::NodeId& /*node*/) const override { return true; }
+  bool menu_can_paste() const override { return false; }
+  void menu_leave_fields() override {}
+  void restore_keyboard_focus() override {}
+  void focus_omnibar() override {}
+  Reply unbound_key(const shell::LogicalKey& /*key*/) override { return Reply::refused("unbound"); }
 
  private:
   const DocumentSession& session_;
@@ -132,7 +145,9 @@ class PickersTest : public ::testing::Test {
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
   Palette palette_{};
   std::optional<EventProxy> proxy_;
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, host_, host_,
+  Bands bands_;
+  CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_, host_};
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_,
                    Pickers::WindowParts{palette_, proxy_, documents_}};
 };
 

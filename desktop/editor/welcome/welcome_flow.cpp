@@ -110,6 +110,14 @@ const std::shared_ptr<const application::welcome::WelcomeAccess>& WelcomeFlow::r
   return access_ ? access_->access : recents_access_;
 }
 
+std::string WelcomeFlow::first_recent_project_path() const {
+  const std::shared_ptr<const application::welcome::WelcomeAccess>& access = recents_access();
+  if (!access) return {};
+  auto recents = access->recents();
+  if (!recents || recents->empty()) return {};
+  return recents->front().path.string();
+}
+
 // --------------------------------------------------------------- intents
 
 void WelcomeFlow::intents(std::vector<ui::Intent> intents) {

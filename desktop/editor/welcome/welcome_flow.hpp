@@ -24,6 +24,7 @@
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
 #include "editor/workers/welcome_job.hpp"
+#include "editor/welcome/recent_projects.hpp"
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 #include "ui/widgets/text_session.hpp"
@@ -75,7 +76,7 @@ class WelcomeRoad {
   ~WelcomeRoad() = default;
 };
 
-class WelcomeFlow final : public WelcomeRoad {
+class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
  public:
   // `window`, `proxy`, `documents`, `recovery` and `imports` are the
   // window's, read when used.
@@ -105,6 +106,7 @@ class WelcomeFlow final : public WelcomeRoad {
   // Where the recent projects come from: the kept access, else the one the
   // worker started with; none before the welcome screen was shown.
   [[nodiscard]] const std::shared_ptr<const application::welcome::WelcomeAccess>& recents_access() const;
+  [[nodiscard]] std::string first_recent_project_path() const override;
 
  private:
   void open_project_panel();
