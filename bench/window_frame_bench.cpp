@@ -1,5 +1,5 @@
 // The editor window's frame on lavapipe with a 10 000-node scene, through
-// `render_frame_timed` into a screenshot target, each frame waited for: a
+// `CanvasFrame::render_timed` into a screenshot target, each frame waited for: a
 // full redraw of the view (every renderer cache emptied by a memory-pressure
 // change first, the kept canvas dropped) beside the frame after one node moved by `apply_command`.
 //
@@ -89,7 +89,7 @@ constexpr std::uint32_t kHeight = 768;
 // One editor frame into `capture`, waited for on the device.
 void draw_frame(window::EditorWindow& editor, gpu::Device& device, std::optional<gpu::Texture>& capture) {
   window::EditorWindow::FrameResult result;
-  editor.render_frame_timed(result, capture);
+  editor.canvas_frame().render_timed(result, capture);
   if (!result) throw std::runtime_error(result.error().message());
   if (auto waited = device.poll(gpu::Maintain::wait()); !waited) throw std::runtime_error("wait");
 }

@@ -813,13 +813,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
  private:
   // What the pickers ask of the window besides the members they name.
   [[nodiscard]] bool picker_canvas_busy(bool path) const override;
-  [[nodiscard]] InspectorView picker_inspector() const override { return inspector_edits_.inspector_selection(); }
-  [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override;
-  void picker_takes_keyboard(bool panels) override;
-  void picker_closes_menus() override;
 
-  Pickers pickers_{context_,      work_,         images_, verbs_, commands_, image_imports_, band_desk_, context_menu_,
-                   control_road_, *this, Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
+  Pickers pickers_{context_,       work_,    images_, verbs_,
+                   commands_,      image_imports_,   band_desk_, context_menu_,
+                   control_road_,  inspector_edits_, widgets_,   *this,
+                   Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
 
  public:
   // ======================= Widgets input: context menu and omnibar field

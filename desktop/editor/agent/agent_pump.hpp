@@ -6,9 +6,10 @@
 // mirror refreshed; the agent port's answer to a saved key goes to the
 // onboarding screen. It also answers the outside agent's "agentpoll" and
 // "agentfinish", sends the omnibar's prompt (its send button, the selection
-// context, side-by-side copies) and is the desk's host. What only the
-// window can do (the control road, gestures, the loop's wake, the window's
-// size) it asks of its `AgentPumpHost`. Start at `pump_agent` and
+// context, side-by-side copies) and is the desk's host: it wakes the loop
+// through the loop's proxy and names the first recent project as the runs'
+// workspace. What only the window can do (gestures, the window's size, its
+// clock) it asks of its `AgentPumpHost`. Start at `pump_agent` and
 // `send_agent_prompt`.
 
 #include <cstdint>

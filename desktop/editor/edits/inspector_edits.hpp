@@ -59,7 +59,7 @@ class InspectorEditHost {
   ~InspectorEditHost() = default;
 };
 
-class InspectorEdits {
+class InspectorEdits final : public InspectorSelection {
  public:
   // The inspector's views are stamped with the band desk's context
   // fingerprint; `selection` selects and finds handles.
@@ -87,7 +87,7 @@ class InspectorEdits {
   [[nodiscard]] protocol::Reply apply_inspector_edit(protocol::Property property);
   // The selection condensed for the inspector, the pickers and input: the
   // empty view when a selected node is not in the open scene.
-  [[nodiscard]] InspectorView inspector_selection() const;
+  [[nodiscard]] InspectorView inspector_selection() const override;
   // A typed X (0), Y (1), W (2) or H (3) in world units becomes the local
   // translation or authored size that shows it, one undo step; nothing is
   // answered, the outcome is logged.

@@ -159,4 +159,14 @@ enum class SizeAxis : std::uint8_t { Width, Height };
                                            std::span<const domain::NodeId> selection,
                                            std::optional<InspectorExportRows> export_rows);
 
+// The selection condensed for the inspector, as the pickers read it;
+// `InspectorEdits` answers it.
+class InspectorSelection {
+ public:
+  [[nodiscard]] virtual InspectorView inspector_selection() const = 0;
+
+ protected:
+  ~InspectorSelection() = default;
+};
+
 }  // namespace florn::renderer::window

@@ -5,9 +5,10 @@
 // capture workers, answers each once with the version it started under,
 // holds the surface resize put off while a capture or export holds the GPU,
 // and keeps the inspector's export section: its form, its own export in
-// flight and the status line that export left. What only the window can do
-// (its GPU, drawing a frame into a texture, its image assets, an edit, the
-// toast) it asks of its `ExportHost`. Start with `start_png_export` and
+// flight and the status line that export left. It draws a frame into a
+// texture, takes the GPU and shows its toast through the window's parts it
+// is handed (`ExportWindowParts`); the version, the context and the gizmo
+// drag it asks of its `ExportHost`. Start with `start_png_export` and
 // `finish_export`.
 
 #include <cstdint>

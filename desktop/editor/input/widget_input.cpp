@@ -8,6 +8,8 @@
 
 #include "domain/document/document.hpp"
 #include "editor/agent/agent_desk.hpp"
+#include "editor/bands/band_road.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/selection_road.hpp"
@@ -39,6 +41,18 @@ void WidgetInput::menu_leave_fields() {
   parts_.agent.composer().omnibar_focus = false;
   window_.caret_blink_epoch.reset();
   window_.space_held = false;
+}
+
+void WidgetInput::picker_takes_keyboard(bool panels) {
+  if (panels) parts_.bands.blur();
+  parts_.agent.composer().omnibar_focus = false;
+  window_.caret_blink_epoch.reset();
+  if (panels) drop_text_focus();
+}
+
+void WidgetInput::picker_closes_menus() {
+  parts_.context_menu.forget();
+  parts_.band_desk.close_floating();
 }
 
 }  // namespace florn::renderer::window

@@ -15,6 +15,7 @@
 
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
+#include "editor/picker/picker_fields.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/text_menu.hpp"
@@ -75,7 +76,7 @@ class WidgetHost {
   ~WidgetHost() = default;
 };
 
-class WidgetInput final : private OmnibarHost, private ContextMenuFields {
+class WidgetInput final : public PickerFields, private OmnibarHost, private ContextMenuFields {
  public:
   struct Parts {
     Bands& bands;
@@ -154,10 +155,13 @@ class WidgetInput final : private OmnibarHost, private ContextMenuFields {
   [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> field_clipboard() const;
 
  private:
-  // OmnibarHost.
+  // OmnibarHost and PickerFields.
   [[nodiscard]] std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override {
     return field_clipboard();
   }
+  // PickerFields.
+  void picker_takes_keyboard(bool panels) override;
+  void picker_closes_menus() override;
   void omnibar_typing() override;
   void omnibar_left() override;
   [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey& key) override { return parts_.keys.unbound_key(key); }

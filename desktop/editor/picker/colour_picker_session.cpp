@@ -162,10 +162,10 @@ void Pickers::open_colour_picker(const ColourPickerRequest& request) {
   }
 
   // The omnibar gives up the keyboard.
-  host_.picker_takes_keyboard(false);
+  fields_.picker_takes_keyboard(false);
 
   const auto [width, height] = window_points();
-  std::shared_ptr<const application::clipboard::Clipboard> clipboard = host_.picker_clipboard();
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard = fields_.picker_clipboard();
   if (!colour_sampler_) colour_sampler_ = std::make_shared<platform::X11ColourSampler>();
   ColourPicker picker = ColourPicker::for_paint(
       colour_picker_anchor(request.row_y, width), own_paint ? request.slot : -1, index, lists.front().size(),
@@ -176,7 +176,7 @@ void Pickers::open_colour_picker(const ColourPickerRequest& request) {
   session.prototype_background = request.slot == -3;
   colour_picker_.emplace(std::move(session));
   place_colour_picker();
-  host_.picker_closes_menus();
+  fields_.picker_closes_menus();
   context_.redraw.request_redraw();
 }
 
@@ -201,7 +201,7 @@ std::optional<std::vector<std::vector<domain::Paint>>> Pickers::colour_picker_li
     return Lists{{solid(widgets::colour::parse_hex(hex).value_or(domain::Rgba{0.0F, 0.0F, 0.0F, 1.0F}))}};
   }
   // Fills, strokes and effects as the inspector shows them.
-  InspectorView view = host_.picker_inspector();
+  InspectorView view = inspector_.inspector_selection();
   Lists lists;
   if (request.slot == -2) {
     // The shadow colour of that effect on every selected node.

@@ -64,7 +64,7 @@ widgets::surface::Rect font_picker_rect(float anchor_y, float width, float heigh
 
 void Pickers::open_font_picker(float row_y) {
   if (host_.picker_canvas_busy(false) || work_.save_commit_pending() || context_.session.gesture()) return;
-  const InspectorView view = host_.picker_inspector();
+  const InspectorView view = inspector_.inspector_selection();
   constexpr std::size_t kFamily = property_kind<protocol::Property::TextFamily>;
   if (!view.applies(kFamily)) return;
   std::string current;
@@ -73,10 +73,10 @@ void Pickers::open_font_picker(float row_y) {
   }
 
   // The keyboard leaves the panels' fields and the omnibar.
-  host_.picker_takes_keyboard(true);
+  fields_.picker_takes_keyboard(true);
 
   const auto [width, height] = window_points();
-  std::shared_ptr<const application::clipboard::Clipboard> clipboard = host_.picker_clipboard();
+  std::shared_ptr<const application::clipboard::Clipboard> clipboard = fields_.picker_clipboard();
   const std::optional<EventProxy>& proxy = window_.proxy;
   std::shared_ptr<const widgets::font::FontCatalogue> catalogue =
       start_picker_fonts(proxy ? redraw_through(*proxy) : FontRedraw{});

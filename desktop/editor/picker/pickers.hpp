@@ -3,10 +3,10 @@
 // the one colour picker session bound to an inspector paint row (opening,
 // placement, the commands its widget answers, input, the image fill with
 // its import and the screen sampler's answer) and the one font picker
-// opened from the text family row. What only the window can do (an edit
-// through the history, a control command, the keyboard's other owners, the
-// palettes) it asks of its `PickerHost`; the shared image panel is an
-// `ImagePanel`.
+// opened from the text family row. The clipboard, the keyboard's other
+// owners and the menus it asks of its `PickerFields`; whether the canvas
+// holds the pointer and the window's size, of its `PickerHost`; the shared
+// image panel is an `ImagePanel`. It is the editor's `PickerSync`.
 // Start with `open_colour_picker` and `finish_picker_step`.
 
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include "editor/images/image_work.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/picker/font_picker_session.hpp"
+#include "editor/picker/picker_fields.hpp"
 #include "editor/picker/picker_sync.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
@@ -52,17 +53,9 @@ class PickerHost {
   // create or gizmo drag and, with `path`, a path being drawn or edited.
   [[nodiscard]] virtual bool picker_canvas_busy(bool path) const = 0;
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
-  // The selection condensed for the inspector.
-  [[nodiscard]] virtual InspectorView picker_inspector() const = 0;
   // The window's size and the pointer, in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
   [[nodiscard]] virtual base::Vec2 pointer_pixel() const = 0;
-  // The text fields' clipboard (the system one in a native window).
-  [[nodiscard]] virtual std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const = 0;
-  // The keyboard leaves the omnibar and, with `panels`, the panels' fields.
-  virtual void picker_takes_keyboard(bool panels) = 0;
-  // The context menu and the floating widgets close.
-  virtual void picker_closes_menus() = 0;
   virtual void abandon_gesture() = 0;
 
  protected:
@@ -96,10 +89,11 @@ class Pickers final : public PickerSync {
 
   // `commands` runs a command the person gave (its refusal is logged); a
   // shadow's colour is set through the band desk's effect row edit; `menu`
-  // closes with the pickers when its selection context moved on.
+  // closes with the pickers when its selection context moved on; a picker
+  // opens on what `inspector` condenses of the selection.
   Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, CommandRoad& commands,
           ImagePanel& panel, const BandRoad& band_desk, CanvasContextMenu& menu, RequestRoad& requests,
-          PickerHost& host, WindowParts window)
+          const InspectorSelection& inspector, PickerFields& fields, PickerHost& host, WindowParts window)
       : context_(context),
         work_(work),
         images_(images),
@@ -109,6 +103,8 @@ class Pickers final : public PickerSync {
         band_desk_(band_desk),
         menu_(menu),
         requests_(requests),
+        inspector_(inspector),
+        fields_(fields),
         host_(host),
         window_(window) {}
   Pickers(const Pickers&) = delete;
@@ -211,6 +207,8 @@ class Pickers final : public PickerSync {
   const BandRoad& band_desk_;
   CanvasContextMenu& menu_;
   RequestRoad& requests_;
+  const InspectorSelection& inspector_;
+  PickerFields& fields_;
   PickerHost& host_;
   WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;

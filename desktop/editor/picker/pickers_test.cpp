@@ -46,6 +46,8 @@ domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::S
 // that may be busy, and a control road that answers as told and records
 // what it was given; the context menu's roads do nothing.
 class Host final : public PickerHost,
+                   public PickerFields,
+                   public InspectorSelection,
                    public RequestRoad,
                    public ImagePanel,
                    public EditRoad,
@@ -69,7 +71,7 @@ class Host final : public PickerHost,
   OperationContext operation_context() const override {
     return {session_.project_id(), session_.document().id(), session_.revision()};
   }
-  InspectorView picker_inspector() const override {
+  InspectorView inspector_selection() const override {
     return inspector_view(session_.document(), session_.open_scene(), session_.selection(), std::nullopt);
   }
   shell::PhysicalSize window_size() const override { return {900, 700}; }
@@ -147,7 +149,7 @@ class PickersTest : public ::testing::Test {
   std::optional<EventProxy> proxy_;
   Bands bands_;
   CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_, host_};
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_,
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_,
                    Pickers::WindowParts{palette_, proxy_, documents_}};
 };
 
