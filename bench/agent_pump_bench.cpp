@@ -28,6 +28,7 @@
 #include "editor/input/command_road.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor_parts.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -82,6 +83,7 @@ struct Pumping final : AgentPumpHost,
                        SkillMenuOpener,
                        TextEntryHost,
                        SettingsHost,
+                       UpkeepRoad,
                        OnboardingHost {
   explicit Pumping(domain::Document document) : editor(std::move(document)) {}
 
@@ -118,7 +120,7 @@ struct Pumping final : AgentPumpHost,
   void focus_omnibar() override {}
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return window; }
 
-  // The settings' and the onboarding screen's hosts.
+  // The settings' and the onboarding screen's hosts and their upkeep.
   void settings_takes_keyboard() override {}
   void rebuild_overlay_bands() override {}
   void apply_theme() override {}
@@ -144,9 +146,10 @@ struct Pumping final : AgentPumpHost,
                          space_held, pump, *this, *this};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
                            editor.layer_rows, desk.composer(), *this, *this, *this};
-  OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, *this, window,
-                              system_theme};
-  SettingsScreen settings{editor.editor.context, editor.work, editor.screens, *this, system_theme, onboarding.shown()};
+  OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, *this, *this,
+                              window, system_theme};
+  SettingsScreen settings{editor.editor.context, editor.work, editor.screens, *this, *this, system_theme,
+                          onboarding.shown()};
   OmnibarInput omnibar{editor.editor.context, desk.composer(), *this, *this};
 };
 

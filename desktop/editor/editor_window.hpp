@@ -103,7 +103,9 @@
 #include "editor/picker/pickers.hpp"
 #include "editor/present/present_desk.hpp"
 #include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screen_input.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
 #include "editor/welcome/welcome_flow.hpp"
@@ -349,8 +351,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // control tooltips)
   // Reads the stored theme at once (a failure is a warning) and keeps the port.
   void set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences);
-  // Rebuilds and lays out the full-window screens that are open.
-  void rebuild_overlay_bands() override;
   // The control tooltip: its target, timing and drawing
   // (tooltip/control_tooltips.hpp).
   [[nodiscard]] const ControlTooltips& tooltips() const { return tooltips_; }
@@ -376,8 +376,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The palette of the preference and the system theme, then the native
   // background, the canvas grid, the clients and the screens follow it.
   void apply_theme() override;
-  // Empties both Outbox lists and announces the omnibar context again.
-  void reset_outbox() override;
   // The editor window's minimum size, renderer, furniture and uploads. The
   // renderer it replaces is released first: a window holds one swapchain.
   [[nodiscard]] std::expected<void, WindowError> window_ready(std::shared_ptr<shell::Window> window);
@@ -629,7 +627,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The onboarding screen (onboarding/onboarding_screen.hpp); its other
   // state is the agent desk's.
   OnboardingScreen onboarding_{context_, agent_desk_, band_desk_, screens_, text_entry_, settings_, *this,
-                               native_window_, system_theme_};
+                               upkeep_, native_window_, system_theme_};
   // The waits that hold a frame back: for a client's pause, a new
   // document's images, a project's open.
   FrameWaits frame_waits_{images_, work_, screens_};
@@ -637,21 +635,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ---------------------------------------- Screens and window events: state
   [[nodiscard]] GridStyle canvas_grid_style() const override;
   void draw_frame(shell::ActiveEventLoop& loop);
-  // Full-window screen input; false when no such screen is open.
-  bool route_screen_input(const shell::WindowEvent& event);
   // The orbit camera and the 3D draw list of the open scene
   // (input/canvas_input.cpp).
   void reset_orbit_camera() override;
   void collect_open_scene_3d();
-  // Whether a text field of the screen shown has the keyboard (the input
-  // method then composes into it).
-  [[nodiscard]] bool takes_text_input() const;
   [[nodiscard]] bool canvas_busy() const override;
   // Whether the canvas pans or is about to: the pan key held, or a pan
   // drag (Space or middle button) under way.
   [[nodiscard]] bool canvas_panning() const override;
-  void handle_window_input(shell::ActiveEventLoop& loop, const shell::WindowEvent& event);
-  void settings_takes_keyboard() override;
 
   // The window system's appearance; none: unknown (X11 tells none).
   std::optional<shell::Theme> system_theme_;
@@ -680,9 +671,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------------- persistence and recovery work
   PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this, welcome_,
                                document_store_, recovery_store_, asset_source_, import_ports_};
-  WelcomeFlow welcome_{context_, work_, screens_, persistence_, onboarding_, *this, native_window_, proxy_,
-                       document_store_, recovery_store_, import_ports_};
-  SettingsScreen settings_{context_, work_, screens_, *this, system_theme_, onboarding_.shown()};
+  WelcomeFlow welcome_{context_,        work_,           screens_,     persistence_, onboarding_, *this, upkeep_,
+                       native_window_,  proxy_,          document_store_, recovery_store_, import_ports_};
+  SettingsScreen settings_{context_, work_, screens_, *this, upkeep_, system_theme_, onboarding_.shown()};
+  // The screens' rebuilds, the keyboard the settings screen takes and the
+  // Outbox emptied.
+  ScreenUpkeep upkeep_{context_, UpkeepParts{screens_, settings_, text_entry_, agent_desk_, band_desk_, layer_rows_},
+                       UpkeepWindowState{palette_, native_window_, gpu_, caret_blink_epoch_}};
   // ------------------------------- Exports, colour picker and refusals
   // Set by the canvas input while a gizmo handle is dragged.
   bool gizmo_drag_ = false;
@@ -729,7 +724,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                             gpu_,
                             FrameAreas{screens_, bands_, band_desk_, tools_, tooltips_, images_, pickers_,
                                        image_imports_, frame_waits_, work_, exports_, toast_, agent_desk_,
-                                       comment_threads_, selection_, text_entry_, onboarding_, widgets_},
+                                       comment_threads_, selection_, text_entry_, onboarding_, widgets_, upkeep_},
                             FrameInput{hover_, modifiers_, gizmo_mode_, orbit_},
                             theme_palette_,
                             imported_meshes_,
@@ -763,9 +758,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // window pixel, the note's at a scene point.
   bool press_prototype_link(base::Vec2 pixel);
   bool press_note_run(base::Vec2 scene);
-  // Whether the panels take an event: the pointer in window points, and
-  // the keys while a panel holds the keyboard.
-  bool panels_take_input(const shell::WindowEvent& event);
 
   // What the command road asks of the window besides the members it names.
   protocol::Reply style_command(const protocol::Command& command) override;
@@ -795,7 +787,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                           CommandParts{screens_, onboarding_, settings_, history_, pickers_, inspector_edits_, bands_,
                                        band_desk_, selection_, scene_navigation_, text_entry_, agent_desk_, player_,
                                        tools_, layer_rows_, verbs_, persistence_, project_menu_, comment_threads_,
-                                       omnibar_, widgets_, control_, control_road_},
+                                       omnibar_, widgets_, control_, control_road_, upkeep_},
                           CommandWindowState{tool_, modifiers_, cursor_position_, window_size_, left_panel_shown_,
                                              space_held_, gizmo_mode_, orbit_, imported_meshes_, caret_blink_epoch_,
                                              native_window_},
@@ -837,7 +829,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   WidgetInput widgets_{context_,
                        WidgetInput::Parts{bands_, band_desk_, agent_desk_, agent_menu_desk_, agent_pump_, omnibar_,
                                           context_menu_, pickers_, screens_, comment_threads_, onboarding_, welcome_,
-                                          selection_, verbs_, canvas_frame_, commands_},
+                                          selection_, verbs_, canvas_frame_, commands_, upkeep_},
                        WidgetWindowState{cursor_position_, window_size_, left_panel_shown_, modifiers_, button_at_,
                                          space_held_, caret_blink_epoch_, native_window_},
                        *this};
@@ -846,6 +838,12 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
   CommentThreads comment_threads_{context_, agent_desk_, bands_,      selection_, screens_, control_, space_held_,
                                   agent_pump_, commands_, *this};
+  // The full-window screens' and the panels' input; the window is its host.
+  ScreenInput screen_input_{context_,
+                            ScreenInputParts{screens_, agent_desk_, onboarding_, settings_, welcome_, image_imports_,
+                                             tooltips_, widgets_, bands_, band_desk_, text_entry_, comment_threads_,
+                                             commands_, persistence_},
+                            ScreenInputState{cursor_position_, modifiers_, button_at_}, upkeep_};
 
   // ============================ Agent back end and project identity
  public:

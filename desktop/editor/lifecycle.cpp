@@ -94,7 +94,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   agent_pump_.poll_agent(now);
   // 9.
   if (settings_.expire_notice(now)) {
-    rebuild_overlay_bands();
+    upkeep_.rebuild_overlay_bands();
     outcome.redraw = true;
   }
   // 10.

@@ -56,7 +56,7 @@ bool EditorWindow::handle_user_event(UserEvent event) {
 void EditorWindow::receive_theme_saved(std::expected<void, std::string> outcome) {
   if (screens_.kind() == ScreenKind::Settings)
     screens_.set_preference_status(outcome ? std::string() : outcome.error());
-  rebuild_overlay_bands();
+  upkeep_.rebuild_overlay_bands();
 }
 
 // -------------------------------------------------------------- 7. capture

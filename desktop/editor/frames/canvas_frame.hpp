@@ -58,6 +58,7 @@ class OnboardingScreen;
 class Pickers;
 class SelectionDesk;
 class TextEntryDesk;
+class UpkeepRoad;
 class WidgetInput;
 class WorkHub;
 struct NodeHandle;
@@ -65,8 +66,6 @@ struct NodeHandle;
 // What a frame asks of the window.
 class CanvasFrameHost {
  public:
-  // Rebuilds and lays out the full-window screens that are open.
-  virtual void rebuild_overlay_bands() = 0;
   // Whether the canvas holds the pointer (a drag, a marquee, a pan, ...).
   [[nodiscard]] virtual bool canvas_busy() const = 0;
   // The pointer in the window, in physical pixels.
@@ -110,6 +109,8 @@ struct FrameAreas {
   // The canvas controls' placement, the prompt strip and the field a text
   // menu edits.
   const WidgetInput& widgets;
+  // The full-window screens, rebuilt before a capture.
+  UpkeepRoad& upkeep;
 };
 
 class CanvasFrame final : public FrameCapture {

@@ -31,6 +31,7 @@
 #include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/frames/chrome_palette.hpp"
@@ -248,7 +249,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
 CanvasFrame::FrameResult CanvasFrame::draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture) {
   protocol::CaptureReport report;
   report.source = "canvas-render";
-  host_.rebuild_overlay_bands();
+  areas_.upkeep.rebuild_overlay_bands();
   areas_.tooltips.update(panel_clock_ms(), false);
   const camera::Camera2d view = window_view();
   if (!gpu_) return report;

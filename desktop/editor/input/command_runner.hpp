@@ -54,6 +54,7 @@ class Screens;
 class SelectionDesk;
 class SettingsScreen;
 class TextEntryDesk;
+class UpkeepRoad;
 class WidgetInput;
 struct CursorPosition;
 
@@ -71,8 +72,6 @@ class CommandRunnerHost {
   // A newly open scene's interaction state and orbit camera.
   virtual void reset_interaction_state() = 0;
   virtual void reset_orbit_camera() = 0;
-  // Empties both Outbox lists and announces the omnibar context again.
-  virtual void reset_outbox() = 0;
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] virtual Instant window_now() const = 0;
 
@@ -106,6 +105,8 @@ struct CommandParts {
   ControlDesk& control;
   // Where a command runs with a client's checks.
   RequestRoad& requests;
+  // The Outbox emptied when a key leaves the settings screen.
+  UpkeepRoad& upkeep;
 };
 
 // The window's state the commands and keys read and set; the window owns

@@ -27,7 +27,7 @@ void EditorWindow::route_window_input(const shell::WindowEvent& event) {
     button_at_ = button->at.value_or(window_now());
   }
   // A full-window screen shows the plain arrow; the canvas its handles'.
-  if (route_screen_input(event)) {
+  if (screen_input_.route_screen_input(event)) {
     pointer_cursor_.set(kCursorDefault);
   } else {
     route_canvas_event(event);
@@ -35,7 +35,7 @@ void EditorWindow::route_window_input(const shell::WindowEvent& event) {
   }
   // After routing: the input method composes only while a field has the
   // keyboard (typed keys carry their text regardless).
-  if (native_window_) native_window_->set_ime_allowed(takes_text_input());
+  if (native_window_) native_window_->set_ime_allowed(screen_input_.takes_text_input());
 }
 
 void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
@@ -102,7 +102,7 @@ void EditorWindow::route_canvas_event(const shell::WindowEvent& event) {
   if (!canvas_busy() && comment_threads_.comment_pointer_event(event, pointer_pixel())) return;
 
   // The panels first, while the canvas has nothing in flight.
-  if (!canvas_busy() && panels_take_input(event)) {
+  if (!canvas_busy() && screen_input_.panels_take_input(event)) {
     if (std::holds_alternative<shell::events::CursorMoved>(event)) {
       tooltips_.update(now_ms, true);
       // Over a panel nothing on the canvas is hovered.

@@ -29,6 +29,7 @@
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
@@ -124,7 +125,7 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
   if (parts_.screens.settings()) {
     if (key.pressed && named(key.key, shell::NamedKey::escape)) {
       parts_.settings.close();
-      host_.reset_outbox();
+      parts_.upkeep.reset_outbox();
     }
     return ok();
   }

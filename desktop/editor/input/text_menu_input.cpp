@@ -25,6 +25,7 @@
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 
@@ -197,7 +198,7 @@ void WidgetInput::route_text_menu_key(const ui::Intent::MenuKey& key) {
       break;
   }
   parts_.band_desk.sync();
-  host_.rebuild_overlay_bands();
+  parts_.upkeep.rebuild_overlay_bands();
   context_.redraw.request_redraw();
 }
 

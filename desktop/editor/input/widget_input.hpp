@@ -42,6 +42,7 @@ class OnboardingScreen;
 class Pickers;
 class Screens;
 class SelectionDesk;
+class UpkeepRoad;
 class WelcomeFlow;
 
 // The pointer in window pixels.
@@ -70,7 +71,6 @@ class WidgetHost {
  public:
   // Whether a canvas drag or gesture holds the pointer.
   [[nodiscard]] virtual bool canvas_busy() const = 0;
-  virtual void rebuild_overlay_bands() = 0;
 
  protected:
   ~WidgetHost() = default;
@@ -98,6 +98,8 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
     const CanvasFrame& frame;
     // The prompt field takes the keyboard; a command key it does not take.
     KeyRoad& keys;
+    // The full-window screens, rebuilt after a text menu's edit.
+    UpkeepRoad& upkeep;
   };
   WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window, WidgetHost& host);
 

@@ -112,7 +112,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   if (!widgets_.clipboard()) widgets_.set_clipboard(std::make_shared<platform::SdlClipboard>());
   screens_.defer_welcome_layout(false);
   if (screens_.welcome()) screens_.submit_welcome_job(WelcomeJob::Refresh{});
-  rebuild_overlay_bands();
+  upkeep_.rebuild_overlay_bands();
   request_redraw();
 }
 

@@ -81,7 +81,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
       onboarding_.pump();
       draw_frame(loop);
     } else {
-      handle_window_input(loop, event);
+      route_window_input(event);
     }
     return;
   }
@@ -89,13 +89,13 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     if (close) {
       loop.exit();
     } else if (redraw) {
-      rebuild_overlay_bands();
+      upkeep_.rebuild_overlay_bands();
       draw_frame(loop);
     } else if (resized != nullptr) {
       window_resized(resized->size.width, resized->size.height);
-      rebuild_overlay_bands();
+      upkeep_.rebuild_overlay_bands();
     } else {
-      handle_window_input(loop, event);
+      route_window_input(event);
     }
     return;
   }
@@ -122,10 +122,10 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
       // screen is drawn once the client pauses, as the editor's is.
       const Instant now = std::chrono::steady_clock::now();
       if (frame_waits_.for_client(now) || frame_waits_.for_open(now)) return;
-      rebuild_overlay_bands();
+      upkeep_.rebuild_overlay_bands();
       draw_frame(loop);
     } else {
-      handle_window_input(loop, event);
+      route_window_input(event);
     }
     return;
   }
@@ -142,7 +142,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     }
   }
   if (close) {
-    handle_window_input(loop, event);
+    route_window_input(event);
     loop.exit();
   } else if (redraw) {
     const Instant now = std::chrono::steady_clock::now();
@@ -150,7 +150,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     publish_frame_context();
     draw_frame(loop);
   } else {
-    handle_window_input(loop, event);
+    route_window_input(event);
   }
 }
 

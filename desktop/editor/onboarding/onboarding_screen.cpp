@@ -20,6 +20,7 @@
 #include "editor/onboarding/onboarding_keys.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -103,7 +104,7 @@ void OnboardingScreen::open() {
   desk_.install_default_onboarding_model();
   desk_.start_agent_setup(std::nullopt);
   desk_.refresh_onboarding_providers();
-  host_.rebuild_overlay_bands();
+  upkeep_.rebuild_overlay_bands();
   rebuild();
 }
 
@@ -174,7 +175,7 @@ void OnboardingScreen::finish() {
                               static_cast<std::uint32_t>(desk_.onboarding().saved_size->second * scale)});
     }
   }
-  host_.reset_outbox();
+  upkeep_.reset_outbox();
   context_.redraw.request_redraw();
 }
 

@@ -2,10 +2,10 @@
 // `OnboardingScreen`: the onboarding screen's window side: opening it (the
 // window borderless at the screen's size), its band laid out, the band's
 // intents, the agent port's answer to a handed key, and leaving the screen.
-// The rows, the setup job and its outcome are the agent desk's. What only
-// the window can do (closing its floating widgets, rebuilding the
-// full-window screens, installing a document, fitting the window to the
-// welcome screen, emptying the Outbox) it asks of its `OnboardingHost`.
+// The rows, the setup job and its outcome are the agent desk's. Rebuilding
+// the full-window screens and emptying the Outbox it asks of the screens'
+// upkeep; what only the window can do (installing a document, fitting the
+// window to the welcome screen) of its `OnboardingHost`.
 // Start at `open` and `finish`.
 
 #include <expected>
@@ -29,19 +29,17 @@ class BandRoad;
 class Screens;
 class SettingsScreen;
 class TextEntryDesk;
+class UpkeepRoad;
 
 // What the onboarding screen asks of the editor; the window implements it.
 class OnboardingHost {
  public:
-  // Rebuilds and lays out the full-window screens that are open.
-  virtual void rebuild_overlay_bands() = 0;
   // Installs another document with a fresh view.
   [[nodiscard]] virtual std::expected<void, MutationError> replace_document(
       domain::Document document, std::optional<PackageLocator> package,
       std::shared_ptr<const application::assets::AssetSource> assets) = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
-  virtual void reset_outbox() = 0;
 
  protected:
   ~OnboardingHost() = default;
@@ -54,7 +52,7 @@ class OnboardingScreen {
   // Opening it closes the floating band through `band_desk`.
   OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, Screens& screens,
                    TextEntryDesk& text_entry, const SettingsScreen& settings, OnboardingHost& host,
-                   const std::shared_ptr<shell::Window>& window, const std::optional<shell::Theme>& system)
+                   UpkeepRoad& upkeep, const std::shared_ptr<shell::Window>& window, const std::optional<shell::Theme>& system)
       : context_(context),
         desk_(desk),
         band_desk_(band_desk),
@@ -62,6 +60,7 @@ class OnboardingScreen {
         text_entry_(text_entry),
         settings_(settings),
         host_(host),
+        upkeep_(upkeep),
         window_(window),
         system_(system) {}
   OnboardingScreen(const OnboardingScreen&) = delete;
@@ -95,6 +94,7 @@ class OnboardingScreen {
   TextEntryDesk& text_entry_;
   const SettingsScreen& settings_;
   OnboardingHost& host_;
+  UpkeepRoad& upkeep_;
   const std::shared_ptr<shell::Window>& window_;
   const std::optional<shell::Theme>& system_;
   bool shown_ = false;

@@ -9,7 +9,15 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/settings/screen_upkeep.hpp"
+
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/band_desk.hpp"
+#include "editor/bands/layer_rows.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/settings/settings_screen.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
@@ -42,40 +50,44 @@ bool dark_theme(application::preferences::ThemeChoice preference, std::optional<
   std::unreachable();
 }
 
-bool EditorWindow::palette_is_dark() const { return palette_.rgb(ui::Token::Background).red < 0x80; }
+bool is_dark(const ui::Palette& palette) { return palette.rgb(ui::Token::Background).red < 0x80; }
+
+bool EditorWindow::palette_is_dark() const { return is_dark(palette_); }
 
 // ------------------------------------------------------------- rebuilding
 
-void EditorWindow::rebuild_overlay_bands() {
-  if (screens_.welcome()) {
-    screens_.welcome()->dark = palette_is_dark();
-    screens_.refresh_welcome();
+void ScreenUpkeep::rebuild_overlay_bands() {
+  Screens& screens = parts_.screens;
+  if (screens.welcome()) {
+    screens.welcome()->dark = is_dark(state_.palette);
+    screens.refresh_welcome();
   }
-  if (screens_.settings()) {
+  if (screens.settings()) {
+    const double scale = context_.view.scale;
     base::Vec2 viewport{0.0F, 0.0F};
-    if (native_window_) {
-      const shell::PhysicalSize inner = native_window_->inner_size();
-      viewport = {static_cast<float>(inner.width / scale_factor_), static_cast<float>(inner.height / scale_factor_)};
-    } else if (!gpu_) {
-      viewport = {logical_size_.width, logical_size_.height};
+    if (state_.window) {
+      const shell::PhysicalSize inner = state_.window->inner_size();
+      viewport = {static_cast<float>(inner.width / scale), static_cast<float>(inner.height / scale)};
+    } else if (!state_.gpu) {
+      viewport = {context_.view.viewport.width, context_.view.viewport.height};
     } else {
-      const auto& surface = gpu_->configuration();
-      viewport = {static_cast<float>(surface.width / scale_factor_), static_cast<float>(surface.height / scale_factor_)};
+      const auto& surface = state_.gpu->configuration();
+      viewport = {static_cast<float>(surface.width / scale), static_cast<float>(surface.height / scale)};
     }
-    (void)screens_.up()->resize(viewport);
-    screens_.settings()->rebuild(settings_.model());
+    (void)screens.up()->resize(viewport);
+    screens.settings()->rebuild(parts_.settings.model());
     layout::Shaper measure;
-    screens_.settings()->surface.layout(measure);
+    screens.settings()->surface.layout(measure);
   }
 }
 
 // --------------------------------------------------------------- settings
 
-void EditorWindow::settings_takes_keyboard() {
-  text_entry_.end();
-  agent_desk_.composer().omnibar_focus = false;
-  caret_blink_epoch_.reset();
-  band_desk_.close_floating();
+void ScreenUpkeep::settings_takes_keyboard() {
+  parts_.text_entry.end();
+  parts_.agent_desk.composer().omnibar_focus = false;
+  state_.caret_blink_epoch.reset();
+  parts_.band_desk.close_floating();
 }
 
 // ------------------------------------------------------------------ theme
@@ -110,16 +122,16 @@ void EditorWindow::apply_theme() {
     screens_.welcome()->dark = palette_is_dark();
     screens_.refresh_welcome();
   }
-  rebuild_overlay_bands();
+  upkeep_.rebuild_overlay_bands();
   request_redraw();
 }
 
 // ----------------------------------------------------------------- outbox
 
-void EditorWindow::reset_outbox() {
-  outbox_.reset();
-  layer_rows_.post_view();
-  request_redraw();
+void ScreenUpkeep::reset_outbox() {
+  context_.outbox.reset();
+  parts_.layer_rows.post_view();
+  context_.redraw.request_redraw();
 }
 
 }  // namespace florn::renderer::window

@@ -66,7 +66,7 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
 
   window->screens().set_preference_status("Theme preference could not be saved");
   window->set_preferences(std::make_shared<FixedTheme>(ThemeChoice::System));
-  window->rebuild_overlay_bands();
+  EditorWindow::Testing::upkeep(*window).rebuild_overlay_bands();
   const auto& rebuilt = window->screens().settings()->model();
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->status, "Theme preference could not be saved");

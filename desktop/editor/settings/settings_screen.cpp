@@ -9,29 +9,36 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {
 
 SettingsScreen::SettingsScreen(EditorContext& context, WorkHub& work, Screens& screens, SettingsHost& host,
-                               const std::optional<shell::Theme>& system, const bool& onboarding)
-    : context_(context), work_(work), screens_(screens), host_(host), system_(system), onboarding_(onboarding) {}
+                               UpkeepRoad& upkeep, const std::optional<shell::Theme>& system, const bool& onboarding)
+    : context_(context),
+      work_(work),
+      screens_(screens),
+      host_(host),
+      upkeep_(upkeep),
+      system_(system),
+      onboarding_(onboarding) {}
 
 // ------------------------------------------------------- open and close
 
 void SettingsScreen::open() {
   if (screens_.welcome() || screens_.settings() || onboarding_ || context_.session.gesture()) return;
-  host_.settings_takes_keyboard();
+  upkeep_.settings_takes_keyboard();
   screens_.open_settings();
   spdlog::info("settings screen opened");
-  host_.rebuild_overlay_bands();
+  upkeep_.rebuild_overlay_bands();
   context_.redraw.request_redraw();
 }
 
 void SettingsScreen::close() {
   if (!screens_.close_settings()) return;
   spdlog::info("settings screen closed");
-  host_.reset_outbox();
+  upkeep_.reset_outbox();
 }
 
 // ------------------------------------------------------------------ theme
@@ -54,7 +61,7 @@ void SettingsScreen::choose_theme(application::ThemeChoice choice) {
 protocol::Reply SettingsScreen::show_notice(std::uint8_t kind) {
   notice_ = kind;
   notice_deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  host_.rebuild_overlay_bands();
+  upkeep_.rebuild_overlay_bands();
   context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
 }

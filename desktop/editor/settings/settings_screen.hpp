@@ -3,9 +3,9 @@
 // keeps. It opens the screen over the editor and closes it, builds the
 // screen's view model (the shortcut table, the preference status, the
 // appearance), keeps the appearance preference and stores a chosen theme,
-// and holds the short-lived notice with its deadline. What only the window
-// can do (taking the keyboard from the editor, rebuilding the screens,
-// applying the theme to the palette, emptying the Outbox) it asks of its
+// and holds the short-lived notice with its deadline. Taking the keyboard
+// from the editor, rebuilding the screens and emptying the Outbox it asks
+// of the screens' upkeep; applying the theme to the palette, of its
 // `SettingsHost`. Start at `open` and `choose_theme`.
 
 #include <cstdint>
@@ -21,21 +21,15 @@
 namespace florn::renderer::window {
 
 class Screens;
+class UpkeepRoad;
 class WorkHub;
 
 // What the settings screen asks of the editor; the window implements it.
 class SettingsHost {
  public:
-  // Text entry ends, the omnibar lets go of the keyboard and the floating
-  // widgets close: the screen is about to cover the editor.
-  virtual void settings_takes_keyboard() = 0;
-  // Rebuilds and lays out the full-window screens that are open.
-  virtual void rebuild_overlay_bands() = 0;
   // The palette of the preference and the system theme, then the native
   // background, the canvas grid, the clients and the screens follow it.
   virtual void apply_theme() = 0;
-  // Empties both Outbox lists and announces the omnibar context again.
-  virtual void reset_outbox() = 0;
 
  protected:
   ~SettingsHost() = default;
@@ -46,7 +40,7 @@ class SettingsScreen {
   // `system` (the window system's appearance) and `onboarding` (whether the
   // onboarding screen is up) are the window's, read when used.
   SettingsScreen(EditorContext& context, WorkHub& work, Screens& screens, SettingsHost& host,
-                 const std::optional<shell::Theme>& system, const bool& onboarding);
+                 UpkeepRoad& upkeep, const std::optional<shell::Theme>& system, const bool& onboarding);
 
   // Opens the screen over the editor; nothing while another full-window
   // screen is up or a gesture is under way.
@@ -72,6 +66,7 @@ class SettingsScreen {
   WorkHub& work_;
   Screens& screens_;
   SettingsHost& host_;
+  UpkeepRoad& upkeep_;
   const std::optional<shell::Theme>& system_;
   const bool& onboarding_;
   application::preferences::ThemeChoice theme_ = application::preferences::ThemeChoice::System;

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
-// Records the calls in order.
-struct RecordingHost final : SettingsHost {
+// Records the calls to the host and to the screens' upkeep in order.
+struct RecordingHost final : SettingsHost, UpkeepRoad {
   std::vector<std::string> calls;
   void settings_takes_keyboard() override { calls.emplace_back("keyboard"); }
   void rebuild_overlay_bands() override { calls.emplace_back("rebuild"); }
@@ -33,7 +34,7 @@ struct SettingsFixture {
   RecordingHost host;
   std::optional<shell::Theme> system;
   bool onboarding = false;
-  SettingsScreen settings{parts.context, work, screens, host, system, onboarding};
+  SettingsScreen settings{parts.context, work, screens, host, host, system, onboarding};
 };
 
 TEST(SettingsScreen, OpensOnlyOverTheIdleEditorAndTakesTheKeyboardFirst) {

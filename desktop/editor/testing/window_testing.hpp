@@ -34,8 +34,9 @@ struct EditorWindow::Testing {
   static std::optional<WindowError>& pending_error(EditorWindow& w) { return w.pending_error_; }
   static std::optional<WelcomeScreen>& welcome(EditorWindow& w) { return w.screens_.welcome(); }
   static bool route_screen_input(EditorWindow& w, const shell::WindowEvent& event) {
-    return w.route_screen_input(event);
+    return w.screen_input_.route_screen_input(event);
   }
+  static ScreenUpkeep& upkeep(EditorWindow& w) { return w.upkeep_; }
   static ToolFlyouts& flyouts(EditorWindow& w) { return BandDeskTesting::flyouts(w.band_desk_); }
   // The window's size in physical pixels at scale 1, as a resize gives it.
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {

@@ -18,6 +18,7 @@
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "editor/welcome/welcome_state.hpp"
 #include "editor/workers/welcome_worker.hpp"
@@ -73,8 +74,8 @@ ui::WelcomeModel welcome_model(const WelcomeScreen& screen) {
 // ---------------------------------------------------- access and worker
 
 WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
-                         OnboardingScreen& onboarding, WelcomeHost& host, const std::shared_ptr<shell::Window>& window,
-                         const std::optional<EventProxy>& proxy,
+                         OnboardingScreen& onboarding, WelcomeHost& host, UpkeepRoad& upkeep,
+                         const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
                          const std::shared_ptr<const application::documents::DocumentStore>& documents,
                          const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
                          const std::optional<ImportPorts>& imports)
@@ -84,6 +85,7 @@ WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens
       persistence_(persistence),
       onboarding_(onboarding),
       host_(host),
+      upkeep_(upkeep),
       window_(window),
       proxy_(proxy),
       documents_(documents),
@@ -139,7 +141,7 @@ void WelcomeFlow::intents(std::vector<ui::Intent> intents) {
         break;
     }
   }
-  host_.rebuild_overlay_bands();
+  upkeep_.rebuild_overlay_bands();
   context_.redraw.request_redraw();
 }
 

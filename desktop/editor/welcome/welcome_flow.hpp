@@ -34,6 +34,7 @@ namespace florn::renderer::window {
 class OnboardingScreen;
 class PersistenceDesk;
 class Screens;
+class UpkeepRoad;
 class WorkHub;
 struct ImportPorts;
 
@@ -57,8 +58,6 @@ class WelcomeHost {
   virtual void journal_document() = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
-  // Rebuilds and lays out the full-window screens that are open.
-  virtual void rebuild_overlay_bands() = 0;
   // The palette's background is dark.
   [[nodiscard]] virtual bool palette_is_dark() const = 0;
 
@@ -81,8 +80,8 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
   // `window`, `proxy`, `documents`, `recovery` and `imports` are the
   // window's, read when used.
   WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
-              OnboardingScreen& onboarding, WelcomeHost& host, const std::shared_ptr<shell::Window>& window,
-              const std::optional<EventProxy>& proxy,
+              OnboardingScreen& onboarding, WelcomeHost& host, UpkeepRoad& upkeep,
+              const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
               const std::optional<ImportPorts>& imports);
@@ -119,6 +118,7 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
   PersistenceDesk& persistence_;
   OnboardingScreen& onboarding_;
   WelcomeHost& host_;
+  UpkeepRoad& upkeep_;
   const std::shared_ptr<shell::Window>& window_;
   const std::optional<EventProxy>& proxy_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
