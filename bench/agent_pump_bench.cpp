@@ -32,6 +32,7 @@
 #include "editor/settings/settings_screen.hpp"
 #include "editor_parts.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "ui/palette.hpp"
 
 namespace {
 
@@ -105,7 +106,6 @@ struct Pumping final : AgentPumpHost,
 
   // The comments', the omnibar's and the text entry's hosts.
   [[nodiscard]] protocol::Tool tool() const override { return editor.tool; }
-  [[nodiscard]] bool palette_is_dark() const override { return false; }
   [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey&) override {
     return protocol::Reply::refused("no key road here");
   }
@@ -136,6 +136,7 @@ struct Pumping final : AgentPumpHost,
   std::shared_ptr<shell::Window> window;
   std::optional<shell::Theme> system_theme;
   bool space_held = false;
+  ui::Palette palette = ui::Palette::light();
   Bands bands;
   AgentDesk desk{pump};
   // No loop: nobody is woken.
@@ -143,7 +144,7 @@ struct Pumping final : AgentPumpHost,
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this,
                  *this, proxy, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
-                         space_held, pump, *this, *this};
+                         space_held, pump, *this, *this, palette};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
                            editor.layer_rows, desk.composer(), *this, *this, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, *this, *this,

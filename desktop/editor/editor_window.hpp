@@ -198,7 +198,6 @@ struct IdleOutcome {
 
 class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            public RedrawHandle,
-                           private AgentMenuHost,
                            private AgentPumpHost,
                            private CanvasFrameHost,
                            private BandDeskHost,
@@ -390,8 +389,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void window_resized(std::uint32_t width, std::uint32_t height);
 
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
-  // The palette's background is dark (its red byte below 0x80).
-  [[nodiscard]] bool palette_is_dark() const override;
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
   [[nodiscard]] double scale_factor() const { return scale_factor_; }
@@ -599,7 +596,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // the library file panel.
   ImageImports image_imports_{
       context_, work_, control_, images_, screens_, pickers_, exports_, persistence_, control_road_, *this,
-      ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_}};
+      ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_, palette_}};
   // What the control desk and the read queries ask of the editor, and the
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
   ControlRoad control_road_{context_,
@@ -672,7 +669,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this, welcome_,
                                document_store_, recovery_store_, asset_source_, import_ports_};
   WelcomeFlow welcome_{context_,        work_,           screens_,     persistence_, onboarding_, *this, upkeep_,
-                       native_window_,  proxy_,          document_store_, recovery_store_, import_ports_};
+                       native_window_,  proxy_,          document_store_, recovery_store_, import_ports_, palette_};
   SettingsScreen settings_{context_, work_, screens_, *this, upkeep_, system_theme_, onboarding_.shown()};
   // The screens' rebuilds, the keyboard the settings screen takes and the
   // Outbox emptied.
@@ -707,16 +704,17 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ---------------------------------------- Panels (band host): state
   Bands bands_;
   AgentMenuDesk agent_menu_desk_{context_, bands_, band_desk_, agent_desk_, agent_pump_, text_entry_,
-                                 omnibar_, widgets_, *this};
+                                 omnibar_, widgets_, palette_};
   InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, control_road_, *this};
   ProjectMenu project_menu_{context_,      bands_,       band_desk_,     screens_, persistence_, verbs_,
-                            text_entry_,   toast_,       image_imports_, control_road_, *this, document_store_};
+                            text_entry_,   toast_,       image_imports_, control_road_, *this, document_store_, palette_};
   ComponentDrag component_drag_{context_, bands_, band_desk_, selection_, verbs_, window_size_};
   BandDesk band_desk_{context_,
                       BandDeskParts{bands_, screens_, welcome_, layer_rows_, verbs_, inspector_edits_, exports_,
                                     project_menu_, component_drag_, agent_menu_desk_, agent_desk_, scene_navigation_,
                                     present_, context_menu_, pickers_, tools_, commands_, onboarding_, omnibar_,
-                                    widgets_, toast_, tool_, gpu_, window_size_, native_window_, document_store_},
+                                    widgets_, toast_, tool_, gpu_, window_size_, native_window_, document_store_,
+                                    palette_},
                       *this};
   // 27. Frames
   Palette theme_palette_ = Palette::light();
@@ -837,7 +835,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                   commands_, commands_, control_road_, *this,      widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
   CommentThreads comment_threads_{context_, agent_desk_, bands_,      selection_, screens_, control_, space_held_,
-                                  agent_pump_, commands_, *this};
+                                  agent_pump_, commands_, *this, palette_};
   // The full-window screens' and the panels' input; the window is its host.
   ScreenInput screen_input_{context_,
                             ScreenInputParts{screens_, agent_desk_, onboarding_, settings_, welcome_, image_imports_,

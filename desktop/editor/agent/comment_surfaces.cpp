@@ -25,6 +25,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/input/field_keys.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -152,7 +153,7 @@ void CommentThreads::rebuild_comments_widget() {
     in.model_name = selected != agent_ui.models.end() ? selected->name : "Agent";
   }
   in.running = !desk_.prompt_queue().empty() || comments_turn_running(agent_ui);
-  in.dark = host_.palette_is_dark();
+  in.dark = is_dark(palette_);
   in.list_scroll = replies_.panel_scroll;
   in.thread_scroll = replies_.popover_scroll;
 

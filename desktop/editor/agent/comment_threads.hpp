@@ -36,6 +36,10 @@
 #include "ui/widgets/comments.hpp"
 #include "ui/widgets/text_session.hpp"
 
+namespace florn::ui {
+class Palette;
+}  // namespace florn::ui
+
 namespace florn::renderer::window {
 
 class AgentDesk;
@@ -69,7 +73,6 @@ class CommentHost {
   // The window's size in pixels and whether the left panel shows.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
   [[nodiscard]] virtual bool left_panel_shown() const = 0;
-  [[nodiscard]] virtual bool palette_is_dark() const = 0;
   // One undo step of the document.
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
   // The document changed past the undo history.
@@ -87,7 +90,7 @@ class CommentThreads {
   // command key nothing here takes.
   CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, SelectionRoad& selection,
                  const Screens& screens, const ControlDesk& control, bool& space_held, AgentRoad& agent,
-                 KeyRoad& keys, CommentHost& host)
+                 KeyRoad& keys, CommentHost& host, const ui::Palette& palette)
       : context_(context),
         desk_(desk),
         bands_(bands),
@@ -97,7 +100,8 @@ class CommentThreads {
         space_held_(space_held),
         agent_(agent),
         keys_(keys),
-        host_(host) {}
+        host_(host),
+        palette_(palette) {}
   CommentThreads(const CommentThreads&) = delete;
   CommentThreads& operator=(const CommentThreads&) = delete;
 
@@ -192,6 +196,7 @@ class CommentThreads {
   AgentRoad& agent_;
   KeyRoad& keys_;
   CommentHost& host_;
+  const ui::Palette& palette_;
   CommentReplies replies_;
 };
 

@@ -19,6 +19,7 @@
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
+#include "ui/palette.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -67,7 +68,6 @@ class Host final : public CommentHost, public KeyRoad, public SelectionRoadStub 
   [[nodiscard]] protocol::Tool tool() const override { return tool_in_use; }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {1280, 800}; }
   [[nodiscard]] bool left_panel_shown() const override { return true; }
-  [[nodiscard]] bool palette_is_dark() const override { return false; }
   void set_selection(std::vector<domain::NodeId> nodes) override { session_.put_selection(std::move(nodes)); }
   [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
     ++steps;
@@ -119,7 +119,8 @@ struct Comments {
   bool space_held = true;
   Road road;
   Host host{parts.session};
-  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host, host};
+  ui::Palette palette = ui::Palette::light();
+  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host, host, palette};
 };
 
 TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithTheToolOnA2DScene) {

@@ -20,6 +20,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 
@@ -65,7 +66,7 @@ std::vector<ui::omnibar::MenuSkill> menu_skills(const std::vector<protocol::Agen
 
 AgentMenuDesk::AgentMenuDesk(EditorContext& context, Bands& bands, BandRoad& band_desk, AgentDesk& agent,
                              AgentPump& pump, TextTyping& typing, OmnibarInput& omnibar, const WidgetInput& widgets,
-                             AgentMenuHost& host)
+                             const ui::Palette& palette)
     : context_(context),
       bands_(bands),
       band_desk_(band_desk),
@@ -74,7 +75,7 @@ AgentMenuDesk::AgentMenuDesk(EditorContext& context, Bands& bands, BandRoad& ban
       typing_(typing),
       omnibar_(omnibar),
       widgets_(widgets),
-      host_(host) {}
+      palette_(palette) {}
 
 void AgentMenuDesk::leave_for_agent_menu() {
   typing_.end();
@@ -143,7 +144,7 @@ void AgentMenuDesk::sync_agent_menus() {
   if (strip && omnibar_raised()) {
     row = ui::Rect{strip->x / s, strip_top, strip->w / s, ui::omnibar::ContextRow::kHeight};
   }
-  if (menus.sync_context_row(items, skill_label, host_.palette_is_dark(), icons, row)) context_.redraw.request_redraw();
+  if (menus.sync_context_row(items, skill_label, is_dark(palette_), icons, row)) context_.redraw.request_redraw();
 
   if (!menus.open()) return;
   if (menus.skill_open()) {
@@ -152,7 +153,7 @@ void AgentMenuDesk::sync_agent_menus() {
       return;
     }
     const ui::model_menu::MenuPoint anchor{strip->x / s, strip_top};
-    if (menus.sync_skill(menu_skills(bands_.agent_ui().skills), host_.palette_is_dark(), width / s, height / s,
+    if (menus.sync_skill(menu_skills(bands_.agent_ui().skills), is_dark(palette_), width / s, height / s,
                          anchor)) {
       context_.redraw.request_redraw();
     }
@@ -165,7 +166,7 @@ void AgentMenuDesk::sync_agent_menus() {
       return;
     }
     const ui::Rect control{zoom->x / s, zoom->y / s, zoom->w / s, zoom->h / s};
-    if (menus.sync_zoom(host_.palette_is_dark(), width / s, height / s, control)) context_.redraw.request_redraw();
+    if (menus.sync_zoom(is_dark(palette_), width / s, height / s, control)) context_.redraw.request_redraw();
     return;
   }
   if (!strip) {
@@ -178,7 +179,7 @@ void AgentMenuDesk::sync_agent_menus() {
   const ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip_top};
   AgentUi& ui = bands_.agent_ui();
   ui.menu.effort = static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_.effort(), 4));
-  if (menus.sync_model(ui.menu, host_.palette_is_dark(), icons, width / s, height / s, anchor)) {
+  if (menus.sync_model(ui.menu, is_dark(palette_), icons, width / s, height / s, anchor)) {
     context_.redraw.request_redraw();
   }
 }

@@ -8,8 +8,7 @@
 // surfaces; the window carries out the intents they answer. It also keeps
 // the omnibar's context row, the chips over the prompt field.
 // `AgentMenuDesk` opens them from the omnibar and the zoom control and
-// places them every frame; what only the window can do it asks of its
-// `AgentMenuHost`.
+// places them every frame, in the window's palette.
 
 #include <optional>
 #include <string>
@@ -28,6 +27,10 @@
 #include "ui/intent.hpp"
 #include "ui/widgets/icon_cache.hpp"
 #include "ui/widgets/tooltip.hpp"
+
+namespace florn::ui {
+class Palette;
+}  // namespace florn::ui
 
 namespace florn::renderer::window {
 
@@ -154,21 +157,12 @@ class Bands;
 class TextTyping;
 class WidgetInput;
 
-// What the agent menus ask of the window.
-class AgentMenuHost {
- public:
-  [[nodiscard]] virtual bool palette_is_dark() const = 0;
-
- protected:
-  ~AgentMenuHost() = default;
-};
-
 // Opens the panel host's agent menus and keeps the open one and the
 // context row placed over the canvas controls.
 class AgentMenuDesk final : public SkillMenuOpener {
  public:
   AgentMenuDesk(EditorContext& context, Bands& bands, BandRoad& band_desk, AgentDesk& agent, AgentPump& pump,
-                TextTyping& typing, OmnibarInput& omnibar, const WidgetInput& widgets, AgentMenuHost& host);
+                TextTyping& typing, OmnibarInput& omnibar, const WidgetInput& widgets, const ui::Palette& palette);
 
   // The omnibar's model button: ends text entry and the omnibar's focus,
   // opens the model menu in place of every other floating band with its
@@ -202,7 +196,7 @@ class AgentMenuDesk final : public SkillMenuOpener {
   OmnibarInput& omnibar_;
   // The canvas controls' layout and the model button's label.
   const WidgetInput& widgets_;
-  AgentMenuHost& host_;
+  const ui::Palette& palette_;
 };
 
 }  // namespace florn::renderer::window

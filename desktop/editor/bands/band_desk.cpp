@@ -31,6 +31,7 @@
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -81,6 +82,7 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       window_size_(parts.window_size),
       native_window_(parts.native_window),
       document_store_(parts.document_store),
+      palette_(parts.palette),
       host_(host) {}
 
 std::expected<void, MutationError> BandDesk::apply_command(domain::command::Command command) {
@@ -127,7 +129,7 @@ void BandDesk::sync() {
     source.project_name = bands::band_title(identity.workspace, identity.project);
   }
   source.tool = std::string(tool_.word());
-  source.dark = host_.palette_is_dark();
+  source.dark = is_dark(palette_);
   source.export_section = exports_.band_export_section();
   source.prototype_mode = screens_.playback().running || bands_.prototype_mode();
   source.panel_fingerprint = panel_fingerprint();
@@ -314,7 +316,7 @@ std::uint64_t BandDesk::panel_fingerprint() const {
   bytes.push_back(255);
   for (const domain::NodeId& id : layer_rows_.collapsed()) feed(bytes, id.bytes());
   for (const domain::NodeId& id : session_.selection()) feed(bytes, id.bytes());
-  bytes.push_back(host_.palette_is_dark() ? 1 : 0);
+  bytes.push_back(is_dark(palette_) ? 1 : 0);
   return base::siphash13(0, 0, bytes);
 }
 

@@ -48,6 +48,10 @@ namespace florn::domain::command {
 class Command;
 }
 
+namespace florn::ui {
+class Palette;
+}  // namespace florn::ui
+
 namespace florn::renderer::window {
 
 class AgentDesk;
@@ -107,7 +111,6 @@ class BandDeskHost {
   // One scene command as one undo step, or part of the open gesture.
   [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
   [[nodiscard]] virtual protocol::Event::ProjectIdentity project_identity() const = 0;
-  [[nodiscard]] virtual bool palette_is_dark() const = 0;
   [[nodiscard]] virtual std::chrono::steady_clock::time_point window_now() const = 0;
 
  protected:
@@ -146,6 +149,8 @@ struct BandDeskParts {
   const shell::PhysicalSize& window_size;
   const std::shared_ptr<shell::Window>& native_window;
   const std::shared_ptr<const application::documents::DocumentStore>& document_store;
+  // The panels follow the palette.
+  const ui::Palette& palette;
 };
 
 class BandDesk final : public BandRoad {
@@ -245,6 +250,7 @@ class BandDesk final : public BandRoad {
   const shell::PhysicalSize& window_size_;
   const std::shared_ptr<shell::Window>& native_window_;
   const std::shared_ptr<const application::documents::DocumentStore>& document_store_;
+  const ui::Palette& palette_;
   BandDeskHost& host_;
 
   ToolFlyouts flyouts_;

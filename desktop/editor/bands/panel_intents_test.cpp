@@ -776,7 +776,7 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   press_and_move(200.0F);
   const application::ThemeChoice dark{application::ThemeChoice::Value::Dark};
   window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
-  ASSERT_TRUE(window->palette_is_dark());
+  ASSERT_TRUE(is_dark(window->palette()));
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_FALSE(window->component_drag().state().has_value());

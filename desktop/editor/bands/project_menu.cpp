@@ -24,6 +24,7 @@
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
@@ -70,7 +71,7 @@ void ProjectMenu::open() {
   ui::top_bar::ProjectMenuModel model;
   for (const auto& recent : menu_recents_) model.recent_projects.push_back(recent_name(recent.path.string()));
   model.can_save = screens_.kind() != ScreenKind::Welcome;
-  model.dark = host_.palette_is_dark();
+  model.dark = is_dark(palette_);
   bands_.open_project_menu(std::move(model));
   context_made_ = current_context();
   context_.redraw.request_redraw();

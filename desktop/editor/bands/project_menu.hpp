@@ -32,6 +32,10 @@ namespace florn::renderer::canvas_chrome {
 class Toast;
 }  // namespace florn::renderer::canvas_chrome
 
+namespace florn::ui {
+class Palette;
+}  // namespace florn::ui
+
 namespace florn::renderer::window {
 
 class BandRoad;
@@ -45,7 +49,6 @@ class TextTyping;
 // What the project menu asks of the window.
 class ProjectMenuHost {
  public:
-  [[nodiscard]] virtual bool palette_is_dark() const = 0;
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
   [[nodiscard]] virtual const std::shared_ptr<shell::Window>& native_window() const = 0;
 
@@ -83,7 +86,8 @@ class ProjectMenu {
   ProjectMenu(EditorContext& context, Bands& bands, BandRoad& band_desk, Screens& screens,
               PersistenceDesk& persistence, EditRoad& edits, TextTyping& typing, canvas_chrome::Toast& toast,
               ImageImports& sheets, RequestIntake& intake, ProjectMenuHost& host,
-              const std::shared_ptr<const application::documents::DocumentStore>& documents)
+              const std::shared_ptr<const application::documents::DocumentStore>& documents,
+              const ui::Palette& palette)
       : context_(context),
         bands_(bands),
         band_desk_(band_desk),
@@ -95,7 +99,8 @@ class ProjectMenu {
         sheets_(sheets),
         intake_(intake),
         host_(host),
-        documents_(documents) {}
+        documents_(documents),
+        palette_(palette) {}
   ProjectMenu(const ProjectMenu&) = delete;
   ProjectMenu& operator=(const ProjectMenu&) = delete;
 
@@ -148,6 +153,7 @@ class ProjectMenu {
   RequestIntake& intake_;
   ProjectMenuHost& host_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
+  const ui::Palette& palette_;
   std::optional<Context> context_made_;
   std::vector<application::welcome::RecentProject> recent_projects_;
   std::vector<application::welcome::RecentProject> menu_recents_;

@@ -790,7 +790,7 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
     const application::ThemeChoice theme{dark ? application::ThemeChoice::Value::Dark
                                               : application::ThemeChoice::Value::Light};
     f.window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{theme}});
-    ASSERT_EQ(f.window->palette_is_dark(), dark);
+    ASSERT_EQ(florn::renderer::window::is_dark(f.window->palette()), dark);
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.name << (dark ? ", dark" : ", light"));
       const domain::NodeId made = made_by(f.apply(Edit::NewShape{std::nullopt, c.shape, 0, 0, 0, 0, ""}));

@@ -14,6 +14,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/input/field_keys.hpp"
+#include "editor/settings/screen_upkeep.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/core/gpu/gpu.hpp"
@@ -31,7 +32,7 @@ std::optional<std::string> ImageImports::show_root_sheet(const std::vector<appli
   if (!chooser) return chooser.error().message();
   // A sheet already shown goes; its opening is answered by nobody.
   image_chooser_.reset();
-  image_chooser_.emplace(std::move(*chooser), host_.palette_is_dark());
+  image_chooser_.emplace(std::move(*chooser), is_dark(window_.palette));
   // Centred over the editor, as a sheet of its window.
   shell::PhysicalSize size = window_.window_size;
   if (window_.gpu) size = {window_.gpu->configuration().width, window_.gpu->configuration().height};

@@ -42,6 +42,10 @@ namespace florn::renderer::camera {
 struct Camera2d;
 }  // namespace florn::renderer::camera
 
+namespace florn::ui {
+class Palette;
+}  // namespace florn::ui
+
 namespace florn::renderer::window {
 
 class ControlDesk;
@@ -67,8 +71,6 @@ class ImageImportHost {
   virtual void document_changed() = 0;
   // The source the document's images are read from.
   virtual void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) = 0;
-  // The sheet follows the palette.
-  [[nodiscard]] virtual bool palette_is_dark() const = 0;
 
  protected:
   ~ImageImportHost() = default;
@@ -90,6 +92,8 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
     const std::shared_ptr<const application::assets::AssetSource>& asset_source;
     const shell::PhysicalSize& window_size;
     const std::unique_ptr<Gpu>& gpu;
+    // The sheet follows the palette.
+    const ui::Palette& palette;
   };
 
   ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, Screens& screens,

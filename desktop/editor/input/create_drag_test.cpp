@@ -246,7 +246,7 @@ TEST(CreateDrag, DrawnShapesAreFilledLightGreyAndLinesAndPenPathsStrokedBlackInE
       const florn::application::ThemeChoice theme{dark ? florn::application::ThemeChoice::Value::Dark
                                                        : florn::application::ThemeChoice::Value::Light};
       d.w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SetTheme{theme}});
-      ASSERT_EQ(d.w->palette_is_dark(), dark);
+      ASSERT_EQ(florn::renderer::window::is_dark(d.w->palette()), dark);
       d.tool(c.tool);
       if (c.tool == Tool::Pen) {
         d.click(100, 100);

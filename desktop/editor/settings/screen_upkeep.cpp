@@ -52,8 +52,6 @@ bool dark_theme(application::preferences::ThemeChoice preference, std::optional<
 
 bool is_dark(const ui::Palette& palette) { return palette.rgb(ui::Token::Background).red < 0x80; }
 
-bool EditorWindow::palette_is_dark() const { return is_dark(palette_); }
-
 // ------------------------------------------------------------- rebuilding
 
 void ScreenUpkeep::rebuild_overlay_bands() {
@@ -117,9 +115,9 @@ void EditorWindow::apply_theme() {
     }
   }
   if (gpu_) gpu_->set_grid_style(canvas_grid_style());
-  outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(settings_.theme()), palette_is_dark()}});
+  outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(settings_.theme()), is_dark(palette_)}});
   if (screens_.welcome()) {
-    screens_.welcome()->dark = palette_is_dark();
+    screens_.welcome()->dark = is_dark(palette_);
     screens_.refresh_welcome();
   }
   upkeep_.rebuild_overlay_bands();

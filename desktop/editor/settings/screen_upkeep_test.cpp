@@ -73,13 +73,13 @@ TEST(ScreenUpkeep, ThePaletteFollowsThePreferenceAndTheSystemTheme) {
 
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::Light));
-  EXPECT_FALSE(window->palette_is_dark());
+  EXPECT_FALSE(is_dark(window->palette()));
   EXPECT_EQ(window->palette(), ui::Palette::light());
   // A preference that cannot be read keeps the current one.
   window->set_preferences(std::make_shared<StoredTheme>(std::unexpected(std::string("Theme preference could not be read"))));
-  EXPECT_FALSE(window->palette_is_dark());
+  EXPECT_FALSE(is_dark(window->palette()));
   window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::System));
-  EXPECT_TRUE(window->palette_is_dark());
+  EXPECT_TRUE(is_dark(window->palette()));
   EXPECT_EQ(window->palette(), ui::Palette::dark());
   // The clients hear the appearance.
   const std::vector<protocol::Event> events = window->outbox().take();

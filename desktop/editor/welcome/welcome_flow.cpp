@@ -78,7 +78,7 @@ WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens
                          const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
                          const std::shared_ptr<const application::documents::DocumentStore>& documents,
                          const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
-                         const std::optional<ImportPorts>& imports)
+                         const std::optional<ImportPorts>& imports, const ui::Palette& palette)
     : context_(context),
       work_(work),
       screens_(screens),
@@ -90,7 +90,8 @@ WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens
       proxy_(proxy),
       documents_(documents),
       recovery_(recovery),
-      imports_(imports) {}
+      imports_(imports),
+      palette_(palette) {}
 
 void WelcomeFlow::show(std::shared_ptr<const application::welcome::WelcomeAccess> access,
                        std::unique_ptr<ui::TextEditing> editing) {
@@ -192,7 +193,7 @@ std::expected<void, std::string> WelcomeFlow::open_chooser(bool grant, std::vect
                                                                     {"florn", "zqv"}, "Open project", true},
                                            done);
   if (!chooser) return std::unexpected(chooser.error().message());
-  screens_.show_chooser(std::move(*chooser), host_.palette_is_dark());
+  screens_.show_chooser(std::move(*chooser), is_dark(palette_));
   return {};
 }
 

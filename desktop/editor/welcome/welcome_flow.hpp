@@ -29,6 +29,10 @@
 #include "ui/intent.hpp"
 #include "ui/widgets/text_session.hpp"
 
+namespace florn::ui {
+class Palette;
+}  // namespace florn::ui
+
 namespace florn::renderer::window {
 
 class OnboardingScreen;
@@ -58,8 +62,6 @@ class WelcomeHost {
   virtual void journal_document() = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
-  // The palette's background is dark.
-  [[nodiscard]] virtual bool palette_is_dark() const = 0;
 
  protected:
   ~WelcomeHost() = default;
@@ -84,7 +86,7 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
               const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
-              const std::optional<ImportPorts>& imports);
+              const std::optional<ImportPorts>& imports, const ui::Palette& palette);
 
   // Shows the welcome screen, `editing` editing its name field; its jobs
   // wait for `start_worker`.
@@ -124,6 +126,8 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery_;
   const std::optional<ImportPorts>& imports_;
+  // The chooser sheet follows the palette.
+  const ui::Palette& palette_;
   std::optional<WelcomeAccessSlot> access_;
   // The recent projects once the welcome worker has taken the slot.
   std::shared_ptr<const application::welcome::WelcomeAccess> recents_access_;
