@@ -85,6 +85,7 @@
 #include "editor/images/image_desk.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/images/image_work.hpp"
+#include "editor/input/canvas_input.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/context_menu.hpp"
@@ -200,6 +201,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            public RedrawHandle,
                            private AgentPumpHost,
                            private CanvasFrameHost,
+                           private CanvasInputHost,
                            private BandDeskHost,
                            private ControlRoadHost,
                            private ControlTooltipHost,
@@ -217,7 +219,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private PickerHost,
                            private SceneNavigationHost,
                            private SelectionHost,
-                           private PlaybackHost,
                            private PresentHost,
                            private ProjectMenuHost,
                            private PointerCursorHost,
@@ -386,7 +387,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error);
   void publish_frame_context();
   // A stale size (not the window's current one) is ignored.
-  void window_resized(std::uint32_t width, std::uint32_t height);
+  void window_resized(std::uint32_t width, std::uint32_t height) override;
 
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return native_window_; }
@@ -482,8 +483,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] SelectionDesk& selection_desk() { return selection_; }
   [[nodiscard]] const SelectionDesk& selection_desk() const { return selection_; }
   [[nodiscard]] SceneNavigation& scene_navigation() { return scene_navigation_; }
-  // A right-button press at the cursor.
-  void secondary_click();
   // Undo and redo, and the step hints the canvas follows.
   [[nodiscard]] HistorySteps& history_steps() { return history_; }
   // Every input event of the window, in routing order: full-window
@@ -492,19 +491,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void route_window_input(const shell::WindowEvent& event) override;
   [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return tools_.create().drag(); }
   [[nodiscard]] protocol::Tool tool() const override { return tool_; }
-  [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
-  [[nodiscard]] std::uint64_t window_drags() const { return window_drags_; }
   struct InputTesting;
   friend struct InputTesting;
-  // One wheel or trackpad scroll over the canvas: pan, or zoom about the
-  // cursor with Ctrl (Command) held or a plain vertical line scroll.
-  void scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels);
+  // The canvas road of the window's input and the pointer's state
+  // (input/canvas_input.hpp).
+  [[nodiscard]] CanvasInput& canvas_input() { return canvas_input_; }
+  [[nodiscard]] const CanvasInput& canvas_input() const { return canvas_input_; }
   [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return session_.selection(); }
-  [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
   [[nodiscard]] const camera::Camera2d& canvas_camera() const { return camera_; }
   [[nodiscard]] const std::optional<TransformDrag>& transform_drag() const { return tools_.transform().drag(); }
   [[nodiscard]] const std::optional<MarqueeDrag>& marquee_drag() const { return tools_.marquee().drag(); }
-  [[nodiscard]] shell::Modifiers modifiers() const { return modifiers_; }
   struct CanvasTesting;
   friend struct CanvasTesting;
 
@@ -582,6 +578,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // 21. Workers and pending work: the worker owners, the pending job of
   // each kind with the ids the jobs carry, the image loads and held images.
   WorkHub work_;
+  // The canvas road of the input and the pointer's state, which the areas
+  // below are handed.
+  CanvasInput canvas_input_{context_,
+                            CanvasInputParts{tools_, selection_, bands_, canvas_frame_, comment_threads_, text_entry_,
+                                             pickers_, widgets_, context_menu_, tooltips_, commands_, control_,
+                                             player_, screens_, agent_desk_, screen_input_, orbit_, window_size_,
+                                             caret_blink_epoch_, native_window_},
+                            *this};
   // Export, capture, images and preferences
   // The image store and the loads of what the view draws.
   ImageDesk images_{session_, camera_, work_, screens_, gpu_};
@@ -601,7 +605,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
   ControlRoad control_road_{context_,
                             ControlRoadParts{control_, work_, screens_, canvas_frame_, images_, layer_rows_,
-                                             selection_, tools_, tool_, gizmo_drag_, cursor_position_,
+                                             selection_, tools_, tool_, canvas_input_.gizmo_drag(),
+                                             canvas_input_.cursor_position(),
                                              native_window_, gpu_, agent_desk_, band_desk_, toast_, agent_pump_,
                                              text_entry_, reads_, verbs_, inspector_edits_, commands_, player_,
                                              comment_threads_, persistence_, image_imports_, exports_,
@@ -610,7 +615,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   PointerCursor pointer_cursor_{context_,
                                 PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,
                                                    image_imports_, selection_, tools_, tool_,
-                                                   cursor_position_, native_window_},
+                                                   canvas_input_.cursor_position(), native_window_},
                                 *this};
   // 23
   std::optional<EventProxy> proxy_;
@@ -633,13 +638,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] GridStyle canvas_grid_style() const override;
   void draw_frame(shell::ActiveEventLoop& loop);
   // The orbit camera and the 3D draw list of the open scene
-  // (input/canvas_input.cpp).
+  // (lifecycle/resume.cpp).
   void reset_orbit_camera() override;
   void collect_open_scene_3d();
-  [[nodiscard]] bool canvas_busy() const override;
-  // Whether the canvas pans or is about to: the pan key held, or a pan
-  // drag (Space or middle button) under way.
-  [[nodiscard]] bool canvas_panning() const override;
+  [[nodiscard]] bool canvas_busy() const override { return canvas_input_.canvas_busy(); }
+  [[nodiscard]] bool canvas_panning() const override { return canvas_input_.canvas_panning(); }
 
   // The window system's appearance; none: unknown (X11 tells none).
   std::optional<shell::Theme> system_theme_;
@@ -649,22 +652,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The welcome and settings screens and their chooser, the fit, Present
   // and prototype playback.
   Screens screens_;
-  PrototypePlayer player_{screens_.playback(), context_, work_, band_desk_, commands_, *this};
-  PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, modifiers_, *this};
-  // What playback asks of the window (input/canvas_input.cpp).
-  [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown_; }
-  [[nodiscard]] bool authoring_gesture() const override;
-  AuthoringView leave_authoring() override;
-  void return_to_authoring(AuthoringView view) override;
+  PrototypePlayer player_{screens_.playback(), context_, work_, band_desk_, commands_, canvas_input_};
+  PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, canvas_input_.modifiers(),
+                       *this};
+  [[nodiscard]] bool left_panel_shown() const override { return canvas_input_.left_panel_shown(); }
   ControlTooltips tooltips_{context_, screens_, bands_, window_size_, palette_, *this};
   // The pointer in window pixels, which the control tooltips, the frame
   // and the pickers ask for.
-  [[nodiscard]] base::Vec2 pointer_pixel() const override {
-    return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  }
+  [[nodiscard]] base::Vec2 pointer_pixel() const override { return canvas_input_.pointer_pixel(); }
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};
-  CursorPosition cursor_position_;
   // ------------------------------------- persistence and recovery work
   PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this, welcome_,
                                document_store_, recovery_store_, asset_source_, import_ports_};
@@ -676,10 +673,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   ScreenUpkeep upkeep_{context_, UpkeepParts{screens_, settings_, text_entry_, agent_desk_, band_desk_, layer_rows_},
                        UpkeepWindowState{palette_, native_window_, gpu_, caret_blink_epoch_}};
   // ------------------------------- Exports, colour picker and refusals
-  // Set by the canvas input while a gizmo handle is dragged.
-  bool gizmo_drag_ = false;
   // Whether a gizmo drag is open, by the local pointer or under control.
-  [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag_; }
+  [[nodiscard]] bool gizmo_dragging() const override { return canvas_input_.gizmo_drag(); }
   // ------------------------------------------------- Selection: state
   // The selection's operations and the scene-instance navigation; the
   // window is their host.
@@ -691,12 +686,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   SelectionDesk selection_{context_, imported_meshes_, verbs_, *this};
   SceneNavigation scene_navigation_{context_, selection_, *this};
   // ------------------------------------------- History steps: state
-  HistorySteps history_{session_, tools_, hover_, gizmo_drag_, *this};
+  HistorySteps history_{session_, tools_, canvas_input_.hover(), canvas_input_.gizmo_drag(), *this};
   // ------------------------------------------------ Edit verbs: state
   // The edit road; the window is its host (edits/edit_verbs_host.cpp).
   void batch_recorded(const DocumentChange& change) override;
   EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_, band_desk_, selection_,
-                   EditCanvasState{hover_, selection_.entered_slot(), history_.follow()}, history_,
+                   EditCanvasState{canvas_input_.hover(), selection_.entered_slot(), history_.follow()},
+                   history_,
                    text_entry_, *this};
   // Native text entry on the canvas; the window is its host.
   TextEntryDesk text_entry_{context_, work_, screens_, verbs_, selection_, layer_rows_, agent_desk_.composer(),
@@ -723,62 +719,25 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                             FrameAreas{screens_, bands_, band_desk_, tools_, tooltips_, images_, pickers_,
                                        image_imports_, frame_waits_, work_, exports_, toast_, agent_desk_,
                                        comment_threads_, selection_, text_entry_, onboarding_, widgets_, upkeep_},
-                            FrameInput{hover_, modifiers_, gizmo_mode_, orbit_},
+                            FrameInput{canvas_input_.hover(), canvas_input_.modifiers(), canvas_input_.gizmo_mode(),
+                                       orbit_},
                             theme_palette_,
                             imported_meshes_,
                             *this};
 
   // ---------------------------------- Canvas input and overlays: state
-  // The pointer over the canvas in scene coordinates.
-  [[nodiscard]] base::Vec2 pointer_scene() const;
-  // The road after the full-window screens: picker, panels, canvas.
-  void route_canvas_event(const shell::WindowEvent& event);
-  // A primary press on the canvas side: Space pan, the window's move band,
-  // the keyboard back from a panel, the chrome, then the canvas press.
-  void primary_press(base::Vec2 pixel, float scale);
-  // Pointer events go to the playing prototype; false for other kinds.
-  bool route_to_playback(const shell::WindowEvent& event);
-  void canvas_press();
-  void canvas_release();
-  void pointer_moved();
-  // Ends whatever the pointer had in flight (focus lost, close).
-  void settle_canvas_input();
-  [[nodiscard]] std::optional<NodeHandle> hover_target() const;
-  // The pointer as the tools are handed it: at the cursor, with the
-  // window's modifiers, at `time`, its click count from the last press.
-  [[nodiscard]] PointerEvent pointer_event(Instant time) const;
-  // The tools whose logic is still the window's (canvas_input.cpp).
-  [[nodiscard]] CanvasTools::WindowTools window_tools();
-  // The first steps of a canvas press: in prototype mode a press on a
-  // link's start mark selects its source, one on its label or arrowhead
-  // its destination; a press on a prompt note's "Run" hands the note to
-  // the agent. False when the press is not theirs. The link's press is at a
-  // window pixel, the note's at a scene point.
-  bool press_prototype_link(base::Vec2 pixel);
-  bool press_note_run(base::Vec2 scene);
-
   // What the command road asks of the window besides the members it names.
   protocol::Reply style_command(const protocol::Command& command) override;
 
-  bool space_held_ = false;
-  GizmoMode gizmo_mode_ = GizmoMode::Translate;
-  // Presses that asked the window manager to move the window.
-  std::uint64_t window_drags_ = 0;
-  bool left_panel_shown_ = true;
-  shell::Modifiers modifiers_ = 0;
-  std::optional<NodeHandle> hover_;
-  // When the button event being routed happened: its own time, or the
-  // window's clock for one that does not tell. Double clicks are timed by
-  // it, so two clicks read apart behind a long frame still make one.
-  Instant button_at_{};
   // The 3D scene's orbit camera, pick and gizmo drags as the tools reach them.
-  GizmoDrag gizmo_{context_, work_, orbit_, selection_, gizmo_mode_, imported_meshes_, gizmo_drag_};
+  GizmoDrag gizmo_{context_, work_, orbit_, selection_, canvas_input_.gizmo_mode(), imported_meshes_,
+                   canvas_input_.gizmo_drag()};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
   CanvasTools tools_{*this,
                      ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, commands_,
                                  gizmo_, image_imports_, control_road_, pickers_},
-                     window_tools(), [this] { return selection_.entered_container(); }};
+                     canvas_input_.window_tools(), [this] { return selection_.entered_container(); }};
   // The command and key road; the window is its host, and the areas that
   // run commands or move the keyboard are handed it.
   CommandRunner commands_{context_,
@@ -786,9 +745,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                        band_desk_, selection_, scene_navigation_, text_entry_, agent_desk_, player_,
                                        tools_, layer_rows_, verbs_, persistence_, project_menu_, comment_threads_,
                                        omnibar_, widgets_, control_, control_road_, upkeep_},
-                          CommandWindowState{tool_, modifiers_, cursor_position_, window_size_, left_panel_shown_,
-                                             space_held_, gizmo_mode_, orbit_, imported_meshes_, caret_blink_epoch_,
-                                             native_window_},
+                          CommandWindowState{tool_, canvas_input_.modifiers(), canvas_input_.cursor_position(),
+                                             window_size_, canvas_input_.left_panel(), canvas_input_.space_held(),
+                                             canvas_input_.gizmo_mode(), orbit_, imported_meshes_,
+                                             caret_blink_epoch_, native_window_},
                           *this};
 
  public:
@@ -828,20 +788,23 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                        WidgetInput::Parts{bands_, band_desk_, agent_desk_, agent_menu_desk_, agent_pump_, omnibar_,
                                           context_menu_, pickers_, screens_, comment_threads_, onboarding_, welcome_,
                                           selection_, verbs_, canvas_frame_, commands_, upkeep_},
-                       WidgetWindowState{cursor_position_, window_size_, left_panel_shown_, modifiers_, button_at_,
-                                         space_held_, caret_blink_epoch_, native_window_},
+                       WidgetWindowState{canvas_input_.cursor_position(), window_size_, canvas_input_.left_panel(),
+                                         canvas_input_.modifiers(), canvas_input_.button_at(),
+                                         canvas_input_.space_held(), caret_blink_epoch_, native_window_},
                        *this};
   CanvasContextMenu context_menu_{context_,  bands_,    band_desk_,    selection_, verbs_,
                                   commands_, commands_, control_road_, *this,      widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
-  CommentThreads comment_threads_{context_, agent_desk_, bands_,      selection_, screens_, control_, space_held_,
-                                  agent_pump_, commands_, *this, palette_};
-  // The full-window screens' and the panels' input; the window is its host.
+  CommentThreads comment_threads_{context_,    agent_desk_, bands_,   selection_, screens_, control_,
+                                  canvas_input_.space_held(), agent_pump_, commands_, *this, palette_};
+  // The full-window screens' and the panels' input.
   ScreenInput screen_input_{context_,
                             ScreenInputParts{screens_, agent_desk_, onboarding_, settings_, welcome_, image_imports_,
                                              tooltips_, widgets_, bands_, band_desk_, text_entry_, comment_threads_,
                                              commands_, persistence_},
-                            ScreenInputState{cursor_position_, modifiers_, button_at_}, upkeep_};
+                            ScreenInputState{canvas_input_.cursor_position(), canvas_input_.modifiers(),
+                                             canvas_input_.button_at()},
+                            upkeep_};
 
   // ============================ Agent back end and project identity
  public:

@@ -35,7 +35,7 @@ struct EditorWindow::BandTesting {
     w.scale_factor_ = scale;
     w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
   }
-  static void cursor(EditorWindow& w, double x, double y) { w.cursor_position_ = {x, y}; }
+  static void cursor(EditorWindow& w, double x, double y) { w.canvas_input_.cursor_position() = {x, y}; }
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
   static std::size_t typed_export_paths(const EditorWindow& w) { return w.exports_.form().paths.size(); }

@@ -33,7 +33,7 @@ std::expected<void, MutationError> EditorWindow::apply_command(domain::command::
 // ----------------------------------------------------------------- gestures
 
 SessionLocks EditorWindow::session_locks() const {
-  return SessionLocks{work_.save_commit_pending(), screens_.playback().running, gizmo_drag_};
+  return SessionLocks{work_.save_commit_pending(), screens_.playback().running, canvas_input_.gizmo_drag()};
 }
 
 std::expected<void, MutationError> EditorWindow::begin_gesture() { return session_.begin_gesture(session_locks()); }
@@ -116,7 +116,8 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
     // The hovered node's outline goes with its node (a new or reopened
     // document has none of the old ones).
     const domain::Scene* scene = session_.open_scene_ptr();
-    if (hover_ && (scene == nullptr || scene->node(hover_->node) == nullptr)) hover_.reset();
+    std::optional<NodeHandle>& hover = canvas_input_.hover();
+    if (hover && (scene == nullptr || scene->node(hover->node) == nullptr)) hover.reset();
     if (!session_.gesture()) {
       pickers_.sync_colour_picker();
       layer_rows_.post_view();

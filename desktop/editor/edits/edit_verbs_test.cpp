@@ -25,8 +25,8 @@ namespace florn::renderer::window {
 
 struct EditorWindow::EditTesting {
   static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
-  static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.hover_; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.canvas_input_.gizmo_drag(); }
+  static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.canvas_input_.hover(); }
   static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.selection_.entered_slot(); }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
   static TextEntryDesk& text_entry(EditorWindow& w) { return w.text_entry_; }
@@ -951,7 +951,7 @@ TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
   const std::string before = f.text_of();
   EXPECT_EQ(f.apply(Edit::Erase{f.a}), (Reply{Reply::Ok{}}));
   EXPECT_EQ(f.window->selection(), std::vector<domain::NodeId>{f.b});
-  EXPECT_FALSE(f.window->hover().has_value());
+  EXPECT_FALSE(f.window->canvas_input().hover().has_value());
   ASSERT_EQ(refusal_of(f.apply(Edit::Undo{})), "");
   EXPECT_EQ(f.text_of(), before);
 }

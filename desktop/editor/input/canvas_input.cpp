@@ -1,12 +1,11 @@
-// The canvas side of the editor window's input: the pointer handed to the
-// canvas tools as events (input/canvas_tools.hpp), the tools whose logic is
-// still the window's, the hover, wheel panning and zooming. Also
-// the 3D camera hooks the window calls when it becomes ready.
+// The canvas side of the window's input: the pointer handed to the canvas
+// tools as events (input/canvas_tools.hpp), the tools whose logic is still
+// the road's, the hover, wheel panning and zooming, and what playback asks
+// of the canvas.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <unordered_set>
 #include <utility>
 
@@ -14,16 +13,22 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "base/text/describe_record.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/input/canvas_input.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/screens/screens.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
-#include "editor/styles/style_library.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/interaction/pick/pick.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
-#include "renderer/passes/scene3d/collect.hpp"
 
 namespace florn::renderer::window {
 
@@ -41,93 +46,42 @@ const domain::Scene* scene_of(const domain::Document& document, const std::optio
   return id ? document.scene(*id) : nullptr;
 }
 
-// The camera of a 3D scene as the orbit camera, or the defaults.
-camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
-  camera::Camera3d orbit;
-  orbit.width = std::max(viewport.x, 1.0F);
-  orbit.height = std::max(viewport.y, 1.0F);
-  orbit.target = {0, 0, 0};
-  orbit.distance = 8.0F;
-  orbit.yaw = std::numbers::pi_v<float> / 4;
-  orbit.pitch = std::numbers::pi_v<float> / 6;
-  orbit.fov_y = std::numbers::pi_v<float> / 4;
-  orbit.near = 0.1F;
-  orbit.far = 1000.0F;
-  const auto* stored = std::get_if<domain::SceneCamera::Perspective>(&scene.camera().kind);
-  if (stored == nullptr) return orbit;
-  const base::Vec3 d{stored->position.x - stored->target.x, stored->position.y - stored->target.y,
-                     stored->position.z - stored->target.z};
-  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  if (!(length > std::ldexp(1.0F, -23))) return orbit;
-  orbit.yaw = std::atan2(d.x, d.z);
-  orbit.pitch = std::asin(std::clamp(d.y / length, -1.0F, 1.0F));
-  orbit.distance = std::clamp(length, 0.05F, 10000.0F);
-  orbit.target = stored->target;
-  orbit.fov_y = stored->field_of_view_y;
-  orbit.near = stored->near;
-  orbit.far = stored->far;
-  return orbit;
-}
-
 }  // namespace
 
 // ----------------------------------------------------- pointer and hover
 
-base::Vec2 EditorWindow::pointer_scene() const {
-  return camera_.screen_to_scene({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
+base::Vec2 CanvasInput::pointer_scene() const {
+  return context_.view.camera.screen_to_scene({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
 }
 
-std::optional<NodeHandle> EditorWindow::hover_target() const {
-  const auto scale = static_cast<float>(std::max(scale_factor_, 0.1));
+std::optional<NodeHandle> CanvasInput::hover_target() const {
+  const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  const canvas_chrome::ChromeLayout chrome{camera_.viewport.x, camera_.viewport.y, scale, 0.0F, 0.0F};
-  if (canvas_chrome::covers(pixel, chrome) || bands_.covers(pixel.x / scale, pixel.y / scale)) return std::nullopt;
+  const canvas_chrome::ChromeLayout chrome{context_.view.camera.viewport.x, context_.view.camera.viewport.y, scale, 0.0F, 0.0F};
+  if (canvas_chrome::covers(pixel, chrome) || parts_.bands.covers(pixel.x / scale, pixel.y / scale)) return std::nullopt;
   if (pixel.y / scale <= kTopBarPoints && pixel.x / scale >= kTopBarLeftPoints) return std::nullopt;
-  return selection_.canvas_hit(pointer_scene());
-}
-
-// ------------------------------------------------------------ 3D camera
-
-void EditorWindow::reset_orbit_camera() {
-  base::Vec2 viewport{0, 0};
-  if (gpu_) {
-    viewport = {static_cast<float>(gpu_->configuration().width), static_cast<float>(gpu_->configuration().height)};
-  }
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
-  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) {
-    orbit_.reset();
-    return;
-  }
-  orbit_ = orbit_from(*scene, viewport);
-}
-
-void EditorWindow::collect_open_scene_3d() {
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
-  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
-  // Collecting reads the models the scene shows into the mesh cache, so the
-  // first frame finds them.
-  (void)scene3d::collect(*scene, imported_meshes_);
+  return parts_.selection.canvas_hit(pointer_scene());
 }
 
 // ---------------------------------------------------------------- press
 
-PointerEvent EditorWindow::pointer_event(Instant time) const {
+PointerEvent CanvasInput::pointer_event(Instant time) const {
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  return PointerEvent{pixel, camera_.screen_to_scene(pixel), modifiers_, time, tools_.click_count(time, pixel)};
+  return PointerEvent{pixel, context_.view.camera.screen_to_scene(pixel), modifiers_, time, parts_.tools.click_count(time, pixel)};
 }
 
-void EditorWindow::canvas_press() {
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
+void CanvasInput::canvas_press(const PointerEvent& event) {
+  const domain::Scene* scene = scene_of(context_.session.document(), context_.session.open_scene());
   if (scene == nullptr) return;
-  (void)tools_.press(pointer_event(button_at_), scene->kind());
+  (void)parts_.tools.press(event, scene->kind());
 }
 
-CanvasTools::WindowTools EditorWindow::window_tools() {
+CanvasTools::WindowTools CanvasInput::window_tools() {
   CanvasTools::WindowTools tools;
   tools.prototype_link.press = [this](const PointerEvent& event) { return press_prototype_link(event.pixel); };
   // The comment tool's press, then a prompt note's "Run".
   tools.comment.press = [this](const PointerEvent& event) {
-    return comment_threads_.press_comment_tool(event.scene) || press_note_run(event.scene);
+    return parts_.comments.press_comment_tool(event.scene) || press_note_run(event.scene);
   };
   return tools;
 }
@@ -135,111 +89,104 @@ CanvasTools::WindowTools EditorWindow::window_tools() {
 
 // ------------------------------------------------------ pointer and keys
 
-void EditorWindow::pointer_moved() {
-  const PointerEvent event = pointer_event(window_now());
-  if (tools_.pan().active()) {
-    tools_.pan().move(event);
+void CanvasInput::pointer_moved(const PointerEvent& event) {
+  if (parts_.tools.pan().active()) {
+    parts_.tools.pan().move(event);
     return;
   }
-  if (tools_.move(event)) return;
+  if (parts_.tools.move(event)) return;
   std::optional<NodeHandle> next = hover_target();
   const bool changed = next.has_value() != hover_.has_value() || (next && hover_ && next->node != hover_->node);
   hover_ = std::move(next);
-  if (changed) request_redraw();
+  if (changed) redraw();
 }
 
-void EditorWindow::canvas_release() {
-  const PointerEvent event = pointer_event(window_now());
-  tools_.release(event);
+void CanvasInput::canvas_release(const PointerEvent& event) {
+  parts_.tools.release(event);
 }
 
-void EditorWindow::settle_canvas_input() {
-  tools_.settle();
-  abandon_gesture();
+void CanvasInput::settle_canvas_input() {
+  parts_.tools.settle();
+  host_.abandon_gesture();
   space_held_ = false;
-  tools_.primary_held() = false;
+  parts_.tools.primary_held() = false;
   modifiers_ = 0;
   if (hover_) {
     hover_.reset();
-    request_redraw();
+    redraw();
   }
 }
 
-void EditorWindow::secondary_click() {
+void CanvasInput::secondary_click() {
   // No context menu in this build: a right press only ends a pending drag.
-  if (tools_.transform().active() || tools_.marquee().active()) canvas_release();
+  if (parts_.tools.transform().active() || parts_.tools.marquee().active()) canvas_release(pointer_event(host_.window_now()));
 }
 
 // ---------------------------------------------------------------- wheel
 
-void EditorWindow::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
-  text_entry_.end();
-  const domain::Scene* scene = scene_of(session_.document(), session_.open_scene());
+void CanvasInput::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
+  parts_.text_entry.end();
+  const domain::Scene* scene = scene_of(context_.session.document(), context_.session.open_scene());
   const bool control_held = held(modifiers_, shell::Modifier::control) || held(modifiers_, shell::Modifier::command);
-  if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && orbit_) {
+  if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && parts_.orbit) {
     if (held(modifiers_, shell::Modifier::shift)) {
       const base::Vec2 d = pixels ? *pixels : base::Vec2{lines->x * kLinePixels, lines->y * kLinePixels};
-      (void)orbit_->pan_by(d.x, d.y);
+      (void)parts_.orbit->pan_by(d.x, d.y);
     } else {
       const float exponent = pixels ? pixels->y * 0.025F : lines->y;
       const float factor = std::pow(kLineZoom, exponent);
-      if (std::isnormal(factor) && factor > 0) orbit_->distance = std::clamp(orbit_->distance / factor, 0.05F, 10000.0F);
+      if (std::isnormal(factor) && factor > 0) parts_.orbit->distance = std::clamp(parts_.orbit->distance / factor, 0.05F, 10000.0F);
     }
-    request_redraw();
+    redraw();
     return;
   }
   const float x = static_cast<float>(cursor_position_.x);
   const float y = static_cast<float>(cursor_position_.y);
   if (pixels) {
     if (control_held) {
-      camera_.zoom_by_at(std::pow(kPixelZoom, pixels->y), x, y);
+      context_.view.camera.zoom_by_at(std::pow(kPixelZoom, pixels->y), x, y);
     } else {
-      camera_.center = camera_.center - base::Vec2{pixels->x / camera_.zoom, pixels->y / camera_.zoom};
+      context_.view.camera.center = context_.view.camera.center - base::Vec2{pixels->x / context_.view.camera.zoom, pixels->y / context_.view.camera.zoom};
     }
   } else if (lines) {
     if (control_held || lines->x == 0.0F) {
-      camera_.zoom_by_at(std::pow(kLineZoom, lines->y), x, y);
+      context_.view.camera.zoom_by_at(std::pow(kLineZoom, lines->y), x, y);
     } else {
-      camera_.center = camera_.center + base::Vec2{lines->x * -kLinePixels / camera_.zoom,
-                                                   lines->y * -kLinePixels / camera_.zoom};
+      context_.view.camera.center = context_.view.camera.center + base::Vec2{lines->x * -kLinePixels / context_.view.camera.zoom,
+                                                   lines->y * -kLinePixels / context_.view.camera.zoom};
     }
   }
-  request_redraw();
+  redraw();
 }
 
 // --------------------------------------------------------- window upkeep
 
-bool EditorWindow::canvas_panning() const { return space_held_ || tools_.pan().middle() || tools_.pan().active(); }
+bool CanvasInput::canvas_panning() const { return space_held_ || parts_.tools.pan().middle() || parts_.tools.pan().active(); }
 
-bool EditorWindow::canvas_busy() const { return tools_.busy(); }
+bool CanvasInput::canvas_busy() const { return parts_.tools.busy(); }
 
-// What playback asks of the canvas: whether it is held, and the authoring
-// view a session leaves and returns to.
 
-bool EditorWindow::authoring_gesture() const {
-  return gizmo_drag_ || tools_.transform().active() || tools_.marquee().active() || tools_.create().active() ||
+bool CanvasInput::authoring_gesture() const {
+  return gizmo_drag_ || parts_.tools.transform().active() || parts_.tools.marquee().active() || parts_.tools.create().active() ||
          canvas_panning();
 }
 
-AuthoringView EditorWindow::leave_authoring() {
-  AuthoringView view{session_.open_scene(), camera_, orbit_, session_.selection(), selection_.entered_slot()};
+AuthoringView CanvasInput::leave_authoring() {
+  AuthoringView view{context_.session.open_scene(), context_.view.camera, parts_.orbit, context_.session.selection(), parts_.selection.entered_slot()};
   hover_.reset();
-  tools_.repeat_click() = RepeatClick{};
+  parts_.tools.repeat_click() = RepeatClick{};
   return view;
 }
 
-void EditorWindow::return_to_authoring(AuthoringView view) {
-  session_.put_open_scene(view.open_scene);
-  camera_ = view.camera;
-  orbit_ = view.orbit;
-  session_.put_selection(std::move(view.selection));
-  selection_.entered_slot() = view.entered_container;
-  tools_.repeat_click() = RepeatClick{};
+void CanvasInput::return_to_authoring(AuthoringView view) {
+  context_.session.put_open_scene(view.open_scene);
+  context_.view.camera = view.camera;
+  parts_.orbit = view.orbit;
+  context_.session.put_selection(std::move(view.selection));
+  parts_.selection.entered_slot() = view.entered_container;
+  parts_.tools.repeat_click() = RepeatClick{};
   hover_ = hover_target();
 }
 
-protocol::Reply EditorWindow::style_command(const protocol::Command& command) {
-  return run_style_command(*this, command);
-}
 
 }  // namespace florn::renderer::window

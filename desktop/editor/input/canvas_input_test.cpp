@@ -45,7 +45,7 @@ struct EditorWindow::CanvasTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
     w.window_size_ = shell::PhysicalSize{width, height};
     w.scale_factor_ = scale;
-    w.left_panel_shown_ = true;
+    w.canvas_input_.left_panel() = true;
   }
   static EditorWindow::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
     EditorWindow::FrameResult result;
@@ -268,12 +268,12 @@ TEST(CanvasInput, EscapeClearsAndTheRemovalKeysActOnlyInPointEditing) {
 TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   Canvas canvas;
   canvas.move(430, 130);
-  ASSERT_TRUE(canvas.window->hover().has_value());
-  EXPECT_EQ(canvas.window->hover()->node, canvas.c);
+  ASSERT_TRUE(canvas.window->canvas_input().hover().has_value());
+  EXPECT_EQ(canvas.window->canvas_input().hover()->node, canvas.c);
   canvas.move(700, 400);
-  EXPECT_FALSE(canvas.window->hover().has_value());
+  EXPECT_FALSE(canvas.window->canvas_input().hover().has_value());
   canvas.move(430, 30);
-  EXPECT_FALSE(canvas.window->hover().has_value()) << "no hover under the top bar";
+  EXPECT_FALSE(canvas.window->canvas_input().hover().has_value()) << "no hover under the top bar";
 
   const domain::Transform3 before = canvas.transform(canvas.c);
   canvas.press(420, 120);
@@ -286,13 +286,13 @@ TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   // A new document drops the hover of a node it does not hold, so its
   // outline is not drawn over the new canvas; the pointer has not moved.
   canvas.move(430, 130);
-  ASSERT_TRUE(canvas.window->hover().has_value());
+  ASSERT_TRUE(canvas.window->canvas_input().hover().has_value());
   {
     domain::Document fresh = domain::Document::untitled();
     fresh.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
     ASSERT_TRUE(canvas.window->replace_document(std::move(fresh), std::nullopt, nullptr).has_value());
   }
-  EXPECT_FALSE(canvas.window->hover().has_value()) << "the old node's outline stays after a new document";
+  EXPECT_FALSE(canvas.window->canvas_input().hover().has_value()) << "the old node's outline stays after a new document";
 }
 
 TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
@@ -1256,8 +1256,8 @@ TEST_F(CanvasFrames, ASelectionAndAHoverDrawTheOutlineColour) {
   Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
   ASSERT_EQ(window->selection(), std::vector{selected});
   Testing::input(*window, ev::CursorMoved{kLeft + 160, kTop + 60});
-  ASSERT_TRUE(window->hover().has_value());
-  ASSERT_EQ(window->hover()->node, hovered);
+  ASSERT_TRUE(window->canvas_input().hover().has_value());
+  ASSERT_EQ(window->canvas_input().hover()->node, hovered);
 
   const auto result = Testing::frame(*window, capture);
   ASSERT_TRUE(result.has_value()) << result.error().message();

@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "domain/scene/scene_kind.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/frames/canvas_frame.hpp"
+#include "editor/input/canvas_input.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
@@ -30,8 +35,8 @@ bool in_rect(base::Vec2 p, const scene_draw::Rect& r) {
 
 }  // namespace
 
-bool EditorWindow::press_prototype_link(base::Vec2 pointer) {
-  for (const canvas_chrome::PrototypeLink& link : canvas_frame_.shown_prototype_links()) {
+bool CanvasInput::press_prototype_link(base::Vec2 pointer) {
+  for (const canvas_chrome::PrototypeLink& link : parts_.frame.shown_prototype_links()) {
     const float s = link.scale;
     std::optional<domain::NodeId> target;
     // The mark where the link leaves its source, then its label: the pill,
@@ -42,28 +47,28 @@ bool EditorWindow::press_prototype_link(base::Vec2 pointer) {
       target = link.has_destination ? link.destination : link.source;
     }
     if (!target) continue;
-    selection_.set_selection(selection_.selection_entry(*target) ? std::vector{*target} : std::vector<domain::NodeId>{});
-    request_redraw();
+    parts_.selection.set_selection(parts_.selection.selection_entry(*target) ? std::vector{*target} : std::vector<domain::NodeId>{});
+    redraw();
     return true;
   }
   return false;
 }
 
-bool EditorWindow::press_note_run(base::Vec2 p) {
-  if (!session_.open_scene()) return false;
-  const domain::Scene* scene = session_.document().scene(*session_.open_scene());
+bool CanvasInput::press_note_run(base::Vec2 p) {
+  if (!context_.session.open_scene()) return false;
+  const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return false;
   std::optional<domain::NodeId> note;
   {
-    const domain::MaybeOwnedScene drawn = session_.document().drawn(*scene, domain::Overrides{});
-    scene_draw::DrawList list = scene_draw::collect(*drawn, camera_);
+    const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
+    scene_draw::DrawList list = scene_draw::collect(*drawn, context_.view.camera);
     std::vector<domain::SceneId> ancestors{drawn->id()};
-    scene_draw::finish_list(0, session_.document(), list, ancestors, 0);
+    scene_draw::finish_list(0, context_.session.document(), list, ancestors, 0);
     note = scene_draw::note_run_hit(*drawn, list, p);
   }
   if (!note) return false;
-  (void)comment_threads_.send_note_prompt(*note);
-  request_redraw();
+  (void)parts_.comments.send_note_prompt(*note);
+  redraw();
   return true;
 }
 

@@ -10,8 +10,8 @@ bool EditorWindow::prepare_context_menu() {
   text_entry_.end();
   const bool drawing_path = create_drag().has_value() || tools_.path_edit().active();
   return !(screens_.playback().running || work_.save_commit_pending() || session_.gesture() ||
-           tools_.transform().active() || tools_.marquee().active() || gizmo_drag_ || drawing_path ||
-           canvas_panning() || pickers_.colour_picker() || orbit_);
+           tools_.transform().active() || tools_.marquee().active() || canvas_input_.gizmo_drag() || drawing_path ||
+           canvas_input_.canvas_panning() || pickers_.colour_picker() || orbit_);
 }
 
 }  // namespace florn::renderer::window

@@ -53,7 +53,7 @@ TEST(InputRouting, ThePressBandAtTheTopMovesTheWindowAndNothingElse) {
     SCOPED_TRACE(c.name);
     Routed r;
     r.click(c.x, c.y);
-    EXPECT_EQ(r.w->window_drags(), c.moves ? 1U : 0U);
+    EXPECT_EQ(r.w->canvas_input().window_drags(), c.moves ? 1U : 0U);
     EXPECT_EQ(r.w->selection().empty(), c.moves) << "only a press outside the band reaches the canvas";
   }
 }
@@ -80,7 +80,7 @@ TEST(InputRouting, FocusLossAbortsTheGestureAndClearsPansAndModifiers) {
   Testing::route(*r.w, ev::Focused{false});
   EXPECT_FALSE(r.w->gesture().has_value());
   EXPECT_FALSE(r.w->create_drag().has_value());
-  EXPECT_EQ(r.w->modifiers(), 0U);
+  EXPECT_EQ(r.w->canvas_input().modifiers(), 0U);
   EXPECT_TRUE(r.w->history().undo_entries().empty());
 }
 

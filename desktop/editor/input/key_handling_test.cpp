@@ -129,12 +129,12 @@ TEST(Keys, InA3dSceneTheGizmoKeysSetItsModeAndActualSizeIsRefused) {
   Keys k;
   k.w->commands().execute_command(protocol::Command{protocol::Command::Scene{1}});
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Rotate);
+  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Rotate);
   k.press(std::string("r"));
-  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Scale);
+  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Scale);
   EXPECT_EQ(k.w->tool(), protocol::Tool::Select) << "r is the gizmo's in 3D";
   k.press(std::string("w"));
-  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Translate);
+  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Translate);
   EXPECT_EQ(Keys::refusal(k.press(std::string("0"), shell::Modifier::command)), "100% zoom is only available in 2D");
 }
 
@@ -151,10 +151,10 @@ TEST(Keys, AGizmoKeyDuringADragKeepsTheModeTheDragStartedWith) {
   k.w->commands().execute_command(protocol::Command{protocol::Command::Scene{1}});
   Testing::gizmo_drag(*k.w) = true;
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Translate);
+  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Translate);
   Testing::gizmo_drag(*k.w) = false;
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->gizmo_mode(), window::GizmoMode::Rotate);
+  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Rotate);
 }
 
 TEST(Keys, EscapeLeavesTheContainerThenClears) {

@@ -4,12 +4,14 @@
 // window its furniture (and its renderer, unless the welcome window's
 // grows with it), and `fit_window_to_screen` /
 // `finish_window_fit` grow the welcome window into the editor window.
-// Also the small operations of the window's life: the settings notice, the
+// Also the orbit camera and the 3D draw list of the open scene, and the
+// small operations of the window's life: the settings notice, the
 // present request, the omnibar context and the screenshot refusals.
 
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -23,6 +25,7 @@
 #include "platform/clipboard/sdl_clipboard.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
+#include "renderer/passes/scene3d/collect.hpp"
 
 namespace florn::renderer::window {
 
@@ -40,6 +43,38 @@ std::string_view theme_word(std::optional<shell::Theme> theme) {
     case shell::Theme::dark: return "dark";
   }
   std::unreachable();
+}
+
+const domain::Scene* open_scene_of(const DocumentSession& session) {
+  return session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
+}
+
+// The camera of a 3D scene as the orbit camera, or the defaults.
+camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
+  camera::Camera3d orbit;
+  orbit.width = std::max(viewport.x, 1.0F);
+  orbit.height = std::max(viewport.y, 1.0F);
+  orbit.target = {0, 0, 0};
+  orbit.distance = 8.0F;
+  orbit.yaw = std::numbers::pi_v<float> / 4;
+  orbit.pitch = std::numbers::pi_v<float> / 6;
+  orbit.fov_y = std::numbers::pi_v<float> / 4;
+  orbit.near = 0.1F;
+  orbit.far = 1000.0F;
+  const auto* stored = std::get_if<domain::SceneCamera::Perspective>(&scene.camera().kind);
+  if (stored == nullptr) return orbit;
+  const base::Vec3 d{stored->position.x - stored->target.x, stored->position.y - stored->target.y,
+                     stored->position.z - stored->target.z};
+  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (!(length > std::ldexp(1.0F, -23))) return orbit;
+  orbit.yaw = std::atan2(d.x, d.z);
+  orbit.pitch = std::asin(std::clamp(d.y / length, -1.0F, 1.0F));
+  orbit.distance = std::clamp(length, 0.05F, 10000.0F);
+  orbit.target = stored->target;
+  orbit.fov_y = stored->field_of_view_y;
+  orbit.near = stored->near;
+  orbit.far = stored->far;
+  return orbit;
 }
 
 }  // namespace
@@ -243,6 +278,29 @@ GridStyle EditorWindow::canvas_grid_style() const {
   const ui::Rgb dot = palette_.rgb(ui::Token::CanvasDot);
   return GridStyle{config_.grid.size, config_.grid.dot, {canvas.red, canvas.green, canvas.blue},
                    {dot.red, dot.green, dot.blue}};
+}
+
+// ------------------------------------------------------------ 3D camera
+
+void EditorWindow::reset_orbit_camera() {
+  base::Vec2 viewport{0, 0};
+  if (gpu_) {
+    viewport = {static_cast<float>(gpu_->configuration().width), static_cast<float>(gpu_->configuration().height)};
+  }
+  const domain::Scene* scene = open_scene_of(session_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) {
+    orbit_.reset();
+    return;
+  }
+  orbit_ = orbit_from(*scene, viewport);
+}
+
+void EditorWindow::collect_open_scene_3d() {
+  const domain::Scene* scene = open_scene_of(session_);
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
+  // Collecting reads the models the scene shows into the mesh cache, so the
+  // first frame finds them.
+  (void)scene3d::collect(*scene, imported_meshes_);
 }
 
 }  // namespace florn::renderer::window

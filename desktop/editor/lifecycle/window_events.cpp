@@ -57,7 +57,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
   // window only follows resizes, scale changes and close requests.
   if (shell::Window* present = present_.native_window()) {
     if (present->id() == id) {
-      present_.window_event(event, pointer_pixel());
+      present_.window_event(event, canvas_input_.pointer_pixel());
       return;
     }
     if (!event_is<shell::events::Resized>(event) && !event_is<shell::events::CloseRequested>(event) &&

@@ -33,7 +33,7 @@ struct EditorWindow::AgentTesting {
   static void set_window(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale, bool left) {
     w.window_size_ = shell::PhysicalSize{width, height};
     w.scale_factor_ = scale;
-    w.left_panel_shown_ = left;
+    w.canvas_input_.left_panel() = left;
   }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
   static void open_model_menu(EditorWindow& w) { w.agent_menu_desk_.open_model_menu(); }

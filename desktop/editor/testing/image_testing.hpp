@@ -18,7 +18,7 @@ struct EditorWindow::ImageTesting {
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
   static const HeldImages& held(const EditorWindow& w) { return w.work_.held_images(); }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.canvas_input_.gizmo_drag(); }
   static FrameWaits& frame_waits(EditorWindow& w) { return w.frame_waits_; }
 };
 

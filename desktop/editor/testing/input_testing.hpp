@@ -24,7 +24,7 @@ struct EditorWindow::InputTesting {
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.commands_.handle_key(key); }
   static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.tools_.transform().drag(); }
-  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.canvas_input_.gizmo_drag(); }
   static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }
   static RepeatClick& repeat_click(EditorWindow& w) { return w.tools_.repeat_click(); }
   static shell::PhysicalSize& window_size(EditorWindow& w) { return w.window_size_; }

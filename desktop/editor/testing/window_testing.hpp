@@ -66,7 +66,7 @@ struct EditorWindow::Testing {
   static std::optional<std::pair<std::int32_t, std::int32_t>>& onboarding_saved_position(EditorWindow& w) {
     return w.agent_desk_.onboarding().saved_position;
   }
-  static bool& gizmo_drag(EditorWindow& w) { return w.gizmo_drag_; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.canvas_input_.gizmo_drag(); }
   // Opens the scene directly (as the scene list would) and notes its place.
   static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
     DocumentSession::Testing::open_scene(w.session_, scene);

@@ -1,0 +1,182 @@
+#pragma once
+// `CanvasInput`: the canvas side of the window's input. It routes what the
+// full-window screens leave (input_routing.cpp): the text menu, the colour
+// and font pickers, the widgets, the comments and the panels, then playback
+// and the canvas itself; it hands the pointer to the canvas tools as events
+// (canvas_input.cpp), takes a press on a prototype link or a prompt note's
+// "Run" before the tools (chrome_press.cpp), and keeps the pointer's state:
+// where it is, the modifiers held, the hover, the pan key, the gizmo's mode
+// and drag. It is the prototype player's `PlaybackHost`; what only the
+// window can do it asks of its `CanvasInputHost`.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "base/math/vec2.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/gizmo_mode.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/screens/prototype_player.hpp"
+#include "shell/shell.hpp"
+
+namespace florn::renderer::camera {
+struct Camera3d;
+}  // namespace florn::renderer::camera
+
+namespace florn::renderer::window {
+
+class AgentDesk;
+class Bands;
+class CanvasContextMenu;
+class CanvasFrame;
+class CommandRunner;
+class CommentThreads;
+class ControlDesk;
+class ControlTooltips;
+class Pickers;
+class PrototypePlayer;
+class Screens;
+class ScreenInput;
+class SelectionDesk;
+class TextEntryDesk;
+class WidgetInput;
+
+// What the canvas road asks of the window it routes for.
+class CanvasInputHost {
+ public:
+  [[nodiscard]] virtual Instant window_now() const = 0;
+  // Closes the open gesture, whatever comes of it.
+  virtual void abandon_gesture() = 0;
+  // A stale size (not the window's current one) is ignored.
+  virtual void window_resized(std::uint32_t width, std::uint32_t height) = 0;
+
+ protected:
+  ~CanvasInputHost() = default;
+};
+
+// The areas the canvas road hands events to or reads.
+struct CanvasInputParts {
+  CanvasTools& tools;
+  SelectionDesk& selection;
+  Bands& bands;
+  const CanvasFrame& frame;
+  CommentThreads& comments;
+  TextEntryDesk& text_entry;
+  Pickers& pickers;
+  WidgetInput& widgets;
+  const CanvasContextMenu& context_menu;
+  ControlTooltips& tooltips;
+  CommandRunner& commands;
+  ControlDesk& control;
+  PrototypePlayer& player;
+  Screens& screens;
+  AgentDesk& agent_desk;
+  // The panels take the pointer and held keys before the canvas.
+  ScreenInput& screen_input;
+  std::optional<camera::Camera3d>& orbit;
+  const shell::PhysicalSize& window_size;
+  std::optional<Instant>& caret_blink_epoch;
+  const std::shared_ptr<shell::Window>& native_window;
+};
+
+class CanvasInput final : public PlaybackHost {
+ public:
+  CanvasInput(const EditorContext& context, CanvasInputParts parts, CanvasInputHost& host)
+      : context_(context), parts_(parts), host_(host) {}
+  CanvasInput(const CanvasInput&) = delete;
+  CanvasInput& operator=(const CanvasInput&) = delete;
+
+  // The road after the full-window screens: text menu, pickers, widgets,
+  // comments, panels, playback, then the canvas.
+  void route_canvas_event(const shell::WindowEvent& event);
+  // A right-button press at the cursor.
+  void secondary_click();
+  // One wheel or trackpad scroll over the canvas: pan, or zoom about the
+  // cursor with Ctrl (Command) held or a plain vertical line scroll.
+  void scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels);
+  // Ends whatever the pointer had in flight (focus lost, close).
+  void settle_canvas_input();
+  // The tools whose logic is still the road's: the prototype link's press
+  // and the comment tool's, then a prompt note's "Run".
+  [[nodiscard]] CanvasTools::WindowTools window_tools();
+
+  // Whether a canvas drag or gesture holds the pointer.
+  [[nodiscard]] bool canvas_busy() const;
+  // Whether the canvas pans or is about to: the pan key held, or a pan
+  // drag (Space or middle button) under way.
+  [[nodiscard]] bool canvas_panning() const;
+  // The pointer in window pixels.
+  [[nodiscard]] base::Vec2 pointer_pixel() const {
+    return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  }
+
+  // PlaybackHost: the playing screen's room, whether the canvas is held,
+  // and the authoring view a session leaves and returns to.
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return parts_.window_size; }
+  [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown_; }
+  [[nodiscard]] bool authoring_gesture() const override;
+  AuthoringView leave_authoring() override;
+  void return_to_authoring(AuthoringView view) override;
+  [[nodiscard]] Instant window_now() const override { return host_.window_now(); }
+
+  // The pointer's state, which the other areas are handed.
+  [[nodiscard]] CursorPosition& cursor_position() { return cursor_position_; }
+  [[nodiscard]] shell::Modifiers& modifiers() { return modifiers_; }
+  [[nodiscard]] shell::Modifiers modifiers() const { return modifiers_; }
+  [[nodiscard]] std::optional<NodeHandle>& hover() { return hover_; }
+  [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
+  [[nodiscard]] bool& space_held() { return space_held_; }
+  [[nodiscard]] bool& left_panel() { return left_panel_shown_; }
+  [[nodiscard]] GizmoMode& gizmo_mode() { return gizmo_mode_; }
+  [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
+  // Set while a gizmo handle is dragged, by the local pointer or under control.
+  [[nodiscard]] bool& gizmo_drag() { return gizmo_drag_; }
+  [[nodiscard]] bool gizmo_drag() const { return gizmo_drag_; }
+  // When the button event being routed happened: its own time, or the
+  // window's clock for one that does not tell. Double clicks are timed by
+  // it, so two clicks read apart behind a long frame still make one.
+  [[nodiscard]] Instant& button_at() { return button_at_; }
+  // Presses that asked the window manager to move the window.
+  [[nodiscard]] std::uint64_t window_drags() const { return window_drags_; }
+
+ private:
+  // The pointer over the canvas in scene coordinates.
+  [[nodiscard]] base::Vec2 pointer_scene() const;
+  [[nodiscard]] std::optional<NodeHandle> hover_target() const;
+  // The pointer as the tools are handed it: at the cursor, with the
+  // modifiers held, at `time`, its click count from the last press.
+  [[nodiscard]] PointerEvent pointer_event(Instant time) const;
+  // A primary press on the canvas side: Space pan, the window's move band,
+  // the keyboard back from a panel, the chrome, then the canvas press.
+  void primary_press(base::Vec2 pixel, float scale);
+  // Pointer events go to the playing prototype; false for other kinds.
+  bool route_to_playback(const shell::WindowEvent& event);
+  void canvas_press(const PointerEvent& event);
+  void canvas_release(const PointerEvent& event);
+  void pointer_moved(const PointerEvent& event);
+  // The first steps of a canvas press: in prototype mode a press on a
+  // link's start mark selects its source, one on its label or arrowhead
+  // its destination; a press on a prompt note's "Run" hands the note to
+  // the agent. False when the press is not theirs. The link's press is at a
+  // window pixel, the note's at a scene point.
+  bool press_prototype_link(base::Vec2 pixel);
+  bool press_note_run(base::Vec2 scene);
+  void redraw() { context_.redraw.request_redraw(); }
+
+  const EditorContext& context_;
+  CanvasInputParts parts_;
+  CanvasInputHost& host_;
+  bool space_held_ = false;
+  GizmoMode gizmo_mode_ = GizmoMode::Translate;
+  std::uint64_t window_drags_ = 0;
+  bool left_panel_shown_ = true;
+  shell::Modifiers modifiers_ = 0;
+  std::optional<NodeHandle> hover_;
+  Instant button_at_{};
+  CursorPosition cursor_position_;
+  bool gizmo_drag_ = false;
+};
+
+}  // namespace florn::renderer::window

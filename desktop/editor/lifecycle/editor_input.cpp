@@ -1,0 +1,33 @@
+// The editor window's input hook: every input event takes one road, the
+// full-window screens first, then the canvas road (input/canvas_input.hpp).
+// Also the style commands the command road hands the window.
+
+#include <utility>
+#include <variant>
+
+#include "editor/editor_window.hpp"
+#include "editor/styles/style_library.hpp"
+
+namespace florn::renderer::window {
+
+void EditorWindow::route_window_input(const shell::WindowEvent& event) {
+  if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
+    canvas_input_.button_at() = button->at.value_or(window_now());
+  }
+  // A full-window screen shows the plain arrow; the canvas its handles'.
+  if (screen_input_.route_screen_input(event)) {
+    pointer_cursor_.set(kCursorDefault);
+  } else {
+    canvas_input_.route_canvas_event(event);
+    pointer_cursor_.update();
+  }
+  // After routing: the input method composes only while a field has the
+  // keyboard (typed keys carry their text regardless).
+  if (native_window_) native_window_->set_ime_allowed(screen_input_.takes_text_input());
+}
+
+protocol::Reply EditorWindow::style_command(const protocol::Command& command) {
+  return run_style_command(*this, command);
+}
+
+}  // namespace florn::renderer::window
