@@ -204,7 +204,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private CanvasInputHost,
                            private BandDeskHost,
                            private ControlRoadHost,
-                           private ControlTooltipHost,
                            private CanvasToolHost,
                            private CommandRunnerHost,
                            private CommentHost,
@@ -221,7 +220,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private SelectionHost,
                            private PresentHost,
                            private ProjectMenuHost,
-                           private PointerCursorHost,
                            private SettingsHost,
                            private TextEntryHost,
                            private WidgetHost,
@@ -616,7 +614,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                 PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,
                                                    image_imports_, selection_, tools_, tool_,
                                                    canvas_input_.cursor_position(), native_window_},
-                                *this};
+                                canvas_input_};
   // 23
   std::optional<EventProxy> proxy_;
   // 24. View
@@ -641,8 +639,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // (lifecycle/resume.cpp).
   void reset_orbit_camera() override;
   void collect_open_scene_3d();
-  [[nodiscard]] bool canvas_busy() const override { return canvas_input_.canvas_busy(); }
-  [[nodiscard]] bool canvas_panning() const override { return canvas_input_.canvas_panning(); }
 
   // The window system's appearance; none: unknown (X11 tells none).
   std::optional<shell::Theme> system_theme_;
@@ -656,10 +652,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, canvas_input_.modifiers(),
                        *this};
   [[nodiscard]] bool left_panel_shown() const override { return canvas_input_.left_panel_shown(); }
-  ControlTooltips tooltips_{context_, screens_, bands_, window_size_, palette_, *this};
-  // The pointer in window pixels, which the control tooltips, the frame
-  // and the pickers ask for.
-  [[nodiscard]] base::Vec2 pointer_pixel() const override { return canvas_input_.pointer_pixel(); }
+  ControlTooltips tooltips_{context_, screens_, bands_, window_size_, palette_, canvas_input_};
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};
   // ------------------------------------- persistence and recovery work
@@ -719,8 +712,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                             FrameAreas{screens_, bands_, band_desk_, tools_, tooltips_, images_, pickers_,
                                        image_imports_, frame_waits_, work_, exports_, toast_, agent_desk_,
                                        comment_threads_, selection_, text_entry_, onboarding_, widgets_, upkeep_},
-                            FrameInput{canvas_input_.hover(), canvas_input_.modifiers(), canvas_input_.gizmo_mode(),
-                                       orbit_},
+                            FrameInput{canvas_input_, orbit_},
                             theme_palette_,
                             imported_meshes_,
                             *this};
@@ -767,7 +759,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Pickers pickers_{context_,       work_,    images_, verbs_,
                    commands_,      image_imports_,   band_desk_, context_menu_,
                    control_road_,  inspector_edits_, widgets_,   *this,
-                   Pickers::WindowParts{theme_palette_, proxy_, document_store_}};
+                   Pickers::WindowParts{theme_palette_, proxy_, document_store_, canvas_input_.cursor_position()}};
 
  public:
   // ======================= Widgets input: context menu and omnibar field
@@ -790,7 +782,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                           selection_, verbs_, canvas_frame_, commands_, upkeep_},
                        WidgetWindowState{canvas_input_.cursor_position(), window_size_, canvas_input_.left_panel(),
                                          canvas_input_.modifiers(), canvas_input_.button_at(),
-                                         canvas_input_.space_held(), caret_blink_epoch_, native_window_},
+                                         canvas_input_.space_held(), caret_blink_epoch_, native_window_,
+                                         canvas_input_},
                        *this};
   CanvasContextMenu context_menu_{context_,  bands_,    band_desk_,    selection_, verbs_,
                                   commands_, commands_, control_road_, *this,      widgets_.context_menu_fields()};

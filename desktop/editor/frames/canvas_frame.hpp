@@ -53,6 +53,7 @@ class ControlTooltips;
 class ExportDesk;
 class FrameWaits;
 class ImageDesk;
+class CanvasInput;
 class ImageImports;
 class OnboardingScreen;
 class Pickers;
@@ -66,21 +67,16 @@ struct NodeHandle;
 // What a frame asks of the window.
 class CanvasFrameHost {
  public:
-  // Whether the canvas holds the pointer (a drag, a marquee, a pan, ...).
-  [[nodiscard]] virtual bool canvas_busy() const = 0;
-  // The pointer in the window, in physical pixels.
-  [[nodiscard]] virtual base::Vec2 pointer_pixel() const = 0;
 
  protected:
   ~CanvasFrameHost() = default;
 };
 
-// The canvas input a frame's overlays show: the hovered node, the held
-// modifiers, the gizmo's mode and the orbit camera of a 3D scene.
+// The canvas input a frame's overlays show: the pointer, whether the canvas
+// holds it, the hovered node, the held modifiers, the gizmo's mode; and the
+// orbit camera of a 3D scene.
 struct FrameInput {
-  const std::optional<NodeHandle>& hover;
-  const shell::Modifiers& modifiers;
-  const GizmoMode& gizmo_mode;
+  const CanvasInput& canvas;
   const std::optional<camera::Camera3d>& orbit;
 };
 

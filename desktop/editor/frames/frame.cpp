@@ -26,6 +26,7 @@
 #include "editor/frames/frame_waits.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/images/image_imports.hpp"
+#include "editor/input/canvas_input.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/widget_input.hpp"
@@ -297,8 +298,8 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   // prototype links, then the frame labels.
   if (flat) {
     const auto selected = [&](const domain::NodeId& node) { return std::ranges::find(context_.session.selection(), node) != context_.session.selection().end(); };
-    if (input_.hover && input_.hover->flat && !selected(input_.hover->node)) {
-      selection::Overlay outline = selection::overlay(*input_.hover->flat, view, style, scale);
+    if (input_.canvas.hover() && input_.canvas.hover()->flat && !selected(input_.canvas.hover()->node)) {
+      selection::Overlay outline = selection::overlay(*input_.canvas.hover()->flat, view, style, scale);
       outline.texts.clear();
       if (outline.quads.size() > 4) outline.quads.resize(4);
       stack.layers[0].merge(std::move(outline));
@@ -331,8 +332,8 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && input_.orbit) {
     if (const std::optional<GizmoTarget> target = areas_.selection.gizmo_target()) {
       const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-      const gizmo::Mode mode = input_.gizmo_mode == GizmoMode::Rotate  ? gizmo::Rotate
-                               : input_.gizmo_mode == GizmoMode::Scale ? gizmo::Scale
+      const gizmo::Mode mode = input_.canvas.gizmo_mode() == GizmoMode::Rotate  ? gizmo::Rotate
+                               : input_.canvas.gizmo_mode() == GizmoMode::Scale ? gizmo::Scale
                                                                  : gizmo::Move;
       const gizmo::Gizmo placed = gizmo::at(target->centre, axes, mode, *input_.orbit, scale);
       const selection::MeasureLabel mono = [](std::string_view text, float size) {
@@ -361,17 +362,17 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
 void CanvasFrame::canvas_gesture_overlays(selection::Overlay& slot, const camera::Camera2d& view) {
   const auto scale = static_cast<float>(context_.view.scale);
   const selection::SelectionStyle style = selection::SelectionStyle::from_palette(theme_);
-  const ToolOverlayStyle tool_style{view, style.outline, scale, input_.modifiers};
+  const ToolOverlayStyle tool_style{view, style.outline, scale, input_.canvas.modifiers()};
   // The marquee being dragged out.
   areas_.tools.marquee().overlay(slot, tool_style);
   // Distances from the selection to the hovered node while Option is held.
-  const bool option = (input_.modifiers & shell::Modifier::alt) != 0;
-  const base::Vec2 pixel = host_.pointer_pixel();
+  const bool option = (input_.canvas.modifiers() & shell::Modifier::alt) != 0;
+  const base::Vec2 pixel = input_.canvas.pointer_pixel();
   const float points_x = pixel.x / std::max(scale, 0.1F);
   const float points_y = pixel.y / std::max(scale, 0.1F);
   const bool over_canvas = points_y >= 48.0F && !areas_.bands.covers(points_x, points_y);
-  if (option && !areas_.tools.transform().active() && !areas_.tools.marquee().active() && !host_.canvas_busy() && over_canvas && input_.hover &&
-      input_.hover->flat && std::ranges::find(context_.session.selection(), input_.hover->node) == context_.session.selection().end()) {
+  if (option && !areas_.tools.transform().active() && !areas_.tools.marquee().active() && !input_.canvas.canvas_busy() && over_canvas && input_.canvas.hover() &&
+      input_.canvas.hover()->flat && std::ranges::find(context_.session.selection(), input_.canvas.hover()->node) == context_.session.selection().end()) {
     const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
     std::optional<domain::Bounds> union_box;
     if (open != nullptr) {
@@ -390,7 +391,7 @@ void CanvasFrame::canvas_gesture_overlays(selection::Overlay& slot, const camera
       }
     }
     if (union_box) {
-      const hit::Hit& hovered = *input_.hover->flat;
+      const hit::Hit& hovered = *input_.canvas.hover()->flat;
       const hit::LocalBounds& l = hovered.bounds;
       std::optional<domain::Bounds> box;
       for (const base::Vec2 corner : {base::Vec2{l.x, l.y}, base::Vec2{l.x + l.width, l.y},
@@ -520,7 +521,7 @@ void CanvasFrame::editor_handle_overlays(selection::Overlay& slot, const camera:
         line({lo.x, hi.y}, {lo.x, lo.y}, select);
       }
     }
-    if (session.snapping && (input_.modifiers & shell::Modifier::command) == 0) {
+    if (session.snapping && (input_.canvas.modifiers() & shell::Modifier::command) == 0) {
       slot.merge(selection::guides(*session.snapping, view, select, scale));
     }
   }

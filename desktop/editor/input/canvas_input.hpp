@@ -6,8 +6,9 @@
 // (canvas_input.cpp), takes a press on a prototype link or a prompt note's
 // "Run" before the tools (chrome_press.cpp), and keeps the pointer's state:
 // where it is, the modifiers held, the hover, the pan key, the gizmo's mode
-// and drag. It is the prototype player's `PlaybackHost`; what only the
-// window can do it asks of its `CanvasInputHost`.
+// and drag. It is the prototype player's `PlaybackHost`, the control
+// tooltips' and the pointer cursor's host; what only the window can do it
+// asks of its `CanvasInputHost`.
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/control/pointer_cursor.hpp"
 #include "editor/screens/prototype_player.hpp"
+#include "editor/tooltip/control_tooltips.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer::camera {
@@ -81,7 +84,7 @@ struct CanvasInputParts {
   const std::shared_ptr<shell::Window>& native_window;
 };
 
-class CanvasInput final : public PlaybackHost {
+class CanvasInput final : public PlaybackHost, public ControlTooltipHost, public PointerCursorHost {
  public:
   CanvasInput(const EditorContext& context, CanvasInputParts parts, CanvasInputHost& host)
       : context_(context), parts_(parts), host_(host) {}
@@ -103,12 +106,12 @@ class CanvasInput final : public PlaybackHost {
   [[nodiscard]] CanvasTools::WindowTools window_tools();
 
   // Whether a canvas drag or gesture holds the pointer.
-  [[nodiscard]] bool canvas_busy() const;
+  [[nodiscard]] bool canvas_busy() const override;
   // Whether the canvas pans or is about to: the pan key held, or a pan
   // drag (Space or middle button) under way.
-  [[nodiscard]] bool canvas_panning() const;
+  [[nodiscard]] bool canvas_panning() const override;
   // The pointer in window pixels.
-  [[nodiscard]] base::Vec2 pointer_pixel() const {
+  [[nodiscard]] base::Vec2 pointer_pixel() const override {
     return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
   }
 

@@ -13,6 +13,7 @@
 #include "editor/agent/agent_ui.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/input/canvas_input.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/widget_input.hpp"
@@ -138,7 +139,7 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
     const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * layout.scale);
     return canvas_chrome::hit_model(pixel, layout, label) == canvas_chrome::ChromeHit::ModelChip;
   };
-  if (primary && button->pressed && !host_.canvas_busy() && !parts_.pickers.colour_picker() &&
+  if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
       !parts_.bands.floating_open() && on_model_button()) {
     parts_.agent_menus.open_model_menu();
     return true;
@@ -147,7 +148,7 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
     const base::Vec2 pixel{static_cast<float>(window_.cursor.x), static_cast<float>(window_.cursor.y)};
     return canvas_chrome::hit(pixel, canvas_controls_layout()) == canvas_chrome::ChromeHit::ZoomPercentage;
   };
-  if (primary && button->pressed && !host_.canvas_busy() && !parts_.pickers.colour_picker() &&
+  if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
       !parts_.bands.floating_open() && on_zoom_percentage()) {
     // The zoom control's percentage opens the zoom menu in place of every
     // other floating menu.
@@ -161,13 +162,13 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
     return parts_.context_menu.session().has_value();
   }
   // The send button sends the prompt, or stops the running work.
-  if (primary && button->pressed && !host_.canvas_busy() && !parts_.pickers.colour_picker() &&
+  if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
       parts_.pump.omnibar_button_hit(static_cast<float>(window_.cursor.x), static_cast<float>(window_.cursor.y))) {
     parts_.pump.dispatch_agent_prompt();
     context_.redraw.request_redraw();
     return true;
   }
-  if (primary && button->pressed && !host_.canvas_busy() && !parts_.pickers.colour_picker() &&
+  if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
       !parts_.bands.floating_open() && omnibar_field_hit()) {
     const base::Vec2 pixel{static_cast<float>(window_.cursor.x), static_cast<float>(window_.cursor.y)};
     const bool double_press = panel_press_.press(window_.button_at, pixel);

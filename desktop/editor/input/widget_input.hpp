@@ -36,6 +36,7 @@ class AgentPump;
 class BandRoad;
 class Bands;
 class CanvasFrame;
+class CanvasInput;
 class CommentThreads;
 class EditVerbs;
 class OnboardingScreen;
@@ -64,13 +65,13 @@ struct WidgetWindowState {
   bool& space_held;
   std::optional<Instant>& caret_blink_epoch;
   const std::shared_ptr<shell::Window>& native_window;
+  // Whether a canvas drag or gesture holds the pointer.
+  const CanvasInput& canvas;
 };
 
 // What the widgets' input asks of the window.
 class WidgetHost {
  public:
-  // Whether a canvas drag or gesture holds the pointer.
-  [[nodiscard]] virtual bool canvas_busy() const = 0;
 
  protected:
   ~WidgetHost() = default;

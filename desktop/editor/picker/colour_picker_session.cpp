@@ -14,6 +14,7 @@
 
 #include "base/text/format.hpp"
 #include "editor/bands/band_road.hpp"
+#include "editor/input/widget_input.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
@@ -117,8 +118,7 @@ base::Vec2 Pickers::window_points() const {
 
 base::Vec2 Pickers::cursor_points() const {
   const double scale = std::max(context_.view.scale, 0.1);
-  const base::Vec2 cursor = host_.pointer_pixel();
-  return {static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
+  return {static_cast<float>(window_.cursor.x / scale), static_cast<float>(window_.cursor.y / scale)};
 }
 
 void Pickers::set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler) {

@@ -41,6 +41,7 @@ namespace florn::renderer::window {
 
 class BandRoad;
 class CanvasContextMenu;
+struct CursorPosition;
 class CommandRoad;
 class EditRoad;
 class ImageDesk;
@@ -53,9 +54,8 @@ class PickerHost {
   // create or gizmo drag and, with `path`, a path being drawn or edited.
   [[nodiscard]] virtual bool picker_canvas_busy(bool path) const = 0;
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
-  // The window's size and the pointer, in pixels.
+  // The window's size, in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
-  [[nodiscard]] virtual base::Vec2 pointer_pixel() const = 0;
   virtual void abandon_gesture() = 0;
 
  protected:
@@ -85,6 +85,8 @@ class Pickers final : public PickerSync {
     const Palette& theme;
     const std::optional<EventProxy>& proxy;
     const std::shared_ptr<const application::documents::DocumentStore>& documents;
+    // The pointer in the window, in physical pixels.
+    const CursorPosition& cursor;
   };
 
   // `commands` runs a command the person gave (its refusal is logged); a

@@ -18,6 +18,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
+#include "editor/input/widget_input.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/input/context_menu.hpp"
@@ -61,7 +62,7 @@ class Host final : public PickerHost,
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
   bool busy_with_path = false;
-  base::Vec2 cursor{0.0F, 0.0F};
+  CursorPosition cursor;
   std::optional<std::string> refuse_control;
   std::vector<protocol::Request> controlled;
   int keyboard_taken = 0;
@@ -75,7 +76,6 @@ class Host final : public PickerHost,
     return inspector_view(session_.document(), session_.open_scene(), session_.selection(), std::nullopt);
   }
   shell::PhysicalSize window_size() const override { return {900, 700}; }
-  base::Vec2 pointer_pixel() const override { return cursor; }
   std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override { return nullptr; }
   void picker_takes_keyboard(bool /*panels*/) override { ++keyboard_taken; }
   void picker_closes_menus() override { ++menus_closed; }
@@ -150,7 +150,7 @@ class PickersTest : public ::testing::Test {
   Bands bands_;
   CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_, host_};
   Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_,
-                   Pickers::WindowParts{palette_, proxy_, documents_}};
+                   Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor}};
 };
 
 TEST_F(PickersTest, TheColourPickerOpensOnlyForAPaintEverySelectedNodeHasWhileTheCanvasIsFree) {
