@@ -651,6 +651,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   PrototypePlayer player_{screens_.playback(), context_, work_, band_desk_, commands_, canvas_input_};
   PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, canvas_input_.modifiers(),
                        *this};
+  // What the comments and the agent pump ask of the canvas input.
   [[nodiscard]] bool left_panel_shown() const override { return canvas_input_.left_panel_shown(); }
   ControlTooltips tooltips_{context_, screens_, bands_, window_size_, palette_, canvas_input_};
   // Physical pixels, at least 1 each way.
@@ -685,8 +686,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void batch_recorded(const DocumentChange& change) override;
   EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_, band_desk_, selection_,
                    EditCanvasState{canvas_input_.hover(), selection_.entered_slot(), history_.follow()},
-                   history_,
-                   text_entry_, *this};
+                   history_, text_entry_, *this};
   // Native text entry on the canvas; the window is its host.
   TextEntryDesk text_entry_{context_, work_, screens_, verbs_, selection_, layer_rows_, agent_desk_.composer(),
                             commands_, pickers_, *this};

@@ -51,14 +51,16 @@ const domain::Scene* scene_of(const domain::Document& document, const std::optio
 // ----------------------------------------------------- pointer and hover
 
 base::Vec2 CanvasInput::pointer_scene() const {
-  return context_.view.camera.screen_to_scene({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
+  return camera().screen_to_scene({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
 }
 
 std::optional<NodeHandle> CanvasInput::hover_target() const {
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  const canvas_chrome::ChromeLayout chrome{context_.view.camera.viewport.x, context_.view.camera.viewport.y, scale, 0.0F, 0.0F};
-  if (canvas_chrome::covers(pixel, chrome) || parts_.bands.covers(pixel.x / scale, pixel.y / scale)) return std::nullopt;
+  const canvas_chrome::ChromeLayout chrome{camera().viewport.x, camera().viewport.y, scale, 0.0F, 0.0F};
+  if (canvas_chrome::covers(pixel, chrome) || parts_.bands.covers(pixel.x / scale, pixel.y / scale)) {
+    return std::nullopt;
+  }
   if (pixel.y / scale <= kTopBarPoints && pixel.x / scale >= kTopBarLeftPoints) return std::nullopt;
   return parts_.selection.canvas_hit(pointer_scene());
 }
@@ -67,11 +69,11 @@ std::optional<NodeHandle> CanvasInput::hover_target() const {
 
 PointerEvent CanvasInput::pointer_event(Instant time) const {
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  return PointerEvent{pixel, context_.view.camera.screen_to_scene(pixel), modifiers_, time, parts_.tools.click_count(time, pixel)};
+  return PointerEvent{pixel, camera().screen_to_scene(pixel), modifiers_, time, parts_.tools.click_count(time, pixel)};
 }
 
 void CanvasInput::canvas_press(const PointerEvent& event) {
-  const domain::Scene* scene = scene_of(context_.session.document(), context_.session.open_scene());
+  const domain::Scene* scene = scene_of(session().document(), session().open_scene());
   if (scene == nullptr) return;
   (void)parts_.tools.press(event, scene->kind());
 }
@@ -119,14 +121,16 @@ void CanvasInput::settle_canvas_input() {
 
 void CanvasInput::secondary_click() {
   // No context menu in this build: a right press only ends a pending drag.
-  if (parts_.tools.transform().active() || parts_.tools.marquee().active()) canvas_release(pointer_event(host_.window_now()));
+  if (parts_.tools.transform().active() || parts_.tools.marquee().active()) {
+    canvas_release(pointer_event(host_.window_now()));
+  }
 }
 
 // ---------------------------------------------------------------- wheel
 
 void CanvasInput::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
   parts_.text_entry.end();
-  const domain::Scene* scene = scene_of(context_.session.document(), context_.session.open_scene());
+  const domain::Scene* scene = scene_of(session().document(), session().open_scene());
   const bool control_held = held(modifiers_, shell::Modifier::control) || held(modifiers_, shell::Modifier::command);
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && parts_.orbit) {
     if (held(modifiers_, shell::Modifier::shift)) {
@@ -135,7 +139,9 @@ void CanvasInput::scroll_canvas(std::optional<base::Vec2> lines, std::optional<b
     } else {
       const float exponent = pixels ? pixels->y * 0.025F : lines->y;
       const float factor = std::pow(kLineZoom, exponent);
-      if (std::isnormal(factor) && factor > 0) parts_.orbit->distance = std::clamp(parts_.orbit->distance / factor, 0.05F, 10000.0F);
+      if (std::isnormal(factor) && factor > 0) {
+        parts_.orbit->distance = std::clamp(parts_.orbit->distance / factor, 0.05F, 10000.0F);
+      }
     }
     redraw();
     return;
@@ -144,45 +150,49 @@ void CanvasInput::scroll_canvas(std::optional<base::Vec2> lines, std::optional<b
   const float y = static_cast<float>(cursor_position_.y);
   if (pixels) {
     if (control_held) {
-      context_.view.camera.zoom_by_at(std::pow(kPixelZoom, pixels->y), x, y);
+      camera().zoom_by_at(std::pow(kPixelZoom, pixels->y), x, y);
     } else {
-      context_.view.camera.center = context_.view.camera.center - base::Vec2{pixels->x / context_.view.camera.zoom, pixels->y / context_.view.camera.zoom};
+      camera().center = camera().center - base::Vec2{pixels->x / camera().zoom, pixels->y / camera().zoom};
     }
   } else if (lines) {
     if (control_held || lines->x == 0.0F) {
-      context_.view.camera.zoom_by_at(std::pow(kLineZoom, lines->y), x, y);
+      camera().zoom_by_at(std::pow(kLineZoom, lines->y), x, y);
     } else {
-      context_.view.camera.center = context_.view.camera.center + base::Vec2{lines->x * -kLinePixels / context_.view.camera.zoom,
-                                                   lines->y * -kLinePixels / context_.view.camera.zoom};
+      camera().center = camera().center + base::Vec2{lines->x * -kLinePixels / camera().zoom,
+                                                   lines->y * -kLinePixels / camera().zoom};
     }
   }
   redraw();
 }
 
-// --------------------------------------------------------- window upkeep
+// ------------------------------------------------ what the areas ask
 
-bool CanvasInput::canvas_panning() const { return space_held_ || parts_.tools.pan().middle() || parts_.tools.pan().active(); }
+bool CanvasInput::canvas_panning() const {
+  return space_held_ || parts_.tools.pan().middle() || parts_.tools.pan().active();
+}
 
 bool CanvasInput::canvas_busy() const { return parts_.tools.busy(); }
 
 
 bool CanvasInput::authoring_gesture() const {
-  return gizmo_drag_ || parts_.tools.transform().active() || parts_.tools.marquee().active() || parts_.tools.create().active() ||
+  return gizmo_drag_ || parts_.tools.transform().active() || parts_.tools.marquee().active() ||
+         parts_.tools.create().active() ||
          canvas_panning();
 }
 
 AuthoringView CanvasInput::leave_authoring() {
-  AuthoringView view{context_.session.open_scene(), context_.view.camera, parts_.orbit, context_.session.selection(), parts_.selection.entered_slot()};
+  AuthoringView view{session().open_scene(), camera(), parts_.orbit, session().selection(),
+                     parts_.selection.entered_slot()};
   hover_.reset();
   parts_.tools.repeat_click() = RepeatClick{};
   return view;
 }
 
 void CanvasInput::return_to_authoring(AuthoringView view) {
-  context_.session.put_open_scene(view.open_scene);
-  context_.view.camera = view.camera;
+  session().put_open_scene(view.open_scene);
+  camera() = view.camera;
   parts_.orbit = view.orbit;
-  context_.session.put_selection(std::move(view.selection));
+  session().put_selection(std::move(view.selection));
   parts_.selection.entered_slot() = view.entered_container;
   parts_.tools.repeat_click() = RepeatClick{};
   hover_ = hover_target();

@@ -25,6 +25,7 @@
 #include "shell/shell.hpp"
 
 namespace florn::renderer::camera {
+struct Camera2d;
 struct Camera3d;
 }  // namespace florn::renderer::camera
 
@@ -167,6 +168,8 @@ class CanvasInput final : public PlaybackHost, public ControlTooltipHost, public
   bool press_prototype_link(base::Vec2 pixel);
   bool press_note_run(base::Vec2 scene);
   void redraw() { context_.redraw.request_redraw(); }
+  [[nodiscard]] camera::Camera2d& camera() const { return context_.view.camera; }
+  [[nodiscard]] DocumentSession& session() const { return context_.session; }
 
   const EditorContext& context_;
   CanvasInputParts parts_;

@@ -47,7 +47,8 @@ bool CanvasInput::press_prototype_link(base::Vec2 pointer) {
       target = link.has_destination ? link.destination : link.source;
     }
     if (!target) continue;
-    parts_.selection.set_selection(parts_.selection.selection_entry(*target) ? std::vector{*target} : std::vector<domain::NodeId>{});
+    parts_.selection.set_selection(parts_.selection.selection_entry(*target) ? std::vector{*target}
+                                                                             : std::vector<domain::NodeId>{});
     redraw();
     return true;
   }
@@ -55,15 +56,15 @@ bool CanvasInput::press_prototype_link(base::Vec2 pointer) {
 }
 
 bool CanvasInput::press_note_run(base::Vec2 p) {
-  if (!context_.session.open_scene()) return false;
-  const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
+  if (!session().open_scene()) return false;
+  const domain::Scene* scene = session().document().scene(*session().open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD) return false;
   std::optional<domain::NodeId> note;
   {
-    const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
-    scene_draw::DrawList list = scene_draw::collect(*drawn, context_.view.camera);
+    const domain::MaybeOwnedScene drawn = session().document().drawn(*scene, domain::Overrides{});
+    scene_draw::DrawList list = scene_draw::collect(*drawn, camera());
     std::vector<domain::SceneId> ancestors{drawn->id()};
-    scene_draw::finish_list(0, context_.session.document(), list, ancestors, 0);
+    scene_draw::finish_list(0, session().document(), list, ancestors, 0);
     note = scene_draw::note_run_hit(*drawn, list, p);
   }
   if (!note) return false;

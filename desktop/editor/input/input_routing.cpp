@@ -53,8 +53,9 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   if (parts_.widgets.text_menu_pointer(event)) return;
   // A secondary press offers the menu of the panel row or text field under
   // it first; an open menu takes the press itself.
-  if (button != nullptr && button->button == shell::MouseButton::right && button->pressed && !parts_.context_menu.session() &&
-      !parts_.bands.floating_open() && !canvas_busy() && !parts_.screens.playback().running && parts_.widgets.panel_context_menu()) {
+  if (button != nullptr && button->button == shell::MouseButton::right && button->pressed &&
+      !parts_.context_menu.session() && !parts_.bands.floating_open() && !canvas_busy() &&
+      !parts_.screens.playback().running && parts_.widgets.panel_context_menu()) {
     return;
   }
 
@@ -129,7 +130,9 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
     const bool alt_changed = ((modifiers_ ^ changed->modifiers) & shell::Modifier::alt) != 0;
     modifiers_ = changed->modifiers;
     parts_.tools.pointer().modifiers = modifiers_;
-    if (parts_.tools.transform().active() && parts_.tools.primary_held()) parts_.tools.transform().move(pointer_event(host_.window_now()));
+    if (parts_.tools.transform().active() && parts_.tools.primary_held()) {
+      parts_.tools.transform().move(pointer_event(host_.window_now()));
+    }
     if (alt_changed || parts_.tools.transform().active()) redraw();
   } else if (const auto* focused = std::get_if<shell::events::Focused>(&event)) {
     if (!focused->gained) settle_canvas_input();
@@ -194,7 +197,7 @@ void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
     return;
   }
   if (parts_.commands.panel_keyboard()) parts_.commands.restore_keyboard_focus();
-  const canvas_chrome::ChromeLayout chrome{context_.view.camera.viewport.x, context_.view.camera.viewport.y, scale, 0.0F, 0.0F};
+  const canvas_chrome::ChromeLayout chrome{camera().viewport.x, camera().viewport.y, scale, 0.0F, 0.0F};
   if (canvas_chrome::covers(pixel, chrome) || parts_.bands.covers(pixel.x / scale, pixel.y / scale)) return;
   if (parts_.agent_desk.composer().omnibar_focus) {
     parts_.agent_desk.composer().omnibar_focus = false;
