@@ -66,6 +66,7 @@
 #include "editor/control/control_road.hpp"
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/control/read_queries.hpp"
+#include "editor/documents/document_changes.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/documents/outline_stamps.hpp"
 #include "editor/documents/persistence_desk.hpp"
@@ -180,14 +181,6 @@ struct ViewSnapshot {
 
 
 
-// A client's drag recorded so that it can be rewound when the client
-// leaves: the transforms it replaced, or a drag that ran as a gesture.
-struct ControllerDrag {
-  domain::SceneId scene;
-  std::vector<std::pair<domain::NodeId, domain::Transform3>> transforms;
-  bool gesture = false;
-};
-
 // ------------------------------------------------- Canvas input: records
 // (the tools' records: editor/input/canvas_tools.hpp)
 
@@ -207,9 +200,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private CanvasToolHost,
                            private CommandRunnerHost,
                            private CommentHost,
+                           private DocumentHost,
                            private ContextMenuHost,
                            private EditVerbsHost,
-                           private HistoryStepsHost,
                            private ImageImportHost,
                            private OnboardingHost,
                            private ExportHost,
@@ -282,44 +275,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const std::optional<PackageLocator>& package() const { return session_.package(); }
 
   // ---------------------------------------------------- document changes
-  // One scene command as one undo step, or part of the open gesture.
-  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override;
-  // Installs another document (opened, created, imported or adopted).
-  [[nodiscard]] std::expected<void, MutationError> replace_document(
-      domain::Document document, std::optional<PackageLocator> package,
-      std::shared_ptr<const application::assets::AssetSource> assets) override;
-  // The synchronous "new" request: a new project with one 2D scene
-  // "Scene 1"; refused while unsaved changes would be lost without `discard`.
-  [[nodiscard]] protocol::Reply new_document(bool discard, const std::string& name) override;
-  // Marks the document dirty and tells the journal.
-  void mark_dirty() override;
-  void journal_document() override;
-  void journal_document_at(Instant now);
-  // The project summary several replies carry.
-  [[nodiscard]] protocol::Reply project_context() const override;
-  // The identity event: the package's last component ("Untitled" without
-  // one) and the workspace.
-  [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const override;
-  [[nodiscard]] std::expected<std::uint64_t, std::string> submit_recovery_job(RecoveryJob::Kind job);
-  void reset_interaction_state() override;
-  // The one fan-out of a session's change, in this order: the journal of a
-  // dirtied document, the per-scene view reset and "scene", the step's
-  // canvas hint, the selection's refreshers, then (the document moved) the
-  // comment mirror, path edit session, selection, and (no gesture open)
-  // picker, "layers", "scenes", agent threads and the redraw; last the
-  // journal of a closed gesture. An empty change does nothing.
-  void document_changed(const DocumentChange& change, std::optional<StepHint> hint = std::nullopt) override;
-  // The refresh of a document changed in place.
-  void document_changed() override;
-  // Gestures: one undo step from begin to commit; abort restores. Both
-  // close the gesture even when they fail.
-  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override;
-  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override;
-  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override;
-  void abandon_gesture() override;
-  // Rolls the open gesture's previews back and empties it, leaving it open
-  // (a drag that recomputes its commands from its origin).
-  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override;
+  // The document's road: commands, gestures, replacement, the fan-out of a
+  // change and the journal (documents/document_changes.hpp).
+  [[nodiscard]] DocumentChanges& document_changes() { return document_changes_; }
+  [[nodiscard]] const DocumentChanges& document_changes() const { return document_changes_; }
 
   // The edit road: every protocol edit, "batch", the clipboard verbs,
   // "scalenodes" and the layer-row commands (edits/edit_verbs.hpp).
@@ -468,8 +427,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
  private:
   // Agent conversations: state. The pump is the desk's host.
   AgentDesk agent_desk_{agent_pump_};
-  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_,         screens_, work_,
-                        omnibar_, onboarding_, control_road_,    welcome_,       proxy_,   *this};
+  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_,   screens_,          work_,
+                        omnibar_, onboarding_, control_road_,    welcome_, proxy_, document_changes_, *this};
 
  public:
   // ========================================== Canvas input and overlays
@@ -535,12 +494,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
  private:
   EditorWindow(WindowConfig config, domain::Document document);
-  // ------------------------------------- document changes: helpers
-  // What of the window keeps the session from changing the document.
-  [[nodiscard]] SessionLocks session_locks() const override;
-  // Interaction state, orbit camera and 3D draw list of a newly open scene.
-  void reset_scene_view();
-  [[nodiscard]] protocol::Event::Scenes scenes_event() const;
   void handle_capture(CaptureOutcome outcome);
   void handle_controller_left();
   void receive_theme_saved(std::expected<void, std::string> outcome);
@@ -581,9 +534,18 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   CanvasInput canvas_input_{context_,
                             CanvasInputParts{tools_, selection_, bands_, canvas_frame_, comment_threads_, text_entry_,
                                              pickers_, widgets_, context_menu_, tooltips_, commands_, control_,
-                                             player_, screens_, agent_desk_, screen_input_, orbit_, window_size_,
+                                             player_, screens_, agent_desk_, screen_input_, document_changes_, orbit_, window_size_,
                                              caret_blink_epoch_, native_window_},
                             *this};
+  // The document's road over the session; the other areas are handed it.
+  DocumentChanges document_changes_{context_,
+                                    DocumentChangeParts{work_, screens_, history_, tools_, layer_rows_, agent_desk_,
+                                                        agent_pump_, canvas_frame_, control_road_, scene_navigation_,
+                                                        text_entry_, frame_waits_, pickers_, canvas_input_.hover(),
+                                                        canvas_input_.gizmo_drag(), controller_drag_,
+                                                        caret_blink_epoch_, document_store_, recovery_store_,
+                                                        asset_source_},
+                                    *this};
   // Export, capture, images and preferences
   // The image store and the loads of what the view draws.
   ImageDesk images_{session_, camera_, work_, screens_, gpu_};
@@ -597,8 +559,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // editor, shared by the image tool, the picker's image paint, Open… and
   // the library file panel.
   ImageImports image_imports_{
-      context_, work_, control_, images_, screens_, pickers_, exports_, persistence_, control_road_, *this,
-      ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_, palette_}};
+      context_, work_, control_, images_, screens_, pickers_, exports_, persistence_, control_road_, document_changes_,
+      *this, ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_, palette_}};
   // What the control desk and the read queries ask of the editor, and the
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
   ControlRoad control_road_{context_,
@@ -608,7 +570,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                              native_window_, gpu_, agent_desk_, band_desk_, toast_, agent_pump_,
                                              text_entry_, reads_, verbs_, inspector_edits_, commands_, player_,
                                              comment_threads_, persistence_, image_imports_, exports_,
-                                             pointer_cursor_, import_ports_, pickers_},
+                                             pointer_cursor_, import_ports_, pickers_, document_changes_},
                             *this};
   PointerCursor pointer_cursor_{context_,
                                 PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,
@@ -626,8 +588,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   std::optional<Instant> caret_blink_epoch_;
   // The onboarding screen (onboarding/onboarding_screen.hpp); its other
   // state is the agent desk's.
-  OnboardingScreen onboarding_{context_, agent_desk_, band_desk_, screens_, text_entry_, settings_, *this,
-                               upkeep_, native_window_, system_theme_};
+  OnboardingScreen onboarding_{context_, agent_desk_, band_desk_, screens_, text_entry_, settings_, document_changes_,
+                               *this, upkeep_, native_window_, system_theme_};
   // The waits that hold a frame back: for a client's pause, a new
   // document's images, a project's open.
   FrameWaits frame_waits_{images_, work_, screens_};
@@ -638,7 +600,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The orbit camera and the 3D draw list of the open scene
   // (lifecycle/resume.cpp).
   void reset_orbit_camera() override;
-  void collect_open_scene_3d();
+  void collect_open_scene_3d() override;
 
   // The window system's appearance; none: unknown (X11 tells none).
   std::optional<shell::Theme> system_theme_;
@@ -657,10 +619,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};
   // ------------------------------------- persistence and recovery work
-  PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, *this, welcome_,
+  PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, document_changes_, *this, welcome_,
                                document_store_, recovery_store_, asset_source_, import_ports_};
-  WelcomeFlow welcome_{context_,        work_,           screens_,     persistence_, onboarding_, *this, upkeep_,
-                       native_window_,  proxy_,          document_store_, recovery_store_, import_ports_, palette_};
+  WelcomeFlow welcome_{context_,        work_,           screens_,     persistence_, onboarding_, document_changes_,
+                       *this,           upkeep_,         native_window_,  proxy_,          document_store_,
+                       recovery_store_, import_ports_, palette_};
   SettingsScreen settings_{context_, work_, screens_, *this, upkeep_, system_theme_, onboarding_.shown()};
   // The screens' rebuilds, the keyboard the settings screen takes and the
   // Outbox emptied.
@@ -672,29 +635,28 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------------------------- Selection: state
   // The selection's operations and the scene-instance navigation; the
   // window is their host.
-  void selection_changed(const DocumentChange& change) override { document_changed(change); }
   [[nodiscard]] bool transform_dragging() const override { return tools_.transform().active(); }
   void open_scene_at(std::size_t index) override {
     commands_.execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(index)}});
   }
-  SelectionDesk selection_{context_, imported_meshes_, verbs_, *this};
+  SelectionDesk selection_{context_, imported_meshes_, verbs_, document_changes_, *this};
   SceneNavigation scene_navigation_{context_, selection_, *this};
   // ------------------------------------------- History steps: state
-  HistorySteps history_{session_, tools_, canvas_input_.hover(), canvas_input_.gizmo_drag(), *this};
+  HistorySteps history_{session_, tools_, canvas_input_.hover(), canvas_input_.gizmo_drag(), document_changes_};
   // ------------------------------------------------ Edit verbs: state
   // The edit road; the window is its host (edits/edit_verbs_host.cpp).
-  void batch_recorded(const DocumentChange& change) override;
   EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_, band_desk_, selection_,
                    EditCanvasState{canvas_input_.hover(), selection_.entered_slot(), history_.follow()},
-                   history_, text_entry_, *this};
+                   history_, text_entry_, document_changes_, *this};
   // Native text entry on the canvas; the window is its host.
   TextEntryDesk text_entry_{context_, work_, screens_, verbs_, selection_, layer_rows_, agent_desk_.composer(),
-                            commands_, pickers_, *this};
+                            commands_, pickers_, document_changes_, *this};
   // ---------------------------------------- Panels (band host): state
   Bands bands_;
   AgentMenuDesk agent_menu_desk_{context_, bands_, band_desk_, agent_desk_, agent_pump_, text_entry_,
                                  omnibar_, widgets_, palette_};
-  InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, control_road_, *this};
+  InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, control_road_,
+                                  document_changes_, *this};
   ProjectMenu project_menu_{context_,      bands_,       band_desk_,     screens_, persistence_, verbs_,
                             text_entry_,   toast_,       image_imports_, control_road_, *this, document_store_, palette_};
   ComponentDrag component_drag_{context_, bands_, band_desk_, selection_, verbs_, window_size_};
@@ -703,7 +665,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                     project_menu_, component_drag_, agent_menu_desk_, agent_desk_, scene_navigation_,
                                     present_, context_menu_, pickers_, tools_, commands_, onboarding_, omnibar_,
                                     widgets_, toast_, tool_, gpu_, window_size_, native_window_, document_store_,
-                                    palette_},
+                                    palette_, document_changes_},
                       *this};
   // 27. Frames
   Palette theme_palette_ = Palette::light();
@@ -728,7 +690,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // whether the primary button is down.
   CanvasTools tools_{*this,
                      ToolContext{context_, work_, tool_, text_entry_, selection_, scene_navigation_, verbs_, commands_,
-                                 gizmo_, image_imports_, control_road_, pickers_},
+                                 gizmo_, image_imports_, control_road_, pickers_, document_changes_},
                      canvas_input_.window_tools(), [this] { return selection_.entered_container(); }};
   // The command and key road; the window is its host, and the areas that
   // run commands or move the keyboard are handed it.
@@ -736,7 +698,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                           CommandParts{screens_, onboarding_, settings_, history_, pickers_, inspector_edits_, bands_,
                                        band_desk_, selection_, scene_navigation_, text_entry_, agent_desk_, player_,
                                        tools_, layer_rows_, verbs_, persistence_, project_menu_, comment_threads_,
-                                       omnibar_, widgets_, control_, control_road_, upkeep_},
+                                       omnibar_, widgets_, control_, control_road_, upkeep_, document_changes_},
                           CommandWindowState{tool_, canvas_input_.modifiers(), canvas_input_.cursor_position(),
                                              window_size_, canvas_input_.left_panel(), canvas_input_.space_held(),
                                              canvas_input_.gizmo_mode(), orbit_, imported_meshes_,
@@ -758,7 +720,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
   Pickers pickers_{context_,       work_,    images_, verbs_,
                    commands_,      image_imports_,   band_desk_, context_menu_,
-                   control_road_,  inspector_edits_, widgets_,   *this,
+                   control_road_,  inspector_edits_, widgets_,   document_changes_, *this,
                    Pickers::WindowParts{theme_palette_, proxy_, document_store_, canvas_input_.cursor_position()}};
 
  public:
@@ -789,7 +751,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                   commands_, commands_, control_road_, *this,      widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
   CommentThreads comment_threads_{context_,    agent_desk_, bands_,   selection_, screens_, control_,
-                                  canvas_input_.space_held(), agent_pump_, commands_, *this, palette_};
+                                  canvas_input_.space_held(), agent_pump_, commands_, document_changes_, *this,
+                                  palette_};
   // The full-window screens' and the panels' input.
   ScreenInput screen_input_{context_,
                             ScreenInputParts{screens_, agent_desk_, onboarding_, settings_, welcome_, image_imports_,

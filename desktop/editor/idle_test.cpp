@@ -101,7 +101,7 @@ TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
   auto w = untitled();
   Testing::document(*w).add_scene(
       florn::domain::Scene::new_with_root("S", florn::domain::SceneCamera{florn::domain::SceneCamera::Orthographic{}}));
-  w->mark_dirty();
+  w->document_changes().mark_dirty();
   ASSERT_TRUE(w->journal_deadline().has_value());
   const auto outcome = w->idle_pass(nullptr, std::chrono::steady_clock::now());
   EXPECT_EQ(outcome.wake_at, w->journal_deadline());

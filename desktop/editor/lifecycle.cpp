@@ -46,7 +46,7 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
   auto ran = loop.run_app(*window);
   if (!ran) return std::unexpected(WindowError::EventLoop{ran.error().message()});
 
-  window->abandon_gesture();
+  window->document_changes_.abandon_gesture();
   if (!window->session_.dirty() && window->recovery_store_) {
     auto released = window->recovery_store_->release();
     if (!released) {
@@ -83,7 +83,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 3. A native text entry's idle run commits after 750 ms.
   text_entry_.commit_idle_run(now);
   // 4.
-  journal_document_at(now);
+  document_changes_.journal_document_at(now);
   // 5.
   const std::uint64_t clock_ms = panel_clock_ms_at(now);
   // 6. A tool button's flyout opens once its press has been held 400 ms.

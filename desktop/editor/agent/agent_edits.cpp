@@ -13,6 +13,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -72,17 +73,17 @@ void AgentPump::handle_agent_request(AgentPanel& panel, protocol::InProcessReque
 
 void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest request) {
   // a.
-  if (auto opened = host_.begin_gesture(); !opened) return refuse(request, opened.error().message(), host_.project_version());
+  if (auto opened = document_.begin_gesture(); !opened) return refuse(request, opened.error().message(), host_.project_version());
   // b. The first claim stays with the pump; c. the standard road claims a
   // fresh one.
   std::shared_ptr<protocol::ControlClaim> first = request.claim;
   if (!first->move(ClaimState::Posted, ClaimState::Claimed)) {
-    (void)host_.abort_gesture();
+    (void)document_.abort_gesture();
     return;
   }
   request.claim = protocol::ControlClaim::posted();
   auto refuse_merge = [&](const MutationError& error) {
-    (void)host_.abort_gesture();
+    (void)document_.abort_gesture();
     if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     (void)request.reply.send(protocol::ControlOutcome{
         protocol::ControlOutcome::Versioned{protocol::Reply::refused(error.message()), host_.project_version()}});
@@ -99,12 +100,12 @@ void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest r
     if (!undone) return refuse_merge(MutationError::Document{undone.error()});
     if (*undone) {
       context_.session.advance_revision();
-      host_.mark_dirty();
+      document_.mark_dirty();
       // The gesture restores to the state after the undo.
       context_.session.gesture()->before = context_.session.document();
     }
     for (domain::command::Command& command : group->commands) {
-      if (auto applied = host_.apply_command(std::move(command)); !applied) return refuse_merge(applied.error());
+      if (auto applied = document_.apply_command(std::move(command)); !applied) return refuse_merge(applied.error());
     }
   }
   // e. and f.
@@ -118,7 +119,7 @@ void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest r
   if (context_.session.gesture()) {
     for (const domain::command::Command& command : context_.session.gesture()->commands) commands.push_back(command.clone());
   }
-  auto committed = host_.commit_gesture();
+  auto committed = document_.commit_gesture();
   panel.undo_group = AgentUndoGroup{group_name, std::move(commands), context_.session.project_id(), context_.session.document().id(), context_.session.revision()};
   // j.
   auto answer = receiver.try_recv();

@@ -33,6 +33,8 @@
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class Bands;
 class CommentThreads;
 class OmnibarInput;
@@ -55,13 +57,6 @@ class AgentRoad {
 // What the pump asks of the window.
 class AgentPumpHost {
  public:
-  // One scene command as one undo step, or part of the open gesture.
-  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
-  // Gestures: one undo step from begin to commit; abort restores.
-  [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> abort_gesture() = 0;
-  virtual void mark_dirty() = 0;
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // The window's size in pixels and whether the left panel shows.
@@ -78,7 +73,8 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
  public:
   AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Screens& screens,
             const WorkHub& work, OmnibarInput& omnibar, OnboardingScreen& onboarding, RequestIntake& intake,
-            const RecentProjects& recents, const std::optional<EventProxy>& proxy, AgentPumpHost& host)
+            const RecentProjects& recents, const std::optional<EventProxy>& proxy, DocumentRoad& document,
+            AgentPumpHost& host)
       : context_(context),
         desk_(desk),
         threads_(threads),
@@ -90,6 +86,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
         intake_(intake),
         recents_(recents),
         proxy_(proxy),
+        document_(document),
         host_(host) {}
   AgentPump(const AgentPump&) = delete;
   AgentPump& operator=(const AgentPump&) = delete;
@@ -161,6 +158,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   const RecentProjects& recents_;
   // The loop's proxy (none without a loop), read when used.
   const std::optional<EventProxy>& proxy_;
+  DocumentRoad& document_;
   AgentPumpHost& host_;
 };
 

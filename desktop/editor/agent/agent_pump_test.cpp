@@ -171,7 +171,7 @@ TEST(AgentPump, EventsOfAnotherDocumentAreDroppedAndASwitchCancelsRunningTurns) 
   a.w().agent_pump().pump_agent();
   EXPECT_TRUE(a.record(0).lines.empty());
 
-  ASSERT_TRUE(a.w().replace_document(domain::Document::untitled(), std::nullopt, nullptr));
+  ASSERT_TRUE(a.w().document_changes().replace_document(domain::Document::untitled(), std::nullopt, nullptr));
   a.port->queue_from_thread({a.turn_event("native-1", text("late"))});
   a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
@@ -704,7 +704,7 @@ TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus)
   ASSERT_TRUE(value.has_value());
   auto read = infrastructure::format::document_from_json_value(*value);
   ASSERT_TRUE(read.has_value());
-  ASSERT_TRUE(a.w().replace_document(std::move(*read), std::nullopt, nullptr));
+  ASSERT_TRUE(a.w().document_changes().replace_document(std::move(*read), std::nullopt, nullptr));
   a.w().agent_pump().pump_agent();
 
   const std::vector<AgentTurnRecord>& shown = a.w().agent_ui().turns;

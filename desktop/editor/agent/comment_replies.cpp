@@ -21,6 +21,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/input/selection_entry.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -86,7 +87,7 @@ void CommentThreads::close_comment(bool discard) {
   if (discard && replies_.target && replies_.field.text().empty()) {
     const domain::Note* note = comment_of(scene, *replies_.target);
     if (note != nullptr && note->thread.empty()) {
-      (void)host_.apply_command(domain::command::RemoveNode{*context_.session.open_scene(), *replies_.target});
+      (void)document_.apply_command(domain::command::RemoveNode{*context_.session.open_scene(), *replies_.target});
     }
   }
   replies_.target.reset();
@@ -103,7 +104,7 @@ void CommentThreads::toggle_comment_resolved() {
   if (note != nullptr) {
     const domain::CommentState next =
         note->state == domain::CommentState::Resolved ? domain::CommentState::Open : domain::CommentState::Resolved;
-    (void)host_.apply_command(domain::command::SetCommentState{*context_.session.open_scene(), *replies_.target, next});
+    (void)document_.apply_command(domain::command::SetCommentState{*context_.session.open_scene(), *replies_.target, next});
   }
   reload_agent_threads();
   context_.redraw.request_redraw();
@@ -167,7 +168,7 @@ void CommentThreads::send_comment_reply() {
   std::vector<domain::CommentMessage> thread = note->thread;
   thread.push_back(domain::CommentMessage{"person", time, text, {}, id});
   if (!domain::set_comment_thread(*context_.session.document().scene_mut(scene_id), comment, std::move(thread))) return;
-  host_.mark_dirty();
+  document_.mark_dirty();
   if (context_.session.revision() != kReplyLastRevision) context_.session.advance_revision();
   // 7. and 8.
   if (!desk_.panel() || !desk_.panel()->selected_native) {

@@ -13,6 +13,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/canvas/scene_draw/note_cards.hpp"
 
 namespace florn::renderer::window {
@@ -25,7 +26,7 @@ constexpr std::uint64_t kMirrorLastRevision = std::numeric_limits<std::uint64_t>
 
 void CommentThreads::mirror_turns_to_comments() {
   desk_.mirror_turns_to_comments(context_.session.document(), [this] {
-    host_.mark_dirty();
+    document_.mark_dirty();
     if (context_.session.revision() != kMirrorLastRevision) context_.session.advance_revision();
   });
 }

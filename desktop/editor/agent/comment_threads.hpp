@@ -42,6 +42,8 @@ class Palette;
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class AgentDesk;
 class AgentRoad;
 class Bands;
@@ -73,10 +75,6 @@ class CommentHost {
   // The window's size in pixels and whether the left panel shows.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
   [[nodiscard]] virtual bool left_panel_shown() const = 0;
-  // One undo step of the document.
-  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
-  // The document changed past the undo history.
-  virtual void mark_dirty() = 0;
   [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
 
  protected:
@@ -90,7 +88,7 @@ class CommentThreads {
   // command key nothing here takes.
   CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, SelectionRoad& selection,
                  const Screens& screens, const ControlDesk& control, bool& space_held, AgentRoad& agent,
-                 KeyRoad& keys, CommentHost& host, const ui::Palette& palette)
+                 KeyRoad& keys, DocumentRoad& document, CommentHost& host, const ui::Palette& palette)
       : context_(context),
         desk_(desk),
         bands_(bands),
@@ -100,6 +98,7 @@ class CommentThreads {
         space_held_(space_held),
         agent_(agent),
         keys_(keys),
+        document_(document),
         host_(host),
         palette_(palette) {}
   CommentThreads(const CommentThreads&) = delete;
@@ -195,6 +194,7 @@ class CommentThreads {
   bool& space_held_;
   AgentRoad& agent_;
   KeyRoad& keys_;
+  DocumentRoad& document_;
   CommentHost& host_;
   const ui::Palette& palette_;
   CommentReplies replies_;

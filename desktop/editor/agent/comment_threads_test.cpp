@@ -62,7 +62,7 @@ class Road final : public AgentRoad {
 
 // The window as the comments see it: a 1280 × 800 window with the left
 // panel, commands applied to the session as undo steps.
-class Host final : public CommentHost, public KeyRoad, public SelectionRoadStub {
+class Host final : public CommentHost, public KeyRoad, public SelectionRoadStub, public DocumentRoadStub {
  public:
   explicit Host(DocumentSession& session) : session_(session) {}
   [[nodiscard]] protocol::Tool tool() const override { return tool_in_use; }
@@ -120,7 +120,7 @@ struct Comments {
   Road road;
   Host host{parts.session};
   ui::Palette palette = ui::Palette::light();
-  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host, host, palette};
+  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host, host, host, palette};
 };
 
 TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithTheToolOnA2DScene) {

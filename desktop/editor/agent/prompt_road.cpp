@@ -19,6 +19,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/omnibar_field.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/canvas/scene_draw/note_cards.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
@@ -292,12 +293,12 @@ std::optional<std::vector<AgentContext>> AgentPump::side_by_side_contexts(const 
     placements.push_back(std::move(placement));
   }
   // 4.
-  if (!host_.begin_gesture()) return std::nullopt;
+  if (!document_.begin_gesture()) return std::nullopt;
   // 5.
   std::vector<AgentContext> contexts{context};
   const domain::SceneId scene_id = *context_.session.open_scene();
   auto fail = [this]() -> std::optional<std::vector<AgentContext>> {
-    (void)host_.abort_gesture();
+    (void)document_.abort_gesture();
     return std::nullopt;
   };
   for (std::uint32_t k = 2; k <= runs; ++k) {
@@ -306,9 +307,9 @@ std::optional<std::vector<AgentContext>> AgentPump::side_by_side_contexts(const 
       auto prepared = context_.session.document().prepare_duplicate(scene_id, placement.node);
       if (!prepared) return fail();
       const domain::NodeId created = prepared->root;
-      if (!host_.apply_command(domain::command::InsertCopy{std::move(*prepared)})) return fail();
+      if (!document_.apply_command(domain::command::InsertCopy{std::move(*prepared)})) return fail();
       if (placement.placed) {
-        if (!host_.apply_command(domain::command::SetConstraints{scene_id, created, placement.constraints,
+        if (!document_.apply_command(domain::command::SetConstraints{scene_id, created, placement.constraints,
                                                            domain::LayoutPosition::Absolute})) {
           return fail();
         }
@@ -317,15 +318,15 @@ std::optional<std::vector<AgentContext>> AgentPump::side_by_side_contexts(const 
       const auto times = static_cast<float>(k - 1);
       moved.translation.x += times * placement.step.x;
       moved.translation.y += times * placement.step.y;
-      if (!host_.apply_command(domain::command::SetTransform{scene_id, created, moved})) return fail();
+      if (!document_.apply_command(domain::command::SetTransform{scene_id, created, moved})) return fail();
       std::string name = fmt::format("{} · variant {}", placement.name, k);
-      if (!host_.apply_command(domain::command::SetName{scene_id, created, name})) return fail();
+      if (!document_.apply_command(domain::command::SetName{scene_id, created, name})) return fail();
       copy.nodes.emplace_back(created, std::move(name));
     }
     contexts.push_back(std::move(copy));
   }
   // 6.
-  if (!host_.commit_gesture()) return std::nullopt;
+  if (!document_.commit_gesture()) return std::nullopt;
   return contexts;
 }
 

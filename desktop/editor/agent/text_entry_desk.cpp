@@ -20,6 +20,7 @@
 #include "editor/input/command_road.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -113,7 +114,7 @@ void TextEntryDesk::end() {
 void TextEntryDesk::commit() {
   if (!run_instant_) return;
   run_instant_.reset();
-  if (auto committed = host_.commit_gesture(); !committed) {
+  if (auto committed = document_.commit_gesture(); !committed) {
     spdlog::error("text run could not commit reason={}", committed.error().message());
   }
 }
@@ -146,7 +147,7 @@ void TextEntryDesk::edit(TextEntryEdit kind, std::string_view typed, bool by_wor
     context_.redraw.request_redraw();
   };
   if (!run_instant_) {
-    if (auto opened = host_.begin_gesture(); !opened) {
+    if (auto opened = document_.begin_gesture(); !opened) {
       spdlog::warn("text edit refused reason={}", opened.error().message());
       put_back();
       return;

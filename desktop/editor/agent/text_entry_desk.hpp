@@ -27,6 +27,8 @@
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class EditRoad;
 class KeyRoad;
 class LayerRows;
@@ -40,9 +42,6 @@ class TextEntryHost {
  public:
   // Set while a gizmo handle is dragged: no entry begins then.
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
-  // The run's gesture, with the refresh a commit fans out.
-  [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
   // The keyboard goes back to the canvas.
   [[nodiscard]] virtual Instant window_now() const = 0;
   // The native window the input method composes in; none without one.
@@ -63,7 +62,7 @@ class TextEntryDesk final : public TextTyping {
   // `pickers` follow the changed text.
   TextEntryDesk(const EditorContext& context, const WorkHub& work, const Screens& screens, EditRoad& edits,
                 SelectionRoad& selection, LayerRows& layer_rows, AgentComposer& composer, KeyRoad& keys,
-                PickerSync& pickers, TextEntryHost& host)
+                PickerSync& pickers, DocumentRoad& document, TextEntryHost& host)
       : context_(context),
         work_(work),
         screens_(screens),
@@ -73,6 +72,7 @@ class TextEntryDesk final : public TextTyping {
         composer_(composer),
         keys_(keys),
         pickers_(pickers),
+        document_(document),
         host_(host) {}
   TextEntryDesk(const TextEntryDesk&) = delete;
   TextEntryDesk& operator=(const TextEntryDesk&) = delete;
@@ -127,6 +127,7 @@ class TextEntryDesk final : public TextTyping {
   AgentComposer& composer_;
   KeyRoad& keys_;
   PickerSync& pickers_;
+  DocumentRoad& document_;
   TextEntryHost& host_;
   // The open run's last change; none while no run is open.
   std::optional<Instant> run_instant_;

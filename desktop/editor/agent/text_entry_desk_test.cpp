@@ -33,7 +33,7 @@ using std::chrono::milliseconds;
 
 // The text "Type" alone on a page, opened; the host takes gestures and the
 // edit road's span replacements straight to the session.
-struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoadStub, PickerSync {
+struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoadStub, PickerSync, DocumentRoadStub {
   Desk() : editor(page()) {
     editor.camera = camera::Camera2d{{400, 300}, {800, 600}, 1.0F};
     editor.session.put_open_scene(scene);

@@ -33,6 +33,7 @@
 #include "editor/screens/screens.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/welcome/welcome_flow.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -83,10 +84,11 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       native_window_(parts.native_window),
       document_store_(parts.document_store),
       palette_(parts.palette),
+      document_(parts.document),
       host_(host) {}
 
 std::expected<void, MutationError> BandDesk::apply_command(domain::command::Command command) {
-  return host_.apply_command(std::move(command));
+  return document_.apply_command(std::move(command));
 }
 
 void BandDesk::route_text_menu_key(const ui::Intent::MenuKey& key) { widgets_.route_text_menu_key(key); }
@@ -125,7 +127,7 @@ void BandDesk::sync() {
   source.selection = session_.selection();
   source.revision = session_.revision();
   if (session_.package()) {
-    const protocol::Event::ProjectIdentity identity = host_.project_identity();
+    const protocol::Event::ProjectIdentity identity = document_.project_identity();
     source.project_name = bands::band_title(identity.workspace, identity.project);
   }
   source.tool = std::string(tool_.word());

@@ -54,6 +54,8 @@ class Palette;
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class AgentDesk;
 class AgentMenuDesk;
 class Bands;
@@ -108,9 +110,6 @@ struct ToolFlyouts {
 // What the band desk asks of the window.
 class BandDeskHost {
  public:
-  // One scene command as one undo step, or part of the open gesture.
-  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
-  [[nodiscard]] virtual protocol::Event::ProjectIdentity project_identity() const = 0;
   [[nodiscard]] virtual std::chrono::steady_clock::time_point window_now() const = 0;
 
  protected:
@@ -151,6 +150,7 @@ struct BandDeskParts {
   const std::shared_ptr<const application::documents::DocumentStore>& document_store;
   // The panels follow the palette.
   const ui::Palette& palette;
+  DocumentRoad& document;
 };
 
 class BandDesk final : public BandRoad {
@@ -251,6 +251,7 @@ class BandDesk final : public BandRoad {
   const std::shared_ptr<shell::Window>& native_window_;
   const std::shared_ptr<const application::documents::DocumentStore>& document_store_;
   const ui::Palette& palette_;
+  DocumentRoad& document_;
   BandDeskHost& host_;
 
   ToolFlyouts flyouts_;

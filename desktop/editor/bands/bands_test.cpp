@@ -306,7 +306,7 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
   (void)click_row(ids.b, 0x100U);
   EXPECT_EQ(window->selection(), std::vector{ids.c});
 
-  ASSERT_TRUE(window->apply_command(domain::command::SetVisible{*window->open_scene(), ids.a, false}));
+  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetVisible{*window->open_scene(), ids.a, false}));
   window->band_desk().sync();
   (void)click_row(ids.a, 0);
   EXPECT_TRUE(window->selection().empty()) << "a hidden node is not selected";
@@ -369,7 +369,7 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   const auto move = [&](const domain::NodeId& id, float x) {
     domain::Transform3 place = node(id)->transform;
     place.translation.x = x;
-    ASSERT_TRUE(window->apply_command(domain::command::SetTransform{scene, id, place}));
+    ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetTransform{scene, id, place}));
     window->band_desk().sync();
   };
   const std::vector<ui::left_panel::LayerRow> before = window->bands().left_panel_model()->rows;
@@ -377,7 +377,7 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   EXPECT_EQ(window->bands().left_panel_model()->rows, before);
   // After a move kept the rows, a visibility change, a rename and a
   // selection still reach them.
-  ASSERT_TRUE(window->apply_command(domain::command::SetVisible{scene, ids.c, false}));
+  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetVisible{scene, ids.c, false}));
   window->band_desk().sync();
   EXPECT_FALSE(window->bands().left_panel_model()->rows[0].visible);
   move(ids.c, 300.0F);
@@ -407,12 +407,12 @@ TEST_F(WindowBands, AnEditStampsTheLayerListWithoutTouchingItsRows) {
     }
     return lists;
   };
-  ASSERT_TRUE(window->apply_command(domain::command::SetOpacity{scene, ids.a, 0.5F}));
+  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetOpacity{scene, ids.a, 0.5F}));
   const std::vector<protocol::Event::Layers> first = pending();
   ASSERT_EQ(first.size(), 1u);
   const std::vector<protocol::Layer> listed = *first[0].rows;
   for (const float opacity : {0.25F, 0.75F}) {
-    ASSERT_TRUE(window->apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
+    ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
     const std::vector<protocol::Event::Layers> lists = pending();
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0].view, window->band_desk().context_fingerprint());
@@ -426,7 +426,7 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
   namespace cmd = domain::command;
   const domain::SceneId scene = *window->open_scene();
   const domain::NodeId root = window->document().scene(scene)->root();
-  const auto apply = [&](cmd::Command command) { ASSERT_TRUE(window->apply_command(std::move(command))); };
+  const auto apply = [&](cmd::Command command) { ASSERT_TRUE(window->document_changes().apply_command(std::move(command))); };
   const auto moved = [&](const domain::NodeId& id, float x) {
     domain::Transform3 place = node(id)->transform;
     place.translation.x = x;
@@ -446,10 +446,10 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       {"undoing the fill", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, false},
       {"a drag of two previews",
        [&] {
-         ASSERT_TRUE(window->begin_gesture());
+         ASSERT_TRUE(window->document_changes().begin_gesture());
          apply(moved(ids.a, 10.0F));
          apply(moved(ids.a, 20.0F));
-         ASSERT_TRUE(window->commit_gesture());
+         ASSERT_TRUE(window->document_changes().commit_gesture());
        },
        false},
       {"undoing the drag", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, false},

@@ -273,7 +273,7 @@ TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
             "Refused: Save requires a destination; the native Save as picker is unavailable");
   // A Recent row after an edit: the menu was made for another revision.
   window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
-  ASSERT_TRUE(window->apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
+  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
   EXPECT_EQ(toast_after([&] { window->project_menu().action(ProjectMenu::Entry::Recent, 0); }),
             "Refused: Recent project menu is stale; reopen it");
   window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
@@ -320,7 +320,7 @@ TEST_F(PanelHost, OnlyTheLaterOfTwoAnswersInOneFrameIsTheNotice) {
 
 TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
   const ProjectMenu::Context made = window->project_menu().current_context();
-  ASSERT_TRUE(window->apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
+  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
   {
     std::lock_guard held(window->project_menu().pick_queues()->lock);
     window->project_menu().pick_queues()->projects.push_back({made, "/nowhere/x.florn"});

@@ -15,6 +15,7 @@
 #include "editor/agent/comment_threads.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -115,7 +116,7 @@ Reply CommentThreads::append_comment_reply(const base::Uuid& comment, const std:
   message.activity = activity;
   std::string turn = fmt::format("mcp-comment-{}-{}", id.to_string(), base::new_v7().to_string());
   message.turn = turn;
-  auto applied = host_.apply_command(domain::command::SetTurnMessage{found.scene->id(), id, std::move(turn),
+  auto applied = document_.apply_command(domain::command::SetTurnMessage{found.scene->id(), id, std::move(turn),
                                                                note->thread.size(), std::move(message)});
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Ok{}};
@@ -126,7 +127,7 @@ Reply CommentThreads::set_comment_resolved(const base::Uuid& comment, bool resol
   const FoundComment found = find_handle(context_.session.document(), id);
   if (found.node == nullptr) return Reply::refused(std::string(kUnknownComment));
   if (comment_note(*found.node) == nullptr) return Reply::refused(std::string(kNotAComment));
-  auto applied = host_.apply_command(domain::command::SetCommentState{
+  auto applied = document_.apply_command(domain::command::SetCommentState{
       found.scene->id(), id, resolved ? domain::CommentState::Resolved : domain::CommentState::Open});
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Ok{}};

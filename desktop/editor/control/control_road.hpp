@@ -19,6 +19,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/control/request_road.hpp"
+#include "editor/documents/document_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
@@ -67,19 +68,8 @@ struct ImportPorts;
 // What the road asks of the window.
 class ControlRoadHost {
  public:
-  // The synchronous "new" request: a new project with one 2D scene
-  // "Scene 1"; refused while unsaved changes would be lost without `discard`.
-  [[nodiscard]] virtual protocol::Reply new_document(bool discard, const std::string& name) = 0;
-  // The gesture commands: one undo step from begin to commit; abort restores.
-  [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> abort_gesture() = 0;
   // The style library's commands.
   virtual protocol::Reply style_command(const protocol::Command& command) = 0;
-  // The refresh of a document changed in place.
-  virtual void document_changed() = 0;
-  // The project record the "libraries" and "project" reads answer.
-  [[nodiscard]] virtual protocol::Reply project_context() const = 0;
 
  protected:
   ~ControlRoadHost() = default;
@@ -122,6 +112,7 @@ struct ControlRoadParts {
   const std::optional<ImportPorts>& import_ports;
   // Closes a picker or context menu whose selection context moved on.
   PickerSync& pickers;
+  DocumentRoad& document;
 };
 
 class ControlRoad final : public ControlHost, public ReadHost, public RequestRoad, public RequestIntake {
@@ -171,12 +162,12 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   [[nodiscard]] bool save_commit_open() const override;
   [[nodiscard]] bool gizmo_dragging() const override { return parts_.gizmo_drag; }
   Ran run_control(const protocol::Request& request) override;
-  void refresh_after_control() override { host_.document_changed(); }
+  void refresh_after_control() override { parts_.document.document_changed(); }
   void highlight_control_targets(FlashTarget targets) override;
 
  private:
   // What the read queries ask of the editor besides the above.
-  [[nodiscard]] protocol::Reply project_context() const override { return host_.project_context(); }
+  [[nodiscard]] protocol::Reply project_context() const override { return parts_.document.project_context(); }
   [[nodiscard]] bool capture_surface_up() const override { return parts_.native_window && parts_.gpu; }
   [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override;
   // What the last diagnostics report depended on.

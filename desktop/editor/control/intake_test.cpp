@@ -106,7 +106,7 @@ TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
 
 TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
   auto window = make_window();
-  ASSERT_TRUE(window->begin_gesture().has_value());
+  ASSERT_TRUE(window->document_changes().begin_gesture().has_value());
   EXPECT_EQ(handle(*window, post(kSave, window->project_version())), kGestureAlreadyOpen);
   EXPECT_EQ(handle(*window, post(kPngImport, window->project_version())), kGestureAlreadyOpen);
   // Reaches the synchronous road and is served.

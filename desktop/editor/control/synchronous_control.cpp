@@ -26,6 +26,7 @@
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/styles/style_library.hpp"
+#include "editor/documents/document_road.hpp"
 #include "protocol/wire/numbers.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "shell/shell.hpp"
@@ -156,7 +157,7 @@ Reply ControlRoad::control(const Request& request) {
   if (command != nullptr) return run_command(*command);
   if (const auto* project = std::get_if<protocol::Project>(&request.value)) {
     if (const auto* fresh = std::get_if<protocol::Project::New>(&project->value)) {
-      return host_.new_document(fresh->discard, fresh->name);
+      return parts_.document.new_document(fresh->discard, fresh->name);
     }
     if (std::holds_alternative<protocol::Project::AdoptRecovery>(project->value) ||
         std::holds_alternative<protocol::Project::DiscardRecovery>(project->value)) {
@@ -208,9 +209,9 @@ Reply ControlRoad::control(const Request& request) {
 }
 
 Reply ControlRoad::run_command(const Command& command) {
-  if (is_command<Command::BeginGesture>(command)) return gesture_reply(host_.begin_gesture());
-  if (is_command<Command::CommitGesture>(command)) return gesture_reply(host_.commit_gesture());
-  if (is_command<Command::AbortGesture>(command)) return gesture_reply(host_.abort_gesture());
+  if (is_command<Command::BeginGesture>(command)) return gesture_reply(parts_.document.begin_gesture());
+  if (is_command<Command::CommitGesture>(command)) return gesture_reply(parts_.document.commit_gesture());
+  if (is_command<Command::AbortGesture>(command)) return gesture_reply(parts_.document.abort_gesture());
   if (const auto* property = property_of(command)) return parts_.inspector_edits.apply_inspector_edit(*property);
   if (is_layer_row_command(command)) return parts_.verbs.apply_layer_command(command);
   if (is_selection_wide_command(command)) return parts_.inspector_edits.execute_inspector_command(command);

@@ -333,8 +333,8 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
   T::welcome(*window).reset();
 
   // A journal write in flight.
-  window->mark_dirty();
-  window->journal_document_at(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+  window->document_changes().mark_dirty();
+  window->document_changes().journal_document_at(std::chrono::steady_clock::now() + std::chrono::seconds(5));
   ASSERT_TRUE(window->recovery_job_in_flight());
   EXPECT_EQ(answer(*window, list), "a recovery journal write is in progress; try again");
 }

@@ -1,6 +1,6 @@
-// How the document session's changes reach the window: one command applied
-// with the hint of the nodes it names, the gesture family and document
-// replacement over the session, the one fan-out of a change to
+// How the document session's changes reach the rest of the editor: one
+// command applied with the hint of the nodes it names, the gesture family
+// and document replacement over the session, the one fan-out of a change to
 // everything that derives from the document, dirty marking and the recovery
 // journal (one write per burst of changes).
 
@@ -15,16 +15,29 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/comment_mirror.hpp"
 #include "editor/documents/scene_queries.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/control/control_road.hpp"
+#include "editor/documents/document_changes.hpp"
+#include "editor/frames/canvas_frame.hpp"
+#include "editor/frames/frame_waits.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/history_steps.hpp"
+#include "editor/input/scene_navigation.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
 
 // ----------------------------------------------------------------- commands
 
-std::expected<void, MutationError> EditorWindow::apply_command(domain::command::Command command) {
+std::expected<void, MutationError> DocumentChanges::apply_command(domain::command::Command command) {
   // The hint is taken before the command changes the document.
-  StepHint hint = history_.command_hint(command);
-  auto applied = session_.apply_command(std::move(command), session_locks());
+  StepHint hint = parts_.history.command_hint(command);
+  auto applied = context_.session.apply_command(std::move(command), session_locks());
   if (!applied) return std::unexpected(applied.error());
   document_changed(*applied, std::move(hint));
   return {};
@@ -32,71 +45,71 @@ std::expected<void, MutationError> EditorWindow::apply_command(domain::command::
 
 // ----------------------------------------------------------------- gestures
 
-SessionLocks EditorWindow::session_locks() const {
-  return SessionLocks{work_.save_commit_pending(), screens_.playback().running, canvas_input_.gizmo_drag()};
+SessionLocks DocumentChanges::session_locks() const {
+  return SessionLocks{parts_.work.save_commit_pending(), parts_.screens.playback().running, parts_.gizmo_drag};
 }
 
-std::expected<void, MutationError> EditorWindow::begin_gesture() { return session_.begin_gesture(session_locks()); }
+std::expected<void, MutationError> DocumentChanges::begin_gesture() { return context_.session.begin_gesture(session_locks()); }
 
-std::expected<void, MutationError> EditorWindow::commit_gesture() {
+std::expected<void, MutationError> DocumentChanges::commit_gesture() {
   DocumentChange change;
-  auto committed = session_.commit_gesture(change);
+  auto committed = context_.session.commit_gesture(change);
   document_changed(change);
   return committed;
 }
 
-std::expected<void, MutationError> EditorWindow::abort_gesture() {
+std::expected<void, MutationError> DocumentChanges::abort_gesture() {
   DocumentChange change;
-  auto aborted = session_.abort_gesture(change);
+  auto aborted = context_.session.abort_gesture(change);
   document_changed(change);
   return aborted;
 }
 
-std::expected<void, MutationError> EditorWindow::restart_gesture_previews() {
+std::expected<void, MutationError> DocumentChanges::restart_gesture_previews() {
   DocumentChange change;
-  auto restarted = session_.restart_gesture_previews(change);
+  auto restarted = context_.session.restart_gesture_previews(change);
   document_changed(change);
   return restarted;
 }
 
-void EditorWindow::abandon_gesture() {
-  if (!session_.gesture()) return;
+void DocumentChanges::abandon_gesture() {
+  if (!context_.session.gesture()) return;
   auto aborted = abort_gesture();
   if (!aborted) spdlog::error("could not abort an abandoned gesture error={}", aborted.error().message());
 }
 
 // -------------------------------------------------------- derived state
 
-void EditorWindow::reset_scene_view() {
+void DocumentChanges::reset_scene_view() {
   reset_interaction_state();
-  reset_orbit_camera();
-  collect_open_scene_3d();
+  host_.reset_orbit_camera();
+  host_.collect_open_scene_3d();
 }
 
-void EditorWindow::document_changed() {
+void DocumentChanges::document_changed() {
   DocumentChange change;
   change.document = true;
   document_changed(change);
 }
 
-void EditorWindow::document_changed(const DocumentChange& change, std::optional<StepHint> hint) {
+void DocumentChanges::document_changed(const DocumentChange& change, std::optional<StepHint> hint) {
   // A dirtied document is journalled first, as it was marked.
   if (change.dirtied) journal_document();
   // The open scene moved or gave way to another.
   if (change.scene_view_reset) reset_scene_view();
   if (change.scene_activated) {
-    outbox_.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*change.scene_activated)}});
+    context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*change.scene_activated)}});
   }
-  if (hint) history_.record_step_hint(std::move(*hint));
+  if (hint) parts_.history.record_step_hint(std::move(*hint));
   if (change.selection) {
-    tools_.path_edit().settle();
-    if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
-    layer_rows_.post();
-    pickers_.sync_colour_picker();
-    request_redraw();
+    parts_.tools.path_edit().settle();
+    if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
+    parts_.layer_rows.post();
+    parts_.pickers.sync_colour_picker();
+    context_.redraw.request_redraw();
   }
   if (change.document) {
-    const DocumentSession& session = session_;
+    const DocumentSession& session = context_.session;
     const domain::Document& document = session.document();
     // The replies are read again only when a scene's outline may have changed.
     std::vector<std::pair<domain::SceneId, std::uint64_t>> outlines;
@@ -104,81 +117,80 @@ void EditorWindow::document_changed(const DocumentChange& change, std::optional<
     for (const domain::Scene& scene : document.scenes()) {
       outlines.emplace_back(scene.id(), session.outline_stamps().of(scene));
     }
-    if (agent_desk_.mirrored_from() != outlines) {
-      agent_desk_.composer().mirrored_comments = mirrored_comments(document);
-      agent_desk_.mirrored_from() = std::move(outlines);
+    if (parts_.agent_desk.mirrored_from() != outlines) {
+      parts_.agent_desk.composer().mirrored_comments = mirrored_comments(document);
+      parts_.agent_desk.mirrored_from() = std::move(outlines);
     }
-    canvas_frame_.activity_cursor().document_changed = true;
+    parts_.canvas_frame.activity_cursor().document_changed = true;
     // A point editing session follows its path: gone with it, or keeping only
     // the points that still exist. A drag it held is abandoned with it.
-    tools_.path_edit().settle();
-    session_.drop_gone_selection();
+    parts_.tools.path_edit().settle();
+    context_.session.drop_gone_selection();
     // The hovered node's outline goes with its node (a new or reopened
     // document has none of the old ones).
-    const domain::Scene* scene = session_.open_scene_ptr();
-    std::optional<NodeHandle>& hover = canvas_input_.hover();
-    if (hover && (scene == nullptr || scene->node(hover->node) == nullptr)) hover.reset();
-    if (!session_.gesture()) {
-      pickers_.sync_colour_picker();
-      layer_rows_.post_view();
-      outbox_.post(protocol::Event{scenes_event()});
+    const domain::Scene* scene = context_.session.open_scene_ptr();
+    if (parts_.hover && (scene == nullptr || scene->node(parts_.hover->node) == nullptr)) parts_.hover.reset();
+    if (!context_.session.gesture()) {
+      parts_.pickers.sync_colour_picker();
+      parts_.layer_rows.post_view();
+      context_.outbox.post(protocol::Event{scenes_event()});
       // Conversations follow the comment threads they live in.
-      agent_pump_.sync_agent_threads();
+      parts_.agent_pump.sync_agent_threads();
     }
-    request_redraw();
-    control_road_.note_refresh(session_.revision());
+    context_.redraw.request_redraw();
+    parts_.control_road.note_refresh(context_.session.revision());
   }
   if (change.journal) journal_document();
 }
 
-protocol::Event::Scenes EditorWindow::scenes_event() const {
+protocol::Event::Scenes DocumentChanges::scenes_event() const {
   protocol::Event::Scenes scenes;
-  const auto index = session_.open_scene_index();
+  const auto index = context_.session.open_scene_index();
   if (index && *index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     scenes.active = static_cast<std::int32_t>(*index);
   }
-  for (const auto& scene : session_.document().scenes()) {
+  for (const auto& scene : context_.session.document().scenes()) {
     scenes.rows.push_back(protocol::SceneRow{scene.name(), scene.kind() == domain::SceneKind::ThreeD});
   }
   return scenes;
 }
 
-void EditorWindow::reset_interaction_state() {
-  canvas_frame_.activity_flash() = ActivityFlash{};
-  session_.put_selection({});
-  controller_drag_.reset();
-  caret_blink_epoch_.reset();
-  scene_navigation_.clear();
-  text_entry_.end();
+void DocumentChanges::reset_interaction_state() {
+  parts_.canvas_frame.activity_flash() = ActivityFlash{};
+  context_.session.put_selection({});
+  parts_.controller_drag.reset();
+  parts_.caret_blink_epoch.reset();
+  parts_.scene_navigation.clear();
+  parts_.text_entry.end();
 }
 
 // ------------------------------------------------------------ replacement
 
-std::expected<void, MutationError> EditorWindow::replace_document(
-    domain::Document document, std::optional<PackageLocator> package,
+std::expected<void, MutationError> DocumentChanges::replace_document(
+    domain::Document document, std::optional<application::documents::PackageLocator> package,
     std::shared_ptr<const application::assets::AssetSource> assets) {
-  auto replaced = session_.replace_document(std::move(document), std::move(package), session_locks());
+  auto replaced = context_.session.replace_document(std::move(document), std::move(package), session_locks());
   if (!replaced) return std::unexpected(replaced.error());
   reset_interaction_state();
-  outbox_.post(protocol::Event{project_identity()});
+  context_.outbox.post(protocol::Event{project_identity()});
   journal_document();
-  set_asset_source(std::move(assets));
-  reset_orbit_camera();
+  host_.set_asset_source(std::move(assets));
+  host_.reset_orbit_camera();
   // Its first frame waits for the images it shows.
-  frame_waits_.document_installed();
-  work_.release_heap_when_done();
+  parts_.frame_waits.document_installed();
+  parts_.work.release_heap_when_done();
   document_changed(*replaced);
   return {};
 }
 
-protocol::Event::ProjectIdentity EditorWindow::project_identity() const {
-  const std::optional<PackageLocator>& package = session_.package();
-  if (!package) return {"", session_.from_storage() ? session_.document().name() : std::string("Untitled")};
+protocol::Event::ProjectIdentity DocumentChanges::project_identity() const {
+  const std::optional<application::documents::PackageLocator>& package = context_.session.package();
+  if (!package) return {"", context_.session.from_storage() ? context_.session.document().name() : std::string("Untitled")};
   // The package's full path: its root's path joined with the relative
   // path, or the relative path alone when the root is not known.
   std::filesystem::path full = package->relative;
-  if (document_store_) {
-    for (const auto& root : document_store_->roots()) {
+  if (parts_.document_store) {
+    for (const auto& root : parts_.document_store->roots()) {
       if (root.id == package->root && !root.display_path.empty()) {
         full = root.display_path / package->relative;
         break;
@@ -188,25 +200,25 @@ protocol::Event::ProjectIdentity EditorWindow::project_identity() const {
   return identity_of_package(full);
 }
 
-protocol::Reply EditorWindow::project_context() const {
+protocol::Reply DocumentChanges::project_context() const {
   protocol::Reply::Project project;
-  if (session_.package()) project.locator = protocol::PackageLocator{session_.package()->root, session_.package()->relative};
-  project.scenes = session_.document().scenes().size();
-  project.active_theme = session_.document().active_theme_name();
-  project.libraries = session_.document().libraries();
-  project.pixel_grid = session_.document().pixel_grid();
-  project.snap_to_pixel = session_.document().snap_to_pixel();
-  project.name = session_.document().name();
+  if (context_.session.package()) project.locator = protocol::PackageLocator{context_.session.package()->root, context_.session.package()->relative};
+  project.scenes = context_.session.document().scenes().size();
+  project.active_theme = context_.session.document().active_theme_name();
+  project.libraries = context_.session.document().libraries();
+  project.pixel_grid = context_.session.document().pixel_grid();
+  project.snap_to_pixel = context_.session.document().snap_to_pixel();
+  project.name = context_.session.document().name();
   return protocol::Reply{std::move(project)};
 }
 
-protocol::Reply EditorWindow::new_document(bool discard, const std::string& name) {
-  if (work_.save_commit_pending()) return protocol::Reply::refused(MutationError::SaveInProgress{}.message());
-  if (session_.revision_exhausted()) return protocol::Reply::refused(MutationError::RevisionExhausted{}.message());
-  if (!document_store_) {
+protocol::Reply DocumentChanges::new_document(bool discard, const std::string& name) {
+  if (parts_.work.save_commit_pending()) return protocol::Reply::refused(MutationError::SaveInProgress{}.message());
+  if (context_.session.revision_exhausted()) return protocol::Reply::refused(MutationError::RevisionExhausted{}.message());
+  if (!parts_.document_store) {
     return protocol::Reply::refused("this build has no document store, so nothing can be saved or opened");
   }
-  if (session_.dirty() && !discard) {
+  if (context_.session.dirty() && !discard) {
     return protocol::Reply::refused(
         "the open document has unsaved changes; save it first, or pass discard to throw them away");
   }
@@ -222,29 +234,29 @@ protocol::Reply EditorWindow::new_document(bool discard, const std::string& name
 
 // ---------------------------------------------------------------- journal
 
-void EditorWindow::mark_dirty() { document_changed(session_.mark_dirty()); }
+void DocumentChanges::mark_dirty() { document_changed(context_.session.mark_dirty()); }
 
-void EditorWindow::journal_document() { journal_document_at(clock_.now()); }
+void DocumentChanges::journal_document() { journal_document_at(context_.clock.now()); }
 
-void EditorWindow::journal_document_at(Instant now) {
-  if (session_.gesture() || work_.recovery_job_in_flight() || !recovery_store_ || !work_.recovery_worker()) return;
+void DocumentChanges::journal_document_at(Instant now) {
+  if (context_.session.gesture() || parts_.work.recovery_job_in_flight() || !parts_.recovery_store || !parts_.work.recovery_worker()) return;
   std::expected<std::uint64_t, std::string> submitted;
-  if (!work_.discard_queue().empty()) {
-    const RecoveryId id = work_.discard_queue().front();
-    work_.discard_queue().pop_front();
+  if (!parts_.work.discard_queue().empty()) {
+    const RecoveryId id = parts_.work.discard_queue().front();
+    parts_.work.discard_queue().pop_front();
     submitted = submit_recovery_job(RecoveryJob::Discard{id});
   } else {
-    switch (session_.take_journal_step(now)) {
+    switch (context_.session.take_journal_step(now)) {
       case DocumentSession::JournalStep::None:
         return;
       case DocumentSession::JournalStep::Release:
         submitted = submit_recovery_job(RecoveryJob::Release{});
         break;
       case DocumentSession::JournalStep::Record: {
-        const std::optional<PackageLocator>& package = session_.package();
-        RecoveryJob::Record record{session_.document(), package, asset_source_, std::nullopt};
-        if (package && document_store_) {
-          for (const auto& root : document_store_->roots()) {
+        const std::optional<application::documents::PackageLocator>& package = context_.session.package();
+        RecoveryJob::Record record{context_.session.document(), package, parts_.asset_source, std::nullopt};
+        if (package && parts_.document_store) {
+          for (const auto& root : parts_.document_store->roots()) {
             if (root.id != package->root) continue;
             record.origin = (root.display_path / package->relative).string();
           }
@@ -257,8 +269,8 @@ void EditorWindow::journal_document_at(Instant now) {
   if (!submitted) spdlog::warn("a recovery journal write could not be submitted error={}", submitted.error());
 }
 
-std::expected<std::uint64_t, std::string> EditorWindow::submit_recovery_job(RecoveryJob::Kind job) {
-  return work_.submit_recovery(std::move(job), recovery_store_, document_store_);
+std::expected<std::uint64_t, std::string> DocumentChanges::submit_recovery_job(RecoveryJob::Kind job) {
+  return parts_.work.submit_recovery(std::move(job), parts_.recovery_store, parts_.document_store);
 }
 
 }  // namespace florn::renderer::window

@@ -105,7 +105,7 @@ TEST(EditorWindowState, ShowingWelcomeTwiceKeepsOnlyTheSecondAccessAndQueue) {
 TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   const auto scene = *w->open_scene();
-  ASSERT_TRUE(w->apply_command(domain::command::RenameScene{scene, "A"}).has_value());
+  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "A"}).has_value());
   EXPECT_EQ(w->history().undo_entries().size(), 1U);
   EXPECT_EQ(w->revision(), 1U);
   EXPECT_TRUE(w->dirty());
@@ -114,7 +114,7 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
       florn::protocol::Command::BeginGesture{}}});
   ASSERT_TRUE(std::holds_alternative<florn::protocol::Reply::Ok>(reply.value));
   for (const char* name : {"B", "C", "D"}) {
-    ASSERT_TRUE(w->apply_command(domain::command::RenameScene{scene, name}).has_value());
+    ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, name}).has_value());
   }
   EXPECT_EQ(w->document().scenes()[0].name(), "D") << "previews show at once";
   EXPECT_EQ(w->history().undo_entries().size(), 1U) << "nothing recorded while the gesture is open";
@@ -124,16 +124,16 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   EXPECT_EQ(w->history().undo_entries().size(), 2U) << "the gesture is one step";
   EXPECT_EQ(w->document().scenes()[0].name(), "D");
 
-  ASSERT_TRUE(w->begin_gesture().has_value());
-  ASSERT_TRUE(w->apply_command(domain::command::RenameScene{scene, "E"}).has_value());
-  w->abandon_gesture();
+  ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
+  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "E"}).has_value());
+  w->document_changes().abandon_gesture();
   EXPECT_EQ(w->document().scenes()[0].name(), "D") << "an abandoned gesture restores the document";
   EXPECT_FALSE(w->gesture().has_value());
   EXPECT_EQ(w->history().undo_entries().size(), 2U);
 
-  const auto twice = w->begin_gesture();
+  const auto twice = w->document_changes().begin_gesture();
   ASSERT_TRUE(twice.has_value());
-  const auto again = w->begin_gesture();
+  const auto again = w->document_changes().begin_gesture();
   ASSERT_FALSE(again.has_value());
   EXPECT_EQ(again.error().message(), "a gesture is already open");
 }
@@ -141,25 +141,25 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
 TEST(EditorWindowReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   const auto scene = *w->open_scene();
-  ASSERT_TRUE(w->apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
-  ASSERT_TRUE(w->begin_gesture().has_value());
-  auto refused = w->replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
+  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
+  ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
+  auto refused = w->document_changes().replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "a gesture is already open");
   EXPECT_EQ(w->document().scenes()[0].name(), "edited");
-  ASSERT_TRUE(w->abort_gesture().has_value());
+  ASSERT_TRUE(w->document_changes().abort_gesture().has_value());
 
   const auto before = w->revision();
   auto only_3d = document_with({domain::SceneKind::ThreeD, domain::SceneKind::ThreeD});
   const auto first = only_3d.scenes()[0].id();
-  ASSERT_TRUE(w->replace_document(std::move(only_3d), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(w->document_changes().replace_document(std::move(only_3d), std::nullopt, nullptr).has_value());
   EXPECT_EQ(w->revision(), before + 1);
   EXPECT_EQ(w->open_scene(), first) << "without a 2D scene the first scene opens";
   EXPECT_FALSE(w->dirty());
   EXPECT_TRUE(w->history().undo_entries().empty());
   EXPECT_EQ(w->journal_state(), window::JournalState::Reset) << "no recovery store: the reset waits";
 
-  ASSERT_TRUE(w->replace_document(domain::Document::untitled(), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(w->document_changes().replace_document(domain::Document::untitled(), std::nullopt, nullptr).has_value());
   EXPECT_FALSE(w->open_scene().has_value());
 }
 
@@ -176,7 +176,7 @@ TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
   auto store = florn::infrastructure::storage::ScopedPackageStore::open({root.path()});
   ASSERT_TRUE(store.has_value());
   w->set_document_store(*store);
-  ASSERT_TRUE(w->apply_command(domain::command::RenameScene{*w->open_scene(), "unsaved"}).has_value());
+  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{*w->open_scene(), "unsaved"}).has_value());
   EXPECT_EQ(w->control_road().control(new_request(false)),
             protocol::Reply::refused(
                 "the open document has unsaved changes; save it first, or pass discard to throw them away"));
@@ -207,19 +207,19 @@ TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline)
 
   const auto start = Clock::now();
   for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(w->apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
+    ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
   }
   ASSERT_TRUE(w->journal_deadline().has_value());
   const auto deadline = *w->journal_deadline();
   EXPECT_GE(deadline - start, std::chrono::milliseconds(999));
   EXPECT_LE(deadline - start, std::chrono::seconds(2));
 
-  w->journal_document_at(deadline - std::chrono::milliseconds(1));
+  w->document_changes().journal_document_at(deadline - std::chrono::milliseconds(1));
   EXPECT_FALSE(w->recovery_job_in_flight()) << "before the deadline nothing is written";
-  w->journal_document_at(deadline);
+  w->document_changes().journal_document_at(deadline);
   EXPECT_TRUE(w->recovery_job_in_flight());
   EXPECT_EQ(w->journal_state(), window::JournalState::Idle);
-  w->journal_document_at(deadline + std::chrono::seconds(5));
+  w->document_changes().journal_document_at(deadline + std::chrono::seconds(5));
   // Drop the window so the worker is joined before the jobs are read.
   w.reset();
   std::lock_guard lock(recorder->mutex);
@@ -235,29 +235,29 @@ TEST(EditorWindowJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
   Testing::recovery_worker(*w) = recording_worker(recorder);
   const auto scene = *w->open_scene();
 
-  ASSERT_TRUE(w->begin_gesture().has_value());
-  ASSERT_TRUE(w->apply_command(domain::command::RenameScene{scene, "dragged"}).has_value());
+  ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
+  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "dragged"}).has_value());
   const auto later = Clock::now() + std::chrono::seconds(10);
-  w->journal_document_at(later);
+  w->document_changes().journal_document_at(later);
   EXPECT_FALSE(w->recovery_job_in_flight());
-  ASSERT_TRUE(w->commit_gesture().has_value());
+  ASSERT_TRUE(w->document_changes().commit_gesture().has_value());
   EXPECT_EQ(w->journal_state(), window::JournalState::Pending);
-  w->journal_document_at(later);
+  w->document_changes().journal_document_at(later);
   EXPECT_TRUE(w->recovery_job_in_flight()) << "written once the gesture committed";
 }
 
 TEST(EditorWindowJournal, AJournalStepWithoutAWorkerOrStoreDoesNothing) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  ASSERT_TRUE(w->apply_command(domain::command::RenameScene{*w->open_scene(), "x"}).has_value());
-  w->journal_document_at(Clock::now() + std::chrono::seconds(5));
+  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{*w->open_scene(), "x"}).has_value());
+  w->document_changes().journal_document_at(Clock::now() + std::chrono::seconds(5));
   EXPECT_EQ(w->journal_state(), window::JournalState::Pending);
-  auto refused = w->submit_recovery_job(window::RecoveryJob::Release{});
+  auto refused = w->document_changes().submit_recovery_job(window::RecoveryJob::Release{});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "no recovery store");
 
   florn::infrastructure::storage::testing::ScratchFolder folder;
   w->set_recovery_store(real_store(folder.path()));
-  auto unavailable = w->submit_recovery_job(window::RecoveryJob::Release{});
+  auto unavailable = w->document_changes().submit_recovery_job(window::RecoveryJob::Release{});
   ASSERT_FALSE(unavailable.has_value());
   EXPECT_EQ(unavailable.error(), "the recovery worker is unavailable");
 }

@@ -25,6 +25,7 @@
 #include "editor/screens/screens.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 
 namespace florn::renderer::window {
@@ -130,7 +131,7 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
       toast_.show(true, std::move(notice), true, std::chrono::steady_clock::now());
       context_.redraw.request_redraw();
     }
-    host_.journal_document();
+    document_.journal_document();
     return;
   }
   bool discarded = false;
@@ -151,7 +152,7 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
             if (refused || screens_.kind() == ScreenKind::Welcome) {
               return protocol::Reply::refused("Recovery choice could not be completed; the question is unchanged");
             }
-            return host_.project_context();
+            return document_.project_context();
           },
           [&](RecoveryOutcome::Checked& checked) { return adopt_checked(std::move(checked)); },
           [&](RecoveryOutcome::Discarded& done) {
@@ -180,7 +181,7 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
   } else {
     control_.answer(std::move(pending.request), std::move(reply));
   }
-  host_.journal_document();
+  document_.journal_document();
 }
 
 protocol::Reply PersistenceDesk::adopt_checked(RecoveryOutcome::Checked checked) {
@@ -192,15 +193,15 @@ protocol::Reply PersistenceDesk::adopt_checked(RecoveryOutcome::Checked checked)
   CheckedRecovery state = std::move(*checked.result);
   const RecoveryId adopted = state.state.summary.session;
   std::optional<PackageLocator> locator = state.state.summary.locator;
-  auto replaced = host_.replace_document(std::move(state.state.document), locator, state.assets);
+  auto replaced = document_.replace_document(std::move(state.state.document), locator, state.assets);
   if (!replaced) return protocol::Reply::refused(replaced.error().message());
   host_.set_asset_source(state.assets);
   context_.session.mark_recovered();
-  host_.mark_dirty();
+  document_.mark_dirty();
   work_.discard_queue().push_back(adopted);
-  host_.journal_document();
+  document_.journal_document();
   spdlog::info("adopted recovered work recovery={} locator={}", adopted.to_string(), locator_text(locator));
-  return host_.project_context();
+  return document_.project_context();
 }
 
 // ------------------------------------------------------- recovery requests

@@ -39,6 +39,8 @@ class Toast;
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class ControlDesk;
 class WelcomeRoad;
 class ImageDesk;
@@ -55,19 +57,8 @@ class PersistenceHost {
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
   // Whether the local pointer drags a gizmo handle.
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
-  // Installs another document (opened, created, imported or adopted) with
-  // a fresh view, loading its images from `assets`.
-  [[nodiscard]] virtual std::expected<void, MutationError> replace_document(
-      domain::Document document, std::optional<PackageLocator> package,
-      std::shared_ptr<const application::assets::AssetSource> assets) = 0;
   // Images and imported meshes load from `source` from now on.
   virtual void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) = 0;
-  // The project summary several replies carry, and the identity event.
-  [[nodiscard]] virtual protocol::Reply project_context() const = 0;
-  [[nodiscard]] virtual protocol::Event::ProjectIdentity project_identity() const = 0;
-  // Marks the document dirty and tells the journal; tells the journal.
-  virtual void mark_dirty() = 0;
-  virtual void journal_document() = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
 
@@ -80,7 +71,7 @@ class PersistenceDesk {
   // `documents`, `recovery`, `assets` and `imports` are the window's ports,
   // read when used.
   PersistenceDesk(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, Screens& screens,
-                  canvas_chrome::Toast& toast, PersistenceHost& host, WelcomeRoad& welcome,
+                  canvas_chrome::Toast& toast, DocumentRoad& document, PersistenceHost& host, WelcomeRoad& welcome,
                   const std::shared_ptr<const application::documents::DocumentStore>& documents,
                   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
                   const std::shared_ptr<const application::assets::AssetSource>& assets,
@@ -91,6 +82,7 @@ class PersistenceDesk {
         images_(images),
         screens_(screens),
         toast_(toast),
+        document_(document),
         host_(host),
         welcome_(welcome),
         documents_(documents),
@@ -199,6 +191,7 @@ class PersistenceDesk {
   ImageDesk& images_;
   Screens& screens_;
   canvas_chrome::Toast& toast_;
+  DocumentRoad& document_;
   PersistenceHost& host_;
   WelcomeRoad& welcome_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;

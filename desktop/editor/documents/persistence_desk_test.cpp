@@ -22,6 +22,7 @@
 #include "editor/images/image_desk.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -41,7 +42,7 @@ std::string refusal(Asked& asked) { return testing::refusal(testing::take(asked)
 
 // The window as both desks see it: versions from the session, a gizmo
 // flag, and a document that is never replaced here.
-class Host final : public ControlHost, public PersistenceHost, public WelcomeRoad {
+class Host final : public ControlHost, public PersistenceHost, public WelcomeRoad, public DocumentRoadStub {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool dragging = false;
@@ -117,7 +118,7 @@ class PersistenceDeskTest : public ::testing::Test {
   std::unique_ptr<Gpu> gpu_;
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
   canvas_chrome::Toast toast_;
-  PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, toast_, host_, host_,
+  PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, toast_, host_, host_, host_,
                         documents_, recovery_, assets_, imports_};
 };
 

@@ -19,6 +19,7 @@
 #include "editor/screens/screens.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {
@@ -145,10 +146,10 @@ void PersistenceDesk::finish_save_commit(PendingPersistence pending, Persistence
     }
   }
   context_.session.saved_to(event.locator);
-  context_.outbox.post(protocol::Event{host_.project_identity()});
-  host_.journal_document();
+  context_.outbox.post(protocol::Event{document_.project_identity()});
+  document_.journal_document();
   spdlog::info("document saved locator={}/{}", event.locator.root.value(), event.locator.relative);
-  send_persistence_reply(std::move(pending), host_.project_context());
+  send_persistence_reply(std::move(pending), document_.project_context());
 }
 
 void PersistenceDesk::fail_persistence(protocol::Reply reply) {

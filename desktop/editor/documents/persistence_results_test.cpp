@@ -33,7 +33,7 @@ struct SaveRoad {
     fixture.save("a.florn", document);
     window = EditorWindow::create(WindowConfig{}, document);
     window->set_document_store(fixture.store());
-    EXPECT_TRUE(window->replace_document(document, StoreFixture::at("a.florn"), nullptr));
+    EXPECT_TRUE(window->document_changes().replace_document(document, StoreFixture::at("a.florn"), nullptr));
     start_worker();
   }
   void start_worker() {
@@ -77,7 +77,7 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   spdlog::set_level(spdlog::level::info);
 
   Testing::document(*road.window) = testing::renamed(road.document, "Edited");
-  road.window->mark_dirty();
+  road.window->document_changes().mark_dirty();
   const std::uint64_t revision = road.window->revision();
   const shell::LogicalKey s = std::string("s");
   EXPECT_FALSE(road.window->persistence().save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
@@ -101,7 +101,7 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   spdlog::set_default_logger(previous);
 
   // Without a package there is nothing to save to.
-  ASSERT_TRUE(road.window->replace_document(testing::small_document("New"), std::nullopt, nullptr));
+  ASSERT_TRUE(road.window->document_changes().replace_document(testing::small_document("New"), std::nullopt, nullptr));
   ASSERT_TRUE(road.window->persistence().save_shortcut_key(s, shell::Modifier::command));
   replies = road.window->persistence().take_project_replies();
   ASSERT_EQ(replies.size(), 1u);
@@ -159,7 +159,7 @@ TEST(SaveRoad, StagingNobodyCommitsIsAborted) {
 
   // An edit landed while staging ran.
   auto changed = road.request_save("c.florn");
-  ASSERT_TRUE(road.window->replace_document(testing::renamed(road.document, "Moved on"), StoreFixture::at("a.florn"),
+  ASSERT_TRUE(road.window->document_changes().replace_document(testing::renamed(road.document, "Moved on"), StoreFixture::at("a.florn"),
                                             nullptr));
   road.deliver_next();
   road.deliver_next();

@@ -23,6 +23,7 @@
 #include "editor/screens/screens.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 
 namespace florn::renderer::window {
@@ -116,10 +117,10 @@ void PersistenceDesk::finish_open(PendingPersistence pending, PersistenceEvent e
   }
   // Without a workspace to wait for, the document is installed now.
   const PackageLocator locator = event.locator;
-  auto replaced = host_.replace_document(std::move(document.document), locator, std::move(document.assets));
+  auto replaced = document_.replace_document(std::move(document.document), locator, std::move(document.assets));
   if (!replaced) return answer(Reply::refused(replaced.error().message()));
   spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
-  protocol::Reply reply = host_.project_context();
+  protocol::Reply reply = document_.project_context();
   leave_welcome_after_reply(reply);
   answer(std::move(reply));
 }
@@ -241,17 +242,17 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
         using T = std::decay_t<decltype(waiting)>;
         if constexpr (std::is_same_v<T, WaitingDocument::Imported>) {
           behind = waiting.workspace;
-          replaced = host_.replace_document(std::move(waiting.document), std::nullopt, behind);
+          replaced = document_.replace_document(std::move(waiting.document), std::nullopt, behind);
           imported = true;
           warnings = std::move(waiting.warnings);
         } else if constexpr (std::is_same_v<T, WaitingDocument::Created>) {
           const std::string name = waiting.document.name();
-          replaced = host_.replace_document(std::move(waiting.document), std::nullopt, nullptr);
+          replaced = document_.replace_document(std::move(waiting.document), std::nullopt, nullptr);
           if (replaced) spdlog::info("new document name={}", name);
         } else {
           behind = waiting.assets;
           const PackageLocator locator = waiting.locator;
-          replaced = host_.replace_document(std::move(waiting.document), locator, behind);
+          replaced = document_.replace_document(std::move(waiting.document), locator, behind);
           if (replaced) spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
         }
       },
@@ -269,10 +270,10 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
   work_.image_requests().clear();
   images_.mark_missing();
   if (imported) {
-    host_.mark_dirty();
+    document_.mark_dirty();
     reply = announce_import(warnings);
   } else {
-    reply = host_.project_context();
+    reply = document_.project_context();
   }
   images_.refresh();
   leave_welcome_after_reply(reply);
@@ -308,7 +309,7 @@ protocol::Reply PersistenceDesk::announce_import(const std::vector<application::
   report.reserve(warnings.size());
   for (const auto& warning : warnings) report.push_back(protocol::Diagnostic{warning.path, warning.message});
   return protocol::Reply{
-      protocol::Reply::ZqvReport{std::move(report), base::Shared<protocol::Reply>(host_.project_context())}};
+      protocol::Reply::ZqvReport{std::move(report), base::Shared<protocol::Reply>(document_.project_context())}};
 }
 
 }  // namespace florn::renderer::window

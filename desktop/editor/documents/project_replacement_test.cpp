@@ -209,7 +209,7 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   auto unapproved = road.request(import_request("Board.zqv", 7));
   EXPECT_EQ(refusal_of(road.answer(unapproved)), "Tovrek source is not approved or unavailable");
 
-  road.window->mark_dirty();
+  road.window->document_changes().mark_dirty();
   auto open_dirty = road.request(open_request("a.florn"));
   EXPECT_EQ(refusal_of(road.answer(open_dirty)), unsaved);
   auto import_dirty = road.request(import_request("Board.zqv"));

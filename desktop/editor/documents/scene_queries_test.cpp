@@ -31,7 +31,7 @@ TEST(ProjectIdentity, FolderNameAndFileStemOfThePackage) {
   }
   // A document never saved.
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  EXPECT_EQ(window->project_identity(), (protocol::Event::ProjectIdentity{"", "Untitled"}));
+  EXPECT_EQ(window->document_changes().project_identity(), (protocol::Event::ProjectIdentity{"", "Untitled"}));
 }
 
 struct SceneFixture {

@@ -17,6 +17,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -122,7 +123,7 @@ protocol::Reply EditVerbs::apply_batch_edit(std::vector<protocol::Edit> edits, c
       session_.advance_revision();
       change.merge(session_.settle_open_scene());
       change.document = true;
-      host_.batch_recorded(change);
+      document_.document_changed(change, StepHint{});
       return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
     }
     take_back(reversals, session_.document());
@@ -150,7 +151,7 @@ protocol::Reply EditVerbs::apply_batch_edit(std::vector<protocol::Edit> edits, c
   // The document is put back before the members are applied as one step.
   session_.document() = std::move(before);
 
-  auto done = host_.apply_command(domain::command::Batch(std::move(commands)));
+  auto done = document_.apply_command(domain::command::Batch(std::move(commands)));
   if (!done) return protocol::Reply::refused(edit_texts::refusal(done.error(), session_.document(), session_.open_scene()));
   return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
 }

@@ -16,6 +16,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/selection_road.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -51,7 +52,7 @@ protocol::Reply EditVerbs::edit_paste(const std::optional<domain::NodeId>& paren
   auto prepared = session_.document().prepare_copy(copied.scene, copied.node, target, parent.value_or(scene->root()), index);
   if (!prepared) return Reply::refused(edit_texts::refusal(prepared.error(), session_.document(), target));
   const domain::NodeId root = prepared->root;
-  auto done = host_.apply_command(cmd::InsertCopy{std::move(*prepared)});
+  auto done = document_.apply_command(cmd::InsertCopy{std::move(*prepared)});
   if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), target));
   return describe_node_reply(target, root);
 }
@@ -63,7 +64,7 @@ protocol::Reply EditVerbs::edit_duplicate(const domain::NodeId& node) {
   auto prepared = session_.document().prepare_duplicate(target, node);
   if (!prepared) return Reply::refused(edit_texts::refusal(prepared.error(), session_.document(), target));
   const domain::NodeId root = prepared->root;
-  auto done = host_.apply_command(cmd::InsertCopy{std::move(*prepared)});
+  auto done = document_.apply_command(cmd::InsertCopy{std::move(*prepared)});
   if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), target));
   return describe_node_reply(target, root);
 }
@@ -73,7 +74,7 @@ protocol::Reply EditVerbs::edit_erase(const domain::NodeId& node) {
   if (scene == nullptr) return Reply::refused(edit_texts::kNoScene);
   if (scene->node(node) == nullptr) return refuse(edit_texts::kNoNode, node);
   const domain::SceneId target = scene->id();
-  auto done = host_.apply_command(cmd::RemoveNode{target, node});
+  auto done = document_.apply_command(cmd::RemoveNode{target, node});
   if (!done) return Reply::refused(done.error().message());
   // Nothing the window keeps may name the removed subtree.
   scene = session_.document().scene(target);

@@ -15,6 +15,7 @@
 #include "editor/bands/band_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -136,7 +137,7 @@ Reply InspectorEdits::apply_component_command(const protocol::Command& command) 
       clears.push_back(cmd::ClearOverride{*session_.open_scene(), node->id, entry.path, entry.key});
     }
     if (clears.empty()) return Reply{Reply::Ok{}};
-    auto applied = host_.apply_command(cmd::Batch(std::move(clears)));
+    auto applied = document_.apply_command(cmd::Batch(std::move(clears)));
     if (!applied) return Reply::refused(applied.error().message());
     return Reply{Reply::Ok{}};
   }

@@ -24,6 +24,7 @@
 #include "editor/input/history_steps.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -109,7 +110,7 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 
 EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
                      LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection,
-                     EditCanvasState canvas, HistorySteps& history, TextTyping& typing, EditVerbsHost& host)
+                     EditCanvasState canvas, HistorySteps& history, TextTyping& typing, DocumentRoad& document, EditVerbsHost& host)
     : context_(context),
       session_(context.session),
       work_(work),
@@ -121,6 +122,7 @@ EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& scree
       canvas_(canvas),
       history_(history),
       typing_(typing),
+      document_(document),
       host_(host) {}
 
 // ------------------------------------------------------------ apply_edit
@@ -133,11 +135,11 @@ std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
 
   // Applies one command (which ends in the refresh) and answers `reply()`.
   const auto applied = [this](cmd::Command command, const auto& reply) -> Reply {
-    auto done = host_.apply_command(std::move(command));
+    auto done = document_.apply_command(std::move(command));
     if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), session_.open_scene()));
     return reply();
   };
-  const auto project = [this] { return host_.project_context(); };
+  const auto project = [this] { return document_.project_context(); };
   const auto scenes = [this] { return scene_list_of(session_.document(), session_.open_scene()); };
   const auto styles = [this](std::optional<domain::StyleId> id) {
     return [this, id] { return style_list_of(session_.document(), id); };
@@ -231,13 +233,13 @@ std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
             EditOutcome outcome = edit_command(Edit{std::move(verb)}, scene_id, root);
             if (const Reply* reply = outcome.reply()) return *reply;
             EditCommand& change = *outcome.command();
-            auto done = host_.apply_command(std::move(change.command));
+            auto done = document_.apply_command(std::move(change.command));
             if (!done) return Reply::refused(edit_texts::refusal(done.error(), session_.document(), scene_id));
             // The refresh ran with the command; once more when the
             // selection let go of concealed nodes.
             if (conceals) {
               forget_concealed_nodes(scene_id);
-              host_.document_changed();
+              document_.document_changed();
             }
             return describe_node_reply(scene_id, change.subject);
           }
@@ -258,10 +260,10 @@ protocol::Reply EditVerbs::set_document_grid(const protocol::Edit::DocumentGrid&
   if (grid.snap_to_pixel && *grid.snap_to_pixel != session_.document().snap_to_pixel()) {
     changes.emplace_back(cmd::SetSnapToPixel{*grid.snap_to_pixel});
   }
-  if (changes.empty()) return host_.project_context();
-  auto done = host_.apply_command(cmd::Batch(std::move(changes)));
+  if (changes.empty()) return document_.project_context();
+  auto done = document_.apply_command(cmd::Batch(std::move(changes)));
   if (!done) return Reply::refused(done.error().message());
-  return host_.project_context();
+  return document_.project_context();
 }
 
 // ------------------------------------------------------------- scaling
@@ -288,7 +290,7 @@ protocol::Reply EditVerbs::scale_nodes(const protocol::Edit::ScaleNodes& edit) {
   auto built =
       scale_nodes_command(session_.document(), scene->id(), edit.nodes, edit.factor_x, edit.factor_y, origin);
   if (auto* refused = std::get_if<Reply>(&built)) return std::move(*refused);
-  auto done = host_.apply_command(std::move(std::get<cmd::Command>(built)));
+  auto done = document_.apply_command(std::move(std::get<cmd::Command>(built)));
   if (!done) return Reply::refused(done.error().message());
   return Reply{Reply::Batched{edit.nodes}};
 }

@@ -25,6 +25,8 @@
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class BandRoad;
 struct DocumentChange;
 class HistorySteps;
@@ -74,16 +76,7 @@ class EditRoad {
 // What the edit verbs ask of the window.
 class EditVerbsHost {
  public:
-  // One scene command as one undo step, or part of the open gesture, with
-  // the refresh that follows a change.
-  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
-  // The refresh of a document changed in place.
-  virtual void document_changed() = 0;
-  // The refresh after a batch recorded its own history step.
-  virtual void batch_recorded(const DocumentChange& change) = 0;
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
-  // The project summary several replies carry.
-  [[nodiscard]] virtual protocol::Reply project_context() const = 0;
 
  protected:
   ~EditVerbsHost() = default;
@@ -103,7 +96,7 @@ class EditVerbs final : public EditRoad {
   // selection is kept to what `selection` can still select.
   EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
             LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection, EditCanvasState canvas,
-            HistorySteps& history, TextTyping& typing, EditVerbsHost& host);
+            HistorySteps& history, TextTyping& typing, DocumentRoad& document, EditVerbsHost& host);
 
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none.
@@ -163,6 +156,7 @@ class EditVerbs final : public EditRoad {
   HistorySteps& history_;
   // A pending text entry lands first, as its own edit.
   TextTyping& typing_;
+  DocumentRoad& document_;
   EditVerbsHost& host_;
   std::optional<CopiedNode> copied_node_;
   // Set while a layer-row drop adopts its node where it is drawn.

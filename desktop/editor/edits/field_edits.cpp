@@ -17,6 +17,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/selection_road.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -126,7 +127,7 @@ void InspectorEdits::edit_field(std::uint8_t index, float value) {
     moved.translation.y = local.y;
     command.emplace(cmd::SetTransform{*session_.open_scene(), node->id, moved});
   }
-  auto applied = host_.apply_command(std::move(*command));
+  auto applied = document_.apply_command(std::move(*command));
   if (!applied) {
     spdlog::warn("the field was refused error={} field={} value={}", applied.error().message(), name, value);
     return;
@@ -176,7 +177,7 @@ void InspectorEdits::edit_field_across(std::uint8_t index, float value) {
     commands.push_back(cmd::SetTransform{*session_.open_scene(), node->id, moved});
   }
   if (commands.empty()) return;
-  auto applied = host_.apply_command(cmd::Batch(std::move(commands)));
+  auto applied = document_.apply_command(cmd::Batch(std::move(commands)));
   if (!applied) {
     spdlog::warn("the field was refused error={} field={} value={}", applied.error().message(), name, value);
     return;

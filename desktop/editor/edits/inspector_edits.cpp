@@ -19,6 +19,7 @@
 #include "editor/edits/rules/edit_rules.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/input/selection_road.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/canvas/icons/icon_table.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
@@ -192,7 +193,7 @@ protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& p
   if (std::holds_alternative<protocol::Reply::Refused>(reply->value) || !conceals(property)) return std::move(*reply);
   if (session_.open_scene()) {
     drop_concealed_selection();
-    host_.document_changed();
+    document_.document_changed();
   }
   return std::move(*reply);
 }

@@ -36,6 +36,8 @@
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class BandRoad;
 class Bands;
 class ExportDesk;
@@ -48,10 +50,6 @@ class SelectionRoad;
 // What the inspector's edits ask of the editor; the window implements it.
 class InspectorEditHost {
  public:
-  // One scene command through the history as one undo step.
-  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
-  // The refresh after the selection changed in place.
-  virtual void document_changed() = 0;
   // The window's size in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
 
@@ -64,7 +62,8 @@ class InspectorEdits final : public InspectorSelection {
   // The inspector's views are stamped with the band desk's context
   // fingerprint; `selection` selects and finds handles.
   InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, const BandRoad& band_desk,
-                 SelectionRoad& selection, EditVerbs& edits, RequestRoad& requests, InspectorEditHost& host)
+                 SelectionRoad& selection, EditVerbs& edits, RequestRoad& requests, DocumentRoad& document,
+                 InspectorEditHost& host)
       : context_(context),
         session_(context.session),
         exports_(exports),
@@ -73,6 +72,7 @@ class InspectorEdits final : public InspectorSelection {
         selection_(selection),
         edits_(edits),
         requests_(requests),
+        document_(document),
         host_(host) {}
   InspectorEdits(const InspectorEdits&) = delete;
   InspectorEdits& operator=(const InspectorEdits&) = delete;
@@ -143,6 +143,7 @@ class InspectorEdits final : public InspectorSelection {
   SelectionRoad& selection_;
   EditVerbs& edits_;
   RequestRoad& requests_;
+  DocumentRoad& document_;
   InspectorEditHost& host_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
 };

@@ -10,6 +10,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/reorder/reorder.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -24,7 +25,7 @@ void EditVerbs::reorder_selection(std::uint8_t direction) {
       reorder::reorder_moves(*scene, session_.selection(), static_cast<reorder::Direction>(direction));
   if (moves.empty()) return;
   // apply_command refreshes what derives from the document on success.
-  auto applied = host_.apply_command(domain::command::Batch(std::move(moves)));
+  auto applied = document_.apply_command(domain::command::Batch(std::move(moves)));
   if (!applied) spdlog::warn("selection reorder refused error={}", applied.error().message());
 }
 

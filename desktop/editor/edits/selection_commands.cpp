@@ -15,6 +15,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -236,7 +237,7 @@ Reply InspectorEdits::execute_inspector_command(const protocol::Command& command
     return reply ? std::move(*reply) : Reply{Reply::Ok{}};
   }
   std::vector<domain::NodeId> named = session_.selection();
-  auto applied = host_.apply_command(cmd::Batch(std::move(commands)));
+  auto applied = document_.apply_command(cmd::Batch(std::move(commands)));
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Batched{std::move(named)}};
 }

@@ -19,6 +19,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/styles/style_library.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -106,7 +107,7 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
         steps.push_back(cmd::SetThemes{std::move(themes)});
       }
       steps.push_back(cmd::SetActiveTheme{chosen.name});
-      auto applied = host_.apply_command(cmd::Batch(std::move(steps)));
+      auto applied = document_.apply_command(cmd::Batch(std::move(steps)));
       if (!applied) return Reply::refused(applied.error().message());
       return served();
     }
@@ -141,7 +142,7 @@ Reply InspectorEdits::apply_theme_action(const P& property) {
     }
     std::vector<domain::Theme> themes = session_.document().themes();
     themes.push_back(std::move(*added));
-    auto applied = host_.apply_command(cmd::SetThemes{std::move(themes)});
+    auto applied = document_.apply_command(cmd::SetThemes{std::move(themes)});
     if (!applied) return Reply::refused(applied.error().message());
     return served();
   }();

@@ -70,7 +70,7 @@ struct EditingWindow {
 TEST(WindowEditing, StillDoubleClickOnAnAnchorIsOneKindChange) {
   EditingWindow w;
   ASSERT_TRUE(w.points().enter(w.path));
-  ASSERT_TRUE(w.window->begin_gesture());
+  ASSERT_TRUE(w.window->document_changes().begin_gesture());
   const base::Vec2 anchor{120, 60};
   auto& session = *w.points().session();
   session.selected = {PointRef{0, 2}};
@@ -89,9 +89,9 @@ TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   EditingWindow w;
   ASSERT_TRUE(w.points().enter(w.path));
   w.points().session()->selected = {PointRef{0, 1}};
-  ASSERT_TRUE(w.window->begin_gesture());
+  ASSERT_TRUE(w.window->document_changes().begin_gesture());
   EXPECT_EQ(w.points().remove_selected_points().error().text, "finish the point drag before removing points");
-  w.window->abandon_gesture();
+  w.window->document_changes().abandon_gesture();
   ASSERT_TRUE(w.points().remove_selected_points());
   EXPECT_EQ(w.subpaths().front().segments.size(), 2U);
 
@@ -114,7 +114,7 @@ TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
     w.points().session()->selected = {PointRef{0, 1}, PointRef{0, 3}};
     const std::vector<base::Vec2> two = {{0, 0}, {10, 0}};
     std::vector<domain::Subpath> shorter = {domain::Subpath::polyline(two, false)};
-    ASSERT_TRUE(w.window->apply_command(domain::command::SetPathGeometry{w.page, w.path, shorter}));
+    ASSERT_TRUE(w.window->document_changes().apply_command(domain::command::SetPathGeometry{w.page, w.path, shorter}));
     ASSERT_TRUE(w.points().session().has_value());
     EXPECT_EQ(w.points().session()->selected, (std::vector<PointRef>{PointRef{0, 1}}));
   }
@@ -123,10 +123,10 @@ TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
   {
     EditingWindow w;
     ASSERT_TRUE(w.points().enter(w.path));
-    ASSERT_TRUE(w.window->begin_gesture());
+    ASSERT_TRUE(w.window->document_changes().begin_gesture());
     w.points().session()->pending =
         PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 1}, false}, {110, 50}, std::nullopt, w.subpaths()};
-    ASSERT_TRUE(w.window->apply_command(domain::command::RemoveNode{w.page, w.path}));
+    ASSERT_TRUE(w.window->document_changes().apply_command(domain::command::RemoveNode{w.page, w.path}));
     EXPECT_FALSE(w.points().session().has_value());
     EXPECT_FALSE(w.window->gesture().has_value());
     EXPECT_NE(w.window->document().scene(w.page)->node(w.path), nullptr);

@@ -92,12 +92,12 @@ void EditorWindow::handle_capture(CaptureOutcome outcome) {
 // ------------------------------------------------------ 10. controller left
 
 void EditorWindow::handle_controller_left() {
-  abandon_gesture();
+  document_changes_.abandon_gesture();
   if (!controller_drag_) return;
   ControllerDrag drag = std::move(*controller_drag_);
   controller_drag_.reset();
   if (drag.gesture) {
-    abandon_gesture();
+    document_changes_.abandon_gesture();
   } else if (domain::Scene* scene = session_.document().scene_mut(drag.scene)) {
     bool changed = false;
     for (const auto& [node, transform] : drag.transforms) {
@@ -112,8 +112,8 @@ void EditorWindow::handle_controller_left() {
     // The rewind changes the document like any edit, so it is journalled.
     if (changed) {
       if (session_.revision() != std::numeric_limits<std::uint64_t>::max()) session_.advance_revision();
-      mark_dirty();
-      document_changed();
+      document_changes_.mark_dirty();
+      document_changes_.document_changed();
     }
   }
   spdlog::info("abandoned a disconnected controller's drag nodes={}", drag.transforms.size());

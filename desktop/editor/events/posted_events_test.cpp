@@ -142,8 +142,8 @@ TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheOpenGestureIsAbandoned) {
   florn::renderer::testing::LogCapture log;
   auto w = window_with_scene();
   const auto scene = *w->open_scene();
-  ASSERT_TRUE(w->begin_gesture().has_value());
-  ASSERT_TRUE(w->apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
+  ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
+  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
   (void)w->handle_user_event(window::ControllerLeftEvent{});
   EXPECT_FALSE(w->gesture().has_value());
   EXPECT_EQ(w->document().scenes()[0].name(), "Scene 1");

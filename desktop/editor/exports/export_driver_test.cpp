@@ -182,7 +182,7 @@ TEST_F(WindowExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) 
   domain::Document document = window_->document();
   domain::layout::testing::add(*document.scene_mut(scene_), first_,
                                domain::layout::testing::make_node(domain::NodeData{image}));
-  ASSERT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
 
   Asked observed = post(protocol::Request{protocol::HtmlExport{first_, root_, "site"}}, std::nullopt);
   EXPECT_EQ(refusal(take(observed)), "stale or missing project version");
@@ -415,7 +415,7 @@ class WindowNodeExports : public WindowRasterExports {
     wide_ = add(scene, scene.root(), std::move(wide));
     domain::Document document = domain::Document::untitled();
     scene_ = document.add_scene(std::move(scene));
-    ASSERT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    ASSERT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
     window_->set_document_store(store_);
   }
 
@@ -550,7 +550,7 @@ TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
     domain::Document document = window_->document();
     (void)document.scene_mut(scene_)->edit_node(
         tower_, [](domain::Node& n) { n.exports = {domain::ExportSetting{domain::ExportFormat::Png, 2.0F, ""}}; });
-    EXPECT_TRUE(window_->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    EXPECT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
     return export_node(tower_, 0, "a.png");
   }();
   EXPECT_EQ(refusal(take(tall)),

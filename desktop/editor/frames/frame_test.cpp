@@ -157,14 +157,14 @@ TEST_F(IncrementalWindowFrames, EditsPansAndZoomsShowThePixelsOfTheViewRedrawnWh
   };
   const auto fill = [this](const domain::NodeId& id) {
     return [this, id] {
-      ASSERT_TRUE(window->apply_command(cmd::SetFill{scene, id, {domain::Paint::one(domain::Rgba{0.9F, 0.2F, 0.1F, 1})}}));
+      ASSERT_TRUE(window->document_changes().apply_command(cmd::SetFill{scene, id, {domain::Paint::one(domain::Rgba{0.9F, 0.2F, 0.1F, 1})}}));
     };
   };
   const auto move = [this](const domain::NodeId& id) {
     return [this, id] {
       domain::Transform3 place = window->document().scene(scene)->node(id)->transform;
       place.translation.x += 1.0F;
-      ASSERT_TRUE(window->apply_command(cmd::SetTransform{scene, id, place}));
+      ASSERT_TRUE(window->document_changes().apply_command(cmd::SetTransform{scene, id, place}));
     };
   };
   const Case cases[] = {
@@ -315,7 +315,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
        [this] {
          domain::Transform3 place = window->document().scene(scene)->node(on_screen)->transform;
          place.translation.x += 7.0F;
-         EXPECT_TRUE(window->apply_command(domain::command::SetTransform{scene, on_screen, place}));
+         EXPECT_TRUE(window->document_changes().apply_command(domain::command::SetTransform{scene, on_screen, place}));
          return window->bands().inspector_rect();
        }},
   };

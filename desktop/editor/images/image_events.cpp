@@ -25,6 +25,7 @@
 #include "editor/screens/screens.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -170,7 +171,7 @@ void ImageImports::finish_image_import(image_assets::ImportOutcome outcome) {
   }
   if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   protocol::Reply reply = place_imported_image(pending, std::move(outcome));
-  if (pending.pointer && session_.gesture()) host_.abandon_gesture();
+  if (pending.pointer && session_.gesture()) document_.abandon_gesture();
   answer_image_operation(std::move(pending.request), std::move(reply), host_.project_version());
 }
 
@@ -196,19 +197,19 @@ protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pen
     protocol::Reply begun = requests_.control(command_request(protocol::Command::BeginGesture{}));
     if (is_refusal(begun)) return begun;
   }
-  auto inserted = host_.apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
+  auto inserted = document_.apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
   if (!inserted) return refused(inserted.error().message());
   if (pending.pointer) {
     protocol::Reply committed = requests_.control(command_request(protocol::Command::CommitGesture{}));
     if (is_refusal(committed)) {
-      host_.abandon_gesture();
+      document_.abandon_gesture();
       return committed;
     }
     session_.put_selection({id});
     (void)requests_.control(command_request(protocol::Command::SelectTool{protocol::Tool::Select}));
   }
   images_.admit(imported.id, std::move(imported.image));
-  host_.document_changed();
+  document_.document_changed();
   return protocol::Reply{protocol::Reply::Batched{{id}}};
 }
 
@@ -234,7 +235,7 @@ void ImageImports::finish_svg_import(image_assets::SvgOutcome outcome) {
   application::svg::SvgPlacement placement =
       outcome.imported->placement(pending.scene, pending.parent, pending.index, pending.name, pending.x, pending.y);
   const domain::NodeId root = placement.root;
-  auto applied = host_.apply_command(std::move(placement.command));
+  auto applied = document_.apply_command(std::move(placement.command));
   if (!applied) return answer(refused(applied.error().message()));
   answer(protocol::Reply{protocol::Reply::Batched{{root}}});
 }

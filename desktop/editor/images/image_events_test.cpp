@@ -272,7 +272,7 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
   const auto status = [&](const domain::AssetId& asset) { return window_->images().assets()->status(asset).kind; };
 
   // Installed: the frame waits while the image is read, and asks for it.
-  ASSERT_TRUE(window_->replace_document(with_image(*stored), std::nullopt, workspace_).has_value());
+  ASSERT_TRUE(window_->document_changes().replace_document(with_image(*stored), std::nullopt, workspace_).has_value());
   EXPECT_TRUE(waits.for_images(t0));
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*stored)));
   const IdleOutcome waiting = window_->idle_pass(nullptr, t0 + std::chrono::milliseconds(1));
@@ -291,7 +291,7 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
   const auto other = workspace_->insert(other_bytes);
   ASSERT_TRUE(other.has_value());
   const auto t1 = t0 + std::chrono::seconds(1);
-  ASSERT_TRUE(window_->replace_document(with_image(*other), std::nullopt, workspace_).has_value());
+  ASSERT_TRUE(window_->document_changes().replace_document(with_image(*other), std::nullopt, workspace_).has_value());
   ASSERT_TRUE(waits.for_images(t1));
   EXPECT_TRUE(waits.for_images(t1 + W::kImageFrameLimit - std::chrono::milliseconds(1)));
   EXPECT_TRUE(window_->idle_pass(nullptr, t1 + W::kImageFrameLimit).redraw) << "the frame is asked for at the limit";

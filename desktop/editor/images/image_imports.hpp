@@ -48,6 +48,8 @@ class Palette;
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class ControlDesk;
 class DocumentSession;
 class ExportDesk;
@@ -64,11 +66,6 @@ class ImageImportHost {
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
   // Whether the local pointer drags a gizmo handle.
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
-  // One scene command as one undo step, or part of the open gesture.
-  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
-  virtual void abandon_gesture() = 0;
-  // The refresh of a document changed in place.
-  virtual void document_changed() = 0;
   // The source the document's images are read from.
   virtual void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) = 0;
 
@@ -98,7 +95,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
 
   ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, Screens& screens,
                Pickers& pickers, ExportDesk& exports, PersistenceDesk& persistence, RequestRoad& requests,
-               ImageImportHost& host,
+               DocumentRoad& document, ImageImportHost& host,
                WindowParts window)
       : context_(context),
         session_(context.session),
@@ -110,6 +107,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
         exports_(exports),
         persistence_(persistence),
         requests_(requests),
+        document_(document),
         host_(host),
         window_(window) {}
   ImageImports(const ImageImports&) = delete;
@@ -185,6 +183,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   ExportDesk& exports_;
   PersistenceDesk& persistence_;
   RequestRoad& requests_;
+  DocumentRoad& document_;
   ImageImportHost& host_;
   WindowParts window_;
   // The open panel of a canvas image placement.

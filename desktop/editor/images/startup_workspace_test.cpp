@@ -38,7 +38,7 @@ TEST(StartupWorkspace, ArrivingAfterAWelcomeOpenItServesTheOpenedDocument) {
   ASSERT_TRUE(asset.has_value()) << asset.error().message();
   domain::Document opened = domain::Document::untitled();
   opened.add_scene(domain::layout::testing::empty_scene());
-  ASSERT_TRUE(window->replace_document(std::move(opened), std::nullopt, package).has_value());
+  ASSERT_TRUE(window->document_changes().replace_document(std::move(opened), std::nullopt, package).has_value());
   window->set_asset_source(package);
   ASSERT_NE(window->operation_context(), at_start);
 

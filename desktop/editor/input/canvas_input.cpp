@@ -16,6 +16,7 @@
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/selection_desk.hpp"
@@ -109,7 +110,7 @@ void CanvasInput::canvas_release(const PointerEvent& event) {
 
 void CanvasInput::settle_canvas_input() {
   parts_.tools.settle();
-  host_.abandon_gesture();
+  parts_.document.abandon_gesture();
   space_held_ = false;
   parts_.tools.primary_held() = false;
   modifiers_ = 0;

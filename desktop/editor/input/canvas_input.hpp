@@ -39,6 +39,7 @@ class CommandRunner;
 class CommentThreads;
 class ControlDesk;
 class ControlTooltips;
+class DocumentRoad;
 class Pickers;
 class PrototypePlayer;
 class Screens;
@@ -51,8 +52,6 @@ class WidgetInput;
 class CanvasInputHost {
  public:
   [[nodiscard]] virtual Instant window_now() const = 0;
-  // Closes the open gesture, whatever comes of it.
-  virtual void abandon_gesture() = 0;
   // A stale size (not the window's current one) is ignored.
   virtual void window_resized(std::uint32_t width, std::uint32_t height) = 0;
 
@@ -79,6 +78,8 @@ struct CanvasInputParts {
   AgentDesk& agent_desk;
   // The panels take the pointer and held keys before the canvas.
   ScreenInput& screen_input;
+  // Whatever gesture the pointer had open is closed when it settles.
+  DocumentRoad& document;
   std::optional<camera::Camera3d>& orbit;
   const shell::PhysicalSize& window_size;
   std::optional<Instant>& caret_blink_epoch;

@@ -290,7 +290,7 @@ TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   {
     domain::Document fresh = domain::Document::untitled();
     fresh.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-    ASSERT_TRUE(canvas.window->replace_document(std::move(fresh), std::nullopt, nullptr).has_value());
+    ASSERT_TRUE(canvas.window->document_changes().replace_document(std::move(fresh), std::nullopt, nullptr).has_value());
   }
   EXPECT_FALSE(canvas.window->canvas_input().hover().has_value()) << "the old node's outline stays after a new document";
 }
@@ -318,7 +318,7 @@ TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
     document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD, stored, domain::PrototypeDevice{},
                                      flat.root(), flat.nodes()));
     auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-    ASSERT_TRUE(window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    ASSERT_TRUE(window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
     const std::optional<camera::Camera3d>& orbit = Testing::orbit(*window);
     ASSERT_TRUE(orbit.has_value());
     EXPECT_NEAR(orbit->yaw, c.yaw, 1e-5);
@@ -332,7 +332,7 @@ TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
   fx::SceneFixture flat;
   domain::Document document = domain::Document::untitled();
   document.add_scene(flat.scene);
-  ASSERT_TRUE(canvas.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(canvas.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
   EXPECT_FALSE(Testing::orbit(*canvas.window).has_value());
 }
 
@@ -717,7 +717,7 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
     ASSERT_TRUE(domain::command::Command::apply(
                     domain::command::SetVisible{row.scene, row.second, false}, document)
                     .has_value());
-    ASSERT_TRUE(row.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    ASSERT_TRUE(row.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
     Testing::set_view(*row.window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
     row.window->selection_desk().set_selection({row.moving});
     EXPECT_EQ(row.drag_by(-87, -100).x, 213.0F);
@@ -905,7 +905,7 @@ struct Space {
     domain::Document document = domain::Document::untitled();
     document.add_scene(std::move(space));
     window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-    EXPECT_TRUE(window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    EXPECT_TRUE(window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
     auto& orbit = Testing::orbit_mut(*window);
     EXPECT_TRUE(orbit.has_value());
     if (orbit) {
@@ -1057,7 +1057,7 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   domain::Document document = space.window->document();
   ASSERT_TRUE(domain::command::Command::apply(domain::command::SetLocked{space.scene, space.box, true}, document)
                   .has_value());
-  ASSERT_TRUE(space.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(space.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
   Testing::orbit_mut(*space.window)->width = 800;
   Testing::orbit_mut(*space.window)->height = 600;
   space.window->selection_desk().set_selection({space.box});
@@ -1150,7 +1150,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
   Linked l;
   domain::Document document = l.window->document();
   ASSERT_TRUE(domain::command::Command::apply(domain::command::RemoveNode{l.scene, l.next}, document).has_value());
-  ASSERT_TRUE(l.window->replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(l.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
   Testing::size(*l.window, 1280, 800, 1.0);
   Testing::set_view(*l.window, {{640, 400}, {1280, 800}, 1.0F}, 1.0);
   Testing::set_prototype_mode(*l.window, true);

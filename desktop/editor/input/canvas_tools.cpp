@@ -29,6 +29,7 @@
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -387,7 +388,7 @@ bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> 
     drag.handle = handle->fractions;
   }
   if (context_.tool == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
-    if (!host_.begin_gesture()) return false;
+    if (!context_.document.begin_gesture()) return false;
     drag.preview = true;
   }
   if (const domain::Node* pressed = drawn->node(drag.primary.node); pressed != nullptr && pressed->parent) {
@@ -595,7 +596,7 @@ std::optional<std::vector<domain::Transform3>> TransformTool::scale_previews(Tra
 void TransformTool::preview_scale(TransformDrag& drag, base::Vec2 d, const PointerEvent& event) {
   // Each movement starts again from the document as the press found it.
   if (context_.session().gesture().has_value()) {
-    if (auto rewound = host_.restart_gesture_previews(); !rewound) {
+    if (auto rewound = context_.document.restart_gesture_previews(); !rewound) {
       spdlog::warn("could not rewind scale preview error={}", rewound.error().message());
     }
   }
@@ -618,7 +619,7 @@ void TransformTool::preview_scale(TransformDrag& drag, base::Vec2 d, const Point
     spdlog::warn("scale drag refused reply={}", refused != nullptr ? refused->message : std::string("not a command"));
     return;
   }
-  if (auto applied = host_.apply_command(std::move(std::get<domain::command::Command>(built))); !applied) {
+  if (auto applied = context_.document.apply_command(std::move(std::get<domain::command::Command>(built))); !applied) {
     spdlog::warn("scale drag refused error={}", applied.error().message());
   }
 }
@@ -679,9 +680,9 @@ void TransformTool::finish(bool cancel) {
   if (drag.preview) {
     // The gesture holds the last preview: it is the whole drag.
     if (cancel) {
-      host_.abandon_gesture();
+      context_.document.abandon_gesture();
     } else if (context_.session().gesture().has_value()) {
-      if (auto committed = host_.commit_gesture(); !committed) {
+      if (auto committed = context_.document.commit_gesture(); !committed) {
         spdlog::warn("scale drag commit refused error={}", committed.error().message());
       }
     }
@@ -705,11 +706,11 @@ void TransformTool::finish(bool cancel) {
     }
   }
   if (moves.empty() || cancel) {
-    host_.document_changed();
+    context_.document.document_changed();
     return;
   }
   const std::size_t count = moves.size();
-  auto recorded = host_.apply_command(domain::command::Batch(std::move(moves)));
+  auto recorded = context_.document.apply_command(domain::command::Batch(std::move(moves)));
   if (!recorded) spdlog::warn("a gizmo drag could not be recorded error={}", recorded.error().message());
   // The gizmo's axis index and handle kind; both 0 for the 2D drags.
   spdlog::info("transformed about an axis nodes={} axis={} mode={}", count, axis, static_cast<unsigned>(kind));
@@ -844,7 +845,7 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
   }
   bool option_held() const override { return pointer_.option_held(); }
   base::Result<void, std::string> apply_command(domain::command::Command command) override {
-    auto applied = host_.apply_command(std::move(command));
+    auto applied = context_.document.apply_command(std::move(command));
     if (!applied) return std::unexpected(applied.error().message());
     return {};
   }
@@ -859,12 +860,12 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
     if (path == nullptr) return;
     auto changed = domain::path_edit::set_point_kind(path->subpaths, point.subpath, point.point, smooth);
     if (!changed) return;
-    (void)host_.apply_command(domain::command::SetPathGeometry{scene->id(), node, std::move(*changed)});
+    (void)context_.document.apply_command(domain::command::SetPathGeometry{scene->id(), node, std::move(*changed)});
   }
   void commit_gesture() override {
     (void)context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   }
-  void abandon_gesture() override { host_.abandon_gesture(); }
+  void abandon_gesture() override { context_.document.abandon_gesture(); }
   std::optional<selection::snap::SnapResult> snap_point(base::Vec2 point, const domain::NodeId& parent,
                                                         const domain::NodeId& node) override {
     const domain::Scene* scene = open_scene_ptr();

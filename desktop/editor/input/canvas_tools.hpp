@@ -58,6 +58,8 @@ class Scene;
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class CommandRoad;
 class EditRoad;
 class GizmoDrag;
@@ -231,6 +233,9 @@ struct ToolContext {
   // After a gizmo drag's previews: a picker or context menu whose selection
   // context moved on is closed.
   PickerSync& pickers;
+  // One scene command, the gestures and the refresh of previews written
+  // straight to the session's document.
+  DocumentRoad& document;
 
   [[nodiscard]] DocumentSession& session() const { return editor.session; }
   [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }
@@ -251,17 +256,6 @@ struct PointerAt {
 // road, which fans each change out to what derives from the document.
 class CanvasToolHost {
  public:
-  // ------------------------------------------------------------ document
-  // One scene command as one undo step, or a preview of the open gesture.
-  [[nodiscard]] virtual std::expected<void, MutationError> apply_command(domain::command::Command command) = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> begin_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> commit_gesture() = 0;
-  // The open gesture, if any, aborted (a failure logged).
-  virtual void abandon_gesture() = 0;
-  [[nodiscard]] virtual std::expected<void, MutationError> restart_gesture_previews() = 0;
-  // The refresh after previews written straight to the session's document
-  // (no history step); the drag records the change itself.
-  virtual void document_changed() = 0;
 
  protected:
   ~CanvasToolHost() = default;

@@ -26,6 +26,7 @@
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
@@ -67,7 +68,8 @@ class Host final : public CanvasToolHost,
                    public SelectionHost,
                    public SceneNavigationHost,
                    public ImagePlacing,
-                   public PickerSync {
+                   public PickerSync,
+                   public DocumentRoadStub {
  public:
   explicit Host(std::vector<domain::Node> added = {}) : Host(page_with(std::move(added))) {}
   explicit Host(Page page)
@@ -90,7 +92,6 @@ class Host final : public CanvasToolHost,
 
   // The selection's refreshes: nothing holds the document, no transform
   // drag is asked about.
-  void selection_changed(const DocumentChange&) override {}
   [[nodiscard]] SessionLocks session_locks() const override { return {}; }
   [[nodiscard]] bool transform_dragging() const override { return false; }
   // The page holds no scene instances to enter.
@@ -211,7 +212,7 @@ class Host final : public CanvasToolHost,
   // The selection and the 3D side as the window has them; the page is 2D,
   // so no orbit camera.
   import::ImportedMeshes meshes;
-  SelectionDesk selection_desk{editor.context, meshes, *this, *this};
+  SelectionDesk selection_desk{editor.context, meshes, *this, *this, *this};
   SceneNavigation navigation{editor.context, selection_desk, *this};
   std::optional<camera::Camera3d> orbit;
   GizmoMode gizmo_mode = GizmoMode::Translate;

@@ -33,6 +33,8 @@ struct ImportedMeshes;
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class AgentDesk;
 class BandDesk;
 class Bands;
@@ -69,8 +71,7 @@ class CommandRunnerHost {
   virtual void route_window_input(const shell::WindowEvent& event) = 0;
   // The style library's commands, which need the whole window.
   virtual protocol::Reply style_command(const protocol::Command& command) = 0;
-  // A newly open scene's interaction state and orbit camera.
-  virtual void reset_interaction_state() = 0;
+  // A newly open scene's orbit camera.
   virtual void reset_orbit_camera() = 0;
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] virtual Instant window_now() const = 0;
@@ -107,6 +108,7 @@ struct CommandParts {
   RequestRoad& requests;
   // The Outbox emptied when a key leaves the settings screen.
   UpkeepRoad& upkeep;
+  DocumentRoad& document;
 };
 
 // The window's state the commands and keys read and set; the window owns

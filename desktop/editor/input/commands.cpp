@@ -28,6 +28,7 @@
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -309,7 +310,7 @@ void CommandRunner::activate_scene(std::uint64_t index) {
   if (parts_.tools.path_edit().session()) parts_.tools.path_edit().end(true);
   parts_.tools.create().cancel();
   context_.session.open_scene_at(static_cast<std::size_t>(index));
-  host_.reset_interaction_state();
+  parts_.document.reset_interaction_state();
   host_.reset_orbit_camera();
   zoom_to_fit();
   context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{index}});

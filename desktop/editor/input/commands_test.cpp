@@ -105,7 +105,7 @@ TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
 
 TEST(ExecuteCommand, UndoAndRedoCommandsStepTheHistory) {
   Commanded c;
-  ASSERT_TRUE(c.w->apply_command(domain::command::RenameScene{c.first, "renamed"}).has_value());
+  ASSERT_TRUE(c.w->document_changes().apply_command(domain::command::RenameScene{c.first, "renamed"}).has_value());
   c.run(C::HistoryUndo{});
   EXPECT_EQ(c.w->document().scene(c.first)->name(), "Page");
   c.run(C::HistoryRedo{});

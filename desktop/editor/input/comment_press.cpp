@@ -14,6 +14,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
 
 namespace florn::renderer::window {
@@ -57,7 +58,7 @@ bool CommentThreads::press_comment_tool(base::Vec2 p) {
   const domain::NodeId id = node.id;
   const domain::Node* root = scene->node(scene->root());
   const std::uint64_t index = root != nullptr ? root->children.size() : 0;
-  auto inserted = host_.apply_command(
+  auto inserted = document_.apply_command(
       domain::command::InsertNode{*context_.session.open_scene(), scene->root(), index, std::move(node)});
   if (!inserted) {
     spdlog::debug("comment refused reason={}", inserted.error().message());

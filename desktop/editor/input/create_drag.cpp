@@ -23,6 +23,7 @@
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/input/node_description.hpp"
 #include "editor/input/selection_road.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -255,7 +256,7 @@ void CreateTool::begin(const PointerEvent& event) {
       return;
     }
     if (!open || drag.scene != *open) {
-      host_.abandon_gesture();
+      context_.document.abandon_gesture();
       return;
     }
     if (drag.handle_drag) {
@@ -276,7 +277,7 @@ void CreateTool::begin(const PointerEvent& event) {
     }
     drag_ = std::move(drag);
     if (!apply_pen_geometry(*drag_, false)) {
-      host_.abandon_gesture();
+      context_.document.abandon_gesture();
       drag_.reset();
     }
     context_.request_redraw();
@@ -360,7 +361,7 @@ void CreateTool::move(const PointerEvent& event) {
 void CreateTool::cancel() {
   if (!drag_) return;
   drag_.reset();
-  host_.abandon_gesture();
+  context_.document.abandon_gesture();
   context_.request_redraw();
 }
 
@@ -378,7 +379,7 @@ void CreateTool::release(const PointerEvent& event) {
       drag.current = event.scene;
       if (!drag.pen.empty()) drag.pen.back().handle = drag.current - drag.pen.back().anchor;
       if (!apply_pen_geometry(drag, false)) {
-        host_.abandon_gesture();
+        context_.document.abandon_gesture();
         drag_.reset();
         return;
       }
@@ -472,7 +473,7 @@ void CreateTool::release(const PointerEvent& event) {
     domain::Transform3 placed;
     placed.translation = {start.x, start.y, 0.0F};
     placed.scale = {scale_x, scale_y, 1.0F};
-    if (auto set = host_.apply_command(domain::command::SetTransform{drag.scene, *node, placed}); !set) {
+    if (auto set = context_.document.apply_command(domain::command::SetTransform{drag.scene, *node, placed}); !set) {
       spdlog::warn("line direction refused error={}", set.error().message());
       abort();
       return;
@@ -503,7 +504,7 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
     const domain::Node* node = scene->node(*drag.pen_target);
     const auto* stored = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
     if (stored != nullptr && stored->subpaths.size() == 1 && stored->subpaths.front() == *path) return true;
-    auto applied = host_.apply_command(domain::command::SetPathGeometry{scene->id(), *drag.pen_target, {*path}});
+    auto applied = context_.document.apply_command(domain::command::SetPathGeometry{scene->id(), *drag.pen_target, {*path}});
     if (!applied) {
       spdlog::warn("pen geometry refused error={}", applied.error().message());
       return false;
@@ -539,14 +540,14 @@ void CreateTool::finish_pen(bool closed) {
   drag_.reset();
   if (!context_.session().gesture().has_value()) return;
   if (!apply_pen_geometry(drag, closed)) {
-    host_.abandon_gesture();
+    context_.document.abandon_gesture();
     return;
   }
   const protocol::Reply committed =
       context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("pen commit refused reason={}", refused->message);
-    host_.abandon_gesture();
+    context_.document.abandon_gesture();
     return;
   }
   if (drag.pen_target) context_.selection.select_only(*drag.pen_target);

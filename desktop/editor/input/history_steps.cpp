@@ -11,12 +11,13 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/input/canvas_tools.hpp"
+#include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
 HistorySteps::HistorySteps(DocumentSession& session, CanvasTools& tools, std::optional<NodeHandle>& hover,
-                           const bool& gizmo_drag, HistoryStepsHost& host)
-    : session_(session), tools_(tools), hover_(hover), gizmo_drag_(gizmo_drag), host_(host) {}
+                           const bool& gizmo_drag, DocumentRoad& document)
+    : session_(session), tools_(tools), hover_(hover), gizmo_drag_(gizmo_drag), document_(document) {}
 
 // ------------------------------------------------------------ undo, redo
 
@@ -31,10 +32,10 @@ std::expected<bool, MutationError> HistorySteps::step_history(bool back) {
     hint = hint_for(std::move(nodes));
     hint.created = false;
   }
-  auto stepped = back ? session_.undo(host_.session_locks()) : session_.redo(host_.session_locks());
+  auto stepped = back ? session_.undo(document_.session_locks()) : session_.redo(document_.session_locks());
   if (!stepped) return std::unexpected(stepped.error());
   if (!*stepped) return false;
-  host_.document_changed(**stepped, std::move(hint));
+  document_.document_changed(**stepped, std::move(hint));
   return true;
 }
 

@@ -17,6 +17,7 @@
 namespace florn::renderer::window {
 
 class CanvasTools;
+class DocumentRoad;
 struct NodeHandle;
 
 // What one step names before it is recorded (`created` not yet final).
@@ -37,24 +38,12 @@ struct CommandHints {
   bool step = false;
 };
 
-// What the history steps ask of the window.
-class HistoryStepsHost {
- public:
-  // What may refuse a step now (a committing save, playback, a gizmo drag).
-  [[nodiscard]] virtual SessionLocks session_locks() const = 0;
-  // The one fan-out of a change, with the hint of the step that made it.
-  virtual void document_changed(const DocumentChange& change, std::optional<StepHint> hint) = 0;
-
- protected:
-  ~HistoryStepsHost() = default;
-};
-
 class HistorySteps {
  public:
   // `hover` is the canvas's hovered node, `gizmo_drag` whether a 3D gizmo
   // handle is dragged; both owned by the window.
   HistorySteps(DocumentSession& session, CanvasTools& tools, std::optional<NodeHandle>& hover, const bool& gizmo_drag,
-               HistoryStepsHost& host);
+               DocumentRoad& document);
 
   // One history step back or forward; false when there was none (checked
   // before the revision) or it changed nothing. Refused while a gesture is
@@ -91,7 +80,7 @@ class HistorySteps {
   CanvasTools& tools_;
   std::optional<NodeHandle>& hover_;
   const bool& gizmo_drag_;
-  HistoryStepsHost& host_;
+  DocumentRoad& document_;
   bool follow_ = false;
   CommandHints command_hints_;
 };

@@ -31,7 +31,7 @@ struct History {
     scene = *w->open_scene();
   }
   std::expected<void, window::MutationError> rename(std::string name) {
-    return w->apply_command(domain::command::RenameScene{scene, std::move(name)});
+    return w->document_changes().apply_command(domain::command::RenameScene{scene, std::move(name)});
   }
   std::string name() const { return w->document().scene(scene)->name(); }
   void committing_save() {
@@ -80,7 +80,7 @@ TEST(HistorySteps, ACommittingSaveRefusesEveryStepAndChangesNothing) {
 TEST(HistorySteps, WithAGestureOpenUndoRefusesWhileCommandsPreviewIntoIt) {
   History h;
   ASSERT_TRUE(h.rename("before").has_value());
-  ASSERT_TRUE(h.w->begin_gesture().has_value());
+  ASSERT_TRUE(h.w->document_changes().begin_gesture().has_value());
   const std::uint64_t revision = h.w->revision();
 
   ASSERT_TRUE(h.rename("previewed").has_value());
@@ -111,14 +111,14 @@ TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMor
   EXPECT_EQ(at_max.error().message(), "the document revision is exhausted");
 
   Testing::revision(*h.w) = kMax - 1;
-  ASSERT_TRUE(h.w->begin_gesture().has_value());
+  ASSERT_TRUE(h.w->document_changes().begin_gesture().has_value());
   const auto before = h.state();
   const auto refused = h.rename("inside a gesture");
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "the document revision is exhausted");
   EXPECT_EQ(h.state(), before);
   EXPECT_TRUE(h.w->gesture()->commands.empty());
-  ASSERT_TRUE(h.w->abort_gesture().has_value());
+  ASSERT_TRUE(h.w->document_changes().abort_gesture().has_value());
 
   // Undo at 2^64−2 still steps; at 2^64−1 an empty list answers false first.
   Testing::revision(*h.w) = kMax - 1;

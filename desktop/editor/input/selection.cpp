@@ -17,6 +17,7 @@
 #include "editor/input/node_description.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
@@ -137,15 +138,16 @@ bool within_double_click(std::optional<std::chrono::steady_clock::time_point> la
 // ------------------------------------------------------ desk selection
 
 SelectionDesk::SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits,
-                             SelectionHost& host)
-    : context_(context), session_(context.session), imported_meshes_(meshes), edits_(edits), host_(host) {}
+                             DocumentRoad& document, SelectionHost& host)
+    : context_(context), session_(context.session), imported_meshes_(meshes), edits_(edits), document_(document),
+      host_(host) {}
 
 const domain::Scene* SelectionDesk::open_scene() const {
   return session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
 }
 
 void SelectionDesk::set_selection(std::vector<domain::NodeId> nodes) {
-  host_.selection_changed(session_.set_selection(std::move(nodes)));
+  document_.document_changed(session_.set_selection(std::move(nodes)));
 }
 
 std::optional<SelectionEntry> SelectionDesk::selection_entry(const domain::NodeId& node) const {

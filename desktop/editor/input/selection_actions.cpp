@@ -10,6 +10,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/node_description.hpp"
 #include "editor/input/selection_desk.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -140,7 +141,7 @@ std::expected<void, std::string> SelectionDesk::apply_selection_action(const Sel
   }
 
   if (session_.gesture()) return std::unexpected(std::string("a gesture is already open"));
-  const SessionLocks locks = host_.session_locks();
+  const SessionLocks locks = document_.session_locks();
   if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{}.message());
   if (locks.playback) return std::unexpected(std::string("document replacement is disabled during prototype playback"));
   if (host_.transform_dragging() || locks.gizmo_drag) return std::unexpected(MutationError::GizmoDrag{}.message());
@@ -160,7 +161,7 @@ std::expected<void, std::string> SelectionDesk::apply_selection_action(const Sel
         const std::string text = refused->message;
         DocumentChange change;
         (void)session_.abort_gesture(change);
-        host_.selection_changed(change);
+        document_.document_changed(change);
         return std::unexpected(text);
       }
       std::ranges::copy(reported_nodes(*reply), std::back_inserter(created));
@@ -168,7 +169,7 @@ std::expected<void, std::string> SelectionDesk::apply_selection_action(const Sel
   }
   DocumentChange change;
   auto committed = session_.commit_gesture(change);
-  host_.selection_changed(change);
+  document_.document_changed(change);
   if (!committed) return std::unexpected(committed.error().message());
   if (action.kind == K::Duplicate || action.kind == K::Group) select_visible_ids(created);
   if (action.kind == K::Ungroup) select_visible_ids(former_children);

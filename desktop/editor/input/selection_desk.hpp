@@ -29,6 +29,8 @@ class ImportedMeshes;
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class EditRoad;
 struct EditorContext;
 
@@ -50,11 +52,6 @@ struct SelectionAction {
 // What the selection asks of the window.
 class SelectionHost {
  public:
-  // The refresh that follows a change of the selection or the document.
-  virtual void selection_changed(const DocumentChange& change) = 0;
-  // What holds the document still now (a save committing, playback, the
-  // gizmo's drag).
-  [[nodiscard]] virtual SessionLocks session_locks() const = 0;
   // A transform drag of the canvas is running.
   [[nodiscard]] virtual bool transform_dragging() const = 0;
 
@@ -64,7 +61,7 @@ class SelectionHost {
 
 class SelectionDesk final : public SelectionRoad {
  public:
-  SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits, SelectionHost& host);
+  SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits, DocumentRoad& document, SelectionHost& host);
 
   // Replaces the selection (nothing when unchanged) and refreshes what
   // depends on it.
@@ -122,6 +119,7 @@ class SelectionDesk final : public SelectionRoad {
   DocumentSession& session_;
   const import::ImportedMeshes& imported_meshes_;
   EditRoad& edits_;
+  DocumentRoad& document_;
   SelectionHost& host_;
   std::optional<domain::NodeId> entered_container_;
 };

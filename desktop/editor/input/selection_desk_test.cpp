@@ -14,6 +14,7 @@
 #include "domain/document/document.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 
@@ -25,11 +26,11 @@ namespace protocol = florn::protocol;
 namespace fx = florn::renderer::scene_draw::testing;
 using namespace florn::renderer::window;
 
-struct FakeHost final : SelectionHost {
+struct FakeHost final : SelectionHost, DocumentRoadStub {
   SessionLocks locks;
   bool transform = false;
   int refreshes = 0;
-  void selection_changed(const DocumentChange& /*change*/) override { ++refreshes; }
+  void document_changed(const DocumentChange& /*change*/, std::optional<StepHint> /*hint*/) override { ++refreshes; }
   SessionLocks session_locks() const override { return locks; }
   bool transform_dragging() const override { return transform; }
 };
@@ -69,7 +70,7 @@ struct Desk {
   florn::renderer::import::ImportedMeshes meshes;
   RefusingRoad road;
   FakeHost host;
-  SelectionDesk desk{parts.context, meshes, road, host};
+  SelectionDesk desk{parts.context, meshes, road, host, host};
 };
 
 TEST(SelectionDesk, EveryHoldRefusesAnActionBeforeItsStepOpens) {

@@ -22,6 +22,7 @@
 #include "editor/screens/screens.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/settings/settings_screen.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
@@ -149,7 +150,7 @@ void OnboardingScreen::finish() {
       spdlog::error("local editor could not open error={}", created.error().message());
     } else {
       created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-      if (auto installed = host_.replace_document(std::move(*created), std::nullopt, nullptr); !installed) {
+      if (auto installed = document_.replace_document(std::move(*created), std::nullopt, nullptr); !installed) {
         spdlog::error("local editor could not open error={}", installed.error().message());
       }
     }

@@ -24,6 +24,8 @@
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class AgentDesk;
 class BandRoad;
 class Screens;
@@ -34,10 +36,6 @@ class UpkeepRoad;
 // What the onboarding screen asks of the editor; the window implements it.
 class OnboardingHost {
  public:
-  // Installs another document with a fresh view.
-  [[nodiscard]] virtual std::expected<void, MutationError> replace_document(
-      domain::Document document, std::optional<PackageLocator> package,
-      std::shared_ptr<const application::assets::AssetSource> assets) = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
 
@@ -51,14 +49,16 @@ class OnboardingScreen {
   // window's, read when used.
   // Opening it closes the floating band through `band_desk`.
   OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, Screens& screens,
-                   TextEntryDesk& text_entry, const SettingsScreen& settings, OnboardingHost& host,
-                   UpkeepRoad& upkeep, const std::shared_ptr<shell::Window>& window, const std::optional<shell::Theme>& system)
+                   TextEntryDesk& text_entry, const SettingsScreen& settings, DocumentRoad& document,
+                   OnboardingHost& host, UpkeepRoad& upkeep, const std::shared_ptr<shell::Window>& window,
+                   const std::optional<shell::Theme>& system)
       : context_(context),
         desk_(desk),
         band_desk_(band_desk),
         screens_(screens),
         text_entry_(text_entry),
         settings_(settings),
+        document_(document),
         host_(host),
         upkeep_(upkeep),
         window_(window),
@@ -93,6 +93,7 @@ class OnboardingScreen {
   Screens& screens_;
   TextEntryDesk& text_entry_;
   const SettingsScreen& settings_;
+  DocumentRoad& document_;
   OnboardingHost& host_;
   UpkeepRoad& upkeep_;
   const std::shared_ptr<shell::Window>& window_;

@@ -23,6 +23,7 @@
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 #include "renderer/canvas/widgets/colour/colour_values.hpp"
 
 namespace florn::renderer::window {
@@ -253,7 +254,7 @@ void Pickers::run_picker_commands(ColourPickerSession& session, Commands command
   bool began = false;
   const auto close_quietly = [&] {
     (void)session.picker.close(true);
-    if (began && context_.session.gesture()) host_.abandon_gesture();
+    if (began && context_.session.gesture()) document_.abandon_gesture();
   };
   const auto refuse = [&](std::string_view message, const std::string& reason) {
     spdlog::warn("{} reason={}", message, reason);

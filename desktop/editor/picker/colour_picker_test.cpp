@@ -129,14 +129,14 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
 TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestureAlone) {
   renderer::testing::LogCapture log;
   window->pickers().open_colour_picker({0, -1, kRowY});
-  ASSERT_TRUE(window->begin_gesture().has_value());  // someone else's drag
+  ASSERT_TRUE(window->document_changes().begin_gesture().has_value());  // someone else's drag
   move_to(role::saturation_value, 250, 150);
   button(true);
   EXPECT_EQ(log.count("colour picker gesture refused reason=a gesture is already open"), 1);
   EXPECT_FALSE(window->pickers().colour_picker().has_value());
   EXPECT_TRUE(window->gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
-  ASSERT_TRUE(window->abort_gesture().has_value());
+  ASSERT_TRUE(window->document_changes().abort_gesture().has_value());
 }
 
 TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIntentsOpenIt) {
@@ -187,7 +187,7 @@ TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) 
   EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
 
-  ASSERT_TRUE(window->begin_gesture().has_value());
+  ASSERT_TRUE(window->document_changes().begin_gesture().has_value());
   answer = platform::deliver_sample(window->pickers().colour_picker()->sample_slot, [] {});
   answer(domain::Rgba{1.0F, 0.0F, 0.0F, 1.0F});
   window->pickers().handle_colour_sampled();
@@ -195,7 +195,7 @@ TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) 
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().error(), "ColourSamplerBusy: another gesture is active");
   EXPECT_TRUE(window->gesture().has_value()) << "the other gesture is left alone";
-  ASSERT_TRUE(window->abort_gesture().has_value());
+  ASSERT_TRUE(window->document_changes().abort_gesture().has_value());
   // An empty cell (the event came twice) changes nothing.
   window->pickers().handle_colour_sampled();
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));

@@ -128,7 +128,7 @@ TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
   FontPage page;
   EditorWindow& w = *page.window;
   w.selection_desk().set_selection({page.first});
-  ASSERT_TRUE(w.begin_gesture().has_value());
+  ASSERT_TRUE(w.document_changes().begin_gesture().has_value());
   w.pickers().open_font_picker(kRowY);
   EXPECT_FALSE(w.pickers().font_picker().has_value());
 }

@@ -39,6 +39,8 @@
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class BandRoad;
 class CanvasContextMenu;
 struct CursorPosition;
@@ -95,7 +97,8 @@ class Pickers final : public PickerSync {
   // opens on what `inspector` condenses of the selection.
   Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, CommandRoad& commands,
           ImagePanel& panel, const BandRoad& band_desk, CanvasContextMenu& menu, RequestRoad& requests,
-          const InspectorSelection& inspector, PickerFields& fields, PickerHost& host, WindowParts window)
+          const InspectorSelection& inspector, PickerFields& fields, DocumentRoad& document, PickerHost& host,
+          WindowParts window)
       : context_(context),
         work_(work),
         images_(images),
@@ -107,6 +110,7 @@ class Pickers final : public PickerSync {
         requests_(requests),
         inspector_(inspector),
         fields_(fields),
+        document_(document),
         host_(host),
         window_(window) {}
   Pickers(const Pickers&) = delete;
@@ -211,6 +215,7 @@ class Pickers final : public PickerSync {
   RequestRoad& requests_;
   const InspectorSelection& inspector_;
   PickerFields& fields_;
+  DocumentRoad& document_;
   PickerHost& host_;
   WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;

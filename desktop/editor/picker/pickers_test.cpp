@@ -57,7 +57,8 @@ class Host final : public PickerHost,
                    public ContextMenuHost,
                    public ContextMenuFields,
                    public SelectionRoadStub,
-                   public KeyRoad {
+                   public KeyRoad,
+                   public DocumentRoadStub {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
@@ -149,7 +150,7 @@ class PickersTest : public ::testing::Test {
   std::optional<EventProxy> proxy_;
   Bands bands_;
   CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_, host_};
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_,
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_, host_,
                    Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor}};
 };
 

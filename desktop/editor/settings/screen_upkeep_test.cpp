@@ -48,7 +48,7 @@ TEST(ScreenUpkeep, SettingsOpenOnlyOverTheEditor) {
   window->settings().open();
   EXPECT_FALSE(window->screens().settings());
   auto editor = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  ASSERT_TRUE(editor->begin_gesture().has_value());
+  ASSERT_TRUE(editor->document_changes().begin_gesture().has_value());
   editor->settings().open();
   EXPECT_FALSE(editor->screens().settings());
 }

@@ -253,7 +253,7 @@ bool is_style_command(const Command& command) {
 
 Reply apply_command_batch(EditorWindow& window, std::vector<cmd::Command> commands) {
   if (commands.empty()) return Reply{Reply::Ok{}};
-  auto applied = window.apply_command(cmd::Command(cmd::Batch(std::move(commands))));
+  auto applied = window.document_changes().apply_command(cmd::Command(cmd::Batch(std::move(commands))));
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Ok{}};
 }

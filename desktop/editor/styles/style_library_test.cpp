@@ -137,11 +137,11 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
 TEST(StyleLibrary, AnOpenGestureRefusesEveryCommandButTheRefresh) {
   Library l;
   l.window->selection_desk().set_selection({l.frame});
-  ASSERT_TRUE(l.window->begin_gesture().has_value());
+  ASSERT_TRUE(l.window->document_changes().begin_gesture().has_value());
   EXPECT_EQ(refusal(l.run(Command::StyleRename{l.view(), 0, "New"})),
             "finish the continuous correction before editing the style library");
   EXPECT_EQ(refusal(l.run(Command::StyleLibrary{})), "<served>");
-  l.window->abandon_gesture();
+  l.window->document_changes().abandon_gesture();
 }
 
 TEST(StyleLibrary, CaptureMakesALinkedStyleAndTheViewListsWhatFits) {

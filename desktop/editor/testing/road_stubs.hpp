@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/bands/band_road.hpp"
+#include "editor/documents/document_road.hpp"
 #include "editor/input/selection_road.hpp"
 
 namespace florn::renderer::window {
@@ -37,6 +38,35 @@ struct SelectionRoadStub : SelectionRoad {
     return std::nullopt;
   }
   [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override { return {}; }
+};
+
+// The document's road: every call succeeds and changes nothing; nothing
+// locks the session and the project has no package.
+struct DocumentRoadStub : DocumentRoad {
+  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command /*command*/) override {
+    return {};
+  }
+  [[nodiscard]] SessionLocks session_locks() const override { return {}; }
+  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override { return {}; }
+  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override { return {}; }
+  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override { return {}; }
+  void abandon_gesture() override {}
+  [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews() override { return {}; }
+  void document_changed(const DocumentChange& /*change*/, std::optional<StepHint> /*hint*/) override {}
+  void document_changed() override {}
+  void reset_interaction_state() override {}
+  [[nodiscard]] std::expected<void, MutationError> replace_document(
+      domain::Document /*document*/, std::optional<application::documents::PackageLocator> /*package*/,
+      std::shared_ptr<const application::assets::AssetSource> /*assets*/) override {
+    return {};
+  }
+  [[nodiscard]] protocol::Reply new_document(bool /*discard*/, const std::string& /*name*/) override {
+    return protocol::Reply{protocol::Reply::Ok{}};
+  }
+  void mark_dirty() override {}
+  void journal_document() override {}
+  [[nodiscard]] protocol::Reply project_context() const override { return protocol::Reply{protocol::Reply::Ok{}}; }
+  [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const override { return {}; }
 };
 
 }  // namespace florn::renderer::window

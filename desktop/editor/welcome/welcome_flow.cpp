@@ -23,6 +23,7 @@
 #include "editor/welcome/welcome_state.hpp"
 #include "editor/workers/welcome_worker.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "editor/documents/document_road.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 
 namespace florn::renderer::window {
@@ -74,7 +75,7 @@ ui::WelcomeModel welcome_model(const WelcomeScreen& screen) {
 // ---------------------------------------------------- access and worker
 
 WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
-                         OnboardingScreen& onboarding, WelcomeHost& host, UpkeepRoad& upkeep,
+                         OnboardingScreen& onboarding, DocumentRoad& document, WelcomeHost& host, UpkeepRoad& upkeep,
                          const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
                          const std::shared_ptr<const application::documents::DocumentStore>& documents,
                          const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
@@ -84,6 +85,7 @@ WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens
       screens_(screens),
       persistence_(persistence),
       onboarding_(onboarding),
+      document_(document),
       host_(host),
       upkeep_(upkeep),
       window_(window),
@@ -241,7 +243,7 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
           auto assets = adopted.assets;
           // A journal write inside the replacement finds no worker.
           std::unique_ptr<RecoveryWorker> worker = std::move(work_.recovery_worker());
-          auto replaced = host_.replace_document(std::move(adopted.document), adopted.locator, assets);
+          auto replaced = document_.replace_document(std::move(adopted.document), adopted.locator, assets);
           work_.recovery_worker() = std::move(worker);
           if (!replaced) {
             screens_.welcome()->message = replaced.error().message();
@@ -250,17 +252,17 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
           }
           persistence_.rotate_asset_source(assets);
           if (adopted.unsaved) {
-            host_.mark_dirty();
+            document_.mark_dirty();
           } else {
             context_.session.mark_clean();
-            host_.journal_document();
+            document_.journal_document();
           }
           host_.fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Opened>) {
           auto assets = o.result->opened.assets;
           const std::string name = o.result->opened.document.name();
           const PackageLocator locator = o.result->locator;
-          auto replaced = host_.replace_document(std::move(o.result->opened.document), locator, assets);
+          auto replaced = document_.replace_document(std::move(o.result->opened.document), locator, assets);
           if (!replaced) {
             screens_.welcome()->message = replaced.error().message();
             screens_.refresh_welcome();
@@ -275,14 +277,14 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
           host_.fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Imported>) {
           std::shared_ptr<const application::assets::AssetSource> assets = o.result->workspace;
-          auto replaced = host_.replace_document(std::move(o.result->document), std::nullopt, assets);
+          auto replaced = document_.replace_document(std::move(o.result->document), std::nullopt, assets);
           if (!replaced) {
             screens_.welcome()->message = replaced.error().message();
             screens_.refresh_welcome();
             return;
           }
           persistence_.rotate_asset_source(std::move(assets));
-          host_.mark_dirty();
+          document_.mark_dirty();
           // No client waits here: the report is dropped.
           (void)persistence_.announce_import(o.result->warnings);
           host_.fit_window_to_screen();

@@ -35,6 +35,8 @@ class Palette;
 
 namespace florn::renderer::window {
 
+class DocumentRoad;
+
 class OnboardingScreen;
 class PersistenceDesk;
 class Screens;
@@ -52,14 +54,6 @@ struct WelcomeAccessSlot {
 // What the welcome flow asks of the editor; the window implements it.
 class WelcomeHost {
  public:
-  // Installs another document (opened, created, imported or adopted) with
-  // a fresh view, loading its images from `assets`.
-  [[nodiscard]] virtual std::expected<void, MutationError> replace_document(
-      domain::Document document, std::optional<PackageLocator> package,
-      std::shared_ptr<const application::assets::AssetSource> assets) = 0;
-  // Marks the document dirty and tells the journal; tells the journal.
-  virtual void mark_dirty() = 0;
-  virtual void journal_document() = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
 
@@ -82,7 +76,7 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
   // `window`, `proxy`, `documents`, `recovery` and `imports` are the
   // window's, read when used.
   WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
-              OnboardingScreen& onboarding, WelcomeHost& host, UpkeepRoad& upkeep,
+              OnboardingScreen& onboarding, DocumentRoad& document, WelcomeHost& host, UpkeepRoad& upkeep,
               const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
@@ -119,6 +113,7 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
   Screens& screens_;
   PersistenceDesk& persistence_;
   OnboardingScreen& onboarding_;
+  DocumentRoad& document_;
   WelcomeHost& host_;
   UpkeepRoad& upkeep_;
   const std::shared_ptr<shell::Window>& window_;
