@@ -90,13 +90,6 @@ struct Pumping final : AgentPumpHost,
 
   // The pump's host.
   void handle_control_event(ControlEvent) override {}
-  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
-    return editor.apply_command(std::move(command));
-  }
-  [[nodiscard]] std::expected<void, MutationError> begin_gesture() override { return editor.begin_gesture(); }
-  [[nodiscard]] std::expected<void, MutationError> commit_gesture() override { return editor.commit_gesture(); }
-  [[nodiscard]] std::expected<void, MutationError> abort_gesture() override { return editor.abort_gesture(); }
-  void mark_dirty() override { editor.mark_dirty(); }
   [[nodiscard]] protocol::ProjectVersion project_version() const override { return editor.project_version(); }
   [[nodiscard]] bool gizmo_dragging() const override { return editor.gizmo_drag; }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {1, 1}; }
@@ -125,11 +118,6 @@ struct Pumping final : AgentPumpHost,
   void rebuild_overlay_bands() override {}
   void apply_theme() override {}
   void reset_outbox() override {}
-  [[nodiscard]] std::expected<void, MutationError> replace_document(
-      domain::Document, std::optional<application::documents::PackageLocator>,
-      std::shared_ptr<const application::assets::AssetSource>) override {
-    return {};
-  }
   void fit_window_to_screen() override {}
 
   bench::EditorParts editor;
@@ -142,13 +130,13 @@ struct Pumping final : AgentPumpHost,
   // No loop: nobody is woken.
   std::optional<EventProxy> proxy;
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this,
-                 *this, proxy, *this};
+                 *this, proxy, editor, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
-                         space_held, pump, *this, *this, palette};
+                         space_held, pump, *this, editor, *this, palette};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
-                           editor.layer_rows, desk.composer(), *this, *this, *this};
-  OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, *this, *this,
-                              window, system_theme};
+                           editor.layer_rows, desk.composer(), *this, *this, editor, *this};
+  OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, editor, *this,
+                              *this, window, system_theme};
   SettingsScreen settings{editor.editor.context, editor.work, editor.screens, *this, *this, system_theme,
                           onboarding.shown()};
   OmnibarInput omnibar{editor.editor.context, desk.composer(), *this, *this};

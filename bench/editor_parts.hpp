@@ -51,7 +51,7 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::CommandRoad,
                           public parts::TextTyping,
                           public parts::SelectionHost,
-                          public parts::HistoryStepsHost,
+                          public parts::DocumentRoadStub,
                           public parts::BandRoadStub,
                           public parts::ReadHost,
                           public parts::ControlHost,
@@ -86,13 +86,13 @@ class EditorParts final : public parts::CanvasToolHost,
     document_changed(change, std::nullopt);
     return committed;
   }
-  [[nodiscard]] std::expected<void, parts::MutationError> abort_gesture() {
+  [[nodiscard]] std::expected<void, parts::MutationError> abort_gesture() override {
     parts::DocumentChange change;
     auto aborted = editor.session.abort_gesture(change);
     document_changed(change, std::nullopt);
     return aborted;
   }
-  void mark_dirty() { document_changed(editor.session.mark_dirty(), std::nullopt); }
+  void mark_dirty() override { document_changed(editor.session.mark_dirty(), std::nullopt); }
   [[nodiscard]] protocol::ProjectVersion project_version() const {
     const parts::DocumentSession& session = editor.session;
     return protocol::ProjectVersion{session.project_id(), session.document().id(), session.revision()};
@@ -120,8 +120,6 @@ class EditorParts final : public parts::CanvasToolHost,
     change.document = true;
     document_changed(change, std::nullopt);
   }
-  void selection_changed(const parts::DocumentChange& change) override { document_changed(change, std::nullopt); }
-  void batch_recorded(const parts::DocumentChange& change) override { document_changed(change, parts::StepHint{}); }
   // Moves with every refresh, so it changes whenever the editor's
   // fingerprint of the project, revision, open scene and selection would.
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return refreshes; }
@@ -187,22 +185,22 @@ class EditorParts final : public parts::CanvasToolHost,
   std::shared_ptr<const application::documents::DocumentStore> document_store;
   parts::ControlDesk control_desk{*this};
   parts::LayerRows layer_rows{editor.session, editor.outbox, *this};
-  parts::SelectionDesk selection{editor.context, meshes, verbs, *this};
+  parts::SelectionDesk selection{editor.context, meshes, verbs, *this, *this};
   parts::SceneNavigation navigation{editor.context, selection, *this};
   // No 3D scene: no orbit camera, so the gizmo never grabs.
   std::optional<parts::camera::Camera3d> orbit;
   parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
   parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag};
   parts::CanvasTools tools{*this,
-                           parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this, gizmo,
-                                              *this, *this, *this},
+                           parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this,
+                                              gizmo, *this, *this, *this, *this},
                            {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
   parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,
                            [](std::string_view) { return std::nullopt; }};
   parts::EditVerbs verbs{editor.context, work, screens, reads, layer_rows, *this, selection,
                          parts::EditCanvasState{hover, selection.entered_slot(), history.follow()},
-                         history, *this, *this};
+                         history, *this, *this, *this};
 };
 
 }  // namespace florn::bench

@@ -49,10 +49,6 @@ struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window
   [[nodiscard]] protocol::Reply control(const protocol::Request&) override {
     return protocol::Reply::refused("no control road here");
   }
-  [[nodiscard]] std::expected<void, window::MutationError> apply_command(domain::command::Command command) override {
-    return editor.apply_command(std::move(command));
-  }
-  void document_changed() override { editor.document_changed(); }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {1440, 900}; }
 
   // The export desk's host.
@@ -73,7 +69,7 @@ struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window
                              editor.document_store, assets};
   window::Bands bands;
   window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs,
-                                   *this, *this};
+                                   *this, editor, *this};
 };
 
 void BM_InspectorOpacityEdit(benchmark::State& state) {

@@ -156,7 +156,8 @@ struct Bench {
     domain::Transform3 next = place;
     flip = !flip;
     if (flip) next.translation.x += 3.0F;
-    if (!editor->apply_command(domain::command::SetTransform{scene, moved, next})) throw std::runtime_error("move");
+    if (!editor->document_changes().apply_command(domain::command::SetTransform{scene, moved, next}))
+      throw std::runtime_error("move");
   }
 };
 
@@ -311,7 +312,7 @@ struct Siblings {
   }
 
   void edit(domain::command::Command command) {
-    if (!editor->apply_command(std::move(command))) throw std::runtime_error("edit refused");
+    if (!editor->document_changes().apply_command(std::move(command))) throw std::runtime_error("edit refused");
   }
 };
 

@@ -73,7 +73,8 @@ void AgentPump::handle_agent_request(AgentPanel& panel, protocol::InProcessReque
 
 void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest request) {
   // a.
-  if (auto opened = document_.begin_gesture(); !opened) return refuse(request, opened.error().message(), host_.project_version());
+  if (auto opened = document_.begin_gesture(); !opened)
+    return refuse(request, opened.error().message(), host_.project_version());
   // b. The first claim stays with the pump; c. the standard road claims a
   // fresh one.
   std::shared_ptr<protocol::ControlClaim> first = request.claim;

@@ -104,7 +104,8 @@ void CommentThreads::toggle_comment_resolved() {
   if (note != nullptr) {
     const domain::CommentState next =
         note->state == domain::CommentState::Resolved ? domain::CommentState::Open : domain::CommentState::Resolved;
-    (void)document_.apply_command(domain::command::SetCommentState{*context_.session.open_scene(), *replies_.target, next});
+    (void)document_.apply_command(
+        domain::command::SetCommentState{*context_.session.open_scene(), *replies_.target, next});
   }
   reload_agent_threads();
   context_.redraw.request_redraw();

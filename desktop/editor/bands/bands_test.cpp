@@ -306,7 +306,8 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
   (void)click_row(ids.b, 0x100U);
   EXPECT_EQ(window->selection(), std::vector{ids.c});
 
-  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetVisible{*window->open_scene(), ids.a, false}));
+  ASSERT_TRUE(
+      window->document_changes().apply_command(domain::command::SetVisible{*window->open_scene(), ids.a, false}));
   window->band_desk().sync();
   (void)click_row(ids.a, 0);
   EXPECT_TRUE(window->selection().empty()) << "a hidden node is not selected";
@@ -426,7 +427,9 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
   namespace cmd = domain::command;
   const domain::SceneId scene = *window->open_scene();
   const domain::NodeId root = window->document().scene(scene)->root();
-  const auto apply = [&](cmd::Command command) { ASSERT_TRUE(window->document_changes().apply_command(std::move(command))); };
+  const auto apply = [&](cmd::Command command) {
+    ASSERT_TRUE(window->document_changes().apply_command(std::move(command)));
+  };
   const auto moved = [&](const domain::NodeId& id, float x) {
     domain::Transform3 place = node(id)->transform;
     place.translation.x = x;

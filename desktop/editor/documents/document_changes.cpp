@@ -49,7 +49,9 @@ SessionLocks DocumentChanges::session_locks() const {
   return SessionLocks{parts_.work.save_commit_pending(), parts_.screens.playback().running, parts_.gizmo_drag};
 }
 
-std::expected<void, MutationError> DocumentChanges::begin_gesture() { return context_.session.begin_gesture(session_locks()); }
+std::expected<void, MutationError> DocumentChanges::begin_gesture() {
+  return context_.session.begin_gesture(session_locks());
+}
 
 std::expected<void, MutationError> DocumentChanges::commit_gesture() {
   DocumentChange change;
@@ -98,7 +100,8 @@ void DocumentChanges::document_changed(const DocumentChange& change, std::option
   // The open scene moved or gave way to another.
   if (change.scene_view_reset) reset_scene_view();
   if (change.scene_activated) {
-    context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*change.scene_activated)}});
+    context_.outbox.post(
+        protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*change.scene_activated)}});
   }
   if (hint) parts_.history.record_step_hint(std::move(*hint));
   if (change.selection) {
@@ -185,7 +188,8 @@ std::expected<void, MutationError> DocumentChanges::replace_document(
 
 protocol::Event::ProjectIdentity DocumentChanges::project_identity() const {
   const std::optional<application::documents::PackageLocator>& package = context_.session.package();
-  if (!package) return {"", context_.session.from_storage() ? context_.session.document().name() : std::string("Untitled")};
+  if (!package)
+    return {"", context_.session.from_storage() ? context_.session.document().name() : std::string("Untitled")};
   // The package's full path: its root's path joined with the relative
   // path, or the relative path alone when the root is not known.
   std::filesystem::path full = package->relative;
@@ -202,7 +206,8 @@ protocol::Event::ProjectIdentity DocumentChanges::project_identity() const {
 
 protocol::Reply DocumentChanges::project_context() const {
   protocol::Reply::Project project;
-  if (context_.session.package()) project.locator = protocol::PackageLocator{context_.session.package()->root, context_.session.package()->relative};
+  if (context_.session.package())
+    project.locator = protocol::PackageLocator{context_.session.package()->root, context_.session.package()->relative};
   project.scenes = context_.session.document().scenes().size();
   project.active_theme = context_.session.document().active_theme_name();
   project.libraries = context_.session.document().libraries();
@@ -214,7 +219,8 @@ protocol::Reply DocumentChanges::project_context() const {
 
 protocol::Reply DocumentChanges::new_document(bool discard, const std::string& name) {
   if (parts_.work.save_commit_pending()) return protocol::Reply::refused(MutationError::SaveInProgress{}.message());
-  if (context_.session.revision_exhausted()) return protocol::Reply::refused(MutationError::RevisionExhausted{}.message());
+  if (context_.session.revision_exhausted())
+    return protocol::Reply::refused(MutationError::RevisionExhausted{}.message());
   if (!parts_.document_store) {
     return protocol::Reply::refused("this build has no document store, so nothing can be saved or opened");
   }
@@ -239,7 +245,9 @@ void DocumentChanges::mark_dirty() { document_changed(context_.session.mark_dirt
 void DocumentChanges::journal_document() { journal_document_at(context_.clock.now()); }
 
 void DocumentChanges::journal_document_at(Instant now) {
-  if (context_.session.gesture() || parts_.work.recovery_job_in_flight() || !parts_.recovery_store || !parts_.work.recovery_worker()) return;
+  if (context_.session.gesture() || parts_.work.recovery_job_in_flight() || !parts_.recovery_store ||
+      !parts_.work.recovery_worker())
+    return;
   std::expected<std::uint64_t, std::string> submitted;
   if (!parts_.work.discard_queue().empty()) {
     const RecoveryId id = parts_.work.discard_queue().front();

@@ -143,7 +143,8 @@ TEST(EditorWindowReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
   const auto scene = *w->open_scene();
   ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
   ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
-  auto refused = w->document_changes().replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
+  auto refused =
+      w->document_changes().replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "a gesture is already open");
   EXPECT_EQ(w->document().scenes()[0].name(), "edited");
@@ -176,7 +177,8 @@ TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
   auto store = florn::infrastructure::storage::ScopedPackageStore::open({root.path()});
   ASSERT_TRUE(store.has_value());
   w->set_document_store(*store);
-  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{*w->open_scene(), "unsaved"}).has_value());
+  ASSERT_TRUE(
+      w->document_changes().apply_command(domain::command::RenameScene{*w->open_scene(), "unsaved"}).has_value());
   EXPECT_EQ(w->control_road().control(new_request(false)),
             protocol::Reply::refused(
                 "the open document has unsaved changes; save it first, or pass discard to throw them away"));
@@ -207,7 +209,8 @@ TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline)
 
   const auto start = Clock::now();
   for (int i = 0; i < 10; ++i) {
-    ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
+    ASSERT_TRUE(
+        w->document_changes().apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
   }
   ASSERT_TRUE(w->journal_deadline().has_value());
   const auto deadline = *w->journal_deadline();

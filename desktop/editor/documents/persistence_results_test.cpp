@@ -159,8 +159,8 @@ TEST(SaveRoad, StagingNobodyCommitsIsAborted) {
 
   // An edit landed while staging ran.
   auto changed = road.request_save("c.florn");
-  ASSERT_TRUE(road.window->document_changes().replace_document(testing::renamed(road.document, "Moved on"), StoreFixture::at("a.florn"),
-                                            nullptr));
+  ASSERT_TRUE(road.window->document_changes().replace_document(testing::renamed(road.document, "Moved on"),
+                                                               StoreFixture::at("a.florn"), nullptr));
   road.deliver_next();
   road.deliver_next();
   EXPECT_EQ(refusal_of(*answer_of(changed)), "project changed while the save was being staged");

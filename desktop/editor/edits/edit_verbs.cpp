@@ -109,8 +109,8 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 }  // namespace
 
 EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
-                     LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection,
-                     EditCanvasState canvas, HistorySteps& history, TextTyping& typing, DocumentRoad& document, EditVerbsHost& host)
+                     LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection, EditCanvasState canvas,
+                     HistorySteps& history, TextTyping& typing, DocumentRoad& document, EditVerbsHost& host)
     : context_(context),
       session_(context.session),
       work_(work),

@@ -147,7 +147,8 @@ struct Fixture {
     domain::Node frame =
         renderer::scene_draw::new_node_owned_name("Inside", domain::NodeData{domain::Frame::with_size(5, 5)});
     inside = frame.id;
-    (void)window->document_changes().apply_command(domain::command::InsertNode{other, other_root, kEnd, std::move(frame)});
+    (void)window->document_changes().apply_command(
+        domain::command::InsertNode{other, other_root, kEnd, std::move(frame)});
   }
   static domain::NodeId made_by_reply(const Reply& reply) {
     const std::vector<domain::NodeId> made = renderer::window::reported_nodes(reply);
@@ -315,7 +316,8 @@ std::vector<Row> rows() {
   out.push_back({"a point past 1024 segments", [](F& f) { return Edit::InsertPathPoint{f.a, 0, 0, 0.5F}; },
                  named("path {} would hold 1 contours and 1025 segments, past the 64 and 1024 a path may carry", &F::a),
                  1, [](F& f) {
-                   (void)f.window->document_changes().apply_command(domain::command::SetPathGeometry{f.page, f.a, squares(1, 1024)});
+                   (void)f.window->document_changes().apply_command(
+                       domain::command::SetPathGeometry{f.page, f.a, squares(1, 1024)});
                  }});
   // ------------------------------------------------------- creation
   out.push_back({"new frame", [](F&) { return Edit::NewFrame{std::nullopt, 1, 2, 30, 40, ""}; }});
@@ -478,7 +480,9 @@ std::vector<Row> rows() {
                    domain::OverrideValue hidden;
                    hidden.kind = domain::OverrideValue::Visible{false};
                    ASSERT_EQ(refusal_of(f.apply(Edit::SetOverride{f.instance, {f.inside}, hidden})), "");
-                   ASSERT_TRUE(f.window->document_changes().apply_command(domain::command::RemoveNode{f.other, f.inside}).has_value());
+                   ASSERT_TRUE(f.window->document_changes()
+                                   .apply_command(domain::command::RemoveNode{f.other, f.inside})
+                                   .has_value());
                  }});
   out.push_back({"swap an instance to its own scene", [](F& f) { return Edit::SwapInstance{f.instance, f.page}; },
                  [](const F& f) {

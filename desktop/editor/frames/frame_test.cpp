@@ -157,7 +157,8 @@ TEST_F(IncrementalWindowFrames, EditsPansAndZoomsShowThePixelsOfTheViewRedrawnWh
   };
   const auto fill = [this](const domain::NodeId& id) {
     return [this, id] {
-      ASSERT_TRUE(window->document_changes().apply_command(cmd::SetFill{scene, id, {domain::Paint::one(domain::Rgba{0.9F, 0.2F, 0.1F, 1})}}));
+      ASSERT_TRUE(window->document_changes().apply_command(
+          cmd::SetFill{scene, id, {domain::Paint::one(domain::Rgba{0.9F, 0.2F, 0.1F, 1})}}));
     };
   };
   const auto move = [this](const domain::NodeId& id) {

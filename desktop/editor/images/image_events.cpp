@@ -197,7 +197,8 @@ protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pen
     protocol::Reply begun = requests_.control(command_request(protocol::Command::BeginGesture{}));
     if (is_refusal(begun)) return begun;
   }
-  auto inserted = document_.apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
+  auto inserted =
+      document_.apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
   if (!inserted) return refused(inserted.error().message());
   if (pending.pointer) {
     protocol::Reply committed = requests_.control(command_request(protocol::Command::CommitGesture{}));

@@ -290,7 +290,8 @@ TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   {
     domain::Document fresh = domain::Document::untitled();
     fresh.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-    ASSERT_TRUE(canvas.window->document_changes().replace_document(std::move(fresh), std::nullopt, nullptr).has_value());
+    ASSERT_TRUE(
+        canvas.window->document_changes().replace_document(std::move(fresh), std::nullopt, nullptr).has_value());
   }
   EXPECT_FALSE(canvas.window->canvas_input().hover().has_value()) << "the old node's outline stays after a new document";
 }
@@ -332,7 +333,8 @@ TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
   fx::SceneFixture flat;
   domain::Document document = domain::Document::untitled();
   document.add_scene(flat.scene);
-  ASSERT_TRUE(canvas.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(
+      canvas.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
   EXPECT_FALSE(Testing::orbit(*canvas.window).has_value());
 }
 
@@ -717,7 +719,8 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
     ASSERT_TRUE(domain::command::Command::apply(
                     domain::command::SetVisible{row.scene, row.second, false}, document)
                     .has_value());
-    ASSERT_TRUE(row.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    ASSERT_TRUE(
+        row.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
     Testing::set_view(*row.window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
     row.window->selection_desk().set_selection({row.moving});
     EXPECT_EQ(row.drag_by(-87, -100).x, 213.0F);
@@ -1057,7 +1060,8 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   domain::Document document = space.window->document();
   ASSERT_TRUE(domain::command::Command::apply(domain::command::SetLocked{space.scene, space.box, true}, document)
                   .has_value());
-  ASSERT_TRUE(space.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(
+      space.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
   Testing::orbit_mut(*space.window)->width = 800;
   Testing::orbit_mut(*space.window)->height = 600;
   space.window->selection_desk().set_selection({space.box});

@@ -504,7 +504,8 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
     const domain::Node* node = scene->node(*drag.pen_target);
     const auto* stored = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
     if (stored != nullptr && stored->subpaths.size() == 1 && stored->subpaths.front() == *path) return true;
-    auto applied = context_.document.apply_command(domain::command::SetPathGeometry{scene->id(), *drag.pen_target, {*path}});
+    auto applied =
+        context_.document.apply_command(domain::command::SetPathGeometry{scene->id(), *drag.pen_target, {*path}});
     if (!applied) {
       spdlog::warn("pen geometry refused error={}", applied.error().message());
       return false;

@@ -1,8 +1,8 @@
 #pragma once
 // `HistorySteps`: undo and redo on the document session, and the step hints:
 // which nodes the last step named, for the canvas to follow. The session
-// guards and carries out each step; the host fans the change out with the
-// hint taken before the step.
+// guards and carries out each step; the document road fans the change out
+// with the hint taken before the step.
 
 #include <expected>
 #include <optional>

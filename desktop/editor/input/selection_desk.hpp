@@ -61,7 +61,8 @@ class SelectionHost {
 
 class SelectionDesk final : public SelectionRoad {
  public:
-  SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits, DocumentRoad& document, SelectionHost& host);
+  SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits, DocumentRoad& document,
+                SelectionHost& host);
 
   // Replaces the selection (nothing when unchanged) and refreshes what
   // depends on it.
