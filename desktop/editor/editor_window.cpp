@@ -179,8 +179,6 @@ ViewSnapshot EditorWindow::view_snapshot() const {
   return view;
 }
 
-void EditorWindow::post_project_identity() { outbox_.post(protocol::Event{document_changes_.project_identity()}); }
-
 void EditorWindow::request_redraw() {
   if (shell::Window* present = present_.native_window()) {
     present->request_redraw();

@@ -259,8 +259,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const base::Uuid& project_id() const { return session_.project_id(); }
   [[nodiscard]] OperationContext operation_context() const override;
   [[nodiscard]] ViewSnapshot view_snapshot() const;
-  // Posts the project identity event to the Outbox.
-  void post_project_identity();
   [[nodiscard]] protocol::ProjectVersion project_version() const override;
   [[nodiscard]] ScreenKind screen() const { return screens_.kind(); }
   [[nodiscard]] AgentDesk& agent_desk() { return agent_desk_; }
