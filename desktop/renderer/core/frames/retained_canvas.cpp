@@ -30,31 +30,40 @@ std::expected<RetainedCanvas::Image, gpu::GpuError> RetainedCanvas::make_image(c
   return image;
 }
 
-std::expected<RetainedCanvas, gpu::GpuError> RetainedCanvas::create(const gpu::Device& device,
-                                                                   const gpu::SurfaceConfiguration& configuration) {
-  RetainedCanvas canvas;
-  canvas.width_ = std::max(configuration.width, 1U);
-  canvas.height_ = std::max(configuration.height, 1U);
-  canvas.plain_format_ = gpu::without_srgb(configuration.format);
-  FLORN_TRY(const gpu::BindGroupLayout layout,
+std::expected<RetainedCanvas::Copy, gpu::GpuError> RetainedCanvas::make_copy(const gpu::Device& device,
+                                                                            gpu::TextureFormat surface_format) {
+  Copy copy;
+  copy.format = gpu::without_srgb(surface_format);
+  FLORN_TRY(copy.layout,
             device.create_bind_group_layout(
                 {"retained canvas layout", {{0, gpu::ShaderStage::fragment, gpu::BindingType::unfilterable_float_texture}}}));
-  FLORN_TRY(canvas.image_, make_image(device, layout, canvas.width_, canvas.height_, canvas.plain_format_));
-  FLORN_TRY(canvas.spare_, make_image(device, layout, canvas.width_, canvas.height_, canvas.plain_format_));
   FLORN_TRY(const gpu::ShaderModule vertex,
             device.create_shader_module({"retained canvas copy", &gpu::shaders::renderer_shaders, "grid.vert"}));
   FLORN_TRY(const gpu::ShaderModule fragment,
             device.create_shader_module(
                 {"retained canvas copy", &gpu::shaders::renderer_shaders, "retained_canvas.frag"}));
   FLORN_TRY(const gpu::PipelineLayout pipeline_layout,
-            device.create_pipeline_layout({"retained canvas pipeline layout", {layout}}));
+            device.create_pipeline_layout({"retained canvas pipeline layout", {copy.layout}}));
   gpu::RenderPipelineDescriptor p;
   p.label = "retained canvas copy";
   p.layout = pipeline_layout;
   p.vertex.module = vertex;
   p.multisample.count = 4;
-  p.fragment = gpu::FragmentState{fragment, "main", {gpu::ColorTargetState{canvas.plain_format_}}};
-  FLORN_TRY(canvas.pipeline_, device.create_render_pipeline(p));
+  p.fragment = gpu::FragmentState{fragment, "main", {gpu::ColorTargetState{copy.format}}};
+  FLORN_TRY(copy.pipeline, device.create_render_pipeline(p));
+  return copy;
+}
+
+std::expected<RetainedCanvas, gpu::GpuError> RetainedCanvas::create(const gpu::Device& device,
+                                                                   const gpu::SurfaceConfiguration& configuration,
+                                                                   const Copy& copy) {
+  RetainedCanvas canvas;
+  canvas.width_ = std::max(configuration.width, 1U);
+  canvas.height_ = std::max(configuration.height, 1U);
+  canvas.plain_format_ = copy.format;
+  FLORN_TRY(canvas.image_, make_image(device, copy.layout, canvas.width_, canvas.height_, canvas.plain_format_));
+  FLORN_TRY(canvas.spare_, make_image(device, copy.layout, canvas.width_, canvas.height_, canvas.plain_format_));
+  canvas.pipeline_ = copy.pipeline;
   return canvas;
 }
 

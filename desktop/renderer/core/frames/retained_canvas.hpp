@@ -19,11 +19,24 @@ namespace florn::renderer {
 
 class RetainedCanvas {
  public:
+  // What every image of a surface format is drawn back with: the copy
+  // pipeline for 4-sample targets of that format without sRGB encoding, and
+  // the layout of the images' bindings. Made once with the renderer, so
+  // that its pipeline is built ahead with the others and outlives the
+  // images a resize replaces.
+  struct Copy {
+    gpu::BindGroupLayout layout;
+    gpu::RenderPipeline pipeline;
+    gpu::TextureFormat format{};
+  };
+  static std::expected<Copy, gpu::GpuError> make_copy(const gpu::Device& device, gpu::TextureFormat surface_format);
+
   // The image at the surface's size (each side at least 1) in the surface's
-  // format without sRGB encoding, and the copy pipeline for 4-sample targets
-  // of that format.
+  // format without sRGB encoding, drawn back with `copy` (made for that
+  // format).
   static std::expected<RetainedCanvas, gpu::GpuError> create(const gpu::Device& device,
-                                                             const gpu::SurfaceConfiguration& configuration);
+                                                             const gpu::SurfaceConfiguration& configuration,
+                                                             const Copy& copy);
 
   [[nodiscard]] const gpu::Texture& texture() const { return image_.texture; }
   [[nodiscard]] std::uint32_t width() const { return width_; }

@@ -18,6 +18,7 @@
 #include "renderer/core/gpu/testing/headless_gpu.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/passes/text/shaper.hpp"
+#include "renderer/testing/log_capture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
@@ -175,6 +176,19 @@ TEST_F(RetainedCanvasFrame, AMovedNodeWithAShadowHasThePixelsOfAWholeFrame) {
   forget_retained_canvas();
   int worst = 0;
   EXPECT_EQ(differing(moved, frame(), 0, &worst), 0U) << "largest difference " << worst;
+}
+
+TEST_F(RetainedCanvasFrame, ItsCopyPipelineIsBuiltAheadWithTheRenderersOthersAndKeptAcrossAResize) {
+  // What the first screen's thread builds while it shows: the first canvas
+  // frame (and the first after the window grows) then compiles no copy.
+  (void)device().build_pipelines_ahead(gpu_->canvas_format(), [] { return true; });
+  testing::LogCapture log;
+  frame();
+  gpu_->resize(kWidth + 64, kHeight + 32);
+  camera_.viewport = {float(kWidth + 64), float(kHeight + 32)};
+  out_ = testing::OffscreenTarget::create(device(), kWidth + 64, kHeight + 32).resolve;
+  frame();
+  EXPECT_EQ(log.count("render pipeline compiled label=\"retained canvas copy\""), 0);
 }
 
 TEST_F(RetainedCanvasFrame, AnotherViewOrACacheChangeDrawsTheWholeCanvas) {

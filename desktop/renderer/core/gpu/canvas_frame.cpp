@@ -856,7 +856,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // copies back to the very same samples: it is not kept.
   const bool plain = backdrop_covered_ && !tiled && list->ops.empty() && !pixel_grid;
   if (!retained_ && !plain) {
-    if (auto made = RetainedCanvas::create(device_, configuration_)) {
+    if (auto made = RetainedCanvas::create(device_, configuration_, retained_copy_)) {
       retained_ = std::move(*made);
     } else {
       device_.report_error(made.error());

@@ -196,6 +196,7 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
   }
   FLORN_TRY(gpu.targets_, WindowTargets::create(gpu.device_, gpu.configuration_));
   FLORN_TRY(gpu.sample_resolve_, SampleResolve::create(gpu.device_));
+  FLORN_TRY(gpu.retained_copy_, RetainedCanvas::make_copy(gpu.device_, gpu.configuration_.format));
   return gpu;
 }
 

@@ -413,6 +413,7 @@ class Gpu {
     std::optional<std::uint64_t> revision;
   };
   std::optional<RetainedCanvas> retained_;
+  RetainedCanvas::Copy retained_copy_;
   std::optional<RetainedPicture> retained_picture_;
   // Where the retained canvas holds no picture: under the opaque panels of
   // the frame that drew the canvas only around them. The retained canvas
