@@ -155,7 +155,7 @@ void BM_DragSplitSnap(benchmark::State& state) {
   const window::SnapSettings snap = window::snap_settings_of(
       window::ToolContext{drag.editor.editor.context, drag.editor.work, drag.editor.tool, drag.editor,
                           drag.editor.selection, drag.editor.navigation, drag.editor.verbs, drag.editor,
-                          drag.editor.gizmo, drag.editor, drag.editor, drag.editor},
+                          drag.editor.gizmo, drag.editor, drag.editor, drag.editor, drag.editor},
       0);
   std::int64_t n = 0;
   for (auto _ : state) {

@@ -99,7 +99,7 @@ struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoa
   AgentComposer composer;
   LayerRows rows{editor.session, editor.outbox, *this};
   std::shared_ptr<shell::Window> no_window;
-  TextEntryDesk desk{editor.context, work, screens, *this, *this, rows, composer, *this, *this, *this};
+  TextEntryDesk desk{editor.context, work, screens, *this, *this, rows, composer, *this, *this, *this, *this};
 };
 
 TEST(TextEntryDesk, ChangesOfOneKindJoinARunUntilAPauseOrAChangeOfKind) {

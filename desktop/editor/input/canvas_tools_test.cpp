@@ -80,7 +80,7 @@ class Host final : public CanvasToolHost,
 
   [[nodiscard]] ToolContext tool_context() {
     return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, *this, gizmo, *this,
-                       *this, *this};
+                       *this, *this, *this};
   }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }

@@ -58,7 +58,6 @@ class PickerHost {
   [[nodiscard]] virtual OperationContext operation_context() const = 0;
   // The window's size, in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
-  virtual void abandon_gesture() = 0;
 
  protected:
   ~PickerHost() = default;
