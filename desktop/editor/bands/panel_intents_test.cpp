@@ -2,8 +2,10 @@
 // document, history and text engine: the docked panels' geometry, the
 // floating menus' placement and routing, the project menu's entries and
 // their refusals, edits from the panels as one undo step that undo gives
-// back byte for byte, component tiles dragged onto the canvas, and the
-// library and project picks the band upkeep takes each frame.
+// back byte for byte, component tiles dragged onto the canvas, the library
+// and project picks the band upkeep takes each frame, and the outcomes the
+// intent handlers give where a kind is carried out in part by the window and
+// in part by its command.
 
 #include <stdlib.h>
 
@@ -14,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
@@ -978,6 +981,59 @@ TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   select(a);
   window->band_desk().apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
   EXPECT_EQ(window->revision(), revision);
+}
+
+// One 2D scene holding one frame, selected.
+class BandIntentOutcomes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene_draw::testing::SceneFixture fixture;
+    frame = fixture.add(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}));
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    window = EditorWindow::create(WindowConfig{}, std::move(document));
+    window->band_desk().sync();
+    window->band_desk().apply_intents({I{I::SelectLayer{*window->open_scene_index(), frame, 0}}});
+    ASSERT_EQ(window->selection().size(), 1u);
+  }
+
+  domain::NodeId frame;
+  std::unique_ptr<EditorWindow> window;
+};
+
+TEST_F(BandIntentOutcomes, WhatNoHandlerNorCommandCarriesOutIsCountedAndTheListGoesOn) {
+  struct Case {
+    const char* name;
+    I intent;
+    bool counted;
+  };
+  const std::vector<Case> cases = {
+      {"the image button asks for its panel", I::SetTool{1}, true},
+      {"a tool button", I::SetTool{0}, false},
+      {"an inert menu row", I::Unavailable{}, true},
+      {"an action no context allows", I::ContextActionDisabled{}, false},
+      {"a device field with no setting of its own", I::EditPrototypeDevice{0, "", 0}, true},
+      {"a device finish", I::EditPrototypeDevice{1, "silver", 0}, false},
+      {"an effect row's switch is its command", I::EditEffect{1, 0.0F, 0}, false},
+      {"a fill row's eye is its command", I::EditPaintList{0, ui::PaintListAction::SetEnabled, false, 0.0F, 0, 0},
+       false},
+      {"an interaction's trigger is its command", I::EditInteraction{0, 1, 0, 0}, false},
+      {"an interaction's direction out of range is dropped", I::EditInteraction{6, 9, 0, 0}, false},
+      {"a welcome intent with the welcome screen gone", I::OfferGrant{}, true},
+      {"a menu closed", I::CloseMenu{}, false},
+      {"a band gesture", I::BeginGesture{}, false},
+      {"its end", I::AbortGesture{}, false},
+  };
+  std::uint8_t tab = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t before = window->band_desk().intents_left();
+    // Each case is followed by a tab switch: the list goes on after it.
+    tab = tab == 1 ? 2 : 1;
+    window->band_desk().apply_intents({c.intent, I{I::SwitchLeftPanelTab{tab}}});
+    EXPECT_EQ(window->band_desk().intents_left() - before, c.counted ? 1u : 0u);
+    EXPECT_EQ(window->bands().left_panel_tab(), tab);
+  }
 }
 
 }  // namespace

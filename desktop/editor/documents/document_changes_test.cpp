@@ -1,5 +1,6 @@
-// The window's state at construction, scene commands and gestures through
-// the history, document replacement and the recovery journal's pacing.
+// The window's state at construction, the project identity's names, scene
+// commands and gestures through the history, document replacement and the
+// recovery journal's pacing.
 
 #include <chrono>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
+#include "editor/documents/scene_queries.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
@@ -263,6 +265,24 @@ TEST(EditorWindowJournal, AJournalStepWithoutAWorkerOrStoreDoesNothing) {
   auto unavailable = w->document_changes().submit_recovery_job(window::RecoveryJob::Release{});
   ASSERT_FALSE(unavailable.has_value());
   EXPECT_EQ(unavailable.error(), "the recovery worker is unavailable");
+}
+
+TEST(ProjectIdentity, FolderNameAndFileStemOfThePackage) {
+  struct Case {
+    const char* path;
+    const char* workspace;
+    const char* project;
+  };
+  for (const Case& c : {Case{"/r/Work/a.b.florn", "Work", "a.b"}, Case{"/a.florn", "/", "a"},
+                        Case{"/r/.hidden", "r", ".hidden"}, Case{"plain", "", "plain"},
+                        Case{"/r/x/\xff.florn", "x", "\xef\xbf\xbd"}}) {
+    const auto identity = window::identity_of_package(c.path);
+    EXPECT_EQ(identity.workspace, c.workspace) << c.path;
+    EXPECT_EQ(identity.project, c.project) << c.path;
+  }
+  // A document never saved.
+  auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
+  EXPECT_EQ(w->document_changes().project_identity(), (florn::protocol::Event::ProjectIdentity{"", "Untitled"}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The project identity's names and the scene lookups over a small real
-// scene: a frame with a child, a note placeholder, styled nodes.
+// The scene lookups over a small real scene: a frame with a child, a note
+// placeholder, styled nodes.
 
 #include <ranges>
 #include <vector>
@@ -8,31 +8,12 @@
 
 #include "domain/document/document.hpp"
 #include "editor/documents/scene_queries.hpp"
-#include "editor/editor_window.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
 namespace fixture = scene_draw::testing;
-
-TEST(ProjectIdentity, FolderNameAndFileStemOfThePackage) {
-  struct Case {
-    const char* path;
-    const char* workspace;
-    const char* project;
-  };
-  for (const Case& c : {Case{"/r/Work/a.b.florn", "Work", "a.b"}, Case{"/a.florn", "/", "a"},
-                        Case{"/r/.hidden", "r", ".hidden"}, Case{"plain", "", "plain"},
-                        Case{"/r/x/\xff.florn", "x", "\xef\xbf\xbd"}}) {
-    const auto identity = identity_of_package(c.path);
-    EXPECT_EQ(identity.workspace, c.workspace) << c.path;
-    EXPECT_EQ(identity.project, c.project) << c.path;
-  }
-  // A document never saved.
-  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  EXPECT_EQ(window->document_changes().project_identity(), (protocol::Event::ProjectIdentity{"", "Untitled"}));
-}
 
 struct SceneFixture {
   domain::Scene scene = domain::Scene::new_with_root("S", domain::SceneCamera{domain::SceneCamera::Orthographic{}});

@@ -1,7 +1,8 @@
 // The editor's canvas input driven with window events, in process: click,
 // Shift-click and marquee selection, a move drag as one undo step, wheel
 // panning and zooming about the cursor, and the canvas keys; then, on
-// lavapipe, the selection and hover outlines of a frame.
+// lavapipe, the selection and hover outlines of a frame; and the pointer's
+// cursor, once a code and over the selection's handles.
 
 #include <cmath>
 #include <memory>
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/control/pointer_cursor.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/double_click_cases.hpp"
+#include "editor/testing/input_testing.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -1290,6 +1293,60 @@ TEST_F(CanvasFrames, InPrototypeModeALinkRunsFromItsSourcesMarkToItsDestination)
   EXPECT_TRUE(renderer::testing::near(probe(100, 90), link)) << describe(probe(100, 90));
   EXPECT_TRUE(renderer::testing::near(probe(74, 98), link)) << "the mark: " << describe(probe(74, 98));
   EXPECT_FALSE(renderer::testing::near(probe(100, 102), link)) << "off the line: " << describe(probe(100, 102));
+}
+
+TEST(PointerCursor, TheSameCodeReachesTheWindowOnce) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  window->pointer_cursor().set(kCursorResizeEastWest);
+  window->pointer_cursor().set(kCursorResizeEastWest);
+  EXPECT_EQ(window->control_desk().cursor_changes(), 1U);
+  window->pointer_cursor().set(kCursorRotate);
+  window->pointer_cursor().set(kCursorDefault);
+  EXPECT_EQ(window->control_desk().cursor_changes(), 3U);
+  EXPECT_EQ(window->control_desk().cursor_code(), kCursorDefault);
+}
+
+// A 100 × 100 frame at (500, 300) in a 1280 × 720 window whose pixels are
+// scene points, selected by a click in its middle: the pointer moving
+// over its handles shows the arrow each one resizes along, and the plain
+// arrow once the pan key is held or away from the frame.
+TEST(PointerCursor, MovingOverTheSelectedFramesHandlesShowsTheirArrows) {
+  namespace fx = scene_draw::testing;
+  namespace ev = shell::events;
+  using Routing = EditorWindow::InputTesting;
+  fx::SceneFixture fixture;
+  const domain::NodeId frame = fixture.add(fx::at(fx::frame(100, 100), 500, 300));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  Routing::set_view(*window, {{640, 360}, {1280, 720}, 1.0F}, 1.0);
+  Routing::window_size(*window) = shell::PhysicalSize{1280, 720};
+  Routing::route(*window, ev::CursorMoved{550, 350});
+  Routing::route(*window, ev::MouseInput{true, shell::MouseButton::left});
+  Routing::route(*window, ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_EQ(window->selection(), std::vector{frame});
+
+  struct Case {
+    const char* name;
+    double x, y;
+    std::uint8_t code;
+  } cases[] = {{"right edge", 600, 350, kCursorResizeEastWest},
+               {"top edge", 550, 300, kCursorResizeNorthSouth},
+               {"top-left corner", 500, 300, kCursorResizeNorthWestSouthEast},
+               {"top-right corner", 600, 300, kCursorResizeNorthEastSouthWest},
+               {"beyond the top-left corner", 490, 290, kCursorRotate},
+               {"inside", 550, 350, kCursorDefault},
+               {"back on the right edge", 600, 350, kCursorResizeEastWest}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Routing::route(*window, ev::CursorMoved{c.x, c.y});
+    EXPECT_EQ(window->control_desk().cursor_code(), c.code);
+  }
+  // Space readies a pan: the press would pan, not resize.
+  Routing::route(*window, ev::KeyboardInput{shell::NamedKey::space, std::string(" "), true, false, 0});
+  EXPECT_EQ(window->control_desk().cursor_code(), kCursorDefault);
+  Routing::route(*window, ev::KeyboardInput{shell::NamedKey::space, std::nullopt, false, false, 0});
+  EXPECT_EQ(window->control_desk().cursor_code(), kCursorResizeEastWest);
 }
 
 }  // namespace FLORN_UNIT

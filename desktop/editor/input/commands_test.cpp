@@ -1,6 +1,7 @@
 // Control commands executed on a window over a domain-built document: the
-// view gates, tools, scenes, clicks, keyboard hand-over, selection by ids
-// and the zoom commands.
+// view gates, tools, scenes, clicks, keyboard hand-over, selection by ids,
+// the zoom commands and the 2D camera fitted to a rectangle in the area the
+// panels leave.
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/input_testing.hpp"
+#include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace FLORN_UNIT {
@@ -128,6 +130,17 @@ TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
   const auto reply = c.w->control_road().control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(reply.value));
   EXPECT_EQ(c.w->tool(), protocol::Tool::Text);
+}
+
+TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
+  domain::Document document = domain::Document::untitled();
+  fx::SceneFixture fixture;
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  window::WidgetTesting::set_size(*w, {1280, 800});
+  w->commands().fit_camera_to(domain::Bounds{0, 0, 100, 50});
+  // Area 720 × 752: min(624 / 100, 656 / 50).
+  EXPECT_FLOAT_EQ(w->canvas_camera().zoom, 6.24F);
 }
 
 }  // namespace

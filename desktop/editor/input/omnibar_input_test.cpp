@@ -1,7 +1,6 @@
 // The omnibar's prompt field: where it sits for a window and panel width,
-// where a press puts the caret, double presses, in an in-process window a
-// press on the field, typed keys and Enter without an agent provider, and
-// the field's keys on their own.
+// where a press puts the caret, double presses, and the field's keys on
+// their own.
 
 #include <chrono>
 #include <string>
@@ -9,17 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/agent/agent_desk.hpp"
-#include "editor/editor_window.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/testing/widget_testing.hpp"
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
-
-namespace ev = shell::events;
-using Testing = WidgetTesting;
 
 TEST(OmnibarField, SitsBetweenThePanelsAndIsAbsentWhenTheCanvasIsTooNarrow) {
   struct Case {
@@ -73,39 +67,6 @@ TEST(PressRepeat, ASecondPressSoonAndNearIsDoubleAndAThirdRightAfterIsSingle) {
   EXPECT_FALSE(presses.press(t0 + std::chrono::milliseconds(410), {103, 104}));
   EXPECT_FALSE(presses.press(t0 + std::chrono::milliseconds(1000), {103, 104})) << "too late";
   EXPECT_FALSE(presses.press(t0 + std::chrono::milliseconds(1100), {110, 104})) << "too far";
-}
-
-TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
-  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  Testing::set_size(*window, {1280, 800});
-  renderer::testing::LogCapture log;
-  const auto field = window->widgets().omnibar_geometry();
-  ASSERT_TRUE(field.has_value());
-  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
-  const auto key = [&](shell::LogicalKey name, std::optional<std::string> text) {
-    send(ev::KeyboardInput{name, text, true, false, 0});
-    send(ev::KeyboardInput{name, text, false, false, 0});
-  };
-
-  send(ev::CursorMoved{field->x + 200, field->top + 24});
-  EXPECT_TRUE(window->widgets().omnibar_field_hit());
-  send(ev::MouseInput{true, shell::MouseButton::left});
-  send(ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(window->agent_desk().composer().omnibar_focus);
-
-  for (const char* letter : {"h", "e", "y"}) key(std::string(letter), std::string(letter));
-  key(shell::NamedKey::backspace, std::nullopt);
-  key(std::string("r"), std::string("r"));  // "r" is also the rectangle tool's key
-  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "her");
-  EXPECT_EQ(window->tool(), protocol::Tool::Select) << "no canvas shortcut ran";
-  key(shell::NamedKey::enter, std::nullopt);
-  EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=her"), 1);
-
-  // Escape leaves the field; the keys are the canvas's again.
-  key(shell::NamedKey::escape, std::nullopt);
-  EXPECT_FALSE(window->agent_desk().composer().omnibar_focus);
-  key(shell::NamedKey::enter, std::nullopt);
-  EXPECT_EQ(log.count("omnibar submitted"), 1);
 }
 
 // The field without a window: what it asks of its host while keys edit the

@@ -1,15 +1,12 @@
 // The selection summary of the "sel" event for rotated, mixed and single
-// entries, and the 2D camera fitted to a rectangle in the area the panels
-// leave.
+// entries.
 
 #include <cmath>
 #include <numbers>
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_window.hpp"
 #include "editor/input/selection_summary.hpp"
-#include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -68,17 +65,6 @@ TEST(SelectionSummary, ATextAndAFrameReadMixedAndOneNodeReadsItsOwnBox) {
   EXPECT_FLOAT_EQ(single->width, 200.0F);
   EXPECT_FLOAT_EQ(single->height, 50.0F);
   EXPECT_FALSE(selection_summary(fixture.scene, {}).has_value());
-}
-
-TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
-  domain::Document document = domain::Document::untitled();
-  fx::SceneFixture fixture;
-  document.add_scene(fixture.scene);
-  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  WidgetTesting::set_size(*window, {1280, 800});
-  window->commands().fit_camera_to(domain::Bounds{0, 0, 100, 50});
-  // Area 720 × 752: min(624 / 100, 656 / 50).
-  EXPECT_FLOAT_EQ(window->canvas_camera().zoom, 6.24F);
 }
 
 }  // namespace FLORN_UNIT

@@ -2,8 +2,9 @@
 // window the menu opened by a secondary press on the omnibar's prompt, an
 // inspector field, the colour picker's hex field and the welcome screen's
 // project name, its rows chosen with the pointer and their keys cutting,
-// copying and pasting through a clipboard held in memory; and a primary
-// press placing the caret in the welcome screen's name.
+// copying and pasting through a clipboard held in memory; a primary press
+// placing the caret in the welcome screen's name; and a press on the
+// omnibar's prompt, typed keys and Enter without an agent provider.
 
 #include "editor/input/text_menu.hpp"
 
@@ -14,11 +15,13 @@
 
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
+#include "editor/agent/agent_desk.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/widgets/colour/colour_picker.hpp"
 #include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include "renderer/testing/log_capture.hpp"
 #include "ui/roles.hpp"
 #include "ui/widgets/text_field.hpp"
 
@@ -358,6 +361,39 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
   press(middle(0) - 2, y);
   type("<");
   EXPECT_EQ(window->screens().welcome()->name, "<A12b Z!");
+}
+
+TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  Testing::set_size(*window, {1280, 800});
+  renderer::testing::LogCapture log;
+  const auto field = window->widgets().omnibar_geometry();
+  ASSERT_TRUE(field.has_value());
+  const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
+  const auto key = [&](shell::LogicalKey name, std::optional<std::string> text) {
+    send(ev::KeyboardInput{name, text, true, false, 0});
+    send(ev::KeyboardInput{name, text, false, false, 0});
+  };
+
+  send(ev::CursorMoved{field->x + 200, field->top + 24});
+  EXPECT_TRUE(window->widgets().omnibar_field_hit());
+  send(ev::MouseInput{true, shell::MouseButton::left});
+  send(ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_TRUE(window->agent_desk().composer().omnibar_focus);
+
+  for (const char* letter : {"h", "e", "y"}) key(std::string(letter), std::string(letter));
+  key(shell::NamedKey::backspace, std::nullopt);
+  key(std::string("r"), std::string("r"));  // "r" is also the rectangle tool's key
+  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "her");
+  EXPECT_EQ(window->tool(), protocol::Tool::Select) << "no canvas shortcut ran";
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=her"), 1);
+
+  // Escape leaves the field; the keys are the canvas's again.
+  key(shell::NamedKey::escape, std::nullopt);
+  EXPECT_FALSE(window->agent_desk().composer().omnibar_focus);
+  key(shell::NamedKey::enter, std::nullopt);
+  EXPECT_EQ(log.count("omnibar submitted"), 1);
 }
 
 }  // namespace

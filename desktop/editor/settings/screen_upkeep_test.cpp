@@ -1,6 +1,7 @@
 // Screen upkeep in process: the settings screen and the Outbox reset, the
-// theme palette chosen from the preference and the system appearance, and
-// the shortcut legend of control tooltips.
+// settings screen's view model read back from the screen the window
+// rebuilt, the theme palette chosen from the preference and the system
+// appearance, and the shortcut legend of control tooltips.
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,41 @@ TEST(ScreenUpkeep, SettingsOpenOnlyOverTheEditor) {
   ASSERT_TRUE(editor->document_changes().begin_gesture().has_value());
   editor->settings().open();
   EXPECT_FALSE(editor->screens().settings());
+}
+
+TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
+  auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
+  window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::Light));
+  window->settings().open();
+  ASSERT_TRUE(window->screens().settings());
+  const auto& opened = window->screens().settings()->model();
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(opened->shortcuts.size(), 67U);
+  EXPECT_EQ(opened->shortcuts[8], (ui::ShortcutRow{"File", "Save as…", "Ctrl+Shift+S"}));
+  EXPECT_EQ(opened->shortcuts[66], (ui::ShortcutRow{"3D gizmo", "Scale", "R"}));
+  EXPECT_EQ(opened->status, "");
+  EXPECT_EQ(opened->theme.value, application::ThemeChoice::Value::Light);
+  // X11 tells no appearance: counted as dark.
+  EXPECT_TRUE(opened->system_dark);
+  // The build's version; the rest of the about page is unknown here.
+  ui::AboutModel about;
+  about.version = "0.1.0";
+  EXPECT_EQ(opened->about, about);
+
+  window->screens().set_preference_status("Theme preference could not be saved");
+  window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::System));
+  EditorWindow::Testing::upkeep(*window).rebuild_overlay_bands();
+  const auto& rebuilt = window->screens().settings()->model();
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(rebuilt->status, "Theme preference could not be saved");
+  EXPECT_EQ(rebuilt->theme.value, application::ThemeChoice::Value::System);
+  EXPECT_EQ(rebuilt->shortcuts, opened->shortcuts);
+
+  // A new settings screen starts with an empty status.
+  window->settings().close();
+  window->settings().open();
+  ASSERT_TRUE(window->screens().settings() && window->screens().settings()->model());
+  EXPECT_EQ(window->screens().settings()->model()->status, "");
 }
 
 TEST(ScreenUpkeep, ThePaletteFollowsThePreferenceAndTheSystemTheme) {
