@@ -1,7 +1,6 @@
 #include "editor/editor_window.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -160,23 +159,6 @@ OperationContext EditorWindow::operation_context() const {
 
 protocol::ProjectVersion EditorWindow::project_version() const {
   return protocol::ProjectVersion{session_.project_id(), session_.document().id(), session_.revision()};
-}
-
-ViewSnapshot EditorWindow::view_snapshot() const {
-  ViewSnapshot view;
-  view.logical_size = logical_size_;
-  view.scale_factor = scale_factor_;
-  view.camera_2d = camera_;
-  if (auto index = open_scene_index()) {
-    const auto& scene = session_.document().scenes()[*index];
-    view.scene_name = scene.name();
-    if (*index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-      view.scene_index = static_cast<std::int64_t>(*index);
-    }
-    view.kind = scene.kind();
-    if (scene.kind() == domain::SceneKind::ThreeD) view.camera_3d = orbit_;
-  }
-  return view;
 }
 
 void EditorWindow::request_redraw() {

@@ -166,18 +166,6 @@ using Instant = std::chrono::steady_clock::time_point;
 // The wall clock in UTC as "HH:MM UTC"; a time before the epoch counts as 0.
 [[nodiscard]] std::string clock_label(std::chrono::system_clock::time_point now);
 
-// What control replies read of the view.
-struct ViewSnapshot {
-  std::string scene_name;  // empty when no scene is open
-  std::int64_t scene_index = -1;  // -1 when none or beyond the 32-bit range
-  std::optional<domain::SceneKind> kind;
-  std::optional<domain::NodeId> editing_path;
-  DesignSize logical_size;
-  double scale_factor = 1.0;
-  camera::Camera2d camera_2d;
-  std::optional<camera::Camera3d> camera_3d;  // when a 3D scene is shown
-};
-
 
 
 
@@ -258,7 +246,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] bool dirty() const { return session_.dirty(); }
   [[nodiscard]] const base::Uuid& project_id() const { return session_.project_id(); }
   [[nodiscard]] OperationContext operation_context() const override;
-  [[nodiscard]] ViewSnapshot view_snapshot() const;
   [[nodiscard]] protocol::ProjectVersion project_version() const override;
   [[nodiscard]] ScreenKind screen() const { return screens_.kind(); }
   [[nodiscard]] AgentDesk& agent_desk() { return agent_desk_; }
@@ -492,9 +479,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
  private:
   EditorWindow(WindowConfig config, domain::Document document);
-  void handle_capture(CaptureOutcome outcome);
-  void handle_controller_left();
-  void receive_theme_saved(std::expected<void, std::string> outcome);
   void release_in_order();
 
   // 1. Settings and native furniture
@@ -509,7 +493,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   DocumentSession session_;
   EditorContext context_;
   protocol::Tool tool_ = protocol::Tool::Select;
-  std::optional<ControllerDrag> controller_drag_;
   // The left panel's layer rows and the view they were last shown in.
   LayerRows layer_rows_{session_, outbox_, band_desk_};
   // 16
@@ -540,7 +523,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                     DocumentChangeParts{work_, screens_, history_, tools_, layer_rows_, agent_desk_,
                                                         agent_pump_, canvas_frame_, control_road_, scene_navigation_,
                                                         text_entry_, frame_waits_, pickers_, canvas_input_.hover(),
-                                                        canvas_input_.gizmo_drag(), controller_drag_,
+                                                        canvas_input_.gizmo_drag(),
                                                         caret_blink_epoch_, document_store_, recovery_store_,
                                                         asset_source_},
                                     *this};
@@ -568,7 +551,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                              native_window_, gpu_, agent_desk_, band_desk_, toast_, agent_pump_,
                                              text_entry_, reads_, verbs_, inspector_edits_, commands_, player_,
                                              comment_threads_, persistence_, image_imports_, exports_,
-                                             pointer_cursor_, import_ports_, pickers_, document_changes_},
+                                             pointer_cursor_, import_ports_, pickers_, document_changes_, orbit_},
                             *this};
   PointerCursor pointer_cursor_{context_,
                                 PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <fmt/ranges.h>
+#include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
 #include "editor/control/intake.hpp"
@@ -194,6 +195,35 @@ std::expected<void, std::string> ExportDesk::framed_images_loading(const std::se
   images_.drain();
   return std::unexpected(
       fmt::format("framed screenshot images are loading; retry the look: {}", fmt::join(loading, ", ")));
+}
+
+
+void ExportDesk::handle_capture(CaptureOutcome outcome) {
+  std::optional<PendingCapture> answered = work_.take_capture(outcome);
+  if (!answered) return;
+  PendingCapture pending = std::move(*answered);
+  const bool claimed = pending.request.claim && pending.request.claim->state() == ClaimState::Claimed;
+  if (!claimed || std::holds_alternative<CaptureResult::Cancelled>(outcome.result.kind)) {
+    restore_capture_surface();
+    return;
+  }
+  protocol::Reply reply{protocol::Reply::Ok{}};
+  if (auto* failed = std::get_if<CaptureResult::Failed>(&outcome.result.kind)) {
+    reply = protocol::Reply::refused(std::move(failed->message));
+  } else if (auto* written = std::get_if<CaptureResult::Written>(&outcome.result.kind)) {
+    work_.note_capture_written(written->number);
+    protocol::Reply::Shot shot;
+    shot.path = written->path.string();
+    shot.width = written->width;
+    shot.height = written->height;
+    shot.capture = std::move(pending.report);
+    reply = protocol::Reply{std::move(shot)};
+  }
+  auto sent = pending.request.reply.send(
+      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), host_.project_version()}});
+  if (!sent) spdlog::debug("a control client left before its capture reply");
+  pending.request.claim->move(ClaimState::Claimed, ClaimState::Done);
+  restore_capture_surface();
 }
 
 }  // namespace florn::renderer::window

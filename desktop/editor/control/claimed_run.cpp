@@ -6,6 +6,8 @@
 #include "editor/control/control_road.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <variant>
 
@@ -112,6 +114,29 @@ protocol::Status ControlRoad::status_record() const {
   status.zoom = context_.view.camera.zoom;
   status.target = {context_.view.camera.center.x, context_.view.camera.center.y, 0.0F};
   return status;
+}
+
+
+ViewSnapshot ControlRoad::view_snapshot() const {
+  ViewSnapshot view;
+  view.logical_size = context_.view.viewport;
+  view.scale_factor = context_.view.scale;
+  view.camera_2d = context_.view.camera;
+  if (auto index = context_.session.open_scene_index()) {
+    const auto& scene = context_.session.document().scenes()[*index];
+    view.scene_name = scene.name();
+    if (*index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      view.scene_index = static_cast<std::int64_t>(*index);
+    }
+    view.kind = scene.kind();
+    if (scene.kind() == domain::SceneKind::ThreeD) view.camera_3d = parts_.orbit;
+    const auto& editing = parts_.tools.path_edit().session();
+    const auto& selected = context_.session.selection();
+    if (editing && editing->scene == scene.id() && selected.size() == 1 && selected.front() == editing->node) {
+      view.editing_path = editing->node;
+    }
+  }
+  return view;
 }
 
 }  // namespace florn::renderer::window

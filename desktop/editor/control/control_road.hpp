@@ -7,8 +7,9 @@
 // refreshed the window, gives the version
 // every reply carries and the save-commit and gizmo-drag rules, keeps the
 // welcome gate, builds the diagnostics report (reused while nothing it read
-// changed), captures the status a client's view needs and keeps the
-// client's name. Start with `handle_control_event` and `control`.
+// changed), captures the status a client's view needs and what control
+// replies read of the view, keeps the client's name and rewinds the drag of
+// a client that left. Start with `handle_control_event` and `control`.
 
 #include <cstdint>
 #include <expected>
@@ -16,17 +17,23 @@
 #include <optional>
 #include <string>
 
+#include "domain/scene/ids.hpp"
+#include "domain/scene/scene_kind.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/control/request_road.hpp"
+#include "editor/documents/document_changes.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
 #include "editor/picker/picker_sync.hpp"
+#include "editor/window_config.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/control/envelope.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
 
 namespace florn::renderer {
 class Gpu;
@@ -113,6 +120,22 @@ struct ControlRoadParts {
   // Closes a picker or context menu whose selection context moved on.
   PickerSync& pickers;
   DocumentRoad& document;
+  // The 3D scene's orbit camera.
+  const std::optional<camera::Camera3d>& orbit;
+};
+
+// What control replies read of the view.
+struct ViewSnapshot {
+  std::string scene_name;  // empty when no scene is open
+  std::int64_t scene_index = -1;  // -1 when none or beyond the 32-bit range
+  std::optional<domain::SceneKind> kind;
+  // The path under point editing, when its session is in the open scene
+  // and the path is the one selected node.
+  std::optional<domain::NodeId> editing_path;
+  DesignSize logical_size;
+  double scale_factor = 1.0;
+  camera::Camera2d camera_2d;
+  std::optional<camera::Camera3d> camera_3d;  // when a 3D scene is shown
 };
 
 class ControlRoad final : public ControlHost, public ReadHost, public RequestRoad, public RequestIntake {
@@ -148,6 +171,13 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   [[nodiscard]] protocol::Reply status_capture() override;
   // The window's status record (the "status" event's payload).
   [[nodiscard]] protocol::Status status_record() const;
+  // What control replies read of the view now (control/claimed_run.cpp).
+  [[nodiscard]] ViewSnapshot view_snapshot() const;
+  // The drag a client is making, kept so that it can be rewound.
+  [[nodiscard]] std::optional<ControllerDrag>& controller_drag() { return controller_drag_; }
+  // The client left: its open gesture is abandoned and its recorded drag
+  // rewound, journalled like any edit (control/intake.cpp).
+  void handle_controller_left();
   // Stores the client's name (empty clears it), puts its pointer at the
   // view's centre and forgets any target highlight.
   void set_client_name(std::string name);
@@ -182,6 +212,7 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   std::uint64_t document_refreshes_ = 0;
   std::uint64_t refreshed_revision_ = 0;
   bool local_identity_ = false;
+  std::optional<ControllerDrag> controller_drag_;
 };
 
 }  // namespace florn::renderer::window

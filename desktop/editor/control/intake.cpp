@@ -1,10 +1,13 @@
 #include "editor/control/intake.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <variant>
 
 #include <spdlog/spdlog.h>
 
+#include "domain/scene/geometry_setters.hpp"
 #include "editor/control/control_road.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/control/pointer_cursor.hpp"
@@ -106,6 +109,38 @@ void ControlRoad::handle_control_event(ControlEvent event) {
   if (created) parts_.persistence.leave_welcome_after_reply(*created);
   // What the request changed may have moved a handle under the pointer.
   parts_.pointer_cursor.update();
+}
+
+
+// ------------------------------------------------------ the client left
+
+void ControlRoad::handle_controller_left() {
+  parts_.document.abandon_gesture();
+  if (!controller_drag_) return;
+  ControllerDrag drag = std::move(*controller_drag_);
+  controller_drag_.reset();
+  if (drag.gesture) {
+    parts_.document.abandon_gesture();
+  } else if (domain::Scene* scene = context_.session.document().scene_mut(drag.scene)) {
+    bool changed = false;
+    for (const auto& [node, transform] : drag.transforms) {
+      auto restored = domain::set_transform(*scene, node, transform);
+      if (!restored) {
+        spdlog::warn("could not rewind an abandoned controller drag error={} node={}", restored.error().message(),
+                     node.to_string());
+        continue;
+      }
+      changed = true;
+    }
+    // The rewind changes the document like any edit, so it is journalled.
+    if (changed) {
+      if (context_.session.revision() != std::numeric_limits<std::uint64_t>::max()) context_.session.advance_revision();
+      parts_.document.mark_dirty();
+      parts_.document.document_changed();
+    }
+  }
+  spdlog::info("abandoned a disconnected controller's drag nodes={}", drag.transforms.size());
+  context_.redraw.request_redraw();
 }
 
 }  // namespace florn::renderer::window

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "editor/control/intake.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/path_edit/path_edit_session.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -356,6 +358,65 @@ TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
   const auto queued = window->outbox().take();
   ASSERT_EQ(queued.size(), 1U);
   EXPECT_EQ(queued[0], (protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}}));
+}
+
+TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
+  auto empty = make_window(domain::Document::untitled());
+  const ViewSnapshot none = empty->control_road().view_snapshot();
+  EXPECT_EQ(none.scene_name, "");
+  EXPECT_EQ(none.scene_index, -1);
+  EXPECT_FALSE(none.kind.has_value());
+  EXPECT_FALSE(none.camera_3d.has_value());
+
+  Flow flow = flow_document();
+  const domain::Scene made = domain::Scene::new_with_root(
+      "Space", domain::SceneCamera{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 1.0F, 0.1F, 100.0F}});
+  flow.document.add_scene(domain::Scene(made.id(), "Space", domain::SceneKind::ThreeD, made.camera(),
+                                        made.prototype_device(), made.root(), made.nodes()));
+  auto window = make_window(std::move(flow.document));
+  T::size(*window, 800, 600);
+  const ViewSnapshot flat = window->control_road().view_snapshot();
+  EXPECT_EQ(flat.scene_name, "Flow");
+  EXPECT_EQ(flat.scene_index, 0);
+  EXPECT_EQ(flat.kind, domain::SceneKind::TwoD);
+  EXPECT_EQ(flat.camera_2d, window->canvas_camera());
+  EXPECT_EQ(flat.logical_size, T::logical_size(*window));
+  EXPECT_EQ(flat.scale_factor, 1.0);
+  EXPECT_FALSE(flat.camera_3d.has_value()) << "a 2D scene shows the 2D camera";
+
+  ASSERT_EQ(answer(*window, Request{Command{Command::Scene{1}}}, window->control_road().control_version()), "");
+  const ViewSnapshot deep = window->control_road().view_snapshot();
+  EXPECT_EQ(deep.scene_name, "Space");
+  EXPECT_EQ(deep.scene_index, 1);
+  EXPECT_EQ(deep.kind, domain::SceneKind::ThreeD);
+  EXPECT_TRUE(deep.camera_3d.has_value()) << "a 3D scene shows its orbit camera";
+}
+
+TEST(ReadQueries, ViewSnapshotNamesTheEditedPathOnlyWhenItIsTheOneSelectedNodeOfTheOpenScene) {
+  const Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  struct Case {
+    const char* name;
+    bool in_open_scene;
+    std::vector<domain::NodeId> selection;
+    bool named;
+  };
+  const Case cases[] = {
+      {"the edited path alone", true, {flow.home}, true},
+      {"beside another node", true, {flow.home, flow.details}, false},
+      {"another node selected", true, {flow.details}, false},
+      {"nothing selected", true, {}, false},
+      {"a session of another scene", false, {flow.home}, false},
+  };
+  for (const Case& c : cases) {
+    window->tools().path_edit().session() =
+        path_edit::PathEditSession{flow.home, c.in_open_scene ? flow.scene : domain::SceneId::fresh(), {}, {}, {}, {}};
+    T::session(*window).put_selection(c.selection);
+    const ViewSnapshot view = window->control_road().view_snapshot();
+    EXPECT_EQ(view.editing_path, c.named ? std::optional(flow.home) : std::nullopt) << c.name;
+  }
+  window->tools().path_edit().session().reset();
+  EXPECT_FALSE(window->control_road().view_snapshot().editing_path.has_value()) << "no session";
 }
 
 TEST(ReadQueries, NodeListingKeepsFiveHundredRowsAndCountsTheRest) {

@@ -161,7 +161,7 @@ protocol::Event::Scenes DocumentChanges::scenes_event() const {
 void DocumentChanges::reset_interaction_state() {
   parts_.canvas_frame.activity_flash() = ActivityFlash{};
   context_.session.put_selection({});
-  parts_.controller_drag.reset();
+  parts_.control_road.controller_drag().reset();
   parts_.caret_blink_epoch.reset();
   parts_.scene_navigation.clear();
   parts_.text_entry.end();

@@ -78,7 +78,6 @@ struct DocumentChangeParts {
   PickerSync& pickers;
   std::optional<NodeHandle>& hover;
   const bool& gizmo_drag;
-  std::optional<ControllerDrag>& controller_drag;
   std::optional<Instant>& caret_blink_epoch;
   const std::shared_ptr<const application::documents::DocumentStore>& document_store;
   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery_store;

@@ -122,7 +122,7 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
 
   domain::Transform3 original;
   original.translation = {3.0f, 4.0f, 0.0f};
-  Testing::controller_drag(*w) = window::ControllerDrag{
+  w->control_road().controller_drag() = window::ControllerDrag{
       scene_id, {{domain::NodeId::fresh(), original}, {root, original}}, false};
   const auto before = w->revision();
   (void)w->handle_user_event(window::ControllerLeftEvent{});
@@ -131,7 +131,7 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->transform.translation.x, 3.0f);
   EXPECT_EQ(node->transform.translation.y, 4.0f);
-  EXPECT_FALSE(Testing::controller_drag(*w).has_value());
+  EXPECT_FALSE(w->control_road().controller_drag().has_value());
   EXPECT_EQ(log.count("could not rewind an abandoned controller drag"), 1) << "the missing node";
   EXPECT_EQ(log.count("abandoned a disconnected controller's drag nodes=2"), 1);
   EXPECT_GT(w->revision(), before) << "the rewind is a change like any other";

@@ -127,6 +127,10 @@ class ExportDesk {
   // withdrawn request dropped unanswered.
   void start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
                      PendingRequest request);
+  // The capture worker's answer to the pending capture: a claimed request
+  // is answered with the shot or the refusal, then the held surface is
+  // restored; a stale answer does nothing (control/capture.cpp).
+  void handle_capture(CaptureOutcome outcome);
 
   // ------------------------------------------------------ the held surface
   // Whether a capture or an export holds the GPU: a resize waits then.

@@ -56,6 +56,12 @@ void SettingsScreen::choose_theme(application::ThemeChoice choice) {
   (void)work_.save_theme(theme_);
 }
 
+void SettingsScreen::receive_theme_saved(std::expected<void, std::string> outcome) {
+  if (screens_.kind() == ScreenKind::Settings)
+    screens_.set_preference_status(outcome ? std::string() : outcome.error());
+  upkeep_.rebuild_overlay_bands();
+}
+
 // ----------------------------------------------------------------- notice
 
 protocol::Reply SettingsScreen::show_notice(std::uint8_t kind) {

@@ -9,7 +9,9 @@
 // `SettingsHost`. Start at `open` and `choose_theme`.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
+#include <string>
 
 #include "application/preferences/preferences.hpp"
 #include "application/preferences/theme_choice.hpp"
@@ -54,6 +56,9 @@ class SettingsScreen {
   void set_theme(application::preferences::ThemeChoice theme) { theme_ = theme; }
   // A theme chosen on the settings screen: applied, then stored.
   void choose_theme(application::ThemeChoice choice);
+  // The preferences thread's answer to a stored theme: the settings
+  // screen, when up, shows its failure (or clears the last one).
+  void receive_theme_saved(std::expected<void, std::string> outcome);
 
   // Shows the notice `kind` for three seconds.
   [[nodiscard]] protocol::Reply show_notice(std::uint8_t kind);

@@ -1,12 +1,14 @@
 // The settings screen without a window: when it may open over the editor
 // and what it asks of the editor on the way, the theme a choice leaves and
-// applies, and the notice's three seconds.
+// applies, what a stored theme's answer shows, and the notice's three
+// seconds.
 
 #include "editor/settings/settings_screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <expected>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,22 @@ TEST(SettingsScreen, ClosingEmptiesTheOutboxOnlyWhenItWasOpen) {
   f.settings.close();
   EXPECT_FALSE(f.screens.settings());
   EXPECT_EQ(f.host.calls, std::vector<std::string>{"outbox"});
+}
+
+TEST(SettingsScreen, AStoredThemesAnswerShowsItsFailureOnTheOpenScreenAndClearsItOnSuccess) {
+  SettingsFixture f;
+  f.settings.open();
+  f.host.calls.clear();
+  f.settings.receive_theme_saved(std::unexpected(std::string("disk full")));
+  EXPECT_EQ(f.screens.preference_status(), "disk full");
+  f.settings.receive_theme_saved({});
+  EXPECT_EQ(f.screens.preference_status(), "") << "a later success clears the failure";
+  EXPECT_EQ(f.host.calls, (std::vector<std::string>{"rebuild", "rebuild"})) << "the bands show each answer";
+
+  SettingsFixture closed;
+  closed.settings.receive_theme_saved(std::unexpected(std::string("disk full")));
+  closed.settings.open();
+  EXPECT_EQ(closed.screens.preference_status(), "") << "an answer while the screen is closed is not kept";
 }
 
 TEST(SettingsScreen, AChosenThemeIsKeptThenApplied) {

@@ -30,7 +30,6 @@ struct EditorWindow::Testing {
   static std::optional<PendingImageStore>& pending_image_store(EditorWindow& w) {
     return w.work_.pending_image_store();
   }
-  static std::optional<ControllerDrag>& controller_drag(EditorWindow& w) { return w.controller_drag_; }
   static std::optional<WindowError>& pending_error(EditorWindow& w) { return w.pending_error_; }
   static std::optional<WelcomeScreen>& welcome(EditorWindow& w) { return w.screens_.welcome(); }
   static bool route_screen_input(EditorWindow& w, const shell::WindowEvent& event) {
