@@ -181,7 +181,7 @@ struct Bench {
   std::pair<double, double> render_and_finish(std::uint32_t width, std::uint32_t height) {
     const auto start = Clock::now();
     auto readback = Testing::gpu(*editor)->render_clean_export(
-        editor->document(), CleanExportRequest{std::nullopt, width, height, ExportTarget{scene, board}});
+        editor->session().document(), CleanExportRequest{std::nullopt, width, height, ExportTarget{scene, board}});
     const double render_ms = ms_since(start);
     if (!readback) throw std::runtime_error(readback.error().message());
     auto image = std::move(*readback).finish(std::chrono::seconds(8));

@@ -238,40 +238,25 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------------------------------------- queries
   [[nodiscard]] const WindowConfig& config() const { return config_; }
   [[nodiscard]] const DocumentSession& session() const { return session_; }
-  [[nodiscard]] const domain::Document& document() const { return session_.document(); }
-  [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const { return session_.open_scene(); }
-  // The open scene's index in the document; none when no scene is open.
-  [[nodiscard]] std::optional<std::size_t> open_scene_index() const { return session_.open_scene_index(); }
-  [[nodiscard]] std::uint64_t revision() const { return session_.revision(); }
-  [[nodiscard]] bool dirty() const { return session_.dirty(); }
-  [[nodiscard]] const base::Uuid& project_id() const { return session_.project_id(); }
   [[nodiscard]] OperationContext operation_context() const override;
   [[nodiscard]] protocol::ProjectVersion project_version() const override;
-  [[nodiscard]] ScreenKind screen() const { return screens_.kind(); }
   [[nodiscard]] AgentDesk& agent_desk() { return agent_desk_; }
-  [[nodiscard]] const AgentDesk& agent_desk() const { return agent_desk_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
-  [[nodiscard]] JournalState journal_state() const { return session_.journal_state(); }
-  [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return session_.journal_deadline(); }
-  [[nodiscard]] bool recovery_job_in_flight() const { return work_.recovery_job_in_flight(); }
-  [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return session_.gesture(); }
-  [[nodiscard]] const domain::command::History& history() const { return session_.history(); }
-  [[nodiscard]] const std::optional<PackageLocator>& package() const { return session_.package(); }
+  // The worker area: its owners and the pending job of each kind
+  // (workers/work_hub.hpp).
+  [[nodiscard]] const WorkHub& work() const { return work_; }
 
   // ---------------------------------------------------- document changes
   // The document's road: commands, gestures, replacement, the fan-out of a
   // change and the journal (documents/document_changes.hpp).
   [[nodiscard]] DocumentChanges& document_changes() { return document_changes_; }
-  [[nodiscard]] const DocumentChanges& document_changes() const { return document_changes_; }
 
   // The edit road: every protocol edit, "batch", the clipboard verbs,
   // "scalenodes" and the layer-row commands (edits/edit_verbs.hpp).
   [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
-  [[nodiscard]] const EditVerbs& edit_verbs() const { return verbs_; }
   // The inspector's edits over the selection (edits/inspector_edits.hpp).
   [[nodiscard]] InspectorEdits& inspector_edits() { return inspector_edits_; }
-  [[nodiscard]] const InspectorEdits& inspector_edits() const { return inspector_edits_; }
   // The command and key road (input/command_runner.hpp).
   [[nodiscard]] CommandRunner& commands() { return commands_; }
 
@@ -299,7 +284,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The full-window screens, the window fit, Present and playback
   // (screens/screens.hpp); the window carries out what needs the rest of it.
   [[nodiscard]] Screens& screens() { return screens_; }
-  [[nodiscard]] const Screens& screens() const { return screens_; }
   // Prototype playback's requests, starts and stops, clock and pointer
   // (screens/prototype_player.hpp).
   [[nodiscard]] PrototypePlayer& prototype_player() { return player_; }
@@ -308,7 +292,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] PresentDesk& present() { return present_; }
   // The image store and what the view loads (images/image_desk.hpp).
   [[nodiscard]] ImageDesk& images() { return images_; }
-  [[nodiscard]] const ImageDesk& images() const { return images_; }
   // The welcome screen's flow: its access, intents, choosers and outcomes
   // (welcome/welcome_flow.hpp).
   [[nodiscard]] WelcomeFlow& welcome() { return welcome_; }
@@ -336,7 +319,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
   [[nodiscard]] double scale_factor() const { return scale_factor_; }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size_; }
-  [[nodiscard]] const protocol::Outbox& outbox() const { return outbox_; }
   [[nodiscard]] protocol::Outbox& outbox() { return outbox_; }
 
   // ============================================== Frame drawing and overlays
@@ -350,13 +332,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   friend struct FrameTesting;
 
   // ====================================== Prototype mode, point editing
-  // The top bar's Design/Prototype switch, kept by the bands: in prototype
-  // mode the canvas draws the prototype links and a press on one selects.
-  [[nodiscard]] bool prototype_mode() const { return bands_.prototype_mode(); }
-
   // The canvas tools, path and mesh-gradient point editing among them.
   [[nodiscard]] CanvasTools& tools() { return tools_; }
-  [[nodiscard]] const CanvasTools& tools() const { return tools_; }
 
   // ========================================== Persistence and recovery work
   // The save, open, import, new and recovery roads, and the answers of the
@@ -370,7 +347,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The image import road and the approved-root chooser sheet
   // (images/image_imports.hpp).
   [[nodiscard]] ImageImports& image_imports() { return image_imports_; }
-  [[nodiscard]] const ImageImports& image_imports() const { return image_imports_; }
   struct ImageTesting;
   friend struct ImageTesting;
 
@@ -379,10 +355,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const ControlDesk& control_desk() const { return control_; }
   // The claimed run, the welcome gate, the diagnostics and the status.
   [[nodiscard]] ControlRoad& control_road() { return control_road_; }
-  [[nodiscard]] const ControlRoad& control_road() const { return control_road_; }
   // The canvas pointer's cursor.
   [[nodiscard]] PointerCursor& pointer_cursor() { return pointer_cursor_; }
-  [[nodiscard]] const PointerCursor& pointer_cursor() const { return pointer_cursor_; }
 
  private:
   // -------------------------------------- Control transport and agent: state
@@ -402,8 +376,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // (agent/agent_pump.hpp) drains it and runs the prompt road; the comments
   // and their threads are `CommentThreads`.
   [[nodiscard]] AgentPump& agent_pump() { return agent_pump_; }
-  [[nodiscard]] const AgentPump& agent_pump() const { return agent_pump_; }
-  [[nodiscard]] const AgentUi& agent_ui() const { return bands_.agent_ui(); }
   // The comments and their threads (agent/comment_threads.hpp).
   [[nodiscard]] CommentThreads& comment_threads() { return comment_threads_; }
   struct AgentTesting;
@@ -423,7 +395,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The selection's operations and the entered container; entering scene
   // instances and going back.
   [[nodiscard]] SelectionDesk& selection_desk() { return selection_; }
-  [[nodiscard]] const SelectionDesk& selection_desk() const { return selection_; }
   [[nodiscard]] SceneNavigation& scene_navigation() { return scene_navigation_; }
   // Undo and redo, and the step hints the canvas follows.
   [[nodiscard]] HistorySteps& history_steps() { return history_; }
@@ -431,18 +402,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // screens, the panels, playback, then the canvas. Control clients drive
   // it with synthesized events.
   void route_window_input(const shell::WindowEvent& event) override;
-  [[nodiscard]] const std::optional<CreateDrag>& create_drag() const { return tools_.create().drag(); }
   [[nodiscard]] protocol::Tool tool() const override { return tool_; }
   struct InputTesting;
   friend struct InputTesting;
   // The canvas road of the window's input and the pointer's state
   // (input/canvas_input.hpp).
-  [[nodiscard]] CanvasInput& canvas_input() { return canvas_input_; }
   [[nodiscard]] const CanvasInput& canvas_input() const { return canvas_input_; }
-  [[nodiscard]] const std::vector<domain::NodeId>& selection() const { return session_.selection(); }
   [[nodiscard]] const camera::Camera2d& canvas_camera() const { return camera_; }
-  [[nodiscard]] const std::optional<TransformDrag>& transform_drag() const { return tools_.transform().drag(); }
-  [[nodiscard]] const std::optional<MarqueeDrag>& marquee_drag() const { return tools_.marquee().drag(); }
   struct CanvasTesting;
   friend struct CanvasTesting;
 
@@ -454,7 +420,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const BandDesk& band_desk() const { return band_desk_; }
   [[nodiscard]] const Bands& bands() const { return bands_; }
   [[nodiscard]] Bands& bands() { return bands_; }
-  [[nodiscard]] const LayerRows& layer_rows() const { return layer_rows_; }
   [[nodiscard]] LayerRows& layer_rows() { return layer_rows_; }
 
   // The breadcrumb's project menu, its open panels' picks and the File
@@ -691,7 +656,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // (picker/: the colour picker bound to an inspector paint row and the
   // font picker opened from the text family row)
   [[nodiscard]] Pickers& pickers() { return pickers_; }
-  [[nodiscard]] const Pickers& pickers() const { return pickers_; }
   struct PickerTesting;
   friend struct PickerTesting;
 
@@ -709,7 +673,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // (input/context_menu.cpp, input/widget_input.hpp)
   // The canvas context menu (input/context_menu.cpp).
   [[nodiscard]] CanvasContextMenu& context_menu() { return context_menu_; }
-  [[nodiscard]] const CanvasContextMenu& context_menu() const { return context_menu_; }
   // The omnibar's prompt field (input/omnibar_field.cpp).
   [[nodiscard]] OmnibarInput& omnibar() { return omnibar_; }
   // The floating widgets' pointer input, the text menus and the clipboard.

@@ -235,7 +235,7 @@ TEST(CommentPanel, RowsTabsAndTheGapsBetweenRowsUnderThePointer) {
   const domain::NodeId done = comment_at(a, 4, {500, 200}, std::nullopt, true);
   a.w().commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
   a.w().comment_threads().reload_agent_threads();
-  ASSERT_TRUE(a.w().agent_ui().comments_panel);
+  ASSERT_TRUE(a.w().bands().agent_ui().comments_panel);
 
   // Rows start 92 below the panel's top (48): 64 high, 72 apart.
   const struct {
@@ -326,7 +326,7 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   a.w().comment_threads().replies().field.begin("");
   EXPECT_TRUE(press(a, left + 300.0F, top + 10.0F));
   EXPECT_EQ(a.w().comment_threads().replies().target, std::nullopt);
-  EXPECT_NE(a.w().document().scene(a.page.scenes.front())->node(comment), nullptr);
+  EXPECT_NE(a.w().session().document().scene(a.page.scenes.front())->node(comment), nullptr);
 
   // Empty canvas closes the open comment and leaves the press to the canvas.
   EXPECT_TRUE(press(a, 410, 210));
@@ -395,11 +395,11 @@ TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply)
   a.w().comment_threads().open_comment(fresh, false);
   key(a, shell::NamedKey::escape);
   EXPECT_EQ(a.w().comment_threads().replies().target, std::nullopt);
-  EXPECT_EQ(a.w().document().scene(a.page.scenes.front())->node(fresh), nullptr);
+  EXPECT_EQ(a.w().session().document().scene(a.page.scenes.front())->node(fresh), nullptr);
   // One with a thread stays.
   a.w().comment_threads().open_comment(comment, false);
   key(a, shell::NamedKey::escape);
-  EXPECT_NE(a.w().document().scene(a.page.scenes.front())->node(comment), nullptr);
+  EXPECT_NE(a.w().session().document().scene(a.page.scenes.front())->node(comment), nullptr);
 }
 
 // The reply field cuts, copies and pastes through the window's clipboard:

@@ -81,7 +81,7 @@ std::map<std::string, std::string> backend_for(const EditorWindow& window, std::
       {"GET /v1/agent/models", registry},
       {"PUT /v1/agent/models/selected", registry},
       {"PUT /v1/agent/effort", "{}"},
-      {"GET /v1/agent/threads/" + window.document().id().to_string(), history()},
+      {"GET /v1/agent/threads/" + window.session().document().id().to_string(), history()},
       {"GET /v1/agent/skills?workspace=%2Fr%2FMy%20Work%2Fa.florn", R"({"skills":[]})"},
       {"PUT /v1/agent/approvals/" + kApproval, "{}"},
       {"DELETE /v1/agent/turns/12", "{}"},
@@ -140,7 +140,7 @@ TEST(AgentBackend, TheFirstAnnouncementFetchesModelsHistoryAndSkillsOnTheNextFra
   f.settle();
   EXPECT_EQ(server.requests(), (std::vector<std::string>{
                                    "GET /v1/agent/models",
-                                   "GET /v1/agent/threads/" + f.window->document().id().to_string(),
+                                   "GET /v1/agent/threads/" + f.window->session().document().id().to_string(),
                                    "GET /v1/agent/skills?workspace=%2Fr%2FMy%20Work%2Fa.florn",
                                }));
   EXPECT_NE(server.last_head().find("Authorization: Bearer " + kToken), std::string::npos);
@@ -321,7 +321,7 @@ std::string model_json(const std::string& provider, const std::string& id, const
 // that are set.
 std::vector<std::string> listed(const EditorWindow& w) {
   std::vector<std::string> out;
-  for (const protocol::AgentModel& m : w.agent_ui().models) {
+  for (const protocol::AgentModel& m : w.bands().agent_ui().models) {
     out.push_back(fmt::format("{}/{}{}{}", m.provider_id, m.model_id, m.available ? " available" : "",
                               m.selected ? " selected" : ""));
   }
@@ -372,7 +372,7 @@ TEST(AgentBackendModels, TheBackEndsModelsFollowTheBuiltInCatalogueInTheModelLis
 
     // One menu row per entry: the back end's under "OPENAI" with three
     // effort levels, the offline one greyed as "not connected".
-    const auto& rows = f.window->agent_ui().menu.rows;
+    const auto& rows = f.window->bands().agent_ui().menu.rows;
     ASSERT_EQ(rows.size(), c.expected.size());
     const auto& a = rows[rows.size() - 2];
     const auto& b = rows.back();
@@ -414,7 +414,7 @@ TEST(AgentBackendModels, AChoiceReplacesTheBackEndsEntriesAndAFailureLeavesThemN
   f.window->agent_desk().poll_backend();
   f.settle();
   EXPECT_EQ(listed(*f.window), (std::vector<std::string>{"codex/gpt-b selected", "codex/gpt-c"}));
-  for (const auto& row : f.window->agent_ui().menu.rows) {
+  for (const auto& row : f.window->bands().agent_ui().menu.rows) {
     SCOPED_TRACE(row.label);
     EXPECT_EQ(row.detail, "not connected");
     EXPECT_FALSE(row.available);
@@ -459,7 +459,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
     return prompt != nullptr ? *prompt : protocol::Reply::AgentPrompt{};
   };
   const auto thread = [&] {
-    return w.document().scene(page.scene)->node(page.comment)->data.get_if<domain::Note>()->thread;
+    return w.session().document().scene(page.scene)->node(page.comment)->data.get_if<domain::Note>()->thread;
   };
   EXPECT_EQ(poll().number, 0U);
   w.comment_threads().reload_agent_threads();

@@ -148,7 +148,7 @@ TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(answer(*window, c.request, c.version), c.answer);
   }
-  EXPECT_EQ(window->revision(), current.revision);
+  EXPECT_EQ(window->session().revision(), current.revision);
   (void)resolve;
 }
 
@@ -337,7 +337,7 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
   // A journal write in flight.
   window->document_changes().mark_dirty();
   window->document_changes().journal_document_at(std::chrono::steady_clock::now() + std::chrono::seconds(5));
-  ASSERT_TRUE(window->recovery_job_in_flight());
+  ASSERT_TRUE(window->work().recovery_job_in_flight());
   EXPECT_EQ(answer(*window, list), "a recovery journal write is in progress; try again");
 }
 
@@ -522,11 +522,11 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   }
   ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{"Person"}})), "");
   EXPECT_EQ(reply("   "), "Reply text is empty; provide non-empty text.");
-  const auto steps = window->history().undo_entries().size();
+  const auto steps = window->session().history().undo_entries().size();
   EXPECT_EQ(reply(" Sure "), "");
-  EXPECT_EQ(window->history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
 
-  const domain::Scene& scene = window->document().scenes().back();
+  const domain::Scene& scene = window->session().document().scenes().back();
   const auto& thread = scene.node(flow.comment)->data.get_if<domain::Note>()->thread;
   ASSERT_EQ(thread.size(), 2U);
   EXPECT_EQ(thread[1].author, "Person");
@@ -563,7 +563,7 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
   window->selection_desk().set_selection({flow.details});
-  const auto document_revision = window->revision();
+  const auto document_revision = window->session().revision();
   const Request start{protocol::PrototypeRequest{
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
   const Reply first = window->control_road().control(start);
@@ -577,7 +577,7 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   };
   window->selection_desk().set_selection({});
   ASSERT_EQ(refusal(window->control_road().control(stop(old_session, 1))), "");
-  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
+  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{flow.details});
   const Reply second = window->control_road().control(start);
   const auto session = std::get<Reply::Prototype>(second.value).snapshot->session;
   EXPECT_NE(session, old_session);
@@ -605,8 +605,8 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
             "prototype clock exhausted");
   EXPECT_EQ(refusal(window->control_road().control(opacity(0.5F))), "authoring is disabled during prototype playback");
   ASSERT_EQ(refusal(window->control_road().control(stop(session, 3))), "");
-  EXPECT_EQ(window->selection(), std::vector<domain::NodeId>{flow.details});
-  EXPECT_EQ(window->revision(), document_revision);
+  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{flow.details});
+  EXPECT_EQ(window->session().revision(), document_revision);
   EXPECT_FALSE(window->screens().playback().running);
 }
 

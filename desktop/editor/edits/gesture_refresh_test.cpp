@@ -47,14 +47,14 @@ TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
   for (const char* name : {"X", "Y", "Z"}) ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, name)));
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 1, "W")));
   EXPECT_EQ(page.node(page.nodes[0]).name, "Z") << "previews show at once";
-  EXPECT_TRUE(w.history().undo_entries().empty());
-  EXPECT_FALSE(w.dirty()) << "previews leave the dirty flag alone";
+  EXPECT_TRUE(w.session().history().undo_entries().empty());
+  EXPECT_FALSE(w.session().dirty()) << "previews leave the dirty flag alone";
   ASSERT_TRUE(w.document_changes().commit_gesture());
   const std::string after = page.text();
-  EXPECT_EQ(w.history().undo_entries().size(), 1U);
-  EXPECT_TRUE(w.history().redo_entries().empty());
-  EXPECT_TRUE(w.dirty());
-  EXPECT_FALSE(w.gesture().has_value());
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_TRUE(w.session().history().redo_entries().empty());
+  EXPECT_TRUE(w.session().dirty());
+  EXPECT_FALSE(w.session().gesture().has_value());
 
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
@@ -65,13 +65,13 @@ TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
 TEST(Gesture, CommittingNothingKeepsHistoryRevisionAndDirtyFlag) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  const std::uint64_t revision = w.revision();
+  const std::uint64_t revision = w.session().revision();
   ASSERT_TRUE(w.document_changes().begin_gesture());
   (void)w.outbox().take();
   ASSERT_TRUE(w.document_changes().commit_gesture());
-  EXPECT_TRUE(w.history().undo_entries().empty());
-  EXPECT_EQ(w.revision(), revision);
-  EXPECT_FALSE(w.dirty());
+  EXPECT_TRUE(w.session().history().undo_entries().empty());
+  EXPECT_EQ(w.session().revision(), revision);
+  EXPECT_FALSE(w.session().dirty());
   EXPECT_EQ(posted<protocol::Event::Scenes>(w).size(), 1U) << "the window is still refreshed";
 }
 
@@ -79,21 +79,21 @@ TEST(Gesture, AbortRestoresAndBumpsTheRevisionOnceOnlyAfterAPreview) {
   PageWindow page;
   EditorWindow& w = *page.window;
   const std::string before = page.text();
-  const std::uint64_t start = w.revision();
+  const std::uint64_t start = w.session().revision();
 
   ASSERT_TRUE(w.document_changes().begin_gesture());
   ASSERT_TRUE(w.document_changes().abort_gesture());
-  EXPECT_EQ(w.revision(), start) << "nothing previewed, nothing to bump";
+  EXPECT_EQ(w.session().revision(), start) << "nothing previewed, nothing to bump";
 
   ASSERT_TRUE(w.document_changes().begin_gesture());
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "Y")));
-  const std::uint64_t previewed = w.revision();
+  const std::uint64_t previewed = w.session().revision();
   ASSERT_TRUE(w.document_changes().abort_gesture());
-  EXPECT_EQ(w.revision(), previewed + 1);
+  EXPECT_EQ(w.session().revision(), previewed + 1);
   EXPECT_EQ(page.text(), before);
-  EXPECT_TRUE(w.history().undo_entries().empty());
-  EXPECT_FALSE(w.dirty());
+  EXPECT_TRUE(w.session().history().undo_entries().empty());
+  EXPECT_FALSE(w.session().dirty());
 }
 
 TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
@@ -128,12 +128,12 @@ TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
   ASSERT_TRUE(w.document_changes().restart_gesture_previews());
   EXPECT_EQ(page.node(page.nodes[0]).name, "A");
-  ASSERT_TRUE(w.gesture().has_value());
+  ASSERT_TRUE(w.session().gesture().has_value());
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 1, "Y")));
   ASSERT_TRUE(w.document_changes().commit_gesture());
   EXPECT_EQ(page.node(page.nodes[0]).name, "A");
   EXPECT_EQ(page.node(page.nodes[1]).name, "Y");
-  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
 }
 
 TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
@@ -142,14 +142,14 @@ TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
   Testing::open_scene(w, page.scenes[2]);
   (void)w.outbox().take();
   ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[2]}));
-  EXPECT_EQ(w.open_scene(), page.scenes[1]);
+  EXPECT_EQ(w.session().open_scene(), page.scenes[1]);
   const auto activated = posted<protocol::Event::SceneActivated>(w);
   ASSERT_EQ(activated.size(), 1U);
   EXPECT_EQ(activated[0].position, 1U);
 
   // A scene before the open one goes: the open scene moved, so it is posted.
   ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[0]}));
-  EXPECT_EQ(w.open_scene(), page.scenes[1]);
+  EXPECT_EQ(w.session().open_scene(), page.scenes[1]);
   const auto moved = posted<protocol::Event::SceneActivated>(w);
   ASSERT_EQ(moved.size(), 1U);
   EXPECT_EQ(moved[0].position, 0U);
@@ -160,7 +160,7 @@ TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
 
   // The only scene goes: none is open and nothing is posted.
   ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[1]}));
-  EXPECT_FALSE(w.open_scene().has_value());
+  EXPECT_FALSE(w.session().open_scene().has_value());
   const std::vector<protocol::Event> last = w.outbox().take();
   EXPECT_TRUE(std::none_of(last.begin(), last.end(), [](const protocol::Event& e) {
     return std::holds_alternative<protocol::Event::SceneActivated>(e.value);
@@ -232,7 +232,7 @@ void add_comment(PageWindow& page, std::uint32_t number, std::vector<domain::Com
   note.thread = std::move(thread);
   note.target = domain::CommentTarget{page.nodes.front(), {0, 0}};
   domain::Node node = renderer::scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
-  const domain::Scene* scene = page.window->document().scene(page.scenes.front());
+  const domain::Scene* scene = page.window->session().document().scene(page.scenes.front());
   ASSERT_TRUE(page.window->document_changes().apply_command(domain::command::InsertNode{
       page.scenes.front(), scene->root(), std::numeric_limits<std::uint64_t>::max(), std::move(node)}));
 }
@@ -261,7 +261,7 @@ TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
 
 // The first page's comment note, when it holds one.
 std::optional<domain::NodeId> comment_of(const PageWindow& page) {
-  for (const auto& entry : page.window->document().scene(page.scenes.front())->nodes()) {
+  for (const auto& entry : page.window->session().document().scene(page.scenes.front())->nodes()) {
     if (entry.node->data.get_if<domain::Note>() != nullptr) return entry.id;
   }
   return std::nullopt;

@@ -46,19 +46,19 @@ std::vector<std::string> style_refusals(EditorWindow& window) {
 TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  ASSERT_TRUE(w.document().themes().empty());
+  ASSERT_TRUE(w.session().document().themes().empty());
   const std::string before = page.text();
   // Row 1 is "Florn Dark".
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.band_desk().context_fingerprint(), 1}})), "");
-  EXPECT_EQ(w.document().active_theme_name(), std::optional<std::string>("Florn Dark"));
-  ASSERT_EQ(w.document().themes().size(), 1U);
-  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.session().document().active_theme_name(), std::optional<std::string>("Florn Dark"));
+  ASSERT_EQ(w.session().document().themes().size(), 1U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{""});
   // Applying the active row again changes nothing.
   const std::string applied = page.text();
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.band_desk().context_fingerprint(), 1}})), "");
   EXPECT_EQ(page.text(), applied);
-  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 }
@@ -89,14 +89,14 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
     const std::string text = page.text();
     EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(c.value)), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_TRUE(w.history().undo_entries().empty());
+    EXPECT_TRUE(w.session().history().undo_entries().empty());
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{c.text});
   }
   // A new name is captured as one step; the active theme stays.
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeCreate{w.band_desk().context_fingerprint(), "Mine"}})), "");
-  ASSERT_EQ(w.document().themes().size(), 1U);
-  EXPECT_EQ(w.document().themes().front().name, "Mine");
-  EXPECT_FALSE(w.document().active_theme_name().has_value());
+  ASSERT_EQ(w.session().document().themes().size(), 1U);
+  EXPECT_EQ(w.session().document().themes().front().name, "Mine");
+  EXPECT_FALSE(w.session().document().active_theme_name().has_value());
 }
 
 // The words of the events a theme request posted, in order.
@@ -131,9 +131,9 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   ASSERT_NE(package, nullptr);
   auto decoded = infrastructure::themes::decode_package(package->package);
   ASSERT_TRUE(decoded) << package->package;
-  EXPECT_EQ(*decoded, w.document().themes().front());
+  EXPECT_EQ(*decoded, w.session().document().themes().front());
   EXPECT_EQ(posted_words(w), (std::vector<std::string>{"themepackage", "themes", "stylelibrary", "stylerefused"}));
-  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
 
   // The same package again names a row; a broken one is no theme. Neither
   // changes anything.
@@ -154,11 +154,11 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   ASSERT_NE(copy.find(named), std::string::npos) << copy;
   copy.replace(copy.find(named), named.size(), "\"name\": \"Dawn\"");
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.band_desk().context_fingerprint(), copy}})), "");
-  ASSERT_EQ(w.document().themes().size(), 2U);
-  EXPECT_EQ(w.document().themes()[1].name, "Dawn");
-  EXPECT_EQ(w.document().themes()[1].styles, w.document().themes()[0].styles);
-  EXPECT_FALSE(w.document().active_theme_name().has_value());
-  EXPECT_EQ(w.history().undo_entries().size(), 2U);
+  ASSERT_EQ(w.session().document().themes().size(), 2U);
+  EXPECT_EQ(w.session().document().themes()[1].name, "Dawn");
+  EXPECT_EQ(w.session().document().themes()[1].styles, w.session().document().themes()[0].styles);
+  EXPECT_FALSE(w.session().document().active_theme_name().has_value());
+  EXPECT_EQ(w.session().history().undo_entries().size(), 2U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), text);
 }
@@ -217,7 +217,7 @@ TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   EXPECT_EQ(view.mains, std::vector<std::string>{"Page 2"});
   EXPECT_EQ(view.current, std::optional<std::uint64_t>(0));
   EXPECT_EQ(refusal_of(page.run(C::ComponentSwap{w.band_desk().context_fingerprint(), 0})), "");
-  EXPECT_TRUE(w.history().undo_entries().empty()) << "swapping to the current main is no step";
+  EXPECT_TRUE(w.session().history().undo_entries().empty()) << "swapping to the current main is no step";
   EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.band_desk().context_fingerprint(), 3})),
             "override row is outside the current component");
   EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.band_desk().context_fingerprint() + 1, 0})),
@@ -226,13 +226,13 @@ TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   const std::string before = page.text();
   ASSERT_EQ(refusal_of(page.run(C::ComponentResetAll{w.band_desk().context_fingerprint()})), "");
   EXPECT_TRUE(page.node(page.instance).data.get_if<domain::SceneInstance>()->overrides.empty());
-  EXPECT_EQ(w.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
   // Without overrides nothing is recorded.
   w.selection_desk().set_selection({page.other});
   EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.band_desk().context_fingerprint()})), "");
-  EXPECT_TRUE(w.history().undo_entries().empty());
+  EXPECT_TRUE(w.session().history().undo_entries().empty());
 }
 
 TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
@@ -245,7 +245,7 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   // Two settings, then the range refusals with the status line.
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 0}})), "");
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 1}})), "");
-  EXPECT_EQ(w.history().undo_entries().size(), 2U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 2U);
   struct Case {
     const char* name;
     P value;
@@ -269,7 +269,7 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
     EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(c.value)), kExportRange);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(status(), kExportRange);
-    EXPECT_EQ(w.history().undo_entries().size(), 2U);
+    EXPECT_EQ(w.session().history().undo_entries().size(), 2U);
   }
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key() + 1, 2}})),
             "export view is stale; retry with the refreshed settings");
@@ -279,7 +279,7 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "x16"}})),
             "");
   EXPECT_EQ(status(), "");
-  EXPECT_EQ(w.history().undo_entries().size(), 3U);
+  EXPECT_EQ(w.session().history().undo_entries().size(), 3U);
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
   ASSERT_EQ(page.node(page.nodes[0]).exports.size(), 1U);
   EXPECT_EQ(page.node(page.nodes[0]).exports[0], (domain::ExportSetting{domain::ExportFormat::Jpeg, 16.0F, "x16"}));

@@ -56,7 +56,7 @@ TEST(PostedPersistence, AResultForAnotherOperationAbortsItsStagedSaveAndLeavesTh
   const window::PackageLocator locator{roots[0].id, "Kept.florn"};
 
   auto w = window_with_scene();
-  auto staged = shared->prepare_save(locator, w->document(), nullptr);
+  auto staged = shared->prepare_save(locator, w->session().document(), nullptr);
   ASSERT_TRUE(staged.has_value()) << staged.error().message();
   ASSERT_TRUE(staging_left(root.path())) << "the staged save exists before the stale result arrives";
 
@@ -90,7 +90,7 @@ TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
   (void)w->handle_user_event(window::ControlEvent{
       protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}}, std::nullopt},
       sender, claim});
-  EXPECT_FALSE(w->gesture().has_value()) << "the request did not run";
+  EXPECT_FALSE(w->session().gesture().has_value()) << "the request did not run";
   EXPECT_EQ(claim->state(), protocol::ClaimState::Withdrawn);
   EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
 }
@@ -104,7 +104,7 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
       protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}},
                                 w->project_version()},
       sender, claim});
-  EXPECT_TRUE(w->gesture().has_value());
+  EXPECT_TRUE(w->session().gesture().has_value());
   EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
   auto answer = receiver.try_recv();
   ASSERT_TRUE(answer.has_value());
@@ -124,29 +124,29 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
   original.translation = {3.0f, 4.0f, 0.0f};
   w->control_road().controller_drag() = window::ControllerDrag{
       scene_id, {{domain::NodeId::fresh(), original}, {root, original}}, false};
-  const auto before = w->revision();
+  const auto before = w->session().revision();
   (void)w->handle_user_event(window::ControllerLeftEvent{});
 
-  const domain::Node* node = w->document().scene(scene_id)->node(root);
+  const domain::Node* node = w->session().document().scene(scene_id)->node(root);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->transform.translation.x, 3.0f);
   EXPECT_EQ(node->transform.translation.y, 4.0f);
   EXPECT_FALSE(w->control_road().controller_drag().has_value());
   EXPECT_EQ(log.count("could not rewind an abandoned controller drag"), 1) << "the missing node";
   EXPECT_EQ(log.count("abandoned a disconnected controller's drag nodes=2"), 1);
-  EXPECT_GT(w->revision(), before) << "the rewind is a change like any other";
-  EXPECT_TRUE(w->dirty());
+  EXPECT_GT(w->session().revision(), before) << "the rewind is a change like any other";
+  EXPECT_TRUE(w->session().dirty());
 }
 
 TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheOpenGestureIsAbandoned) {
   florn::renderer::testing::LogCapture log;
   auto w = window_with_scene();
-  const auto scene = *w->open_scene();
+  const auto scene = *w->session().open_scene();
   ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
   ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
   (void)w->handle_user_event(window::ControllerLeftEvent{});
-  EXPECT_FALSE(w->gesture().has_value());
-  EXPECT_EQ(w->document().scenes()[0].name(), "Scene 1");
+  EXPECT_FALSE(w->session().gesture().has_value());
+  EXPECT_EQ(w->session().document().scenes()[0].name(), "Scene 1");
   EXPECT_EQ(log.count("abandoned a disconnected controller's drag"), 0);
 }
 
@@ -230,7 +230,7 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
   (void)w->handle_user_event(window::RecoveryEvent{
       window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(std::string("disk full"))}}, 1});
   EXPECT_EQ(log.count("the recovery journal could not be written reason=disk full"), 1);
-  EXPECT_FALSE(w->recovery_job_in_flight());
+  EXPECT_FALSE(w->work().recovery_job_in_flight());
   // The person sees it, as a refusal no ordinary notice covers, with the
   // cause the reason ends with.
   EXPECT_EQ(Testing::toast(*w).display_text(), "Unsaved work at risk: disk full");
@@ -284,7 +284,7 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
       stale);
   EXPECT_EQ(checked,
             protocol::Reply::refused("project changed while the recovery state was being read; the state is untouched"));
-  EXPECT_EQ(w->document().scenes().size(), 1U);
+  EXPECT_EQ(w->session().document().scenes().size(), 1U);
 }
 
 TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedForDiscard) {
@@ -301,8 +301,8 @@ TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedFor
   (void)w->handle_user_event(window::RecoveryEvent{
       window::RecoveryOutcome{window::RecoveryOutcome::Checked{window::CheckedRecovery{std::move(state), nullptr}}},
       5});
-  EXPECT_EQ(w->document().scenes()[0].name(), "Recovered");
-  EXPECT_TRUE(w->dirty());
+  EXPECT_EQ(w->session().document().scenes()[0].name(), "Recovered");
+  EXPECT_TRUE(w->session().dirty());
   ASSERT_EQ(Testing::discard_queue(*w).size(), 1U) << "no recovery worker: the discard waits";
   EXPECT_EQ(Testing::discard_queue(*w).front(), id);
   EXPECT_EQ(log.count("adopted recovered work recovery=" + id.to_string()), 1);

@@ -179,7 +179,7 @@ TEST_F(WindowExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) 
   domain::Image image;
   image.asset = domain::AssetId::from_content(std::vector<std::uint8_t>{1, 2, 3});
   image.size = {10, 10};
-  domain::Document document = window_->document();
+  domain::Document document = window_->session().document();
   domain::layout::testing::add(*document.scene_mut(scene_), first_,
                                domain::layout::testing::make_node(domain::NodeData{image}));
   ASSERT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
@@ -547,7 +547,7 @@ TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
   }
   // 100 wide is fine; 5000 tall at scale 2 is not.
   Asked tall = [&] {
-    domain::Document document = window_->document();
+    domain::Document document = window_->session().document();
     (void)document.scene_mut(scene_)->edit_node(
         tower_, [](domain::Node& n) { n.exports = {domain::ExportSetting{domain::ExportFormat::Png, 2.0F, ""}}; });
     EXPECT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
@@ -633,7 +633,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   for (const Named& n : named) {
     SCOPED_TRACE(n.name);
     (void)window_->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
-    ASSERT_EQ(window_->document().scene(scene_)->node(*n.node)->name, n.name);
+    ASSERT_EQ(window_->session().document().scene(scene_)->node(*n.node)->name, n.name);
     show(*window_, scene_, {*n.node});
     EXPECT_EQ(export_path(*window_), n.path);
   }
@@ -650,7 +650,8 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   for (const auto& [node, path] : {std::pair{hero_, "site/hero.webp"}, std::pair{card_, "exports/Card- Q3-.webp"}}) {
     show(*window_, scene_, {node});
     window_->band_desk().apply_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
-    EXPECT_EQ(window_->document().scene(scene_)->node(node)->exports.front().format, domain::ExportFormat::Webp);
+    EXPECT_EQ(window_->session().document().scene(scene_)->node(node)->exports.front().format,
+              domain::ExportFormat::Webp);
     EXPECT_EQ(export_path(*window_), path);
   }
   show(*window_, scene_, {hero_, card_});

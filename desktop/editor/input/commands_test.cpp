@@ -60,37 +60,37 @@ TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
 TEST(ExecuteCommand, SelectAndSelectNoneGoThroughTheSelectionRules) {
   Commanded c;
   c.run(C::Select{{c.a, c.b}});
-  EXPECT_EQ(c.w->selection(), (std::vector{c.a, c.b}));
+  EXPECT_EQ(c.w->session().selection(), (std::vector{c.a, c.b}));
   c.run(C::Select{{c.b, domain::NodeId::fresh()}});
-  EXPECT_EQ(c.w->selection(), (std::vector{c.a, c.b})) << "a missing id selects nothing";
+  EXPECT_EQ(c.w->session().selection(), (std::vector{c.a, c.b})) << "a missing id selects nothing";
   c.run(C::SelectNone{});
-  EXPECT_TRUE(c.w->selection().empty());
+  EXPECT_TRUE(c.w->session().selection().empty());
   c.run(C::SelectAdd{{c.b}});
   c.run(C::SelectAdd{{c.a}});
-  EXPECT_EQ(c.w->selection(), (std::vector{c.b, c.a}));
+  EXPECT_EQ(c.w->session().selection(), (std::vector{c.b, c.a}));
 }
 
 TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
   Commanded c;
   c.run(C::Click{150, 150, 4});
-  EXPECT_TRUE(c.w->selection().empty());
+  EXPECT_TRUE(c.w->session().selection().empty());
   c.run(C::Click{150, 150, 1});
-  EXPECT_EQ(c.w->selection(), std::vector{c.a});
+  EXPECT_EQ(c.w->session().selection(), std::vector{c.a});
   EXPECT_FALSE(Testing::repeat_click(*c.w).at.has_value()) << "the click leaves no time behind";
   c.run(C::Click{350, 150, 1});
-  EXPECT_EQ(c.w->selection(), std::vector{c.b});
+  EXPECT_EQ(c.w->session().selection(), std::vector{c.b});
 }
 
 TEST(ExecuteCommand, ScenesOutsideTheListAreRefusedAndTheOpenOneChangesNothing) {
   Commanded c;
   c.run(C::Select{{c.a}});
   c.run(C::Scene{2});
-  EXPECT_EQ(c.w->open_scene(), c.first);
+  EXPECT_EQ(c.w->session().open_scene(), c.first);
   c.run(C::Scene{0});
-  EXPECT_EQ(c.w->selection(), std::vector{c.a}) << "the open scene again keeps everything";
+  EXPECT_EQ(c.w->session().selection(), std::vector{c.a}) << "the open scene again keeps everything";
   c.run(C::Scene{1});
-  EXPECT_NE(c.w->open_scene(), c.first);
-  EXPECT_TRUE(c.w->selection().empty());
+  EXPECT_NE(c.w->session().open_scene(), c.first);
+  EXPECT_TRUE(c.w->session().selection().empty());
 }
 
 TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
@@ -99,19 +99,19 @@ TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
   c.run(C::TakeKeyboard{});
   EXPECT_TRUE(c.w->commands().panel_keyboard());
   c.run(C::Key{"escape", true});
-  EXPECT_EQ(c.w->selection(), std::vector{c.a});
+  EXPECT_EQ(c.w->session().selection(), std::vector{c.a});
   c.run(C::Unfocus{});
   c.run(C::Key{"escape", true});
-  EXPECT_TRUE(c.w->selection().empty());
+  EXPECT_TRUE(c.w->session().selection().empty());
 }
 
 TEST(ExecuteCommand, UndoAndRedoCommandsStepTheHistory) {
   Commanded c;
   ASSERT_TRUE(c.w->document_changes().apply_command(domain::command::RenameScene{c.first, "renamed"}).has_value());
   c.run(C::HistoryUndo{});
-  EXPECT_EQ(c.w->document().scene(c.first)->name(), "Page");
+  EXPECT_EQ(c.w->session().document().scene(c.first)->name(), "Page");
   c.run(C::HistoryRedo{});
-  EXPECT_EQ(c.w->document().scene(c.first)->name(), "renamed");
+  EXPECT_EQ(c.w->session().document().scene(c.first)->name(), "renamed");
 }
 
 TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {

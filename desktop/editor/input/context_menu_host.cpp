@@ -8,7 +8,7 @@ namespace florn::renderer::window {
 
 bool EditorWindow::prepare_context_menu() {
   text_entry_.end();
-  const bool drawing_path = create_drag().has_value() || tools_.path_edit().active();
+  const bool drawing_path = tools_.create().drag().has_value() || tools_.path_edit().active();
   return !(screens_.playback().running || work_.save_commit_pending() || session_.gesture() ||
            tools_.transform().active() || tools_.marquee().active() || canvas_input_.gizmo_drag() || drawing_path ||
            canvas_input_.canvas_panning() || pickers_.colour_picker() || orbit_);

@@ -33,7 +33,7 @@ TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
   (void)window->outbox().take();
   window->settings().open();
   ASSERT_TRUE(window->screens().settings());
-  EXPECT_EQ(window->screen(), ScreenKind::Settings);
+  EXPECT_EQ(window->screens().kind(), ScreenKind::Settings);
   window->outbox().post(protocol::Event{protocol::Event::Scenes{}});
   window->settings().close();
   EXPECT_FALSE(window->screens().settings());

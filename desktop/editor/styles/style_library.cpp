@@ -142,7 +142,8 @@ std::optional<StyleKeyed> style_keyed(const Command& command) {
 }
 
 StyleSource style_source_of(const EditorWindow& window) {
-  return StyleSource{&window.document(), window.open_scene(), window.selection(), window.band_desk().context_fingerprint()};
+  return StyleSource{&window.session().document(), window.session().open_scene(), window.session().selection(),
+                     window.band_desk().context_fingerprint()};
 }
 
 // An applied edit's reply: none counts as taken.
@@ -264,7 +265,8 @@ namespace {
 // row's style when the command names one.
 Reply carry_out_style_command(EditorWindow& window, const Command& command, const domain::Style* row) {
   const StyleSource source = style_source_of(window);
-  const domain::Scene* scene = window.open_scene() ? window.document().scene(*window.open_scene()) : nullptr;
+  const domain::Scene* scene =
+      window.session().open_scene() ? window.session().document().scene(*window.session().open_scene()) : nullptr;
   if (const auto* create = std::get_if<Command::StyleCreate>(&command.value)) {
     if (!create->capture) {
       return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::NewStyle{style_default_value(create->kind), create->name}}));
@@ -277,7 +279,7 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
     const domain::StyleId id = domain::StyleId::fresh();
     std::vector<cmd::Command> commands;
     commands.emplace_back(cmd::InsertStyle{domain::Style{id, create->name, std::move(*captured)}});
-    commands.emplace_back(cmd::SetNodeStyleAt{*window.open_scene(), node, slot, id});
+    commands.emplace_back(cmd::SetNodeStyleAt{*window.session().open_scene(), node, slot, id});
     return apply_command_batch(window, std::move(commands));
   }
   if (const auto* rename = std::get_if<Command::StyleRename>(&command.value)) {
@@ -301,9 +303,9 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
     if (node == nullptr) continue;
     const StyleKind slot = style_slot_for(*node, kind);
     if (!apply) {
-      commands.emplace_back(cmd::ClearNodeStyle{*window.open_scene(), id, slot});
+      commands.emplace_back(cmd::ClearNodeStyle{*window.session().open_scene(), id, slot});
     } else if (node->styles.get(slot) != row->id) {
-      commands.emplace_back(cmd::SetNodeStyleAt{*window.open_scene(), id, slot, row->id});
+      commands.emplace_back(cmd::SetNodeStyleAt{*window.session().open_scene(), id, slot, row->id});
     }
   }
   return apply_command_batch(window, std::move(commands));
@@ -311,7 +313,7 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
 
 void post_style_views(EditorWindow& window) {
   const StyleSource source = style_source_of(window);
-  window.outbox().post(protocol::Event{theme_list_view(window.document(), source.fingerprint)});
+  window.outbox().post(protocol::Event{theme_list_view(window.session().document(), source.fingerprint)});
   window.outbox().post(protocol::Event{protocol::Event::StyleLibrary{style_library_view(source)}});
 }
 
@@ -328,10 +330,10 @@ Reply run_style_command(EditorWindow& window, const Command& command) {
   const domain::Style* row = nullptr;
   if (key->view != window.band_desk().context_fingerprint()) {
     outcome = Reply::refused(kStyleStale);
-  } else if (window.gesture()) {
+  } else if (window.session().gesture()) {
     outcome = Reply::refused(kStyleGestureOpen);
   } else if (key->row) {
-    const domain::Styles& styles = window.document().styles();
+    const domain::Styles& styles = window.session().document().styles();
     if (*key->row >= styles.size()) {
       outcome = Reply::refused(kRowOutside);
     } else {
