@@ -993,8 +993,8 @@ class BandIntentOutcomes : public ::testing::Test {
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     window->band_desk().sync();
-    window->band_desk().apply_intents({I{I::SelectLayer{*window->open_scene_index(), frame, 0}}});
-    ASSERT_EQ(window->selection().size(), 1u);
+    window->band_desk().apply_intents({I{I::SelectLayer{*window->session().open_scene_index(), frame, 0}}});
+    ASSERT_EQ(window->session().selection().size(), 1u);
   }
 
   domain::NodeId frame;

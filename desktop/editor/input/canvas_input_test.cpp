@@ -1324,7 +1324,7 @@ TEST(PointerCursor, MovingOverTheSelectedFramesHandlesShowsTheirArrows) {
   Routing::route(*window, ev::CursorMoved{550, 350});
   Routing::route(*window, ev::MouseInput{true, shell::MouseButton::left});
   Routing::route(*window, ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_EQ(window->selection(), std::vector{frame});
+  ASSERT_EQ(window->session().selection(), std::vector{frame});
 
   struct Case {
     const char* name;
