@@ -78,7 +78,6 @@ struct Pumping final : AgentPumpHost,
                        RecentProjects,
                        PickerSync,
                        RequestIntake,
-                       CommentHost,
                        KeyRoad,
                        OmnibarHost,
                        SkillMenuOpener,
@@ -90,15 +89,13 @@ struct Pumping final : AgentPumpHost,
 
   // The pump's host.
   void handle_control_event(ControlEvent) override {}
-  [[nodiscard]] protocol::ProjectVersion project_version() const override { return editor.project_version(); }
   [[nodiscard]] bool gizmo_dragging() const override { return editor.gizmo_drag; }
-  [[nodiscard]] shell::PhysicalSize window_size() const override { return {1, 1}; }
-  [[nodiscard]] bool left_panel_shown() const override { return true; }
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size; }
+  [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown; }
   [[nodiscard]] Instant window_now() const override { return editor.editor.clock.now(); }
   [[nodiscard]] std::string first_recent_project_path() const override { return {}; }
 
-  // The comments', the omnibar's and the text entry's hosts.
-  [[nodiscard]] protocol::Tool tool() const override { return editor.tool; }
+  // The omnibar's and the text entry's hosts.
   [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey&) override {
     return protocol::Reply::refused("no key road here");
   }
@@ -124,6 +121,9 @@ struct Pumping final : AgentPumpHost,
   std::shared_ptr<shell::Window> window;
   std::optional<shell::Theme> system_theme;
   bool space_held = false;
+  // The window before any resize, with the left panel.
+  shell::PhysicalSize window_size{1, 1};
+  bool left_panel_shown = true;
   ui::Palette palette = ui::Palette::light();
   Bands bands;
   AgentDesk desk{pump};
@@ -132,7 +132,8 @@ struct Pumping final : AgentPumpHost,
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this,
                  *this, proxy, editor, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
-                         space_held, pump, *this, editor, *this, palette};
+                         space_held, pump, *this, editor,
+                         CommentWindowState{editor.tool, window_size, left_panel_shown}, palette};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
                            editor.layer_rows, desk.composer(), *this, *this, editor, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, editor, *this,
@@ -187,7 +188,7 @@ struct BusyWindow {
 
 void BM_PumpOneDelta(benchmark::State& state) {
   BusyWindow busy;
-  const protocol::ProjectVersion version = busy.editor->project_version();
+  const protocol::ProjectVersion version = busy.editor->editor.editor.session.project_version();
   const std::string delta(20, 'x');
   for (auto _ : state) {
     busy.port->queue(AgentEvent{AgentEvent::Turn{native_turn_id(kTurns / 2), version, TurnEvent{TurnEvent::TextDelta{delta}}}});

@@ -239,7 +239,7 @@ void BM_ExportPng1024RequestToReply(benchmark::State& state) {
     png.height = kEdge;
     png.overwrite = true;
     png.destination = application::exports::ExportLocator{b.store->roots().front().id, "board.png"};
-    Bench::Road road = b.ask(protocol::Request{png}, b.editor->project_version());
+    Bench::Road road = b.ask(protocol::Request{png}, b.editor->session().project_version());
     if (std::get_if<protocol::Reply::Exported>(&road.reply.value) == nullptr) {
       state.SkipWithError(("exportpng: " + refusal(road.reply)).c_str());
       return;

@@ -56,7 +56,6 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::ReadHost,
                           public parts::ControlHost,
                           public parts::EditVerbsHost,
-                          public parts::SceneNavigationHost,
                           public parts::ImagePlacing,
                           public parts::PickerSync {
  public:
@@ -93,14 +92,6 @@ class EditorParts final : public parts::CanvasToolHost,
     return aborted;
   }
   void mark_dirty() override { document_changed(editor.session.mark_dirty(), std::nullopt); }
-  [[nodiscard]] protocol::ProjectVersion project_version() const {
-    const parts::DocumentSession& session = editor.session;
-    return protocol::ProjectVersion{session.project_id(), session.document().id(), session.revision()};
-  }
-  [[nodiscard]] parts::OperationContext operation_context() const {
-    const parts::DocumentSession& session = editor.session;
-    return parts::OperationContext{session.project_id(), session.document().id(), session.revision()};
-  }
   [[nodiscard]] parts::SessionLocks session_locks() const override {
     return parts::SessionLocks{false, screens.playback().running, gizmo_drag};
   }
@@ -149,8 +140,6 @@ class EditorParts final : public parts::CanvasToolHost,
   void execute_command(protocol::Command) override {}
   [[nodiscard]] bool image_waiting() const override { return false; }
   void place_image(const domain::SceneId&, base::Vec2) override {}
-  // No scene is opened by index here.
-  void open_scene_at(std::size_t) override {}
 
   // -------------------------------------------- no text typed on the canvas
   void begin(const domain::NodeId&) override {}
@@ -166,7 +155,7 @@ class EditorParts final : public parts::CanvasToolHost,
   [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override { return {}; }
 
   // ----------------------------------------------------- no control road
-  [[nodiscard]] protocol::ProjectVersion control_version() const override { return project_version(); }
+  [[nodiscard]] protocol::ProjectVersion control_version() const override { return editor.session.project_version(); }
   [[nodiscard]] bool save_commit_open() const override { return false; }
   Ran run_control(const protocol::Request&) override { return Ran{protocol::Reply::refused("no control road here")}; }
   void refresh_after_control() override { document_changed(); }

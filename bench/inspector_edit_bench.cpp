@@ -42,7 +42,7 @@ float opacity_for(std::size_t step) { return step % 2 == 0 ? 0.5F : 0.75F; }
 
 // The inspector's edits on the editor's parts, with the export desk and the
 // images they are handed (no GPU).
-struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window::ExportHost, window::FrameCapture {
+struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window::FrameCapture {
   explicit Inspecting(const domain::Document& document) : editor(document) {}
 
   // The inspector's host.
@@ -51,10 +51,6 @@ struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window
   }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {1440, 900}; }
 
-  // The export desk's host.
-  [[nodiscard]] protocol::ProjectVersion project_version() const override { return editor.project_version(); }
-  [[nodiscard]] window::OperationContext operation_context() const override { return editor.operation_context(); }
-  [[nodiscard]] bool gizmo_dragging() const override { return editor.gizmo_drag; }
   // No frame is drawn here.
   void render_timed(FrameResult&, const std::optional<florn::gpu::Texture>&) override {}
   void queue_target_highlight(window::FlashTarget) override {}
@@ -65,7 +61,7 @@ struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window
   std::shared_ptr<const application::assets::AssetSource> assets;
   window::ImageDesk images{editor.editor.session, editor.editor.camera, editor.work, editor.screens, gpu};
   window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, editor.reads, images,
-                             editor.verbs, *this, window::ExportWindowParts{gpu, *this, toast, editor},
+                             editor.verbs, window::ExportWindowParts{gpu, *this, toast, editor, editor.gizmo_drag},
                              editor.document_store, assets};
   window::Bands bands;
   window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs,

@@ -228,8 +228,9 @@ class OpacityEdits {
     const protocol::Request request{protocol::Edit{protocol::Edit::Opacity{ids_[n_++ % ids_.size()], opacity}}};
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = Clock::now();
-    editor_->control_road().handle_control_event(window::ControlEvent{protocol::RequestEnvelope{request, editor_->project_version()},
-                                                       std::move(sender), protocol::ControlClaim::posted()});
+    editor_->control_road().handle_control_event(
+        window::ControlEvent{protocol::RequestEnvelope{request, editor_->session().project_version()},
+                             std::move(sender), protocol::ControlClaim::posted()});
     const auto outcome = receiver.try_recv();
     const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     const auto* versioned = outcome ? std::get_if<protocol::ControlOutcome::Versioned>(&outcome->value) : nullptr;

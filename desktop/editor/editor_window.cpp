@@ -153,12 +153,6 @@ void EditorWindow::set_asset_source(std::shared_ptr<const application::assets::A
 
 // ------------------------------------------------------------------ queries
 
-OperationContext EditorWindow::operation_context() const {
-  return OperationContext{session_.project_id(), session_.document().id(), session_.revision()};
-}
-
-protocol::ProjectVersion EditorWindow::project_version() const {
-  return protocol::ProjectVersion{session_.project_id(), session_.document().id(), session_.revision()};
 }
 
 void EditorWindow::request_redraw() {

@@ -187,20 +187,16 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ControlRoadHost,
                            private CanvasToolHost,
                            private CommandRunnerHost,
-                           private CommentHost,
                            private DocumentHost,
                            private ContextMenuHost,
                            private EditVerbsHost,
                            private ImageImportHost,
                            private OnboardingHost,
-                           private ExportHost,
                            private InspectorEditHost,
                            private PersistenceHost,
                            private PickerHost,
-                           private SceneNavigationHost,
                            private SelectionHost,
                            private PresentHost,
-                           private ProjectMenuHost,
                            private SettingsHost,
                            private TextEntryHost,
                            private WidgetHost,
@@ -238,8 +234,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------------------------------------- queries
   [[nodiscard]] const WindowConfig& config() const { return config_; }
   [[nodiscard]] const DocumentSession& session() const { return session_; }
-  [[nodiscard]] OperationContext operation_context() const override;
-  [[nodiscard]] protocol::ProjectVersion project_version() const override;
   [[nodiscard]] AgentDesk& agent_desk() { return agent_desk_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
@@ -402,7 +396,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // screens, the panels, playback, then the canvas. Control clients drive
   // it with synthesized events.
   void route_window_input(const shell::WindowEvent& event) override;
-  [[nodiscard]] protocol::Tool tool() const override { return tool_; }
+  [[nodiscard]] protocol::Tool tool() const { return tool_; }
   struct InputTesting;
   friend struct InputTesting;
   // The canvas road of the window's input and the pointer's state
@@ -499,7 +493,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   ReadQueries reads_{control_road_, session_, camera_, images_.assets(), document_store_,
                      [this](std::string_view turn) { return agent_desk_.turn_state(turn); }};
   ExportDesk exports_{context_, work_,         control_,       reads_,
-                      images_,  verbs_,        *this,          ExportWindowParts{gpu_, canvas_frame_, toast_, pickers_},
+                      images_,  verbs_,
+                      ExportWindowParts{gpu_, canvas_frame_, toast_, pickers_, canvas_input_.gizmo_drag()},
                       document_store_, asset_source_};
   // The image import road and the approved-root chooser's sheet over the
   // editor, shared by the image tool, the picker's image paint, Open… and
@@ -579,14 +574,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Whether a gizmo drag is open, by the local pointer or under control.
   [[nodiscard]] bool gizmo_dragging() const override { return canvas_input_.gizmo_drag(); }
   // ------------------------------------------------- Selection: state
-  // The selection's operations and the scene-instance navigation; the
-  // window is their host.
+  // The selection's operations, whose host the window is, and the
+  // scene-instance navigation.
   [[nodiscard]] bool transform_dragging() const override { return tools_.transform().active(); }
-  void open_scene_at(std::size_t index) override {
-    commands_.execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(index)}});
-  }
   SelectionDesk selection_{context_, imported_meshes_, verbs_, document_changes_, *this};
-  SceneNavigation scene_navigation_{context_, selection_, *this};
+  SceneNavigation scene_navigation_{context_, selection_, commands_};
   // ------------------------------------------- History steps: state
   HistorySteps history_{session_, tools_, canvas_input_.hover(), canvas_input_.gizmo_drag(), document_changes_};
   // ------------------------------------------------ Edit verbs: state
@@ -604,7 +596,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, control_road_,
                                   document_changes_, *this};
   ProjectMenu project_menu_{context_,      bands_,       band_desk_,     screens_, persistence_, verbs_,
-                            text_entry_,   toast_,       image_imports_, control_road_, *this, document_store_, palette_};
+                            text_entry_,   toast_,       image_imports_, control_road_, native_window_, document_store_,
+                            palette_};
   ComponentDrag component_drag_{context_, bands_, band_desk_, selection_, verbs_, window_size_};
   BandDesk band_desk_{context_,
                       BandDeskParts{bands_, screens_, welcome_, layer_rows_, verbs_, inspector_edits_, exports_,
@@ -695,8 +688,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                   commands_, commands_, control_road_, *this,      widgets_.context_menu_fields()};
   OmnibarInput omnibar_{context_, agent_desk_.composer(), widgets_.omnibar_host(), agent_menu_desk_};
   CommentThreads comment_threads_{context_,    agent_desk_, bands_,   selection_, screens_, control_,
-                                  canvas_input_.space_held(), agent_pump_, commands_, document_changes_, *this,
-                                  palette_};
+                                  canvas_input_.space_held(), agent_pump_, commands_, document_changes_,
+                                  CommentWindowState{tool_, window_size_, canvas_input_.left_panel()}, palette_};
   // The full-window screens' and the panels' input.
   ScreenInput screen_input_{context_,
                             ScreenInputParts{screens_, agent_desk_, onboarding_, settings_, welcome_, image_imports_,

@@ -55,26 +55,27 @@ bool AgentPump::drain_agent_requests(AgentPanel& panel) {
 
 void AgentPump::handle_agent_request(AgentPanel& panel, protocol::InProcessRequest request) {
   if (request.claim->state() != ClaimState::Posted) return;
-  if (request.binding && !same_project(*request.binding)) return refuse(request, kStaleProject, host_.project_version());
+  if (request.binding && !same_project(*request.binding))
+    return refuse(request, kStaleProject, context_.session.project_version());
   if (!request.group) return intake_.handle_control_event(as_control_event(std::move(request)));
   // Only edits merge; every other request, and an edit of another version,
   // takes the standard road and its checks.
   const bool edit = std::holds_alternative<protocol::Edit>(request.request.value);
-  if (!edit || !request.version || *request.version != host_.project_version()) {
+  if (!edit || !request.version || *request.version != context_.session.project_version()) {
     return intake_.handle_control_event(as_control_event(std::move(request)));
   }
   const bool busy = context_.session.gesture().has_value() || work_.pending_persistence().has_value() ||
                     work_.pending_capture().has_value() || work_.pending_export().has_value() ||
                     work_.pending_recovery().has_value() || work_.pending_image_import().has_value() ||
                     screens_.playback().running || host_.gizmo_dragging();
-  if (busy) return refuse(request, kEditorBusy, host_.project_version());
+  if (busy) return refuse(request, kEditorBusy, context_.session.project_version());
   merge_agent_edit(panel, std::move(request));
 }
 
 void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest request) {
   // a.
   if (auto opened = document_.begin_gesture(); !opened)
-    return refuse(request, opened.error().message(), host_.project_version());
+    return refuse(request, opened.error().message(), context_.session.project_version());
   // b. The first claim stays with the pump; c. the standard road claims a
   // fresh one.
   std::shared_ptr<protocol::ControlClaim> first = request.claim;
@@ -86,8 +87,8 @@ void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest r
   auto refuse_merge = [&](const MutationError& error) {
     (void)document_.abort_gesture();
     if (!request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-    (void)request.reply.send(protocol::ControlOutcome{
-        protocol::ControlOutcome::Versioned{protocol::Reply::refused(error.message()), host_.project_version()}});
+    (void)request.reply.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{
+        protocol::Reply::refused(error.message()), context_.session.project_version()}});
     request.claim->move(ClaimState::Claimed, ClaimState::Done);
     first->move(ClaimState::Claimed, ClaimState::Done);
   };
@@ -110,7 +111,7 @@ void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest r
     }
   }
   // e. and f.
-  request.version = host_.project_version();
+  request.version = context_.session.project_version();
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   base::Sender<protocol::ControlOutcome> own_reply = std::exchange(request.reply, std::move(sender));
   const std::string group_name = *request.group;
@@ -127,7 +128,8 @@ void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest r
   if (answer) {
     protocol::Reply reply = std::visit([](auto& outcome) { return std::move(outcome.reply); }, answer->value);
     if (!committed) reply = protocol::Reply::refused(committed.error().message());
-    (void)own_reply.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), host_.project_version()}});
+    (void)own_reply.send(protocol::ControlOutcome{
+        protocol::ControlOutcome::Versioned{std::move(reply), context_.session.project_version()}});
   }
   first->move(ClaimState::Claimed, ClaimState::Done);
 }

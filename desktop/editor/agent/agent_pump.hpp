@@ -57,7 +57,6 @@ class AgentRoad {
 // What the pump asks of the window.
 class AgentPumpHost {
  public:
-  [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // The window's size in pixels and whether the left panel shows.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;

@@ -109,7 +109,7 @@ TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
   AgentWindow a;
   a.send("Go");
   EditorWindow::Testing::agent(a.w()).thread_open = false;
-  const protocol::ProjectVersion version = a.w().project_version();
+  const protocol::ProjectVersion version = a.w().session().project_version();
   a.port->queue_from_thread({
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-1", "write_file"}},
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-2", "read_file"}},
@@ -134,7 +134,7 @@ TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
 TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
   AgentWindow a;
   a.send("Go");
-  const protocol::ProjectVersion version = a.w().project_version();
+  const protocol::ProjectVersion version = a.w().session().project_version();
   a.port->queue_from_thread({
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-1", "write_file"}},
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-2", "read_file"}},
@@ -165,7 +165,7 @@ TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
 TEST(AgentPump, EventsOfAnotherDocumentAreDroppedAndASwitchCancelsRunningTurns) {
   AgentWindow a;
   a.send("Go");
-  protocol::ProjectVersion other = a.w().project_version();
+  protocol::ProjectVersion other = a.w().session().project_version();
   other.document = domain::Document::untitled().id();
   a.port->queue_from_thread({AgentEvent{AgentEvent::Turn{"native-1", other, text("elsewhere")}}});
   a.w().agent_pump().pump_agent();
@@ -185,7 +185,7 @@ TEST(AgentPump, NoPanelMeansNothingAndAForeignQueuedPromptEmptiesTheQueueOffline
   w.agent_pump().pump_agent();
   QueuedPrompt foreign;
   foreign.turn = 1;
-  foreign.project = w.project_version();
+  foreign.project = w.session().project_version();
   foreign.project.document = domain::Document::untitled().id();
   Testing::queue(w).push_back(foreign);
   w.agent_pump().poll_agent(std::chrono::steady_clock::now());
@@ -202,7 +202,7 @@ TEST(AgentPump, TheOutsideAgentsDeadlinePassesAtEquality) {
   EditorWindow::Testing::agent(w).status = "Codex · Running";
   QueuedPrompt queued;
   queued.turn = 1;
-  queued.project = w.project_version();
+  queued.project = w.session().project_version();
   Testing::queue(w).push_back(queued);
   w.agent_pump().poll_agent(now + std::chrono::milliseconds(999));
   EXPECT_EQ(w.agent_desk().prompt_queue().size(), 1U);
@@ -219,7 +219,7 @@ struct EditRun {
   // Posts `edit` as the agent's tool does for group `group` and pumps.
   protocol::ControlOutcome post(protocol::Edit edit, const std::string& group = "turn-1",
                                 std::optional<protocol::ProjectVersion> binding = std::nullopt) {
-    const protocol::ProjectVersion version = a.w().project_version();
+    const protocol::ProjectVersion version = a.w().session().project_version();
     auto control = a.port->control().bound(binding.value_or(version));
     auto pending = control.post(protocol::Request{std::move(edit)}, version, group);
     EXPECT_TRUE(pending.has_value());
@@ -286,7 +286,7 @@ TEST(AgentEdits, RefusalsOfABusyWindowAndOfAnotherProject) {
   EXPECT_EQ(run.a.w().session().revision(), revision);
   EditorWindow::Testing::gizmo_drag(run.a.w()) = false;
 
-  protocol::ProjectVersion other = run.a.w().project_version();
+  protocol::ProjectVersion other = run.a.w().session().project_version();
   other.document = domain::Document::untitled().id();
   EXPECT_EQ(reply_text(run.post(run.rename(0, "x"), "turn-1", other)), "refused stale project version");
   EXPECT_EQ(run.name(0), "A");
@@ -295,7 +295,7 @@ TEST(AgentEdits, RefusalsOfABusyWindowAndOfAnotherProject) {
 TEST(AgentEdits, AReadWithTheGroupAddsNoEntry) {
   EditRun run;
   const std::size_t entries = run.a.w().session().history().undo_entries().size();
-  const protocol::ProjectVersion version = run.a.w().project_version();
+  const protocol::ProjectVersion version = run.a.w().session().project_version();
   auto control = run.a.port->control().bound(version);
   auto pending = control.post(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Diagnostics{}}}, version,
                               "turn-1");
@@ -360,7 +360,7 @@ TEST(NativeRuns, ARefusedSubmissionFailsTheRecordAndLeavesTheQueue) {
   QueuedPrompt queued;
   queued.prompt = "r";
   queued.turn = 7;
-  queued.project = a.w().project_version();
+  queued.project = a.w().session().project_version();
   Testing::queue(a.w()).push_back(queued);
   a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.record(1).status, TurnStatus::failed("Anthropic is not connected"));
@@ -392,7 +392,7 @@ TEST(NativeRuns, ASecondFinishOfTheSameRunIsStale) {
   QueuedPrompt queued;
   queued.prompt = "hi";
   queued.turn = 3;
-  queued.project = w.project_version();
+  queued.project = w.session().project_version();
   queued.started = true;
   Testing::queue(w).push_back(queued);
   EditorWindow::Testing::agent(w).liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
@@ -812,7 +812,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   ASSERT_EQ(a.port->submitted().size(), 1U);
   EXPECT_EQ(a.port->submitted()[0].id, "native-42");
   EXPECT_EQ(a.port->submitted()[0].input.text, "Comment #3 thread so far:\nperson: old\n\n\nMake it blue");
-  const protocol::ProjectVersion before_text = a.w().project_version();
+  const protocol::ProjectVersion before_text = a.w().session().project_version();
   a.port->queue_from_thread({a.turn_event("native-42", text("Sure"))});
   a.w().agent_pump().pump_agent();
   const auto& answered = a.page.node(note).data.get_if<domain::Note>()->thread;
@@ -831,7 +831,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(reply_text(*refused), "refused stale project version");
   // Built against the current version, the edit lands.
-  const protocol::ProjectVersion now = a.w().project_version();
+  const protocol::ProjectVersion now = a.w().session().project_version();
   auto fresh = a.port->control().bound(now).post(
       protocol::Request{protocol::Edit{protocol::Edit::Rename{a.page.nodes[0], "Blue"}}}, now, "turn-42");
   ASSERT_TRUE(fresh);
@@ -899,7 +899,7 @@ TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
     QueuedPrompt queued;
     queued.prompt = "p";
     queued.turn = 5;
-    queued.project = w.project_version();
+    queued.project = w.session().project_version();
     queued.context = AgentContext{page.scenes.front(), {}};
     if (c.with_node) queued.context->nodes.emplace_back(page.nodes[0], "A");
     queued.thread_reply = !c.with_node;

@@ -184,7 +184,7 @@ void CommentThreads::send_comment_reply() {
   queued.prompt = text;
   queued.context = std::move(context);
   queued.turn = turn;
-  queued.project = host_.project_version();
+  queued.project = context_.session.project_version();
   queued.thread_reply = true;
   queued.thread_target = std::pair{scene_id, comment};
   desk_.prompt_queue().push_back(std::move(queued));

@@ -87,10 +87,10 @@ std::uint32_t comments_message_turn(const std::optional<std::string>& turn) {
 
 ui::Rect CommentThreads::comment_canvas_area() const {
   const float scale = static_cast<float>(std::max(context_.view.scale, 0.1));
-  const float width = static_cast<float>(host_.window_size().width) / scale;
-  const float height = static_cast<float>(host_.window_size().height) / scale;
+  const float width = static_cast<float>(window_.window_size.width) / scale;
+  const float height = static_cast<float>(window_.window_size.height) / scale;
   const float top = std::min(height, kCommentsTopBar);
-  const float left = host_.left_panel_shown() ? std::min(width, kCommentsSidePanel) : 0.0F;
+  const float left = window_.left_panel_shown ? std::min(width, kCommentsSidePanel) : 0.0F;
   const float right = std::clamp(width - left, 0.0F, kCommentsSidePanel);
   return {left, top, std::max(width - left - right, 0.0F), std::max(height - top, 0.0F)};
 }
@@ -102,7 +102,7 @@ void CommentThreads::rebuild_comments_widget() {
   const domain::Scene* scene =
       context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   const bool menu = comments_menu_open(bands_);
-  agent_ui.comments_panel = host_.tool() == protocol::Tool::Comment && !menu;
+  agent_ui.comments_panel = window_.tool == protocol::Tool::Comment && !menu;
   agent_ui.comment_pins = !menu && (scene == nullptr || scene->kind() == domain::SceneKind::TwoD);
 
   const float scale = static_cast<float>(std::max(context_.view.scale, 0.1));
@@ -182,10 +182,10 @@ bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, fl
   const float scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   const float x = point.x / scale;
   const float y = point.y / scale;
-  const float width = static_cast<float>(host_.window_size().width) / scale;
-  const float height = static_cast<float>(host_.window_size().height) / scale;
+  const float width = static_cast<float>(window_.window_size.width) / scale;
+  const float height = static_cast<float>(window_.window_size.height) / scale;
   const float top = std::min(height, kCommentsTopBar);
-  const float left = host_.left_panel_shown() ? std::min(width, kCommentsSidePanel) : 0.0F;
+  const float left = window_.left_panel_shown ? std::min(width, kCommentsSidePanel) : 0.0F;
   const float right = std::clamp(width - left, 0.0F, kCommentsSidePanel);
   const AgentUi& agent_ui = bands_.agent_ui();
   const std::vector<ui::CommentThreadItem> none;
@@ -376,7 +376,7 @@ std::pair<selection::Overlay, selection::Overlay> CommentThreads::comment_overla
   }
   if (agent_ui.comments_panel) {
     const float width = area.x + area.width;
-    const float right = static_cast<float>(host_.window_size().width) / std::max(scale, 0.1F) - width;
+    const float right = static_cast<float>(window_.window_size.width) / std::max(scale, 0.1F) - width;
     if (right > 0.0F && area.height > 0.0F) {
       under.push_back(BandView{&replies_.widget.list.scene, {width, area.y, width + right, area.y + area.height}});
     }

@@ -53,7 +53,7 @@ bool CommentThreads::send_note_prompt(const domain::NodeId& note_id) {
   queued.prompt = note->text;
   queued.context = AgentContext{*context_.session.open_scene(), {{frame->id, frame->name}}};
   queued.turn = ++desk_.turn_counter();
-  queued.project = host_.project_version();
+  queued.project = context_.session.project_version();
   desk_.prompt_queue().push_back(std::move(queued));
   desk_.composer().thread_open = true;
   desk_.set_composer_label(ComposerLabels::Running);

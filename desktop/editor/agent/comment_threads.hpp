@@ -6,8 +6,9 @@
 // turns and a control client's replies into the threads, places a new
 // comment with the comment tool and takes the pointer and keys meant for
 // the comments. The agent's pump it calls through the `AgentRoad` it is
-// handed; what only the window can do (an undo step, the selection, the
-// window's size and theme) it asks of its `CommentHost`. Start with `open_comment` and `reload_agent_threads`.
+// handed; the tool in use, the window's size and the left panel it reads
+// from the `CommentWindowState`. Start with `open_comment` and
+// `reload_agent_threads`.
 
 #include <cstdint>
 #include <expected>
@@ -68,17 +69,12 @@ struct CommentReplies {
   std::optional<std::tuple<std::string, std::size_t, std::pair<std::size_t, std::size_t>, bool, std::uint64_t>> shown;
 };
 
-// What the comments ask of the editor; the window implements it.
-class CommentHost {
- public:
-  [[nodiscard]] virtual protocol::Tool tool() const = 0;
-  // The window's size in pixels and whether the left panel shows.
-  [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
-  [[nodiscard]] virtual bool left_panel_shown() const = 0;
-  [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
-
- protected:
-  ~CommentHost() = default;
+// The window's state the comments read: the tool in use, the window's
+// size in pixels and whether the left panel shows.
+struct CommentWindowState {
+  const protocol::Tool& tool;
+  const shell::PhysicalSize& window_size;
+  const bool& left_panel_shown;
 };
 
 class CommentThreads {
@@ -88,7 +84,7 @@ class CommentThreads {
   // command key nothing here takes.
   CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, SelectionRoad& selection,
                  const Screens& screens, const ControlDesk& control, bool& space_held, AgentRoad& agent,
-                 KeyRoad& keys, DocumentRoad& document, CommentHost& host, const ui::Palette& palette)
+                 KeyRoad& keys, DocumentRoad& document, CommentWindowState window, const ui::Palette& palette)
       : context_(context),
         desk_(desk),
         bands_(bands),
@@ -99,7 +95,7 @@ class CommentThreads {
         agent_(agent),
         keys_(keys),
         document_(document),
-        host_(host),
+        window_(window),
         palette_(palette) {}
   CommentThreads(const CommentThreads&) = delete;
   CommentThreads& operator=(const CommentThreads&) = delete;
@@ -195,7 +191,7 @@ class CommentThreads {
   AgentRoad& agent_;
   KeyRoad& keys_;
   DocumentRoad& document_;
-  CommentHost& host_;
+  CommentWindowState window_;
   const ui::Palette& palette_;
   CommentReplies replies_;
 };

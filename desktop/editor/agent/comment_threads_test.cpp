@@ -62,12 +62,9 @@ class Road final : public AgentRoad {
 
 // The window as the comments see it: a 1280 × 800 window with the left
 // panel, commands applied to the session as undo steps.
-class Host final : public CommentHost, public KeyRoad, public SelectionRoadStub, public DocumentRoadStub {
+class Host final : public KeyRoad, public SelectionRoadStub, public DocumentRoadStub {
  public:
   explicit Host(DocumentSession& session) : session_(session) {}
-  [[nodiscard]] protocol::Tool tool() const override { return tool_in_use; }
-  [[nodiscard]] shell::PhysicalSize window_size() const override { return {1280, 800}; }
-  [[nodiscard]] bool left_panel_shown() const override { return true; }
   void set_selection(std::vector<domain::NodeId> nodes) override { session_.put_selection(std::move(nodes)); }
   [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
     ++steps;
@@ -76,7 +73,6 @@ class Host final : public CommentHost, public KeyRoad, public SelectionRoadStub,
     return {};
   }
   void mark_dirty() override {}
-  [[nodiscard]] protocol::ProjectVersion project_version() const override { return {}; }
   protocol::Reply unbound_key(const shell::LogicalKey&) override {
     ++unbound;
     return Reply::refused("unbound");
@@ -85,6 +81,8 @@ class Host final : public CommentHost, public KeyRoad, public SelectionRoadStub,
   void restore_keyboard_focus() override {}
 
   protocol::Tool tool_in_use = protocol::Tool::Comment;
+  shell::PhysicalSize window_size{1280, 800};
+  bool left_panel_shown = true;
   int steps = 0;
   int unbound = 0;
 
@@ -120,7 +118,8 @@ struct Comments {
   Road road;
   Host host{parts.session};
   ui::Palette palette = ui::Palette::light();
-  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host, host, host, palette};
+  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host, host,
+                         CommentWindowState{host.tool_in_use, host.window_size, host.left_panel_shown}, palette};
 };
 
 TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithTheToolOnA2DScene) {

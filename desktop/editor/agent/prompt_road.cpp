@@ -186,7 +186,7 @@ void AgentPump::send_agent_prompt() {
     queued.context = contexts[r - 1];
     if (ui.selected_skill) queued.skill = ui.selected_skill->id;
     queued.turn = turn;
-    queued.project = host_.project_version();
+    queued.project = context_.session.project_version();
     if (runs >= 2) {
       protocol::AgentRun run;
       run.agent = r;

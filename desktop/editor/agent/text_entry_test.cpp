@@ -218,15 +218,15 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
     EXPECT_NE(versioned, nullptr);
     return versioned != nullptr ? *versioned : protocol::ControlOutcome::Versioned{};
   };
-  const auto typed = ask("d", page.window->project_version());
+  const auto typed = ask("d", page.window->session().project_version());
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Ok>(typed.reply.value));
-  EXPECT_EQ(typed.version, page.window->project_version());
+  EXPECT_EQ(typed.version, page.window->session().project_version());
 
   page.later(std::chrono::milliseconds(800));
   (void)page.window->idle_pass(nullptr, page.now);
   ASSERT_EQ(page.steps(), 1U) << "the pause closed the run";
   EXPECT_EQ(page.content_of(page.text), "Typed");
-  EXPECT_EQ(page.window->project_version(), typed.version) << "closing the run changed no text";
+  EXPECT_EQ(page.window->session().project_version(), typed.version) << "closing the run changed no text";
 
   const auto next = ask("e", typed.version);
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(next.reply.value));
@@ -235,9 +235,9 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
 
   // Undoing the run is a change of text like any other.
   page.keys({"escape"});
-  const auto before_undo = page.window->project_version();
+  const auto before_undo = page.window->session().project_version();
   page.window->history_steps().undo();
-  EXPECT_GT(page.window->project_version().revision, before_undo.revision);
+  EXPECT_GT(page.window->session().project_version().revision, before_undo.revision);
 }
 
 TEST(TextEntry, ACompositionIsShownMarkedAndItsCommitIsAStepOfItsOwn) {

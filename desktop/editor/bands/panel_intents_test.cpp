@@ -56,7 +56,8 @@ struct EditorWindow::PanelTesting {
   // An answer to a project request, as the control handling sends one.
   static void answer(EditorWindow& w, protocol::Reply reply) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    (void)sender.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), w.project_version()}});
+    (void)sender.send(
+        protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), w.session().project_version()}});
     w.persistence().await_project_reply(std::move(receiver));
   }
 };

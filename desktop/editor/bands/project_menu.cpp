@@ -57,8 +57,9 @@ std::vector<application::documents::ProjectRoot> ProjectMenu::roots() const {
 void ProjectMenu::post_request(protocol::Request request) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   persistence_.await_project_reply(std::move(receiver));
-  intake_.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), host_.project_version()},
-                                          std::move(sender), protocol::ControlClaim::posted()});
+  intake_.handle_control_event(
+      ControlEvent{protocol::RequestEnvelope{std::move(request), context_.session.project_version()}, std::move(sender),
+                   protocol::ControlClaim::posted()});
 }
 
 void ProjectMenu::open() {
@@ -92,7 +93,7 @@ void ProjectMenu::action(Entry entry, std::uint64_t index) {
       const std::vector<application::documents::ProjectRoot> roots = this->roots();
       if (roots.empty()) return refuse(kOpenNeedsRoot);
       if (context_.session.dirty()) return refuse(kOpenUnsaved);
-      if (!host_.native_window()) return refuse(kOpenNoWindow);
+      if (!native_window_) return refuse(kOpenNoWindow);
       if (std::optional<std::string> error = open_project_chooser(roots)) return refuse(*error);
       return;
     }

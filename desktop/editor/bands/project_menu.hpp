@@ -5,8 +5,8 @@
 // answer polled each frame), or a refusal shown as "Refused: {text}" on the
 // next frame. It also keeps the open panels' picks (Open… and the library
 // file panel), queued from any thread and taken by the next frame's band
-// upkeep, and the File rows of the shortcut table. What only the window can
-// do it asks of its `ProjectMenuHost`.
+// upkeep, and the File rows of the shortcut table. An open panel needs
+// the native window it is handed.
 
 #include <cstdint>
 #include <memory>
@@ -46,16 +46,6 @@ class PersistenceDesk;
 class Screens;
 class TextTyping;
 
-// What the project menu asks of the window.
-class ProjectMenuHost {
- public:
-  [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
-  [[nodiscard]] virtual const std::shared_ptr<shell::Window>& native_window() const = 0;
-
- protected:
-  ~ProjectMenuHost() = default;
-};
-
 class ProjectMenu {
  public:
   enum class Entry : std::uint8_t { New, Open, Save, SaveAs, Recent, Close };
@@ -85,7 +75,7 @@ class ProjectMenu {
   // `band_desk` carries the panels' upkeep and the File rows' intents.
   ProjectMenu(EditorContext& context, Bands& bands, BandRoad& band_desk, Screens& screens,
               PersistenceDesk& persistence, EditRoad& edits, TextTyping& typing, canvas_chrome::Toast& toast,
-              ImageImports& sheets, RequestIntake& intake, ProjectMenuHost& host,
+              ImageImports& sheets, RequestIntake& intake, const std::shared_ptr<shell::Window>& native_window,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const ui::Palette& palette)
       : context_(context),
@@ -98,7 +88,7 @@ class ProjectMenu {
         toast_(toast),
         sheets_(sheets),
         intake_(intake),
-        host_(host),
+        native_window_(native_window),
         documents_(documents),
         palette_(palette) {}
   ProjectMenu(const ProjectMenu&) = delete;
@@ -151,7 +141,7 @@ class ProjectMenu {
   ImageImports& sheets_;
   // Where the menu's project requests are posted, as a client's are.
   RequestIntake& intake_;
-  ProjectMenuHost& host_;
+  const std::shared_ptr<shell::Window>& native_window_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   const ui::Palette& palette_;
   std::optional<Context> context_made_;

@@ -79,7 +79,7 @@ void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::Screen
   const auto refuse = [&](std::string text) {
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
-  if (host_.gizmo_dragging()) return refuse(std::string(kGizmoDragInProgress));
+  if (window_.gizmo_drag) return refuse(std::string(kGizmoDragInProgress));
   if (mutate) return refuse(std::string(kInvalidEnvelope));
   if (work_.pending_capture() || work_.pending_export()) return refuse(std::string(CaptureTraits::queue_full));
   if (!window_.gpu.get()) return refuse("no surface to capture");
@@ -95,7 +95,7 @@ void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::Screen
   // Withdrawn while we drew: the readback goes, nothing is answered.
   if (request.claim->state() == ClaimState::Withdrawn) return;
 
-  const OperationContext context = host_.operation_context();
+  const OperationContext context = context_.session.operation_context();
   auto submitted = work_.submit(CaptureJob{capture, context, capture, request.claim, std::move(*readback),
                                            static_cast<std::uint32_t>(::getpid())});
   if (!submitted) return refuse(std::string(submitted.error().text));

@@ -31,10 +31,7 @@ namespace florn::renderer::window {
 using protocol::Reply;
 using protocol::Request;
 
-protocol::ProjectVersion ControlRoad::control_version() const {
-  const DocumentSession& session = context_.session;
-  return protocol::ProjectVersion{session.project_id(), session.document().id(), session.revision()};
-}
+protocol::ProjectVersion ControlRoad::control_version() const { return context_.session.project_version(); }
 
 bool ControlRoad::save_commit_open() const { return parts_.work.save_commit_pending(); }
 

@@ -122,7 +122,7 @@ std::unique_ptr<EditorWindow> make_window(domain::Document document = flow_docum
 
 TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
   auto window = make_window();
-  const auto current = window->project_version();
+  const auto current = window->session().project_version();
   auto other_project = current;
   other_project.session = base::new_v7();
   auto other_document = current;
@@ -155,13 +155,13 @@ TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
 TEST(ClaimedRun, ADocumentChangeAnswersAtTheNextRevisionAndARefusalAtTheSame) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
-  const auto before = window->project_version();
+  const auto before = window->session().project_version();
   auto done = run(*window, Request{Request::CommentResolve{flow.comment.uuid(), true}}, before);
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ(refusal(done->reply), "");
   EXPECT_EQ(done->version.revision, before.revision + 1);
 
-  const auto after = window->project_version();
+  const auto after = window->session().project_version();
   auto missing = run(*window, Request{Request::CommentResolve{base::new_v7(), true}}, after);
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(refusal(missing->reply), "Unknown comment handle; call list_comments for a current comment handle.");
@@ -196,7 +196,7 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
     auto window = make_window(flow.document);
     window->selection_desk().set_selection({flow.home});
     (void)window->outbox().take();
-    const auto before = window->project_version();
+    const auto before = window->session().project_version();
     auto done = run(*window, c.request(flow), before);
     ASSERT_TRUE(done.has_value());
     ASSERT_EQ(refusal(done->reply), "");
@@ -232,11 +232,12 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
   auto window = make_window();
   auto [sender, receiver] = base::channel<ControlOutcome>();
-  T::pending_persistence(*window) = PendingPersistence{PersistenceStage::Commit, 1, window->operation_context(),
-                                                       PackageLocator{*protocol::RootId::from_value(1), "a.florn"},
-                                                       PendingRequest{sender, protocol::ControlClaim::posted()}};
+  T::pending_persistence(*window) =
+      PendingPersistence{PersistenceStage::Commit, 1, window->session().operation_context(),
+                         PackageLocator{*protocol::RootId::from_value(1), "a.florn"},
+                         PendingRequest{sender, protocol::ControlClaim::posted()}};
   EXPECT_EQ(answer(*window, kSelection), "");
-  EXPECT_EQ(answer(*window, opacity(0.5F), window->project_version()), kSaveCommitInProgress);
+  EXPECT_EQ(answer(*window, opacity(0.5F), window->session().project_version()), kSaveCommitInProgress);
   // The activity toast takes the short road.
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
   T::pending_persistence(*window).reset();
@@ -247,7 +248,7 @@ TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
   T::gizmo_drag(*window) = true;
   EXPECT_EQ(answer(*window, Request{Request::AgentPoll{"codex", true}}), "");
   EXPECT_EQ(answer(*window, kScenes), kGizmoDragInProgress);
-  EXPECT_EQ(answer(*window, opacity(0.5F), window->project_version()), kGizmoDragInProgress);
+  EXPECT_EQ(answer(*window, opacity(0.5F), window->session().project_version()), kGizmoDragInProgress);
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
   T::gizmo_drag(*window) = false;
   EXPECT_EQ(answer(*window, kScenes), "");
@@ -255,7 +256,7 @@ TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
 
 TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
   auto window = make_window();
-  EXPECT_EQ(answer(*window, agent_activity("Working"), window->project_version()), kInvalidEnvelope);
+  EXPECT_EQ(answer(*window, agent_activity("Working"), window->session().project_version()), kInvalidEnvelope);
   EXPECT_EQ(answer(*window, agent_activity(std::string(257, 'a'))), "invalid agent activity");
   EXPECT_EQ(answer(*window, agent_activity("")), "invalid agent activity");
   EXPECT_FALSE(window->toast().text().has_value());
@@ -271,7 +272,7 @@ TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   T::agent(*window).omnibar_text = "Make it blue";
   const Request enter{Command{Command::Key{"ENTER", true}}};
   T::agent(*window).omnibar_focus = true;
-  ASSERT_EQ(answer(*window, enter, window->project_version()), "");
+  ASSERT_EQ(answer(*window, enter, window->session().project_version()), "");
   // Without an agent provider the send is noted in the log, and the
   // prompt is kept.
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
@@ -330,7 +331,7 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
   auto listed = run(*window, list);
   ASSERT_TRUE(listed.has_value());
   EXPECT_EQ(listed->reply, (Reply{Reply::Recovery{}}));
-  EXPECT_EQ(answer(*window, adopt, window->project_version()),
+  EXPECT_EQ(answer(*window, adopt, window->session().project_version()),
             "Recovery choice is unavailable; the question is unchanged");
   T::welcome(*window).reset();
 

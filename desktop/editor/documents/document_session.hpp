@@ -22,6 +22,8 @@
 #include "editor/documents/outline_stamps.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/mutation_error.hpp"
+#include "editor/workers/operation_context.hpp"
+#include "protocol/control/envelope.hpp"
 
 namespace florn::renderer::window {
 
@@ -105,6 +107,14 @@ class DocumentSession {
   // Whether the document was read from (or saved to) storage.
   [[nodiscard]] bool from_storage() const { return from_storage_; }
   [[nodiscard]] const base::Uuid& project_id() const { return project_id_; }
+  // The project a piece of work is asked for, and the version a control
+  // request quotes: both the project id, the document id and the revision.
+  [[nodiscard]] OperationContext operation_context() const {
+    return OperationContext{project_id_, document_.id(), revision_};
+  }
+  [[nodiscard]] protocol::ProjectVersion project_version() const {
+    return protocol::ProjectVersion{project_id_, document_.id(), revision_};
+  }
   [[nodiscard]] const domain::command::History& history() const { return history_; }
   [[nodiscard]] domain::command::History& history() { return history_; }
   [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return gesture_; }

@@ -187,7 +187,7 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
 protocol::Reply PersistenceDesk::adopt_checked(RecoveryOutcome::Checked checked) {
   if (!checked.result) return protocol::Reply::refused(checked.result.error());
   const auto& context = work_.pending_recovery()->context;
-  if (!context || *context != host_.operation_context()) {
+  if (!context || *context != context_.session.operation_context()) {
     return protocol::Reply::refused("project changed while the recovery state was being read; the state is untouched");
   }
   CheckedRecovery state = std::move(*checked.result);
@@ -212,7 +212,7 @@ std::optional<std::string> PersistenceDesk::check_recovery_request(
     return "recovery is disabled during prototype playback";
   if (host_.gizmo_dragging()) return std::string(kGizmoDragInProgress);
   if (!envelope) return std::string(kInvalidEnvelope);
-  if (*envelope != host_.project_version()) return std::string(kStaleProjectVersion);
+  if (*envelope != context_.session.project_version()) return std::string(kStaleProjectVersion);
   if (context_.session.revision() == std::numeric_limits<std::uint64_t>::max()) {
     return MutationError::RevisionExhausted{}.message();
   }
@@ -275,7 +275,7 @@ void PersistenceDesk::handle_recovery_request(ControlEvent event) {
     screens_.refresh_welcome();
   }
   std::optional<OperationContext> context;
-  if (adopt != nullptr || discard != nullptr) context = host_.operation_context();
+  if (adopt != nullptr || discard != nullptr) context = context_.session.operation_context();
   work_.pending_recovery() = PendingRecovery{*submitted, std::move(context), std::move(request)};
 }
 

@@ -52,9 +52,6 @@ struct ImportPorts;
 // What the desk asks of the editor; the window implements it.
 class PersistenceHost {
  public:
-  // The version a request must quote and the context a job carries.
-  [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
-  [[nodiscard]] virtual OperationContext operation_context() const = 0;
   // Whether the local pointer drags a gizmo handle.
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // Images and imported meshes load from `source` from now on.

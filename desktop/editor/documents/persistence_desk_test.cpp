@@ -48,18 +48,12 @@ class Host final : public ControlHost, public PersistenceHost, public WelcomeRoa
   bool dragging = false;
   int journal_steps = 0;
 
-  protocol::ProjectVersion control_version() const override { return project_version(); }
+  protocol::ProjectVersion control_version() const override { return session_.project_version(); }
   bool save_commit_open() const override { return false; }
   Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
   void refresh_after_control() override {}
   void highlight_control_targets(FlashTarget) override {}
 
-  protocol::ProjectVersion project_version() const override {
-    return {session_.project_id(), session_.document().id(), session_.revision()};
-  }
-  OperationContext operation_context() const override {
-    return {session_.project_id(), session_.document().id(), session_.revision()};
-  }
   bool gizmo_dragging() const override { return dragging; }
   std::expected<void, MutationError> replace_document(
       domain::Document, std::optional<PackageLocator>,
@@ -128,7 +122,7 @@ TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChec
   const protocol::Request adopt{protocol::Project{protocol::Project::AdoptRecovery{false, false, state}}};
   const protocol::Request discard{protocol::Project{protocol::Project::DiscardRecovery{state}}};
   const protocol::Request other{protocol::Project{protocol::Project::New{false, "Untitled"}}};
-  const protocol::ProjectVersion current = host_.project_version();
+  const protocol::ProjectVersion current = session_.project_version();
   auto [waiting_reply, waiting_answer] = base::channel<protocol::ControlOutcome>();
   const protocol::ProjectVersion stale{current.session, current.document, current.revision + 1};
   const struct {
@@ -226,16 +220,16 @@ TEST_F(PersistenceDeskTest, AJobThatThrewAnswersItsRequestOnceByItsStage) {
     if (c.withdrawn) {
       ASSERT_TRUE(asked.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
     }
-    work_.pending_persistence() = PendingPersistence{c.stage, operation, host_.operation_context(), locator,
+    work_.pending_persistence() = PendingPersistence{c.stage, operation, session_.operation_context(), locator,
                                                      PendingRequest{std::move(reply), asked.claim}};
     // Another operation's outcome answers nothing and leaves the record.
     desk_.handle_persistence(PersistenceEvent{PersistenceOutcome{PersistenceOutcome::Panicked{}}, locator,
-                                              operation + 100, host_.operation_context(), nullptr});
+                                              operation + 100, session_.operation_context(), nullptr});
     ASSERT_TRUE(work_.pending_persistence().has_value());
     EXPECT_EQ(refusal(asked), "<no answer>");
 
     desk_.handle_persistence(PersistenceEvent{PersistenceOutcome{PersistenceOutcome::Panicked{}}, locator, operation,
-                                              host_.operation_context(), nullptr});
+                                              session_.operation_context(), nullptr});
     EXPECT_FALSE(work_.pending_persistence().has_value());
     EXPECT_EQ(refusal(asked), c.answer);
     EXPECT_EQ(asked.claim->state(), c.withdrawn ? ClaimState::Withdrawn : ClaimState::Done);
@@ -253,7 +247,7 @@ TEST_F(PersistenceDeskTest, TheEditorsOwnRequestsAreAnsweredOnceRefusalsFirst) {
   EXPECT_FALSE(work_.pending_persistence().has_value());
 
   const auto versioned = [&](Reply reply) {
-    return protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), host_.project_version()}};
+    return protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), session_.project_version()}};
   };
   auto [first, first_answer] = base::channel<protocol::ControlOutcome>();
   auto [later, later_answer] = base::channel<protocol::ControlOutcome>();

@@ -47,7 +47,7 @@ std::optional<std::string> PersistenceDesk::save_refusal(const std::optional<pro
   if (context_.session.gesture()) return "a gesture is already open";
   if (host_.gizmo_dragging()) return MutationError::GizmoDrag{}.message();
   if (!version) return "invalid request envelope";
-  if (*version != host_.project_version()) return "stale project version";
+  if (*version != context_.session.project_version()) return "stale project version";
   if (context_.session.revision() == kLastSavedRevision) return MutationError::RevisionExhausted{}.message();
   if (work_.pending_persistence()) return "another persistence operation is in progress";
   if (!work_.persistence_worker()) return "the persistence worker is unavailable";
@@ -80,12 +80,12 @@ void PersistenceDesk::start_save(const protocol::Project::Save& save,
   const std::uint64_t operation = *next;
   const PackageLocator target{save.root, save.path};
   PersistenceJob job{PersistenceJob::Prepare{target, std::move(snapshot), assets_, save.overwrite},
-                     documents_, operation, host_.operation_context()};
+                     documents_, operation, context_.session.operation_context()};
   auto submitted = work_.submit(std::move(job));
   if (!submitted) return refuse_unclaimed(std::move(request), std::string(submitted.error().text));
   work_.persistence_ids().last = operation;
-  work_.pending_persistence() =
-      PendingPersistence{PersistenceStage::Staging, operation, host_.operation_context(), target, std::move(request)};
+  work_.pending_persistence() = PendingPersistence{PersistenceStage::Staging, operation,
+                                                   context_.session.operation_context(), target, std::move(request)};
 }
 
 // -------------------------------------------------------------- results
@@ -97,9 +97,10 @@ void PersistenceDesk::finish_save_staging(PendingPersistence pending, Persistenc
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(prepared.result.error().message()));
   }
   std::unique_ptr<application::documents::PreparedSave> staged = std::move(*prepared.result);
-  if (pending.context != host_.operation_context() || host_.gizmo_dragging()) {
-    const char* text = pending.context != host_.operation_context() ? "project changed while the save was being staged"
-                                                              : "a gizmo drag began while the save was being staged";
+  if (pending.context != context_.session.operation_context() || host_.gizmo_dragging()) {
+    const char* text = pending.context != context_.session.operation_context()
+                           ? "project changed while the save was being staged"
+                           : "a gizmo drag began while the save was being staged";
     const bool claimed = pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed);
     work_.abort_prepared_save(event.store, event.operation, event.context, event.locator, std::move(staged));
     if (claimed) send_persistence_reply(std::move(pending), protocol::Reply::refused(text));
@@ -128,7 +129,7 @@ void PersistenceDesk::finish_save_commit(PendingPersistence pending, Persistence
   }
   // The snapshot reached the disk; only what the window makes of it can
   // still be refused.
-  if (pending.context != host_.operation_context() || host_.gizmo_dragging()) {
+  if (pending.context != context_.session.operation_context() || host_.gizmo_dragging()) {
     return send_persistence_reply(
         std::move(pending),
         protocol::Reply::refused("project changed after the save commit began; the saved snapshot is on disk"));
@@ -167,8 +168,8 @@ void PersistenceDesk::fail_save_commit(protocol::Reply reply) {
 }
 
 void PersistenceDesk::send_persistence_reply(PendingPersistence pending, protocol::Reply reply) {
-  auto sent = pending.request.reply.send(
-      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), host_.project_version()}});
+  auto sent = pending.request.reply.send(protocol::ControlOutcome{
+      protocol::ControlOutcome::Versioned{std::move(reply), context_.session.project_version()}});
   if (!sent) spdlog::debug("a control client left before its persistence reply");
   pending.request.claim->move(ClaimState::Claimed, ClaimState::Done);
 }
@@ -181,7 +182,7 @@ std::optional<std::string> PersistenceDesk::save_shortcut() {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   project_replies_.push_back(std::move(receiver));
   const protocol::Project::Save save{false, context_.session.package()->root, context_.session.package()->relative};
-  start_save(save, host_.project_version(), PendingRequest{std::move(sender), RequestClaim::posted()});
+  start_save(save, context_.session.project_version(), PendingRequest{std::move(sender), RequestClaim::posted()});
   return std::nullopt;
 }
 

@@ -52,8 +52,8 @@ struct SaveRoad {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     protocol::Request request{protocol::Project{protocol::Project::Save{overwrite, StoreFixture::at(path).root, path}}};
     window->persistence().start_persistence_request(
-        ControlEvent{protocol::RequestEnvelope{std::move(request), window->project_version()}, std::move(sender),
-                     std::move(claim)});
+        ControlEvent{protocol::RequestEnvelope{std::move(request), window->session().project_version()},
+                     std::move(sender), std::move(claim)});
     return std::move(receiver);
   }
 };

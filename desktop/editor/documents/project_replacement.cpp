@@ -60,7 +60,7 @@ void PersistenceDesk::start_replacement(const protocol::Request& request,
 
   if (screens_.playback().running) return refuse("opening a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
-  if (*version != host_.project_version()) return refuse("stale project version");
+  if (*version != context_.session.project_version()) return refuse("stale project version");
   if (context_.session.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
   if (work_.pending_persistence()) return refuse("another persistence operation is in progress");
   if (!work_.persistence_worker()) return refuse("the persistence worker is unavailable");
@@ -88,11 +88,12 @@ void PersistenceDesk::start_replacement(const protocol::Request& request,
   if (!next) return refuse("the persistence operation id exhausted");
   if (!work_.persistence_worker()) return refuse("the persistence worker is unavailable");
   const std::uint64_t operation = *next;
-  auto submitted = work_.submit(PersistenceJob{std::move(*kind), documents_, operation, host_.operation_context()});
+  auto submitted =
+      work_.submit(PersistenceJob{std::move(*kind), documents_, operation, context_.session.operation_context()});
   if (!submitted) return refuse(std::string(submitted.error().text));
   work_.persistence_ids().last = operation;
   work_.pending_persistence() =
-      PendingPersistence{PersistenceStage::OpenOrImport, operation, host_.operation_context(), locator,
+      PendingPersistence{PersistenceStage::OpenOrImport, operation, context_.session.operation_context(), locator,
                          std::move(reply_to)};
 }
 
@@ -104,7 +105,7 @@ void PersistenceDesk::finish_open(PendingPersistence pending, PersistenceEvent e
   auto& opened = std::get<PersistenceOutcome::Opened>(event.outcome.kind);
   if (screens_.playback().running)
     return answer(Reply::refused("open completion was discarded during prototype playback"));
-  if (pending.context != host_.operation_context())
+  if (pending.context != context_.session.operation_context())
     return answer(Reply::refused("project changed while persistence was in progress"));
   if (!opened.result) return answer(Reply::refused(opened.result.error().message()));
 
@@ -131,7 +132,7 @@ void PersistenceDesk::finish_import(PendingPersistence pending, PersistenceEvent
     send_persistence_reply(std::move(pending), std::move(reply));
   };
   auto& imported = std::get<PersistenceOutcome::Imported>(event.outcome.kind);
-  if (pending.context != host_.operation_context() || screens_.playback().running) {
+  if (pending.context != context_.session.operation_context() || screens_.playback().running) {
     return answer(Reply::refused("project changed while import was in progress"));
   }
   if (!imported.result) return answer(Reply::refused(std::move(imported.result.error())));
@@ -154,7 +155,7 @@ void PersistenceDesk::start_new_project(ControlEvent event) {
   const auto& version = event.envelope.version;
   if (screens_.playback().running) return refuse("creating a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
-  if (*version != host_.project_version()) return refuse("stale project version");
+  if (*version != context_.session.project_version()) return refuse("stale project version");
   if (context_.session.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
   if (host_.gizmo_dragging()) return refuse(MutationError::GizmoDrag{}.message());
   if (work_.pending_persistence() || work_.pending_image_store() || work_.pending_image_import()) {
@@ -167,8 +168,8 @@ void PersistenceDesk::start_new_project(ControlEvent event) {
   auto created = application::themes::new_project(fresh.name);
   if (!created) return refuse(created.error().message());
   created->add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
-  prepare_image_store(host_.operation_context(), WaitingDocument{WaitingDocument::Created{std::move(*created)}},
-                      std::move(request));
+  prepare_image_store(context_.session.operation_context(),
+                      WaitingDocument{WaitingDocument::Created{std::move(*created)}}, std::move(request));
 }
 
 // ------------------------------------------------------ the workspace wait
@@ -211,7 +212,7 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
       }
       return;
     }
-    answer_image_operation(std::move(*request), std::move(reply), host_.project_version());
+    answer_image_operation(std::move(*request), std::move(reply), context_.session.project_version());
   };
   // A client's adoption is claimed before anything changes; a requester
   // that withdrew takes the whole adoption with it.
@@ -220,7 +221,7 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
     answer(Reply::refused("workspace adoption was discarded during prototype playback"));
     return true;
   }
-  if (pending.context != host_.operation_context()) {
+  if (pending.context != context_.session.operation_context()) {
     answer(Reply::refused("stale project version"));
     return true;
   }

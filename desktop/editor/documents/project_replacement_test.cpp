@@ -69,7 +69,7 @@ struct Replacing {
     return std::move(receiver);
   }
   base::Receiver<protocol::ControlOutcome> request(protocol::Request request) {
-    return this->request(std::move(request), window->project_version());
+    return this->request(std::move(request), window->session().project_version());
   }
   // Hands posted events to the window until `receiver` holds the answer.
   protocol::Reply answer(base::Receiver<protocol::ControlOutcome>& receiver) {
@@ -202,7 +202,7 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
 
   auto observe = road.request(open_request("a.florn"), std::nullopt);
   EXPECT_EQ(refusal_of(road.answer(observe)), "invalid request envelope");
-  auto stale = road.window->project_version();
+  auto stale = road.window->session().project_version();
   stale.revision += 1;
   auto stale_answer = road.request(open_request("a.florn"), stale);
   EXPECT_EQ(refusal_of(road.answer(stale_answer)), "stale project version");
@@ -230,8 +230,9 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   auto claim = RequestClaim::posted();
   ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-  road.window->control_road().handle_control_event(ControlEvent{
-      protocol::RequestEnvelope{open_request("a.florn", true), road.window->project_version()}, std::move(sender), claim});
+  road.window->control_road().handle_control_event(
+      ControlEvent{protocol::RequestEnvelope{open_request("a.florn", true), road.window->session().project_version()},
+                   std::move(sender), claim});
   EXPECT_FALSE(Testing::pending_persistence(*road.window));
 }
 

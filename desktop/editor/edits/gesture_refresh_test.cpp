@@ -108,7 +108,7 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
   ASSERT_TRUE(w.document_changes().begin_gesture());
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   Testing::pending_persistence(w) = renderer::window::PendingPersistence{
-      PersistenceStage::Commit, 1, w.operation_context(),
+      PersistenceStage::Commit, 1, w.session().operation_context(),
       renderer::window::PackageLocator{*application::documents::ProjectRootId::from_value(1), "Saving.florn"},
       renderer::window::PendingRequest{sender, protocol::ControlClaim::posted()}};
   auto twice = w.document_changes().begin_gesture();

@@ -62,12 +62,12 @@ TEST(PostedPersistence, AResultForAnotherOperationAbortsItsStagedSaveAndLeavesTh
 
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   Testing::pending_persistence(*w) = window::PendingPersistence{
-      window::PersistenceStage::Staging, 7, w->operation_context(), locator,
+      window::PersistenceStage::Staging, 7, w->session().operation_context(), locator,
       window::PendingRequest{sender, protocol::ControlClaim::posted()}};
 
   const bool ends = w->handle_user_event(window::PersistenceEvent{
       window::PersistenceOutcome{window::PersistenceOutcome::Prepared{std::move(*staged)}}, locator, 8,
-      w->operation_context(), shared});
+      w->session().operation_context(), shared});
   EXPECT_FALSE(ends);
 
   // The staged save is aborted off the main thread.
@@ -102,7 +102,7 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
   // A gesture changes the document: it comes under the current version.
   (void)w->handle_user_event(window::ControlEvent{
       protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}},
-                                w->project_version()},
+                                w->session().project_version()},
       sender, claim});
   EXPECT_TRUE(w->session().gesture().has_value());
   EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
@@ -192,15 +192,15 @@ TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  Testing::pending_capture(*w) = window::PendingCapture{3, w->operation_context(), {sender, claim}, {}};
+  Testing::pending_capture(*w) = window::PendingCapture{3, w->session().operation_context(), {sender, claim}, {}};
 
   // Another capture's result is dropped and the pending capture stays.
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
-      {window::CaptureResult::Written{"/tmp/florn-1-2.bmp", 2, 4, 4}}, 2, w->operation_context()}});
+      {window::CaptureResult::Written{"/tmp/florn-1-2.bmp", 2, 4, 4}}, 2, w->session().operation_context()}});
   EXPECT_TRUE(Testing::pending_capture(*w).has_value());
 
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
-      {window::CaptureResult::Written{"/tmp/florn-1-42.bmp", 42, 16, 9}}, 3, w->operation_context()}});
+      {window::CaptureResult::Written{"/tmp/florn-1-42.bmp", 42, 16, 9}}, 3, w->session().operation_context()}});
   EXPECT_FALSE(Testing::pending_capture(*w).has_value());
   EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
   EXPECT_EQ(Testing::highest_capture_number(*w), 42U);
@@ -216,9 +216,9 @@ TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
   auto abandoned = protocol::ControlClaim::posted();
   ASSERT_TRUE(abandoned->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
   ASSERT_TRUE(abandoned->move(protocol::ClaimState::Claimed, protocol::ClaimState::Abandoned));
-  Testing::pending_capture(*w) = window::PendingCapture{4, w->operation_context(), {sender, abandoned}, {}};
+  Testing::pending_capture(*w) = window::PendingCapture{4, w->session().operation_context(), {sender, abandoned}, {}};
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
-      {window::CaptureResult::Failed{"readback failed"}}, 4, w->operation_context()}});
+      {window::CaptureResult::Failed{"readback failed"}}, 4, w->session().operation_context()}});
   EXPECT_FALSE(Testing::pending_capture(*w).has_value());
   EXPECT_EQ(abandoned->state(), protocol::ClaimState::Abandoned);
   EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
@@ -275,7 +275,7 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
   EXPECT_EQ(rows[0].scenes, 2U);
 
   // A state read for a project that has changed since is left alone.
-  auto stale = w->operation_context();
+  auto stale = w->session().operation_context();
   stale.revision += 1;
   florn::application::recovery::RecoveredState state{
       domain::Document::untitled(), {row.recovery, "Lost work", 0, {}, std::nullopt, std::nullopt}};
@@ -293,7 +293,7 @@ TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedFor
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  Testing::pending_recovery(*w) = window::PendingRecovery{5, w->operation_context(), {sender, claim}};
+  Testing::pending_recovery(*w) = window::PendingRecovery{5, w->session().operation_context(), {sender, claim}};
   domain::Document recovered = domain::Document::untitled();
   recovered.add_scene(domain::Scene::new_with_root("Recovered", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   const florn::application::recovery::RecoveryId id(florn::base::new_v7());

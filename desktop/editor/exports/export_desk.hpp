@@ -7,9 +7,8 @@
 // and keeps the inspector's export section: its form, its own export in
 // flight and the status line that export left. It draws a frame into a
 // texture, takes the GPU and shows its toast through the window's parts it
-// is handed (`ExportWindowParts`); the version, the context and the gizmo
-// drag it asks of its `ExportHost`. Start with `start_png_export` and
-// `finish_export`.
+// is handed (`ExportWindowParts`), with whether a gizmo drag is open.
+// Start with `start_png_export` and `finish_export`.
 
 #include <cstdint>
 #include <expected>
@@ -55,27 +54,16 @@ class ReadQueries;
 class WorkHub;
 struct EditorContext;
 
-// What the desk asks of the editor; the window implements it.
-class ExportHost {
- public:
-  // The version a request must quote and the context a job carries.
-  [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
-  [[nodiscard]] virtual OperationContext operation_context() const = 0;
-  // Whether the local pointer drags a gizmo handle.
-  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
-
- protected:
-  ~ExportHost() = default;
-};
-
 // The window's pieces the desk draws and tells with: its GPU (null before
 // it exists), its frame, the toast over the canvas and the pickers, which
-// follow the inspector's status line.
+// follow the inspector's status line, and whether the local pointer drags
+// a gizmo handle.
 struct ExportWindowParts {
   const std::unique_ptr<Gpu>& gpu;
   FrameCapture& frame;
   canvas_chrome::Toast& toast;
   PickerSync& pickers;
+  const bool& gizmo_drag;
 };
 
 class ExportDesk {
@@ -83,7 +71,7 @@ class ExportDesk {
   // `documents` and `assets` are the window's ports, read when used.
   // `reads` tells what a served capture aims at.
   ExportDesk(EditorContext& context, WorkHub& work, ControlDesk& control, const ReadQueries& reads, ImageDesk& images,
-             EditRoad& edits, ExportHost& host, ExportWindowParts window,
+             EditRoad& edits, ExportWindowParts window,
              const std::shared_ptr<const application::documents::DocumentStore>& documents,
              const std::shared_ptr<const application::assets::AssetSource>& assets)
       : context_(context),
@@ -92,7 +80,6 @@ class ExportDesk {
         reads_(reads),
         images_(images),
         edits_(edits),
-        host_(host),
         window_(window),
         documents_(documents),
         assets_(assets) {}
@@ -204,7 +191,6 @@ class ExportDesk {
   const ReadQueries& reads_;
   ImageDesk& images_;
   EditRoad& edits_;
-  ExportHost& host_;
   ExportWindowParts window_;
   const std::shared_ptr<const application::documents::DocumentStore>& documents_;
   const std::shared_ptr<const application::assets::AssetSource>& assets_;

@@ -35,9 +35,7 @@ using protocol::Reply;
 class Control final : public ControlHost, public ReadHost {
  public:
   explicit Control(const DocumentSession& session) : session_(session) {}
-  protocol::ProjectVersion control_version() const override {
-    return {session_.project_id(), session_.document().id(), session_.revision()};
-  }
+  protocol::ProjectVersion control_version() const override { return session_.project_version(); }
   bool save_commit_open() const override { return false; }
   bool gizmo_dragging() const override { return false; }
   Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
@@ -56,18 +54,11 @@ class Control final : public ControlHost, public ReadHost {
 
 // The window as the desk sees it: no GPU, a gizmo flag, a frame that is
 // never drawn.
-class Host final : public ExportHost, public EditRoad, public FrameCapture, public PickerSync {
+class Host final : public EditRoad, public FrameCapture, public PickerSync {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool dragging = false;
 
-  protocol::ProjectVersion project_version() const override {
-    return {session_.project_id(), session_.document().id(), session_.revision()};
-  }
-  OperationContext operation_context() const override {
-    return {session_.project_id(), session_.document().id(), session_.revision()};
-  }
-  bool gizmo_dragging() const override { return dragging; }
   void render_timed(FrameResult&, const std::optional<gpu::Texture>&) override { ADD_FAILURE() << "drew"; }
   void queue_target_highlight(FlashTarget) override {}
   std::optional<Reply> apply_edit(protocol::Edit) override { return std::nullopt; }
@@ -116,15 +107,22 @@ class ExportDeskTest : public ::testing::Test {
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
   ReadQueries reads_{control_host_, session_, parts_.camera, images_.assets(), documents_,
                      [](std::string_view) { return std::nullopt; }};
-  ExportDesk desk_{parts_.context, work_, control_,    reads_, images_, host_, host_, ExportWindowParts{gpu_, host_, toast_, host_},
-                   documents_,     assets_};
+  ExportDesk desk_{parts_.context,
+                   work_,
+                   control_,
+                   reads_,
+                   images_,
+                   host_,
+                   ExportWindowParts{gpu_, host_, toast_, host_, host_.dragging},
+                   documents_,
+                   assets_};
 };
 
 // A capture holds the GPU from its start; an export only once its render
 // is with the worker and until its commit ends.
 TEST_F(ExportDeskTest, TheGpuIsHeldByACaptureAndByAnExportFromSubmissionToCommit) {
   EXPECT_FALSE(desk_.gpu_stage_busy());
-  work_.pending_capture() = PendingCapture{1, host_.operation_context(), held(), {}};
+  work_.pending_capture() = PendingCapture{1, session_.operation_context(), held(), {}};
   EXPECT_TRUE(desk_.gpu_stage_busy());
   work_.pending_capture().reset();
   const struct {
@@ -136,7 +134,7 @@ TEST_F(ExportDeskTest, TheGpuIsHeldByACaptureAndByAnExportFromSubmissionToCommit
       {ExportPhase::CommittingWithDiagnostics, true},
   };
   for (const auto& c : cases) {
-    work_.pending_export() = PendingExport{1, host_.operation_context(), held(), c.phase};
+    work_.pending_export() = PendingExport{1, session_.operation_context(), held(), c.phase};
     EXPECT_EQ(desk_.gpu_stage_busy(), c.busy) << static_cast<int>(c.phase);
   }
 }
@@ -193,9 +191,9 @@ TEST_F(ExportDeskTest, TheRasterAndCaptureRoadsRefuseInTheirOrder) {
     SCOPED_TRACE(c.name);
     host_.dragging = c.dragging;
     work_.pending_capture().reset();
-    if (c.capture_pending) work_.pending_capture() = PendingCapture{1, host_.operation_context(), held(), {}};
+    if (c.capture_pending) work_.pending_capture() = PendingCapture{1, session_.operation_context(), held(), {}};
     std::optional<protocol::ProjectVersion> version;
-    if (c.envelope != Envelope::None) version = host_.project_version();
+    if (c.envelope != Envelope::None) version = session_.project_version();
     if (c.envelope == Envelope::Stale) version->revision += 1;
     auto [pending, asked] = request();
     if (c.withdrawn) asked.claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Withdrawn);

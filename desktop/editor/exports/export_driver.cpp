@@ -142,10 +142,10 @@ void ExportDesk::start_html_export(ControlEvent event) {
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   const auto& html = std::get<protocol::HtmlExport>(event.envelope.request.value);
-  if (!event.envelope.version || *event.envelope.version != host_.project_version()) {
+  if (!event.envelope.version || *event.envelope.version != context_.session.project_version()) {
     return refuse(std::string(kStaleOrMissingVersion));
   }
-  if (host_.gizmo_dragging() || work_.pending_capture() || work_.pending_export() || work_.pending_persistence() ||
+  if (window_.gizmo_drag || work_.pending_capture() || work_.pending_export() || work_.pending_persistence() ||
       work_.workspace_creating() || work_.pending_image_import()) {
     return refuse(std::string(kAsyncOperationOrDrag));
   }
@@ -181,8 +181,8 @@ void ExportDesk::start_png_export(const protocol::PngExport& png,
     control_.send_reply(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   if (!version) return refuse("invalid request envelope");
-  if (*version != host_.project_version()) return refuse("stale project version");
-  if (host_.gizmo_dragging()) return refuse(MutationError::GizmoDrag{}.message());
+  if (*version != context_.session.project_version()) return refuse("stale project version");
+  if (window_.gizmo_drag) return refuse(MutationError::GizmoDrag{}.message());
   if (work_.pending_capture() || work_.pending_export()) return refuse("another capture or export is in progress");
   if (work_.pending_persistence() || work_.workspace_creating() || work_.pending_image_import()) {
     return refuse("another asynchronous operation is in progress");
@@ -216,7 +216,7 @@ void ExportDesk::start_node_export(const protocol::NodeExport& request,
     control_.send_reply(std::move(pending), protocol::Reply::refused(std::move(text)));
   };
   if (!version) return refuse("invalid request envelope");
-  if (*version != host_.project_version()) return refuse("stale project version");
+  if (*version != context_.session.project_version()) return refuse("stale project version");
   const domain::Scene* scene = context_.session.document().scene(request.scene);
   if (scene == nullptr) return refuse(fmt::format("no scene {} exists", request.scene.to_string()));
   const domain::Node* node = scene->node(request.node);

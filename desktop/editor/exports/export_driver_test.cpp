@@ -115,7 +115,8 @@ class WindowExports : public gpu::testing::GpuTest {
   }
 
   Asked export_html(const domain::NodeId& frame, std::string folder = "site") {
-    return post(protocol::Request{protocol::HtmlExport{frame, root_, std::move(folder)}}, window_->project_version());
+    return post(protocol::Request{protocol::HtmlExport{frame, root_, std::move(folder)}},
+                window_->session().project_version());
   }
 
   // Hands the worker's outcomes to the window until the request is answered
@@ -147,7 +148,7 @@ class WindowExports : public gpu::testing::GpuTest {
 // ---------------------------------------------------------------- HTML
 
 TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
-  const protocol::ProjectVersion started = window_->project_version();
+  const protocol::ProjectVersion started = window_->session().project_version();
   Asked asked = export_html(second_);
   ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
   EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
@@ -245,7 +246,7 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   ASSERT_TRUE(ExportWorker::submit(Testing::export_worker(*window_).get(),
                                    ExportJob{ExportJob::Html{domain::Document::untitled(), ExportLocator{root_, "x"},
                                                              store_, protocol::ControlClaim::posted(), 0,
-                                                             window_->operation_context(), first_, nullptr}})
+                                                             window_->session().operation_context(), first_, nullptr}})
                   .has_value());
   window_->exports().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_EQ(refusal(take(asked)), "the export worker queue is full");
@@ -313,7 +314,7 @@ class WindowRasterExports : public WindowExports {
 };
 
 TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOffMeanwhile) {
-  const protocol::ProjectVersion started = window_->project_version();
+  const protocol::ProjectVersion started = window_->session().project_version();
   Asked asked = export_png("shot.png", started);
   ASSERT_TRUE(Testing::work(*window_).pending_export().has_value()) << refusal(take(asked));
   // No image to wait for: rendered and handed over in the same turn.
@@ -342,7 +343,7 @@ TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOff
 TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
   Asked observed = export_png("a.png", std::nullopt);
   EXPECT_EQ(refusal(take(observed)), "invalid request envelope");
-  protocol::ProjectVersion stale = window_->project_version();
+  protocol::ProjectVersion stale = window_->session().project_version();
   stale.revision += 1;
   Asked old = export_png("a.png", stale);
   EXPECT_EQ(refusal(take(old)), "stale project version");
@@ -352,11 +353,11 @@ TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
     png.width = 10;
     png.height = 10;
     png.destination = ExportLocator{root_, "page.pdf"};
-    return post(protocol::Request{png}, window_->project_version());
+    return post(protocol::Request{png}, window_->session().project_version());
   }();
   EXPECT_EQ(refusal(take(scene_pdf)), "PDF requires a node");
   Testing::work(*window_).export_ids().last = std::numeric_limits<std::uint64_t>::max();
-  Asked exhausted = export_png("a.png", window_->project_version());
+  Asked exhausted = export_png("a.png", window_->session().project_version());
   EXPECT_EQ(refusal(take(exhausted)), "the export operation id exhausted");
   EXPECT_EQ(Testing::work(*window_).export_ids().last, std::numeric_limits<std::uint64_t>::max());
   EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
@@ -427,7 +428,7 @@ class WindowNodeExports : public WindowRasterExports {
     request.setting = setting;
     request.format = format;
     request.destination = ExportLocator{root_, std::move(path)};
-    return post(protocol::Request{request}, window_->project_version());
+    return post(protocol::Request{request}, window_->session().project_version());
   }
 
   const protocol::Reply::Exported* exported(const std::optional<protocol::ControlOutcome>& answered) {
@@ -667,10 +668,10 @@ TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
   protocol::PngExport png;
   png.target = protocol::PngExportTarget{protocol::PngExportTarget::Node{scene_, first_}};
   png.destination = ExportLocator{root_, "a.png"};
-  Asked raster = post(protocol::Request{png}, window_->project_version());
+  Asked raster = post(protocol::Request{png}, window_->session().project_version());
   EXPECT_EQ(refusal(take(raster)), "a gizmo drag is in progress");
   Asked save = post(protocol::Request{protocol::Project{protocol::Project::Save{false, root_, "a.florn"}}},
-                    window_->project_version());
+                    window_->session().project_version());
   EXPECT_EQ(refusal(take(save)), "a gizmo drag is in progress");
   EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
   EXPECT_FALSE(Testing::pending_persistence(*window_).has_value());

@@ -222,7 +222,8 @@ protocol::Reply ExportDesk::publish_inspector_export(const protocol::Property::E
     request.destination = std::move(*locator);
     auto [sender, answer] = base::channel<protocol::ControlOutcome>();
     inspector_export_ = InspectorExportJob{std::move(answer), key};
-    start_node_export(request, host_.project_version(), PendingRequest{std::move(sender), protocol::ControlClaim::posted()});
+    start_node_export(request, context_.session.project_version(),
+                      PendingRequest{std::move(sender), protocol::ControlClaim::posted()});
     return protocol::Reply{protocol::Reply::Ok{}};
   }();
   settle_export_status(key, reply);

@@ -71,7 +71,7 @@ void ImageImports::place_image(const domain::SceneId& scene, base::Vec2 point) {
     return;
   }
   const std::uint64_t request = ++image_request_number_;
-  await_image_file(ImagePickerRequest{request, host_.operation_context(), scene, point.x, point.y, roots});
+  await_image_file(ImagePickerRequest{request, context_.session.operation_context(), scene, point.x, point.y, roots});
   if (std::optional<std::string> error = open_image_chooser(roots, request)) {
     image_picker_request_.reset();
     spdlog::warn("image placement refused error={}", *error);

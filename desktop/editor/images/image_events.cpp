@@ -68,7 +68,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
   const std::string_view word = image_import_word(kind);
   if (screens_.playback().running) return refuse(fmt::format("{} import is disabled during prototype playback", word));
   if (!version) return refuse("invalid request envelope");
-  if (*version != host_.project_version()) return refuse("stale project version");
+  if (*version != context_.session.project_version()) return refuse("stale project version");
   if (session_.revision() == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
   if (host_.gizmo_dragging()) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
@@ -94,7 +94,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
     return refuse(fmt::format("sibling index {} is past the parent child count {}", import.index,
                               parent_node->children.size()));
   }
-  const OperationContext context = host_.operation_context();
+  const OperationContext context = context_.session.operation_context();
   image_assets::ImportJob job{import.root, import.path, images_.workspace(), image_project_context(context),
                               images_.assets()->generation()};
   if (kind == ImageImportKind::Svg) {
@@ -157,12 +157,12 @@ void ImageImports::finish_image_import(image_assets::ImportOutcome outcome) {
   work_.pending_image_import().reset();
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-    answer_image_operation(std::move(pending.request), std::move(reply), host_.project_version());
+    answer_image_operation(std::move(pending.request), std::move(reply), context_.session.project_version());
   };
   if (screens_.playback().running)
     return answer(refused("image import completion was discarded during prototype playback"));
   if (image_project_context(pending.context) != outcome.context || pending.generation != outcome.generation ||
-      pending.context != host_.operation_context()) {
+      pending.context != context_.session.operation_context()) {
     return answer(refused("stale project version"));
   }
   if (pending.pointer &&
@@ -172,7 +172,7 @@ void ImageImports::finish_image_import(image_assets::ImportOutcome outcome) {
   if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   protocol::Reply reply = place_imported_image(pending, std::move(outcome));
   if (pending.pointer && session_.gesture()) document_.abandon_gesture();
-  answer_image_operation(std::move(pending.request), std::move(reply), host_.project_version());
+  answer_image_operation(std::move(pending.request), std::move(reply), context_.session.project_version());
 }
 
 protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pending,
@@ -220,11 +220,11 @@ void ImageImports::finish_svg_import(image_assets::SvgOutcome outcome) {
   work_.pending_image_import().reset();
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
-    answer_image_operation(std::move(pending.request), std::move(reply), host_.project_version());
+    answer_image_operation(std::move(pending.request), std::move(reply), context_.session.project_version());
   };
   if (pending.kind != ImageImportKind::Svg || image_project_context(pending.context) != outcome.context ||
-      pending.generation != outcome.generation || pending.context != host_.operation_context() || !images_.assets() ||
-      images_.assets()->generation() != pending.generation || screens_.playback().running) {
+      pending.generation != outcome.generation || pending.context != context_.session.operation_context() ||
+      !images_.assets() || images_.assets()->generation() != pending.generation || screens_.playback().running) {
     return answer(refused("stale SVG import"));
   }
   if (!outcome.imported) return answer(refused(outcome.imported.error()));
@@ -250,7 +250,7 @@ void ImageImports::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   // workspace of its own (its generation did not move): this one serves
   // it, in front of the source it already reads, rather than leaving it
   // without an image store and the start-up wait open for good.
-  const bool replaced = outcome.context != image_project_context(host_.operation_context());
+  const bool replaced = outcome.context != image_project_context(context_.session.operation_context());
   work_.workspace_creating() = false;
   if (!outcome.workspace) {
     work_.workspace_failure() = std::move(outcome.workspace.error());
@@ -274,7 +274,7 @@ void ImageImports::handle_image_file_chosen(ImageFileChosenEvent event) {
   ImagePickerRequest picker = std::move(*image_picker_request_);
   image_picker_request_.reset();
   if (!event.path) return;
-  if (picker.context != host_.operation_context() || !session_.open_scene() ||
+  if (picker.context != context_.session.operation_context() || !session_.open_scene() ||
       *session_.open_scene() != picker.scene || window_.tool != protocol::Tool::Image || session_.gesture() ||
       work_.pending_persistence() || work_.pending_image_import()) {
     return refuse("stale image placement");
@@ -292,7 +292,7 @@ void ImageImports::handle_image_file_chosen(ImageFileChosenEvent event) {
   import.y = picker.y;
   import.name = "Image";
   auto [reply, replies] = base::channel<protocol::ControlOutcome>();
-  start_image_import(import, host_.project_version(),
+  start_image_import(import, context_.session.project_version(),
                      PendingRequest{std::move(reply), protocol::ControlClaim::posted()}, ImageImportKind::Raster);
   if (work_.pending_image_import()) {
     work_.pending_image_import()->pointer = true;

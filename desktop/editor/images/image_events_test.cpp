@@ -69,7 +69,7 @@ class ImageEventsTest : public ::testing::Test {
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
     window_->image_imports().handle_image_event(
-        image_assets::WorkspaceOutcome{image_project_context(window_->operation_context()), 1, workspace_});
+        image_assets::WorkspaceOutcome{image_project_context(window_->session().operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->images().assets().has_value());
   }
 
@@ -80,7 +80,7 @@ class ImageEventsTest : public ::testing::Test {
   }
 
   ImagePickerRequest picker(std::uint64_t token) {
-    return ImagePickerRequest{token, window_->operation_context(), scene_, 12, 34, store_->roots()};
+    return ImagePickerRequest{token, window_->session().operation_context(), scene_, 12, 34, store_->roots()};
   }
 
   // Hands the image worker's next outcome to the window.
@@ -329,7 +329,7 @@ class ImageImportTest : public ImageEventsTest {
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
     window_->image_imports().handle_image_event(
-        image_assets::WorkspaceOutcome{image_project_context(window_->operation_context()), 1, workspace_});
+        image_assets::WorkspaceOutcome{image_project_context(window_->session().operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->images().assets().has_value());
   }
 
@@ -359,7 +359,7 @@ class ImageImportTest : public ImageEventsTest {
 
 TEST_F(ImageImportTest, ImportRefusalsComeInTheirOrderWithTheWorkersTexts) {
   hold_image_worker();
-  const protocol::ProjectVersion version = window_->project_version();
+  const protocol::ProjectVersion version = window_->session().project_version();
   // A load waits in the worker's queue.
   EXPECT_EQ(refusal(take(import(false, version))), "the raster import worker queue is full");
   EXPECT_EQ(refusal(take(import(true, version))), "the image worker queue is full");

@@ -61,9 +61,6 @@ class WorkHub;
 // What the image imports ask of the window.
 class ImageImportHost {
  public:
-  // The version a request must quote and the context a job carries.
-  [[nodiscard]] virtual protocol::ProjectVersion project_version() const = 0;
-  [[nodiscard]] virtual OperationContext operation_context() const = 0;
   // Whether the local pointer drags a gizmo handle.
   [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // The source the document's images are read from.

@@ -66,7 +66,6 @@ class Host final : public CanvasToolHost,
                    public TextTyping,
                    public EditRoad,
                    public SelectionHost,
-                   public SceneNavigationHost,
                    public ImagePlacing,
                    public PickerSync,
                    public DocumentRoadStub {
@@ -94,8 +93,6 @@ class Host final : public CanvasToolHost,
   // drag is asked about.
   [[nodiscard]] SessionLocks session_locks() const override { return {}; }
   [[nodiscard]] bool transform_dragging() const override { return false; }
-  // The page holds no scene instances to enter.
-  void open_scene_at(std::size_t) override { ADD_FAILURE() << "no scene is opened"; }
 
   [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
     ++steps;

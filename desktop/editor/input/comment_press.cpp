@@ -20,7 +20,7 @@
 namespace florn::renderer::window {
 
 bool CommentThreads::press_comment_tool(base::Vec2 p) {
-  if (host_.tool() != protocol::Tool::Comment || screens_.playback().running || !context_.session.open_scene()) {
+  if (window_.tool != protocol::Tool::Comment || screens_.playback().running || !context_.session.open_scene()) {
     return false;
   }
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());

@@ -167,7 +167,7 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
 
   const base::Vec2 area{static_cast<float>(window.width / scale), static_cast<float>(window.height / scale)};
   ContextMenuSession session{context_menus::ContextMenu::open(enabled, point, area), document_session.selection(),
-                             std::move(targets), host_.operation_context(), document_session.open_scene()};
+                             std::move(targets), context_.session.operation_context(), document_session.open_scene()};
   put_menu_u64(session.stamp, 0, ++serial_);
   put_menu_u64(session.stamp, 8, band_desk_.context_fingerprint());
   put_menu_u64(session.stamp, 16, document_session.revision());
@@ -181,8 +181,8 @@ void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
 
 bool CanvasContextMenu::current(const ContextMenuSession &session) const {
   const DocumentSession &document_session = context_.session;
-  return session.context == host_.operation_context() && session.open_scene == document_session.open_scene() &&
-         session.selected == document_session.selection();
+  return session.context == context_.session.operation_context() &&
+         session.open_scene == document_session.open_scene() && session.selected == document_session.selection();
 }
 
 void CanvasContextMenu::drop() {

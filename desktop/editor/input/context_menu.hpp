@@ -65,7 +65,6 @@ class ContextMenuHost {
   // that opens no menu (playback, a save being committed, a drag, a pan,
   // the colour picker).
   virtual bool prepare_context_menu() = 0;
-  [[nodiscard]] virtual OperationContext operation_context() const = 0;
 
  protected:
   ~ContextMenuHost() = default;

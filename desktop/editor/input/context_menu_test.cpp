@@ -332,7 +332,6 @@ class MenuHost final : public ContextMenuHost,
   bool menu_selectable(const domain::NodeId&) const override { return true; }
   bool menu_can_paste() const override { return false; }
   void menu_leave_fields() override {}
-  OperationContext operation_context() const override { return {}; }
   void restore_keyboard_focus() override {}
   void focus_omnibar() override {}
   protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }

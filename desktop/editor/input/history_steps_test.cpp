@@ -37,7 +37,8 @@ struct History {
   void committing_save() {
     auto [sender, receiver] = florn::base::channel<florn::protocol::ControlOutcome>();
     Testing::pending_persistence(*w) = window::PendingPersistence{
-        window::PersistenceStage::Commit, 1, w->operation_context(), window::PackageLocator{*florn::application::documents::ProjectRootId::from_value(1), "Kept.florn"},
+        window::PersistenceStage::Commit, 1, w->session().operation_context(),
+        window::PackageLocator{*florn::application::documents::ProjectRootId::from_value(1), "Kept.florn"},
         window::PendingRequest{sender, florn::protocol::ControlClaim::posted()}};
     replies = std::move(receiver);
   }

@@ -46,7 +46,7 @@ TEST(PrototypeMode, ViewKeyHashesTheSessionRevisionSceneTokenAndState) {
     const auto put_u64 = [&](std::uint64_t v) {
       for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    const protocol::ProjectVersion version = window->project_version();
+    const protocol::ProjectVersion version = window->session().project_version();
     put(version.session.bytes);
     put_u64(version.revision);
     put_u64(1);

@@ -14,6 +14,7 @@
 #include "domain/scene/scene_instance.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/input/command_road.hpp"
 #include "editor/input/selection_desk.hpp"
 
 namespace florn::renderer::window {
@@ -28,10 +29,15 @@ std::optional<std::size_t> scene_index_of(const domain::Document& document, cons
   return std::nullopt;
 }
 
+// Opens the document's scene at `index` as the "scene" command does.
+void open_scene_at(CommandRoad& commands, std::size_t index) {
+  commands.execute_command(protocol::Command{protocol::Command::Scene{static_cast<std::uint64_t>(index)}});
+}
+
 }  // namespace
 
-SceneNavigation::SceneNavigation(EditorContext& context, SelectionDesk& selection, SceneNavigationHost& host)
-    : context_(context), session_(context.session), selection_(selection), host_(host) {}
+SceneNavigation::SceneNavigation(EditorContext& context, SelectionDesk& selection, CommandRoad& commands)
+    : context_(context), session_(context.session), selection_(selection), commands_(commands) {}
 
 bool SceneNavigation::enter_scene_instance(domain::NodeId node) {
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -49,7 +55,7 @@ bool SceneNavigation::enter_scene_instance(domain::NodeId node) {
   // Opening a scene starts its navigation afresh; this stack goes on.
   std::vector<SceneBackEntry> stack = std::move(scene_back_stack_);
   scene_back_stack_.clear();
-  host_.open_scene_at(*index);
+  open_scene_at(commands_, *index);
   scene_back_stack_ = std::move(stack);
   if (session_.open_scene() != main) return false;
   scene_back_stack_.push_back(std::move(entry));
@@ -73,7 +79,7 @@ void SceneNavigation::scene_back() {
 
   std::vector<SceneBackEntry> rest = std::move(scene_back_stack_);
   scene_back_stack_.clear();
-  host_.open_scene_at(index);
+  open_scene_at(commands_, index);
   scene_back_stack_ = std::move(rest);
 
   camera::Camera2d& camera = context_.view.camera;

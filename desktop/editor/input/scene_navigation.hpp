@@ -2,8 +2,8 @@
 // `SceneNavigation`: entering the main scene of a scene instance and going
 // back. Each step in remembers the scene left, its camera, its entered
 // container and its selection, so that going back shows the place as it was
-// left. Opening a scene is the window's own command, asked of the
-// `SceneNavigationHost`.
+// left. A scene is opened by the "scene" command, run through the
+// `CommandRoad`.
 
 #include <cstddef>
 #include <optional>
@@ -15,22 +15,13 @@
 namespace florn::renderer::window {
 
 struct EditorContext;
+class CommandRoad;
 class DocumentSession;
 class SelectionDesk;
 
-// What the scene navigation asks of the window.
-class SceneNavigationHost {
- public:
-  // Opens the document's scene at `index` as the "scene" command does.
-  virtual void open_scene_at(std::size_t index) = 0;
-
- protected:
-  ~SceneNavigationHost() = default;
-};
-
 class SceneNavigation {
  public:
-  SceneNavigation(EditorContext& context, SelectionDesk& selection, SceneNavigationHost& host);
+  SceneNavigation(EditorContext& context, SelectionDesk& selection, CommandRoad& commands);
 
   // Opens the main scene of the scene instance `node` of the open 2D
   // scene, remembering where it was left; false (nothing changes) for any
@@ -60,7 +51,7 @@ class SceneNavigation {
   EditorContext& context_;
   DocumentSession& session_;
   SelectionDesk& selection_;
-  SceneNavigationHost& host_;
+  CommandRoad& commands_;
   std::vector<SceneBackEntry> scene_back_stack_;
 };
 

@@ -117,8 +117,8 @@ bool Pickers::picker_image_file_chosen(const ImageFileChosenEvent& event) {
   if (!event.path) return true;
   const auto refuse = [](std::string_view reason) { spdlog::warn("image placement refused reason={}", reason); };
   const ColourPickerSession& session = *colour_picker_;
-  if (context_.session.gesture() || session.context != host_.operation_context() || work_.pending_image_import() ||
-      local_image_placement_) {
+  if (context_.session.gesture() || session.context != context_.session.operation_context() ||
+      work_.pending_image_import() || local_image_placement_) {
     refuse("stale colour picker");
     return true;
   }
@@ -133,7 +133,7 @@ bool Pickers::picker_image_file_chosen(const ImageFileChosenEvent& event) {
     refuse("image workspace unavailable");
     return true;
   }
-  const OperationContext context = host_.operation_context();
+  const OperationContext context = context_.session.operation_context();
   image_assets::ImportJob job{located->root, located->relative, images_.workspace(), image_project_context(context),
                               images_.assets()->generation()};
   auto submitted = work_.submit(ImageJob{std::move(job)});
@@ -149,7 +149,7 @@ bool Pickers::picker_image_file_chosen(const ImageFileChosenEvent& event) {
 void Pickers::finish_picker_image(image_assets::ImportOutcome outcome) {
   LocalImagePlacement placement = std::move(*local_image_placement_);
   local_image_placement_.reset();
-  const bool holds = !context_.session.gesture() && placement.context == host_.operation_context() &&
+  const bool holds = !context_.session.gesture() && placement.context == context_.session.operation_context() &&
                      image_project_context(placement.context) == outcome.context &&
                      placement.generation == outcome.generation && placement.scene == context_.session.open_scene() &&
                      colour_picker_ && colour_picker_->awaiting_image == placement.token &&

@@ -171,8 +171,15 @@ void Pickers::open_colour_picker(const ColourPickerRequest& request) {
   ColourPicker picker = ColourPicker::for_paint(
       colour_picker_anchor(request.row_y, width), own_paint ? request.slot : -1, index, lists.front().size(),
       lists.front()[index], width, height, std::move(styles), bound, std::move(clipboard));
-  ColourPickerSession session{std::move(picker), std::nullopt, host_.operation_context(), context_.session.open_scene(), context_.session.selection(),
-                              colour_sampler_, std::make_shared<platform::SampleCell>(), request.row_y, false};
+  ColourPickerSession session{std::move(picker),
+                              std::nullopt,
+                              context_.session.operation_context(),
+                              context_.session.open_scene(),
+                              context_.session.selection(),
+                              colour_sampler_,
+                              std::make_shared<platform::SampleCell>(),
+                              request.row_y,
+                              false};
   if (request.slot == -2) session.effect_index = request.index;
   session.prototype_background = request.slot == -3;
   colour_picker_.emplace(std::move(session));
@@ -320,7 +327,7 @@ void Pickers::finish_picker_step(ColourPickerSession session) {
     context_.redraw.request_redraw();
     return;
   }
-  session.context = host_.operation_context();
+  session.context = context_.session.operation_context();
   colour_picker_.emplace(std::move(session));
   place_colour_picker();
   if (colour_picker_->picker.choose_image_requested()) {
@@ -340,8 +347,8 @@ void Pickers::close_colour_picker() {
 }
 
 bool Pickers::colour_picker_current(const ColourPickerSession& session) const {
-  return session.context == host_.operation_context() && session.open_scene == context_.session.open_scene() &&
-         session.selected == context_.session.selection();
+  return session.context == context_.session.operation_context() &&
+         session.open_scene == context_.session.open_scene() && session.selected == context_.session.selection();
 }
 
 void Pickers::sync_pickers() {

@@ -225,7 +225,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   ASSERT_TRUE(workspace.has_value());
   Images::workspace_creating(*window) = true;
   window->image_imports().handle_image_event(
-      image_assets::WorkspaceOutcome{image_project_context(window->operation_context()), 1, *workspace});
+      image_assets::WorkspaceOutcome{image_project_context(window->session().operation_context()), 1, *workspace});
   ASSERT_TRUE(window->images().assets().has_value());
   Picker::set_proxy(*window, events.proxy());
   const std::string photo = (project / "photo.png").string();

@@ -83,7 +83,8 @@ void Pickers::open_font_picker(float row_y) {
   FontPicker picker = FontPicker::open(
       widgets::surface::Rect{{width - kInspectorWidth, row_y}, {kAnchorSize, kAnchorSize}}, std::move(catalogue),
       std::move(current), base::Vec2{width, height}, std::move(clipboard));
-  font_picker_.emplace(FontPickerSession{std::move(picker), host_.operation_context(), context_.session.open_scene(), context_.session.selection(), row_y});
+  font_picker_.emplace(FontPickerSession{std::move(picker), context_.session.operation_context(),
+                                         context_.session.open_scene(), context_.session.selection(), row_y});
   place_font_picker();
   commands_.execute_command(protocol::Command{protocol::Command::Unfocus{}});
   context_.redraw.request_redraw();
@@ -99,8 +100,8 @@ void Pickers::place_font_picker() {
 }
 
 bool Pickers::font_picker_current(const FontPickerSession& session) const {
-  return !colour_picker_ && session.context == host_.operation_context() && session.open_scene == context_.session.open_scene() &&
-         session.selected == context_.session.selection();
+  return !colour_picker_ && session.context == context_.session.operation_context() &&
+         session.open_scene == context_.session.open_scene() && session.selected == context_.session.selection();
 }
 
 void Pickers::sync_font_picker() {

@@ -55,7 +55,6 @@ class PickerHost {
   // Whether the canvas holds the pointer: playback, a move, a marquee, a
   // create or gizmo drag and, with `path`, a path being drawn or edited.
   [[nodiscard]] virtual bool picker_canvas_busy(bool path) const = 0;
-  [[nodiscard]] virtual OperationContext operation_context() const = 0;
   // The window's size, in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
 

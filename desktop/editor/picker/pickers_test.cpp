@@ -70,9 +70,6 @@ class Host final : public PickerHost,
   int menus_closed = 0;
 
   bool picker_canvas_busy(bool path) const override { return busy || (path && busy_with_path); }
-  OperationContext operation_context() const override {
-    return {session_.project_id(), session_.document().id(), session_.revision()};
-  }
   InspectorView inspector_selection() const override {
     return inspector_view(session_.document(), session_.open_scene(), session_.selection(), std::nullopt);
   }
@@ -188,7 +185,7 @@ TEST_F(PickersTest, TheColourPickerOpensOnlyForAPaintEverySelectedNodeHasWhileTh
     if (!c.opens) continue;
     const ColourPickerSession& session = *pickers_.colour_picker();
     EXPECT_EQ(session.selected, session_.selection());
-    EXPECT_EQ(session.context, host_.operation_context());
+    EXPECT_EQ(session.context, session_.operation_context());
     EXPECT_EQ(session.prototype_background, c.request.slot == -3);
     // Beside the inspector, inside the 900 × 700 window.
     const base::Vec2 origin = session.picker.surface().origin;
@@ -244,7 +241,7 @@ TEST_F(PickersTest, SyncClosesTheFontPickerUnderTheColourPickerAndAPickerWhoseSe
     return FontPickerSession{widgets::font::FontPicker::open(widgets::surface::Rect{{620, 100}, {28, 28}},
                                                              std::make_shared<widgets::font::FontCatalogue>(), "Inter",
                                                              {900, 700}, nullptr),
-                             host_.operation_context(), session_.open_scene(), session_.selection(), 100.0F};
+                             session_.operation_context(), session_.open_scene(), session_.selection(), 100.0F};
   };
   pickers_.font_picker().emplace(font_session());
   pickers_.sync_pickers();
