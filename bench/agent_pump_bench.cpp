@@ -108,7 +108,6 @@ struct Pumping final : AgentPumpHost,
   void sync_colour_picker() override {}
   void restore_keyboard_focus() override {}
   void focus_omnibar() override {}
-  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return window; }
 
   // The settings' and the onboarding screen's hosts and their upkeep.
   void settings_takes_keyboard() override {}
@@ -135,7 +134,8 @@ struct Pumping final : AgentPumpHost,
                          space_held, pump, *this, editor,
                          CommentWindowState{editor.tool, window_size, left_panel_shown}, palette};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
-                           editor.layer_rows, desk.composer(), *this, *this, editor, *this};
+                           editor.layer_rows, desk.composer(), *this, *this, editor,
+                           TextEntryWindowState{editor.gizmo_drag, window}, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, editor, *this,
                               *this, window, system_theme};
   SettingsScreen settings{editor.editor.context, editor.work, editor.screens, *this, *this, system_theme,

@@ -55,7 +55,6 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::BandRoadStub,
                           public parts::ReadHost,
                           public parts::ControlHost,
-                          public parts::EditVerbsHost,
                           public parts::ImagePlacing,
                           public parts::PickerSync {
  public:
@@ -188,8 +187,8 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,
                            [](std::string_view) { return std::nullopt; }};
   parts::EditVerbs verbs{editor.context, work, screens, reads, layer_rows, *this, selection,
-                         parts::EditCanvasState{hover, selection.entered_slot(), history.follow()},
-                         history, *this, *this, *this};
+                         parts::EditCanvasState{hover, selection.entered_slot(), history.follow(), gizmo_drag},
+                         history, *this, *this};
 };
 
 }  // namespace florn::bench

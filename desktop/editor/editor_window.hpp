@@ -189,7 +189,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private CommandRunnerHost,
                            private DocumentHost,
                            private ContextMenuHost,
-                           private EditVerbsHost,
                            private ImageImportHost,
                            private OnboardingHost,
                            private InspectorEditHost,
@@ -309,7 +308,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   void window_resized(std::uint32_t width, std::uint32_t height) override;
 
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
-  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return native_window_; }
+  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
   [[nodiscard]] double scale_factor() const { return scale_factor_; }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size_; }
@@ -501,7 +500,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // the library file panel.
   ImageImports image_imports_{
       context_, work_, control_, images_, screens_, pickers_, exports_, persistence_, control_road_, document_changes_,
-      *this, ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_, palette_}};
+      *this,
+      ImageImports::WindowParts{tool_, proxy_, document_store_, asset_source_, window_size_, gpu_, palette_,
+                                canvas_input_.gizmo_drag()}};
   // What the control desk and the read queries ask of the editor, and the
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
   ControlRoad control_road_{context_,
@@ -582,13 +583,15 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // ------------------------------------------- History steps: state
   HistorySteps history_{session_, tools_, canvas_input_.hover(), canvas_input_.gizmo_drag(), document_changes_};
   // ------------------------------------------------ Edit verbs: state
-  // The edit road; the window is its host (edits/edit_verbs_host.cpp).
+  // The edit road.
   EditVerbs verbs_{context_, work_, screens_, reads_, layer_rows_, band_desk_, selection_,
-                   EditCanvasState{canvas_input_.hover(), selection_.entered_slot(), history_.follow()},
-                   history_, text_entry_, document_changes_, *this};
+                   EditCanvasState{canvas_input_.hover(), selection_.entered_slot(), history_.follow(),
+                                   canvas_input_.gizmo_drag()},
+                   history_, text_entry_, document_changes_};
   // Native text entry on the canvas; the window is its host.
   TextEntryDesk text_entry_{context_, work_, screens_, verbs_, selection_, layer_rows_, agent_desk_.composer(),
-                            commands_, pickers_, document_changes_, *this};
+                            commands_, pickers_, document_changes_,
+                            TextEntryWindowState{canvas_input_.gizmo_drag(), native_window_}, *this};
   // ---------------------------------------- Panels (band host): state
   Bands bands_;
   AgentMenuDesk agent_menu_desk_{context_, bands_, band_desk_, agent_desk_, agent_pump_, text_entry_,

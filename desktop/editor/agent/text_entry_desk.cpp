@@ -60,7 +60,7 @@ std::optional<text::CaretMotion> motion_of(const shell::LogicalKey& key, bool co
 void TextEntryDesk::begin(const domain::NodeId& node) {
   end();
   if (context_.session.gesture() || work_.save_commit_pending() || screens_.playback().running ||
-      host_.gizmo_dragging())
+      window_.gizmo_drag)
     return;
   const domain::Scene* scene =
       context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
@@ -76,7 +76,7 @@ void TextEntryDesk::begin(const domain::NodeId& node) {
   const float scale = placed->transform.x_axis().length() * context_.view.camera.zoom;
   text::ShapeRequest request =
       text::measure::shape_runs_for(*shown, placed->bounds.width, placed->bounds.height, scale);
-  if (const auto& native = host_.native_window()) native->set_ime_allowed(true);
+  if (const auto& native = window_.native_window) native->set_ime_allowed(true);
   composer_.omnibar_focus = false;
 
   auto entry = std::make_unique<TextEntry>();
@@ -105,7 +105,7 @@ void TextEntryDesk::end() {
   }
   entry_->session->end();
   commit();
-  if (const auto& native = host_.native_window()) native->set_ime_allowed(false);
+  if (const auto& native = window_.native_window) native->set_ime_allowed(false);
   entry_.reset();
   open_ = false;
   context_.redraw.request_redraw();
@@ -168,7 +168,7 @@ void TextEntryDesk::edit(TextEntryEdit kind, std::string_view typed, bool by_wor
     if (refused != nullptr) {
       spdlog::warn("text replacement refused reason={}", refused->message);
       commit();
-      if (const auto& native = host_.native_window()) native->set_ime_allowed(false);
+      if (const auto& native = window_.native_window) native->set_ime_allowed(false);
       open_ = false;
       context_.redraw.request_redraw();
       return;
@@ -234,7 +234,7 @@ void TextEntryDesk::place_ime_cursor() {
   const std::array<std::int32_t, 4> area =
       candidate_area(context_.view.camera.scene_to_screen(top), picture.caret->height);
   entry_->candidate_area = area;
-  if (const auto& native = host_.native_window())
+  if (const auto& native = window_.native_window)
     native->set_ime_cursor_area(shell::Rect{area[0], area[1], area[2], area[3]});
 }
 

@@ -5,9 +5,8 @@
 // of kind or a caret move, and ends the entry when the keyboard goes
 // elsewhere or the node changed under it. The canvas keys reach it through
 // `key`, the input method through `composition`, the tools through
-// `TextTyping`. What only the window can do (its gestures with their
-// refresh, the selection, the keyboard's other owners, the input method on
-// the native window) it asks of its `TextEntryHost`.
+// `TextTyping`. The input method composes on the native window of its
+// `TextEntryWindowState`; the window's clock it asks of its `TextEntryHost`.
 
 #include <chrono>
 #include <expected>
@@ -40,15 +39,19 @@ struct AgentComposer;
 // What the text entry asks of the editor; the window implements it.
 class TextEntryHost {
  public:
-  // Set while a gizmo handle is dragged: no entry begins then.
-  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // The keyboard goes back to the canvas.
   [[nodiscard]] virtual Instant window_now() const = 0;
-  // The native window the input method composes in; none without one.
-  [[nodiscard]] virtual const std::shared_ptr<shell::Window>& native_window() const = 0;
 
  protected:
   ~TextEntryHost() = default;
+};
+
+// The window's state the text entry reads: whether a gizmo handle is
+// dragged (no entry begins then) and the native window the input method
+// composes in (none without one).
+struct TextEntryWindowState {
+  const bool& gizmo_drag;
+  const std::shared_ptr<shell::Window>& native_window;
 };
 
 class TextEntryDesk final : public TextTyping {
@@ -62,7 +65,7 @@ class TextEntryDesk final : public TextTyping {
   // `pickers` follow the changed text.
   TextEntryDesk(const EditorContext& context, const WorkHub& work, const Screens& screens, EditRoad& edits,
                 SelectionRoad& selection, LayerRows& layer_rows, AgentComposer& composer, KeyRoad& keys,
-                PickerSync& pickers, DocumentRoad& document, TextEntryHost& host)
+                PickerSync& pickers, DocumentRoad& document, TextEntryWindowState window, TextEntryHost& host)
       : context_(context),
         work_(work),
         screens_(screens),
@@ -73,6 +76,7 @@ class TextEntryDesk final : public TextTyping {
         keys_(keys),
         pickers_(pickers),
         document_(document),
+        window_(window),
         host_(host) {}
   TextEntryDesk(const TextEntryDesk&) = delete;
   TextEntryDesk& operator=(const TextEntryDesk&) = delete;
@@ -128,6 +132,7 @@ class TextEntryDesk final : public TextTyping {
   KeyRoad& keys_;
   PickerSync& pickers_;
   DocumentRoad& document_;
+  TextEntryWindowState window_;
   TextEntryHost& host_;
   // The open run's last change; none while no run is open.
   std::optional<Instant> run_instant_;

@@ -48,7 +48,6 @@ struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoa
     return document;
   }
 
-  [[nodiscard]] bool gizmo_dragging() const override { return false; }
   [[nodiscard]] std::expected<void, MutationError> begin_gesture() override {
     return editor.session.begin_gesture(SessionLocks{});
   }
@@ -62,7 +61,6 @@ struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoa
   void focus_omnibar() override {}
   protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }
   [[nodiscard]] Instant window_now() const override { return editor.clock.now(); }
-  [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const override { return no_window; }
   [[nodiscard]] std::optional<Reply> apply_edit(protocol::Edit edit) override {
     auto& spans = std::get<protocol::Edit::TextSpans>(edit.value);
     auto applied = editor.session.apply_command(
@@ -99,7 +97,9 @@ struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoa
   AgentComposer composer;
   LayerRows rows{editor.session, editor.outbox, *this};
   std::shared_ptr<shell::Window> no_window;
-  TextEntryDesk desk{editor.context, work, screens, *this, *this, rows, composer, *this, *this, *this, *this};
+  bool gizmo_drag = false;
+  TextEntryDesk desk{editor.context, work,  screens, *this, *this, rows, composer, *this, *this, *this,
+                     TextEntryWindowState{gizmo_drag, no_window}, *this};
 };
 
 TEST(TextEntryDesk, ChangesOfOneKindJoinARunUntilAPauseOrAChangeOfKind) {

@@ -110,7 +110,7 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 
 EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
                      LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection, EditCanvasState canvas,
-                     HistorySteps& history, TextTyping& typing, DocumentRoad& document, EditVerbsHost& host)
+                     HistorySteps& history, TextTyping& typing, DocumentRoad& document)
     : context_(context),
       session_(context.session),
       work_(work),
@@ -122,8 +122,7 @@ EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& scree
       canvas_(canvas),
       history_(history),
       typing_(typing),
-      document_(document),
-      host_(host) {}
+      document_(document) {}
 
 // ------------------------------------------------------------ apply_edit
 
@@ -184,7 +183,7 @@ std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
           return set_document_grid(verb);
         } else if constexpr (std::is_same_v<V, Edit::Undo> || std::is_same_v<V, Edit::Redo>) {
           constexpr bool back = std::is_same_v<V, Edit::Undo>;
-          if (host_.gizmo_dragging()) return Reply::refused(kDragInFlight);
+          if (canvas_.gizmo_drag) return Reply::refused(kDragInFlight);
           auto stepped = back ? history_.apply_undo() : history_.apply_redo();
           if (!stepped) return refuse(back ? kUndoFailed : kRedoFailed, stepped.error().message());
           if (!*stepped) return Reply::refused(back ? kNothingToUndo : kNothingToRedo);
@@ -252,7 +251,7 @@ std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
 
 protocol::Reply EditVerbs::set_document_grid(const protocol::Edit::DocumentGrid& grid) {
   if (!grid.pixel_grid && !grid.snap_to_pixel) return Reply::refused(kGridNeedsFlag);
-  if (session_.gesture() || host_.gizmo_dragging()) return Reply::refused(kGridGesture);
+  if (session_.gesture() || canvas_.gizmo_drag) return Reply::refused(kGridGesture);
   std::vector<cmd::Command> changes;
   if (grid.pixel_grid && *grid.pixel_grid != session_.document().pixel_grid()) {
     changes.emplace_back(cmd::SetPixelGrid{*grid.pixel_grid});

@@ -3,7 +3,8 @@
 // against the open document and applied as one undo step (inside the open
 // gesture when one is open), or refused with one sentence; "batch" as one
 // step or nothing; the clipboard verbs; "scalenodes"; the layer-row
-// commands. What only the window can do it asks of its `EditVerbsHost`.
+// commands. Whether a gizmo drag is open it reads from the canvas state it
+// is handed.
 
 #include <cstdint>
 #include <expected>
@@ -74,20 +75,14 @@ class EditRoad {
 };
 
 // What the edit verbs ask of the window.
-class EditVerbsHost {
- public:
-  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
-
- protected:
-  ~EditVerbsHost() = default;
-};
-
 // The canvas state the verbs read or let go of, owned by the window.
 struct EditCanvasState {
   std::optional<NodeHandle>& hover;
   std::optional<domain::NodeId>& entered_container;
   // A step whose nodes the canvas follows is being applied.
   const bool& follow;
+  // A gizmo handle is dragged, by the local pointer or under control.
+  const bool& gizmo_drag;
 };
 
 class EditVerbs final : public EditRoad {
@@ -96,7 +91,7 @@ class EditVerbs final : public EditRoad {
   // selection is kept to what `selection` can still select.
   EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
             LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection, EditCanvasState canvas,
-            HistorySteps& history, TextTyping& typing, DocumentRoad& document, EditVerbsHost& host);
+            HistorySteps& history, TextTyping& typing, DocumentRoad& document);
 
   // One protocol edit on the open document as one undo step (inside the
   // open gesture when one is open): its reply, or none.
@@ -157,7 +152,6 @@ class EditVerbs final : public EditRoad {
   // A pending text entry lands first, as its own edit.
   TextTyping& typing_;
   DocumentRoad& document_;
-  EditVerbsHost& host_;
   std::optional<CopiedNode> copied_node_;
   // Set while a layer-row drop adopts its node where it is drawn.
   bool adopt_in_place_ = false;

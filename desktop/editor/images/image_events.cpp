@@ -70,7 +70,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
   if (!version) return refuse("invalid request envelope");
   if (*version != context_.session.project_version()) return refuse("stale project version");
   if (session_.revision() == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
-  if (host_.gizmo_dragging()) return refuse(MutationError::GizmoDrag{}.message());
+  if (window_.gizmo_drag) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
   if (work_.pending_persistence() || work_.pending_image_import() || work_.pending_image_store() ||
       pickers_.image_fill()) {

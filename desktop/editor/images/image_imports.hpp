@@ -61,8 +61,6 @@ class WorkHub;
 // What the image imports ask of the window.
 class ImageImportHost {
  public:
-  // Whether the local pointer drags a gizmo handle.
-  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // The source the document's images are read from.
   virtual void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) = 0;
 
@@ -88,6 +86,8 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
     const std::unique_ptr<Gpu>& gpu;
     // The sheet follows the palette.
     const ui::Palette& palette;
+    // Whether the local pointer drags a gizmo handle.
+    const bool& gizmo_drag;
   };
 
   ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, Screens& screens,
