@@ -562,7 +562,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   shell::PhysicalSize window_size_{1, 1};
   // ------------------------------------- persistence and recovery work
   PersistenceDesk persistence_{context_, work_, control_, images_, screens_, toast_, document_changes_, *this, welcome_,
-                               document_store_, recovery_store_, asset_source_, import_ports_};
+                               document_store_, recovery_store_, asset_source_, import_ports_,
+                               canvas_input_.gizmo_drag()};
   WelcomeFlow welcome_{context_,        work_,           screens_,     persistence_, onboarding_, document_changes_,
                        *this,           upkeep_,         native_window_,  proxy_,          document_store_,
                        recovery_store_, import_ports_, palette_};

@@ -210,7 +210,7 @@ std::optional<std::string> PersistenceDesk::check_recovery_request(
     std::optional<bool> discard, const std::optional<protocol::ProjectVersion>& envelope) const {
   if (screens_.playback().running || screens_.playback().saved_view)
     return "recovery is disabled during prototype playback";
-  if (host_.gizmo_dragging()) return std::string(kGizmoDragInProgress);
+  if (gizmo_drag_) return std::string(kGizmoDragInProgress);
   if (!envelope) return std::string(kInvalidEnvelope);
   if (*envelope != context_.session.project_version()) return std::string(kStaleProjectVersion);
   if (context_.session.revision() == std::numeric_limits<std::uint64_t>::max()) {

@@ -52,8 +52,6 @@ struct ImportPorts;
 // What the desk asks of the editor; the window implements it.
 class PersistenceHost {
  public:
-  // Whether the local pointer drags a gizmo handle.
-  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
   // Images and imported meshes load from `source` from now on.
   virtual void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) = 0;
   // Ends the welcome screen and fits the window to the editor's screen.
@@ -72,7 +70,7 @@ class PersistenceDesk {
                   const std::shared_ptr<const application::documents::DocumentStore>& documents,
                   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
                   const std::shared_ptr<const application::assets::AssetSource>& assets,
-                  const std::optional<ImportPorts>& imports)
+                  const std::optional<ImportPorts>& imports, const bool& gizmo_drag)
       : context_(context),
         work_(work),
         control_(control),
@@ -85,7 +83,8 @@ class PersistenceDesk {
         documents_(documents),
         recovery_(recovery),
         assets_(assets),
-        imports_(imports) {}
+        imports_(imports),
+        gizmo_drag_(gizmo_drag) {}
   PersistenceDesk(const PersistenceDesk&) = delete;
   PersistenceDesk& operator=(const PersistenceDesk&) = delete;
 
@@ -195,6 +194,8 @@ class PersistenceDesk {
   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery_;
   const std::shared_ptr<const application::assets::AssetSource>& assets_;
   const std::optional<ImportPorts>& imports_;
+  // Whether the local pointer drags a gizmo handle.
+  const bool& gizmo_drag_;
   // Answers still to come for project requests the editor posted itself.
   std::vector<base::Receiver<protocol::ControlOutcome>> project_replies_;
   // Refusals of the Save shortcut given before any request was posted.

@@ -113,7 +113,7 @@ class PersistenceDeskTest : public ::testing::Test {
   ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
   canvas_chrome::Toast toast_;
   PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, toast_, host_, host_, host_,
-                        documents_, recovery_, assets_, imports_};
+                        documents_, recovery_, assets_, imports_, host_.dragging};
 };
 
 TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChecked) {

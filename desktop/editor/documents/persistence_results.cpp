@@ -45,7 +45,7 @@ void PersistenceDesk::refuse_unclaimed(PendingRequest request, std::string text)
 
 std::optional<std::string> PersistenceDesk::save_refusal(const std::optional<protocol::ProjectVersion>& version) const {
   if (context_.session.gesture()) return "a gesture is already open";
-  if (host_.gizmo_dragging()) return MutationError::GizmoDrag{}.message();
+  if (gizmo_drag_) return MutationError::GizmoDrag{}.message();
   if (!version) return "invalid request envelope";
   if (*version != context_.session.project_version()) return "stale project version";
   if (context_.session.revision() == kLastSavedRevision) return MutationError::RevisionExhausted{}.message();
@@ -97,7 +97,7 @@ void PersistenceDesk::finish_save_staging(PendingPersistence pending, Persistenc
     return send_persistence_reply(std::move(pending), protocol::Reply::refused(prepared.result.error().message()));
   }
   std::unique_ptr<application::documents::PreparedSave> staged = std::move(*prepared.result);
-  if (pending.context != context_.session.operation_context() || host_.gizmo_dragging()) {
+  if (pending.context != context_.session.operation_context() || gizmo_drag_) {
     const char* text = pending.context != context_.session.operation_context()
                            ? "project changed while the save was being staged"
                            : "a gizmo drag began while the save was being staged";
@@ -129,7 +129,7 @@ void PersistenceDesk::finish_save_commit(PendingPersistence pending, Persistence
   }
   // The snapshot reached the disk; only what the window makes of it can
   // still be refused.
-  if (pending.context != context_.session.operation_context() || host_.gizmo_dragging()) {
+  if (pending.context != context_.session.operation_context() || gizmo_drag_) {
     return send_persistence_reply(
         std::move(pending),
         protocol::Reply::refused("project changed after the save commit began; the saved snapshot is on disk"));

@@ -157,7 +157,7 @@ void PersistenceDesk::start_new_project(ControlEvent event) {
   if (!version) return refuse("invalid request envelope");
   if (*version != context_.session.project_version()) return refuse("stale project version");
   if (context_.session.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
-  if (host_.gizmo_dragging()) return refuse(MutationError::GizmoDrag{}.message());
+  if (gizmo_drag_) return refuse(MutationError::GizmoDrag{}.message());
   if (work_.pending_persistence() || work_.pending_image_store() || work_.pending_image_import()) {
     return refuse("another asynchronous operation is in progress");
   }
