@@ -90,8 +90,8 @@ struct Pumping final : AgentPumpHost,
   // The pump's host.
   void handle_control_event(ControlEvent) override {}
   [[nodiscard]] bool gizmo_dragging() const override { return editor.gizmo_drag; }
-  [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size; }
-  [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown; }
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return size; }
+  [[nodiscard]] bool left_panel_shown() const override { return left_panel; }
   [[nodiscard]] Instant window_now() const override { return editor.editor.clock.now(); }
   [[nodiscard]] std::string first_recent_project_path() const override { return {}; }
 
@@ -121,8 +121,8 @@ struct Pumping final : AgentPumpHost,
   std::optional<shell::Theme> system_theme;
   bool space_held = false;
   // The window before any resize, with the left panel.
-  shell::PhysicalSize window_size{1, 1};
-  bool left_panel_shown = true;
+  shell::PhysicalSize size{1, 1};
+  bool left_panel = true;
   ui::Palette palette = ui::Palette::light();
   Bands bands;
   AgentDesk desk{pump};
@@ -132,7 +132,7 @@ struct Pumping final : AgentPumpHost,
                  *this, proxy, editor, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
                          space_held, pump, *this, editor,
-                         CommentWindowState{editor.tool, window_size, left_panel_shown}, palette};
+                         CommentWindowState{editor.tool, size, left_panel}, palette};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
                            editor.layer_rows, desk.composer(), *this, *this, editor,
                            TextEntryWindowState{editor.gizmo_drag, window}, *this};
