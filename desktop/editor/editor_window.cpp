@@ -151,10 +151,6 @@ void EditorWindow::set_asset_source(std::shared_ptr<const application::assets::A
   imported_meshes_.set_source(std::move(source));
 }
 
-// ------------------------------------------------------------------ queries
-
-}
-
 void EditorWindow::request_redraw() {
   if (shell::Window* present = present_.native_window()) {
     present->request_redraw();

@@ -220,7 +220,7 @@ void ExportDesk::handle_capture(CaptureOutcome outcome) {
     reply = protocol::Reply{std::move(shot)};
   }
   auto sent = pending.request.reply.send(
-      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), host_.project_version()}});
+      protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), context_.session.project_version()}});
   if (!sent) spdlog::debug("a control client left before its capture reply");
   pending.request.claim->move(ClaimState::Claimed, ClaimState::Done);
   restore_capture_surface();
