@@ -37,6 +37,7 @@
 #include "editor/workers/operation_context.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
+#include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 
 namespace florn::bench {
@@ -178,7 +179,8 @@ class EditorParts final : public parts::CanvasToolHost,
   // No 3D scene: no orbit camera, so the gizmo never grabs.
   std::optional<parts::camera::Camera3d> orbit;
   parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
-  parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag};
+  std::unique_ptr<parts::Gpu> gpu;
+  parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag, gpu};
   parts::CanvasTools tools{*this,
                            parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this,
                                               gizmo, *this, *this, *this, *this},

@@ -184,7 +184,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private CanvasFrameHost,
                            private CanvasInputHost,
                            private BandDeskHost,
-                           private ControlRoadHost,
                            private CanvasToolHost,
                            private CommandRunnerHost,
                            private DocumentHost,
@@ -195,7 +194,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private PersistenceHost,
                            private PickerHost,
                            private SelectionHost,
-                           private PresentHost,
                            private SettingsHost,
                            private TextEntryHost,
                            private WidgetHost,
@@ -480,7 +478,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   DocumentChanges document_changes_{context_,
                                     DocumentChangeParts{work_, screens_, history_, tools_, layer_rows_, agent_desk_,
                                                         agent_pump_, canvas_frame_, control_road_, scene_navigation_,
-                                                        text_entry_, frame_waits_, pickers_, canvas_input_.hover(),
+                                                        text_entry_, frame_waits_, gizmo_, pickers_, canvas_input_.hover(),
                                                         canvas_input_.gizmo_drag(),
                                                         caret_blink_epoch_, document_store_, recovery_store_,
                                                         asset_source_},
@@ -512,8 +510,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                              native_window_, gpu_, agent_desk_, band_desk_, toast_, agent_pump_,
                                              text_entry_, reads_, verbs_, inspector_edits_, commands_, player_,
                                              comment_threads_, persistence_, image_imports_, exports_,
-                                             pointer_cursor_, import_ports_, pickers_, document_changes_, orbit_},
-                            *this};
+                                             pointer_cursor_, import_ports_, pickers_, document_changes_, orbit_}};
   PointerCursor pointer_cursor_{context_,
                                 PointerCursorParts{control_, work_, screens_, bands_, context_menu_, pickers_,
                                                    image_imports_, selection_, tools_, tool_,
@@ -537,12 +534,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   FrameWaits frame_waits_{images_, work_, screens_};
 
   // ---------------------------------------- Screens and window events: state
-  [[nodiscard]] GridStyle canvas_grid_style() const override;
   void draw_frame(shell::ActiveEventLoop& loop);
-  // The orbit camera and the 3D draw list of the open scene
-  // (lifecycle/resume.cpp).
-  void reset_orbit_camera() override;
-  void collect_open_scene_3d() override;
 
   // The window system's appearance; none: unknown (X11 tells none).
   std::optional<shell::Theme> system_theme_;
@@ -554,7 +546,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   Screens screens_;
   PrototypePlayer player_{screens_.playback(), context_, work_, band_desk_, commands_, canvas_input_};
   PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, canvas_input_.modifiers(),
-                       *this};
+                       config_.grid};
   // What the comments and the agent pump ask of the canvas input.
   [[nodiscard]] bool left_panel_shown() const override { return canvas_input_.left_panel_shown(); }
   ControlTooltips tooltips_{context_, screens_, bands_, window_size_, palette_, canvas_input_};
@@ -623,12 +615,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                             *this};
 
   // ---------------------------------- Canvas input and overlays: state
-  // What the command road asks of the window besides the members it names.
-  protocol::Reply style_command(const protocol::Command& command) override;
-
   // The 3D scene's orbit camera, pick and gizmo drags as the tools reach them.
   GizmoDrag gizmo_{context_, work_, orbit_, selection_, canvas_input_.gizmo_mode(), imported_meshes_,
-                   canvas_input_.gizmo_drag()};
+                   canvas_input_.gizmo_drag(), gpu_};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
   CanvasTools tools_{*this,
@@ -640,7 +629,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   CommandRunner commands_{context_,
                           CommandParts{screens_, onboarding_, settings_, history_, pickers_, inspector_edits_, bands_,
                                        band_desk_, selection_, scene_navigation_, text_entry_, agent_desk_, player_,
-                                       tools_, layer_rows_, verbs_, persistence_, project_menu_, comment_threads_,
+                                       tools_, gizmo_, layer_rows_, verbs_, persistence_, project_menu_, comment_threads_,
                                        omnibar_, widgets_, control_, control_road_, upkeep_, document_changes_},
                           CommandWindowState{tool_, canvas_input_.modifiers(), canvas_input_.cursor_position(),
                                              window_size_, canvas_input_.left_panel(), canvas_input_.space_held(),
@@ -657,12 +646,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   friend struct PickerTesting;
 
  private:
-  // What the pickers ask of the window besides the members they name.
-  [[nodiscard]] bool picker_canvas_busy(bool path) const override;
-
   Pickers pickers_{context_,       work_,    images_, verbs_,
                    commands_,      image_imports_,   band_desk_, context_menu_,
-                   control_road_,  inspector_edits_, widgets_,   document_changes_, *this,
+                   control_road_,  inspector_edits_, widgets_,   document_changes_, canvas_input_, *this,
                    Pickers::WindowParts{theme_palette_, proxy_, document_store_, canvas_input_.cursor_position()}};
 
  public:
@@ -676,13 +662,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] WidgetInput& widgets() { return widgets_; }
 
  private:
-  // ContextMenuHost (input/context_menu_host.cpp).
-  bool prepare_context_menu() override;
-
   WidgetInput widgets_{context_,
                        WidgetInput::Parts{bands_, band_desk_, agent_desk_, agent_menu_desk_, agent_pump_, omnibar_,
                                           context_menu_, pickers_, screens_, comment_threads_, onboarding_, welcome_,
-                                          selection_, verbs_, canvas_frame_, commands_, upkeep_},
+                                          selection_, verbs_, canvas_frame_, commands_, upkeep_, text_entry_, work_,
+                                          orbit_},
                        WidgetWindowState{canvas_input_.cursor_position(), window_size_, canvas_input_.left_panel(),
                                          canvas_input_.modifiers(), canvas_input_.button_at(),
                                          canvas_input_.space_held(), caret_blink_epoch_, native_window_,

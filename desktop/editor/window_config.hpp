@@ -2,13 +2,18 @@
 // `WindowConfig`: what the entry hands to `EditorWindow::new_window`: the
 // application name, the published control token (if any), the canvas dot
 // grid, the control port and the design size in points. `GridStyle` is the
-// renderer's canvas grid record.
+// renderer's canvas grid record; `canvas_grid_style` colours it for a
+// theme.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "renderer/passes/grid/grid_renderer.hpp"
+
+namespace florn::ui {
+class Palette;
+}  // namespace florn::ui
 
 namespace florn::renderer::window {
 
@@ -29,5 +34,9 @@ struct WindowConfig {
   std::optional<std::uint16_t> control_port;
   DesignSize design;
 };
+
+// The canvas's dot grid: the spacing and dot size of `grid` in the
+// canvas and dot colours of `palette`.
+[[nodiscard]] GridStyle canvas_grid_style(const ui::Palette& palette, const GridStyle& grid);
 
 }  // namespace florn::renderer::window

@@ -72,16 +72,6 @@ class WorkHub;
 struct CursorPosition;
 struct ImportPorts;
 
-// What the road asks of the window.
-class ControlRoadHost {
- public:
-  // The style library's commands.
-  virtual protocol::Reply style_command(const protocol::Command& command) = 0;
-
- protected:
-  ~ControlRoadHost() = default;
-};
-
 // The editor's parts the road reads (and the few it drives).
 struct ControlRoadParts {
   ControlDesk& control;
@@ -140,8 +130,7 @@ struct ViewSnapshot {
 
 class ControlRoad final : public ControlHost, public ReadHost, public RequestRoad, public RequestIntake {
  public:
-  ControlRoad(const EditorContext& context, ControlRoadParts parts, ControlRoadHost& host)
-      : context_(context), parts_(parts), host_(host) {}
+  ControlRoad(const EditorContext& context, ControlRoadParts parts) : context_(context), parts_(parts) {}
   ControlRoad(const ControlRoad&) = delete;
   ControlRoad& operator=(const ControlRoad&) = delete;
 
@@ -205,7 +194,6 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
 
   EditorContext context_;
   ControlRoadParts parts_;
-  ControlRoadHost& host_;
   // The refreshes `note_refresh` counted, and the revision the last one
   // saw: a client's request whose change already refreshed the window at
   // the revision it ends on is not refreshed once more.

@@ -17,6 +17,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/control/intake.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/documents/document_session.hpp"
@@ -219,7 +220,9 @@ Reply ControlRoad::run_command(const Command& command) {
       is_command<Command::ComponentResetAll>(command) || is_command<Command::ComponentSwap>(command)) {
     return parts_.inspector_edits.apply_component_command(command);
   }
-  if (is_style_command(command)) return host_.style_command(command);
+  if (is_style_command(command)) {
+    return run_style_command(StyleRoads{context_, parts_.band_desk, parts_.verbs, parts_.document}, command);
+  }
   if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {
     return parts_.player.set_mode(mode->view, mode->index, mode->running);
   }

@@ -24,6 +24,7 @@
 #include "editor/frames/canvas_frame.hpp"
 #include "editor/frames/frame_waits.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/gizmo_drag.hpp"
 #include "editor/input/history_steps.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/screens/screens.hpp"
@@ -84,8 +85,8 @@ void DocumentChanges::abandon_gesture() {
 
 void DocumentChanges::reset_scene_view() {
   reset_interaction_state();
-  host_.reset_orbit_camera();
-  host_.collect_open_scene_3d();
+  parts_.gizmo.reset_orbit();
+  parts_.gizmo.collect_open_scene();
 }
 
 void DocumentChanges::document_changed() {
@@ -178,7 +179,7 @@ std::expected<void, MutationError> DocumentChanges::replace_document(
   context_.outbox.post(protocol::Event{project_identity()});
   journal_document();
   host_.set_asset_source(std::move(assets));
-  host_.reset_orbit_camera();
+  parts_.gizmo.reset_orbit();
   // Its first frame waits for the images it shows.
   parts_.frame_waits.document_installed();
   parts_.work.release_heap_when_done();

@@ -32,6 +32,7 @@ class CanvasFrame;
 class CanvasTools;
 class ControlRoad;
 class FrameWaits;
+class GizmoDrag;
 class HistorySteps;
 class LayerRows;
 class Screens;
@@ -51,9 +52,6 @@ struct ControllerDrag {
 // What only the window can do when the document or its open scene changes.
 class DocumentHost {
  public:
-  // The orbit camera and the 3D draw list of the open scene.
-  virtual void reset_orbit_camera() = 0;
-  virtual void collect_open_scene_3d() = 0;
   virtual void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) = 0;
 
  protected:
@@ -74,6 +72,8 @@ struct DocumentChangeParts {
   SceneNavigation& scene_navigation;
   TextEntryDesk& text_entry;
   FrameWaits& frame_waits;
+  // The open scene's orbit camera and the models its 3D draw list reads.
+  GizmoDrag& gizmo;
   // A picker or context menu whose selection context moved on is closed.
   PickerSync& pickers;
   std::optional<NodeHandle>& hover;

@@ -174,6 +174,13 @@ bool CanvasInput::canvas_panning() const {
 
 bool CanvasInput::canvas_busy() const { return parts_.tools.busy(); }
 
+bool CanvasInput::canvas_held(bool path) const {
+  // A path the pen is drawing, or a create or path-point drag under way.
+  const bool drawing = parts_.tools.create().drag().has_value() || (path && parts_.tools.path_edit().active());
+  return parts_.screens.playback().running || parts_.tools.transform().active() || parts_.tools.marquee().active() ||
+         gizmo_drag_ || drawing;
+}
+
 
 bool CanvasInput::authoring_gesture() const {
   return gizmo_drag_ || parts_.tools.transform().active() || parts_.tools.marquee().active() ||

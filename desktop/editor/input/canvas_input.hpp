@@ -7,8 +7,8 @@
 // "Run" before the tools (chrome_press.cpp), and keeps the pointer's state:
 // where it is, the modifiers held, the hover, the pan key, the gizmo's mode
 // and drag. It is the prototype player's `PlaybackHost`, the control
-// tooltips' and the pointer cursor's host; what only the window can do it
-// asks of its `CanvasInputHost`.
+// tooltips' and the pointer cursor's host and the pickers' `CanvasHold`;
+// what only the window can do it asks of its `CanvasInputHost`.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,7 @@
 
 #include "base/math/vec2.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/input/canvas_hold.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/widget_input.hpp"
@@ -86,7 +87,10 @@ struct CanvasInputParts {
   const std::shared_ptr<shell::Window>& native_window;
 };
 
-class CanvasInput final : public PlaybackHost, public ControlTooltipHost, public PointerCursorHost {
+class CanvasInput final : public PlaybackHost,
+                          public ControlTooltipHost,
+                          public PointerCursorHost,
+                          public CanvasHold {
  public:
   CanvasInput(const EditorContext& context, CanvasInputParts parts, CanvasInputHost& host)
       : context_(context), parts_(parts), host_(host) {}
@@ -109,6 +113,10 @@ class CanvasInput final : public PlaybackHost, public ControlTooltipHost, public
 
   // Whether a canvas drag or gesture holds the pointer.
   [[nodiscard]] bool canvas_busy() const override;
+  // Whether the canvas holds the pointer for a picker: playback, a move, a
+  // marquee, a create or gizmo drag and, with `path`, a path being drawn or
+  // edited.
+  [[nodiscard]] bool canvas_held(bool path) const override;
   // Whether the canvas pans or is about to: the pan key held, or a pan
   // drag (Space or middle button) under way.
   [[nodiscard]] bool canvas_panning() const override;

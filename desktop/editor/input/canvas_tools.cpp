@@ -25,6 +25,7 @@
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/scene_navigation.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"

@@ -29,6 +29,7 @@
 #include "editor/testing/road_stubs.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 
 namespace florn::renderer::window {
@@ -214,7 +215,8 @@ class Host final : public CanvasToolHost,
   std::optional<camera::Camera3d> orbit;
   GizmoMode gizmo_mode = GizmoMode::Translate;
   bool gizmo_dragging = false;
-  GizmoDrag gizmo{editor.context, work, orbit, selection_desk, gizmo_mode, meshes, gizmo_dragging};
+  std::unique_ptr<Gpu> gpu;
+  GizmoDrag gizmo{editor.context, work, orbit, selection_desk, gizmo_mode, meshes, gizmo_dragging, gpu};
 };
 
 const Instant kStart = std::chrono::steady_clock::now();

@@ -42,6 +42,7 @@ class CanvasTools;
 class CommentThreads;
 class ControlDesk;
 class EditVerbs;
+class GizmoDrag;
 class HistorySteps;
 class InspectorEdits;
 class LayerRows;
@@ -69,10 +70,6 @@ class CommandRunnerHost {
  public:
   // One input event, in the window's routing order.
   virtual void route_window_input(const shell::WindowEvent& event) = 0;
-  // The style library's commands, which need the whole window.
-  virtual protocol::Reply style_command(const protocol::Command& command) = 0;
-  // A newly open scene's orbit camera.
-  virtual void reset_orbit_camera() = 0;
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] virtual Instant window_now() const = 0;
 
@@ -96,6 +93,8 @@ struct CommandParts {
   AgentDesk& agent_desk;
   PrototypePlayer& player;
   CanvasTools& tools;
+  // A newly open scene's orbit camera.
+  GizmoDrag& gizmo;
   LayerRows& layer_rows;
   EditVerbs& verbs;
   PersistenceDesk& persistence;

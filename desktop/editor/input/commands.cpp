@@ -19,6 +19,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/gizmo_drag.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/history_steps.hpp"
 #include "editor/input/selection_desk.hpp"
@@ -28,6 +29,7 @@
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
+#include "editor/styles/style_library.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
@@ -264,7 +266,8 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (kStyleKind<K>) {
     // The library posts its views and a status event itself; the reply
     // goes nowhere from here.
-    (void)host_.style_command(protocol::Command{std::move(kind)});
+    (void)run_style_command(StyleRoads{context_, parts_.band_desk, parts_.verbs, parts_.document},
+                            protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::PrototypeMode>) {
     (void)parts_.player.set_mode(kind.view, kind.index, kind.running);
   } else if constexpr (kElsewhere<K>) {
@@ -311,7 +314,7 @@ void CommandRunner::activate_scene(std::uint64_t index) {
   parts_.tools.create().cancel();
   context_.session.open_scene_at(static_cast<std::size_t>(index));
   parts_.document.reset_interaction_state();
-  host_.reset_orbit_camera();
+  parts_.gizmo.reset_orbit();
   zoom_to_fit();
   context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{index}});
   parts_.pickers.sync_colour_picker();

@@ -129,7 +129,7 @@ CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandR
       fields_(fields) {}
 
 void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {
-  if (!host_.prepare_context_menu()) return;
+  if (!fields_.prepare_context_menu()) return;
   const DocumentSession &document_session = context_.session;
   const double scale = std::max(context_.view.scale, 0.1);
   const base::Vec2 point{static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};

@@ -61,10 +61,6 @@ struct EditorContext;
 // What the context menu asks of the window.
 class ContextMenuHost {
  public:
-  // Ends a text entry in progress; false when the editor is in a state
-  // that opens no menu (playback, a save being committed, a drag, a pan,
-  // the colour picker).
-  virtual bool prepare_context_menu() = 0;
 
  protected:
   ~ContextMenuHost() = default;
@@ -73,6 +69,10 @@ class ContextMenuHost {
 // What the context menu asks of the fields and the selection around it.
 class ContextMenuFields {
  public:
+  // Ends a text entry in progress; false when the editor is in a state
+  // that opens no menu (playback, a save being committed, a drag, a pan,
+  // the colour picker, a 3D scene's orbit camera).
+  virtual bool prepare_context_menu() = 0;
   // Whether a node the chosen action created may be selected.
   [[nodiscard]] virtual bool menu_selectable(const domain::NodeId &node) const = 0;
   // Whether the copied node is still there to paste.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <variant>
 
 #include <spdlog/spdlog.h>
 
@@ -17,6 +18,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/interaction/pick/pick.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
@@ -88,18 +90,66 @@ gizmo::Mode mode_of(GizmoMode mode) {
   return gizmo::Move;
 }
 
+// The camera of a 3D scene as the orbit camera, or the defaults.
+camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
+  camera::Camera3d orbit;
+  orbit.width = std::max(viewport.x, 1.0F);
+  orbit.height = std::max(viewport.y, 1.0F);
+  orbit.target = {0, 0, 0};
+  orbit.distance = 8.0F;
+  orbit.yaw = std::numbers::pi_v<float> / 4;
+  orbit.pitch = std::numbers::pi_v<float> / 6;
+  orbit.fov_y = std::numbers::pi_v<float> / 4;
+  orbit.near = 0.1F;
+  orbit.far = 1000.0F;
+  const auto* stored = std::get_if<domain::SceneCamera::Perspective>(&scene.camera().kind);
+  if (stored == nullptr) return orbit;
+  const base::Vec3 d{stored->position.x - stored->target.x, stored->position.y - stored->target.y,
+                     stored->position.z - stored->target.z};
+  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (!(length > std::ldexp(1.0F, -23))) return orbit;
+  orbit.yaw = std::atan2(d.x, d.z);
+  orbit.pitch = std::asin(std::clamp(d.y / length, -1.0F, 1.0F));
+  orbit.distance = std::clamp(length, 0.05F, 10000.0F);
+  orbit.target = stored->target;
+  orbit.fov_y = stored->field_of_view_y;
+  orbit.near = stored->near;
+  orbit.far = stored->far;
+  return orbit;
+}
+
 }  // namespace gizmo_drag_detail
 
 GizmoDrag::GizmoDrag(const EditorContext& context, const WorkHub& work, std::optional<camera::Camera3d>& orbit,
                      const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes,
-                     bool& dragging)
+                     bool& dragging, const std::unique_ptr<Gpu>& gpu)
     : context_(context),
       work_(work),
       orbit_(orbit),
       selection_(selection),
       mode_(mode),
       meshes_(meshes),
-      dragging_(dragging) {}
+      dragging_(dragging),
+      gpu_(gpu) {}
+
+void GizmoDrag::reset_orbit() {
+  base::Vec2 viewport{0, 0};
+  if (gpu_) {
+    viewport = {static_cast<float>(gpu_->configuration().width), static_cast<float>(gpu_->configuration().height)};
+  }
+  const domain::Scene* scene = context_.session.open_scene_ptr();
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) {
+    orbit_.reset();
+    return;
+  }
+  orbit_ = gizmo_drag_detail::orbit_from(*scene, viewport);
+}
+
+void GizmoDrag::collect_open_scene() {
+  const domain::Scene* scene = context_.session.open_scene_ptr();
+  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
+  (void)scene3d::collect(*scene, meshes_);
+}
 
 camera::Camera3d* GizmoDrag::orbit() {
   const DocumentSession& session = context_.session;

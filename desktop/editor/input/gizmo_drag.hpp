@@ -5,8 +5,9 @@
 // pointer movement moves them along the axis, scales them along it or turns
 // them about it, straight on the scene, and the document is held for the
 // drag until it is released. The transform tool records the whole drag as
-// one step.
+// one step. A newly open scene's camera and models are taken up here too.
 
+#include <memory>
 #include <optional>
 
 #include "base/math/vec2.hpp"
@@ -14,6 +15,10 @@
 #include "editor/input/gizmo_mode.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "renderer/interaction/pick/pick.hpp"
+
+namespace florn::renderer {
+class Gpu;
+}  // namespace florn::renderer
 
 namespace florn::renderer::import {
 class ImportedMeshes;
@@ -28,12 +33,21 @@ struct EditorContext;
 class GizmoDrag {
  public:
   // `orbit` is the open scene's orbit camera (none in a 2D scene), `mode`
-  // what the gizmo changes, `dragging` set while a drag holds the document.
+  // what the gizmo changes, `dragging` set while a drag holds the document;
+  // the renderer (none before the window is ready) gives the camera's
+  // viewport.
   GizmoDrag(const EditorContext& context, const WorkHub& work, std::optional<camera::Camera3d>& orbit,
-            const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes, bool& dragging);
+            const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes, bool& dragging,
+            const std::unique_ptr<Gpu>& gpu);
 
   // The orbit camera of an open 3D scene; none in a 2D scene.
   [[nodiscard]] camera::Camera3d* orbit();
+  // The open scene's orbit camera from its stored camera, over the
+  // renderer's surface; none unless a 3D scene is open.
+  void reset_orbit();
+  // Reads the models the open 3D scene shows into the mesh cache, so the
+  // first frame finds them; nothing in a 2D scene.
+  void collect_open_scene();
   // The 3D pick under a window pixel; none without an orbit camera (a 2D
   // scene) or when the ray hits nothing.
   [[nodiscard]] std::optional<pick::Pick> pick(base::Vec2 pixel);
@@ -55,6 +69,7 @@ class GizmoDrag {
   const GizmoMode& mode_;
   import::ImportedMeshes& meshes_;
   bool& dragging_;
+  const std::unique_ptr<Gpu>& gpu_;
 };
 
 }  // namespace florn::renderer::window

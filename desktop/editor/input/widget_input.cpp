@@ -11,8 +11,14 @@
 #include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/agent/text_entry_desk.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/input/canvas_input.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_road.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 
 namespace florn::renderer::window {
@@ -24,6 +30,12 @@ std::shared_ptr<const application::clipboard::Clipboard> WidgetInput::field_clip
   std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
   if (!clipboard && window_.native_window) clipboard = std::make_shared<platform::SdlClipboard>();
   return clipboard;
+}
+
+bool WidgetInput::prepare_context_menu() {
+  parts_.text_entry.end();
+  return !(window_.canvas.canvas_held(true) || parts_.work.save_commit_pending() || context_.session.gesture() ||
+           window_.canvas.canvas_panning() || parts_.pickers.colour_picker() || parts_.orbit);
 }
 
 bool WidgetInput::menu_selectable(const domain::NodeId& node) const {

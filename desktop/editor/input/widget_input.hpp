@@ -26,6 +26,7 @@
 
 namespace florn::renderer::camera {
 struct Camera2d;
+struct Camera3d;
 }  // namespace florn::renderer::camera
 
 namespace florn::renderer::window {
@@ -43,8 +44,10 @@ class OnboardingScreen;
 class Pickers;
 class Screens;
 class SelectionDesk;
+class TextEntryDesk;
 class UpkeepRoad;
 class WelcomeFlow;
+class WorkHub;
 
 // The pointer in window pixels.
 struct CursorPosition {
@@ -65,7 +68,7 @@ struct WidgetWindowState {
   bool& space_held;
   std::optional<Instant>& caret_blink_epoch;
   const std::shared_ptr<shell::Window>& native_window;
-  // Whether a canvas drag or gesture holds the pointer.
+  // Whether a canvas drag or gesture holds the pointer, or the canvas pans.
   const CanvasInput& canvas;
 };
 
@@ -101,6 +104,11 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
     KeyRoad& keys;
     // The full-window screens, rebuilt after a text menu's edit.
     UpkeepRoad& upkeep;
+    // A text entry ends before the context menu opens; a save being
+    // committed and a 3D scene's orbit camera keep it shut.
+    TextEntryDesk& text_entry;
+    const WorkHub& work;
+    const std::optional<camera::Camera3d>& orbit;
   };
   WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window, WidgetHost& host);
 
@@ -169,6 +177,7 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
   void omnibar_left() override;
   [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey& key) override { return parts_.keys.unbound_key(key); }
   // ContextMenuFields.
+  bool prepare_context_menu() override;
   [[nodiscard]] bool menu_selectable(const domain::NodeId& node) const override;
   [[nodiscard]] bool menu_can_paste() const override;
   void menu_leave_fields() override;

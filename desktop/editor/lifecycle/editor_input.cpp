@@ -1,12 +1,10 @@
 // The editor window's input hook: every input event takes one road, the
 // full-window screens first, then the canvas road (input/canvas_input.hpp).
-// Also the style commands the command road hands the window.
 
 #include <utility>
 #include <variant>
 
 #include "editor/editor_window.hpp"
-#include "editor/styles/style_library.hpp"
 
 namespace florn::renderer::window {
 
@@ -24,10 +22,6 @@ void EditorWindow::route_window_input(const shell::WindowEvent& event) {
   // After routing: the input method composes only while a field has the
   // keyboard (typed keys carry their text regardless).
   if (native_window_) native_window_->set_ime_allowed(screen_input_.takes_text_input());
-}
-
-protocol::Reply EditorWindow::style_command(const protocol::Command& command) {
-  return run_style_command(*this, command);
 }
 
 }  // namespace florn::renderer::window

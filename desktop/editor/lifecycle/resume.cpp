@@ -25,7 +25,6 @@
 #include "platform/clipboard/sdl_clipboard.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
-#include "renderer/passes/scene3d/collect.hpp"
 
 namespace florn::renderer::window {
 
@@ -43,38 +42,6 @@ std::string_view theme_word(std::optional<shell::Theme> theme) {
     case shell::Theme::dark: return "dark";
   }
   std::unreachable();
-}
-
-const domain::Scene* open_scene_of(const DocumentSession& session) {
-  return session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
-}
-
-// The camera of a 3D scene as the orbit camera, or the defaults.
-camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
-  camera::Camera3d orbit;
-  orbit.width = std::max(viewport.x, 1.0F);
-  orbit.height = std::max(viewport.y, 1.0F);
-  orbit.target = {0, 0, 0};
-  orbit.distance = 8.0F;
-  orbit.yaw = std::numbers::pi_v<float> / 4;
-  orbit.pitch = std::numbers::pi_v<float> / 6;
-  orbit.fov_y = std::numbers::pi_v<float> / 4;
-  orbit.near = 0.1F;
-  orbit.far = 1000.0F;
-  const auto* stored = std::get_if<domain::SceneCamera::Perspective>(&scene.camera().kind);
-  if (stored == nullptr) return orbit;
-  const base::Vec3 d{stored->position.x - stored->target.x, stored->position.y - stored->target.y,
-                     stored->position.z - stored->target.z};
-  const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  if (!(length > std::ldexp(1.0F, -23))) return orbit;
-  orbit.yaw = std::atan2(d.x, d.z);
-  orbit.pitch = std::asin(std::clamp(d.y / length, -1.0F, 1.0F));
-  orbit.distance = std::clamp(length, 0.05F, 10000.0F);
-  orbit.target = stored->target;
-  orbit.fov_y = stored->field_of_view_y;
-  orbit.near = stored->near;
-  orbit.far = stored->far;
-  return orbit;
 }
 
 }  // namespace
@@ -136,7 +103,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   welcome_.start_worker();
 
   scale_factor_ = scale;
-  auto gpu = create_window_gpu(window, canvas_grid_style());
+  auto gpu = create_window_gpu(window, canvas_grid_style(palette_, config_.grid));
   if (!gpu) {
     fatal_renderer_error(loop, WindowErrorCases::Gpu{gpu.error()});
     return;
@@ -164,7 +131,7 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
     const shell::PhysicalSize inner = window->inner_size();
     renderer->resize(inner.width, inner.height);
   } else {
-    auto gpu = create_window_gpu(window, canvas_grid_style());
+    auto gpu = create_window_gpu(window, canvas_grid_style(palette_, config_.grid));
     if (!gpu) return std::unexpected(WindowErrorCases::Gpu{gpu.error()});
     renderer = std::make_unique<Gpu>(std::move(*gpu));
   }
@@ -174,8 +141,8 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   camera_.viewport = {static_cast<float>(window_size_.width), static_cast<float>(window_size_.height)};
   // Kept before the orbit camera is reset, which spans its surface.
   gpu_ = std::move(renderer);
-  reset_orbit_camera();
-  collect_open_scene_3d();
+  gizmo_.reset_orbit();
+  gizmo_.collect_open_scene();
 
   const domain::Scene* scene = nullptr;
   if (session_.open_scene()) scene = session_.document().scene(*session_.open_scene());
@@ -271,36 +238,6 @@ double frame_clock_ms() {
 protocol::Reply screenshot_refusal(std::uint8_t reason) {
   if (reason == 3) return protocol::Reply::refused("no surface to capture");
   return protocol::Reply::refused("screenshot requires the asynchronous control coordinator");
-}
-
-GridStyle EditorWindow::canvas_grid_style() const {
-  const ui::Rgb canvas = palette_.rgb(ui::Token::Canvas);
-  const ui::Rgb dot = palette_.rgb(ui::Token::CanvasDot);
-  return GridStyle{config_.grid.size, config_.grid.dot, {canvas.red, canvas.green, canvas.blue},
-                   {dot.red, dot.green, dot.blue}};
-}
-
-// ------------------------------------------------------------ 3D camera
-
-void EditorWindow::reset_orbit_camera() {
-  base::Vec2 viewport{0, 0};
-  if (gpu_) {
-    viewport = {static_cast<float>(gpu_->configuration().width), static_cast<float>(gpu_->configuration().height)};
-  }
-  const domain::Scene* scene = open_scene_of(session_);
-  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) {
-    orbit_.reset();
-    return;
-  }
-  orbit_ = orbit_from(*scene, viewport);
-}
-
-void EditorWindow::collect_open_scene_3d() {
-  const domain::Scene* scene = open_scene_of(session_);
-  if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return;
-  // Collecting reads the models the scene shows into the mesh cache, so the
-  // first frame finds them.
-  (void)scene3d::collect(*scene, imported_meshes_);
 }
 
 }  // namespace florn::renderer::window

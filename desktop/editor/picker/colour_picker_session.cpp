@@ -131,7 +131,7 @@ void Pickers::open_colour_picker(const ColourPickerRequest& request) {
     spdlog::info("colour picker not opened slot={} index={} reason={}", request.slot, request.index, reason);
   };
   // Anything holding the canvas, a path being drawn or edited included.
-  if (host_.picker_canvas_busy(true) || context_.session.gesture() || work_.save_commit_pending()) {
+  if (canvas_.canvas_held(true) || context_.session.gesture() || work_.save_commit_pending()) {
     return refuse("the canvas is busy");
   }
   const domain::Scene* scene = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;

@@ -63,7 +63,7 @@ widgets::surface::Rect font_picker_rect(float anchor_y, float width, float heigh
 // ---------------------------------------------------------------- opening
 
 void Pickers::open_font_picker(float row_y) {
-  if (host_.picker_canvas_busy(false) || work_.save_commit_pending() || context_.session.gesture()) return;
+  if (canvas_.canvas_held(false) || work_.save_commit_pending() || context_.session.gesture()) return;
   const InspectorView view = inspector_.inspector_selection();
   constexpr std::size_t kFamily = property_kind<protocol::Property::TextFamily>;
   if (!view.applies(kFamily)) return;

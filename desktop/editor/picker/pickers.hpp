@@ -5,7 +5,8 @@
 // its import and the screen sampler's answer) and the one font picker
 // opened from the text family row. The clipboard, the keyboard's other
 // owners and the menus it asks of its `PickerFields`; whether the canvas
-// holds the pointer and the window's size, of its `PickerHost`; the shared
+// holds the pointer, of its `CanvasHold`; the window's size, of its
+// `PickerHost`; the shared
 // image panel is an `ImagePanel`. It is the editor's `PickerSync`.
 // Start with `open_colour_picker` and `finish_picker_step`.
 
@@ -25,6 +26,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/images/image_work.hpp"
+#include "editor/input/canvas_hold.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/picker/font_picker_session.hpp"
 #include "editor/picker/picker_fields.hpp"
@@ -52,9 +54,6 @@ class WorkHub;
 // What the pickers ask of the editor; the window implements it.
 class PickerHost {
  public:
-  // Whether the canvas holds the pointer: playback, a move, a marquee, a
-  // create or gizmo drag and, with `path`, a path being drawn or edited.
-  [[nodiscard]] virtual bool picker_canvas_busy(bool path) const = 0;
   // The window's size, in pixels.
   [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
 
@@ -95,8 +94,8 @@ class Pickers final : public PickerSync {
   // opens on what `inspector` condenses of the selection.
   Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, CommandRoad& commands,
           ImagePanel& panel, const BandRoad& band_desk, CanvasContextMenu& menu, RequestRoad& requests,
-          const InspectorSelection& inspector, PickerFields& fields, DocumentRoad& document, PickerHost& host,
-          WindowParts window)
+          const InspectorSelection& inspector, PickerFields& fields, DocumentRoad& document, const CanvasHold& canvas,
+          PickerHost& host, WindowParts window)
       : context_(context),
         work_(work),
         images_(images),
@@ -109,6 +108,7 @@ class Pickers final : public PickerSync {
         inspector_(inspector),
         fields_(fields),
         document_(document),
+        canvas_(canvas),
         host_(host),
         window_(window) {}
   Pickers(const Pickers&) = delete;
@@ -214,6 +214,7 @@ class Pickers final : public PickerSync {
   const InspectorSelection& inspector_;
   PickerFields& fields_;
   DocumentRoad& document_;
+  const CanvasHold& canvas_;
   PickerHost& host_;
   WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;

@@ -58,7 +58,8 @@ class Host final : public PickerHost,
                    public ContextMenuFields,
                    public SelectionRoadStub,
                    public KeyRoad,
-                   public DocumentRoadStub {
+                   public DocumentRoadStub,
+                   public CanvasHold {
  public:
   explicit Host(const DocumentSession& session) : session_(session) {}
   bool busy = false;
@@ -69,7 +70,7 @@ class Host final : public PickerHost,
   int keyboard_taken = 0;
   int menus_closed = 0;
 
-  bool picker_canvas_busy(bool path) const override { return busy || (path && busy_with_path); }
+  bool canvas_held(bool path) const override { return busy || (path && busy_with_path); }
   InspectorView inspector_selection() const override {
     return inspector_view(session_.document(), session_.open_scene(), session_.selection(), std::nullopt);
   }
@@ -147,8 +148,8 @@ class PickersTest : public ::testing::Test {
   std::optional<EventProxy> proxy_;
   Bands bands_;
   CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_, host_};
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_, host_,
-                   Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor}};
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_,
+                   host_,          host_, Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor}};
 };
 
 TEST_F(PickersTest, TheColourPickerOpensOnlyForAPaintEverySelectedNodeHasWhileTheCanvasIsFree) {

@@ -3,9 +3,8 @@
 // "Present" (present_window.cpp): opening it on the open scene's first
 // frame with its own renderer, closing it, its bar, device menu and wheel,
 // the pointer handed on to the prototype `PrototypePlayer` plays, and its
-// frames. Its state (`PresentWindow`) is kept by `Screens`. What only the
-// editor window knows it asks through `PresentHost`; the window routes the
-// Present window's events here.
+// frames. Its state (`PresentWindow`) is kept by `Screens`; the window
+// routes the Present window's events here.
 
 #include "base/math/vec2.hpp"
 #include "editor/editor_context.hpp"
@@ -29,23 +28,14 @@ class ImageDesk;
 class PrototypePlayer;
 class Screens;
 
-// What Present asks of the editor window.
-class PresentHost {
- public:
-  // The canvas's dot grid, which Present's renderer is made with too.
-  [[nodiscard]] virtual GridStyle canvas_grid_style() const = 0;
-
- protected:
-  ~PresentHost() = default;
-};
-
 class PresentDesk {
  public:
   // `modifiers` are the editor's modifier keys, which follow Present's
-  // while playback runs there.
+  // while playback runs there; `grid` is the canvas's dot grid, which
+  // Present's renderer is made with too, in `palette`'s colours.
   PresentDesk(const EditorContext& context, Screens& screens, PrototypePlayer& player, ImageDesk& images,
               const ui::Palette& palette, import::ImportedMeshes& meshes, shell::Modifiers& modifiers,
-              PresentHost& host)
+              const GridStyle& grid)
       : context_(context),
         screens_(screens),
         player_(player),
@@ -53,7 +43,7 @@ class PresentDesk {
         palette_(palette),
         meshes_(meshes),
         modifiers_(modifiers),
-        host_(host) {}
+        grid_(grid) {}
   PresentDesk(const PresentDesk&) = delete;
   PresentDesk& operator=(const PresentDesk&) = delete;
 
@@ -90,7 +80,7 @@ class PresentDesk {
   const ui::Palette& palette_;
   import::ImportedMeshes& meshes_;
   shell::Modifiers& modifiers_;
-  PresentHost& host_;
+  const GridStyle& grid_;
 };
 
 }  // namespace florn::renderer::window

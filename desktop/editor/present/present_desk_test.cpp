@@ -31,7 +31,7 @@ using prototype::testing::PlaybackDocument;
 
 // The window as playback and Present see it: a phone-sized window, nothing
 // held on the canvas, and the authoring view handed back counted.
-struct Host final : PlaybackHost, PresentHost, BandRoadStub, KeyRoad {
+struct Host final : PlaybackHost, BandRoadStub, KeyRoad {
   int returned = 0;
 
   [[nodiscard]] shell::PhysicalSize window_size() const override { return {375, 812}; }
@@ -43,7 +43,6 @@ struct Host final : PlaybackHost, PresentHost, BandRoadStub, KeyRoad {
   void focus_omnibar() override {}
   protocol::Reply unbound_key(const shell::LogicalKey&) override { return protocol::Reply::refused("unbound"); }
   [[nodiscard]] Instant window_now() const override { return {}; }
-  [[nodiscard]] GridStyle canvas_grid_style() const override { return {}; }
 };
 
 // The playback document with a 3D scene beside its page.
@@ -60,7 +59,8 @@ struct Desk {
   ui::Palette palette = ui::Palette::light();
   import::ImportedMeshes meshes;
   shell::Modifiers modifiers = 0;
-  PresentDesk desk{parts.context, screens, player, images, palette, meshes, modifiers, host};
+  GridStyle grid;
+  PresentDesk desk{parts.context, screens, player, images, palette, meshes, modifiers, grid};
 
   Desk() : space(add_space(doc)), parts(doc.document) {}
 

@@ -29,6 +29,7 @@
 #include "editor/present/picker_scene.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/prototype_player.hpp"
+#include "editor/window_config.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/scene_draw/finish_list.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
@@ -147,7 +148,7 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
       !painted) {
     return fail(painted.error().message());
   }
-  auto gpu = Gpu::create(window, host_.canvas_grid_style());
+  auto gpu = Gpu::create(window, canvas_grid_style(palette_, grid_));
   if (!gpu) return fail(gpu.error().message());
 
   // 8, 9.

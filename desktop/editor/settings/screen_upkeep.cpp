@@ -114,7 +114,7 @@ void EditorWindow::apply_theme() {
       spdlog::warn("could not update the native window background error={}", painted.error().message());
     }
   }
-  if (gpu_) gpu_->set_grid_style(canvas_grid_style());
+  if (gpu_) gpu_->set_grid_style(canvas_grid_style(palette_, config_.grid));
   outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(settings_.theme()), is_dark(palette_)}});
   if (screens_.welcome()) {
     screens_.welcome()->dark = is_dark(palette_);

@@ -1,4 +1,4 @@
-// The style library's window side: the selection tests, the library view
+// The style library's editor side: the selection tests, the library view
 // with its use counts, the themes on offer, and the library commands.
 
 #include "editor/styles/style_library.hpp"
@@ -17,7 +17,12 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/payload_members.hpp"
 #include "domain/scene/style_kind.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/bands/band_road.hpp"
+#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
 
@@ -141,9 +146,10 @@ std::optional<StyleKeyed> style_keyed(const Command& command) {
       command.value);
 }
 
-StyleSource style_source_of(const EditorWindow& window) {
-  return StyleSource{&window.session().document(), window.session().open_scene(), window.session().selection(),
-                     window.band_desk().context_fingerprint()};
+StyleSource style_source_of(const StyleRoads& roads) {
+  const DocumentSession& session = roads.context.session;
+  return StyleSource{&session.document(), session.open_scene(), session.selection(),
+                     roads.band_desk.context_fingerprint()};
 }
 
 // An applied edit's reply: none counts as taken.
@@ -252,9 +258,9 @@ bool is_style_command(const Command& command) {
   return std::holds_alternative<Command::StyleLibrary>(command.value) || style_keyed(command).has_value();
 }
 
-Reply apply_command_batch(EditorWindow& window, std::vector<cmd::Command> commands) {
+Reply apply_command_batch(DocumentRoad& document, std::vector<cmd::Command> commands) {
   if (commands.empty()) return Reply{Reply::Ok{}};
-  auto applied = window.document_changes().apply_command(cmd::Command(cmd::Batch(std::move(commands))));
+  auto applied = document.apply_command(cmd::Command(cmd::Batch(std::move(commands))));
   if (!applied) return Reply::refused(applied.error().message());
   return Reply{Reply::Ok{}};
 }
@@ -263,13 +269,13 @@ namespace {
 
 // The command's effect once it passed the common checks; `row` is the
 // row's style when the command names one.
-Reply carry_out_style_command(EditorWindow& window, const Command& command, const domain::Style* row) {
-  const StyleSource source = style_source_of(window);
-  const domain::Scene* scene =
-      window.session().open_scene() ? window.session().document().scene(*window.session().open_scene()) : nullptr;
+Reply carry_out_style_command(const StyleRoads& roads, const Command& command, const domain::Style* row) {
+  const StyleSource source = style_source_of(roads);
+  const DocumentSession& session = roads.context.session;
+  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
   if (const auto* create = std::get_if<Command::StyleCreate>(&command.value)) {
     if (!create->capture) {
-      return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::NewStyle{style_default_value(create->kind), create->name}}));
+      return style_edit_reply(roads.edits.apply_edit(protocol::Edit{protocol::Edit::NewStyle{style_default_value(create->kind), create->name}}));
     }
     std::optional<domain::StyleValue> captured = capture_style_value(source, create->kind);
     if (!captured) return Reply::refused(kNoUniformValue);
@@ -279,19 +285,19 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
     const domain::StyleId id = domain::StyleId::fresh();
     std::vector<cmd::Command> commands;
     commands.emplace_back(cmd::InsertStyle{domain::Style{id, create->name, std::move(*captured)}});
-    commands.emplace_back(cmd::SetNodeStyleAt{*window.session().open_scene(), node, slot, id});
-    return apply_command_batch(window, std::move(commands));
+    commands.emplace_back(cmd::SetNodeStyleAt{*session.open_scene(), node, slot, id});
+    return apply_command_batch(roads.document, std::move(commands));
   }
   if (const auto* rename = std::get_if<Command::StyleRename>(&command.value)) {
-    return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::RenameStyle{row->id, rename->name}}));
+    return style_edit_reply(roads.edits.apply_edit(protocol::Edit{protocol::Edit::RenameStyle{row->id, rename->name}}));
   }
   if (std::holds_alternative<Command::StyleDelete>(command.value)) {
-    return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::EraseStyle{row->id}}));
+    return style_edit_reply(roads.edits.apply_edit(protocol::Edit{protocol::Edit::EraseStyle{row->id}}));
   }
   if (std::holds_alternative<Command::StyleUpdate>(command.value)) {
     std::optional<domain::StyleValue> captured = capture_style_value(source, row->value.value_kind());
     if (!captured) return Reply::refused(kNoUniformValue);
-    return style_edit_reply(window.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::SetStyle{row->id, std::move(*captured)}}));
+    return style_edit_reply(roads.edits.apply_edit(protocol::Edit{protocol::Edit::SetStyle{row->id, std::move(*captured)}}));
   }
   const bool apply = std::holds_alternative<Command::StyleApply>(command.value);
   const StyleKind kind = apply ? row->value.value_kind() : std::get<Command::StyleDetach>(command.value).kind;
@@ -303,49 +309,49 @@ Reply carry_out_style_command(EditorWindow& window, const Command& command, cons
     if (node == nullptr) continue;
     const StyleKind slot = style_slot_for(*node, kind);
     if (!apply) {
-      commands.emplace_back(cmd::ClearNodeStyle{*window.session().open_scene(), id, slot});
+      commands.emplace_back(cmd::ClearNodeStyle{*session.open_scene(), id, slot});
     } else if (node->styles.get(slot) != row->id) {
-      commands.emplace_back(cmd::SetNodeStyleAt{*window.session().open_scene(), id, slot, row->id});
+      commands.emplace_back(cmd::SetNodeStyleAt{*session.open_scene(), id, slot, row->id});
     }
   }
-  return apply_command_batch(window, std::move(commands));
+  return apply_command_batch(roads.document, std::move(commands));
 }
 
-void post_style_views(EditorWindow& window) {
-  const StyleSource source = style_source_of(window);
-  window.outbox().post(protocol::Event{theme_list_view(window.session().document(), source.fingerprint)});
-  window.outbox().post(protocol::Event{protocol::Event::StyleLibrary{style_library_view(source)}});
+void post_style_views(const StyleRoads& roads) {
+  const StyleSource source = style_source_of(roads);
+  roads.context.outbox.post(protocol::Event{theme_list_view(*source.document, source.fingerprint)});
+  roads.context.outbox.post(protocol::Event{protocol::Event::StyleLibrary{style_library_view(source)}});
 }
 
 }  // namespace
 
-Reply run_style_command(EditorWindow& window, const Command& command) {
+Reply run_style_command(StyleRoads roads, const Command& command) {
   if (std::holds_alternative<Command::StyleLibrary>(command.value)) {
-    post_style_views(window);
-    return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(window))}}}}};
+    post_style_views(roads);
+    return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(roads))}}}}};
   }
   const std::optional<StyleKeyed> key = style_keyed(command);
   if (!key) return Reply::refused(kNotStyleAction);
   Reply outcome = Reply{Reply::Ok{}};
   const domain::Style* row = nullptr;
-  if (key->view != window.band_desk().context_fingerprint()) {
+  if (key->view != roads.band_desk.context_fingerprint()) {
     outcome = Reply::refused(kStyleStale);
-  } else if (window.session().gesture()) {
+  } else if (roads.context.session.gesture()) {
     outcome = Reply::refused(kStyleGestureOpen);
   } else if (key->row) {
-    const domain::Styles& styles = window.session().document().styles();
+    const domain::Styles& styles = roads.context.session.document().styles();
     if (*key->row >= styles.size()) {
       outcome = Reply::refused(kRowOutside);
     } else {
       row = &std::next(styles.begin(), static_cast<std::ptrdiff_t>(*key->row))->second;
     }
   }
-  if (!style_refused(outcome)) outcome = carry_out_style_command(window, command, row);
-  post_style_views(window);
+  if (!style_refused(outcome)) outcome = carry_out_style_command(roads, command, row);
+  post_style_views(roads);
   const std::string status = style_refused(outcome) ? std::get<Reply::Refused>(outcome.value).message : std::string();
-  window.outbox().post(protocol::Event{protocol::Event::StyleRefused{status}});
+  roads.context.outbox.post(protocol::Event{protocol::Event::StyleRefused{status}});
   if (style_refused(outcome)) return outcome;
-  return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(window))}}}}};
+  return Reply{Reply::State{{protocol::Event{protocol::Event::StyleLibrary{style_library_view(style_source_of(roads))}}}}};
 }
 
 }  // namespace florn::renderer::window

@@ -1,5 +1,5 @@
 #pragma once
-// The style library's window side: the view of the document's shared
+// The style library's editor side: the view of the document's shared
 // styles for the current selection (`style_library_view`), the two
 // selection tests behind it, the library commands each carried out as one
 // undo step (`run_style_command`), and the themes on offer with their list
@@ -20,7 +20,10 @@
 
 namespace florn::renderer::window {
 
-class EditorWindow;
+class BandRoad;
+class DocumentRoad;
+class EditRoad;
+struct EditorContext;
 
 // What the views are made from: the document, the open scene and the
 // selected nodes in order, and the window's context fingerprint.
@@ -49,14 +52,24 @@ struct StyleSource {
 [[nodiscard]] std::vector<domain::Theme> available_themes(const domain::Document& document);
 [[nodiscard]] protocol::Event::ThemeLibrary theme_list_view(const domain::Document& document, std::uint64_t fingerprint);
 
+// What the library commands read and go through: the session and the
+// Outbox, the panels' context fingerprint, the edit road and the
+// document's road.
+struct StyleRoads {
+  const EditorContext& context;
+  const BandRoad& band_desk;
+  EditRoad& edits;
+  DocumentRoad& document;
+};
+
 // Whether the command is one of the style library's.
 [[nodiscard]] bool is_style_command(const protocol::Command& command);
-// One style library command against the window: "stylelibrary" refreshes;
+// One style library command: "stylelibrary" refreshes;
 // the others are checked against the fingerprint, an open gesture and the
 // row, then applied as one undo step. The views and a status event are
 // posted afterwards; the reply is the refusal or the fresh view.
-[[nodiscard]] protocol::Reply run_style_command(EditorWindow& window, const protocol::Command& command);
+[[nodiscard]] protocol::Reply run_style_command(StyleRoads roads, const protocol::Command& command);
 // The commands as one batch step; "ok" for none, else the refusal's text.
-[[nodiscard]] protocol::Reply apply_command_batch(EditorWindow& window, std::vector<domain::command::Command> commands);
+[[nodiscard]] protocol::Reply apply_command_batch(DocumentRoad& document, std::vector<domain::command::Command> commands);
 
 }  // namespace florn::renderer::window

@@ -6,6 +6,7 @@
 
 #include "editor/editor_window.hpp"
 #include "editor/styles/style_library.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -39,7 +40,11 @@ struct Library {
     window = EditorWindow::create(WindowConfig{}, std::move(document));
   }
 
-  Reply run(Command command) { return run_style_command(*window, std::move(command)); }
+  Reply run(const Command& command) {
+    return run_style_command(StyleRoads{EditorWindow::Testing::context(*window), window->band_desk(),
+                                        window->edit_verbs(), window->document_changes()},
+                             command);
+  }
   std::uint64_t view() const { return window->band_desk().context_fingerprint(); }
   // The row of the style named `name`, in the table's order.
   std::uint64_t row_of(const std::string& name) const {

@@ -44,6 +44,8 @@ struct EditorWindow::Testing {
     w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
   }
   static canvas_chrome::Toast& toast(EditorWindow& w) { return w.toast_; }
+  // What every area is handed: the session, the view, the Outbox.
+  static const EditorContext& context(EditorWindow& w) { return w.context_; }
   static std::optional<Instant>& caret_blink_epoch(EditorWindow& w) { return w.caret_blink_epoch_; }
   static FrameWaits& frame_waits(EditorWindow& w) { return w.frame_waits_; }
   static std::unique_ptr<RecoveryWorker>& recovery_worker(EditorWindow& w) { return w.work_.recovery_worker(); }
