@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/agent/agent_pump.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"

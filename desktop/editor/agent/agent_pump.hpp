@@ -22,7 +22,6 @@
 #include "domain/scene/command/command.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/agent_records.hpp"
-#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
@@ -33,6 +32,7 @@
 
 namespace florn::renderer::window {
 
+class RequestIntake;
 class DocumentRoad;
 
 class Bands;

@@ -18,6 +18,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/input/command_road.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/documents/document_road.hpp"

@@ -21,11 +21,11 @@
 #include "editor/editor_context.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/mutation_error.hpp"
-#include "editor/picker/picker_sync.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer::window {
 
+class PickerSync;
 class DocumentRoad;
 
 class EditRoad;

@@ -17,6 +17,7 @@
 #include "editor/bands/band_intents.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/documents/persistence_desk.hpp"

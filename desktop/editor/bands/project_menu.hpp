@@ -20,7 +20,6 @@
 #include "application/welcome/welcome_access.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
-#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "platform/chooser/root_chooser.hpp"
@@ -38,6 +37,7 @@ class Palette;
 
 namespace florn::renderer::window {
 
+class RequestIntake;
 class BandRoad;
 class Bands;
 class EditRoad;

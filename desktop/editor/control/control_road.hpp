@@ -27,7 +27,6 @@
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/mutation_error.hpp"
-#include "editor/picker/picker_sync.hpp"
 #include "editor/window_config.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
@@ -49,6 +48,7 @@ class Toast;
 
 namespace florn::renderer::window {
 
+class PickerSync;
 class AgentDesk;
 class AgentPump;
 class BandDesk;

@@ -21,11 +21,11 @@
 #include "domain/scene/ids.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/picker/picker_sync.hpp"
 #include "editor/workers/recovery_job.hpp"
 
 namespace florn::renderer::window {
 
+class PickerSync;
 class AgentDesk;
 class AgentPump;
 class CanvasFrame;

@@ -13,6 +13,7 @@
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/bands/band_road.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_edits.hpp"

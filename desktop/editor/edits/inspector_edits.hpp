@@ -19,7 +19,6 @@
 #include "domain/scene/ids.hpp"
 #include "domain/themes/theme.hpp"
 #include "editor/bands/node_inspector_model.hpp"
-#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
@@ -36,6 +35,7 @@
 
 namespace florn::renderer::window {
 
+class RequestRoad;
 class DocumentRoad;
 
 class BandRoad;

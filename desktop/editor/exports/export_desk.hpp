@@ -29,7 +29,6 @@
 #include "editor/events/user_event.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/frames/frame_capture.hpp"
-#include "editor/picker/picker_sync.hpp"
 #include "editor/workers/export_job.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "protocol/codec/edit.hpp"
@@ -47,6 +46,7 @@ class Gpu;
 
 namespace florn::renderer::window {
 
+class PickerSync;
 class ControlDesk;
 class EditRoad;
 class ImageDesk;

@@ -17,6 +17,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/window_config.hpp"

@@ -15,6 +15,7 @@
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/command/command.hpp"
 #include "editor/control/control_desk.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/exports/export_desk.hpp"

@@ -20,7 +20,6 @@
 #include "application/assets/asset_source.hpp"
 #include "application/documents/document_store.hpp"
 #include "domain/scene/command/command.hpp"
-#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "editor/images/image_work.hpp"
@@ -48,6 +47,7 @@ class Palette;
 
 namespace florn::renderer::window {
 
+class RequestRoad;
 class DocumentRoad;
 
 class ControlDesk;

@@ -5,6 +5,7 @@
 // road for changes), and the snapping the drags share. The create tool
 // lives beside its geometry (create_drag.cpp).
 
+#include "editor/control/request_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 
 #include <spdlog/spdlog.h>
@@ -29,6 +30,7 @@
 #include "editor/input/selection_road.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"

@@ -27,7 +27,6 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/control/pointer_cursor.hpp"
-#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/input/create_drag.hpp"
@@ -36,7 +35,6 @@
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
 #include "editor/mutation_error.hpp"
-#include "editor/picker/picker_sync.hpp"
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
@@ -58,6 +56,8 @@ class Scene;
 
 namespace florn::renderer::window {
 
+class PickerSync;
+class RequestRoad;
 class DocumentRoad;
 
 class CommandRoad;

@@ -4,6 +4,7 @@
 // preview inside an open gesture, else one history step) and counts them;
 // each pointer event is handed to the tools as it would come.
 
+#include "editor/control/request_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/workers/work_hub.hpp"

@@ -17,7 +17,6 @@
 
 #include "domain/geometry/bounds.hpp"
 #include "domain/layout/align.hpp"
-#include "editor/control/request_road.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/input/gizmo_mode.hpp"
@@ -33,6 +32,7 @@ struct ImportedMeshes;
 
 namespace florn::renderer::window {
 
+class RequestRoad;
 class DocumentRoad;
 
 class AgentDesk;

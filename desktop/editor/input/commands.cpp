@@ -16,6 +16,7 @@
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_rows.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/canvas_tools.hpp"

@@ -3,6 +3,7 @@
 // floating band answers, and the chosen action carried out as one undo
 // step.
 
+#include "editor/control/request_road.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/command_road.hpp"
 

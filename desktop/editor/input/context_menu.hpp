@@ -14,7 +14,6 @@
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/control/request_road.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/workers/operation_context.hpp"
 #include "protocol/codec/command.hpp"
@@ -26,6 +25,7 @@
 
 namespace florn::renderer::window {
 
+class RequestRoad;
 struct ContextMenuSession {
   widgets::context_menu::ContextMenu menu;
   // The selection at opening, in order, and the nodes the actions apply

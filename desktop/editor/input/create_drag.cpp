@@ -2,6 +2,7 @@
 // creation (the new node, a line's direction and a text box's size are one
 // undo step), and the pen, whose anchors become one path.
 
+#include "editor/control/request_road.hpp"
 #include "editor/input/create_drag.hpp"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 // (sampler start, close or put back, placement, image panel, redraw) and
 // closing a picker whose selection moved on.
 
+#include "editor/control/request_road.hpp"
 #include "editor/picker/colour_picker_session.hpp"
 
 #include <algorithm>

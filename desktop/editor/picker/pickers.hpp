@@ -21,7 +21,6 @@
 #include "application/documents/document_store.hpp"
 #include "base/math/vec2.hpp"
 #include "domain/paint/paint.hpp"
-#include "editor/control/request_road.hpp"
 #include "editor/edits/inspector_view.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
@@ -41,6 +40,7 @@
 
 namespace florn::renderer::window {
 
+class RequestRoad;
 class DocumentRoad;
 
 class BandRoad;

@@ -15,6 +15,7 @@
 #include "domain/document/document.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
