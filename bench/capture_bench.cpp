@@ -181,7 +181,8 @@ struct Bench {
   std::pair<double, double> render_and_finish(std::uint32_t width, std::uint32_t height) {
     const auto start = Clock::now();
     auto readback = Testing::gpu(*editor)->render_clean_export(
-        editor->session().document(), CleanExportRequest{std::nullopt, width, height, ExportTarget{scene, board}});
+        editor->context().session.document(),
+        CleanExportRequest{std::nullopt, width, height, ExportTarget{scene, board}});
     const double render_ms = ms_since(start);
     if (!readback) throw std::runtime_error(readback.error().message());
     auto image = std::move(*readback).finish(std::chrono::seconds(8));
@@ -239,7 +240,7 @@ void BM_ExportPng1024RequestToReply(benchmark::State& state) {
     png.height = kEdge;
     png.overwrite = true;
     png.destination = application::exports::ExportLocator{b.store->roots().front().id, "board.png"};
-    Bench::Road road = b.ask(protocol::Request{png}, b.editor->session().project_version());
+    Bench::Road road = b.ask(protocol::Request{png}, b.editor->context().session.project_version());
     if (std::get_if<protocol::Reply::Exported>(&road.reply.value) == nullptr) {
       state.SkipWithError(("exportpng: " + refusal(road.reply)).c_str());
       return;

@@ -778,7 +778,7 @@ void time_in_process_edits(std::size_t count, std::vector<double>& micros) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = std::chrono::steady_clock::now();
     editor->control_road().handle_control_event(renderer::window::ControlEvent{
-        protocol::RequestEnvelope{std::move(*request), editor->session().project_version()}, std::move(sender),
+        protocol::RequestEnvelope{std::move(*request), editor->context().session.project_version()}, std::move(sender),
         protocol::ControlClaim::posted()});
     auto outcome = receiver.try_recv();
     micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());

@@ -229,7 +229,7 @@ class OpacityEdits {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = Clock::now();
     editor_->control_road().handle_control_event(
-        window::ControlEvent{protocol::RequestEnvelope{request, editor_->session().project_version()},
+        window::ControlEvent{protocol::RequestEnvelope{request, editor_->context().session.project_version()},
                              std::move(sender), protocol::ControlClaim::posted()});
     const auto outcome = receiver.try_recv();
     const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();

@@ -308,7 +308,7 @@ struct Siblings {
   }
 
   const domain::Node& node(const domain::NodeId& id) const {
-    return *editor->session().document().scene(scene)->node(id);
+    return *editor->context().session.document().scene(scene)->node(id);
   }
 
   void edit(domain::command::Command command) {

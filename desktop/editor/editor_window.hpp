@@ -230,7 +230,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
 
   // ------------------------------------------------------------- queries
   [[nodiscard]] const WindowConfig& config() const { return config_; }
-  [[nodiscard]] const DocumentSession& session() const { return session_; }
+  // The session, the canvas view, the outbox, the redraw handle and the
+  // clock, as every area is handed them (editor_context.hpp).
+  [[nodiscard]] const EditorContext& context() const { return context_; }
   [[nodiscard]] AgentDesk& agent_desk() { return agent_desk_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
@@ -308,16 +310,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
-  [[nodiscard]] double scale_factor() const { return scale_factor_; }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size_; }
-  [[nodiscard]] protocol::Outbox& outbox() { return outbox_; }
 
   // ============================================== Frame drawing and overlays
   // The frame's composition, its overlays and statistics, the activity
   // cursor and the control-target highlight (frames/canvas_frame.hpp).
   using FrameResult = CanvasFrame::FrameResult;
   [[nodiscard]] CanvasFrame& canvas_frame() { return canvas_frame_; }
-  [[nodiscard]] const CanvasFrame& canvas_frame() const { return canvas_frame_; }
   [[nodiscard]] const Palette& theme_palette() const { return theme_palette_; }
   struct FrameTesting;
   friend struct FrameTesting;
@@ -334,7 +333,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // =============================== Export, capture, images and preferences
   // The export and capture roads, the held surface, the inspector's export.
   [[nodiscard]] ExportDesk& exports() { return exports_; }
-  [[nodiscard]] const ExportDesk& exports() const { return exports_; }
   // The image import road and the approved-root chooser sheet
   // (images/image_imports.hpp).
   [[nodiscard]] ImageImports& image_imports() { return image_imports_; }
@@ -399,7 +397,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // The canvas road of the window's input and the pointer's state
   // (input/canvas_input.hpp).
   [[nodiscard]] const CanvasInput& canvas_input() const { return canvas_input_; }
-  [[nodiscard]] const camera::Camera2d& canvas_camera() const { return camera_; }
   struct CanvasTesting;
   friend struct CanvasTesting;
 
@@ -408,8 +405,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // intents (bands/band_desk.hpp); the other areas are handed it as their
   // `BandRoad`.
   [[nodiscard]] BandDesk& band_desk() { return band_desk_; }
-  [[nodiscard]] const BandDesk& band_desk() const { return band_desk_; }
-  [[nodiscard]] const Bands& bands() const { return bands_; }
   [[nodiscard]] Bands& bands() { return bands_; }
   [[nodiscard]] LayerRows& layer_rows() { return layer_rows_; }
 

@@ -102,9 +102,9 @@ TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
   Testing::document(*w).add_scene(
       florn::domain::Scene::new_with_root("S", florn::domain::SceneCamera{florn::domain::SceneCamera::Orthographic{}}));
   w->document_changes().mark_dirty();
-  ASSERT_TRUE(w->session().journal_deadline().has_value());
+  ASSERT_TRUE(w->context().session.journal_deadline().has_value());
   const auto outcome = w->idle_pass(nullptr, std::chrono::steady_clock::now());
-  EXPECT_EQ(outcome.wake_at, w->session().journal_deadline());
+  EXPECT_EQ(outcome.wake_at, w->context().session.journal_deadline());
 }
 
 // A client's requests back to back keep the frame waiting until the client

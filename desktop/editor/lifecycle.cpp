@@ -37,8 +37,8 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
   window->proxy_.emplace(loop.create_proxy());
   const EventProxy& proxy = *window->proxy_;
 
-  auto started =
-      window->work_.start(proxy, window->preferences_, window->import_ports_, window->session().operation_context());
+  auto started = window->work_.start(proxy, window->preferences_, window->import_ports_,
+                                     window->context().session.operation_context());
   if (!started) return std::unexpected(std::move(started.error()));
 
   auto control = window->control_.open(window->config_, proxy);

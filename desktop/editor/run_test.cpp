@@ -126,9 +126,9 @@ TEST_F(WindowRun, QuittingWithUnsavedChangesKeepsTheJournal) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, scene_document());
   w->set_recovery_store(*store);
   ASSERT_TRUE(w->document_changes()
-                  .apply_command(domain::command::RenameScene{*w->session().open_scene(), "unsaved"})
+                  .apply_command(domain::command::RenameScene{*w->context().session.open_scene(), "unsaved"})
                   .has_value());
-  ASSERT_TRUE(w->session().dirty());
+  ASSERT_TRUE(w->context().session.dirty());
   const auto path = folder.path();
   // The journal is written about a second after the change; then quit.
   auto stopper = terminate_when([path] { return recovery_states(path) == 1; });

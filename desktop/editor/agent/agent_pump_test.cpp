@@ -109,7 +109,7 @@ TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
   AgentWindow a;
   a.send("Go");
   EditorWindow::Testing::agent(a.w()).thread_open = false;
-  const protocol::ProjectVersion version = a.w().session().project_version();
+  const protocol::ProjectVersion version = a.w().context().session.project_version();
   a.port->queue_from_thread({
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-1", "write_file"}},
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-2", "read_file"}},
@@ -134,7 +134,7 @@ TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
 TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
   AgentWindow a;
   a.send("Go");
-  const protocol::ProjectVersion version = a.w().session().project_version();
+  const protocol::ProjectVersion version = a.w().context().session.project_version();
   a.port->queue_from_thread({
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-1", "write_file"}},
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-2", "read_file"}},
@@ -165,7 +165,7 @@ TEST(AgentPump, ThePanelsApprovalButtonsStopAndRunSettingsReachTheAgent) {
 TEST(AgentPump, EventsOfAnotherDocumentAreDroppedAndASwitchCancelsRunningTurns) {
   AgentWindow a;
   a.send("Go");
-  protocol::ProjectVersion other = a.w().session().project_version();
+  protocol::ProjectVersion other = a.w().context().session.project_version();
   other.document = domain::Document::untitled().id();
   a.port->queue_from_thread({AgentEvent{AgentEvent::Turn{"native-1", other, text("elsewhere")}}});
   a.w().agent_pump().pump_agent();
@@ -185,7 +185,7 @@ TEST(AgentPump, NoPanelMeansNothingAndAForeignQueuedPromptEmptiesTheQueueOffline
   w.agent_pump().pump_agent();
   QueuedPrompt foreign;
   foreign.turn = 1;
-  foreign.project = w.session().project_version();
+  foreign.project = w.context().session.project_version();
   foreign.project.document = domain::Document::untitled().id();
   Testing::queue(w).push_back(foreign);
   w.agent_pump().poll_agent(std::chrono::steady_clock::now());
@@ -202,7 +202,7 @@ TEST(AgentPump, TheOutsideAgentsDeadlinePassesAtEquality) {
   EditorWindow::Testing::agent(w).status = "Codex · Running";
   QueuedPrompt queued;
   queued.turn = 1;
-  queued.project = w.session().project_version();
+  queued.project = w.context().session.project_version();
   Testing::queue(w).push_back(queued);
   w.agent_pump().poll_agent(now + std::chrono::milliseconds(999));
   EXPECT_EQ(w.agent_desk().prompt_queue().size(), 1U);
@@ -219,7 +219,7 @@ struct EditRun {
   // Posts `edit` as the agent's tool does for group `group` and pumps.
   protocol::ControlOutcome post(protocol::Edit edit, const std::string& group = "turn-1",
                                 std::optional<protocol::ProjectVersion> binding = std::nullopt) {
-    const protocol::ProjectVersion version = a.w().session().project_version();
+    const protocol::ProjectVersion version = a.w().context().session.project_version();
     auto control = a.port->control().bound(binding.value_or(version));
     auto pending = control.post(protocol::Request{std::move(edit)}, version, group);
     EXPECT_TRUE(pending.has_value());
@@ -253,24 +253,24 @@ std::string reply_text(const protocol::Reply& reply) {
 TEST(AgentEdits, ATurnsEditsAreOneHistoryEntryAndOneUndoRestoresTheDocument) {
   EditRun run;
   const std::string before = run.a.page.text();
-  const std::size_t entries = run.a.w().session().history().undo_entries().size();
+  const std::size_t entries = run.a.w().context().session.history().undo_entries().size();
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(reply_text(run.post(run.rename(static_cast<std::size_t>(i), "agent " + std::to_string(i)))), "answered");
   }
   EXPECT_EQ(run.name(0), "agent 0");
   EXPECT_EQ(run.name(2), "agent 2");
-  EXPECT_EQ(run.a.w().session().history().undo_entries().size(), entries + 1);
+  EXPECT_EQ(run.a.w().context().session.history().undo_entries().size(), entries + 1);
   run.a.w().history_steps().undo();
   EXPECT_EQ(run.a.page.text(), before);
 }
 
 TEST(AgentEdits, APersonsEditBetweenStartsANewEntryAndIsNotUndone) {
   EditRun run;
-  const std::size_t entries = run.a.w().session().history().undo_entries().size();
+  const std::size_t entries = run.a.w().context().session.history().undo_entries().size();
   (void)run.post(run.rename(0, "agent A"));
   ASSERT_TRUE(run.a.w().edit_verbs().apply_edit(run.rename(1, "person B")));
   (void)run.post(run.rename(2, "agent C"));
-  EXPECT_EQ(run.a.w().session().history().undo_entries().size(), entries + 3);
+  EXPECT_EQ(run.a.w().context().session.history().undo_entries().size(), entries + 3);
   run.a.w().history_steps().undo();
   EXPECT_EQ(run.name(2), "C");
   EXPECT_EQ(run.name(1), "person B");
@@ -280,13 +280,13 @@ TEST(AgentEdits, APersonsEditBetweenStartsANewEntryAndIsNotUndone) {
 TEST(AgentEdits, RefusalsOfABusyWindowAndOfAnotherProject) {
   EditRun run;
   EditorWindow::Testing::gizmo_drag(run.a.w()) = true;
-  const std::uint64_t revision = run.a.w().session().revision();
+  const std::uint64_t revision = run.a.w().context().session.revision();
   EXPECT_EQ(reply_text(run.post(run.rename(0, "x"))), "refused an editor gesture is in progress");
   EXPECT_EQ(run.name(0), "A");
-  EXPECT_EQ(run.a.w().session().revision(), revision);
+  EXPECT_EQ(run.a.w().context().session.revision(), revision);
   EditorWindow::Testing::gizmo_drag(run.a.w()) = false;
 
-  protocol::ProjectVersion other = run.a.w().session().project_version();
+  protocol::ProjectVersion other = run.a.w().context().session.project_version();
   other.document = domain::Document::untitled().id();
   EXPECT_EQ(reply_text(run.post(run.rename(0, "x"), "turn-1", other)), "refused stale project version");
   EXPECT_EQ(run.name(0), "A");
@@ -294,15 +294,15 @@ TEST(AgentEdits, RefusalsOfABusyWindowAndOfAnotherProject) {
 
 TEST(AgentEdits, AReadWithTheGroupAddsNoEntry) {
   EditRun run;
-  const std::size_t entries = run.a.w().session().history().undo_entries().size();
-  const protocol::ProjectVersion version = run.a.w().session().project_version();
+  const std::size_t entries = run.a.w().context().session.history().undo_entries().size();
+  const protocol::ProjectVersion version = run.a.w().context().session.project_version();
   auto control = run.a.port->control().bound(version);
   auto pending = control.post(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Diagnostics{}}}, version,
                               "turn-1");
   ASSERT_TRUE(pending);
   run.a.w().agent_pump().pump_agent();
   EXPECT_TRUE(pending->try_take().has_value());
-  EXPECT_EQ(run.a.w().session().history().undo_entries().size(), entries);
+  EXPECT_EQ(run.a.w().context().session.history().undo_entries().size(), entries);
 }
 
 TEST(AgentEdits, ARefusedReapplicationAnswersItsTextAndKeepsTheUndoneState) {
@@ -360,7 +360,7 @@ TEST(NativeRuns, ARefusedSubmissionFailsTheRecordAndLeavesTheQueue) {
   QueuedPrompt queued;
   queued.prompt = "r";
   queued.turn = 7;
-  queued.project = a.w().session().project_version();
+  queued.project = a.w().context().session.project_version();
   Testing::queue(a.w()).push_back(queued);
   a.w().agent_pump().pump_agent();
   EXPECT_EQ(a.record(1).status, TurnStatus::failed("Anthropic is not connected"));
@@ -392,7 +392,7 @@ TEST(NativeRuns, ASecondFinishOfTheSameRunIsStale) {
   QueuedPrompt queued;
   queued.prompt = "hi";
   queued.turn = 3;
-  queued.project = w.session().project_version();
+  queued.project = w.context().session.project_version();
   queued.started = true;
   Testing::queue(w).push_back(queued);
   EditorWindow::Testing::agent(w).liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
@@ -482,22 +482,22 @@ TEST(PromptRoad, SideBySideCopiesTheFrameOneStepRightAsOneUndoStep) {
   Testing::select(a.w(), {id});
   Testing::ui(a.w()).menu.parallel_count = 2;
   Testing::ui(a.w()).menu.parallel_mode = ui::model_menu::ParallelMode::SideBySide;
-  const std::size_t entries = a.w().session().history().undo_entries().size();
+  const std::size_t entries = a.w().context().session.history().undo_entries().size();
   a.send("p");
   ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 2U);
   ASSERT_TRUE(a.w().agent_desk().prompt_queue()[1].context);
   ASSERT_EQ(a.w().agent_desk().prompt_queue()[1].context->nodes.size(), 1U);
   const auto [copy, name] = a.w().agent_desk().prompt_queue()[1].context->nodes[0];
   EXPECT_EQ(name, "Hero · variant 2");
-  const domain::Node* made = a.w().session().document().scene(a.page.scenes.front())->node(copy);
+  const domain::Node* made = a.w().context().session.document().scene(a.page.scenes.front())->node(copy);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->name, "Hero · variant 2");
   EXPECT_FLOAT_EQ(made->transform.translation.x, 290.0F);
   EXPECT_FLOAT_EQ(made->transform.translation.y, 20.0F);
   EXPECT_EQ(a.w().agent_desk().prompt_queue()[0].context->nodes[0].first, id);
-  EXPECT_EQ(a.w().session().history().undo_entries().size(), entries + 1);
+  EXPECT_EQ(a.w().context().session.history().undo_entries().size(), entries + 1);
   a.w().history_steps().undo();
-  EXPECT_EQ(a.w().session().document().scene(a.page.scenes.front())->node(copy), nullptr);
+  EXPECT_EQ(a.w().context().session.document().scene(a.page.scenes.front())->node(copy), nullptr);
 }
 
 TEST(PromptRoad, TheSendButtonsHitArea) {
@@ -576,10 +576,10 @@ TEST(NoteRuns, ARunPressHandsTheNoteToTheAgentWithItsFrameAsContext) {
   EXPECT_FALSE(queued.run.has_value());
   EXPECT_FALSE(queued.thread_reply);
   // The press ends there: nothing selected, dragged or recorded.
-  EXPECT_TRUE(n.a.w().session().selection().empty());
+  EXPECT_TRUE(n.a.w().context().session.selection().empty());
   EXPECT_FALSE(n.a.w().tools().transform().drag().has_value());
   EXPECT_FALSE(n.a.w().tools().marquee().drag().has_value());
-  EXPECT_TRUE(n.a.w().session().history().undo_entries().empty());
+  EXPECT_TRUE(n.a.w().context().session.history().undo_entries().empty());
   EXPECT_TRUE(n.a.w().agent_desk().composer().status.ends_with(" · Running")) << n.a.w().agent_desk().composer().status;
   // The next pump gives the built-in agent the run.
   n.a.w().agent_pump().pump_agent();
@@ -612,12 +612,12 @@ TEST(NoteRuns, APressOnTheButtonEndsThereWhenTheNoteCannotRun) {
     NoteRun n(c.text, c.frames);
     c.before(n);
     const std::size_t queued = n.a.w().agent_desk().prompt_queue().size();
-    const std::uint64_t revision = n.a.w().session().revision();
+    const std::uint64_t revision = n.a.w().context().session.revision();
     n.press_run();
     EXPECT_EQ(n.a.w().agent_desk().prompt_queue().size(), queued);
-    EXPECT_TRUE(n.a.w().session().selection().empty()) << "the press selects nothing either";
+    EXPECT_TRUE(n.a.w().context().session.selection().empty()) << "the press selects nothing either";
     EXPECT_FALSE(n.a.w().tools().marquee().drag().has_value());
-    EXPECT_EQ(n.a.w().session().revision(), revision);
+    EXPECT_EQ(n.a.w().context().session.revision(), revision);
   }
   // A body of exactly 4096 bytes runs.
   NoteRun longest(std::string(4096, 'x'));
@@ -669,7 +669,7 @@ TEST(AgentThreads, CommentThreadsAreListedByTurnNumberWithTheirStatus) {
                            message("person", "outside", "abc"),
                            message("person", "plain", std::nullopt),
                        });
-  const auto records = list_agent_threads(a.w().session().document());
+  const auto records = list_agent_threads(a.w().context().session.document());
   ASSERT_EQ(records.size(), 3U);
   EXPECT_EQ(records[0].id, "abc");
   EXPECT_EQ(records[0].status, TurnStatus::stopped());
@@ -700,7 +700,7 @@ TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus)
   };
   ASSERT_TRUE(scene.insert(scene.root(), scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)}),
                            std::numeric_limits<std::uint64_t>::max()));
-  auto value = infrastructure::format::document_to_json_value(other.window->session().document());
+  auto value = infrastructure::format::document_to_json_value(other.window->context().session.document());
   ASSERT_TRUE(value.has_value());
   auto read = infrastructure::format::document_from_json_value(*value);
   ASSERT_TRUE(read.has_value());
@@ -733,9 +733,9 @@ TEST(AgentThreads, ABoundTurnIsWrittenIntoItsCommentAndAnUnchangedOneKeepsTheRev
   ASSERT_EQ(written->thread.size(), 2U);
   EXPECT_EQ(written->thread[1], (domain::CommentMessage{"Opus 5.5", "10:01 UTC", "Done it\nFailed: x",
                                                         {"Agent did: rename"}, "native-1"}));
-  const std::uint64_t revision = a.w().session().revision();
+  const std::uint64_t revision = a.w().context().session.revision();
   a.w().agent_pump().pump_agent();
-  EXPECT_EQ(a.w().session().revision(), revision);
+  EXPECT_EQ(a.w().context().session.revision(), revision);
 }
 
 // The pump leaves a comment alone only while it reads exactly as the turn
@@ -774,10 +774,10 @@ TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
     ASSERT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
     domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
     ASSERT_TRUE(domain::set_comment_thread(scene, note, {message("person", "Go", "native-1"), c.stored}));
-    const std::uint64_t revision = a.w().session().revision();
+    const std::uint64_t revision = a.w().context().session.revision();
     a.w().agent_pump().pump_agent();
     EXPECT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
-    EXPECT_EQ(a.w().session().revision(), revision + 1);
+    EXPECT_EQ(a.w().context().session.revision(), revision + 1);
   }
 }
 
@@ -788,12 +788,12 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   a.w().comment_threads().open_comment(note, false);
   ASSERT_EQ(a.w().comment_threads().replies().target, note);
   a.w().comment_threads().replies().field.begin("Make it blue");
-  const std::uint64_t revision = a.w().session().revision();
-  const std::size_t entries = a.w().session().history().undo_entries().size();
+  const std::uint64_t revision = a.w().context().session.revision();
+  const std::size_t entries = a.w().context().session.history().undo_entries().size();
   a.w().comment_threads().send_comment_reply();
   EXPECT_EQ(a.w().comment_threads().replies().field.text(), "");
-  EXPECT_EQ(a.w().session().revision(), revision + 1);
-  EXPECT_EQ(a.w().session().history().undo_entries().size(), entries);
+  EXPECT_EQ(a.w().context().session.revision(), revision + 1);
+  EXPECT_EQ(a.w().context().session.history().undo_entries().size(), entries);
   const auto& thread = a.page.node(note).data.get_if<domain::Note>()->thread;
   ASSERT_EQ(thread.size(), 2U);
   EXPECT_EQ(thread[1].author, "person");
@@ -812,7 +812,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   ASSERT_EQ(a.port->submitted().size(), 1U);
   EXPECT_EQ(a.port->submitted()[0].id, "native-42");
   EXPECT_EQ(a.port->submitted()[0].input.text, "Comment #3 thread so far:\nperson: old\n\n\nMake it blue");
-  const protocol::ProjectVersion before_text = a.w().session().project_version();
+  const protocol::ProjectVersion before_text = a.w().context().session.project_version();
   a.port->queue_from_thread({a.turn_event("native-42", text("Sure"))});
   a.w().agent_pump().pump_agent();
   const auto& answered = a.page.node(note).data.get_if<domain::Note>()->thread;
@@ -821,7 +821,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   EXPECT_EQ(answered[2].author, "Claude Opus 5.5");
   // The mirror moved the revision on: an edit the tool built before it
   // takes the standard road and its stale-version refusal.
-  EXPECT_GT(a.w().session().revision(), before_text.revision);
+  EXPECT_GT(a.w().context().session.revision(), before_text.revision);
   auto control = a.port->control().bound(before_text);
   auto late = control.post(protocol::Request{protocol::Edit{protocol::Edit::Rename{a.page.nodes[0], "Blue"}}},
                            before_text, "turn-42");
@@ -831,7 +831,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(reply_text(*refused), "refused stale project version");
   // Built against the current version, the edit lands.
-  const protocol::ProjectVersion now = a.w().session().project_version();
+  const protocol::ProjectVersion now = a.w().context().session.project_version();
   auto fresh = a.port->control().bound(now).post(
       protocol::Request{protocol::Edit{protocol::Edit::Rename{a.page.nodes[0], "Blue"}}}, now, "turn-42");
   ASSERT_TRUE(fresh);
@@ -899,7 +899,7 @@ TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
     QueuedPrompt queued;
     queued.prompt = "p";
     queued.turn = 5;
-    queued.project = w.session().project_version();
+    queued.project = w.context().session.project_version();
     queued.context = AgentContext{page.scenes.front(), {}};
     if (c.with_node) queued.context->nodes.emplace_back(page.nodes[0], "A");
     queued.thread_reply = !c.with_node;
@@ -1302,12 +1302,13 @@ TEST(SkillMenuHost, TheSkillRowsAreTheBackEndsAndAnotherDocumentDropsTheChosenSk
   SkillWindow a({});
   workers::ModelsResult result;
   result.registry.skills = numbered_skills(2);
-  result.registry.echoed_ids = std::pair{a.w().session().document().id().uuid(), a.w().session().project_id()};
+  result.registry.echoed_ids =
+      std::pair{a.w().context().session.document().id().uuid(), a.w().context().session.project_id()};
   Testing::models_result(a.w(), std::move(result));
   EXPECT_EQ(a.w().bands().agent_ui().skills, numbered_skills(2));
   a.w().band_desk().apply_intents({ui::Intent::ChooseSkill{"skill-0"}});
   ASSERT_TRUE(a.w().bands().agent_ui().selected_skill.has_value());
-  EXPECT_FALSE(a.menus().follow_document(a.w().session().document().id().uuid()));
+  EXPECT_FALSE(a.menus().follow_document(a.w().context().session.document().id().uuid()));
   base::Uuid other;
   other.bytes[15] = 9;
   (void)a.menus().follow_document(other);

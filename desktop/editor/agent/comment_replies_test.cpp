@@ -326,7 +326,7 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   a.w().comment_threads().replies().field.begin("");
   EXPECT_TRUE(press(a, left + 300.0F, top + 10.0F));
   EXPECT_EQ(a.w().comment_threads().replies().target, std::nullopt);
-  EXPECT_NE(a.w().session().document().scene(a.page.scenes.front())->node(comment), nullptr);
+  EXPECT_NE(a.w().context().session.document().scene(a.page.scenes.front())->node(comment), nullptr);
 
   // Empty canvas closes the open comment and leaves the press to the canvas.
   EXPECT_TRUE(press(a, 410, 210));
@@ -395,11 +395,11 @@ TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply)
   a.w().comment_threads().open_comment(fresh, false);
   key(a, shell::NamedKey::escape);
   EXPECT_EQ(a.w().comment_threads().replies().target, std::nullopt);
-  EXPECT_EQ(a.w().session().document().scene(a.page.scenes.front())->node(fresh), nullptr);
+  EXPECT_EQ(a.w().context().session.document().scene(a.page.scenes.front())->node(fresh), nullptr);
   // One with a thread stays.
   a.w().comment_threads().open_comment(comment, false);
   key(a, shell::NamedKey::escape);
-  EXPECT_NE(a.w().session().document().scene(a.page.scenes.front())->node(comment), nullptr);
+  EXPECT_NE(a.w().context().session.document().scene(a.page.scenes.front())->node(comment), nullptr);
 }
 
 // The reply field cuts, copies and pastes through the window's clipboard:

@@ -47,7 +47,7 @@ struct TypingPage {
     }
   }
   std::string content() const {
-    for (const auto& scene : window->session().document().scenes()) {
+    for (const auto& scene : window->context().session.document().scenes()) {
       if (const domain::Node* node = scene.node(text)) return node->data.get_if<domain::Text>()->content();
     }
     return {};
@@ -59,20 +59,20 @@ struct TypingPage {
 TEST(TextEntry, ADoubleClickOnATextNodeOpensItAndTypingEditsItAsOneStep) {
   TypingPage page;
   page.click(1);
-  EXPECT_EQ(page.window->session().selection(), std::vector{page.text}) << "a click selects the text node";
+  EXPECT_EQ(page.window->context().session.selection(), std::vector{page.text}) << "a click selects the text node";
   EXPECT_EQ(page.window->text_entry().entry(), nullptr);
   page.click(2);
   ASSERT_NE(page.window->text_entry().entry(), nullptr) << "the double click opens the text";
-  EXPECT_EQ(page.window->session().selection(), std::vector{page.text});
+  EXPECT_EQ(page.window->context().session.selection(), std::vector{page.text});
 
   // The caret starts at the end; a character outside the plane is one key.
   page.keys({"arrowright", "d", "😀"});
   EXPECT_EQ(page.content(), "Typed😀");
-  EXPECT_TRUE(page.window->session().history().undo_entries().empty()) << "the run is still open";
+  EXPECT_TRUE(page.window->context().session.history().undo_entries().empty()) << "the run is still open";
   page.keys({"escape"});
   EXPECT_EQ(page.window->text_entry().entry(), nullptr);
   EXPECT_EQ(page.content(), "Typed😀");
-  EXPECT_EQ(page.window->session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(page.window->context().session.history().undo_entries().size(), 1U);
   page.window->history_steps().undo();
   EXPECT_EQ(page.content(), "Type");
 }
@@ -86,7 +86,7 @@ TEST(TextEntry, AChangeOfKindStartsANewStepAndAChangedNodeEndsTheEntry) {
   EXPECT_EQ(page.content(), "xTypea");
   // Typing, deleting, and typing after the caret moved: three steps.
   page.keys({"escape"});
-  EXPECT_EQ(page.window->session().history().undo_entries().size(), 3U);
+  EXPECT_EQ(page.window->context().session.history().undo_entries().size(), 3U);
 
   // Another node selected: the next key ends the entry and reaches the
   // canvas instead (Escape there clears the selection).
@@ -97,8 +97,8 @@ TEST(TextEntry, AChangeOfKindStartsANewStepAndAChangedNodeEndsTheEntry) {
   page.keys({"escape"});
   EXPECT_EQ(page.window->text_entry().entry(), nullptr);
   EXPECT_EQ(page.content(), "xTypeaz");
-  EXPECT_TRUE(page.window->session().selection().empty());
-  EXPECT_EQ(page.window->session().history().undo_entries().size(), 4U);
+  EXPECT_TRUE(page.window->context().session.selection().empty());
+  EXPECT_EQ(page.window->context().session.history().undo_entries().size(), 4U);
 }
 
 TEST(TextEntry, ADoubleClickOnAFrameOpensNoText) {
@@ -127,9 +127,9 @@ struct TwoTexts : TypingPage {
     now += by;
     Testing::pin_clock(*window, now);
   }
-  std::size_t steps() const { return window->session().history().undo_entries().size(); }
+  std::size_t steps() const { return window->context().session.history().undo_entries().size(); }
   std::string content_of(const domain::NodeId& node) const {
-    return window->session().document().scenes().front().node(node)->data.get_if<domain::Text>()->content();
+    return window->context().session.document().scenes().front().node(node)->data.get_if<domain::Text>()->content();
   }
   renderer::window::Instant now = std::chrono::steady_clock::now();
   domain::NodeId more;
@@ -218,15 +218,15 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
     EXPECT_NE(versioned, nullptr);
     return versioned != nullptr ? *versioned : protocol::ControlOutcome::Versioned{};
   };
-  const auto typed = ask("d", page.window->session().project_version());
+  const auto typed = ask("d", page.window->context().session.project_version());
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Ok>(typed.reply.value));
-  EXPECT_EQ(typed.version, page.window->session().project_version());
+  EXPECT_EQ(typed.version, page.window->context().session.project_version());
 
   page.later(std::chrono::milliseconds(800));
   (void)page.window->idle_pass(nullptr, page.now);
   ASSERT_EQ(page.steps(), 1U) << "the pause closed the run";
   EXPECT_EQ(page.content_of(page.text), "Typed");
-  EXPECT_EQ(page.window->session().project_version(), typed.version) << "closing the run changed no text";
+  EXPECT_EQ(page.window->context().session.project_version(), typed.version) << "closing the run changed no text";
 
   const auto next = ask("e", typed.version);
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(next.reply.value));
@@ -235,9 +235,9 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
 
   // Undoing the run is a change of text like any other.
   page.keys({"escape"});
-  const auto before_undo = page.window->session().project_version();
+  const auto before_undo = page.window->context().session.project_version();
   page.window->history_steps().undo();
-  EXPECT_GT(page.window->session().project_version().revision, before_undo.revision);
+  EXPECT_GT(page.window->context().session.project_version().revision, before_undo.revision);
 }
 
 TEST(TextEntry, ACompositionIsShownMarkedAndItsCommitIsAStepOfItsOwn) {

@@ -118,7 +118,9 @@ class PanelKeys : public ::testing::Test {
     }
     return std::nullopt;
   }
-  const domain::Scene& scene() { return *window->session().document().scene(*window->session().open_scene()); }
+  const domain::Scene& scene() {
+    return *window->context().session.document().scene(*window->context().session.open_scene());
+  }
 
   domain::NodeId a, b;
   std::unique_ptr<EditorWindow> window;
@@ -196,7 +198,7 @@ TEST_F(PanelKeys, EnterOnTheFocusedContextRowChipTakesItsLayerOutOfThePromptCont
   EXPECT_FALSE(menus.row_active());
   EXPECT_FALSE(menus.row_focused());
   EXPECT_FALSE(bands().holds_keyboard());
-  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{a}) << "the selection stays";
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{a}) << "the selection stays";
 }
 
 TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTopBarGetsIt) {
@@ -224,10 +226,12 @@ TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTop
 }
 
 TEST_F(PanelKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFieldKeepsIt) {
-  const std::string before = window->session().document().scene(*window->session().open_scene())->node(a)->name;
+  const std::string before =
+      window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name;
   (void)window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{a, "Renamed"}});
   window->band_desk().sync();
-  ASSERT_EQ(window->session().document().scene(*window->session().open_scene())->node(a)->name, "Renamed");
+  ASSERT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name,
+            "Renamed");
 
   // Onto the inspector's last control, a button, with Shift+Tab from the
   // top bar's first stop through the context row (no field is passed on
@@ -238,20 +242,23 @@ TEST_F(PanelKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFiel
   ASSERT_TRUE(bands().inspector_focused_without_text());
   ASSERT_TRUE(bands().holds_keyboard());
   EXPECT_TRUE(key(KeyEvent::typed("z", ui::Modifiers{false, true})));
-  EXPECT_EQ(window->session().document().scene(*window->session().open_scene())->node(a)->name, before) << "undone";
+  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name, before)
+      << "undone";
   EXPECT_TRUE(key(KeyEvent::typed("Z", ui::Modifiers{true, true})));
-  EXPECT_EQ(window->session().document().scene(*window->session().open_scene())->node(a)->name, "Renamed") << "redone";
+  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name,
+            "Renamed")
+      << "redone";
   EXPECT_TRUE(key(KeyEvent::typed("z", ui::Modifiers{false, true})));
-  EXPECT_EQ(window->session().document().scene(*window->session().open_scene())->node(a)->name, before);
+  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name, before);
 
   // While a field is edited, the field takes it and the document stays.
   ASSERT_TRUE(tab_until([&] { return inspector().editing; }));
-  const std::size_t undo_steps = window->session().history().undo_entries().size();
-  const std::size_t redo_steps = window->session().history().redo_entries().size();
+  const std::size_t undo_steps = window->context().session.history().undo_entries().size();
+  const std::size_t redo_steps = window->context().session.history().redo_entries().size();
   EXPECT_TRUE(key(KeyEvent::typed("Z", ui::Modifiers{true, true})));
-  EXPECT_EQ(window->session().history().undo_entries().size(), undo_steps);
-  EXPECT_EQ(window->session().history().redo_entries().size(), redo_steps);
-  EXPECT_EQ(window->session().document().scene(*window->session().open_scene())->node(a)->name, before);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), undo_steps);
+  EXPECT_EQ(window->context().session.history().redo_entries().size(), redo_steps);
+  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name, before);
 }
 
 TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothingWasHeld) {
@@ -299,9 +306,9 @@ TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
   EXPECT_TRUE(key(KeyEvent::named(KeyName::Enter)));
   EXPECT_FALSE(bands().floating_open());
   // The chosen item's slot reached the selected node's property.
-  EXPECT_NE(window->session().document().scene(*window->session().open_scene())->node(a)->blend_mode,
+  EXPECT_NE(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->blend_mode,
             domain::BlendMode::Normal);
-  EXPECT_EQ(window->session().document().scene(*window->session().open_scene())->node(b)->blend_mode,
+  EXPECT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(b)->blend_mode,
             domain::BlendMode::Normal);
 }
 
@@ -349,9 +356,9 @@ TEST_F(PanelKeys, AClickRightAfterTypingAStyleNameCreatesTheStyle) {
   const std::optional<base::Vec2> create = inspector_spot("inspector/styles/color/create");
   ASSERT_TRUE(create.has_value());
   ASSERT_TRUE(inspector().editing) << "the field still holds the typed name";
-  const std::size_t styles = window->session().document().styles().size();
+  const std::size_t styles = window->context().session.document().styles().size();
   click_at(*create);
-  ASSERT_EQ(window->session().document().styles().size(), styles + 1) << "one click made the style";
+  ASSERT_EQ(window->context().session.document().styles().size(), styles + 1) << "one click made the style";
   EXPECT_FALSE(inspector().editing);
 }
 
@@ -402,12 +409,12 @@ TEST_F(PanelKeys, AFieldsGestureIsDroppedWhileTheModelMenuIsOpen) {
   bands().agent_menus().open_model();
   ASSERT_TRUE(bands().agent_menus().model_open());
   window->band_desk().apply_intents({I{I::BeginGesture{}}});
-  EXPECT_FALSE(window->session().gesture().has_value());
+  EXPECT_FALSE(window->context().session.gesture().has_value());
   (void)bands().agent_menus().close();
   window->band_desk().apply_intents({I{I::BeginGesture{}}});
-  EXPECT_TRUE(window->session().gesture().has_value());
+  EXPECT_TRUE(window->context().session.gesture().has_value());
   window->band_desk().apply_intents({I{I::AbortGesture{}}});
-  EXPECT_FALSE(window->session().gesture().has_value());
+  EXPECT_FALSE(window->context().session.gesture().has_value());
 }
 
 // ---------------------------------------------------------------- flyouts

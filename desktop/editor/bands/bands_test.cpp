@@ -75,14 +75,14 @@ class WindowBands : public ::testing::Test {
   }
 
   const domain::Node* node(const domain::NodeId& id) const {
-    const domain::Scene* scene = window->session().document().scene(*window->session().open_scene());
+    const domain::Scene* scene = window->context().session.document().scene(*window->context().session.open_scene());
     return scene->node(id);
   }
 
   // The open scene's layer rows built afresh from the document.
   std::vector<ui::left_panel::LayerRow> window_rows_from_scratch() const {
-    return left_panel_model_of(window->session().document(), window->session().open_scene(),
-                               window->session().selection())
+    return left_panel_model_of(window->context().session.document(), window->context().session.open_scene(),
+                               window->context().session.selection())
         .rows;
   }
 
@@ -172,12 +172,12 @@ TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
 
   const auto [bx, by] = row_centre(ids.b);
   click(bx, by);
-  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{ids.b});
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.b});
 
   window->band_desk().sync();
   const auto [cx, cy] = row_centre(ids.c);
   click(cx, cy, ui::Modifiers{.shift = true});
-  EXPECT_EQ(window->session().selection(), (std::vector<domain::NodeId>{ids.b, ids.c}));
+  EXPECT_EQ(window->context().session.selection(), (std::vector<domain::NodeId>{ids.b, ids.c}));
   // The rows follow the selection on the next sync; the inspector shows it.
   window->band_desk().sync();
   model = window->bands().left_panel_model();
@@ -187,7 +187,7 @@ TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
   ASSERT_TRUE(window->bands().inspector().model->selection.has_value());
   EXPECT_EQ(window->bands().inspector().model->selection->common.count, 2u);
   // Selecting is not an edit.
-  EXPECT_EQ(window->session().revision(), 0u);
+  EXPECT_EQ(window->context().session.revision(), 0u);
 }
 
 TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubleClickRenamesIt) {
@@ -215,22 +215,22 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   const auto name_of = [&](const domain::NodeId& id) { return node(id) != nullptr ? node(id)->name : "(gone)"; };
 
   click_at(row_centre(ids.b));
-  ASSERT_EQ(window->session().selection(), std::vector<domain::NodeId>{ids.b});
+  ASSERT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.b});
   EXPECT_TRUE(window->bands().holds_keyboard()) << "the clicked row has the focus";
   // "f" would choose the Frame tool on the canvas; the row takes it.
   type("f");
   EXPECT_EQ(window->tool(), protocol::Tool::Select);
-  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{ids.b});
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.b});
   // Shift held down while the row has the keys still extends the next
   // click's selection.
   send(shell::events::KeyboardInput{shell::NamedKey::shift, std::nullopt, true, false, shell::Modifier::shift});
   click_at(row_centre(ids.a));
   send(shell::events::KeyboardInput{shell::NamedKey::shift, std::nullopt, false, false, 0});
-  EXPECT_EQ(window->session().selection(), (std::vector<domain::NodeId>{ids.b, ids.a}));
+  EXPECT_EQ(window->context().session.selection(), (std::vector<domain::NodeId>{ids.b, ids.a}));
   // The document's shortcuts still reach it: Ctrl+D duplicates the rows'
   // nodes, Ctrl+Z takes that back.
   const auto count = [&] {
-    return window->session().document().scene(*window->session().open_scene())->nodes().size();
+    return window->context().session.document().scene(*window->context().session.open_scene())->nodes().size();
   };
   const std::size_t nodes = count();
   send(shell::events::KeyboardInput{std::string("d"), std::nullopt, true, false, shell::Modifier::command});
@@ -251,7 +251,7 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   named(shell::NamedKey::enter);
   EXPECT_FALSE(window->bands().left_panel().rename.has_value());
   EXPECT_EQ(name_of(ids.c), "Headline");
-  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{ids.c});
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.c});
 }
 
 TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRoutingDelay) {
@@ -279,10 +279,10 @@ TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   window->band_desk().sync();
   EXPECT_EQ(window->bands().model_builds(), builds);
   // A rename through the panel is one undo step, and the list shows it.
-  const std::uint64_t scene = *window->session().open_scene_index();
+  const std::uint64_t scene = *window->context().session.open_scene_index();
   window->band_desk().apply_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
-  EXPECT_EQ(window->session().history().undo_entries().size(), 1u);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), 1u);
   window->band_desk().sync();
   EXPECT_EQ(window->bands().model_builds(), builds + 1);
   EXPECT_EQ(window->bands().left_panel_model()->rows[2].name, "Renamed");
@@ -295,26 +295,26 @@ TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
 // the clients hear of it, a hidden node's row selects nothing, and an
 // added row clicked again with Command lets it go.
 TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
-  const std::uint64_t scene = *window->session().open_scene_index();
+  const std::uint64_t scene = *window->context().session.open_scene_index();
   const auto click_row = [&](const domain::NodeId& id, std::uint32_t modifiers) {
-    (void)window->outbox().take();
+    (void)window->context().outbox.take();
     window->band_desk().apply_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
-    return std::ranges::count_if(window->outbox().take(), [](const protocol::Event& event) {
+    return std::ranges::count_if(window->context().outbox.take(), [](const protocol::Event& event) {
       return std::holds_alternative<protocol::Event::Layers>(event.value);
     });
   };
   EXPECT_EQ(click_row(ids.b, 0), 1) << "the clients hear of the new selection";
-  EXPECT_EQ(window->session().selection(), std::vector{ids.b});
+  EXPECT_EQ(window->context().session.selection(), std::vector{ids.b});
   (void)click_row(ids.c, 0x100U);
-  EXPECT_EQ(window->session().selection(), (std::vector{ids.b, ids.c}));
+  EXPECT_EQ(window->context().session.selection(), (std::vector{ids.b, ids.c}));
   (void)click_row(ids.b, 0x100U);
-  EXPECT_EQ(window->session().selection(), std::vector{ids.c});
+  EXPECT_EQ(window->context().session.selection(), std::vector{ids.c});
 
   ASSERT_TRUE(window->document_changes().apply_command(
-      domain::command::SetVisible{*window->session().open_scene(), ids.a, false}));
+      domain::command::SetVisible{*window->context().session.open_scene(), ids.a, false}));
   window->band_desk().sync();
   (void)click_row(ids.a, 0);
-  EXPECT_TRUE(window->session().selection().empty()) << "a hidden node is not selected";
+  EXPECT_TRUE(window->context().session.selection().empty()) << "a hidden node is not selected";
 }
 
 // The Libraries tab offers the built-in icon set until it is attached, and
@@ -370,7 +370,7 @@ TEST_F(WindowBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
 }
 
 TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
-  const domain::SceneId scene = *window->session().open_scene();
+  const domain::SceneId scene = *window->context().session.open_scene();
   const auto move = [&](const domain::NodeId& id, float x) {
     domain::Transform3 place = node(id)->transform;
     place.translation.x = x;
@@ -387,11 +387,11 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   EXPECT_FALSE(window->bands().left_panel_model()->rows[0].visible);
   move(ids.c, 300.0F);
   window->band_desk().apply_intents(
-      {ui::Intent{ui::Intent::RenameLayer{"Moved", *window->session().open_scene_index(), ids.b}}});
+      {ui::Intent{ui::Intent::RenameLayer{"Moved", *window->context().session.open_scene_index(), ids.b}}});
   window->band_desk().sync();
   EXPECT_EQ(window->bands().left_panel_model()->rows[1].name, "Moved");
   window->band_desk().apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->session().open_scene_index(), ids.a, 0}}});
+      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.a, 0}}});
   window->band_desk().sync();
   move(ids.a, 200.0F);
   const std::vector<ui::left_panel::LayerRow>& rows = window->bands().left_panel_model()->rows;
@@ -404,9 +404,9 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
 // rows themselves are neither copied nor written: an edit of one node in a
 // large scene costs no walk over every row.
 TEST_F(WindowBands, AnEditStampsTheLayerListWithoutTouchingItsRows) {
-  const domain::SceneId scene = *window->session().open_scene();
+  const domain::SceneId scene = *window->context().session.open_scene();
   const auto pending = [&] {
-    std::vector<protocol::Event> events = protocol::Outbox(window->outbox()).take();
+    std::vector<protocol::Event> events = protocol::Outbox(window->context().outbox).take();
     std::vector<protocol::Event::Layers> lists;
     for (protocol::Event& event : events) {
       if (auto* list = std::get_if<protocol::Event::Layers>(&event.value)) lists.push_back(std::move(*list));
@@ -430,8 +430,8 @@ TEST_F(WindowBands, AnEditStampsTheLayerListWithoutTouchingItsRows) {
 
 TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
   namespace cmd = domain::command;
-  const domain::SceneId scene = *window->session().open_scene();
-  const domain::NodeId root = window->session().document().scene(scene)->root();
+  const domain::SceneId scene = *window->context().session.open_scene();
+  const domain::NodeId root = window->context().session.document().scene(scene)->root();
   const auto apply = [&](cmd::Command command) {
     ASSERT_TRUE(window->document_changes().apply_command(std::move(command)));
   };
@@ -547,7 +547,7 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   const std::array<base::Vec2, 3> corners{base::Vec2{0, 0}, base::Vec2{50, 0}, base::Vec2{50, 50}};
   outlined.subpaths.push_back(domain::Subpath::polyline(corners, true));
   ASSERT_TRUE(window->edit_verbs().apply_edit(E{std::move(outlined)}).has_value());
-  const domain::Scene& scene = *window->session().document().scene(*window->session().open_scene());
+  const domain::Scene& scene = *window->context().session.document().scene(*window->context().session.open_scene());
   const std::vector<domain::NodeId> made = scene.node(scene.root())->children;
   ASSERT_EQ(made.size(), 3U);
 
@@ -600,7 +600,8 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   Testing::input(*window, shell::events::CursorMoved{origin.x + kind.x + 18 + 71.5 * 1.5, origin.y + kind.y + kind.height / 2});
   Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
-  const domain::Node* card = window->session().document().scene(*window->session().open_scene())->node(made[0]);
+  const domain::Node* card =
+      window->context().session.document().scene(*window->context().session.open_scene())->node(made[0]);
   ASSERT_NE(card, nullptr);
   const auto& fill = card->data.get_if<domain::Frame>()->fill;
   ASSERT_EQ(fill.size(), 1U);
@@ -704,31 +705,31 @@ TEST(InspectorModelOfSelection, AFrameAndItsImageShowTheSectionsTheyShare) {
 
 TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
   window->band_desk().apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->session().open_scene_index(), ids.a, 0}},
-       ui::Intent{ui::Intent::SelectLayer{*window->session().open_scene_index(), ids.b, 1}}});
-  ASSERT_EQ(window->session().selection().size(), 2u);
+      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.a, 0}},
+       ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 1}}});
+  ASSERT_EQ(window->context().session.selection().size(), 2u);
   window->band_desk().apply_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
   EXPECT_EQ(node(ids.a)->opacity, 0.25F);
   EXPECT_EQ(node(ids.b)->opacity, 0.25F);
   EXPECT_EQ(node(ids.c)->opacity, 1.0F);
-  EXPECT_EQ(window->session().history().undo_entries().size(), 1u);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), 1u);
   window->band_desk().apply_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
   EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
   EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
   // The name field names one layer: with two selected it renames none.
   window->band_desk().apply_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
   EXPECT_EQ(node(ids.b)->name, "B");
-  EXPECT_EQ(window->session().history().undo_entries().size(), 2u);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
   // What this build cannot do yet is counted, not applied.
   window->band_desk().apply_intents({ui::Intent{ui::Intent::DetachInstance{}}});
   EXPECT_EQ(window->band_desk().intents_left(), 1u);
-  EXPECT_EQ(window->session().history().undo_entries().size(), 2u);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
 }
 
 TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
   Bands& bands = window->bands();
   window->band_desk().apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->session().open_scene_index(), ids.c, 0}}});
+      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.c, 0}}});
   // Opened beside an anchor near the bottom right, it flips and stays in.
   bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}, {"Lock", ui::Intent{ui::Intent::SetLocked{true}}}},
                       ui::Rect{1150, 780, 10, 10});
@@ -904,7 +905,7 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
 
 TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   window->band_desk().apply_intents(
-      {ui::Intent{ui::Intent::SelectLayer{*window->session().open_scene_index(), ids.b, 0}}});
+      {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 0}}});
   const protocol::Event context = window->layer_rows().event();
   const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
   ASSERT_NE(layers, nullptr);

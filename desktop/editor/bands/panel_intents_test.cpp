@@ -56,8 +56,8 @@ struct EditorWindow::PanelTesting {
   // An answer to a project request, as the control handling sends one.
   static void answer(EditorWindow& w, protocol::Reply reply) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    (void)sender.send(
-        protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), w.session().project_version()}});
+    (void)sender.send(protocol::ControlOutcome{
+        protocol::ControlOutcome::Versioned{std::move(reply), w.context().session.project_version()}});
     w.persistence().await_project_reply(std::move(receiver));
   }
 };
@@ -107,23 +107,23 @@ class PanelHost : public ::testing::Test {
   }
 
   const domain::Node* node(const domain::NodeId& id) const {
-    return window->session().document().scene(*window->session().open_scene())->node(id);
+    return window->context().session.document().scene(*window->context().session.open_scene())->node(id);
   }
-  std::uint64_t scene_index() const { return *window->session().open_scene_index(); }
+  std::uint64_t scene_index() const { return *window->context().session.open_scene_index(); }
 
   // One panel edit: exactly one undo step; undo gives back the text before
   // byte for byte and redo the text after.
   void expect_one_step(const std::function<void()>& edit) {
-    const std::string before = text_of(window->session().document());
-    const std::size_t steps = window->session().history().undo_entries().size();
+    const std::string before = text_of(window->context().session.document());
+    const std::size_t steps = window->context().session.history().undo_entries().size();
     edit();
-    const std::string after = text_of(window->session().document());
+    const std::string after = text_of(window->context().session.document());
     EXPECT_NE(after, before);
-    ASSERT_EQ(window->session().history().undo_entries().size(), steps + 1);
+    ASSERT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
     window->history_steps().undo();
-    EXPECT_EQ(text_of(window->session().document()), before);
+    EXPECT_EQ(text_of(window->context().session.document()), before);
     window->history_steps().redo();
-    EXPECT_EQ(text_of(window->session().document()), after);
+    EXPECT_EQ(text_of(window->context().session.document()), after);
   }
 
   void click(float x, float y) {
@@ -238,7 +238,7 @@ TEST_F(PanelHost, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
   window->band_desk().sync();
   EXPECT_TRUE(window->band_desk().key(ui::KeyEvent::named(ui::KeyName::Enter)));
   EXPECT_FALSE(bands.floating_open());
-  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{ids.a});
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.a});
 }
 
 // ---------------------------------------------------------- project menu
@@ -368,9 +368,9 @@ TEST_F(PanelHost, LibraryPicksOutsideTheRootsAreRefusedAndLogged) {
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("picks", sink));
   for (const std::string& path : {pattern, pattern + "/../x.florn"}) {
     std::lock_guard held(window->project_menu().pick_queues()->lock);
-    window->project_menu().pick_queues()->libraries.push_back({window->session().project_id(), path});
+    window->project_menu().pick_queues()->libraries.push_back({window->context().session.project_id(), path});
   }
-  const std::string before = text_of(window->session().document());
+  const std::string before = text_of(window->context().session.document());
   window->band_desk().sync();
   spdlog::set_default_logger(previous);
   std::size_t refused = 0;
@@ -379,7 +379,7 @@ TEST_F(PanelHost, LibraryPicksOutsideTheRootsAreRefusedAndLogged) {
                std::string::npos;
   }
   EXPECT_EQ(refused, 2u);
-  EXPECT_EQ(text_of(window->session().document()), before);
+  EXPECT_EQ(text_of(window->context().session.document()), before);
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
 }
@@ -437,9 +437,10 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
   click_first_row();
   ASSERT_EQ(window->project_menu().pick_queues()->libraries.size(), 1u);
   window->band_desk().sync();
-  ASSERT_EQ(window->session().document().libraries().size(), 1u);
-  EXPECT_EQ(window->session().document().libraries()[0].name, "icons");
-  const auto* file = std::get_if<domain::LibrarySource::File>(&window->session().document().libraries()[0].source.kind);
+  ASSERT_EQ(window->context().session.document().libraries().size(), 1u);
+  EXPECT_EQ(window->context().session.document().libraries()[0].name, "icons");
+  const auto* file =
+      std::get_if<domain::LibrarySource::File>(&window->context().session.document().libraries()[0].source.kind);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->path, (root / "icons.florn").string());
   std::error_code ignored;
@@ -454,15 +455,15 @@ TEST_F(PanelHost, LayerEyeAndLockAreOneStepEach) {
   expect_one_step([&] { window->band_desk().apply_intents({I{I::SetLayerLocked{scene_index(), ids.b, true}}}); });
   EXPECT_TRUE(node(ids.b)->locked);
   // Another scene's row changes nothing, not even the revision.
-  const std::uint64_t revision = window->session().revision();
+  const std::uint64_t revision = window->context().session.revision();
   window->band_desk().apply_intents({I{I::SetLayerVisible{scene_index() + 1, ids.b, false}}});
-  EXPECT_EQ(window->session().revision(), revision);
+  EXPECT_EQ(window->context().session.revision(), revision);
 }
 
 TEST_F(PanelHost, FlippingTwoNodesNegatesBothScalesInOneStep) {
   window->band_desk().apply_intents(
       {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
-  ASSERT_EQ(window->session().selection().size(), 2u);
+  ASSERT_EQ(window->context().session.selection().size(), 2u);
   expect_one_step([&] { window->band_desk().apply_intents({I{I::Flip{false}}}); });
   EXPECT_EQ(node(ids.a)->transform.scale.x, -1.0F);
   EXPECT_EQ(node(ids.b)->transform.scale.x, -1.0F);
@@ -527,7 +528,7 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
 
 TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) {
   const Bands& bands = window->bands();
-  ASSERT_TRUE(window->session().selection().empty());
+  ASSERT_TRUE(window->context().session.selection().empty());
   EXPECT_FALSE(bands.inspector().model && bands.inspector().model->selection) << "no inspector in design mode";
   window->band_desk().apply_intents({I{I::SetMode{1}}});
   window->band_desk().sync();
@@ -542,28 +543,28 @@ TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) 
   const std::string model{domain::device_models().front().id};
   window->band_desk().apply_intents({I{I::ChooseDevice{model}}});
   window->band_desk().sync();
-  EXPECT_EQ(window->session().document().scene(ids.page)->prototype_device().model, model);
+  EXPECT_EQ(window->context().session.document().scene(ids.page)->prototype_device().model, model);
   ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
   EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
 }
 
 TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) {
   ASSERT_TRUE(window->component_drag().create_scene_instance(1, std::nullopt).has_value());
-  ASSERT_EQ(window->session().selection().size(), 1u);
-  const domain::NodeId instance = window->session().selection().front();
+  ASSERT_EQ(window->context().session.selection().size(), 1u);
+  const domain::NodeId instance = window->context().session.selection().front();
   window->band_desk().sync();
   window->band_desk().apply_intents({I{I::OpenMainComponent{}}});
-  EXPECT_EQ(window->session().open_scene(), ids.card);
+  EXPECT_EQ(window->context().session.open_scene(), ids.card);
   window->band_desk().sync();
   window->band_desk().apply_intents({I{I::OpenBreadcrumbParent{}}});
-  EXPECT_EQ(window->session().open_scene(), ids.page);
-  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{instance});
+  EXPECT_EQ(window->context().session.open_scene(), ids.page);
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{instance});
   // Nothing to go back to; and two selected layers enter nothing.
   window->band_desk().apply_intents({I{I::OpenBreadcrumbParent{}}});
-  EXPECT_EQ(window->session().open_scene(), ids.page);
+  EXPECT_EQ(window->context().session.open_scene(), ids.page);
   ASSERT_TRUE(window->selection_desk().select_by_ids({instance, ids.a}, false).has_value());
   window->band_desk().apply_intents({I{I::OpenMainComponent{}}});
-  EXPECT_EQ(window->session().open_scene(), ids.page);
+  EXPECT_EQ(window->context().session.open_scene(), ids.page);
 }
 
 TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
@@ -586,14 +587,14 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
     EXPECT_EQ(exports().front(), c.after);
   }
   // A row past the list, or no format of the four, changes nothing.
-  const std::string before = text_of(window->session().document());
-  const std::size_t steps = window->session().history().undo_entries().size();
+  const std::string before = text_of(window->context().session.document());
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   for (const I::EditExport& edit : {I::EditExport{3, 4.0F, std::nullopt, 3}, I::EditExport{2, 4.0F, std::nullopt, 0},
                                     I::EditExport{2, 0.5F, std::nullopt, 0}}) {
     window->band_desk().apply_intents({I{edit}});
   }
-  EXPECT_EQ(text_of(window->session().document()), before);
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps);
+  EXPECT_EQ(text_of(window->context().session.document()), before);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps);
   expect_one_step([&] { window->band_desk().apply_intents({I{I::EditExport{1, 0.0F, std::nullopt, 0}}}); });
   EXPECT_TRUE(exports().empty());
 }
@@ -613,23 +614,23 @@ TEST_F(PanelHost, TheProportionalToggleIsKeptForTheSizeRows) {
 
 TEST_F(PanelHost, ADeviceModelTakesItsFirstFinishInOneStep) {
   expect_one_step([&] { window->band_desk().apply_intents({I{I::EditPrototypeDevice{1, "silver", 0}}}); });
-  EXPECT_EQ(window->session().document().scene(ids.page)->prototype_device().finish, "silver");
+  EXPECT_EQ(window->context().session.document().scene(ids.page)->prototype_device().finish, "silver");
   expect_one_step([&] { window->band_desk().apply_intents({I{I::ChooseDevice{"iphone-16"}}}); });
-  const domain::PrototypeDevice& device = window->session().document().scene(ids.page)->prototype_device();
+  const domain::PrototypeDevice& device = window->context().session.document().scene(ids.page)->prototype_device();
   EXPECT_EQ(device.model, "iphone-16");
   EXPECT_EQ(device.finish, "black");
   expect_one_step([&] { window->band_desk().apply_intents({I{I::ChooseDevice{std::nullopt}}}); });
-  EXPECT_FALSE(window->session().document().scene(ids.page)->prototype_device().model.has_value());
+  EXPECT_FALSE(window->context().session.document().scene(ids.page)->prototype_device().model.has_value());
 }
 
 TEST(PanelHostWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   Testing::size(*window, 1200, 800);
   window->band_desk().sync();
-  ASSERT_FALSE(window->session().open_scene().has_value());
-  const std::uint64_t revision = window->session().revision();
+  ASSERT_FALSE(window->context().session.open_scene().has_value());
+  const std::uint64_t revision = window->context().session.revision();
   window->band_desk().apply_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
-  EXPECT_EQ(window->session().revision(), revision);
+  EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(window->band_desk().intents_left(), 0u);
   window->band_desk().sync();
   EXPECT_EQ(window->bands().left_panel_model()->tab, 2);
@@ -669,9 +670,9 @@ TEST_F(PanelHost, InteractionsAreAddedAndChangedOneStepEach) {
   ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
 
   // An index past the list is stale; nothing changes.
-  const std::uint64_t revision = window->session().revision();
+  const std::uint64_t revision = window->context().session.revision();
   window->band_desk().apply_intents({I{I::EditInteraction{5, 1, 0, 1}}});
-  EXPECT_EQ(window->session().revision(), revision);
+  EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(newest_toast(*window), "interaction index is stale");
 }
 
@@ -682,17 +683,18 @@ TEST(PanelHostOneFrame, ANewInteractionOnTheScenesOnlyFrameNavigatesBack) {
   document.add_scene(page.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::size(*window, 1200, 800);
-  window->band_desk().apply_intents({I{I::SelectLayer{*window->session().open_scene_index(), only, 0}}});
-  const std::size_t steps = window->session().history().undo_entries().size();
+  window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), only, 0}}});
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   window->band_desk().apply_intents({I{I::EditInteraction{8, 0, 0, 0}}});
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
-  const domain::Node* node = window->session().document().scene(*window->session().open_scene())->node(only);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
+  const domain::Node* node =
+      window->context().session.document().scene(*window->context().session.open_scene())->node(only);
   ASSERT_EQ(node->interactions.size(), 1u);
   EXPECT_EQ(node->interactions.front().action,
             (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   // Its action made "Navigate to" again has no frame to go to.
   window->band_desk().apply_intents({I{I::EditInteraction{1, 0, 0, 0}}});
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
 }
 
 TEST_F(PanelHost, ScrollSettingsApplyToEverySelectedLayerInOneStep) {
@@ -705,9 +707,9 @@ TEST_F(PanelHost, ScrollSettingsApplyToEverySelectedLayerInOneStep) {
   expect_one_step([&] { window->band_desk().apply_intents({I{I::EditScrollBehaviour{2, 1, {}}}}); });
   EXPECT_EQ(node(ids.b)->data.get_if<domain::Frame>()->snap, domain::ScrollSnap::Children);
   // A sticky setting needs a sticky layer; a sticky one takes it.
-  const std::uint64_t revision = window->session().revision();
+  const std::uint64_t revision = window->context().session.revision();
   window->band_desk().apply_intents({I{I::EditScrollPosition{4, 12.0F}}});
-  EXPECT_EQ(window->session().revision(), revision);
+  EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(newest_toast(*window), "sticky setting requires a sticky layer");
   expect_one_step([&] {
     window->band_desk().apply_intents({I{I::SetScrollPosition{domain::ScrollPosition{domain::ScrollPosition::Sticky{}}}}});
@@ -718,7 +720,7 @@ TEST_F(PanelHost, ScrollSettingsApplyToEverySelectedLayerInOneStep) {
 }
 
 TEST_F(PanelHost, LayerPrototypeIntentsRefuseAsAWhole) {
-  const std::uint64_t revision = window->session().revision();
+  const std::uint64_t revision = window->context().session.revision();
   window->band_desk().apply_intents({I{I::SetScrollOverflow{1}}});
   EXPECT_EQ(newest_toast(*window), "select a layer");
   // The second selected layer is gone: nothing happens to the first.
@@ -726,7 +728,7 @@ TEST_F(PanelHost, LayerPrototypeIntentsRefuseAsAWhole) {
   window->band_desk().apply_intents({I{I::SetScrollOverflow{1}}});
   EXPECT_EQ(newest_toast(*window), "selection vanished");
   EXPECT_FALSE(node(ids.a)->data.get_if<domain::Frame>()->scroll.has_value());
-  EXPECT_EQ(window->session().revision(), revision);
+  EXPECT_EQ(window->context().session.revision(), revision);
 }
 
 // ------------------------------------------------------------ components
@@ -751,32 +753,32 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   (void)window->band_desk().pointer(ui::PointerEvent::move(x + 4.01F, y));
   EXPECT_TRUE(window->component_drag().state()->started);
   // A drop on a panel places nothing.
-  const std::string before = text_of(window->session().document());
+  const std::string before = text_of(window->context().session.document());
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(100, 400)));
   EXPECT_FALSE(window->component_drag().state().has_value());
-  EXPECT_EQ(text_of(window->session().document()), before);
+  EXPECT_EQ(text_of(window->context().session.document()), before);
 
   // On the canvas: a selected instance of "Card" there, one undo step.
   expect_one_step([&] {
     press_and_move(200.0F);
     EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
     EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
-    ASSERT_EQ(window->session().selection().size(), 1u);
+    ASSERT_EQ(window->context().session.selection().size(), 1u);
   });
-  const domain::Scene& page = *window->session().document().scene(ids.page);
+  const domain::Scene& page = *window->context().session.document().scene(ids.page);
   const domain::Node& root = *page.node(page.root());
   ASSERT_EQ(root.children.size(), 3u);
   const domain::Node& placed = *page.node(root.children.back());
   const auto* instance = placed.data.get_if<domain::SceneInstance>();
   ASSERT_NE(instance, nullptr);
   EXPECT_EQ(instance->scene, ids.card);
-  const base::Vec2 at = window->canvas_camera().screen_to_scene({600, 400});
+  const base::Vec2 at = window->context().view.camera.screen_to_scene({600, 400});
   EXPECT_EQ(placed.transform.translation.x, at.x);
   EXPECT_EQ(placed.transform.translation.y, at.y);
 
   // The panels changed under a started drag (the palette turned dark): the
   // drop places nothing.
-  const std::string placed_once = text_of(window->session().document());
+  const std::string placed_once = text_of(window->context().session.document());
   press_and_move(200.0F);
   const application::ThemeChoice dark{application::ThemeChoice::Value::Dark};
   window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
@@ -784,16 +786,16 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
   EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_FALSE(window->component_drag().state().has_value());
-  EXPECT_EQ(text_of(window->session().document()), placed_once);
+  EXPECT_EQ(text_of(window->context().session.document()), placed_once);
 }
 
 TEST_F(PanelHost, PlacingAComponentChecksItsTileAndItsScene) {
   EXPECT_EQ(window->component_drag().create_scene_instance(5, std::nullopt).error(), "no component at that tile");
   // The open scene itself would hold itself.
   EXPECT_FALSE(window->component_drag().create_scene_instance(0, base::Vec2{0, 0}).has_value());
-  const std::string before = text_of(window->session().document());
+  const std::string before = text_of(window->context().session.document());
   ASSERT_TRUE(window->component_drag().create_scene_instance(1, std::nullopt).has_value());
-  EXPECT_NE(text_of(window->session().document()), before);
+  EXPECT_NE(text_of(window->context().session.document()), before);
 }
 
 }  // namespace
@@ -842,14 +844,14 @@ class StyleAndShapeRows : public ::testing::Test {
   }
 
   const domain::Node& node(const domain::NodeId& id) const {
-    return *window->session().document().scene(*window->session().open_scene())->node(id);
+    return *window->context().session.document().scene(*window->context().session.open_scene())->node(id);
   }
   void select(const domain::NodeId& id) {
-    window->band_desk().apply_intents({I{I::SelectLayer{*window->session().open_scene_index(), id, 0}}});
+    window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), id, 0}}});
     window->band_desk().sync();
   }
   domain::StyleId id_of(const std::string& name) const {
-    for (const auto& [id, style] : window->session().document().styles()) {
+    for (const auto& [id, style] : window->context().session.document().styles()) {
       if (style.name == name) return id;
     }
     return {};
@@ -869,23 +871,23 @@ class StyleAndShapeRows : public ::testing::Test {
   // The status text the style library posted last.
   std::optional<std::string> last_style_status() {
     std::optional<std::string> status;
-    for (const protocol::Event& event : window->outbox().take()) {
+    for (const protocol::Event& event : window->context().outbox.take()) {
       if (const auto* refused = std::get_if<protocol::Event::StyleRefused>(&event.value)) status = refused->text;
     }
     return status;
   }
 
   void expect_one_step(const std::function<void()>& edit) {
-    const std::string before = text_of(window->session().document());
-    const std::size_t steps = window->session().history().undo_entries().size();
+    const std::string before = text_of(window->context().session.document());
+    const std::size_t steps = window->context().session.history().undo_entries().size();
     edit();
-    const std::string after = text_of(window->session().document());
+    const std::string after = text_of(window->context().session.document());
     EXPECT_NE(after, before);
-    ASSERT_EQ(window->session().history().undo_entries().size(), steps + 1);
+    ASSERT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
     window->history_steps().undo();
-    EXPECT_EQ(text_of(window->session().document()), before);
+    EXPECT_EQ(text_of(window->context().session.document()), before);
     window->history_steps().redo();
-    EXPECT_EQ(text_of(window->session().document()), after);
+    EXPECT_EQ(text_of(window->context().session.document()), after);
   }
 
   domain::NodeId a, e;
@@ -901,7 +903,7 @@ TEST_F(StyleAndShapeRows, AColourStyleChosenFromItsRowLinksTheFrameInOneStep) {
   // The menu lists the colour styles only, in the table's order; the
   // chosen one is named by its place in the whole table.
   std::vector<std::string> colours;
-  for (const auto& [id, style] : window->session().document().styles()) {
+  for (const auto& [id, style] : window->context().session.document().styles()) {
     if (style.value.value_kind() == domain::StyleKind::Color) colours.push_back(style.name);
   }
   const std::size_t ink = static_cast<std::size_t>(std::ranges::find(colours, "Ink") - colours.begin());
@@ -933,8 +935,8 @@ TEST_F(StyleAndShapeRows, AnEffectStyleChosenFromItsRowLinksTheFrameInOneStep) {
 
 TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
   select(a);
-  const std::uint64_t revision = window->session().revision();
-  (void)window->outbox().take();
+  const std::uint64_t revision = window->context().session.revision();
+  (void)window->context().outbox.take();
   // Past the end of the table, then the text colour kind, which a frame
   // does not carry.
   window->band_desk().apply_intents({I{I::ApplyStyle{3}}});
@@ -942,11 +944,11 @@ TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
   window->band_desk().apply_intents({I{I::DetachStyle{4}}});
   EXPECT_EQ(last_style_status(), "this style kind does not fit every selected node");
   // "From selection" with two nodes selected.
-  window->band_desk().apply_intents({I{I::SelectLayer{*window->session().open_scene_index(), e, 0xFF}}});
+  window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), e, 0xFF}}});
   window->band_desk().apply_intents({I{I::CreateStyle{"Two", 0}}});
   EXPECT_EQ(last_style_status(), "select one compatible node with a uniform current value");
-  EXPECT_EQ(window->session().revision(), revision);
-  EXPECT_EQ(window->session().document().styles().size(), 3u);
+  EXPECT_EQ(window->context().session.revision(), revision);
+  EXPECT_EQ(window->context().session.document().styles().size(), 3u);
 }
 
 TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
@@ -958,7 +960,7 @@ TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
   ASSERT_TRUE(create.has_value());
   expect_one_step([&] { click(*create); });
   const domain::StyleId made = id_of("Signal");
-  const domain::Style* style = window->session().document().style(made);
+  const domain::Style* style = window->context().session.document().style(made);
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(style->value, (domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({1, 0, 0, 1})}}));
   EXPECT_EQ(node(a).styles.get(domain::StyleKind::Color), made);
@@ -974,14 +976,14 @@ TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
 
   // Refused without a change: a field the shape lacks, a value that is not
   // finite, two selected nodes, a frame.
-  const std::uint64_t revision = window->session().revision();
+  const std::uint64_t revision = window->context().session.revision();
   window->band_desk().apply_intents({I{I::SetShapeField{5.0F, ui::ShapeField::Count}}});
   window->band_desk().apply_intents({I{I::SetShapeField{std::numeric_limits<float>::infinity(), ui::ShapeField::Start}}});
-  window->band_desk().apply_intents({I{I::SelectLayer{*window->session().open_scene_index(), a, 0xFF}}});
+  window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), a, 0xFF}}});
   window->band_desk().apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
   select(a);
   window->band_desk().apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
-  EXPECT_EQ(window->session().revision(), revision);
+  EXPECT_EQ(window->context().session.revision(), revision);
 }
 
 // One 2D scene holding one frame, selected.
@@ -994,8 +996,8 @@ class BandIntentOutcomes : public ::testing::Test {
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     window->band_desk().sync();
-    window->band_desk().apply_intents({I{I::SelectLayer{*window->session().open_scene_index(), frame, 0}}});
-    ASSERT_EQ(window->session().selection().size(), 1u);
+    window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), frame, 0}}});
+    ASSERT_EQ(window->context().session.selection().size(), 1u);
   }
 
   domain::NodeId frame;

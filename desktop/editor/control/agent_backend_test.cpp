@@ -81,7 +81,7 @@ std::map<std::string, std::string> backend_for(const EditorWindow& window, std::
       {"GET /v1/agent/models", registry},
       {"PUT /v1/agent/models/selected", registry},
       {"PUT /v1/agent/effort", "{}"},
-      {"GET /v1/agent/threads/" + window.session().document().id().to_string(), history()},
+      {"GET /v1/agent/threads/" + window.context().session.document().id().to_string(), history()},
       {"GET /v1/agent/skills?workspace=%2Fr%2FMy%20Work%2Fa.florn", R"({"skills":[]})"},
       {"PUT /v1/agent/approvals/" + kApproval, "{}"},
       {"DELETE /v1/agent/turns/12", "{}"},
@@ -140,7 +140,7 @@ TEST(AgentBackend, TheFirstAnnouncementFetchesModelsHistoryAndSkillsOnTheNextFra
   f.settle();
   EXPECT_EQ(server.requests(), (std::vector<std::string>{
                                    "GET /v1/agent/models",
-                                   "GET /v1/agent/threads/" + f.window->session().document().id().to_string(),
+                                   "GET /v1/agent/threads/" + f.window->context().session.document().id().to_string(),
                                    "GET /v1/agent/skills?workspace=%2Fr%2FMy%20Work%2Fa.florn",
                                }));
   EXPECT_NE(server.last_head().find("Authorization: Bearer " + kToken), std::string::npos);
@@ -319,7 +319,7 @@ std::string model_json(const std::string& provider, const std::string& id, const
 
 // The window's model list, one "provider/model" entry each, with the flags
 // that are set.
-std::vector<std::string> listed(const EditorWindow& w) {
+std::vector<std::string> listed(EditorWindow& w) {
   std::vector<std::string> out;
   for (const protocol::AgentModel& m : w.bands().agent_ui().models) {
     out.push_back(fmt::format("{}/{}{}{}", m.provider_id, m.model_id, m.available ? " available" : "",
@@ -459,7 +459,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
     return prompt != nullptr ? *prompt : protocol::Reply::AgentPrompt{};
   };
   const auto thread = [&] {
-    return w.session().document().scene(page.scene)->node(page.comment)->data.get_if<domain::Note>()->thread;
+    return w.context().session.document().scene(page.scene)->node(page.comment)->data.get_if<domain::Note>()->thread;
   };
   EXPECT_EQ(poll().number, 0U);
   w.comment_threads().reload_agent_threads();

@@ -169,7 +169,7 @@ std::pair<std::int32_t, std::int32_t> bmp_size(const std::string& path) {
 }
 
 TEST_F(WindowCaptures, AnEditorCaptureWritesTheSurfaceAsAPrivateBmpAndAnswersOnce) {
-  const protocol::ProjectVersion version = window->session().project_version();
+  const protocol::ProjectVersion version = window->context().session.project_version();
   Asked asked = screenshot();
   ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
   EXPECT_EQ(asked.claim->state(), ClaimState::Posted);
@@ -235,17 +235,17 @@ TEST_F(WindowCaptures, AFramedCaptureGivesTheLongEdgeTheWidthAndKeepsTheAspect) 
 TEST_F(WindowCaptures, RefusalsComeInTheirOrderAndChangeNothing) {
   // A drag refuses first, whatever the envelope.
   Testing::gizmo_drag(*window) = true;
-  Asked dragged = screenshot(window->session().project_version());
+  Asked dragged = screenshot(window->context().session.project_version());
   EXPECT_EQ(refusal(take(dragged)), "a gizmo drag is in progress");
   Testing::gizmo_drag(*window) = false;
-  Asked mutated = screenshot(window->session().project_version());
+  Asked mutated = screenshot(window->context().session.project_version());
   EXPECT_EQ(refusal(take(mutated)), "invalid request envelope");
 
   // A pending export refuses before the missing GPU is looked at.
   auto [export_reply, export_answer] = base::channel<protocol::ControlOutcome>();
-  Testing::work(*window).pending_export() = PendingExport{7, window->session().operation_context(),
-                                                  PendingRequest{std::move(export_reply), protocol::ControlClaim::posted()},
-                                                  ExportPhase::Submitted};
+  Testing::work(*window).pending_export() =
+      PendingExport{7, window->context().session.operation_context(),
+                    PendingRequest{std::move(export_reply), protocol::ControlClaim::posted()}, ExportPhase::Submitted};
   std::unique_ptr<Gpu> gpu = std::move(Testing::gpu(*window));
   Asked exporting = screenshot();
   EXPECT_EQ(refusal(take(exporting)), "another capture is in progress");
@@ -286,7 +286,7 @@ TEST_F(WindowCaptures, AWithdrawnCaptureIsDroppedAtEachPointAndAStaleOutcomeChan
   Asked held = framed(shapes_, wide_, 64);
   ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(held));
   // An outcome for another capture is dropped and the capture stays pending.
-  CaptureOutcome stale{CaptureResult{CaptureResult::Failed{"late"}}, 99, window->session().operation_context()};
+  CaptureOutcome stale{CaptureResult{CaptureResult::Failed{"late"}}, 99, window->context().session.operation_context()};
   (void)window->handle_user_event(UserEvent{CaptureEvent{std::move(stale)}});
   EXPECT_TRUE(Testing::pending_capture(*window).has_value());
   EXPECT_FALSE(take(held).has_value());

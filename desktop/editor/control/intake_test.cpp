@@ -107,8 +107,8 @@ TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
 TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
   auto window = make_window();
   ASSERT_TRUE(window->document_changes().begin_gesture().has_value());
-  EXPECT_EQ(handle(*window, post(kSave, window->session().project_version())), kGestureAlreadyOpen);
-  EXPECT_EQ(handle(*window, post(kPngImport, window->session().project_version())), kGestureAlreadyOpen);
+  EXPECT_EQ(handle(*window, post(kSave, window->context().session.project_version())), kGestureAlreadyOpen);
+  EXPECT_EQ(handle(*window, post(kPngImport, window->context().session.project_version())), kGestureAlreadyOpen);
   // Reaches the synchronous road and is served.
   EXPECT_EQ(handle(*window, post(kLibraries)), "");
 }
@@ -116,7 +116,7 @@ TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
 TEST(ControlIntake, HtmlExportNeedsTheCurrentProjectVersion) {
   auto window = make_window();
   const Request html{protocol::HtmlExport{domain::NodeId{}, *protocol::RootId::from_value(1), "site"}};
-  const auto current = window->session().project_version();
+  const auto current = window->context().session.project_version();
   auto other_project = current;
   other_project.session = base::new_v7();
   auto older = current;
@@ -131,8 +131,9 @@ TEST(ControlIntake, WorkerRoadsReachTheirDispatchPoints) {
   auto window = make_window();
   // The roads' own refusals come back unclaimed-then-answered: a window
   // without workers has no persistence worker and no image workspace.
-  EXPECT_EQ(handle(*window, post(kSave, window->session().project_version())), "the persistence worker is unavailable");
-  EXPECT_EQ(handle(*window, post(kPngImport, window->session().project_version())),
+  EXPECT_EQ(handle(*window, post(kSave, window->context().session.project_version())),
+            "the persistence worker is unavailable");
+  EXPECT_EQ(handle(*window, post(kPngImport, window->context().session.project_version())),
             "the image asset workspace is not ready");
 }
 
@@ -140,7 +141,7 @@ TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
   auto window = make_window();
   show_welcome(*window);
   for (const Request& request : {kLibraries, kCapabilities, kSave}) {
-    Posted posted = post(request, window->session().project_version());
+    Posted posted = post(request, window->context().session.project_version());
     ASSERT_TRUE(posted.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
     window->control_road().handle_control_event(std::move(posted.event));
     EXPECT_EQ(answer_of(posted), "<none>");
@@ -155,7 +156,7 @@ TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
   auto outcome = posted.reply.try_recv();
   ASSERT_TRUE(outcome.has_value());
   ASSERT_TRUE(std::holds_alternative<ControlOutcome::Versioned>(outcome->value));
-  EXPECT_EQ(std::get<ControlOutcome::Versioned>(outcome->value).version, window->session().project_version());
+  EXPECT_EQ(std::get<ControlOutcome::Versioned>(outcome->value).version, window->context().session.project_version());
 }
 
 TEST(UnsavedChangesRefusal, OnlyDirtyWithoutDiscard) {

@@ -122,7 +122,7 @@ std::unique_ptr<EditorWindow> make_window(domain::Document document = flow_docum
 
 TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
   auto window = make_window();
-  const auto current = window->session().project_version();
+  const auto current = window->context().session.project_version();
   auto other_project = current;
   other_project.session = base::new_v7();
   auto other_document = current;
@@ -148,20 +148,20 @@ TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(answer(*window, c.request, c.version), c.answer);
   }
-  EXPECT_EQ(window->session().revision(), current.revision);
+  EXPECT_EQ(window->context().session.revision(), current.revision);
   (void)resolve;
 }
 
 TEST(ClaimedRun, ADocumentChangeAnswersAtTheNextRevisionAndARefusalAtTheSame) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
-  const auto before = window->session().project_version();
+  const auto before = window->context().session.project_version();
   auto done = run(*window, Request{Request::CommentResolve{flow.comment.uuid(), true}}, before);
   ASSERT_TRUE(done.has_value());
   EXPECT_EQ(refusal(done->reply), "");
   EXPECT_EQ(done->version.revision, before.revision + 1);
 
-  const auto after = window->session().project_version();
+  const auto after = window->context().session.project_version();
   auto missing = run(*window, Request{Request::CommentResolve{base::new_v7(), true}}, after);
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(refusal(missing->reply), "Unknown comment handle; call list_comments for a current comment handle.");
@@ -195,14 +195,14 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
     Flow flow = flow_document();
     auto window = make_window(flow.document);
     window->selection_desk().set_selection({flow.home});
-    (void)window->outbox().take();
-    const auto before = window->session().project_version();
+    (void)window->context().outbox.take();
+    const auto before = window->context().session.project_version();
     auto done = run(*window, c.request(flow), before);
     ASSERT_TRUE(done.has_value());
     ASSERT_EQ(refusal(done->reply), "");
     ASSERT_GT(done->version.revision, before.revision) << "the request changed nothing";
     std::size_t scene_lists = 0;
-    for (const protocol::Event& event : window->outbox().take()) {
+    for (const protocol::Event& event : window->context().outbox.take()) {
       scene_lists += std::holds_alternative<protocol::Event::Scenes>(event.value) ? 1 : 0;
     }
     EXPECT_EQ(scene_lists, 1U) << "the refresh posts the scene list";
@@ -233,11 +233,11 @@ TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
   auto window = make_window();
   auto [sender, receiver] = base::channel<ControlOutcome>();
   T::pending_persistence(*window) =
-      PendingPersistence{PersistenceStage::Commit, 1, window->session().operation_context(),
+      PendingPersistence{PersistenceStage::Commit, 1, window->context().session.operation_context(),
                          PackageLocator{*protocol::RootId::from_value(1), "a.florn"},
                          PendingRequest{sender, protocol::ControlClaim::posted()}};
   EXPECT_EQ(answer(*window, kSelection), "");
-  EXPECT_EQ(answer(*window, opacity(0.5F), window->session().project_version()), kSaveCommitInProgress);
+  EXPECT_EQ(answer(*window, opacity(0.5F), window->context().session.project_version()), kSaveCommitInProgress);
   // The activity toast takes the short road.
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
   T::pending_persistence(*window).reset();
@@ -248,7 +248,7 @@ TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
   T::gizmo_drag(*window) = true;
   EXPECT_EQ(answer(*window, Request{Request::AgentPoll{"codex", true}}), "");
   EXPECT_EQ(answer(*window, kScenes), kGizmoDragInProgress);
-  EXPECT_EQ(answer(*window, opacity(0.5F), window->session().project_version()), kGizmoDragInProgress);
+  EXPECT_EQ(answer(*window, opacity(0.5F), window->context().session.project_version()), kGizmoDragInProgress);
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
   T::gizmo_drag(*window) = false;
   EXPECT_EQ(answer(*window, kScenes), "");
@@ -256,7 +256,7 @@ TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
 
 TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
   auto window = make_window();
-  EXPECT_EQ(answer(*window, agent_activity("Working"), window->session().project_version()), kInvalidEnvelope);
+  EXPECT_EQ(answer(*window, agent_activity("Working"), window->context().session.project_version()), kInvalidEnvelope);
   EXPECT_EQ(answer(*window, agent_activity(std::string(257, 'a'))), "invalid agent activity");
   EXPECT_EQ(answer(*window, agent_activity("")), "invalid agent activity");
   EXPECT_FALSE(window->toast().text().has_value());
@@ -272,7 +272,7 @@ TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   T::agent(*window).omnibar_text = "Make it blue";
   const Request enter{Command{Command::Key{"ENTER", true}}};
   T::agent(*window).omnibar_focus = true;
-  ASSERT_EQ(answer(*window, enter, window->session().project_version()), "");
+  ASSERT_EQ(answer(*window, enter, window->context().session.project_version()), "");
   // Without an agent provider the send is noted in the log, and the
   // prompt is kept.
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
@@ -331,7 +331,7 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
   auto listed = run(*window, list);
   ASSERT_TRUE(listed.has_value());
   EXPECT_EQ(listed->reply, (Reply{Reply::Recovery{}}));
-  EXPECT_EQ(answer(*window, adopt, window->session().project_version()),
+  EXPECT_EQ(answer(*window, adopt, window->context().session.project_version()),
             "Recovery choice is unavailable; the question is unchanged");
   T::welcome(*window).reset();
 
@@ -346,8 +346,8 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
 
 TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
   auto window = make_window();
-  (void)window->outbox().take();
-  window->outbox().post(protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}});
+  (void)window->context().outbox.take();
+  window->context().outbox.post(protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}});
   const Reply status = window->control_road().control(Request{ReadRequest{ReadRequest::Status{}}});
   const auto* state = std::get_if<Reply::State>(&status.value);
   ASSERT_NE(state, nullptr);
@@ -356,7 +356,7 @@ TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
     has_status = has_status || std::holds_alternative<protocol::Event::StatusChanged>(event.value);
   }
   EXPECT_TRUE(has_status);
-  const auto queued = window->outbox().take();
+  const auto queued = window->context().outbox.take();
   ASSERT_EQ(queued.size(), 1U);
   EXPECT_EQ(queued[0], (protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}}));
 }
@@ -380,7 +380,7 @@ TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
   EXPECT_EQ(flat.scene_name, "Flow");
   EXPECT_EQ(flat.scene_index, 0);
   EXPECT_EQ(flat.kind, domain::SceneKind::TwoD);
-  EXPECT_EQ(flat.camera_2d, window->canvas_camera());
+  EXPECT_EQ(flat.camera_2d, window->context().view.camera);
   EXPECT_EQ(flat.logical_size, T::logical_size(*window));
   EXPECT_EQ(flat.scale_factor, 1.0);
   EXPECT_FALSE(flat.camera_3d.has_value()) << "a 2D scene shows the 2D camera";
@@ -523,11 +523,11 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   }
   ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{"Person"}})), "");
   EXPECT_EQ(reply("   "), "Reply text is empty; provide non-empty text.");
-  const auto steps = window->session().history().undo_entries().size();
+  const auto steps = window->context().session.history().undo_entries().size();
   EXPECT_EQ(reply(" Sure "), "");
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
 
-  const domain::Scene& scene = window->session().document().scenes().back();
+  const domain::Scene& scene = window->context().session.document().scenes().back();
   const auto& thread = scene.node(flow.comment)->data.get_if<domain::Note>()->thread;
   ASSERT_EQ(thread.size(), 2U);
   EXPECT_EQ(thread[1].author, "Person");
@@ -564,7 +564,7 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
   window->selection_desk().set_selection({flow.details});
-  const auto document_revision = window->session().revision();
+  const auto document_revision = window->context().session.revision();
   const Request start{protocol::PrototypeRequest{
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
   const Reply first = window->control_road().control(start);
@@ -578,7 +578,7 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   };
   window->selection_desk().set_selection({});
   ASSERT_EQ(refusal(window->control_road().control(stop(old_session, 1))), "");
-  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{flow.details});
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
   const Reply second = window->control_road().control(start);
   const auto session = std::get<Reply::Prototype>(second.value).snapshot->session;
   EXPECT_NE(session, old_session);
@@ -606,8 +606,8 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
             "prototype clock exhausted");
   EXPECT_EQ(refusal(window->control_road().control(opacity(0.5F))), "authoring is disabled during prototype playback");
   ASSERT_EQ(refusal(window->control_road().control(stop(session, 3))), "");
-  EXPECT_EQ(window->session().selection(), std::vector<domain::NodeId>{flow.details});
-  EXPECT_EQ(window->session().revision(), document_revision);
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
+  EXPECT_EQ(window->context().session.revision(), document_revision);
   EXPECT_FALSE(window->screens().playback().running);
 }
 

@@ -68,13 +68,13 @@ std::shared_ptr<const florn::application::recovery::RecoveryStore> real_store(co
 
 TEST(EditorWindowState, AnUntitledWindowStartsEmptyAndOffline) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
-  EXPECT_FALSE(w->session().open_scene().has_value());
+  EXPECT_FALSE(w->context().session.open_scene().has_value());
   EXPECT_TRUE(Testing::selection(*w).empty());
-  EXPECT_EQ(w->session().revision(), 0U);
-  EXPECT_FALSE(w->session().dirty());
+  EXPECT_EQ(w->context().session.revision(), 0U);
+  EXPECT_FALSE(w->context().session.dirty());
   EXPECT_EQ(w->agent_desk().composer().status, "Codex · Offline");
   EXPECT_EQ(w->agent_desk().composer().agent, "codex");
-  EXPECT_EQ(w->session().project_id().version(), 7);
+  EXPECT_EQ(w->context().session.project_id().version(), 7);
   EXPECT_EQ(w->screens().kind(), window::ScreenKind::None);
 }
 
@@ -82,13 +82,13 @@ TEST(EditorWindowState, TheFirst2dSceneOpensAndADesignSizeOfZeroBecomesOne) {
   auto mixed = document_with({domain::SceneKind::ThreeD, domain::SceneKind::TwoD});
   const auto second = mixed.scenes()[1].id();
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(mixed));
-  EXPECT_EQ(w->session().open_scene(), second);
-  EXPECT_EQ(w->session().open_scene_index(), 1U);
+  EXPECT_EQ(w->context().session.open_scene(), second);
+  EXPECT_EQ(w->context().session.open_scene_index(), 1U);
 
   window::WindowConfig zero;
   zero.design = {0.0f, 0.0f};
   auto only_3d = window::EditorWindow::create(zero, document_with({domain::SceneKind::ThreeD}));
-  EXPECT_FALSE(only_3d->session().open_scene().has_value());
+  EXPECT_FALSE(only_3d->context().session.open_scene().has_value());
   EXPECT_EQ(Testing::logical_size(*only_3d), (window::DesignSize{1.0f, 1.0f}));
 }
 
@@ -106,11 +106,11 @@ TEST(EditorWindowState, ShowingWelcomeTwiceKeepsOnlyTheSecondAccessAndQueue) {
 
 TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  const auto scene = *w->session().open_scene();
+  const auto scene = *w->context().session.open_scene();
   ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "A"}).has_value());
-  EXPECT_EQ(w->session().history().undo_entries().size(), 1U);
-  EXPECT_EQ(w->session().revision(), 1U);
-  EXPECT_TRUE(w->session().dirty());
+  EXPECT_EQ(w->context().session.history().undo_entries().size(), 1U);
+  EXPECT_EQ(w->context().session.revision(), 1U);
+  EXPECT_TRUE(w->context().session.dirty());
 
   const auto reply = w->control_road().control(florn::protocol::Request{florn::protocol::Command{
       florn::protocol::Command::BeginGesture{}}});
@@ -118,20 +118,20 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   for (const char* name : {"B", "C", "D"}) {
     ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, name}).has_value());
   }
-  EXPECT_EQ(w->session().document().scenes()[0].name(), "D") << "previews show at once";
-  EXPECT_EQ(w->session().history().undo_entries().size(), 1U) << "nothing recorded while the gesture is open";
+  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D") << "previews show at once";
+  EXPECT_EQ(w->context().session.history().undo_entries().size(), 1U) << "nothing recorded while the gesture is open";
   ASSERT_TRUE(std::holds_alternative<florn::protocol::Reply::Ok>(
       w->control_road().control(florn::protocol::Request{florn::protocol::Command{florn::protocol::Command::CommitGesture{}}})
           .value));
-  EXPECT_EQ(w->session().history().undo_entries().size(), 2U) << "the gesture is one step";
-  EXPECT_EQ(w->session().document().scenes()[0].name(), "D");
+  EXPECT_EQ(w->context().session.history().undo_entries().size(), 2U) << "the gesture is one step";
+  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D");
 
   ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
   ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "E"}).has_value());
   w->document_changes().abandon_gesture();
-  EXPECT_EQ(w->session().document().scenes()[0].name(), "D") << "an abandoned gesture restores the document";
-  EXPECT_FALSE(w->session().gesture().has_value());
-  EXPECT_EQ(w->session().history().undo_entries().size(), 2U);
+  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D") << "an abandoned gesture restores the document";
+  EXPECT_FALSE(w->context().session.gesture().has_value());
+  EXPECT_EQ(w->context().session.history().undo_entries().size(), 2U);
 
   const auto twice = w->document_changes().begin_gesture();
   ASSERT_TRUE(twice.has_value());
@@ -142,28 +142,28 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
 
 TEST(EditorWindowReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  const auto scene = *w->session().open_scene();
+  const auto scene = *w->context().session.open_scene();
   ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
   ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
   auto refused =
       w->document_changes().replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "a gesture is already open");
-  EXPECT_EQ(w->session().document().scenes()[0].name(), "edited");
+  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "edited");
   ASSERT_TRUE(w->document_changes().abort_gesture().has_value());
 
-  const auto before = w->session().revision();
+  const auto before = w->context().session.revision();
   auto only_3d = document_with({domain::SceneKind::ThreeD, domain::SceneKind::ThreeD});
   const auto first = only_3d.scenes()[0].id();
   ASSERT_TRUE(w->document_changes().replace_document(std::move(only_3d), std::nullopt, nullptr).has_value());
-  EXPECT_EQ(w->session().revision(), before + 1);
-  EXPECT_EQ(w->session().open_scene(), first) << "without a 2D scene the first scene opens";
-  EXPECT_FALSE(w->session().dirty());
-  EXPECT_TRUE(w->session().history().undo_entries().empty());
-  EXPECT_EQ(w->session().journal_state(), window::JournalState::Reset) << "no recovery store: the reset waits";
+  EXPECT_EQ(w->context().session.revision(), before + 1);
+  EXPECT_EQ(w->context().session.open_scene(), first) << "without a 2D scene the first scene opens";
+  EXPECT_FALSE(w->context().session.dirty());
+  EXPECT_TRUE(w->context().session.history().undo_entries().empty());
+  EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Reset) << "no recovery store: the reset waits";
 
   ASSERT_TRUE(w->document_changes().replace_document(domain::Document::untitled(), std::nullopt, nullptr).has_value());
-  EXPECT_FALSE(w->session().open_scene().has_value());
+  EXPECT_FALSE(w->context().session.open_scene().has_value());
 }
 
 TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
@@ -180,13 +180,13 @@ TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
   ASSERT_TRUE(store.has_value());
   w->set_document_store(*store);
   ASSERT_TRUE(w->document_changes()
-                  .apply_command(domain::command::RenameScene{*w->session().open_scene(), "unsaved"})
+                  .apply_command(domain::command::RenameScene{*w->context().session.open_scene(), "unsaved"})
                   .has_value());
   EXPECT_EQ(w->control_road().control(new_request(false)),
             protocol::Reply::refused(
                 "the open document has unsaved changes; save it first, or pass discard to throw them away"));
-  EXPECT_TRUE(w->session().dirty());
-  EXPECT_EQ(w->session().document().scenes()[0].name(), "unsaved");
+  EXPECT_TRUE(w->context().session.dirty());
+  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "unsaved");
 
   const auto reply = w->control_road().control(new_request(true));
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
@@ -194,12 +194,12 @@ TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
   EXPECT_EQ(project->name, "Fresh");
   EXPECT_EQ(project->scenes, 1U);
   EXPECT_FALSE(project->locator.has_value());
-  ASSERT_EQ(w->session().document().scenes().size(), 1U);
-  EXPECT_EQ(w->session().document().scenes()[0].name(), "Scene 1");
-  EXPECT_EQ(w->session().document().scenes()[0].kind(), domain::SceneKind::TwoD);
-  EXPECT_FALSE(w->session().dirty());
-  EXPECT_TRUE(w->session().history().undo_entries().empty());
-  EXPECT_FALSE(w->session().package().has_value());
+  ASSERT_EQ(w->context().session.document().scenes().size(), 1U);
+  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "Scene 1");
+  EXPECT_EQ(w->context().session.document().scenes()[0].kind(), domain::SceneKind::TwoD);
+  EXPECT_FALSE(w->context().session.dirty());
+  EXPECT_TRUE(w->context().session.history().undo_entries().empty());
+  EXPECT_FALSE(w->context().session.package().has_value());
 }
 
 TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline) {
@@ -208,15 +208,15 @@ TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline)
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   w->set_recovery_store(real_store(folder.path()));
   Testing::recovery_worker(*w) = recording_worker(recorder);
-  const auto scene = *w->session().open_scene();
+  const auto scene = *w->context().session.open_scene();
 
   const auto start = Clock::now();
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(
         w->document_changes().apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
   }
-  ASSERT_TRUE(w->session().journal_deadline().has_value());
-  const auto deadline = *w->session().journal_deadline();
+  ASSERT_TRUE(w->context().session.journal_deadline().has_value());
+  const auto deadline = *w->context().session.journal_deadline();
   EXPECT_GE(deadline - start, std::chrono::milliseconds(999));
   EXPECT_LE(deadline - start, std::chrono::seconds(2));
 
@@ -224,7 +224,7 @@ TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline)
   EXPECT_FALSE(w->work().recovery_job_in_flight()) << "before the deadline nothing is written";
   w->document_changes().journal_document_at(deadline);
   EXPECT_TRUE(w->work().recovery_job_in_flight());
-  EXPECT_EQ(w->session().journal_state(), window::JournalState::Idle);
+  EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Idle);
   w->document_changes().journal_document_at(deadline + std::chrono::seconds(5));
   // Drop the window so the worker is joined before the jobs are read.
   w.reset();
@@ -239,7 +239,7 @@ TEST(EditorWindowJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   w->set_recovery_store(real_store(folder.path()));
   Testing::recovery_worker(*w) = recording_worker(recorder);
-  const auto scene = *w->session().open_scene();
+  const auto scene = *w->context().session.open_scene();
 
   ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
   ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "dragged"}).has_value());
@@ -247,17 +247,18 @@ TEST(EditorWindowJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
   w->document_changes().journal_document_at(later);
   EXPECT_FALSE(w->work().recovery_job_in_flight());
   ASSERT_TRUE(w->document_changes().commit_gesture().has_value());
-  EXPECT_EQ(w->session().journal_state(), window::JournalState::Pending);
+  EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Pending);
   w->document_changes().journal_document_at(later);
   EXPECT_TRUE(w->work().recovery_job_in_flight()) << "written once the gesture committed";
 }
 
 TEST(EditorWindowJournal, AJournalStepWithoutAWorkerOrStoreDoesNothing) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  ASSERT_TRUE(
-      w->document_changes().apply_command(domain::command::RenameScene{*w->session().open_scene(), "x"}).has_value());
+  ASSERT_TRUE(w->document_changes()
+                  .apply_command(domain::command::RenameScene{*w->context().session.open_scene(), "x"})
+                  .has_value());
   w->document_changes().journal_document_at(Clock::now() + std::chrono::seconds(5));
-  EXPECT_EQ(w->session().journal_state(), window::JournalState::Pending);
+  EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Pending);
   auto refused = w->document_changes().submit_recovery_job(window::RecoveryJob::Release{});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "no recovery store");

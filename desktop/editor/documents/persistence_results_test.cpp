@@ -52,7 +52,7 @@ struct SaveRoad {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     protocol::Request request{protocol::Project{protocol::Project::Save{overwrite, StoreFixture::at(path).root, path}}};
     window->persistence().start_persistence_request(
-        ControlEvent{protocol::RequestEnvelope{std::move(request), window->session().project_version()},
+        ControlEvent{protocol::RequestEnvelope{std::move(request), window->context().session.project_version()},
                      std::move(sender), std::move(claim)});
     return std::move(receiver);
   }
@@ -78,7 +78,7 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
 
   Testing::document(*road.window) = testing::renamed(road.document, "Edited");
   road.window->document_changes().mark_dirty();
-  const std::uint64_t revision = road.window->session().revision();
+  const std::uint64_t revision = road.window->context().session.revision();
   const shell::LogicalKey s = std::string("s");
   EXPECT_FALSE(road.window->persistence().save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
   ASSERT_TRUE(road.window->persistence().save_shortcut_key(s, shell::Modifier::command));
@@ -90,8 +90,8 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   const auto* project = std::get_if<protocol::Reply::Project>(&replies[0].value);
   ASSERT_NE(project, nullptr) << refusal_of(replies[0]);
   EXPECT_EQ(project->name, "Edited");
-  EXPECT_EQ(road.window->session().revision(), revision + 1);
-  EXPECT_FALSE(road.window->session().dirty());
+  EXPECT_EQ(road.window->context().session.revision(), revision + 1);
+  EXPECT_FALSE(road.window->context().session.dirty());
   EXPECT_EQ(road.fixture.store()->open(StoreFixture::at("a.florn"))->document.name(), "Edited");
   EXPECT_TRUE(road.fixture.staging_left().empty());
 

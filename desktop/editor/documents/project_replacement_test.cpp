@@ -69,7 +69,7 @@ struct Replacing {
     return std::move(receiver);
   }
   base::Receiver<protocol::ControlOutcome> request(protocol::Request request) {
-    return this->request(std::move(request), window->session().project_version());
+    return this->request(std::move(request), window->context().session.project_version());
   }
   // Hands posted events to the window until `receiver` holds the answer.
   protocol::Reply answer(base::Receiver<protocol::ControlOutcome>& receiver) {
@@ -109,14 +109,14 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   ASSERT_TRUE(road.fixture.store()->save(StoreFixture::at("a.florn"), saved, *workspace));
 
   road.window->show_welcome(nullptr);
-  const std::uint64_t revision = road.window->session().revision();
+  const std::uint64_t revision = road.window->context().session.revision();
   auto answer = road.request(open_request("a.florn"));
   // The opened document is not installed before its workspace exists.
   auto opened = road.events.next();
   ASSERT_TRUE(opened);
   (void)road.window->handle_user_event(std::move(*opened));
   EXPECT_TRUE(Testing::pending_image_store(*road.window));
-  EXPECT_EQ(road.window->session().document().name(), "Start");
+  EXPECT_EQ(road.window->context().session.document().name(), "Start");
 
   const protocol::Reply reply = road.answer(answer);
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
@@ -124,9 +124,9 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   EXPECT_EQ(project->name, "Saved");
   ASSERT_TRUE(project->locator);
   EXPECT_EQ(project->locator->path, "a.florn");
-  EXPECT_EQ(road.window->session().document().id(), saved.id());
-  EXPECT_EQ(road.window->session().revision(), revision + 1);
-  EXPECT_FALSE(road.window->session().dirty());
+  EXPECT_EQ(road.window->context().session.document().id(), saved.id());
+  EXPECT_EQ(road.window->context().session.revision(), revision + 1);
+  EXPECT_FALSE(road.window->context().session.dirty());
   EXPECT_FALSE(road.window->screens().welcome()) << "a project reply ends the welcome screen";
   ASSERT_TRUE(road.window->images().assets());
   EXPECT_EQ(road.window->images().assets()->generation(), 2U);
@@ -157,8 +157,8 @@ TEST(ProjectReplacement, AnImportedDocumentReplacesTheOpenOneDirtyWithItsReport)
   ASSERT_NE(project, nullptr);
   EXPECT_EQ(project->name, "Board");
   EXPECT_FALSE(project->locator) << "an import has no package yet";
-  EXPECT_TRUE(road.window->session().dirty());
-  EXPECT_FALSE(road.window->session().package());
+  EXPECT_TRUE(road.window->context().session.dirty());
+  EXPECT_FALSE(road.window->context().session.package());
   ASSERT_TRUE(road.window->images().assets());
   EXPECT_TRUE(road.window->images().assets()->loader()->load(tiny_png_id())) << "the imported image loads";
   EXPECT_EQ(Testing::toast(*road.window).text(),
@@ -173,7 +173,7 @@ TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
   ASSERT_NE(project, nullptr) << refusal_of(reply);
   EXPECT_EQ(project->name, "Fresh");
-  EXPECT_EQ(road.window->session().document().scenes().front().name(), "Scene 1");
+  EXPECT_EQ(road.window->context().session.document().scenes().front().name(), "Scene 1");
   ASSERT_TRUE(road.window->images().assets());
   EXPECT_EQ(road.window->images().assets()->generation(), 2U);
 }
@@ -189,7 +189,7 @@ TEST(ProjectReplacement, NewIsRefusedWhileAGizmoHandleIsHeld) {
     auto held = road.request(protocol::Request{protocol::Project{protocol::Project::New{true, "N"}}});
     EXPECT_EQ(refusal_of(road.answer(held)), "a gizmo drag is in progress");
     EXPECT_FALSE(Testing::pending_image_store(*road.window));
-    EXPECT_EQ(road.window->session().document().name(), "Start");
+    EXPECT_EQ(road.window->context().session.document().name(), "Start");
     Testing::gizmo_drag(*road.window) = false;
   }
 }
@@ -202,7 +202,7 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
 
   auto observe = road.request(open_request("a.florn"), std::nullopt);
   EXPECT_EQ(refusal_of(road.answer(observe)), "invalid request envelope");
-  auto stale = road.window->session().project_version();
+  auto stale = road.window->context().session.project_version();
   stale.revision += 1;
   auto stale_answer = road.request(open_request("a.florn"), stale);
   EXPECT_EQ(refusal_of(road.answer(stale_answer)), "stale project version");
@@ -230,9 +230,9 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   auto claim = RequestClaim::posted();
   ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-  road.window->control_road().handle_control_event(
-      ControlEvent{protocol::RequestEnvelope{open_request("a.florn", true), road.window->session().project_version()},
-                   std::move(sender), claim});
+  road.window->control_road().handle_control_event(ControlEvent{
+      protocol::RequestEnvelope{open_request("a.florn", true), road.window->context().session.project_version()},
+      std::move(sender), claim});
   EXPECT_FALSE(Testing::pending_persistence(*road.window));
 }
 

@@ -33,7 +33,7 @@ struct Translator {
     ++calls;
     const domain::SceneId scene = page->scenes.front();
     const auto node_of = [&](const domain::NodeId& id) {
-      return page->window->session().document().scene(scene)->node(id);
+      return page->window->context().session.document().scene(scene)->node(id);
     };
     if (auto* move = std::get_if<Edit::Move>(&edit.value)) {
       const domain::Node* node = node_of(move->node);
@@ -74,13 +74,13 @@ struct Untouched {
   explicit Untouched(const BatchWindow& w)
       : w(w),
         text(w.text()),
-        revision(w.window->session().revision()),
-        undo(w.window->session().history().undo_entries().size()) {}
+        revision(w.window->context().session.revision()),
+        undo(w.window->context().session.history().undo_entries().size()) {}
   void check() const {
     EXPECT_EQ(w.text(), text);
-    EXPECT_EQ(w.window->session().revision(), revision);
-    EXPECT_EQ(w.window->session().history().undo_entries().size(), undo);
-    EXPECT_FALSE(w.window->session().dirty());
+    EXPECT_EQ(w.window->context().session.revision(), revision);
+    EXPECT_EQ(w.window->context().session.history().undo_entries().size(), undo);
+    EXPECT_FALSE(w.window->context().session.dirty());
   }
   const BatchWindow& w;
   std::string text;
@@ -120,7 +120,7 @@ TEST(BatchEdit, RefusesMoreThan256EditsAndVerbsThatTravelAloneBeforeTranslating)
   const protocol::Reply full = w.batch(many);
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Batched>(full.value)) << refusal_of(full);
   EXPECT_EQ(std::get<protocol::Reply::Batched>(full.value).nodes.size(), 256U);
-  EXPECT_EQ(w.window->session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.window->context().session.history().undo_entries().size(), 1U);
 }
 
 TEST(BatchEdit, ARefusedMemberIsAnsweredAndNoneIsApplied) {
@@ -162,7 +162,7 @@ TEST(BatchEdit, EachMemberSeesTheEarlierOnesAndTheWholeIsOneUndoStep) {
   EXPECT_EQ(moved.transform.translation.x, 30.0F) << "the rotation kept the move before it";
   EXPECT_EQ(moved.transform.translation.y, 40.0F);
   EXPECT_NE(moved.transform.rotation.z, 0.0F);
-  EXPECT_EQ(window.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(window.context().session.history().undo_entries().size(), 1U);
   const std::string after = w.text();
 
   window.history_steps().undo();

@@ -128,11 +128,11 @@ struct Fixture {
   }
 
   std::string text_of() const {
-    auto value = infrastructure::format::document_to_json_value(window->session().document());
+    auto value = infrastructure::format::document_to_json_value(window->context().session.document());
     EXPECT_TRUE(value.has_value());
     return value ? json::to_text(*value) : std::string();
   }
-  const domain::Scene& scene() const { return *window->session().document().scene(page); }
+  const domain::Scene& scene() const { return *window->context().session.document().scene(page); }
   const domain::Node* node(const domain::NodeId& id) const { return scene().node(id); }
   Reply apply(Edit edit) { return *window->edit_verbs().apply_edit(std::move(edit)); }
   Reply attach_lucide() {
@@ -232,12 +232,12 @@ std::vector<Row> rows() {
                  },
                  1, [](F& f) { (void)f.apply(Edit::SetNodeStyle{f.a, f.colour_style}); }});
   out.push_back({"grid change", [](F& f) {
-                   return Edit::DocumentGrid{!f.window->session().document().pixel_grid(), std::nullopt};
+                   return Edit::DocumentGrid{!f.window->context().session.document().pixel_grid(), std::nullopt};
                  }});
   out.push_back({"grid as it is",
                  [](F& f) {
-                   return Edit::DocumentGrid{f.window->session().document().pixel_grid(),
-                                             f.window->session().document().snap_to_pixel()};
+                   return Edit::DocumentGrid{f.window->context().session.document().pixel_grid(),
+                                             f.window->context().session.document().snap_to_pixel()};
                  },
                  fixed(""), 0});
   out.push_back({"grid without a flag", [](F&) { return Edit::DocumentGrid{}; },
@@ -514,8 +514,8 @@ TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
     Fixture f;
     row.setup(f);
     const std::string before = f.text_of();
-    const std::size_t undo = f.window->session().history().undo_entries().size();
-    const std::uint64_t revision = f.window->session().revision();
+    const std::size_t undo = f.window->context().session.history().undo_entries().size();
+    const std::uint64_t revision = f.window->context().session.revision();
     Edit edit = row.edit(f);
     const std::string expected = row.refusal(f);
     const Reply reply = f.apply(std::move(edit));
@@ -528,15 +528,15 @@ TEST(EditVerbs, EveryVerbIsOneUndoStepOrAWholeRefusal) {
         EXPECT_EQ(refused, expected);
       }
       EXPECT_EQ(f.text_of(), before);
-      EXPECT_EQ(f.window->session().history().undo_entries().size(), undo);
-      EXPECT_EQ(f.window->session().revision(), revision);
+      EXPECT_EQ(f.window->context().session.history().undo_entries().size(), undo);
+      EXPECT_EQ(f.window->context().session.revision(), revision);
       continue;
     }
     ASSERT_EQ(refused, "") << "the edit was refused";
-    EXPECT_EQ(f.window->session().history().undo_entries().size(), undo + row.steps);
+    EXPECT_EQ(f.window->context().session.history().undo_entries().size(), undo + row.steps);
     if (row.steps == 0) {
       EXPECT_EQ(f.text_of(), before);
-      EXPECT_EQ(f.window->session().revision(), revision);
+      EXPECT_EQ(f.window->context().session.revision(), revision);
       continue;
     }
     const std::string after = f.text_of();
@@ -591,15 +591,15 @@ TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLand
     EXPECT_FALSE(f.window->text_entry().open()) << "the pending text entry was not ended first";
   }
   EXPECT_EQ(f.text_of(), before);
-  EXPECT_TRUE(f.window->session().history().undo_entries().empty());
+  EXPECT_TRUE(f.window->context().session.history().undo_entries().empty());
   EXPECT_FALSE(f.window->edit_verbs().copied_node().has_value());
 }
 
 TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
   Fixture f;
-  ASSERT_EQ(f.window->session().open_scene(), f.page);
+  ASSERT_EQ(f.window->context().session.open_scene(), f.page);
   const std::string before = f.text_of();
-  const std::uint64_t revision = f.window->session().revision();
+  const std::uint64_t revision = f.window->context().session.revision();
   for (const Edit& edit : one_of_each(f)) {
     SCOPED_TRACE(edit.verb());
     // The executor handed a scene the document does not hold.
@@ -612,8 +612,8 @@ TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
     Testing::open_scene(*f.window, f.page);
   }
   EXPECT_EQ(f.text_of(), before);
-  EXPECT_EQ(f.window->session().revision(), revision);
-  EXPECT_TRUE(f.window->session().history().undo_entries().empty());
+  EXPECT_EQ(f.window->context().session.revision(), revision);
+  EXPECT_TRUE(f.window->context().session.history().undo_entries().empty());
 }
 
 // A handle the open scene lacks (a deleted node, or one of a document since
@@ -636,13 +636,13 @@ TEST(EditVerbs, AHandleTheOpenSceneLacksGetsOneAnswerOnEveryRoad) {
   };
   ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.a})), "");
   const std::string before = f.text_of();
-  const std::uint64_t revision = f.window->session().revision();
+  const std::uint64_t revision = f.window->context().session.revision();
   for (const auto& [what, edit] : edits) {
     SCOPED_TRACE(what);
     EXPECT_EQ(refusal_of(f.apply(edit)), fmt::format("no node {} in the open scene", gone));
   }
   EXPECT_EQ(f.text_of(), before);
-  EXPECT_EQ(f.window->session().revision(), revision);
+  EXPECT_EQ(f.window->context().session.revision(), revision);
 }
 
 TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
@@ -657,7 +657,8 @@ TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
 TEST(EditVerbs, ScalingNamesTheAncestorOnlyAndRepeatsTheHandles) {
   Fixture f;
   const std::vector<domain::NodeId> handles = {f.group, f.member, f.group};
-  auto built = renderer::window::scale_nodes_command(f.window->session().document(), f.page, handles, 2, 2, {0, 0});
+  auto built =
+      renderer::window::scale_nodes_command(f.window->context().session.document(), f.page, handles, 2, 2, {0, 0});
   auto* command = std::get_if<domain::command::Command>(&built);
   ASSERT_NE(command, nullptr);
   const auto* scale = std::get_if<domain::command::ScaleNodes>(&command->variant());
@@ -682,21 +683,24 @@ TEST(EditVerbs, ScalingReexpressesTheOriginUnderPlacedAncestors) {
   const domain::NodeId sub = made_by(f.apply(Edit::NewFrame{f.card, 5, 5, 10, 10, "Sub"}));
   const domain::NodeId leaf = made_by(f.apply(Edit::NewFrame{sub, 1, 1, 2, 2, "Leaf"}));
   // Handles under the root alone agree on the origin: one command.
-  auto plain = renderer::window::scale_nodes_command(f.window->session().document(), f.page, {f.a, f.b}, 2, 2, {0, 0});
+  auto plain =
+      renderer::window::scale_nodes_command(f.window->context().session.document(), f.page, {f.a, f.b}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<domain::command::Command>(plain));
   EXPECT_TRUE(std::holds_alternative<domain::command::ScaleNodes>(std::get<domain::command::Command>(plain).variant()));
   // A handle under the placed frame gets its own origin: a batch.
-  auto mixed = renderer::window::scale_nodes_command(f.window->session().document(), f.page, {f.a, leaf}, 2, 2, {0, 0});
+  auto mixed =
+      renderer::window::scale_nodes_command(f.window->context().session.document(), f.page, {f.a, leaf}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<domain::command::Command>(mixed));
   const auto* batch = std::get_if<domain::command::Batch>(&std::get<domain::command::Command>(mixed).variant());
   ASSERT_NE(batch, nullptr);
   EXPECT_EQ(batch->commands.size(), 2U);
-  const std::size_t undo = f.window->session().history().undo_entries().size();
+  const std::size_t undo = f.window->context().session.history().undo_entries().size();
   ASSERT_EQ(refusal_of(f.apply(Edit::ScaleNodes{{f.a, leaf}, 2, 2, base::Vec2{0, 0}})), "");
-  EXPECT_EQ(f.window->session().history().undo_entries().size(), undo + 1);
+  EXPECT_EQ(f.window->context().session.history().undo_entries().size(), undo + 1);
   // A zero scale on that placed ancestor has no inverse.
   ASSERT_EQ(refusal_of(f.apply(Edit::Scale{sub, 0, 1})), "");
-  auto singular = renderer::window::scale_nodes_command(f.window->session().document(), f.page, {leaf}, 2, 2, {0, 0});
+  auto singular =
+      renderer::window::scale_nodes_command(f.window->context().session.document(), f.page, {leaf}, 2, 2, {0, 0});
   ASSERT_TRUE(std::holds_alternative<Reply>(singular));
   EXPECT_EQ(refusal_of(std::get<Reply>(singular)), fmt::format("node {} has a singular transform", leaf));
 }
@@ -836,9 +840,9 @@ TEST(EditVerbs, AdoptingIntoAnAutoLayoutClearsTheCoordinatesInTheSameStep) {
   Fixture f;
   ASSERT_EQ(refusal_of(f.apply(Edit::AutoLayout{f.card, domain::AutoLayout{}})), "");
   ASSERT_EQ(refusal_of(f.apply(Edit::Move{f.c, 30, 40})), "");
-  const std::size_t undo = f.window->session().history().undo_entries().size();
+  const std::size_t undo = f.window->context().session.history().undo_entries().size();
   ASSERT_EQ(refusal_of(f.apply(Edit::Adopt{f.c, f.card, 0})), "");
-  EXPECT_EQ(f.window->session().history().undo_entries().size(), undo + 1);
+  EXPECT_EQ(f.window->context().session.history().undo_entries().size(), undo + 1);
   EXPECT_EQ(f.node(f.c)->transform.translation.x, 0.0F);
   EXPECT_EQ(f.node(f.c)->transform.translation.y, 0.0F);
   // A placed child is not moved by coordinates.
@@ -935,9 +939,9 @@ TEST(EditVerbs, TheNodeReportCountsTheAncestorsBelowTheRoot) {
 
 TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
   Fixture f;
-  const std::uint64_t revision = f.window->session().revision();
+  const std::uint64_t revision = f.window->context().session.revision();
   ASSERT_EQ(refusal_of(f.apply(Edit::Copy{f.a})), "");
-  EXPECT_EQ(f.window->session().revision(), revision);
+  EXPECT_EQ(f.window->context().session.revision(), revision);
   ASSERT_EQ(refusal_of(f.apply(Edit::Rename{f.a, "Changed"})), "");
   ASSERT_EQ(refusal_of(f.apply(Edit::Paste{f.card, kEnd})), "");
   ASSERT_EQ(refusal_of(f.apply(Edit::Paste{f.card, kEnd})), "");
@@ -956,7 +960,7 @@ TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
   Testing::hover(*f.window) = renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt};
   const std::string before = f.text_of();
   EXPECT_EQ(f.apply(Edit::Erase{f.a}), (Reply{Reply::Ok{}}));
-  EXPECT_EQ(f.window->session().selection(), std::vector<domain::NodeId>{f.b});
+  EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.b});
   EXPECT_FALSE(f.window->canvas_input().hover().has_value());
   ASSERT_EQ(refusal_of(f.apply(Edit::Undo{})), "");
   EXPECT_EQ(f.text_of(), before);
@@ -966,16 +970,16 @@ TEST(EditVerbs, HidingASelectedNodeForgetsIt) {
   Fixture f;
   f.window->selection_desk().set_selection({f.inner, f.a});
   ASSERT_EQ(refusal_of(f.apply(Edit::Visible{f.card, false})), "");
-  EXPECT_EQ(f.window->session().selection(), std::vector<domain::NodeId>{f.a});
+  EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.a});
   ASSERT_EQ(refusal_of(f.apply(Edit::Locked{f.b, false})), "");
-  EXPECT_EQ(f.window->session().selection(), std::vector<domain::NodeId>{f.a});
+  EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.a});
 }
 
 TEST(EditVerbs, AColourStyleWithoutSlotBindsTheSlotTheNodeHas) {
   Fixture f;
   ASSERT_EQ(refusal_of(f.apply(Edit::SetNodeStyle{f.text, f.colour_style})), "");
   ASSERT_EQ(refusal_of(f.apply(Edit::SetNodeStyle{f.card, f.colour_style})), "");
-  const auto& refs = f.window->session().document().style_references(f.colour_style);
+  const auto& refs = f.window->context().session.document().style_references(f.colour_style);
   EXPECT_EQ(refs.size(), 2U);
   EXPECT_EQ(f.node(f.text)->styles.get(domain::StyleKind::TextColor), f.colour_style);
   EXPECT_EQ(f.node(f.card)->styles.get(domain::StyleKind::Color), f.colour_style);
@@ -1026,7 +1030,8 @@ TEST(EditVerbs, AParentCycleOnlyValidationSeesEndsEveryWalk) {
   Testing::document(*f.window) = document;
   Testing::select(*f.window, {cycle.a, cycle.b});
   f.window->edit_verbs().forget_concealed_nodes(scene.id());
-  EXPECT_TRUE(f.window->session().selection().empty()) << "a node that never reaches the root counts as concealed";
+  EXPECT_TRUE(f.window->context().session.selection().empty())
+      << "a node that never reaches the root counts as concealed";
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ struct FieldPage {
     window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
   }
   const domain::Node& node(const domain::NodeId& id) const {
-    return *window->session().document().scene(page)->node(id);
+    return *window->context().session.document().scene(page)->node(id);
   }
   std::string text() const {
-    auto value = infrastructure::format::document_to_json_value(window->session().document());
+    auto value = infrastructure::format::document_to_json_value(window->context().session.document());
     return value ? json::to_text(*value) : std::string();
   }
 
@@ -72,14 +72,14 @@ TEST(FieldEdit, OneNodeTakesTheTypedWorldValueThroughItsParent) {
   w.selection_desk().set_selection({page.f});
   w.inspector_edits().edit_field(0, 100);
   EXPECT_EQ(page.node(page.f).transform.translation.x, 60.0F) << "X 100 inside a group at (40, 0)";
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
 
   w.selection_desk().set_selection({page.k});
   w.inspector_edits().edit_field(2, 200);
   const auto* frame = page.node(page.k).data.get_if<domain::Frame>();
   EXPECT_EQ(frame->size.x, 100.0F) << "W 200 under a parent scaled 2×";
   EXPECT_EQ(frame->size.y, 50.0F);
-  EXPECT_EQ(w.session().history().undo_entries().size(), 2U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
 }
 
 TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
@@ -114,7 +114,7 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
       EXPECT_TRUE(lines[0].starts_with(c.line)) << lines[0];
     }
     EXPECT_EQ(page.text(), text);
-    EXPECT_TRUE(w.session().history().undo_entries().empty());
+    EXPECT_TRUE(w.context().session.history().undo_entries().empty());
   }
 }
 
@@ -127,7 +127,7 @@ TEST(FieldEdit, XAcrossASelectionMovesEveryNodeByOneWorldOffsetInOneStep) {
   w.inspector_edits().edit_field(0, 30);
   EXPECT_EQ(page.node(page.p).transform.translation.x, 40.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 15.0F) << "30 world units are 15 under a 2× parent";
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   w.history_steps().undo();
   EXPECT_EQ(page.node(page.p).transform.translation.x, 10.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 0.0F);

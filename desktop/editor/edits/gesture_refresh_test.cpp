@@ -33,7 +33,7 @@ domain::command::Command rename(const PageWindow& page, std::size_t node, std::s
 template <class Kind>
 std::vector<Kind> posted(EditorWindow& window) {
   std::vector<Kind> found;
-  for (protocol::Event& event : window.outbox().take()) {
+  for (protocol::Event& event : window.context().outbox.take()) {
     if (auto* kind = std::get_if<Kind>(&event.value)) found.push_back(std::move(*kind));
   }
   return found;
@@ -47,14 +47,14 @@ TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
   for (const char* name : {"X", "Y", "Z"}) ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, name)));
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 1, "W")));
   EXPECT_EQ(page.node(page.nodes[0]).name, "Z") << "previews show at once";
-  EXPECT_TRUE(w.session().history().undo_entries().empty());
-  EXPECT_FALSE(w.session().dirty()) << "previews leave the dirty flag alone";
+  EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+  EXPECT_FALSE(w.context().session.dirty()) << "previews leave the dirty flag alone";
   ASSERT_TRUE(w.document_changes().commit_gesture());
   const std::string after = page.text();
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
-  EXPECT_TRUE(w.session().history().redo_entries().empty());
-  EXPECT_TRUE(w.session().dirty());
-  EXPECT_FALSE(w.session().gesture().has_value());
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
+  EXPECT_TRUE(w.context().session.history().redo_entries().empty());
+  EXPECT_TRUE(w.context().session.dirty());
+  EXPECT_FALSE(w.context().session.gesture().has_value());
 
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
@@ -65,13 +65,13 @@ TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
 TEST(Gesture, CommittingNothingKeepsHistoryRevisionAndDirtyFlag) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  const std::uint64_t revision = w.session().revision();
+  const std::uint64_t revision = w.context().session.revision();
   ASSERT_TRUE(w.document_changes().begin_gesture());
-  (void)w.outbox().take();
+  (void)w.context().outbox.take();
   ASSERT_TRUE(w.document_changes().commit_gesture());
-  EXPECT_TRUE(w.session().history().undo_entries().empty());
-  EXPECT_EQ(w.session().revision(), revision);
-  EXPECT_FALSE(w.session().dirty());
+  EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+  EXPECT_EQ(w.context().session.revision(), revision);
+  EXPECT_FALSE(w.context().session.dirty());
   EXPECT_EQ(posted<protocol::Event::Scenes>(w).size(), 1U) << "the window is still refreshed";
 }
 
@@ -79,21 +79,21 @@ TEST(Gesture, AbortRestoresAndBumpsTheRevisionOnceOnlyAfterAPreview) {
   PageWindow page;
   EditorWindow& w = *page.window;
   const std::string before = page.text();
-  const std::uint64_t start = w.session().revision();
+  const std::uint64_t start = w.context().session.revision();
 
   ASSERT_TRUE(w.document_changes().begin_gesture());
   ASSERT_TRUE(w.document_changes().abort_gesture());
-  EXPECT_EQ(w.session().revision(), start) << "nothing previewed, nothing to bump";
+  EXPECT_EQ(w.context().session.revision(), start) << "nothing previewed, nothing to bump";
 
   ASSERT_TRUE(w.document_changes().begin_gesture());
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "Y")));
-  const std::uint64_t previewed = w.session().revision();
+  const std::uint64_t previewed = w.context().session.revision();
   ASSERT_TRUE(w.document_changes().abort_gesture());
-  EXPECT_EQ(w.session().revision(), previewed + 1);
+  EXPECT_EQ(w.context().session.revision(), previewed + 1);
   EXPECT_EQ(page.text(), before);
-  EXPECT_TRUE(w.session().history().undo_entries().empty());
-  EXPECT_FALSE(w.session().dirty());
+  EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+  EXPECT_FALSE(w.context().session.dirty());
 }
 
 TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
@@ -108,7 +108,7 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
   ASSERT_TRUE(w.document_changes().begin_gesture());
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   Testing::pending_persistence(w) = renderer::window::PendingPersistence{
-      PersistenceStage::Commit, 1, w.session().operation_context(),
+      PersistenceStage::Commit, 1, w.context().session.operation_context(),
       renderer::window::PackageLocator{*application::documents::ProjectRootId::from_value(1), "Saving.florn"},
       renderer::window::PendingRequest{sender, protocol::ControlClaim::posted()}};
   auto twice = w.document_changes().begin_gesture();
@@ -128,28 +128,28 @@ TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
   ASSERT_TRUE(w.document_changes().restart_gesture_previews());
   EXPECT_EQ(page.node(page.nodes[0]).name, "A");
-  ASSERT_TRUE(w.session().gesture().has_value());
+  ASSERT_TRUE(w.context().session.gesture().has_value());
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 1, "Y")));
   ASSERT_TRUE(w.document_changes().commit_gesture());
   EXPECT_EQ(page.node(page.nodes[0]).name, "A");
   EXPECT_EQ(page.node(page.nodes[1]).name, "Y");
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
 }
 
 TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
   PageWindow page(0, 3);
   EditorWindow& w = *page.window;
   Testing::open_scene(w, page.scenes[2]);
-  (void)w.outbox().take();
+  (void)w.context().outbox.take();
   ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[2]}));
-  EXPECT_EQ(w.session().open_scene(), page.scenes[1]);
+  EXPECT_EQ(w.context().session.open_scene(), page.scenes[1]);
   const auto activated = posted<protocol::Event::SceneActivated>(w);
   ASSERT_EQ(activated.size(), 1U);
   EXPECT_EQ(activated[0].position, 1U);
 
   // A scene before the open one goes: the open scene moved, so it is posted.
   ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[0]}));
-  EXPECT_EQ(w.session().open_scene(), page.scenes[1]);
+  EXPECT_EQ(w.context().session.open_scene(), page.scenes[1]);
   const auto moved = posted<protocol::Event::SceneActivated>(w);
   ASSERT_EQ(moved.size(), 1U);
   EXPECT_EQ(moved[0].position, 0U);
@@ -160,8 +160,8 @@ TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
 
   // The only scene goes: none is open and nothing is posted.
   ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[1]}));
-  EXPECT_FALSE(w.session().open_scene().has_value());
-  const std::vector<protocol::Event> last = w.outbox().take();
+  EXPECT_FALSE(w.context().session.open_scene().has_value());
+  const std::vector<protocol::Event> last = w.context().outbox.take();
   EXPECT_TRUE(std::none_of(last.begin(), last.end(), [](const protocol::Event& e) {
     return std::holds_alternative<protocol::Event::SceneActivated>(e.value);
   }));
@@ -189,17 +189,17 @@ TEST(Refresh, AnOpenGesturePostsNeitherLayersNorScenes) {
   PageWindow page;
   EditorWindow& w = *page.window;
   ASSERT_TRUE(w.document_changes().begin_gesture());
-  (void)w.outbox().take();
+  (void)w.context().outbox.take();
   ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
   EXPECT_TRUE(posted<protocol::Event::Scenes>(w).empty());
   w.document_changes().document_changed();
-  const std::vector<protocol::Event> events = w.outbox().take();
+  const std::vector<protocol::Event> events = w.context().outbox.take();
   for (const protocol::Event& event : events) {
     EXPECT_FALSE(std::holds_alternative<protocol::Event::Layers>(event.value));
     EXPECT_FALSE(std::holds_alternative<protocol::Event::Scenes>(event.value));
   }
   ASSERT_TRUE(w.document_changes().commit_gesture());
-  const std::vector<protocol::Event> closed = w.outbox().take();
+  const std::vector<protocol::Event> closed = w.context().outbox.take();
   const auto has = [&](auto kind) {
     return std::any_of(closed.begin(), closed.end(), [](const protocol::Event& e) {
       return std::holds_alternative<decltype(kind)>(e.value);
@@ -232,7 +232,7 @@ void add_comment(PageWindow& page, std::uint32_t number, std::vector<domain::Com
   note.thread = std::move(thread);
   note.target = domain::CommentTarget{page.nodes.front(), {0, 0}};
   domain::Node node = renderer::scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
-  const domain::Scene* scene = page.window->session().document().scene(page.scenes.front());
+  const domain::Scene* scene = page.window->context().session.document().scene(page.scenes.front());
   ASSERT_TRUE(page.window->document_changes().apply_command(domain::command::InsertNode{
       page.scenes.front(), scene->root(), std::numeric_limits<std::uint64_t>::max(), std::move(node)}));
 }
@@ -261,7 +261,7 @@ TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
 
 // The first page's comment note, when it holds one.
 std::optional<domain::NodeId> comment_of(const PageWindow& page) {
-  for (const auto& entry : page.window->session().document().scene(page.scenes.front())->nodes()) {
+  for (const auto& entry : page.window->context().session.document().scene(page.scenes.front())->nodes()) {
     if (entry.node->data.get_if<domain::Note>() != nullptr) return entry.id;
   }
   return std::nullopt;

@@ -45,7 +45,7 @@ struct InspectedPage : PageWindow {
 TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  const domain::NodeId root = w.session().document().scene(page.scenes.front())->root();
+  const domain::NodeId root = w.context().session.document().scene(page.scenes.front())->root();
   struct Case {
     const char* name;
     std::vector<domain::NodeId> selection;
@@ -66,13 +66,13 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
     SCOPED_TRACE(c.name);
     w.selection_desk().set_selection(c.selection);
     const std::string text = page.text();
-    const std::uint64_t revision = w.session().revision();
-    const std::vector<domain::NodeId> selection = w.session().selection();
+    const std::uint64_t revision = w.context().session.revision();
+    const std::vector<domain::NodeId> selection = w.context().session.selection();
     EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{c.value})), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_EQ(w.session().revision(), revision);
-    EXPECT_TRUE(w.session().history().undo_entries().empty());
-    EXPECT_EQ(w.session().selection(), selection);
+    EXPECT_EQ(w.context().session.revision(), revision);
+    EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+    EXPECT_EQ(w.context().session.selection(), selection);
   }
 }
 
@@ -83,17 +83,17 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   const std::string before = page.text();
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Opacity{0.25F}})), "(not refused)");
   for (const domain::NodeId& id : {page.nodes[0], page.nodes[1], page.nodes[2]}) {
-    EXPECT_EQ(w.session().document().scene(page.scenes.front())->node(id)->opacity, 0.25F);
+    EXPECT_EQ(w.context().session.document().scene(page.scenes.front())->node(id)->opacity, 0.25F);
   }
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 
   // Hidden nodes leave the selection; the node kept visible stays.
   w.selection_desk().set_selection({page.nodes[0], page.nodes[1]});
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
-  EXPECT_TRUE(w.session().selection().empty());
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_TRUE(w.context().session.selection().empty());
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
 }
 
 TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
@@ -102,7 +102,7 @@ TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
   w.selection_desk().set_selection(page.nodes);
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
   EXPECT_TRUE(std::ranges::all_of(page.nodes, [&](const auto& id) { return page.node(id).opacity == 0.5F; }));
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   // A client's batch of the same size is still refused.
   std::vector<protocol::Edit> edits;
   for (const domain::NodeId& id : page.nodes) edits.push_back(protocol::Edit{protocol::Edit::Opacity{id, 1.0F}});
@@ -124,15 +124,16 @@ TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
   const std::optional<protocol::Reply> attached = w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}});
   ASSERT_TRUE(!attached || refusal_of(*attached) == "(not refused)");
-  const std::size_t steps = w.session().history().undo_entries().size();
+  const std::size_t steps = w.context().session.history().undo_entries().size();
   Testing::camera(w).center = {100, 60};
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{w.band_desk().context_fingerprint(), 1902}})), "(not refused)");
-  ASSERT_EQ(w.session().selection().size(), 1U);
-  const domain::Node* placed = w.session().document().scene(page.scenes.front())->node(w.session().selection().front());
+  ASSERT_EQ(w.context().session.selection().size(), 1U);
+  const domain::Node* placed =
+      w.context().session.document().scene(page.scenes.front())->node(w.context().session.selection().front());
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->transform.translation.x, 88.0F);
   EXPECT_EQ(placed->transform.translation.y, 48.0F);
-  EXPECT_EQ(w.session().history().undo_entries().size(), steps + 1) << "the icon is one step";
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), steps + 1) << "the icon is one step";
 }
 
 // The agent's activity is handed to the control handling: a toast, no edit.
@@ -141,7 +142,7 @@ TEST(InspectorEdit, AgentActivityShowsAToastAndEditsNothing) {
   EditorWindow& w = *page.window;
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::AgentActivity{true, "Reading the page"}})), "(not refused)");
   EXPECT_EQ(Testing::toast(w).text(), std::optional<std::string>("Reading the page"));
-  EXPECT_TRUE(w.session().history().undo_entries().empty());
+  EXPECT_TRUE(w.context().session.history().undo_entries().empty());
 }
 
 TEST(InspectorEdit, WithoutAnOpenSceneNothingIsEdited) {

@@ -83,7 +83,7 @@ struct StyledPage : PageWindow {
     EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd));
     return id;
   }
-  const domain::Scene& scene() const { return *window->session().document().scene(scenes.front()); }
+  const domain::Scene& scene() const { return *window->context().session.document().scene(scenes.front()); }
 
   domain::NodeId label, empty, styled, shadowed;
   domain::StyleId brand;
@@ -95,11 +95,11 @@ void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& select
   EditorWindow& w = *page.window;
   w.selection_desk().set_selection(selection);
   const std::string before = page.text();
-  const std::size_t entries = w.session().history().undo_entries().size();
+  const std::size_t entries = w.context().session.history().undo_entries().size();
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(std::move(value))), "");
   const std::string after = page.text();
   EXPECT_NE(after, before);
-  EXPECT_EQ(w.session().history().undo_entries().size(), entries + 1);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), entries + 1);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
   w.history_steps().redo();
@@ -158,13 +158,13 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
     SCOPED_TRACE(c.name);
     w.selection_desk().set_selection(c.selection);
     const std::string text = page.text();
-    const std::uint64_t revision = w.session().revision();
-    const std::size_t entries = w.session().history().undo_entries().size();
+    const std::uint64_t revision = w.context().session.revision();
+    const std::size_t entries = w.context().session.history().undo_entries().size();
     EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{c.value})), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_EQ(w.session().revision(), revision);
-    EXPECT_EQ(w.session().history().undo_entries().size(), entries);
-    EXPECT_EQ(w.session().selection(), c.selection);
+    EXPECT_EQ(w.context().session.revision(), revision);
+    EXPECT_EQ(w.context().session.history().undo_entries().size(), entries);
+    EXPECT_EQ(w.context().session.selection(), c.selection);
   }
   // Blur 300 is out of range once the stack holds a shadow; 256 is not.
   w.selection_desk().set_selection({page.nodes[0]});
@@ -177,7 +177,7 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
 
 TEST(InspectorStyleBuilders, EditsComeInTheirOrderWithTheNodesValues) {
   StyledPage page;
-  const domain::Document& document = page.window->session().document();
+  const domain::Document& document = page.window->context().session.document();
   const domain::Scene& scene = page.scene();
   const auto text_edits = [&](const domain::NodeId& node, P value, std::optional<base::Vec2> box) {
     return renderer::window::text_property_edits(SelectedNode{node, std::nullopt}, std::move(value), scene,

@@ -37,9 +37,10 @@ std::string refusal_of(const protocol::Reply& reply) {
 
 // The node's row in the layer view as the window shows it now.
 std::uint64_t row_of(const EditorWindow& window, const domain::NodeId& node) {
-  const auto rows = renderer::window::left_panel_model_of(window.session().document(), window.session().open_scene(),
-                                                          window.session().selection())
-                        .rows;
+  const auto rows =
+      renderer::window::left_panel_model_of(window.context().session.document(), window.context().session.open_scene(),
+                                            window.context().session.selection())
+          .rows;
   const auto found = std::ranges::find_if(rows, [&](const auto& r) { return r.node == node; });
   EXPECT_NE(found, rows.end());
   return static_cast<std::uint64_t>(found - rows.begin());
@@ -54,7 +55,7 @@ struct LayeredPage : PageWindow {
     group = add(scene, scene.root(), "G", domain::NodeData{domain::Group{}});
     frame = add(scene, scene.root(), "F", domain::NodeData{domain::Frame::with_size(50, 50)});
     kid = add(scene, frame, "K", domain::NodeData{domain::Frame::with_size(5, 5)});
-    (void)window->outbox().take();
+    (void)window->context().outbox.take();
   }
   domain::NodeId add(domain::Scene& scene, const domain::NodeId& parent, std::string name, domain::NodeData data) {
     domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), std::move(data));
@@ -64,7 +65,7 @@ struct LayeredPage : PageWindow {
   }
   std::uint64_t row(const domain::NodeId& node) const { return row_of(*window, node); }
   std::vector<std::string> top_level() const {
-    const domain::Scene& scene = *window->session().document().scene(scenes.front());
+    const domain::Scene& scene = *window->context().session.document().scene(scenes.front());
     std::vector<std::string> names;
     for (const domain::NodeId& id : scene.node(scene.root())->children) names.push_back(scene.node(id)->name);
     return names;
@@ -73,7 +74,7 @@ struct LayeredPage : PageWindow {
   std::uint64_t view() const { return window->band_desk().context_fingerprint(); }
   std::size_t layers_posted() {
     std::size_t count = 0;
-    for (const protocol::Event& event : window->outbox().take()) {
+    for (const protocol::Event& event : window->context().outbox.take()) {
       count += std::holds_alternative<protocol::Event::Layers>(event.value) ? 1 : 0;
     }
     return count;
@@ -104,11 +105,11 @@ TEST(LayerCommands, DropsBesideARowLandAmongItsSiblingsAsOneStep) {
     EXPECT_EQ(refusal_of(page.run(C::ReorderLayer{page.view(), page.row(a), page.row(b), c.after})), "");
     if (c.order.empty()) {
       EXPECT_EQ(page.text(), before);
-      EXPECT_TRUE(w.session().history().undo_entries().empty());
+      EXPECT_TRUE(w.context().session.history().undo_entries().empty());
       continue;
     }
     EXPECT_EQ(page.top_level(), c.order);
-    EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+    EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
     w.history_steps().undo();
     EXPECT_EQ(page.text(), before);
   }
@@ -141,14 +142,14 @@ TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
     SCOPED_TRACE(c.name);
     // The outbox skips an event equal to the last one delivered: each case
     // reads as a freshly attached client.
-    w.outbox().reset();
+    w.context().outbox.reset();
     const std::string text = page.text();
-    const std::uint64_t revision = w.session().revision();
+    const std::uint64_t revision = w.context().session.revision();
     EXPECT_EQ(refusal_of(page.run(c.command)), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_EQ(w.session().revision(), revision);
-    EXPECT_TRUE(w.session().history().undo_entries().empty());
-    EXPECT_TRUE(w.session().selection().empty());
+    EXPECT_EQ(w.context().session.revision(), revision);
+    EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+    EXPECT_TRUE(w.context().session.selection().empty());
     // A stale view is answered after the fresh rows are posted; a leaf's
     // disclosure posts nothing.
     const bool stale = std::string(c.text).starts_with("layer view is stale");
@@ -159,9 +160,9 @@ TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
   ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{page.view(), page.row(page.nodes[0]), page.row(page.group), true,
                                                  false})),
             "");
-  const domain::Scene& scene = *w.session().document().scene(page.scenes.front());
+  const domain::Scene& scene = *w.context().session.document().scene(page.scenes.front());
   EXPECT_EQ(scene.node(page.group)->children, std::vector<domain::NodeId>{page.nodes[0]});
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   // Without a target: to the end of the top level.
   ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{page.view(), page.row(page.nodes[0]), std::nullopt, false, false})),
             "");
@@ -272,7 +273,7 @@ TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   // Closing the frame's disclosure shows in the rows it posts.
   ASSERT_EQ(refusal_of(page.run(C::ExpandLayer{page.view(), page.row(page.frame), false})), "");
   bool closed = false;
-  for (const protocol::Event& event : w.outbox().take()) {
+  for (const protocol::Event& event : w.context().outbox.take()) {
     if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) {
       closed = layers->rows->at(page.row(page.frame)).expanded == std::optional<bool>(false);
     }
@@ -282,22 +283,24 @@ TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   // Rows 4 to 6 (C, B, A) by an anchor; additive keeps the earlier
   // selection; a single additive click on a selected row lets it go.
   const auto rows = [&](std::uint64_t first, std::uint64_t last) {
-    const auto all = renderer::window::left_panel_model_of(w.session().document(), w.session().open_scene(), {}).rows;
+    const auto all =
+        renderer::window::left_panel_model_of(w.context().session.document(), w.context().session.open_scene(), {})
+            .rows;
     std::vector<domain::NodeId> ids;
     for (std::uint64_t r = first; r <= last; ++r) ids.push_back(all[static_cast<std::size_t>(r)].node);
     return ids;
   };
   ASSERT_EQ(rows(4, 6), (std::vector<domain::NodeId>{page.nodes[2], page.nodes[1], page.nodes[0]}));
   ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 6, 4, false})), "");
-  EXPECT_EQ(w.session().selection(), rows(4, 6));
+  EXPECT_EQ(w.context().session.selection(), rows(4, 6));
   ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), page.row(page.kid), std::nullopt, true})), "");
   std::vector<domain::NodeId> expected = rows(4, 6);
   expected.push_back(page.kid);
-  EXPECT_EQ(w.session().selection(), expected);
+  EXPECT_EQ(w.context().session.selection(), expected);
   ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 5, std::nullopt, true})), "");
   std::erase(expected, page.nodes[1]);
-  EXPECT_EQ(w.session().selection(), expected);
-  EXPECT_TRUE(w.session().history().undo_entries().empty());
+  EXPECT_EQ(w.context().session.selection(), expected);
+  EXPECT_TRUE(w.context().session.history().undo_entries().empty());
 }
 
 
@@ -328,12 +331,12 @@ struct PlacedPage : PageWindow {
     flowing.auto_layout->padding = {10, 10, 10, 10};
     flow = add(root(), "Flow", domain::NodeData{std::move(flowing)}, {{500.0F, 500.0F, 0.0F}, {}, {1, 1, 1}});
     placed = add(flow, "Placed", frame(), {});
-    (void)window->outbox().take();
+    (void)window->context().outbox.take();
   }
   static domain::NodeData path() { return domain::NodeData{domain::Path{}}; }
   static domain::NodeData frame() { return domain::NodeData{domain::Frame::with_size(20, 20)}; }
   domain::Scene& scene_mut() { return *Testing::document(*window).scene_mut(scenes.front()); }
-  const domain::Scene& scene() const { return *window->session().document().scene(scenes.front()); }
+  const domain::Scene& scene() const { return *window->context().session.document().scene(scenes.front()); }
   domain::NodeId root() { return scene().root(); }
   domain::NodeId add(const domain::NodeId& parent, std::string name, domain::NodeData data, domain::Transform3 at) {
     domain::Node node = renderer::scene_draw::new_node_owned_name(std::move(name), std::move(data));
@@ -422,7 +425,8 @@ TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
       EXPECT_NEAR(moved.transform.translation.x, c.translation->x, 1e-3F);
       EXPECT_NEAR(moved.transform.translation.y, c.translation->y, 1e-3F);
     }
-    EXPECT_EQ(w.session().history().undo_entries().size(), 1U) << "the reparent and the kept place are one step";
+    EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U)
+        << "the reparent and the kept place are one step";
     w.history_steps().undo();
     EXPECT_EQ(page.text(), text);
   }
@@ -441,7 +445,7 @@ TEST(LayerCommands, ARowDroppedIntoAnAutoLayoutIsPlacedByItAndAClientsAdoptionKe
     EXPECT_EQ(moved.parent, page.flow);
     EXPECT_EQ(moved.transform.translation.x, 0.0F);
     EXPECT_EQ(moved.transform.translation.y, 0.0F);
-    EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+    EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   }
   // A client's adoption names coordinates in the new parent's space: they
   // are kept as given.

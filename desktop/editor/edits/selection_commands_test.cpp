@@ -107,12 +107,12 @@ TEST(SelectionCommands, RefusalsComeBeforeAnyNodeChanges) {
     SCOPED_TRACE(c.name);
     w.selection_desk().set_selection(c.selection);
     const std::string text = page.text();
-    const std::uint64_t revision = w.session().revision();
+    const std::uint64_t revision = w.context().session.revision();
     EXPECT_EQ(refusal_of(page.run(c.command)), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_EQ(w.session().revision(), revision);
-    EXPECT_TRUE(w.session().history().undo_entries().empty());
-    EXPECT_EQ(w.session().selection(), c.selection);
+    EXPECT_EQ(w.context().session.revision(), revision);
+    EXPECT_TRUE(w.context().session.history().undo_entries().empty());
+    EXPECT_EQ(w.context().session.selection(), c.selection);
   }
 }
 
@@ -127,7 +127,7 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
   ASSERT_EQ(refusal_of(page.run(C::SelectionPaint{-1, 0, kBlue})), "");
   EXPECT_FALSE(page.at(page.nodes[0]).styles.get(domain::StyleKind::Color).has_value());
   EXPECT_EQ(page.at(page.nodes[0]).data.get_if<domain::Frame>()->fill, std::vector<domain::Paint>{kBlue});
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), styled);
 
@@ -142,7 +142,7 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
   EXPECT_EQ(page.at(page.nodes[2]).interactions[0],
             interaction(domain::Trigger{domain::Trigger::Click{}},
                         domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 }
@@ -178,7 +178,7 @@ TEST(SelectionCommands, PatchesChangeOneFieldOfTheInteraction) {
   protocol::InteractionPatch far;
   far.target = 9;
   EXPECT_EQ(refusal_of(page.run(C::SelectionInteraction{0, far})), "target index is stale");
-  EXPECT_EQ(w.session().history().undo_entries().size(), 4U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 4U);
 }
 
 }  // namespace

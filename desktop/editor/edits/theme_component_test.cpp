@@ -37,7 +37,7 @@ std::string refusal_of(const protocol::Reply& reply) {
 
 std::vector<std::string> style_refusals(EditorWindow& window) {
   std::vector<std::string> texts;
-  for (const protocol::Event& event : window.outbox().take()) {
+  for (const protocol::Event& event : window.context().outbox.take()) {
     if (const auto* refused = std::get_if<protocol::Event::StyleRefused>(&event.value)) texts.push_back(refused->text);
   }
   return texts;
@@ -46,19 +46,19 @@ std::vector<std::string> style_refusals(EditorWindow& window) {
 TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  ASSERT_TRUE(w.session().document().themes().empty());
+  ASSERT_TRUE(w.context().session.document().themes().empty());
   const std::string before = page.text();
   // Row 1 is "Florn Dark".
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.band_desk().context_fingerprint(), 1}})), "");
-  EXPECT_EQ(w.session().document().active_theme_name(), std::optional<std::string>("Florn Dark"));
-  ASSERT_EQ(w.session().document().themes().size(), 1U);
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.document().active_theme_name(), std::optional<std::string>("Florn Dark"));
+  ASSERT_EQ(w.context().session.document().themes().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{""});
   // Applying the active row again changes nothing.
   const std::string applied = page.text();
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.band_desk().context_fingerprint(), 1}})), "");
   EXPECT_EQ(page.text(), applied);
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 }
@@ -69,7 +69,7 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
   // One colour style to capture.
   ASSERT_TRUE(Testing::document(w).insert_style(domain::Style{
       domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
-  (void)w.outbox().take();
+  (void)w.context().outbox.take();
   struct Case {
     const char* name;
     P value;
@@ -85,24 +85,24 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
     SCOPED_TRACE(c.name);
     // The outbox skips an event equal to the last one delivered: each case
     // reads as a freshly attached client.
-    w.outbox().reset();
+    w.context().outbox.reset();
     const std::string text = page.text();
     EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(c.value)), c.text);
     EXPECT_EQ(page.text(), text);
-    EXPECT_TRUE(w.session().history().undo_entries().empty());
+    EXPECT_TRUE(w.context().session.history().undo_entries().empty());
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{c.text});
   }
   // A new name is captured as one step; the active theme stays.
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeCreate{w.band_desk().context_fingerprint(), "Mine"}})), "");
-  ASSERT_EQ(w.session().document().themes().size(), 1U);
-  EXPECT_EQ(w.session().document().themes().front().name, "Mine");
-  EXPECT_FALSE(w.session().document().active_theme_name().has_value());
+  ASSERT_EQ(w.context().session.document().themes().size(), 1U);
+  EXPECT_EQ(w.context().session.document().themes().front().name, "Mine");
+  EXPECT_FALSE(w.context().session.document().active_theme_name().has_value());
 }
 
 // The words of the events a theme request posted, in order.
 std::vector<std::string> posted_words(EditorWindow& window) {
   std::vector<std::string> words;
-  for (const protocol::Event& event : window.outbox().take()) {
+  for (const protocol::Event& event : window.context().outbox.take()) {
     const std::string line = event.encode();
     words.push_back(line.substr(0, line.find('\x1f')));
   }
@@ -118,7 +118,7 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeCreate{w.band_desk().context_fingerprint(), "Night"}})), "");
   // The outbox drops an event equal to the last of its kind it delivered:
   // forgetting them shows every event each request posts.
-  w.outbox().reset();
+  w.context().outbox.reset();
 
   // Row 2 is "Night": the reply holds the rows, then the package, which is
   // also posted, before the views every theme request posts.
@@ -131,16 +131,16 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   ASSERT_NE(package, nullptr);
   auto decoded = infrastructure::themes::decode_package(package->package);
   ASSERT_TRUE(decoded) << package->package;
-  EXPECT_EQ(*decoded, w.session().document().themes().front());
+  EXPECT_EQ(*decoded, w.context().session.document().themes().front());
   EXPECT_EQ(posted_words(w), (std::vector<std::string>{"themepackage", "themes", "stylelibrary", "stylerefused"}));
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
 
   // The same package again names a row; a broken one is no theme. Neither
   // changes anything.
   const std::string text = page.text();
   for (const std::string& refused : {package->package, std::string("{")}) {
     SCOPED_TRACE(refused);
-    w.outbox().reset();
+    w.context().outbox.reset();
     EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.band_desk().context_fingerprint(), refused}})), kInvalidTheme);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{kInvalidTheme});
@@ -154,11 +154,11 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   ASSERT_NE(copy.find(named), std::string::npos) << copy;
   copy.replace(copy.find(named), named.size(), "\"name\": \"Dawn\"");
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.band_desk().context_fingerprint(), copy}})), "");
-  ASSERT_EQ(w.session().document().themes().size(), 2U);
-  EXPECT_EQ(w.session().document().themes()[1].name, "Dawn");
-  EXPECT_EQ(w.session().document().themes()[1].styles, w.session().document().themes()[0].styles);
-  EXPECT_FALSE(w.session().document().active_theme_name().has_value());
-  EXPECT_EQ(w.session().history().undo_entries().size(), 2U);
+  ASSERT_EQ(w.context().session.document().themes().size(), 2U);
+  EXPECT_EQ(w.context().session.document().themes()[1].name, "Dawn");
+  EXPECT_EQ(w.context().session.document().themes()[1].styles, w.context().session.document().themes()[0].styles);
+  EXPECT_FALSE(w.context().session.document().active_theme_name().has_value());
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), text);
 }
@@ -170,7 +170,7 @@ TEST(ThemeActions, WithoutThePackagePortImportAndExportAreRefused) {
   const std::string none = "theme packages are not available in this build";
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeExport{w.band_desk().context_fingerprint(), 0}})), none);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
-  w.outbox().reset();
+  w.context().outbox.reset();
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.band_desk().context_fingerprint(), "{}"}})), none);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
   EXPECT_EQ(page.text(), text);
@@ -217,7 +217,7 @@ TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   EXPECT_EQ(view.mains, std::vector<std::string>{"Page 2"});
   EXPECT_EQ(view.current, std::optional<std::uint64_t>(0));
   EXPECT_EQ(refusal_of(page.run(C::ComponentSwap{w.band_desk().context_fingerprint(), 0})), "");
-  EXPECT_TRUE(w.session().history().undo_entries().empty()) << "swapping to the current main is no step";
+  EXPECT_TRUE(w.context().session.history().undo_entries().empty()) << "swapping to the current main is no step";
   EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.band_desk().context_fingerprint(), 3})),
             "override row is outside the current component");
   EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.band_desk().context_fingerprint() + 1, 0})),
@@ -226,13 +226,13 @@ TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   const std::string before = page.text();
   ASSERT_EQ(refusal_of(page.run(C::ComponentResetAll{w.band_desk().context_fingerprint()})), "");
   EXPECT_TRUE(page.node(page.instance).data.get_if<domain::SceneInstance>()->overrides.empty());
-  EXPECT_EQ(w.session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
   // Without overrides nothing is recorded.
   w.selection_desk().set_selection({page.other});
   EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.band_desk().context_fingerprint()})), "");
-  EXPECT_TRUE(w.session().history().undo_entries().empty());
+  EXPECT_TRUE(w.context().session.history().undo_entries().empty());
 }
 
 TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
@@ -245,7 +245,7 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   // Two settings, then the range refusals with the status line.
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 0}})), "");
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 1}})), "");
-  EXPECT_EQ(w.session().history().undo_entries().size(), 2U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
   struct Case {
     const char* name;
     P value;
@@ -269,7 +269,7 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
     EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(c.value)), kExportRange);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(status(), kExportRange);
-    EXPECT_EQ(w.session().history().undo_entries().size(), 2U);
+    EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
   }
   EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key() + 1, 2}})),
             "export view is stale; retry with the refreshed settings");
@@ -279,7 +279,7 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "x16"}})),
             "");
   EXPECT_EQ(status(), "");
-  EXPECT_EQ(w.session().history().undo_entries().size(), 3U);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), 3U);
   ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
   ASSERT_EQ(page.node(page.nodes[0]).exports.size(), 1U);
   EXPECT_EQ(page.node(page.nodes[0]).exports[0], (domain::ExportSetting{domain::ExportFormat::Jpeg, 16.0F, "x16"}));

@@ -52,7 +52,7 @@ struct EditingWindow {
   }
 
   const domain::Node& node(const domain::NodeId& id) const {
-    return *window->session().document().scene(page)->node(id);
+    return *window->context().session.document().scene(page)->node(id);
   }
   std::vector<domain::Subpath> subpaths() const { return node(path).data.get_if<domain::Path>()->subpaths; }
   // The pointer over scene point `scene` (the view is centred on 0, 0 at
@@ -82,9 +82,9 @@ TEST(WindowEditing, StillDoubleClickOnAnAnchorIsOneKindChange) {
   EXPECT_NE(w.subpaths(), zigzag());
   w.window->tools().release(w.at(anchor));
 
-  EXPECT_FALSE(w.window->session().gesture().has_value());
+  EXPECT_FALSE(w.window->context().session.gesture().has_value());
   EXPECT_EQ(w.subpaths(), *domain::path_edit::set_point_kind(zigzag(), 0, 2, true));
-  EXPECT_EQ(w.window->session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.window->context().session.history().undo_entries().size(), 1U);
 }
 
 TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
@@ -97,13 +97,13 @@ TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   ASSERT_TRUE(w.points().remove_selected_points());
   EXPECT_EQ(w.subpaths().front().segments.size(), 2U);
 
-  const std::size_t steps = w.window->session().history().undo_entries().size();
+  const std::size_t steps = w.window->context().session.history().undo_entries().size();
   w.window->edit_verbs().reorder_selection(0);
   EXPECT_EQ(w.node(w.parent).children, (std::vector<domain::NodeId>{w.other, w.path}));
-  EXPECT_EQ(w.window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(w.window->context().session.history().undo_entries().size(), steps + 1);
   // Already in front: nothing changes.
   w.window->edit_verbs().reorder_selection(2);
-  EXPECT_EQ(w.window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(w.window->context().session.history().undo_entries().size(), steps + 1);
   // The session survived the move: the path is still the one selected node.
   EXPECT_TRUE(w.points().target().has_value());
 }
@@ -130,9 +130,9 @@ TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
         PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 1}, false}, {110, 50}, std::nullopt, w.subpaths()};
     ASSERT_TRUE(w.window->document_changes().apply_command(domain::command::RemoveNode{w.page, w.path}));
     EXPECT_FALSE(w.points().session().has_value());
-    EXPECT_FALSE(w.window->session().gesture().has_value());
-    EXPECT_NE(w.window->session().document().scene(w.page)->node(w.path), nullptr);
-    EXPECT_TRUE(w.window->session().history().undo_entries().empty());
+    EXPECT_FALSE(w.window->context().session.gesture().has_value());
+    EXPECT_NE(w.window->context().session.document().scene(w.page)->node(w.path), nullptr);
+    EXPECT_TRUE(w.window->context().session.history().undo_entries().empty());
   }
 }
 

@@ -56,18 +56,18 @@ TEST(PostedPersistence, AResultForAnotherOperationAbortsItsStagedSaveAndLeavesTh
   const window::PackageLocator locator{roots[0].id, "Kept.florn"};
 
   auto w = window_with_scene();
-  auto staged = shared->prepare_save(locator, w->session().document(), nullptr);
+  auto staged = shared->prepare_save(locator, w->context().session.document(), nullptr);
   ASSERT_TRUE(staged.has_value()) << staged.error().message();
   ASSERT_TRUE(staging_left(root.path())) << "the staged save exists before the stale result arrives";
 
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
-  Testing::pending_persistence(*w) = window::PendingPersistence{
-      window::PersistenceStage::Staging, 7, w->session().operation_context(), locator,
-      window::PendingRequest{sender, protocol::ControlClaim::posted()}};
+  Testing::pending_persistence(*w) =
+      window::PendingPersistence{window::PersistenceStage::Staging, 7, w->context().session.operation_context(),
+                                 locator, window::PendingRequest{sender, protocol::ControlClaim::posted()}};
 
-  const bool ends = w->handle_user_event(window::PersistenceEvent{
-      window::PersistenceOutcome{window::PersistenceOutcome::Prepared{std::move(*staged)}}, locator, 8,
-      w->session().operation_context(), shared});
+  const bool ends = w->handle_user_event(
+      window::PersistenceEvent{window::PersistenceOutcome{window::PersistenceOutcome::Prepared{std::move(*staged)}},
+                               locator, 8, w->context().session.operation_context(), shared});
   EXPECT_FALSE(ends);
 
   // The staged save is aborted off the main thread.
@@ -90,7 +90,7 @@ TEST(PostedControl, AWithdrawnRequestIsDroppedUnrun) {
   (void)w->handle_user_event(window::ControlEvent{
       protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}}, std::nullopt},
       sender, claim});
-  EXPECT_FALSE(w->session().gesture().has_value()) << "the request did not run";
+  EXPECT_FALSE(w->context().session.gesture().has_value()) << "the request did not run";
   EXPECT_EQ(claim->state(), protocol::ClaimState::Withdrawn);
   EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
 }
@@ -102,9 +102,9 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
   // A gesture changes the document: it comes under the current version.
   (void)w->handle_user_event(window::ControlEvent{
       protocol::RequestEnvelope{protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}},
-                                w->session().project_version()},
+                                w->context().session.project_version()},
       sender, claim});
-  EXPECT_TRUE(w->session().gesture().has_value());
+  EXPECT_TRUE(w->context().session.gesture().has_value());
   EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
   auto answer = receiver.try_recv();
   ASSERT_TRUE(answer.has_value());
@@ -124,29 +124,29 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
   original.translation = {3.0f, 4.0f, 0.0f};
   w->control_road().controller_drag() = window::ControllerDrag{
       scene_id, {{domain::NodeId::fresh(), original}, {root, original}}, false};
-  const auto before = w->session().revision();
+  const auto before = w->context().session.revision();
   (void)w->handle_user_event(window::ControllerLeftEvent{});
 
-  const domain::Node* node = w->session().document().scene(scene_id)->node(root);
+  const domain::Node* node = w->context().session.document().scene(scene_id)->node(root);
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->transform.translation.x, 3.0f);
   EXPECT_EQ(node->transform.translation.y, 4.0f);
   EXPECT_FALSE(w->control_road().controller_drag().has_value());
   EXPECT_EQ(log.count("could not rewind an abandoned controller drag"), 1) << "the missing node";
   EXPECT_EQ(log.count("abandoned a disconnected controller's drag nodes=2"), 1);
-  EXPECT_GT(w->session().revision(), before) << "the rewind is a change like any other";
-  EXPECT_TRUE(w->session().dirty());
+  EXPECT_GT(w->context().session.revision(), before) << "the rewind is a change like any other";
+  EXPECT_TRUE(w->context().session.dirty());
 }
 
 TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheOpenGestureIsAbandoned) {
   florn::renderer::testing::LogCapture log;
   auto w = window_with_scene();
-  const auto scene = *w->session().open_scene();
+  const auto scene = *w->context().session.open_scene();
   ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
   ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
   (void)w->handle_user_event(window::ControllerLeftEvent{});
-  EXPECT_FALSE(w->session().gesture().has_value());
-  EXPECT_EQ(w->session().document().scenes()[0].name(), "Scene 1");
+  EXPECT_FALSE(w->context().session.gesture().has_value());
+  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "Scene 1");
   EXPECT_EQ(log.count("abandoned a disconnected controller's drag"), 0);
 }
 
@@ -192,15 +192,18 @@ TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  Testing::pending_capture(*w) = window::PendingCapture{3, w->session().operation_context(), {sender, claim}, {}};
+  Testing::pending_capture(*w) =
+      window::PendingCapture{3, w->context().session.operation_context(), {sender, claim}, {}};
 
   // Another capture's result is dropped and the pending capture stays.
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
-      {window::CaptureResult::Written{"/tmp/florn-1-2.bmp", 2, 4, 4}}, 2, w->session().operation_context()}});
+      {window::CaptureResult::Written{"/tmp/florn-1-2.bmp", 2, 4, 4}}, 2, w->context().session.operation_context()}});
   EXPECT_TRUE(Testing::pending_capture(*w).has_value());
 
-  (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
-      {window::CaptureResult::Written{"/tmp/florn-1-42.bmp", 42, 16, 9}}, 3, w->session().operation_context()}});
+  (void)w->handle_user_event(
+      window::CaptureEvent{window::CaptureOutcome{{window::CaptureResult::Written{"/tmp/florn-1-42.bmp", 42, 16, 9}},
+                                                  3,
+                                                  w->context().session.operation_context()}});
   EXPECT_FALSE(Testing::pending_capture(*w).has_value());
   EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
   EXPECT_EQ(Testing::highest_capture_number(*w), 42U);
@@ -216,9 +219,10 @@ TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
   auto abandoned = protocol::ControlClaim::posted();
   ASSERT_TRUE(abandoned->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
   ASSERT_TRUE(abandoned->move(protocol::ClaimState::Claimed, protocol::ClaimState::Abandoned));
-  Testing::pending_capture(*w) = window::PendingCapture{4, w->session().operation_context(), {sender, abandoned}, {}};
+  Testing::pending_capture(*w) =
+      window::PendingCapture{4, w->context().session.operation_context(), {sender, abandoned}, {}};
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
-      {window::CaptureResult::Failed{"readback failed"}}, 4, w->session().operation_context()}});
+      {window::CaptureResult::Failed{"readback failed"}}, 4, w->context().session.operation_context()}});
   EXPECT_FALSE(Testing::pending_capture(*w).has_value());
   EXPECT_EQ(abandoned->state(), protocol::ClaimState::Abandoned);
   EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
@@ -275,7 +279,7 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
   EXPECT_EQ(rows[0].scenes, 2U);
 
   // A state read for a project that has changed since is left alone.
-  auto stale = w->session().operation_context();
+  auto stale = w->context().session.operation_context();
   stale.revision += 1;
   florn::application::recovery::RecoveredState state{
       domain::Document::untitled(), {row.recovery, "Lost work", 0, {}, std::nullopt, std::nullopt}};
@@ -284,7 +288,7 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
       stale);
   EXPECT_EQ(checked,
             protocol::Reply::refused("project changed while the recovery state was being read; the state is untouched"));
-  EXPECT_EQ(w->session().document().scenes().size(), 1U);
+  EXPECT_EQ(w->context().session.document().scenes().size(), 1U);
 }
 
 TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedForDiscard) {
@@ -293,7 +297,7 @@ TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedFor
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  Testing::pending_recovery(*w) = window::PendingRecovery{5, w->session().operation_context(), {sender, claim}};
+  Testing::pending_recovery(*w) = window::PendingRecovery{5, w->context().session.operation_context(), {sender, claim}};
   domain::Document recovered = domain::Document::untitled();
   recovered.add_scene(domain::Scene::new_with_root("Recovered", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   const florn::application::recovery::RecoveryId id(florn::base::new_v7());
@@ -301,8 +305,8 @@ TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedFor
   (void)w->handle_user_event(window::RecoveryEvent{
       window::RecoveryOutcome{window::RecoveryOutcome::Checked{window::CheckedRecovery{std::move(state), nullptr}}},
       5});
-  EXPECT_EQ(w->session().document().scenes()[0].name(), "Recovered");
-  EXPECT_TRUE(w->session().dirty());
+  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "Recovered");
+  EXPECT_TRUE(w->context().session.dirty());
   ASSERT_EQ(Testing::discard_queue(*w).size(), 1U) << "no recovery worker: the discard waits";
   EXPECT_EQ(Testing::discard_queue(*w).front(), id);
   EXPECT_EQ(log.count("adopted recovered work recovery=" + id.to_string()), 1);

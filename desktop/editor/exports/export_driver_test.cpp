@@ -36,7 +36,7 @@ namespace {
 using Testing = EditorWindow::Testing;
 
 // The path the export section shows; "<no section>" without one.
-std::string export_path(const EditorWindow& w) {
+std::string export_path(EditorWindow& w) {
   const std::optional<BandExportSection> section = w.exports().band_export_section();
   return section ? section->path : "<no section>";
 }
@@ -116,7 +116,7 @@ class WindowExports : public gpu::testing::GpuTest {
 
   Asked export_html(const domain::NodeId& frame, std::string folder = "site") {
     return post(protocol::Request{protocol::HtmlExport{frame, root_, std::move(folder)}},
-                window_->session().project_version());
+                window_->context().session.project_version());
   }
 
   // Hands the worker's outcomes to the window until the request is answered
@@ -148,7 +148,7 @@ class WindowExports : public gpu::testing::GpuTest {
 // ---------------------------------------------------------------- HTML
 
 TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
-  const protocol::ProjectVersion started = window_->session().project_version();
+  const protocol::ProjectVersion started = window_->context().session.project_version();
   Asked asked = export_html(second_);
   ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
   EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
@@ -180,7 +180,7 @@ TEST_F(WindowExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) 
   domain::Image image;
   image.asset = domain::AssetId::from_content(std::vector<std::uint8_t>{1, 2, 3});
   image.size = {10, 10};
-  domain::Document document = window_->session().document();
+  domain::Document document = window_->context().session.document();
   domain::layout::testing::add(*document.scene_mut(scene_), first_,
                                domain::layout::testing::make_node(domain::NodeData{image}));
   ASSERT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
@@ -243,11 +243,12 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   });
   ASSERT_TRUE(gate.has_value());
   std::swap(Testing::export_worker(*window_), *gate);
-  ASSERT_TRUE(ExportWorker::submit(Testing::export_worker(*window_).get(),
-                                   ExportJob{ExportJob::Html{domain::Document::untitled(), ExportLocator{root_, "x"},
-                                                             store_, protocol::ControlClaim::posted(), 0,
-                                                             window_->session().operation_context(), first_, nullptr}})
-                  .has_value());
+  ASSERT_TRUE(
+      ExportWorker::submit(Testing::export_worker(*window_).get(),
+                           ExportJob{ExportJob::Html{domain::Document::untitled(), ExportLocator{root_, "x"}, store_,
+                                                     protocol::ControlClaim::posted(), 0,
+                                                     window_->context().session.operation_context(), first_, nullptr}})
+          .has_value());
   window_->exports().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_EQ(refusal(take(asked)), "the export worker queue is full");
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
@@ -314,7 +315,7 @@ class WindowRasterExports : public WindowExports {
 };
 
 TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOffMeanwhile) {
-  const protocol::ProjectVersion started = window_->session().project_version();
+  const protocol::ProjectVersion started = window_->context().session.project_version();
   Asked asked = export_png("shot.png", started);
   ASSERT_TRUE(Testing::work(*window_).pending_export().has_value()) << refusal(take(asked));
   // No image to wait for: rendered and handed over in the same turn.
@@ -343,7 +344,7 @@ TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOff
 TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
   Asked observed = export_png("a.png", std::nullopt);
   EXPECT_EQ(refusal(take(observed)), "invalid request envelope");
-  protocol::ProjectVersion stale = window_->session().project_version();
+  protocol::ProjectVersion stale = window_->context().session.project_version();
   stale.revision += 1;
   Asked old = export_png("a.png", stale);
   EXPECT_EQ(refusal(take(old)), "stale project version");
@@ -353,11 +354,11 @@ TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
     png.width = 10;
     png.height = 10;
     png.destination = ExportLocator{root_, "page.pdf"};
-    return post(protocol::Request{png}, window_->session().project_version());
+    return post(protocol::Request{png}, window_->context().session.project_version());
   }();
   EXPECT_EQ(refusal(take(scene_pdf)), "PDF requires a node");
   Testing::work(*window_).export_ids().last = std::numeric_limits<std::uint64_t>::max();
-  Asked exhausted = export_png("a.png", window_->session().project_version());
+  Asked exhausted = export_png("a.png", window_->context().session.project_version());
   EXPECT_EQ(refusal(take(exhausted)), "the export operation id exhausted");
   EXPECT_EQ(Testing::work(*window_).export_ids().last, std::numeric_limits<std::uint64_t>::max());
   EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
@@ -428,7 +429,7 @@ class WindowNodeExports : public WindowRasterExports {
     request.setting = setting;
     request.format = format;
     request.destination = ExportLocator{root_, std::move(path)};
-    return post(protocol::Request{request}, window_->session().project_version());
+    return post(protocol::Request{request}, window_->context().session.project_version());
   }
 
   const protocol::Reply::Exported* exported(const std::optional<protocol::ControlOutcome>& answered) {
@@ -548,7 +549,7 @@ TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
   }
   // 100 wide is fine; 5000 tall at scale 2 is not.
   Asked tall = [&] {
-    domain::Document document = window_->session().document();
+    domain::Document document = window_->context().session.document();
     (void)document.scene_mut(scene_)->edit_node(
         tower_, [](domain::Node& n) { n.exports = {domain::ExportSetting{domain::ExportFormat::Png, 2.0F, ""}}; });
     EXPECT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
@@ -634,7 +635,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   for (const Named& n : named) {
     SCOPED_TRACE(n.name);
     (void)window_->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
-    ASSERT_EQ(window_->session().document().scene(scene_)->node(*n.node)->name, n.name);
+    ASSERT_EQ(window_->context().session.document().scene(scene_)->node(*n.node)->name, n.name);
     show(*window_, scene_, {*n.node});
     EXPECT_EQ(export_path(*window_), n.path);
   }
@@ -651,7 +652,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   for (const auto& [node, path] : {std::pair{hero_, "site/hero.webp"}, std::pair{card_, "exports/Card- Q3-.webp"}}) {
     show(*window_, scene_, {node});
     window_->band_desk().apply_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
-    EXPECT_EQ(window_->session().document().scene(scene_)->node(node)->exports.front().format,
+    EXPECT_EQ(window_->context().session.document().scene(scene_)->node(node)->exports.front().format,
               domain::ExportFormat::Webp);
     EXPECT_EQ(export_path(*window_), path);
   }
@@ -668,10 +669,10 @@ TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
   protocol::PngExport png;
   png.target = protocol::PngExportTarget{protocol::PngExportTarget::Node{scene_, first_}};
   png.destination = ExportLocator{root_, "a.png"};
-  Asked raster = post(protocol::Request{png}, window_->session().project_version());
+  Asked raster = post(protocol::Request{png}, window_->context().session.project_version());
   EXPECT_EQ(refusal(take(raster)), "a gizmo drag is in progress");
   Asked save = post(protocol::Request{protocol::Project{protocol::Project::Save{false, root_, "a.florn"}}},
-                    window_->session().project_version());
+                    window_->context().session.project_version());
   EXPECT_EQ(refusal(take(save)), "a gizmo drag is in progress");
   EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
   EXPECT_FALSE(Testing::pending_persistence(*window_).has_value());

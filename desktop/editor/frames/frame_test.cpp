@@ -163,7 +163,7 @@ TEST_F(IncrementalWindowFrames, EditsPansAndZoomsShowThePixelsOfTheViewRedrawnWh
   };
   const auto move = [this](const domain::NodeId& id) {
     return [this, id] {
-      domain::Transform3 place = window->session().document().scene(scene)->node(id)->transform;
+      domain::Transform3 place = window->context().session.document().scene(scene)->node(id)->transform;
       place.translation.x += 1.0F;
       ASSERT_TRUE(window->document_changes().apply_command(cmd::SetTransform{scene, id, place}));
     };
@@ -314,7 +314,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
        }},
       {"the inspector's place of a moved node", true,
        [this] {
-         domain::Transform3 place = window->session().document().scene(scene)->node(on_screen)->transform;
+         domain::Transform3 place = window->context().session.document().scene(scene)->node(on_screen)->transform;
          place.translation.x += 7.0F;
          EXPECT_TRUE(window->document_changes().apply_command(domain::command::SetTransform{scene, on_screen, place}));
          return window->bands().inspector_rect();
@@ -386,7 +386,7 @@ TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {
 }
 
 TEST_F(WindowFrames, ARedFrameCentredOnTheOriginShowsAtTheCanvasCentre) {
-  ASSERT_TRUE(window->session().open_scene().has_value());
+  ASSERT_TRUE(window->context().session.open_scene().has_value());
   const auto result = frame();
   ASSERT_TRUE(result.has_value()) << result.error().message();
   auto pixels = read_back_texture(device(), queue(), *capture);
@@ -454,7 +454,7 @@ TEST_F(WindowFrames, ADroppedOrOutdatedSurfaceCountsNothing) {
 }
 
 TEST_F(WindowFrames, FlashesAskForFramesWhileTheyShow) {
-  const domain::SceneId scene = *window->session().open_scene();
+  const domain::SceneId scene = *window->context().session.open_scene();
   window->canvas_frame().queue_target_highlight(FlashTarget{scene, std::nullopt});
   ASSERT_TRUE(frame().has_value());
   ASSERT_TRUE(window->canvas_frame().activity_flash().current.has_value());

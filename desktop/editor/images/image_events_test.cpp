@@ -54,7 +54,7 @@ class ImageEventsTest : public ::testing::Test {
     domain::Document document = domain::Document::untitled();
     scene_ = document.add_scene(domain::layout::testing::empty_scene());
     window_ = EditorWindow::create(WindowConfig{}, std::move(document));
-    ASSERT_EQ(window_->session().open_scene(), scene_);
+    ASSERT_EQ(window_->context().session.open_scene(), scene_);
     workspace_ = make_workspace();
   }
 
@@ -68,8 +68,8 @@ class ImageEventsTest : public ::testing::Test {
     ASSERT_TRUE(worker.has_value()) << worker.error();
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
-    window_->image_imports().handle_image_event(
-        image_assets::WorkspaceOutcome{image_project_context(window_->session().operation_context()), 1, workspace_});
+    window_->image_imports().handle_image_event(image_assets::WorkspaceOutcome{
+        image_project_context(window_->context().session.operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->images().assets().has_value());
   }
 
@@ -80,7 +80,7 @@ class ImageEventsTest : public ::testing::Test {
   }
 
   ImagePickerRequest picker(std::uint64_t token) {
-    return ImagePickerRequest{token, window_->session().operation_context(), scene_, 12, 34, store_->roots()};
+    return ImagePickerRequest{token, window_->context().session.operation_context(), scene_, 12, 34, store_->roots()};
   }
 
   // Hands the image worker's next outcome to the window.
@@ -122,7 +122,7 @@ TEST_F(ImageEventsTest, AChosenFileIsRefusedForAStalePickerPlacementOrPath) {
   window_->image_imports().await_image_file(picker(8));
   window_->image_imports().handle_image_file_chosen({photo, 8});
   EXPECT_EQ(log.count("image placement refused reason=the image asset workspace is not ready"), 1);
-  EXPECT_EQ(window_->session().revision(), 0U);
+  EXPECT_EQ(window_->context().session.revision(), 0U);
 }
 
 TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressPoint) {
@@ -146,22 +146,23 @@ TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressP
   make_images_ready();
   click(450, 350);
   ASSERT_TRUE(Picker::chooser(*window_).has_value()) << "the approved-root sheet is shown";
-  EXPECT_FALSE(window_->session().gesture().has_value()) << "the tool opens no gesture while the person chooses";
+  EXPECT_FALSE(window_->context().session.gesture().has_value())
+      << "the tool opens no gesture while the person chooses";
   // While that answer waits, another click starts nothing.
   click(500, 400);
   window_->image_imports().handle_image_file_chosen({std::nullopt, 2});
   EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 1);
 
-  const std::size_t steps = window_->session().history().undo_entries().size();
+  const std::size_t steps = window_->context().session.history().undo_entries().size();
   window_->image_imports().handle_image_file_chosen({(project() / "photo.png").string(), 1});
   deliver_next();
-  ASSERT_EQ(window_->session().history().undo_entries().size(), steps + 1);
+  ASSERT_EQ(window_->context().session.history().undo_entries().size(), steps + 1);
   const std::vector<domain::NodeId>& selected = Access::selection(*window_);
   ASSERT_EQ(selected.size(), 1U);
-  const domain::Node* placed = window_->session().document().scene(scene_)->node(selected.front());
+  const domain::Node* placed = window_->context().session.document().scene(scene_)->node(selected.front());
   ASSERT_NE(placed, nullptr);
   ASSERT_NE(placed->data.get_if<domain::Image>(), nullptr);
-  const base::Vec2 press = window_->canvas_camera().screen_to_scene({450, 350});
+  const base::Vec2 press = window_->context().view.camera.screen_to_scene({450, 350});
   EXPECT_NEAR(placed->transform.translation.x, press.x, 1e-3);
   EXPECT_NEAR(placed->transform.translation.y, press.y, 1e-3);
 }
@@ -175,11 +176,12 @@ TEST_F(ImageEventsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {
   EXPECT_TRUE(Access::pending_import(*window_)->pointer);
   deliver_next();
   EXPECT_FALSE(Access::pending_import(*window_).has_value());
-  EXPECT_FALSE(window_->session().gesture().has_value());
-  EXPECT_GT(window_->session().revision(), 0U);
-  EXPECT_EQ(window_->session().history().undo_entries().size(), 1U);
+  EXPECT_FALSE(window_->context().session.gesture().has_value());
+  EXPECT_GT(window_->context().session.revision(), 0U);
+  EXPECT_EQ(window_->context().session.history().undo_entries().size(), 1U);
   ASSERT_EQ(Access::selection(*window_).size(), 1U);
-  const domain::Node* node = window_->session().document().scene(scene_)->node(Access::selection(*window_).front());
+  const domain::Node* node =
+      window_->context().session.document().scene(scene_)->node(Access::selection(*window_).front());
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->name, "Image");
   const auto* image = std::get_if<domain::Image>(&node->data.kind);
@@ -205,8 +207,8 @@ TEST_F(ImageEventsTest, APlacementWhoseToolChangedIsRefusedAsStale) {
   deliver_next();
   EXPECT_EQ(log.count("image operation refused reason=stale image placement"), 1);
   EXPECT_FALSE(Access::pending_import(*window_).has_value());
-  EXPECT_EQ(window_->session().revision(), 0U);
-  EXPECT_FALSE(window_->session().gesture().has_value());
+  EXPECT_EQ(window_->context().session.revision(), 0U);
+  EXPECT_FALSE(window_->context().session.gesture().has_value());
 }
 
 TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
@@ -328,8 +330,8 @@ class ImageImportTest : public ImageEventsTest {
     held_ = true;
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
-    window_->image_imports().handle_image_event(
-        image_assets::WorkspaceOutcome{image_project_context(window_->session().operation_context()), 1, workspace_});
+    window_->image_imports().handle_image_event(image_assets::WorkspaceOutcome{
+        image_project_context(window_->context().session.operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->images().assets().has_value());
   }
 
@@ -359,7 +361,7 @@ class ImageImportTest : public ImageEventsTest {
 
 TEST_F(ImageImportTest, ImportRefusalsComeInTheirOrderWithTheWorkersTexts) {
   hold_image_worker();
-  const protocol::ProjectVersion version = window_->session().project_version();
+  const protocol::ProjectVersion version = window_->context().session.project_version();
   // A load waits in the worker's queue.
   EXPECT_EQ(refusal(take(import(false, version))), "the raster import worker queue is full");
   EXPECT_EQ(refusal(take(import(true, version))), "the image worker queue is full");

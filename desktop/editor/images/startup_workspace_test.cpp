@@ -29,7 +29,7 @@ TEST(StartupWorkspace, ArrivingAfterAWelcomeOpenItServesTheOpenedDocument) {
   auto window = EditorWindow::create(WindowConfig{}, std::move(first));
   // What the run does at start: one workspace asked for, generation 1.
   Access::workspace_creating(*window) = true;
-  const OperationContext at_start = window->session().operation_context();
+  const OperationContext at_start = window->context().session.operation_context();
 
   // The welcome screen opens a package whose assets its own source reads.
   auto package = workspace_in(folder.path());
@@ -40,7 +40,7 @@ TEST(StartupWorkspace, ArrivingAfterAWelcomeOpenItServesTheOpenedDocument) {
   opened.add_scene(domain::layout::testing::empty_scene());
   ASSERT_TRUE(window->document_changes().replace_document(std::move(opened), std::nullopt, package).has_value());
   window->set_asset_source(package);
-  ASSERT_NE(window->session().operation_context(), at_start);
+  ASSERT_NE(window->context().session.operation_context(), at_start);
 
   // A workspace of another generation is still nobody's.
   auto startup = workspace_in(folder.path());

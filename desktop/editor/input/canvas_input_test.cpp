@@ -44,7 +44,9 @@ struct EditorWindow::CanvasTesting {
   static void set_prototype_mode(EditorWindow& w, bool on) { w.bands_.set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
   static void forget_clicks(EditorWindow& w) { w.tools_.repeat_click().at.reset(); }
-  static std::vector<canvas_chrome::PrototypeLink> links(const EditorWindow& w) { return w.canvas_frame().shown_prototype_links(); }
+  static std::vector<canvas_chrome::PrototypeLink> links(EditorWindow& w) {
+    return w.canvas_frame().shown_prototype_links();
+  }
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
     w.window_size_ = shell::PhysicalSize{width, height};
     w.scale_factor_ = scale;
@@ -96,9 +98,9 @@ struct Canvas {
     send(ev::KeyboardInput{key, std::nullopt, false, false, held});
   }
   domain::Transform3 transform(const domain::NodeId& node) const {
-    return window->session().document().scene(scene)->node(node)->transform;
+    return window->context().session.document().scene(scene)->node(node)->transform;
   }
-  std::vector<domain::NodeId> selection() const { return window->session().selection(); }
+  std::vector<domain::NodeId> selection() const { return window->context().session.selection(); }
 
   std::unique_ptr<EditorWindow> window;
   domain::SceneId scene;
@@ -123,7 +125,7 @@ TEST(CanvasInput, AClickSelectsTheTopNodeShiftClickTogglesAndEmptyCanvasClears) 
   canvas.modifiers(0);
   canvas.click(700, 400);
   EXPECT_TRUE(canvas.selection().empty());
-  EXPECT_TRUE(canvas.window->session().history().undo_entries().empty()) << "clicks change no document";
+  EXPECT_TRUE(canvas.window->context().session.history().undo_entries().empty()) << "clicks change no document";
   EXPECT_FALSE(canvas.window->tools().transform().drag().has_value());
 }
 
@@ -131,18 +133,19 @@ TEST(CanvasInput, ADragMovesTheSelectionAsOneUndoStep) {
   Canvas canvas;
   const domain::Transform3 before = canvas.transform(canvas.c);
   canvas.click(420, 120);
-  EXPECT_TRUE(canvas.window->session().history().undo_entries().empty()) << "a still press records nothing";
+  EXPECT_TRUE(canvas.window->context().session.history().undo_entries().empty()) << "a still press records nothing";
 
   canvas.press(427, 120);  // 7 pixels from the click: not a double click
   for (int step = 1; step <= 5; ++step) canvas.move(427 + 10 * step, 120 + 8 * step);
   EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{450, 140, 0})) << "the drag previews";
-  EXPECT_TRUE(canvas.window->session().history().undo_entries().empty()) << "nothing is recorded before the release";
-  EXPECT_FALSE(canvas.window->session().gesture().has_value());
+  EXPECT_TRUE(canvas.window->context().session.history().undo_entries().empty())
+      << "nothing is recorded before the release";
+  EXPECT_FALSE(canvas.window->context().session.gesture().has_value());
   canvas.release();
 
   EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{450, 140, 0}));
-  EXPECT_EQ(canvas.window->session().history().undo_entries().size(), 1u);
-  EXPECT_TRUE(canvas.window->session().dirty());
+  EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), 1u);
+  EXPECT_TRUE(canvas.window->context().session.dirty());
   EXPECT_FALSE(canvas.window->tools().transform().drag().has_value());
 
   canvas.key(std::string("z"), shell::Modifier::command);
@@ -164,14 +167,14 @@ TEST(CanvasInput, ADragOfTwoNodesMovesBothAndEscapeCancelsADrag) {
   canvas.release();
   EXPECT_EQ(canvas.transform(canvas.a).translation, (base::Vec3{130, 100, 0}));
   EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{430, 100, 0}));
-  EXPECT_EQ(canvas.window->session().history().undo_entries().size(), 1u);
+  EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), 1u);
 
   canvas.press(425 + 30, 125);
   canvas.move(500, 300);
   canvas.key(shell::NamedKey::escape);
   canvas.release();
   EXPECT_EQ(canvas.transform(canvas.a).translation, (base::Vec3{130, 100, 0})) << "Escape puts the drag back";
-  EXPECT_EQ(canvas.window->session().history().undo_entries().size(), 1u);
+  EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), 1u);
 }
 
 TEST(CanvasInput, CtrlPressOnEmptyCanvasClearsUnlessShiftIsHeldAndADragBackRecordsNothing) {
@@ -190,7 +193,8 @@ TEST(CanvasInput, CtrlPressOnEmptyCanvasClearsUnlessShiftIsHeldAndADragBackRecor
   canvas.move(470, 160);
   canvas.move(427, 120);  // back where the press was
   canvas.release();
-  EXPECT_TRUE(canvas.window->session().history().undo_entries().empty()) << "a drag back to the start is no step";
+  EXPECT_TRUE(canvas.window->context().session.history().undo_entries().empty())
+      << "a drag back to the start is no step";
   EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{400, 100, 0}));
 }
 
@@ -214,7 +218,7 @@ TEST(CanvasInput, AMarqueeSelectsWhatItEnclosesAfterItsBase) {
   canvas.move(460, 160);
   canvas.release();
   EXPECT_EQ(canvas.selection(), (std::vector{canvas.a, canvas.c}));
-  EXPECT_TRUE(canvas.window->session().history().undo_entries().empty());
+  EXPECT_TRUE(canvas.window->context().session.history().undo_entries().empty());
 }
 
 TEST(CanvasInput, TheWheelPansAndZoomsAboutTheCursor) {
@@ -237,10 +241,10 @@ TEST(CanvasInput, TheWheelPansAndZoomsAboutTheCursor) {
     SCOPED_TRACE(c.name);
     Canvas canvas;
     canvas.move(250, 500);
-    const base::Vec2 under = canvas.window->canvas_camera().screen_to_scene({250, 500});
+    const base::Vec2 under = canvas.window->context().view.camera.screen_to_scene({250, 500});
     canvas.modifiers(c.held);
     canvas.send(c.wheel);
-    const camera::Camera2d& view = canvas.window->canvas_camera();
+    const camera::Camera2d& view = canvas.window->context().view.camera;
     EXPECT_NEAR(view.zoom, c.zoom, 1e-4);
     if (c.zoom == 1.0F) {
       EXPECT_NEAR(view.center.x, c.centre.x, 1e-3);
@@ -264,7 +268,7 @@ TEST(CanvasInput, EscapeClearsAndTheRemovalKeysActOnlyInPointEditing) {
   canvas.click(430, 130);
   canvas.key(std::string("x"));
   canvas.key(shell::NamedKey::delete_key);
-  EXPECT_NE(canvas.window->session().document().scene(canvas.scene)->node(canvas.c), nullptr);
+  EXPECT_NE(canvas.window->context().session.document().scene(canvas.scene)->node(canvas.c), nullptr);
   EXPECT_EQ(canvas.selection().size(), 1U);
 }
 
@@ -284,7 +288,7 @@ TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   canvas.send(ev::Focused{false});
   EXPECT_EQ(canvas.transform(canvas.c), before);
   EXPECT_FALSE(canvas.window->tools().transform().drag().has_value());
-  EXPECT_TRUE(canvas.window->session().history().undo_entries().empty());
+  EXPECT_TRUE(canvas.window->context().session.history().undo_entries().empty());
 
   // A new document drops the hover of a node it does not hold, so its
   // outline is not drawn over the new canvas; the pointer has not moved.
@@ -356,7 +360,7 @@ TEST(CanvasInput, AMarqueedThreeNodeMoveIsOneUndoStep) {
   canvas.move(445, 165);
   canvas.release();
   EXPECT_EQ(canvas.transform(canvas.b).translation, (base::Vec3{170, 190, 0}));
-  ASSERT_EQ(canvas.window->session().history().undo_entries().size(), 1U);
+  ASSERT_EQ(canvas.window->context().session.history().undo_entries().size(), 1U);
   ASSERT_TRUE(canvas.window->history_steps().apply_undo().value_or(false));
   EXPECT_EQ(canvas.transform(canvas.a), a);
   EXPECT_EQ(canvas.transform(canvas.b), b);
@@ -394,7 +398,7 @@ TEST(CanvasInput, ASideHandleScalesOneAxisShiftFollowsYAndZeroIsNeverReached) {
     EXPECT_NEAR(t.scale.y, c.scale.y, 1e-5);
     EXPECT_NEAR(t.translation.x, c.x, 1e-3);
     EXPECT_EQ(t.translation.y, 100.0F) << "the opposite side stays";
-    EXPECT_EQ(canvas.window->session().history().undo_entries().size(), 1U);
+    EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), 1U);
   }
 }
 
@@ -448,7 +452,7 @@ TEST(CanvasInput, TheRotationZoneTurnsAboutTheCentreInFifteenDegreeStepsWithShif
     const base::Vec2 centre = placed.transform_point({25, 25});
     EXPECT_NEAR(centre.x, 425, 1e-3);
     EXPECT_NEAR(centre.y, 125, 1e-3);
-    EXPECT_EQ(canvas.window->session().history().undo_entries().size(), c.expected == 0 ? 0U : 1U);
+    EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), c.expected == 0 ? 0U : 1U);
   }
 }
 
@@ -510,18 +514,18 @@ TEST(CanvasInput, PressingOneOfTwoSelectedShapesInAnEnteredFrameDragsBoth) {
     send(ev::MouseInput{false, shell::MouseButton::left});
   };
   const auto at = [&](const domain::NodeId& id) {
-    return window->session().document().scene(scene)->node(id)->transform.translation;
+    return window->context().session.document().scene(scene)->node(id)->transform.translation;
   };
 
   // A double click enters the frame at the right shape; Shift adds the
   // left one, whose point the other frame covers.
   click(245, 145);
   click(245, 145);
-  ASSERT_EQ(window->session().selection(), std::vector{right});
+  ASSERT_EQ(window->context().session.selection(), std::vector{right});
   send(ev::ModifiersChanged{shell::Modifier::shift});
   click(145, 145);
   send(ev::ModifiersChanged{0});
-  ASSERT_EQ(window->session().selection(), (std::vector{right, left}));
+  ASSERT_EQ(window->context().session.selection(), (std::vector{right, left}));
 
   // The left shape pressed and dragged: both move.
   Testing::forget_clicks(*window);
@@ -530,7 +534,7 @@ TEST(CanvasInput, PressingOneOfTwoSelectedShapesInAnEnteredFrameDragsBoth) {
   send(ev::CursorMoved{165, 160});
   send(ev::CursorMoved{185, 175});
   send(ev::MouseInput{false, shell::MouseButton::left});
-  EXPECT_EQ(window->session().selection(), (std::vector{right, left})) << "the press keeps the selection";
+  EXPECT_EQ(window->context().session.selection(), (std::vector{right, left})) << "the press keeps the selection";
   EXPECT_EQ(at(left).x, 60.0F);
   EXPECT_EQ(at(left).y, 50.0F);
   EXPECT_EQ(at(right).x, 160.0F);
@@ -554,16 +558,16 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
     Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
   };
   click(150, 150);
-  EXPECT_EQ(window->session().selection(), std::vector{group}) << "an unentered group is taken whole";
+  EXPECT_EQ(window->context().session.selection(), std::vector{group}) << "an unentered group is taken whole";
   click(150, 150);
-  EXPECT_EQ(window->session().selection(), std::vector{child}) << "the double click enters it";
-  EXPECT_TRUE(window->session().history().undo_entries().empty());
+  EXPECT_EQ(window->context().session.selection(), std::vector{child}) << "the double click enters it";
+  EXPECT_TRUE(window->context().session.history().undo_entries().empty());
 
   // The control road's "click" with count 2 is the same double click.
-  auto fresh = EditorWindow::create(WindowConfig{}, window->session().document());
+  auto fresh = EditorWindow::create(WindowConfig{}, window->context().session.document());
   Testing::set_view(*fresh, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   fresh->commands().execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
-  EXPECT_EQ(fresh->session().selection(), std::vector{child});
+  EXPECT_EQ(fresh->context().session.selection(), std::vector{child});
 }
 
 TEST(CanvasInput, ADoubleClickIsTimedByWhenItsClicksHappenedNotByWhenTheyAreRouted) {
@@ -584,9 +588,9 @@ TEST(CanvasInput, ADoubleClickIsTimedByWhenItsClicksHappenedNotByWhenTheyAreRout
       Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left, at});
     };
     click(150, c.apart ? std::optional<Instant>(t0) : std::nullopt, t0);
-    ASSERT_EQ(window->session().selection(), std::vector{group});
+    ASSERT_EQ(window->context().session.selection(), std::vector{group});
     click(150 + c.dx, c.apart ? std::optional<Instant>(t0 + *c.apart) : std::nullopt, t0 + c.routed_apart);
-    EXPECT_EQ(window->session().selection(), c.is_double ? std::vector{child} : std::vector{group});
+    EXPECT_EQ(window->context().session.selection(), c.is_double ? std::vector{child} : std::vector{group});
   }
 }
 
@@ -631,25 +635,26 @@ TEST(CanvasInput, TheScaleToolScalesContentThroughOneGestureEachMovementReplacin
     canvas.press(450, 150);  // C's bottom right corner handle
     ASSERT_TRUE(canvas.window->tools().transform().drag().has_value());
     EXPECT_TRUE(canvas.window->tools().transform().drag()->preview);
-    EXPECT_TRUE(canvas.window->session().gesture().has_value()) << "the drag previews inside a gesture";
+    EXPECT_TRUE(canvas.window->context().session.gesture().has_value()) << "the drag previews inside a gesture";
     canvas.move(475, 155);
     canvas.move(500, 160);  // factors 2 and 1.2 from the press, not from the last movement
     const auto size_of_c = [&] {
-      return *canvas.window->session().document().scene(canvas.scene)->node(canvas.c)->data.stored_size();
+      return *canvas.window->context().session.document().scene(canvas.scene)->node(canvas.c)->data.stored_size();
     };
-    EXPECT_EQ(canvas.window->session().gesture()->commands.size(), 1U) << "each movement replaces the previous preview";
+    EXPECT_EQ(canvas.window->context().session.gesture()->commands.size(), 1U)
+        << "each movement replaces the previous preview";
     if (c.cancel) {
       canvas.key(shell::NamedKey::escape);
     } else {
       canvas.release();
     }
     canvas.modifiers(0);
-    EXPECT_FALSE(canvas.window->session().gesture().has_value());
+    EXPECT_FALSE(canvas.window->context().session.gesture().has_value());
     EXPECT_NEAR(size_of_c().x, c.size.x, 1e-3);
     EXPECT_NEAR(size_of_c().y, c.size.y, 1e-3);
     EXPECT_EQ(canvas.transform(canvas.c).scale, (base::Vec3{1, 1, 1})) << "the content scales, not the node";
     EXPECT_EQ(canvas.transform(canvas.c).translation.x, 400.0F) << "the opposite corner stays";
-    EXPECT_EQ(canvas.window->session().history().undo_entries().size(), c.cancel ? 0U : 1U);
+    EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), c.cancel ? 0U : 1U);
     if (!c.cancel) {
       ASSERT_TRUE(canvas.window->history_steps().apply_undo().value_or(false));
       EXPECT_EQ(size_of_c(), (base::Vec2{50, 50})) << "one undo takes the whole scale back";
@@ -682,7 +687,7 @@ struct Row {
     send(ev::MouseInput{true, shell::MouseButton::left});
     send(ev::CursorMoved{325 + dx, 445 + dy});
     if (release) send(ev::MouseInput{false, shell::MouseButton::left});
-    return window->session().document().scene(scene)->node(moving)->transform.translation;
+    return window->context().session.document().scene(scene)->node(moving)->transform.translation;
   }
   std::unique_ptr<EditorWindow> window;
   domain::SceneId scene;
@@ -701,7 +706,7 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
     ASSERT_TRUE(snapping->spacing[0].has_value());
     EXPECT_EQ(snapping->spacing[0]->value, 50.0F);
     row.send(ev::MouseInput{false, shell::MouseButton::left});
-    EXPECT_EQ(row.window->session().history().undo_entries().size(), 1U);
+    EXPECT_EQ(row.window->context().session.history().undo_entries().size(), 1U);
   }
   {
     // Right edge proposed at 396, four short of the container's edge.
@@ -718,7 +723,7 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
   {
     // A hidden sibling is no candidate: without it there is no gap to repeat.
     Row row;
-    domain::Document document = row.window->session().document();
+    domain::Document document = row.window->context().session.document();
     ASSERT_TRUE(domain::command::Command::apply(
                     domain::command::SetVisible{row.scene, row.second, false}, document)
                     .has_value());
@@ -754,7 +759,7 @@ TEST(CanvasSnapping, SnapToPixelDropsTheGuideTheRoundedNodeNoLongerMeets) {
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, ev::CursorMoved{416.4, 305});
     ASSERT_TRUE(window->tools().transform().drag().has_value());
-    EXPECT_FLOAT_EQ(window->session().document().scenes().front().node(moving)->transform.translation.x, c.x);
+    EXPECT_FLOAT_EQ(window->context().session.document().scenes().front().node(moving)->transform.translation.x, c.x);
     const auto& snapping = window->tools().transform().drag()->snapping;
     EXPECT_EQ(snapping.has_value() && snapping->guides && snapping->guides->first.has_value(), c.guide);
     Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
@@ -787,15 +792,15 @@ TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
   ASSERT_TRUE(drag->snapping.has_value());
   EXPECT_TRUE(drag->snapping->guides->first.has_value());
   Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
-  const domain::Scene& scene = window->session().document().scenes().front();
-  ASSERT_EQ(window->session().selection().size(), 1U);
-  const domain::Node* made = scene.node(window->session().selection().front());
+  const domain::Scene& scene = window->context().session.document().scenes().front();
+  ASSERT_EQ(window->context().session.selection().size(), 1U);
+  const domain::Node* made = scene.node(window->context().session.selection().front());
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->transform.translation.x, 100.0F);
   const auto bounds = scene_draw::subtree_world_bounds(scene, made->id);
   ASSERT_TRUE(bounds.has_value());
   EXPECT_NEAR(bounds->max_x - bounds->min_x, 200.0F, 1e-3F) << "the snapped corner sets the width";
-  EXPECT_EQ(window->session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), 1U);
 }
 
 // At 81% zoom pointer positions fall between scene units: with snap to
@@ -816,10 +821,10 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, ev::CursorMoved{377, 527});
     Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
-    ASSERT_EQ(window->session().selection().size(), 1U);
-    const domain::NodeId made = window->session().selection().front();
+    ASSERT_EQ(window->context().session.selection().size(), 1U);
+    const domain::NodeId made = window->context().session.selection().front();
     const auto placed = [&] {
-      const domain::Scene& scene = window->session().document().scenes().front();
+      const domain::Scene& scene = window->context().session.document().scenes().front();
       const auto bounds = scene_draw::subtree_world_bounds(scene, made);
       EXPECT_TRUE(bounds.has_value());
       const base::Vec2 extent = bounds ? base::Vec2{bounds->max_x - bounds->min_x, bounds->max_y - bounds->min_y}
@@ -875,7 +880,8 @@ TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
   EXPECT_EQ(drag->snapping->guides->second->coordinate, 200.0F);
   Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
   Testing::input(*window, ev::ModifiersChanged{0});
-  const domain::Node* made = window->session().document().scenes().front().node(window->session().selection().front());
+  const domain::Node* made =
+      window->context().session.document().scenes().front().node(window->context().session.selection().front());
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->data.stored_size(), (base::Vec2{200, 200}));
 
@@ -929,7 +935,9 @@ struct Space {
     const base::Vec2 tip = g.handles[0].a_screen;
     return {c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
   }
-  domain::Transform3 transform() const { return window->session().document().scene(scene)->node(box)->transform; }
+  domain::Transform3 transform() const {
+    return window->context().session.document().scene(scene)->node(box)->transform;
+  }
   std::unique_ptr<EditorWindow> window;
   domain::SceneId scene;
   domain::NodeId box;
@@ -959,11 +967,11 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
       EXPECT_NEAR(dragged.translation.y, 0.0F, 1e-5);
       EXPECT_NEAR(dragged.translation.z, 0.0F, 1e-5);
     }
-    EXPECT_TRUE(space.window->session().history().undo_entries().empty()) << "a preview until the release";
+    EXPECT_TRUE(space.window->context().session.history().undo_entries().empty()) << "a preview until the release";
     space.send(ev::MouseInput{false, shell::MouseButton::left});
     EXPECT_FALSE(space.window->tools().transform().drag().has_value());
     EXPECT_EQ(space.transform(), dragged);
-    ASSERT_EQ(space.window->session().history().undo_entries().size(), 1U);
+    ASSERT_EQ(space.window->context().session.history().undo_entries().size(), 1U);
     ASSERT_TRUE(space.window->history_steps().apply_undo().value_or(false));
     EXPECT_EQ(space.transform(), before);
   }
@@ -1036,9 +1044,9 @@ TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   EXPECT_NEAR(std::abs(dragged.rotation.z), std::sin(0.75F * std::numbers::pi_v<float>), 0.03F);
   EXPECT_NEAR(dragged.rotation.x, 0.0F, 1e-5);
   EXPECT_NEAR(dragged.rotation.y, 0.0F, 1e-5);
-  EXPECT_TRUE(space.window->session().history().undo_entries().empty());
+  EXPECT_TRUE(space.window->context().session.history().undo_entries().empty());
   space.send(ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_EQ(space.window->session().history().undo_entries().size(), 1U);
+  ASSERT_EQ(space.window->context().session.history().undo_entries().size(), 1U);
   ASSERT_TRUE(space.window->history_steps().apply_undo().value_or(false));
   EXPECT_EQ(space.transform().rotation, (domain::Transform3{}.rotation));
 }
@@ -1058,9 +1066,9 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   space.send(ev::MouseInput{true, shell::MouseButton::left});
   ASSERT_TRUE(space.window->tools().transform().drag().has_value());
   space.send(ev::MouseInput{false, shell::MouseButton::left});
-  EXPECT_TRUE(space.window->session().history().undo_entries().empty());
+  EXPECT_TRUE(space.window->context().session.history().undo_entries().empty());
 
-  domain::Document document = space.window->session().document();
+  domain::Document document = space.window->context().session.document();
   ASSERT_TRUE(domain::command::Command::apply(domain::command::SetLocked{space.scene, space.box, true}, document)
                   .has_value());
   ASSERT_TRUE(
@@ -1146,16 +1154,16 @@ TEST(CanvasPrototypeLinks, InPrototypeModeALinksMarkSelectsItsSourceAndItsLabelI
       l.window->selection_desk().set_selection({});
       Testing::forget_clicks(*l.window);
       l.click(c.x, c.y);
-      EXPECT_EQ(l.window->session().selection(), prototype ? c.prototype : c.design);
+      EXPECT_EQ(l.window->context().session.selection(), prototype ? c.prototype : c.design);
       EXPECT_FALSE(l.window->tools().transform().drag().has_value());
-      EXPECT_TRUE(l.window->session().history().undo_entries().empty());
+      EXPECT_TRUE(l.window->context().session.history().undo_entries().empty());
     }
   }
 }
 
 TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsNoLinks) {
   Linked l;
-  domain::Document document = l.window->session().document();
+  domain::Document document = l.window->context().session.document();
   ASSERT_TRUE(domain::command::Command::apply(domain::command::RemoveNode{l.scene, l.next}, document).has_value());
   ASSERT_TRUE(l.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
   Testing::size(*l.window, 1280, 800, 1.0);
@@ -1167,7 +1175,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
   EXPECT_TRUE(links[0].name.empty());
   l.window->selection_desk().set_selection({l.home});
   l.click(links[0].pill->min_x + 4, (links[0].pill->min_y + links[0].pill->max_y) / 2);
-  EXPECT_TRUE(l.window->session().selection().empty());
+  EXPECT_TRUE(l.window->context().session.selection().empty());
 
   Testing::set_prototype_mode(*l.window, false);
   EXPECT_TRUE(Testing::links(*l.window).empty());
@@ -1180,7 +1188,7 @@ TEST(CanvasComments, TheCommentToolPlacesTheNextNumberedCommentOnTheNodeUnderIt)
   const auto comment_at = [&](double x, double y) -> const domain::Node* {
     canvas.window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Comment}});
     canvas.click(x, y);
-    const domain::Scene* scene = canvas.window->session().document().scene(canvas.scene);
+    const domain::Scene* scene = canvas.window->context().session.document().scene(canvas.scene);
     const domain::Node* root = scene->node(scene->root());
     return scene->node(root->children.back());
   };
@@ -1194,13 +1202,13 @@ TEST(CanvasComments, TheCommentToolPlacesTheNextNumberedCommentOnTheNodeUnderIt)
   EXPECT_EQ(note->target->node, canvas.a);
   EXPECT_EQ(note->target->point, (base::Vec2{20, 30})) << "in the node's own space";
   EXPECT_EQ(first->transform.translation, (base::Vec3{120, 130, 0}));
-  EXPECT_EQ(canvas.window->session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), 1U);
 
   const domain::Node* second = comment_at(700, 500);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->name, "Comment #2");
   EXPECT_FALSE(second->data.get_if<domain::Note>()->target->node.has_value()) << "empty canvas: no anchor";
-  EXPECT_EQ(canvas.window->session().history().undo_entries().size(), 2U);
+  EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), 2U);
 }
 
 // ------------------------------------------------------------------ pixels
@@ -1261,7 +1269,7 @@ TEST_F(CanvasFrames, ASelectionAndAHoverDrawTheOutlineColour) {
   Testing::input(*window, ev::CursorMoved{kLeft + 60, kTop + 60});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_EQ(window->session().selection(), std::vector{selected});
+  ASSERT_EQ(window->context().session.selection(), std::vector{selected});
   Testing::input(*window, ev::CursorMoved{kLeft + 160, kTop + 60});
   ASSERT_TRUE(window->canvas_input().hover().has_value());
   ASSERT_EQ(window->canvas_input().hover()->node, hovered);
@@ -1324,7 +1332,7 @@ TEST(PointerCursor, MovingOverTheSelectedFramesHandlesShowsTheirArrows) {
   Routing::route(*window, ev::CursorMoved{550, 350});
   Routing::route(*window, ev::MouseInput{true, shell::MouseButton::left});
   Routing::route(*window, ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_EQ(window->session().selection(), std::vector{frame});
+  ASSERT_EQ(window->context().session.selection(), std::vector{frame});
 
   struct Case {
     const char* name;

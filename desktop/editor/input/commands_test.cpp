@@ -60,37 +60,37 @@ TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
 TEST(ExecuteCommand, SelectAndSelectNoneGoThroughTheSelectionRules) {
   Commanded c;
   c.run(C::Select{{c.a, c.b}});
-  EXPECT_EQ(c.w->session().selection(), (std::vector{c.a, c.b}));
+  EXPECT_EQ(c.w->context().session.selection(), (std::vector{c.a, c.b}));
   c.run(C::Select{{c.b, domain::NodeId::fresh()}});
-  EXPECT_EQ(c.w->session().selection(), (std::vector{c.a, c.b})) << "a missing id selects nothing";
+  EXPECT_EQ(c.w->context().session.selection(), (std::vector{c.a, c.b})) << "a missing id selects nothing";
   c.run(C::SelectNone{});
-  EXPECT_TRUE(c.w->session().selection().empty());
+  EXPECT_TRUE(c.w->context().session.selection().empty());
   c.run(C::SelectAdd{{c.b}});
   c.run(C::SelectAdd{{c.a}});
-  EXPECT_EQ(c.w->session().selection(), (std::vector{c.b, c.a}));
+  EXPECT_EQ(c.w->context().session.selection(), (std::vector{c.b, c.a}));
 }
 
 TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
   Commanded c;
   c.run(C::Click{150, 150, 4});
-  EXPECT_TRUE(c.w->session().selection().empty());
+  EXPECT_TRUE(c.w->context().session.selection().empty());
   c.run(C::Click{150, 150, 1});
-  EXPECT_EQ(c.w->session().selection(), std::vector{c.a});
+  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.a});
   EXPECT_FALSE(Testing::repeat_click(*c.w).at.has_value()) << "the click leaves no time behind";
   c.run(C::Click{350, 150, 1});
-  EXPECT_EQ(c.w->session().selection(), std::vector{c.b});
+  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.b});
 }
 
 TEST(ExecuteCommand, ScenesOutsideTheListAreRefusedAndTheOpenOneChangesNothing) {
   Commanded c;
   c.run(C::Select{{c.a}});
   c.run(C::Scene{2});
-  EXPECT_EQ(c.w->session().open_scene(), c.first);
+  EXPECT_EQ(c.w->context().session.open_scene(), c.first);
   c.run(C::Scene{0});
-  EXPECT_EQ(c.w->session().selection(), std::vector{c.a}) << "the open scene again keeps everything";
+  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.a}) << "the open scene again keeps everything";
   c.run(C::Scene{1});
-  EXPECT_NE(c.w->session().open_scene(), c.first);
-  EXPECT_TRUE(c.w->session().selection().empty());
+  EXPECT_NE(c.w->context().session.open_scene(), c.first);
+  EXPECT_TRUE(c.w->context().session.selection().empty());
 }
 
 TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
@@ -99,27 +99,27 @@ TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
   c.run(C::TakeKeyboard{});
   EXPECT_TRUE(c.w->commands().panel_keyboard());
   c.run(C::Key{"escape", true});
-  EXPECT_EQ(c.w->session().selection(), std::vector{c.a});
+  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.a});
   c.run(C::Unfocus{});
   c.run(C::Key{"escape", true});
-  EXPECT_TRUE(c.w->session().selection().empty());
+  EXPECT_TRUE(c.w->context().session.selection().empty());
 }
 
 TEST(ExecuteCommand, UndoAndRedoCommandsStepTheHistory) {
   Commanded c;
   ASSERT_TRUE(c.w->document_changes().apply_command(domain::command::RenameScene{c.first, "renamed"}).has_value());
   c.run(C::HistoryUndo{});
-  EXPECT_EQ(c.w->session().document().scene(c.first)->name(), "Page");
+  EXPECT_EQ(c.w->context().session.document().scene(c.first)->name(), "Page");
   c.run(C::HistoryRedo{});
-  EXPECT_EQ(c.w->session().document().scene(c.first)->name(), "renamed");
+  EXPECT_EQ(c.w->context().session.document().scene(c.first)->name(), "renamed");
 }
 
 TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {
   Commanded c;
   Testing::set_view(*c.w, {{400, 300}, {800, 600}, 0.5F}, 2.0);
   c.run(C::Zoom100{});
-  EXPECT_EQ(c.w->canvas_camera().zoom, 2.0F);
-  EXPECT_EQ(c.w->canvas_camera().center, (florn::base::Vec2{400, 300})) << "the viewport's centre stays";
+  EXPECT_EQ(c.w->context().view.camera.zoom, 2.0F);
+  EXPECT_EQ(c.w->context().view.camera.center, (florn::base::Vec2{400, 300})) << "the viewport's centre stays";
   c.run(C::AgentEffort{4});
   c.run(C::AgentEffort{5});
   EXPECT_EQ(c.w->agent_desk().effort(), 4);
@@ -140,7 +140,7 @@ TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
   window::WidgetTesting::set_size(*w, {1280, 800});
   w->commands().fit_camera_to(domain::Bounds{0, 0, 100, 50});
   // Area 720 × 752: min(624 / 100, 656 / 50).
-  EXPECT_FLOAT_EQ(w->canvas_camera().zoom, 6.24F);
+  EXPECT_FLOAT_EQ(w->context().view.camera.zoom, 6.24F);
 }
 
 }  // namespace

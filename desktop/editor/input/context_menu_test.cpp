@@ -53,7 +53,7 @@ struct MenuWindow {
     send(ev::MouseInput{false, shell::MouseButton::right});
   }
   const domain::Node* node(const domain::NodeId& id) const {
-    return window->session().document().scene(scene)->node(id);
+    return window->context().session.document().scene(scene)->node(id);
   }
   // Picks the row of `action` of the menu shown, as its floating band does.
   void choose(menu::Action action) {
@@ -103,14 +103,14 @@ TEST(ContextMenu, ASecondaryPressOnAnUnselectedLayerRowSelectsThatLayerAndOpens)
   ASSERT_TRUE(box.has_value());
   const ui::Rect panel = w.window->bands().left_panel_rect();
   w.right_click(panel.x + box->x + box->width / 2, panel.y + box->y + box->height / 2);
-  EXPECT_EQ(w.window->session().selection(), std::vector{w.b});
+  EXPECT_EQ(w.window->context().session.selection(), std::vector{w.b});
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   EXPECT_EQ(w.window->context_menu().session()->targets, std::vector{w.b});
 }
 
 TEST(ContextMenu, TheActionsOnOfferFollowTheTargets) {
   MenuWindow w;
-  const domain::Scene& scene = *w.window->session().document().scene(w.scene);
+  const domain::Scene& scene = *w.window->context().session.document().scene(w.scene);
   struct Case {
     const char* name;
     std::vector<domain::NodeId> targets;
@@ -141,12 +141,12 @@ TEST(ContextMenu, AGroupAndItsChildSelectedAreOneTargetAndDeleteErasesTheGroupOn
   w.right_click(750, 350);
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   EXPECT_EQ(w.window->context_menu().session()->targets, std::vector{w.g});
-  const std::size_t steps = w.window->session().history().undo_entries().size();
+  const std::size_t steps = w.window->context().session.history().undo_entries().size();
   w.choose(menu::Action::Delete);
   EXPECT_EQ(w.node(w.g), nullptr);
   EXPECT_EQ(w.node(w.k), nullptr);
   EXPECT_NE(w.node(w.a), nullptr);
-  EXPECT_EQ(w.window->session().history().undo_entries().size(), steps + 1) << "one undo step";
+  EXPECT_EQ(w.window->context().session.history().undo_entries().size(), steps + 1) << "one undo step";
   EXPECT_FALSE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
 }
@@ -160,8 +160,8 @@ TEST(ContextMenu, ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
   EXPECT_NE(w.node(w.g), nullptr) << "the first erase is rolled back";
   EXPECT_NE(w.node(w.k), nullptr);
   EXPECT_NE(w.node(w.a), nullptr);
-  EXPECT_TRUE(w.window->session().history().undo_entries().empty());
-  EXPECT_FALSE(w.window->session().gesture().has_value());
+  EXPECT_TRUE(w.window->context().session.history().undo_entries().empty());
+  EXPECT_FALSE(w.window->context().session.gesture().has_value());
   EXPECT_EQ(log.count("context menu operation refused"), 1);
 }
 
@@ -170,10 +170,10 @@ TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
   w.window->selection_desk().set_selection({w.a, w.b});
   w.right_click(350, 350);
   w.choose(menu::Action::Duplicate);
-  const std::vector<domain::NodeId> copies = w.window->session().selection();
+  const std::vector<domain::NodeId> copies = w.window->context().session.selection();
   ASSERT_EQ(copies.size(), 2U);
   EXPECT_TRUE(std::ranges::none_of(copies, [&](const auto& id) { return id == w.a || id == w.b; }));
-  EXPECT_EQ(w.window->session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(w.window->context().session.history().undo_entries().size(), 1U);
 
   // Locked and hidden twice over: still locked, still hidden.
   for (int round = 0; round < 2; ++round) {
@@ -205,7 +205,7 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
   ASSERT_TRUE(w.window->context_menu().session().has_value());
   EXPECT_TRUE(paste_live());
   w.choose(menu::Action::Paste);
-  const std::vector<domain::NodeId> pasted = w.window->session().selection();
+  const std::vector<domain::NodeId> pasted = w.window->context().session.selection();
   ASSERT_EQ(pasted.size(), 1u);
   EXPECT_NE(pasted.front(), w.a);
   EXPECT_NE(w.node(pasted.front()), nullptr);
@@ -243,7 +243,7 @@ TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
   w.send(ev::CursorMoved{x + 2, y});
   EXPECT_FALSE(w.window->context_menu().session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
-  EXPECT_TRUE(w.window->session().history().undo_entries().empty());
+  EXPECT_TRUE(w.window->context().session.history().undo_entries().empty());
 }
 
 TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
@@ -297,12 +297,12 @@ TEST(ContextMenu, ARowOfAnotherMenuChangesNothing) {
   other[0] ^= 1;
   w.window->band_desk().apply_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
   EXPECT_TRUE(w.node(w.a)->visible);
-  EXPECT_TRUE(w.window->session().history().undo_entries().empty());
+  EXPECT_TRUE(w.window->context().session.history().undo_entries().empty());
 }
 
 TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
   MenuWindow w;
-  const domain::Scene& scene = *w.window->session().document().scene(w.scene);
+  const domain::Scene& scene = *w.window->context().session.document().scene(w.scene);
   const std::vector<domain::NodeId> ids{w.k, w.a, w.g};
   const std::set<domain::NodeId> selected(ids.begin(), ids.end());
   EXPECT_EQ(without_selected_ancestors(ids, selected, scene), (std::vector{w.a, w.g}));

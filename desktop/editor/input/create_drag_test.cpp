@@ -112,15 +112,15 @@ TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
   window::EditorWindow::InputTesting::route(*w, shell::events::CursorMoved{200, 200});
   window::EditorWindow::InputTesting::route(*w, shell::events::MouseInput{true, shell::MouseButton::left});
   ASSERT_TRUE(w->tools().create().drag().has_value());
-  EXPECT_TRUE(w->session().gesture().has_value());
+  EXPECT_TRUE(w->context().session.gesture().has_value());
   EXPECT_EQ(w->tools().create().drag()->start, (base::Vec2{200, 200}));
   window::EditorWindow::InputTesting::route(*w, shell::events::CursorMoved{260, 230});
   EXPECT_EQ(w->tools().create().drag()->outline, (domain::Bounds{200, 200, 260, 230}));
 
   w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Ellipse}});
   EXPECT_FALSE(w->tools().create().drag().has_value());
-  EXPECT_FALSE(w->session().gesture().has_value()) << "the drag's gesture is abandoned with it";
-  EXPECT_TRUE(w->session().history().undo_entries().empty());
+  EXPECT_FALSE(w->context().session.gesture().has_value()) << "the drag's gesture is abandoned with it";
+  EXPECT_TRUE(w->context().session.history().undo_entries().empty());
 }
 
 // An empty 2D page on a window whose scene points and window pixels
@@ -153,7 +153,7 @@ struct Drawing {
     release();
   }
   void key(shell::LogicalKey key) { send(shell::events::KeyboardInput{key, std::nullopt, true, false, 0}); }
-  const domain::Scene& scene() const { return *w->session().document().scene(page); }
+  const domain::Scene& scene() const { return *w->context().session.document().scene(page); }
   std::vector<domain::NodeId> nodes() const { return scene().node(scene().root())->children; }
   const domain::Node& last() const { return *scene().node(nodes().back()); }
 
@@ -191,9 +191,9 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
     EXPECT_EQ(made.transform.translation.y, c.position.y);
     EXPECT_EQ(made.transform.scale.x, c.scale.x);
     EXPECT_EQ(made.transform.scale.y, c.scale.y);
-    EXPECT_EQ(d.w->session().history().undo_entries().size(), 1U) << "the creation is one undo step";
-    EXPECT_FALSE(d.w->session().gesture().has_value());
-    EXPECT_EQ(d.w->session().selection(), std::vector{made.id});
+    EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U) << "the creation is one undo step";
+    EXPECT_FALSE(d.w->context().session.gesture().has_value());
+    EXPECT_EQ(d.w->context().session.selection(), std::vector{made.id});
     EXPECT_EQ(d.w->tool(), Tool::Select);
     if (c.tool == Tool::Rectangle) {
       const auto* path = made.data.get_if<domain::Path>();
@@ -278,8 +278,8 @@ TEST(CreateDrag, ARefusedCreationLeavesTheUndoListAndTheTool) {
   d.tool(Tool::Rectangle);
   d.click(200, 150);
   EXPECT_TRUE(d.nodes().empty());
-  EXPECT_TRUE(d.w->session().history().undo_entries().empty());
-  EXPECT_FALSE(d.w->session().gesture().has_value()) << "the creation's gesture is aborted";
+  EXPECT_TRUE(d.w->context().session.history().undo_entries().empty());
+  EXPECT_FALSE(d.w->context().session.gesture().has_value()) << "the creation's gesture is aborted";
   EXPECT_EQ(d.w->tool(), Tool::Rectangle);
 }
 
@@ -292,7 +292,7 @@ TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesTheP
     d.click(200, 100);
     d.click(200, 200);
     ASSERT_EQ(d.nodes().size(), 1U) << "the path exists from its second anchor on";
-    EXPECT_TRUE(d.w->session().history().undo_entries().empty()) << "nothing is recorded before the path ends";
+    EXPECT_TRUE(d.w->context().session.history().undo_entries().empty()) << "nothing is recorded before the path ends";
     if (close) {
       d.click(104, 103);  // 5 points from the first anchor
     } else {
@@ -309,8 +309,8 @@ TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesTheP
       EXPECT_TRUE(std::holds_alternative<domain::Segment::Line>(segment.kind));
     }
     EXPECT_EQ(d.w->tool(), Tool::Select);
-    EXPECT_EQ(d.w->session().selection(), std::vector{d.last().id});
-    EXPECT_EQ(d.w->session().history().undo_entries().size(), 1U);
+    EXPECT_EQ(d.w->context().session.selection(), std::vector{d.last().id});
+    EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U);
     ASSERT_TRUE(d.w->history_steps().apply_undo().value_or(false));
     EXPECT_TRUE(d.nodes().empty());
   }
@@ -334,7 +334,7 @@ TEST(PenTool, ADraggedHandleMakesBothNeighboursCubicAndEscapeFinishesThePath) {
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(before->control2, (base::Vec2{190, 100}));
   EXPECT_EQ(after->control1, (base::Vec2{210, 100}));
-  EXPECT_FALSE(d.w->session().gesture().has_value()) << "Escape ends the path";
+  EXPECT_FALSE(d.w->context().session.gesture().has_value()) << "Escape ends the path";
   EXPECT_EQ(d.w->tool(), Tool::Select);
 }
 

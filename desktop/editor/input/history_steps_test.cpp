@@ -28,24 +28,24 @@ struct History {
     domain::Document document = domain::Document::untitled();
     document.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
     w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-    scene = *w->session().open_scene();
+    scene = *w->context().session.open_scene();
   }
   std::expected<void, window::MutationError> rename(std::string name) {
     return w->document_changes().apply_command(domain::command::RenameScene{scene, std::move(name)});
   }
-  std::string name() const { return w->session().document().scene(scene)->name(); }
+  std::string name() const { return w->context().session.document().scene(scene)->name(); }
   void committing_save() {
     auto [sender, receiver] = florn::base::channel<florn::protocol::ControlOutcome>();
     Testing::pending_persistence(*w) = window::PendingPersistence{
-        window::PersistenceStage::Commit, 1, w->session().operation_context(),
+        window::PersistenceStage::Commit, 1, w->context().session.operation_context(),
         window::PackageLocator{*florn::application::documents::ProjectRootId::from_value(1), "Kept.florn"},
         window::PendingRequest{sender, florn::protocol::ControlClaim::posted()}};
     replies = std::move(receiver);
   }
   // Revision, list lengths and the dirty flag: what a refused step keeps.
   std::tuple<std::uint64_t, std::size_t, std::size_t, bool, std::string> state() const {
-    return {w->session().revision(), w->session().history().undo_entries().size(),
-            w->session().history().redo_entries().size(), w->session().dirty(), name()};
+    return {w->context().session.revision(), w->context().session.history().undo_entries().size(),
+            w->context().session.history().redo_entries().size(), w->context().session.dirty(), name()};
   }
 
   std::unique_ptr<window::EditorWindow> w;
@@ -82,13 +82,13 @@ TEST(HistorySteps, WithAGestureOpenUndoRefusesWhileCommandsPreviewIntoIt) {
   History h;
   ASSERT_TRUE(h.rename("before").has_value());
   ASSERT_TRUE(h.w->document_changes().begin_gesture().has_value());
-  const std::uint64_t revision = h.w->session().revision();
+  const std::uint64_t revision = h.w->context().session.revision();
 
   ASSERT_TRUE(h.rename("previewed").has_value());
   EXPECT_EQ(h.name(), "previewed");
-  EXPECT_EQ(h.w->session().gesture()->commands.size(), 1U);
-  EXPECT_EQ(h.w->session().history().undo_entries().size(), 1U) << "the window's own list waits for the commit";
-  EXPECT_EQ(h.w->session().revision(), revision + 1);
+  EXPECT_EQ(h.w->context().session.gesture()->commands.size(), 1U);
+  EXPECT_EQ(h.w->context().session.history().undo_entries().size(), 1U) << "the window's own list waits for the commit";
+  EXPECT_EQ(h.w->context().session.revision(), revision + 1);
 
   for (const bool back : {true, false}) {
     SCOPED_TRACE(back ? "undo" : "redo");
@@ -96,7 +96,7 @@ TEST(HistorySteps, WithAGestureOpenUndoRefusesWhileCommandsPreviewIntoIt) {
     ASSERT_FALSE(stepped.has_value());
     EXPECT_EQ(stepped.error().message(), "a gesture is already open");
   }
-  EXPECT_EQ(h.w->session().revision(), revision + 1);
+  EXPECT_EQ(h.w->context().session.revision(), revision + 1);
   // The gesture is checked before the save.
   h.committing_save();
   EXPECT_EQ(h.w->history_steps().apply_undo().error().message(), "a gesture is already open");
@@ -106,7 +106,7 @@ TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMor
   History h;
   Testing::revision(*h.w) = kMax - 1;
   ASSERT_TRUE(h.rename("without a gesture").has_value());
-  EXPECT_EQ(h.w->session().revision(), kMax);
+  EXPECT_EQ(h.w->context().session.revision(), kMax);
   const auto at_max = h.rename("at the end");
   ASSERT_FALSE(at_max.has_value());
   EXPECT_EQ(at_max.error().message(), "the document revision is exhausted");
@@ -118,13 +118,13 @@ TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMor
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "the document revision is exhausted");
   EXPECT_EQ(h.state(), before);
-  EXPECT_TRUE(h.w->session().gesture()->commands.empty());
+  EXPECT_TRUE(h.w->context().session.gesture()->commands.empty());
   ASSERT_TRUE(h.w->document_changes().abort_gesture().has_value());
 
   // Undo at 2^64−2 still steps; at 2^64−1 an empty list answers false first.
   Testing::revision(*h.w) = kMax - 1;
   EXPECT_TRUE(h.w->history_steps().apply_undo().value());
-  EXPECT_EQ(h.w->session().revision(), kMax);
+  EXPECT_EQ(h.w->context().session.revision(), kMax);
   ASSERT_TRUE(h.w->history_steps().apply_undo().has_value());
   EXPECT_FALSE(*h.w->history_steps().apply_undo()) << "nothing to undo comes before the revision check";
   const auto redo = h.w->history_steps().apply_redo();
@@ -134,19 +134,19 @@ TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMor
 
 TEST(HistorySteps, StepsCountOneRevisionEachAndRedoIsClearedByANewCommand) {
   History h;
-  const std::uint64_t start = h.w->session().revision();
+  const std::uint64_t start = h.w->context().session.revision();
   ASSERT_TRUE(h.rename("a").has_value());
   ASSERT_TRUE(h.rename("b").has_value());
-  EXPECT_TRUE(h.w->session().dirty());
+  EXPECT_TRUE(h.w->context().session.dirty());
   EXPECT_TRUE(h.w->history_steps().apply_undo().value());
   EXPECT_EQ(h.name(), "a");
   EXPECT_TRUE(h.w->history_steps().apply_redo().value());
   EXPECT_EQ(h.name(), "b");
   EXPECT_TRUE(h.w->history_steps().apply_undo().value());
   ASSERT_TRUE(h.rename("c").has_value());
-  EXPECT_TRUE(h.w->session().history().redo_entries().empty());
+  EXPECT_TRUE(h.w->context().session.history().redo_entries().empty());
   EXPECT_FALSE(*h.w->history_steps().apply_redo());
-  EXPECT_EQ(h.w->session().revision(), start + 6);
+  EXPECT_EQ(h.w->context().session.revision(), start + 6);
 }
 
 TEST(HistorySteps, TheWindowUndoDoesNothingDuringADragAndLogsARefusal) {

@@ -54,7 +54,8 @@ TEST(InputRouting, ThePressBandAtTheTopMovesTheWindowAndNothingElse) {
     Routed r;
     r.click(c.x, c.y);
     EXPECT_EQ(r.w->canvas_input().window_drags(), c.moves ? 1U : 0U);
-    EXPECT_EQ(r.w->session().selection().empty(), c.moves) << "only a press outside the band reaches the canvas";
+    EXPECT_EQ(r.w->context().session.selection().empty(), c.moves)
+        << "only a press outside the band reaches the canvas";
   }
 }
 
@@ -63,11 +64,11 @@ TEST(InputRouting, DuringPlaybackAClickReachesThePlayerNeverTheCanvas) {
   Testing::prototype_running(*r.w) = true;
   r.w->commands().execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
   r.w->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
-  EXPECT_TRUE(r.w->session().selection().empty());
+  EXPECT_TRUE(r.w->context().session.selection().empty());
   EXPECT_EQ(r.w->tool(), protocol::Tool::Select) << "tool is dropped while click runs";
   Testing::prototype_running(*r.w) = false;
   r.w->commands().execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
-  EXPECT_EQ(r.w->session().selection(), std::vector{r.frame});
+  EXPECT_EQ(r.w->context().session.selection(), std::vector{r.frame});
 }
 
 TEST(InputRouting, FocusLossAbortsTheGestureAndClearsPansAndModifiers) {
@@ -76,12 +77,12 @@ TEST(InputRouting, FocusLossAbortsTheGestureAndClearsPansAndModifiers) {
   Testing::route(*r.w, ev::ModifiersChanged{shell::Modifier::shift});
   Testing::route(*r.w, ev::CursorMoved{200, 200});
   Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
-  ASSERT_TRUE(r.w->session().gesture().has_value()) << "the create drag opened its gesture";
+  ASSERT_TRUE(r.w->context().session.gesture().has_value()) << "the create drag opened its gesture";
   Testing::route(*r.w, ev::Focused{false});
-  EXPECT_FALSE(r.w->session().gesture().has_value());
+  EXPECT_FALSE(r.w->context().session.gesture().has_value());
   EXPECT_FALSE(r.w->tools().create().drag().has_value());
   EXPECT_EQ(r.w->canvas_input().modifiers(), 0U);
-  EXPECT_TRUE(r.w->session().history().undo_entries().empty());
+  EXPECT_TRUE(r.w->context().session.history().undo_entries().empty());
 }
 
 TEST(InputRouting, SpaceHeldTurnsAPressIntoAPanAndItsReleaseEndsIt) {
@@ -90,11 +91,11 @@ TEST(InputRouting, SpaceHeldTurnsAPressIntoAPanAndItsReleaseEndsIt) {
   Testing::route(*r.w, ev::CursorMoved{300, 300});
   Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
   Testing::route(*r.w, ev::CursorMoved{320, 290});
-  EXPECT_EQ(r.w->canvas_camera().center, (florn::base::Vec2{380, 310}));
-  EXPECT_TRUE(r.w->session().selection().empty()) << "the press pans instead of selecting";
+  EXPECT_EQ(r.w->context().view.camera.center, (florn::base::Vec2{380, 310}));
+  EXPECT_TRUE(r.w->context().session.selection().empty()) << "the press pans instead of selecting";
   Testing::route(*r.w, ev::KeyboardInput{shell::NamedKey::space, std::nullopt, false, false, 0});
   Testing::route(*r.w, ev::CursorMoved{340, 290});
-  EXPECT_EQ(r.w->canvas_camera().center, (florn::base::Vec2{380, 310})) << "releasing Space ends the pan";
+  EXPECT_EQ(r.w->context().view.camera.center, (florn::base::Vec2{380, 310})) << "releasing Space ends the pan";
 }
 
 }  // namespace

@@ -162,10 +162,10 @@ TEST(Keys, EscapeLeavesTheContainerThenClears) {
   ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child}, false).has_value());
   k.w->selection_desk().entered_slot() = k.group;
   k.press(shell::NamedKey::escape);
-  EXPECT_EQ(k.w->session().selection(), std::vector{k.group}) << "leaving selects the container";
+  EXPECT_EQ(k.w->context().session.selection(), std::vector{k.group}) << "leaving selects the container";
   EXPECT_FALSE(k.w->selection_desk().entered_container().has_value());
   k.press(shell::NamedKey::escape, shell::Modifier::shift);
-  EXPECT_TRUE(k.w->session().selection().empty()) << "Escape matches with any modifiers";
+  EXPECT_TRUE(k.w->context().session.selection().empty()) << "Escape matches with any modifiers";
 }
 
 TEST(Keys, APanelHoldingTheKeyboardSwallowsKeysButNotTheSettingsShortcut) {
@@ -185,12 +185,12 @@ TEST(Keys, APanelHoldingTheKeyboardSwallowsKeysButNotTheSettingsShortcut) {
 TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
   Keys k;
   k.press(std::string("a"), shell::Modifier::command);
-  EXPECT_EQ(k.w->session().selection(), (std::vector{k.group, k.other}));
+  EXPECT_EQ(k.w->context().session.selection(), (std::vector{k.group, k.other}));
   ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child}, false).has_value());
   k.press(shell::NamedKey::enter, shell::Modifier::shift);
-  EXPECT_EQ(k.w->session().selection(), std::vector{k.group});
+  EXPECT_EQ(k.w->context().session.selection(), std::vector{k.group});
   k.press(shell::NamedKey::enter);
-  EXPECT_EQ(k.w->session().selection(), std::vector{k.child}) << "Enter selects the children";
+  EXPECT_EQ(k.w->context().session.selection(), std::vector{k.child}) << "Enter selects the children";
 }
 
 TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
@@ -199,27 +199,27 @@ TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
   ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.other}, false).has_value());
   k.press(shell::NamedKey::arrow_down, shell::Modifier::shift);
   const auto y_of = [&](const domain::NodeId& id) {
-    return k.w->session().document().scenes().front().node(id)->transform.translation.y;
+    return k.w->context().session.document().scenes().front().node(id)->transform.translation.y;
   };
   ASSERT_EQ(y_of(k.other), 110.0F) << "Shift+ArrowDown nudges by 10";
   ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child, k.other}, false).has_value());
-  const std::size_t steps = k.w->session().history().undo_entries().size();
+  const std::size_t steps = k.w->context().session.history().undo_entries().size();
   // Alt+W reaches the align row; nodes under two parents are refused whole.
   EXPECT_EQ(Keys::refusal(k.press(std::string("w"), shell::Modifier::alt)),
             "every node in an alignment must share one parent; these boxes are measured against different origins");
   EXPECT_EQ(y_of(k.other), 110.0F);
-  EXPECT_EQ(k.w->session().history().undo_entries().size(), steps) << "no step";
+  EXPECT_EQ(k.w->context().session.history().undo_entries().size(), steps) << "no step";
 
   const auto roots = [&] {
-    const domain::Scene& scene = k.w->session().document().scenes().front();
+    const domain::Scene& scene = k.w->context().session.document().scenes().front();
     return scene.node(scene.root())->children.size();
   };
   const std::size_t before = roots();
   ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.group, k.child}, false).has_value());
   EXPECT_EQ(Keys::refusal(k.press(std::string("d"), shell::Modifier::command)), "");
   EXPECT_EQ(roots(), before + 1) << "the group is copied once, its child with it";
-  ASSERT_FALSE(k.w->session().selection().empty()) << "the copy is selected";
-  EXPECT_NE(k.w->session().selection().front(), k.group);
+  ASSERT_FALSE(k.w->context().session.selection().empty()) << "the copy is selected";
+  EXPECT_NE(k.w->context().session.selection().front(), k.group);
   ASSERT_TRUE(k.w->history_steps().apply_undo().value_or(false));
   EXPECT_EQ(roots(), before);
 }
@@ -227,15 +227,15 @@ TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
 TEST(Keys, TheZoomStaysBetweenTwoHundredthsAndTwoHundredFiftySix) {
   Keys k;
   for (int i = 0; i < 80; ++i) k.press(std::string("="), shell::Modifier::command);
-  EXPECT_EQ(k.w->canvas_camera().zoom, 256.0F);
+  EXPECT_EQ(k.w->context().view.camera.zoom, 256.0F);
   for (int i = 0; i < 80; ++i) k.press(std::string("-"), shell::Modifier::command);
-  EXPECT_EQ(k.w->canvas_camera().zoom, 0.02F);
+  EXPECT_EQ(k.w->context().view.camera.zoom, 0.02F);
   Testing::route(*k.w, shell::events::ModifiersChanged{0});
   Testing::route(*k.w, shell::events::CursorMoved{300, 300});
   Testing::route(*k.w, shell::events::MouseWheelLines{0, -60});
-  EXPECT_EQ(k.w->canvas_camera().zoom, 0.02F) << "the wheel stops there too";
+  EXPECT_EQ(k.w->context().view.camera.zoom, 0.02F) << "the wheel stops there too";
   Testing::route(*k.w, shell::events::MouseWheelLines{0, 200});
-  EXPECT_EQ(k.w->canvas_camera().zoom, 256.0F);
+  EXPECT_EQ(k.w->context().view.camera.zoom, 256.0F);
 }
 
 }  // namespace

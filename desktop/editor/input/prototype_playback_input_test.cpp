@@ -28,7 +28,7 @@ using namespace FLORN_UNIT;
 
 // ------------------------------------------------------------ prototype mode
 
-protocol::Event::PrototypeMode key_of(const EditorWindow& window) {
+protocol::Event::PrototypeMode key_of(EditorWindow& window) {
   return std::get<protocol::Event::PrototypeMode>(window.band_desk().inspector_key().value);
 }
 
@@ -46,7 +46,7 @@ TEST(PrototypeMode, ViewKeyHashesTheSessionRevisionSceneTokenAndState) {
     const auto put_u64 = [&](std::uint64_t v) {
       for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
-    const protocol::ProjectVersion version = window->session().project_version();
+    const protocol::ProjectVersion version = window->context().session.project_version();
     put(version.session.bytes);
     put_u64(version.revision);
     put_u64(1);
@@ -70,7 +70,7 @@ TEST(PrototypeMode, ViewKeyHashesTheSessionRevisionSceneTokenAndState) {
 TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
   PlaybackDocument doc;
   auto window = EditorWindow::create(WindowConfig{}, doc.document);
-  (void)window->outbox().take();
+  (void)window->context().outbox.take();
   const protocol::Event::PrototypeMode key = key_of(*window);
   EXPECT_EQ(refusal(window->prototype_player().set_mode(key.view + 1, key.index, true)),
             "prototype mode view is stale");
@@ -80,7 +80,7 @@ TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
   const Reply started = window->prototype_player().set_mode(key.view, key.index, true);
   ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(started.value)) << refusal(started);
   EXPECT_TRUE(window->screens().playback().running);
-  const std::vector<protocol::Event> posted = window->outbox().take();
+  const std::vector<protocol::Event> posted = window->context().outbox.take();
   ASSERT_FALSE(posted.empty());
   EXPECT_EQ(std::get<protocol::Event::PrototypeMode>(posted.back().value), key_of(*window)) << "the new key is posted";
 

@@ -127,7 +127,7 @@ TEST(SceneNavigation, BackSkipsASceneDeletedMeanwhile) {
   domain::Document& document = EditorWindow::Testing::document(*window);
   ASSERT_TRUE(document.scene_mut(nested.home)->remove(nested.card_instance));
   ASSERT_TRUE(document.remove_scene_with_index(nested.card));
-  ASSERT_EQ(window->session().document().scene(nested.card), nullptr);
+  ASSERT_EQ(window->context().session.document().scene(nested.card), nullptr);
 
   window->scene_navigation().scene_back();
   EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));

@@ -65,7 +65,7 @@ TEST(SelectByIds, TheFirstBadIdFailsWithItsTextAndKeepsTheSelection) {
     const auto selected = s.w->selection_desk().select_by_ids(c.ids, false);
     ASSERT_FALSE(selected.has_value());
     EXPECT_EQ(selected.error(), c.text);
-    EXPECT_EQ(s.w->session().selection(), std::vector{s.a});
+    EXPECT_EQ(s.w->context().session.selection(), std::vector{s.a});
   }
 }
 
@@ -73,33 +73,33 @@ TEST(SelectByIds, AddingKeepsTheOldEntriesFirstWithoutDuplicates) {
   Selecting s;
   ASSERT_TRUE(s.w->selection_desk().select_by_ids({s.a}, false).has_value());
   ASSERT_TRUE(s.w->selection_desk().select_by_ids({s.child, s.a, s.child}, true).has_value());
-  EXPECT_EQ(s.w->session().selection(), (std::vector{s.a, s.child}));
+  EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.a, s.child}));
   ASSERT_TRUE(s.w->selection_desk().select_by_ids({s.group}, false).has_value());
-  EXPECT_EQ(s.w->session().selection(), std::vector{s.group});
+  EXPECT_EQ(s.w->context().session.selection(), std::vector{s.group});
 }
 
 TEST(SetSelection, TheSameNodesInTheSameOrderPostNothing) {
   Selecting s;
   s.w->selection_desk().set_selection({s.a, s.child});
-  (void)s.w->outbox().take();
-  s.w->outbox().reset();  // an event posted now would be delivered
+  (void)s.w->context().outbox.take();
+  s.w->context().outbox.reset();  // an event posted now would be delivered
   s.w->selection_desk().set_selection({s.a, s.child});
-  EXPECT_TRUE(s.w->outbox().take().empty()) << "no omnibar context for an unchanged selection";
+  EXPECT_TRUE(s.w->context().outbox.take().empty()) << "no omnibar context for an unchanged selection";
   s.w->selection_desk().set_selection({s.child, s.a});
-  EXPECT_FALSE(s.w->outbox().take().empty()) << "another order is a change";
-  EXPECT_EQ(s.w->session().selection(), (std::vector{s.child, s.a}));
+  EXPECT_FALSE(s.w->context().outbox.take().empty()) << "another order is a change";
+  EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.child, s.a}));
 }
 
 TEST(SelectVisibleIds, SkipsWhatCannotBeSelectedAndAnEmptyCallClears) {
   Selecting s;
   s.w->selection_desk().select_visible_ids({s.hidden, s.a, s.locked, s.a, s.child});
-  EXPECT_EQ(s.w->session().selection(), (std::vector{s.a, s.child}));
+  EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.a, s.child}));
   s.w->selection_desk().select_visible_ids({});
-  EXPECT_TRUE(s.w->session().selection().empty());
+  EXPECT_TRUE(s.w->context().session.selection().empty());
   s.w->selection_desk().select_only(s.hidden);
-  EXPECT_TRUE(s.w->session().selection().empty()) << "a hidden node has no entry";
+  EXPECT_TRUE(s.w->context().session.selection().empty()) << "a hidden node has no entry";
   s.w->selection_desk().select_only(s.child);
-  EXPECT_EQ(s.w->session().selection(), std::vector{s.child});
+  EXPECT_EQ(s.w->context().session.selection(), std::vector{s.child});
 }
 
 TEST(SelectionEntry, AGroupGetsTheBoxOfItsVisibleChildrenInItsOwnSpace) {
@@ -211,8 +211,8 @@ TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActi
   const auto held = w->selection_desk().apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Duplicate});
   ASSERT_FALSE(held.has_value());
   EXPECT_EQ(held.error(), "a gizmo drag is in progress");
-  EXPECT_FALSE(w->session().gesture().has_value());
-  EXPECT_TRUE(w->session().history().undo_entries().empty());
+  EXPECT_FALSE(w->context().session.gesture().has_value());
+  EXPECT_TRUE(w->context().session.history().undo_entries().empty());
 
   window::EditorWindow::InputTesting::gizmo_drag(*w) = false;
   w->selection_desk().set_selection({});
@@ -234,7 +234,7 @@ TEST(SelectionAction, NudgingNeighboursInAnAutoLayoutMovesThemAsOneBlock) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  const auto children = [&] { return w->session().document().scenes().front().node(parent)->children; };
+  const auto children = [&] { return w->context().session.document().scenes().front().node(parent)->children; };
 
   struct Case {
     const char* name;

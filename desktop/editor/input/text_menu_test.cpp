@@ -100,7 +100,7 @@ class TextMenuWindow : public ::testing::Test {
     ASSERT_TRUE(bounds.has_value());
     press(menu->x + bounds->x + bounds->width / 2, menu->y + bounds->y + bounds->height / 2);
   }
-  const domain::Node& card() const { return *window->session().document().scene(scene_)->node(card_); }
+  const domain::Node& card() const { return *window->context().session.document().scene(scene_)->node(card_); }
 
   std::shared_ptr<MemoryClipboard> clipboard = std::make_shared<MemoryClipboard>();
   std::unique_ptr<EditorWindow> window;

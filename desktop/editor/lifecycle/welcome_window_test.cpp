@@ -158,7 +158,7 @@ TEST(WelcomeWindow, OpensCentredAndAnOpenedProjectMakesItTheEditorWindow) {
   EXPECT_TRUE(walk.light_seen);
   EXPECT_EQ(walk.minimum, (std::pair{1064, 640}));
   EXPECT_FALSE(window->screens().welcome());
-  EXPECT_EQ(window->session().document().scenes().size(), 1u);
+  EXPECT_EQ(window->context().session.document().scenes().size(), 1u);
   // The welcome worker was never there (its queue end went), so the first
   // refresh found it unavailable.
   EXPECT_EQ(log.count("editor window ready"), 1);

@@ -208,18 +208,18 @@ TEST(OnboardingScreen, AFailedStateFetchShowsTheOfflineStatus) {
 TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneScene) {
   Fixture f;
   EditorWindow::Testing::welcome(*f.window).emplace(base::channel<WelcomeJob>().first);
-  ASSERT_TRUE(f.window->session().document().scenes().empty());
+  ASSERT_TRUE(f.window->context().session.document().scenes().empty());
   EditorWindow::Testing::onboarding(*f.window).open();
   EditorWindow::Testing::onboarding(*f.window).apply_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});
   EXPECT_FALSE(f.window->agent_desk().onboarding().band);
-  ASSERT_EQ(f.window->session().document().scenes().size(), 1U);
-  EXPECT_EQ(f.window->session().document().scenes().front().name(), "Scene 1");
+  ASSERT_EQ(f.window->context().session.document().scenes().size(), 1U);
+  EXPECT_EQ(f.window->context().session.document().scenes().front().name(), "Scene 1");
 
   // With a document open, leaving keeps it.
   EditorWindow::Testing::onboarding(*f.window).open();
   EditorWindow::Testing::onboarding(*f.window).finish();
   EXPECT_FALSE(f.window->agent_desk().onboarding().band);
-  EXPECT_EQ(f.window->session().document().scenes().size(), 1U);
+  EXPECT_EQ(f.window->context().session.document().scenes().size(), 1U);
 }
 
 // The key field's text menu: the field is masked, so Cut and Copy are off

@@ -57,7 +57,7 @@ class ColourPickerWindow : public WindowGpuTest {
   }
 
   const std::vector<domain::Paint>& fill() const {
-    return window->session().document().scene(scene_)->node(card_)->data.get_if<domain::Frame>()->fill;
+    return window->context().session.document().scene(scene_)->node(card_)->data.get_if<domain::Frame>()->fill;
   }
   widgets::colour::ColourPicker& picker() { return window->pickers().colour_picker()->picker; }
 
@@ -96,19 +96,19 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   EXPECT_LT(corner.g, 60);
   EXPECT_LT(corner.b, 60);
 
-  const std::size_t steps = window->session().history().undo_entries().size();
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   move_to(role::saturation_value, 250, 150);
   button(true);
-  ASSERT_TRUE(window->session().gesture().has_value());
+  ASSERT_TRUE(window->context().session.gesture().has_value());
   move_to(role::saturation_value, 280, 170);
   button(false);
-  EXPECT_FALSE(window->session().gesture().has_value());
+  EXPECT_FALSE(window->context().session.gesture().has_value());
   ASSERT_TRUE(window->pickers().colour_picker().has_value()) << "the picker stays open after its own step";
   const auto* dragged = std::get_if<domain::Paint::Solid>(&fill()[0].kind);
   ASSERT_NE(dragged, nullptr);
   EXPECT_EQ(fill()[0], picker().paint());
   EXPECT_LT(dragged->color.green, 0.5F) << "saturated and darker than white";
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   ASSERT_TRUE(window->history_steps().apply_undo().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
   EXPECT_FALSE(window->pickers().colour_picker().has_value()) << "the undo moved the document from under it";
@@ -117,13 +117,13 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   window->pickers().open_colour_picker({0, -1, kRowY});
   move_to(role::saturation_value, 250, 150);
   button(true);
-  ASSERT_TRUE(window->session().gesture().has_value());
+  ASSERT_TRUE(window->context().session.gesture().has_value());
   EXPECT_NE(fill()[0], solid({1, 1, 1, 1}));
   window->selection_desk().set_selection({other_});
   EXPECT_FALSE(window->pickers().colour_picker().has_value());
-  EXPECT_FALSE(window->session().gesture().has_value());
+  EXPECT_FALSE(window->context().session.gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps);
 }
 
 TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestureAlone) {
@@ -134,7 +134,7 @@ TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestur
   button(true);
   EXPECT_EQ(log.count("colour picker gesture refused reason=a gesture is already open"), 1);
   EXPECT_FALSE(window->pickers().colour_picker().has_value());
-  EXPECT_TRUE(window->session().gesture().has_value());
+  EXPECT_TRUE(window->context().session.gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
   ASSERT_TRUE(window->document_changes().abort_gesture().has_value());
 }
@@ -181,10 +181,10 @@ TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) 
   auto answer = platform::deliver_sample(window->pickers().colour_picker()->sample_slot, [&] { posted = true; });
   answer(domain::Rgba{0.0F, 0.0F, 1.0F, 1.0F});
   EXPECT_TRUE(posted);
-  const std::size_t steps = window->session().history().undo_entries().size();
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   window->pickers().handle_colour_sampled();
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
 
   ASSERT_TRUE(window->document_changes().begin_gesture().has_value());
@@ -194,7 +194,7 @@ TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) 
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().error(), "ColourSamplerBusy: another gesture is active");
-  EXPECT_TRUE(window->session().gesture().has_value()) << "the other gesture is left alone";
+  EXPECT_TRUE(window->context().session.gesture().has_value()) << "the other gesture is left alone";
   ASSERT_TRUE(window->document_changes().abort_gesture().has_value());
   // An empty cell (the event came twice) changes nothing.
   window->pickers().handle_colour_sampled();
@@ -224,8 +224,8 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value());
   Images::workspace_creating(*window) = true;
-  window->image_imports().handle_image_event(
-      image_assets::WorkspaceOutcome{image_project_context(window->session().operation_context()), 1, *workspace});
+  window->image_imports().handle_image_event(image_assets::WorkspaceOutcome{
+      image_project_context(window->context().session.operation_context()), 1, *workspace});
   ASSERT_TRUE(window->images().assets().has_value());
   Picker::set_proxy(*window, events.proxy());
   const std::string photo = (project / "photo.png").string();
@@ -256,10 +256,10 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   ASSERT_TRUE(window->pickers().image_fill().has_value());
   window->selection_desk().set_selection({other_});
   EXPECT_FALSE(window->pickers().colour_picker().has_value());
-  const std::uint64_t revision = window->session().revision();
+  const std::uint64_t revision = window->context().session.revision();
   deliver();
   EXPECT_FALSE(window->pickers().image_fill().has_value());
-  EXPECT_EQ(window->session().revision(), revision);
+  EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(fill()[1], domain::Paint{domain::Paint::Image{}});
 
   window->selection_desk().set_selection({card_});
@@ -267,14 +267,14 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   ASSERT_GT(second, first);
   window->image_imports().handle_image_file_chosen({photo, first});  // the older panel's answer
   EXPECT_FALSE(window->pickers().image_fill().has_value());
-  const std::size_t steps = window->session().history().undo_entries().size();
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   window->image_imports().handle_image_file_chosen({photo, second});
   ASSERT_TRUE(window->pickers().image_fill().has_value());
   deliver();
   const auto* image = std::get_if<domain::Paint::Image>(&fill()[1].kind);
   ASSERT_NE(image, nullptr);
   ASSERT_TRUE(image->asset.has_value());
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(
       window->images().assets()->status(*image->asset).kind));
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
@@ -331,7 +331,7 @@ class PickerSlotsWindow : public WindowGpuTest {
   }
 
   const domain::Node& node(const domain::NodeId& id) const {
-    return *window->session().document().scene(scene_)->node(id);
+    return *window->context().session.document().scene(scene_)->node(id);
   }
   widgets::colour::ColourPicker& picker() { return window->pickers().colour_picker()->picker; }
   // A drag across the picker's saturation field: press, move, release.
@@ -362,17 +362,17 @@ TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEdit
   window->pickers().open_colour_picker({0, -1, kRowY});
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_EQ(picker().bound_style(), brand_);
-  const std::size_t steps = window->session().history().undo_entries().size();
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   drag_field();
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
   EXPECT_FALSE(node(styled_).styles.get(domain::StyleKind::Color).has_value());
   ASSERT_EQ(node(styled_).data.get_if<domain::Frame>()->fill.size(), 1u);
   EXPECT_EQ(node(styled_).data.get_if<domain::Frame>()->fill[0], picker().paint());
   EXPECT_NE(picker().paint(), domain::Paint::one(kBrand).front());
-  const domain::Style* style = window->session().document().styles().find(brand_);
+  const domain::Style* style = window->context().session.document().styles().find(brand_);
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(std::get<domain::StyleValue::Color>(style->value.kind).paints, domain::Paint::one(kBrand));
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   ASSERT_TRUE(window->history_steps().apply_undo().has_value());
   EXPECT_EQ(node(styled_).styles.get(domain::StyleKind::Color), brand_) << "the undo links the style again";
 }
@@ -390,7 +390,7 @@ TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNod
   EXPECT_TRUE(picker().styles().empty());
   const std::vector<domain::Effect> before_a = node(a_).effects;
   const std::vector<domain::Effect> before_b = node(b_).effects;
-  const std::size_t steps = window->session().history().undo_entries().size();
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   drag_field();
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
   const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);
@@ -399,7 +399,7 @@ TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNod
   EXPECT_EQ(shadow_colour(node(b_).effects[0]), shown->color);
   EXPECT_TRUE(std::holds_alternative<domain::Effect::InnerShadow>(node(b_).effects[0].kind)) << "kinds stay";
   EXPECT_EQ(node(a_).effects[1], before_a[1]) << "other effects stay";
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   ASSERT_TRUE(window->history_steps().apply_undo().has_value());
   EXPECT_EQ(node(a_).effects, before_a);
   EXPECT_EQ(node(b_).effects, before_b);
@@ -411,18 +411,18 @@ TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADra
   ASSERT_TRUE(window->pickers().colour_picker().has_value());
   // No background yet: the light palette's canvas colour, F0F0F0.
   EXPECT_EQ(picker().paint(), solid(widgets::colour::parse_hex("F0F0F0").value()));
-  const std::size_t steps = window->session().history().undo_entries().size();
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   drag_field();
   const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);
   ASSERT_NE(shown, nullptr);
   const std::optional<domain::Background>& background =
-      window->session().document().scene(scene_)->prototype_device().background;
+      window->context().session.document().scene(scene_)->prototype_device().background;
   ASSERT_TRUE(background.has_value());
   ASSERT_TRUE(std::holds_alternative<domain::Background::Color>(background->kind));
   EXPECT_EQ(std::get<domain::Background::Color>(background->kind).color, shown->color);
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   ASSERT_TRUE(window->history_steps().apply_undo().has_value());
-  EXPECT_FALSE(window->session().document().scene(scene_)->prototype_device().background.has_value());
+  EXPECT_FALSE(window->context().session.document().scene(scene_)->prototype_device().background.has_value());
 }
 
 TEST_F(PickerSlotsWindow, TextNodesOpenTheirFirstSpanColourAndADragRecoloursTheirSpans) {
@@ -443,7 +443,7 @@ TEST_F(PickerSlotsWindow, TextNodesOpenTheirFirstSpanColourAndADragRecoloursThei
 
 TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNode) {
   window->selection_desk().set_selection({a_});
-  const std::size_t steps = window->session().history().undo_entries().size();
+  const std::size_t steps = window->context().session.history().undo_entries().size();
   // The layer blur of radius 6 becomes a drop shadow.
   window->band_desk().apply_intents({ui::Intent::EditEffect{0, 0.0F, 1}});
   const auto* shadow = std::get_if<domain::Effect::DropShadow>(&node(a_).effects[1].kind);
@@ -452,7 +452,7 @@ TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNo
   EXPECT_EQ(shadow->blur, 6.0F);
   EXPECT_EQ(shadow->spread, 0.0F);
   EXPECT_EQ(shadow->color, (domain::Rgba{0, 0, 0, 0.25F}));
-  EXPECT_EQ(window->session().history().undo_entries().size(), steps + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   // A drop shadow made inner keeps its fields; back to a blur, its blur is the radius.
   window->band_desk().apply_intents({ui::Intent::EditEffect{0, 1.0F, 0}});
   const auto* inner = std::get_if<domain::Effect::InnerShadow>(&node(a_).effects[0].kind);
@@ -472,12 +472,12 @@ TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNo
   ASSERT_TRUE(window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Strokes{a_, {red, blue}}}).has_value());
   ASSERT_TRUE(window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Strokes{b_, {red}}}).has_value());
   window->selection_desk().set_selection({a_, b_});
-  const std::size_t before = window->session().history().undo_entries().size();
+  const std::size_t before = window->context().session.history().undo_entries().size();
   using ui::PaintListAction;
   window->band_desk().apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 1, 0}});
-  EXPECT_EQ(window->session().history().undo_entries().size(), before) << "the second node has one stroke";
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), before) << "the second node has one stroke";
   window->band_desk().apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 0, 0}});
-  EXPECT_EQ(window->session().history().undo_entries().size(), before + 1);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), before + 1);
   for (const domain::NodeId& id : {a_, b_}) {
     for (const domain::Paint& paint : node(id).data.get_if<domain::Frame>()->strokes[0].paints) {
       EXPECT_FALSE(paint.enabled()) << "every paint of the stroke is hidden";

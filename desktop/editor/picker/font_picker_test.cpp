@@ -146,14 +146,14 @@ TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
   EXPECT_EQ(w.pickers().font_picker()->picker.filtered(), (std::vector<std::size_t>{2}));
 
   const std::string before = page.text();
-  const std::size_t entries = w.session().history().undo_entries().size();
+  const std::size_t entries = w.context().session.history().undo_entries().size();
   const base::Vec2 origin = w.pickers().font_picker()->picker.surface().origin;
   (void)picker;
   page.click(origin + base::Vec2{40, 52 + 10});
   EXPECT_FALSE(w.pickers().font_picker().has_value());
   EXPECT_EQ(page.family(page.first), "Noto Serif");
   EXPECT_EQ(page.family(page.second), "Noto Serif");
-  EXPECT_EQ(w.session().history().undo_entries().size(), entries + 1);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), entries + 1);
   w.history_steps().undo();
   EXPECT_EQ(page.text(), before);
 }
@@ -163,7 +163,7 @@ TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
   EditorWindow& w = *page.window;
   w.selection_desk().set_selection({page.first});
   const std::string before = page.text();
-  const std::size_t entries = w.session().history().undo_entries().size();
+  const std::size_t entries = w.context().session.history().undo_entries().size();
 
   w.pickers().open_font_picker(kRowY);
   (void)page.known_families();
@@ -175,7 +175,7 @@ TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
   page.click({10, 600});
   EXPECT_FALSE(w.pickers().font_picker().has_value());
   EXPECT_EQ(page.text(), before);
-  EXPECT_EQ(w.session().history().undo_entries().size(), entries);
+  EXPECT_EQ(w.context().session.history().undo_entries().size(), entries);
 }
 
 TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {

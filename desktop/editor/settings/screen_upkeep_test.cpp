@@ -29,15 +29,15 @@ class StoredTheme final : public application::preferences::Preferences {
 TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   // Published once before, so a plain take would drop an equal event.
-  window->outbox().post(protocol::Event{protocol::Event::Layers{}});
-  (void)window->outbox().take();
+  window->context().outbox.post(protocol::Event{protocol::Event::Layers{}});
+  (void)window->context().outbox.take();
   window->settings().open();
   ASSERT_TRUE(window->screens().settings());
   EXPECT_EQ(window->screens().kind(), ScreenKind::Settings);
-  window->outbox().post(protocol::Event{protocol::Event::Scenes{}});
+  window->context().outbox.post(protocol::Event{protocol::Event::Scenes{}});
   window->settings().close();
   EXPECT_FALSE(window->screens().settings());
-  const std::vector<protocol::Event> queued = window->outbox().take();
+  const std::vector<protocol::Event> queued = window->context().outbox.take();
   ASSERT_EQ(queued.size(), 1u);
   // The omnibar context: the open scene's layer rows (none here).
   EXPECT_EQ(queued[0], protocol::Event{protocol::Event::Layers{}});
@@ -118,7 +118,7 @@ TEST(ScreenUpkeep, ThePaletteFollowsThePreferenceAndTheSystemTheme) {
   EXPECT_TRUE(is_dark(window->palette()));
   EXPECT_EQ(window->palette(), ui::Palette::dark());
   // The clients hear the appearance.
-  const std::vector<protocol::Event> events = window->outbox().take();
+  const std::vector<protocol::Event> events = window->context().outbox.take();
   ASSERT_FALSE(events.empty());
   const auto* appearance = std::get_if<protocol::Event::Appearance>(&events.back().value);
   ASSERT_NE(appearance, nullptr);

@@ -49,20 +49,20 @@ struct Library {
   // The row of the style named `name`, in the table's order.
   std::uint64_t row_of(const std::string& name) const {
     std::uint64_t row = 0;
-    for (const auto& [id, style] : window->session().document().styles()) {
+    for (const auto& [id, style] : window->context().session.document().styles()) {
       if (style.name == name) return row;
       ++row;
     }
     return row;
   }
   domain::StyleId id_of(const std::string& name) const {
-    for (const auto& [id, style] : window->session().document().styles()) {
+    for (const auto& [id, style] : window->context().session.document().styles()) {
       if (style.name == name) return id;
     }
     return {};
   }
   const domain::Node& node(const domain::NodeId& id) const {
-    return *window->session().document().scene(scene)->node(id);
+    return *window->context().session.document().scene(scene)->node(id);
   }
 
   std::unique_ptr<EditorWindow> window;
@@ -84,7 +84,7 @@ TEST(StyleLibrary, AColourStyleOnAFrameAndATextSetsFillAndTextColourInOneUndoSte
   EXPECT_EQ(l.node(l.frame).styles.get(domain::StyleKind::Color), brand);
   EXPECT_EQ(l.node(l.text).styles.get(domain::StyleKind::TextColor), brand);
   EXPECT_FALSE(l.node(l.text).styles.get(domain::StyleKind::Color).has_value());
-  EXPECT_EQ(l.window->session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(l.window->context().session.history().undo_entries().size(), 1U);
 
   // The answer is the fresh view: the row applied to both.
   const auto* state = std::get_if<Reply::State>(&applied.value);
@@ -98,7 +98,7 @@ TEST(StyleLibrary, AColourStyleOnAFrameAndATextSetsFillAndTextColourInOneUndoSte
 
   // Everyone already linked: served without another undo step.
   EXPECT_EQ(refusal(l.run(Command::StyleApply{l.view(), l.row_of("Brand")})), "<served>");
-  EXPECT_EQ(l.window->session().history().undo_entries().size(), 1U);
+  EXPECT_EQ(l.window->context().session.history().undo_entries().size(), 1U);
 }
 
 TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
@@ -137,8 +137,8 @@ TEST(StyleLibrary, RefusalsCarryTheirTextsAndChangeNothing) {
         command.value);
     EXPECT_EQ(refusal(l.run(std::move(command))), c.text);
   }
-  EXPECT_TRUE(l.window->session().history().undo_entries().empty());
-  EXPECT_EQ(l.window->session().document().styles().size(), 3U);
+  EXPECT_TRUE(l.window->context().session.history().undo_entries().empty());
+  EXPECT_EQ(l.window->context().session.document().styles().size(), 3U);
 }
 
 TEST(StyleLibrary, AnOpenGestureRefusesEveryCommandButTheRefresh) {
@@ -154,18 +154,20 @@ TEST(StyleLibrary, AnOpenGestureRefusesEveryCommandButTheRefresh) {
 TEST(StyleLibrary, CaptureMakesALinkedStyleAndTheViewListsWhatFits) {
   Library l;
   l.window->selection_desk().set_selection({l.frame});
-  const protocol::StyleLibraryView before = style_library_view(StyleSource{
-      &l.window->session().document(), l.window->session().open_scene(), l.window->session().selection(), l.view()});
+  const protocol::StyleLibraryView before =
+      style_library_view(StyleSource{&l.window->context().session.document(), l.window->context().session.open_scene(),
+                                     l.window->context().session.selection(), l.view()});
   EXPECT_EQ(before.sources, (std::vector{domain::StyleKind::Color, domain::StyleKind::Effect}));
   EXPECT_EQ(before.applicable, (std::vector{domain::StyleKind::Color, domain::StyleKind::Effect}));
   EXPECT_TRUE(before.detachable.empty());
 
   ASSERT_EQ(refusal(l.run(Command::StyleCreate{l.view(), domain::StyleKind::Color, "Captured", true})), "<served>");
-  ASSERT_EQ(l.window->session().document().styles().size(), 4U);
+  ASSERT_EQ(l.window->context().session.document().styles().size(), 4U);
   EXPECT_EQ(l.node(l.frame).styles.get(domain::StyleKind::Color), l.id_of("Captured"));
-  EXPECT_EQ(l.window->session().history().undo_entries().size(), 1U);
-  const protocol::StyleLibraryView after = style_library_view(StyleSource{
-      &l.window->session().document(), l.window->session().open_scene(), l.window->session().selection(), l.view()});
+  EXPECT_EQ(l.window->context().session.history().undo_entries().size(), 1U);
+  const protocol::StyleLibraryView after =
+      style_library_view(StyleSource{&l.window->context().session.document(), l.window->context().session.open_scene(),
+                                     l.window->context().session.selection(), l.view()});
   EXPECT_EQ(after.detachable, std::vector{domain::StyleKind::Color});
 }
 

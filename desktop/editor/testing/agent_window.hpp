@@ -142,7 +142,7 @@ struct AgentWindow {
     w().agent_pump().pump_agent();
   }
   [[nodiscard]] AgentEvent turn_event(const std::string& id, application::agent::types::TurnEvent event) {
-    return AgentEvent{AgentEvent::Turn{id, w().session().project_version(), std::move(event)}};
+    return AgentEvent{AgentEvent::Turn{id, w().context().session.project_version(), std::move(event)}};
   }
   [[nodiscard]] const AgentTurnRecord& record(std::size_t i) {
     return EditorWindow::AgentTesting::panel(w())->turns.at(i);

@@ -44,11 +44,11 @@ struct PageWindow {
   }
 
   [[nodiscard]] const domain::Node& node(const domain::NodeId& id) const {
-    return *window->session().document().scene(scenes.front())->node(id);
+    return *window->context().session.document().scene(scenes.front())->node(id);
   }
   // The document as its file's JSON text.
   [[nodiscard]] std::string text() const {
-    auto value = infrastructure::format::document_to_json_value(window->session().document());
+    auto value = infrastructure::format::document_to_json_value(window->context().session.document());
     EXPECT_TRUE(value.has_value());
     return value ? json::to_text(*value) : std::string();
   }
