@@ -89,9 +89,6 @@ struct Pumping final : AgentPumpHost,
 
   // The pump's host.
   void handle_control_event(ControlEvent) override {}
-  [[nodiscard]] bool gizmo_dragging() const override { return editor.gizmo_drag; }
-  [[nodiscard]] shell::PhysicalSize window_size() const override { return size; }
-  [[nodiscard]] bool left_panel_shown() const override { return left_panel; }
   [[nodiscard]] Instant window_now() const override { return editor.editor.clock.now(); }
   [[nodiscard]] std::string first_recent_project_path() const override { return {}; }
 
@@ -129,7 +126,7 @@ struct Pumping final : AgentPumpHost,
   // No loop: nobody is woken.
   std::optional<EventProxy> proxy;
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this,
-                 *this, proxy, editor, *this};
+                 *this, proxy, editor, AgentPumpWindowState{size, left_panel, editor.gizmo_drag}, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
                          space_held, pump, *this, editor,
                          CommentWindowState{editor.tool, size, left_panel}, palette};

@@ -53,7 +53,6 @@ class EditorParts final : public parts::CanvasToolHost,
                           public parts::RequestRoad,
                           public parts::CommandRoad,
                           public parts::TextTyping,
-                          public parts::SelectionHost,
                           public parts::DocumentRoadStub,
                           public parts::BandRoadStub,
                           public parts::ReadHost,
@@ -117,7 +116,6 @@ class EditorParts final : public parts::CanvasToolHost,
   // fingerprint of the project, revision, open scene and selection would.
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return refreshes; }
   [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag; }
-  [[nodiscard]] bool transform_dragging() const override { return tools.transform().drag().has_value(); }
   [[nodiscard]] protocol::Reply project_context() const override {
     protocol::Reply::Project project;
     project.scenes = editor.session.document().scenes().size();
@@ -176,7 +174,8 @@ class EditorParts final : public parts::CanvasToolHost,
   std::shared_ptr<const application::documents::DocumentStore> document_store;
   parts::ControlDesk control_desk{*this};
   parts::LayerRows layer_rows{editor.session, editor.outbox, *this};
-  parts::SelectionDesk selection{editor.context, meshes, verbs, *this, *this};
+  parts::SelectionDesk selection{editor.context, meshes, verbs, *this,
+                                 [this] { return tools.transform().drag().has_value(); }};
   parts::SceneNavigation navigation{editor.context, selection, *this};
   // No 3D scene: no orbit camera, so the gizmo never grabs.
   std::optional<parts::camera::Camera3d> orbit;

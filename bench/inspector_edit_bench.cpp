@@ -42,14 +42,13 @@ float opacity_for(std::size_t step) { return step % 2 == 0 ? 0.5F : 0.75F; }
 
 // The inspector's edits on the editor's parts, with the export desk and the
 // images they are handed (no GPU).
-struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window::FrameCapture {
+struct Inspecting final : window::RequestRoad, window::FrameCapture {
   explicit Inspecting(const domain::Document& document) : editor(document) {}
 
   // The inspector's host.
   [[nodiscard]] protocol::Reply control(const protocol::Request&) override {
     return protocol::Reply::refused("no control road here");
   }
-  [[nodiscard]] shell::PhysicalSize window_size() const override { return {1440, 900}; }
 
   // No frame is drawn here.
   void render_timed(FrameResult&, const std::optional<florn::gpu::Texture>&) override {}
@@ -64,8 +63,9 @@ struct Inspecting final : window::InspectorEditHost, window::RequestRoad, window
                              editor.verbs, window::ExportWindowParts{gpu, *this, toast, editor, editor.gizmo_drag},
                              editor.document_store, assets};
   window::Bands bands;
+  shell::PhysicalSize window_size{1440, 900};
   window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs,
-                                   *this, editor, *this};
+                                   *this, editor, window_size};
 };
 
 void BM_InspectorOpacityEdit(benchmark::State& state) {

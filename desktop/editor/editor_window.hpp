@@ -190,10 +190,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                            private ContextMenuHost,
                            private ImageImportHost,
                            private OnboardingHost,
-                           private InspectorEditHost,
                            private PersistenceHost,
-                           private PickerHost,
-                           private SelectionHost,
                            private SettingsHost,
                            private TextEntryHost,
                            private WidgetHost,
@@ -310,7 +307,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
   [[nodiscard]] const Gpu* gpu() const { return gpu_.get(); }
-  [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size_; }
+  [[nodiscard]] shell::PhysicalSize window_size() const { return window_size_; }
 
   // ============================================== Frame drawing and overlays
   // The frame's composition, its overlays and statistics, the activity
@@ -370,13 +367,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   struct AgentTesting;
   friend struct AgentTesting;
 
- private:
-  // Agent conversations: state. The pump is the desk's host.
-  AgentDesk agent_desk_{agent_pump_};
-  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_,   screens_,          work_,
-                        omnibar_, onboarding_, control_road_,    welcome_, proxy_, document_changes_, *this};
-
- public:
   // ========================================== Canvas input and overlays
   // (the general input handler's canvas side: presses, selection, move
   // drags, marquee, hover, wheel and keys; the overlays they feed; the 3D
@@ -469,6 +459,13 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                              player_, screens_, agent_desk_, screen_input_, document_changes_, orbit_, window_size_,
                                              caret_blink_epoch_, native_window_},
                             *this};
+  // Agent conversations: state. The pump is the desk's host; it reads the
+  // canvas input's pointer state, so it follows it.
+  AgentDesk agent_desk_{agent_pump_};
+  AgentPump agent_pump_{context_, agent_desk_, comment_threads_, bands_, screens_, work_, omnibar_, onboarding_,
+                        control_road_, welcome_, proxy_, document_changes_,
+                        AgentPumpWindowState{window_size_, canvas_input_.left_panel(), canvas_input_.gizmo_drag()},
+                        *this};
   // The document's road over the session; the other areas are handed it.
   DocumentChanges document_changes_{context_,
                                     DocumentChangeParts{work_, screens_, history_, tools_, layer_rows_, agent_desk_,
@@ -542,8 +539,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   PrototypePlayer player_{screens_.playback(), context_, work_, band_desk_, commands_, canvas_input_};
   PresentDesk present_{context_, screens_, player_, images_, palette_, imported_meshes_, canvas_input_.modifiers(),
                        config_.grid};
-  // What the comments and the agent pump ask of the canvas input.
-  [[nodiscard]] bool left_panel_shown() const override { return canvas_input_.left_panel_shown(); }
   ControlTooltips tooltips_{context_, screens_, bands_, window_size_, palette_, canvas_input_};
   // Physical pixels, at least 1 each way.
   shell::PhysicalSize window_size_{1, 1};
@@ -559,14 +554,11 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   // Outbox emptied.
   ScreenUpkeep upkeep_{context_, UpkeepParts{screens_, settings_, text_entry_, agent_desk_, band_desk_, layer_rows_},
                        UpkeepWindowState{palette_, native_window_, gpu_, caret_blink_epoch_}};
-  // ------------------------------- Exports, colour picker and refusals
-  // Whether a gizmo drag is open, by the local pointer or under control.
-  [[nodiscard]] bool gizmo_dragging() const override { return canvas_input_.gizmo_drag(); }
   // ------------------------------------------------- Selection: state
-  // The selection's operations, whose host the window is, and the
-  // scene-instance navigation.
-  [[nodiscard]] bool transform_dragging() const override { return tools_.transform().active(); }
-  SelectionDesk selection_{context_, imported_meshes_, verbs_, document_changes_, *this};
+  // The selection's operations, asking the canvas tools whether a
+  // transform drag runs, and the scene-instance navigation.
+  SelectionDesk selection_{context_, imported_meshes_, verbs_, document_changes_,
+                           [&tools = tools_] { return tools.transform().active(); }};
   SceneNavigation scene_navigation_{context_, selection_, commands_};
   // ------------------------------------------- History steps: state
   HistorySteps history_{session_, tools_, canvas_input_.hover(), canvas_input_.gizmo_drag(), document_changes_};
@@ -585,7 +577,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
   AgentMenuDesk agent_menu_desk_{context_, bands_, band_desk_, agent_desk_, agent_pump_, text_entry_,
                                  omnibar_, widgets_, palette_};
   InspectorEdits inspector_edits_{context_, exports_, bands_, band_desk_, selection_, verbs_, control_road_,
-                                  document_changes_, *this};
+                                  document_changes_, window_size_};
   ProjectMenu project_menu_{context_,      bands_,       band_desk_,     screens_, persistence_, verbs_,
                             text_entry_,   toast_,       image_imports_, control_road_, native_window_, document_store_,
                             palette_};
@@ -643,8 +635,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
  private:
   Pickers pickers_{context_,       work_,    images_, verbs_,
                    commands_,      image_imports_,   band_desk_, context_menu_,
-                   control_road_,  inspector_edits_, widgets_,   document_changes_, canvas_input_, *this,
-                   Pickers::WindowParts{theme_palette_, proxy_, document_store_, canvas_input_.cursor_position()}};
+                   control_road_,  inspector_edits_, widgets_,   document_changes_, canvas_input_,
+                   Pickers::WindowParts{theme_palette_, proxy_, document_store_, canvas_input_.cursor_position(),
+                                        window_size_}};
 
  public:
   // ======================= Widgets input: context menu and omnibar field

@@ -68,7 +68,7 @@ void AgentPump::handle_agent_request(AgentPanel& panel, protocol::InProcessReque
   const bool busy = context_.session.gesture().has_value() || work_.pending_persistence().has_value() ||
                     work_.pending_capture().has_value() || work_.pending_export().has_value() ||
                     work_.pending_recovery().has_value() || work_.pending_image_import().has_value() ||
-                    screens_.playback().running || host_.gizmo_dragging();
+                    screens_.playback().running || window_.gizmo_drag;
   if (busy) return refuse(request, kEditorBusy, context_.session.project_version());
   merge_agent_edit(panel, std::move(request));
 }

@@ -8,8 +8,9 @@
 // "agentfinish", sends the omnibar's prompt (its send button, the selection
 // context, side-by-side copies) and is the desk's host: it wakes the loop
 // through the loop's proxy and names the first recent project as the runs'
-// workspace. What only the window can do (gestures, the window's size, its
-// clock) it asks of its `AgentPumpHost`. Start at `pump_agent` and
+// workspace. It reads the window's size, whether the left panel shows and
+// whether a gizmo drag is open from its `AgentPumpWindowState`, and the
+// window's clock from its `AgentPumpHost`. Start at `pump_agent` and
 // `send_agent_prompt`.
 
 #include <cstdint>
@@ -54,13 +55,18 @@ class AgentRoad {
   ~AgentRoad() = default;
 };
 
+// The window's state the pump reads when it uses it.
+struct AgentPumpWindowState {
+  // The window's size in pixels and whether the left panel shows.
+  const shell::PhysicalSize& size;
+  const bool& left_panel_shown;
+  // Whether a gizmo drag is open, by the local pointer or under control.
+  const bool& gizmo_drag;
+};
+
 // What the pump asks of the window.
 class AgentPumpHost {
  public:
-  [[nodiscard]] virtual bool gizmo_dragging() const = 0;
-  // The window's size in pixels and whether the left panel shows.
-  [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
-  [[nodiscard]] virtual bool left_panel_shown() const = 0;
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] virtual Instant window_now() const = 0;
 
@@ -73,7 +79,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Screens& screens,
             const WorkHub& work, OmnibarInput& omnibar, OnboardingScreen& onboarding, RequestIntake& intake,
             const RecentProjects& recents, const std::optional<EventProxy>& proxy, DocumentRoad& document,
-            AgentPumpHost& host)
+            AgentPumpWindowState window, AgentPumpHost& host)
       : context_(context),
         desk_(desk),
         threads_(threads),
@@ -86,6 +92,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
         recents_(recents),
         proxy_(proxy),
         document_(document),
+        window_(window),
         host_(host) {}
   AgentPump(const AgentPump&) = delete;
   AgentPump& operator=(const AgentPump&) = delete;
@@ -158,6 +165,7 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   // The loop's proxy (none without a loop), read when used.
   const std::optional<EventProxy>& proxy_;
   DocumentRoad& document_;
+  AgentPumpWindowState window_;
   AgentPumpHost& host_;
 };
 

@@ -80,9 +80,9 @@ bool AgentPump::omnibar_button_hit(float x, float y) const {
   const auto s = static_cast<float>(context_.view.scale);
   if (s <= 1.1920929e-7F) return false;
   // 3.
-  const auto width = static_cast<float>(host_.window_size().width);
-  const auto height = static_cast<float>(host_.window_size().height);
-  const float left = host_.left_panel_shown() ? std::clamp(width / s, 0.0F, 280.0F) * s : 0.0F;
+  const auto width = static_cast<float>(window_.size.width);
+  const auto height = static_cast<float>(window_.size.height);
+  const float left = window_.left_panel_shown ? std::clamp(width / s, 0.0F, 280.0F) * s : 0.0F;
   const float free = width - 280.0F * s - left;
   if (free < 484.0F * s) return false;
   // 4.

@@ -3,9 +3,7 @@
 // change translated node by node and applied as one batch, the typed X, Y,
 // W and H fields, the selection-wide paint, dash and interaction commands,
 // the component section, the theme list and the catalog icon placement,
-// with the selection views they read. What only the window can do (the
-// edit and command roads, the selection's refresh, the control surface) it
-// asks of its `InspectorEditHost`. Start with `apply_inspector_edit`.
+// with the selection views they read. Start with `apply_inspector_edit`.
 
 #include <cstdint>
 #include <expected>
@@ -47,23 +45,13 @@ class SelectionRoad;
 // "selectioninteraction…" commands.
 [[nodiscard]] bool is_selection_wide_command(const protocol::Command& command);
 
-// What the inspector's edits ask of the editor; the window implements it.
-class InspectorEditHost {
- public:
-  // The window's size in pixels.
-  [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
-
- protected:
-  ~InspectorEditHost() = default;
-};
-
 class InspectorEdits final : public InspectorSelection {
  public:
   // The inspector's views are stamped with the band desk's context
   // fingerprint; `selection` selects and finds handles.
   InspectorEdits(EditorContext& context, ExportDesk& exports, const Bands& bands, const BandRoad& band_desk,
                  SelectionRoad& selection, EditVerbs& edits, RequestRoad& requests, DocumentRoad& document,
-                 InspectorEditHost& host)
+                 const shell::PhysicalSize& window_size)
       : context_(context),
         session_(context.session),
         exports_(exports),
@@ -73,7 +61,7 @@ class InspectorEdits final : public InspectorSelection {
         edits_(edits),
         requests_(requests),
         document_(document),
-        host_(host) {}
+        window_size_(window_size) {}
   InspectorEdits(const InspectorEdits&) = delete;
   InspectorEdits& operator=(const InspectorEdits&) = delete;
 
@@ -144,7 +132,8 @@ class InspectorEdits final : public InspectorSelection {
   EditVerbs& edits_;
   RequestRoad& requests_;
   DocumentRoad& document_;
-  InspectorEditHost& host_;
+  // The window's size in pixels, read when used.
+  const shell::PhysicalSize& window_size_;
   std::shared_ptr<const application::themes::ThemePackages> theme_packages_;
 };
 

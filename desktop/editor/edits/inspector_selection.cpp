@@ -32,7 +32,7 @@ std::vector<domain::NodeId> InspectorEdits::selection_in_open_scene() const {
 
 float InspectorEdits::inspector_row_height(std::string_view role) const {
   const double scale = std::max(context_.view.scale, 0.1);
-  const float height = std::max(static_cast<float>(host_.window_size().height / scale), 0.0F);
+  const float height = std::max(static_cast<float>(window_size_.height / scale), 0.0F);
   const std::optional<ui::Rect> bounds = bands_.inspector().bounds(ui::role_id(role));
   return (bounds ? bounds->y : 0.0F) + std::min(height, 48.0F);
 }

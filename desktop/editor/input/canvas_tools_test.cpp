@@ -68,7 +68,6 @@ class Host final : public CanvasToolHost,
                    public CommandRoad,
                    public TextTyping,
                    public EditRoad,
-                   public SelectionHost,
                    public ImagePlacing,
                    public PickerSync,
                    public DocumentRoadStub {
@@ -92,10 +91,8 @@ class Host final : public CanvasToolHost,
   [[nodiscard]] camera::Camera2d& camera() { return editor.camera; }
   [[nodiscard]] std::size_t history_steps() const { return editor.session.history().undo_entries().size(); }
 
-  // The selection's refreshes: nothing holds the document, no transform
-  // drag is asked about.
+  // The selection's refreshes: nothing holds the document.
   [[nodiscard]] SessionLocks session_locks() const override { return {}; }
-  [[nodiscard]] bool transform_dragging() const override { return false; }
 
   [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command) override {
     ++steps;
@@ -212,7 +209,8 @@ class Host final : public CanvasToolHost,
   // The selection and the 3D side as the window has them; the page is 2D,
   // so no orbit camera.
   import::ImportedMeshes meshes;
-  SelectionDesk selection_desk{editor.context, meshes, *this, *this, *this};
+  // No transform drag is asked about.
+  SelectionDesk selection_desk{editor.context, meshes, *this, *this, [] { return false; }};
   SceneNavigation navigation{editor.context, selection_desk, *this};
   std::optional<camera::Camera3d> orbit;
   GizmoMode gizmo_mode = GizmoMode::Translate;

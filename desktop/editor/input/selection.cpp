@@ -138,9 +138,9 @@ bool within_double_click(std::optional<std::chrono::steady_clock::time_point> la
 // ------------------------------------------------------ desk selection
 
 SelectionDesk::SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits,
-                             DocumentRoad& document, SelectionHost& host)
+                             DocumentRoad& document, std::function<bool()> transform_dragging)
     : context_(context), session_(context.session), imported_meshes_(meshes), edits_(edits), document_(document),
-      host_(host) {}
+      transform_dragging_(std::move(transform_dragging)) {}
 
 const domain::Scene* SelectionDesk::open_scene() const {
   return session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;

@@ -144,7 +144,7 @@ std::expected<void, std::string> SelectionDesk::apply_selection_action(const Sel
   const SessionLocks locks = document_.session_locks();
   if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{}.message());
   if (locks.playback) return std::unexpected(std::string("document replacement is disabled during prototype playback"));
-  if (host_.transform_dragging() || locks.gizmo_drag) return std::unexpected(MutationError::GizmoDrag{}.message());
+  if (transform_dragging_() || locks.gizmo_drag) return std::unexpected(MutationError::GizmoDrag{}.message());
   if (auto begun = session_.begin_gesture(locks); !begun) return std::unexpected(begun.error().message());
 
   std::vector<domain::NodeId> created;

@@ -4,11 +4,12 @@
 // from inside the editor, the entry and handle of a node in either kind of
 // scene, the 3D gizmo's target, the entered container and the nodes around
 // the selection, the canvas hit test, and the actions over every selected
-// node as one undo step. What only the window can do it asks of its
-// `SelectionHost`.
+// node as one undo step. Whether a transform drag of the canvas runs it asks
+// when it needs to know.
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,20 +50,11 @@ struct SelectionAction {
   domain::Align align = domain::Align::Left;
 };
 
-// What the selection asks of the window.
-class SelectionHost {
- public:
-  // A transform drag of the canvas is running.
-  [[nodiscard]] virtual bool transform_dragging() const = 0;
-
- protected:
-  ~SelectionHost() = default;
-};
-
 class SelectionDesk final : public SelectionRoad {
  public:
+  // `transform_dragging` tells whether a transform drag of the canvas runs.
   SelectionDesk(EditorContext& context, const import::ImportedMeshes& meshes, EditRoad& edits, DocumentRoad& document,
-                SelectionHost& host);
+                std::function<bool()> transform_dragging);
 
   // Replaces the selection (nothing when unchanged) and refreshes what
   // depends on it.
@@ -121,7 +113,7 @@ class SelectionDesk final : public SelectionRoad {
   const import::ImportedMeshes& imported_meshes_;
   EditRoad& edits_;
   DocumentRoad& document_;
-  SelectionHost& host_;
+  std::function<bool()> transform_dragging_;
   std::optional<domain::NodeId> entered_container_;
 };
 

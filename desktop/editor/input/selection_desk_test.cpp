@@ -26,13 +26,12 @@ namespace protocol = florn::protocol;
 namespace fx = florn::renderer::scene_draw::testing;
 using namespace florn::renderer::window;
 
-struct FakeHost final : SelectionHost, DocumentRoadStub {
+struct FakeHost final : DocumentRoadStub {
   SessionLocks locks;
   bool transform = false;
   int refreshes = 0;
   void document_changed(const DocumentChange& /*change*/, std::optional<StepHint> /*hint*/) override { ++refreshes; }
   SessionLocks session_locks() const override { return locks; }
-  bool transform_dragging() const override { return transform; }
 };
 
 // Refuses every edit with `refusal` and counts them.
@@ -70,7 +69,7 @@ struct Desk {
   florn::renderer::import::ImportedMeshes meshes;
   RefusingRoad road;
   FakeHost host;
-  SelectionDesk desk{parts.context, meshes, road, host, host};
+  SelectionDesk desk{parts.context, meshes, road, host, [this] { return host.transform; }};
 };
 
 TEST(SelectionDesk, EveryHoldRefusesAnActionBeforeItsStepOpens) {

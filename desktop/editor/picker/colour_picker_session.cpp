@@ -114,7 +114,7 @@ selection::Overlay window_points_overlay(selection::Overlay overlay, base::Vec2 
 
 base::Vec2 Pickers::window_points() const {
   const double scale = std::max(context_.view.scale, 0.1);
-  const shell::PhysicalSize size = host_.window_size();
+  const shell::PhysicalSize size = window_.size;
   return {std::max(static_cast<float>(size.width / scale), 0.0F), std::max(static_cast<float>(size.height / scale), 0.0F)};
 }
 

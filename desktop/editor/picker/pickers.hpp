@@ -5,9 +5,8 @@
 // its import and the screen sampler's answer) and the one font picker
 // opened from the text family row. The clipboard, the keyboard's other
 // owners and the menus it asks of its `PickerFields`; whether the canvas
-// holds the pointer, of its `CanvasHold`; the window's size, of its
-// `PickerHost`; the shared
-// image panel is an `ImagePanel`. It is the editor's `PickerSync`.
+// holds the pointer, of its `CanvasHold`; the shared image panel is an
+// `ImagePanel`. It is the editor's `PickerSync`.
 // Start with `open_colour_picker` and `finish_picker_step`.
 
 #include <cstdint>
@@ -51,16 +50,6 @@ class EditRoad;
 class ImageDesk;
 class WorkHub;
 
-// What the pickers ask of the editor; the window implements it.
-class PickerHost {
- public:
-  // The window's size, in pixels.
-  [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
-
- protected:
-  ~PickerHost() = default;
-};
-
 // The shared image panel the colour picker's image paint opens.
 class ImagePanel {
  public:
@@ -84,8 +73,9 @@ class Pickers final : public PickerSync {
     const Palette& theme;
     const std::optional<EventProxy>& proxy;
     const std::shared_ptr<const application::documents::DocumentStore>& documents;
-    // The pointer in the window, in physical pixels.
+    // The pointer in the window, in physical pixels, and the window's size.
     const CursorPosition& cursor;
+    const shell::PhysicalSize& size;
   };
 
   // `commands` runs a command the person gave (its refusal is logged); a
@@ -95,7 +85,7 @@ class Pickers final : public PickerSync {
   Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, CommandRoad& commands,
           ImagePanel& panel, const BandRoad& band_desk, CanvasContextMenu& menu, RequestRoad& requests,
           const InspectorSelection& inspector, PickerFields& fields, DocumentRoad& document, const CanvasHold& canvas,
-          PickerHost& host, WindowParts window)
+          WindowParts window)
       : context_(context),
         work_(work),
         images_(images),
@@ -109,7 +99,6 @@ class Pickers final : public PickerSync {
         fields_(fields),
         document_(document),
         canvas_(canvas),
-        host_(host),
         window_(window) {}
   Pickers(const Pickers&) = delete;
   Pickers& operator=(const Pickers&) = delete;
@@ -215,7 +204,6 @@ class Pickers final : public PickerSync {
   PickerFields& fields_;
   DocumentRoad& document_;
   const CanvasHold& canvas_;
-  PickerHost& host_;
   WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;
   std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;

@@ -47,8 +47,7 @@ domain::Paint solid(domain::Rgba colour) { return domain::Paint{domain::Paint::S
 // The window as the pickers see it: 900 × 700 pixels at scale 1, a canvas
 // that may be busy, and a control road that answers as told and records
 // what it was given; the context menu's roads do nothing.
-class Host final : public PickerHost,
-                   public PickerFields,
+class Host final : public PickerFields,
                    public InspectorSelection,
                    public RequestRoad,
                    public ImagePanel,
@@ -66,6 +65,7 @@ class Host final : public PickerHost,
   bool busy = false;
   bool busy_with_path = false;
   CursorPosition cursor;
+  shell::PhysicalSize window_size{900, 700};
   std::optional<std::string> refuse_control;
   std::vector<protocol::Request> controlled;
   int keyboard_taken = 0;
@@ -75,7 +75,6 @@ class Host final : public PickerHost,
   InspectorView inspector_selection() const override {
     return inspector_view(session_.document(), session_.open_scene(), session_.selection(), std::nullopt);
   }
-  shell::PhysicalSize window_size() const override { return {900, 700}; }
   std::shared_ptr<const application::clipboard::Clipboard> picker_clipboard() const override { return nullptr; }
   void picker_takes_keyboard(bool /*panels*/) override { ++keyboard_taken; }
   void picker_closes_menus() override { ++menus_closed; }
@@ -149,8 +148,8 @@ class PickersTest : public ::testing::Test {
   std::optional<EventProxy> proxy_;
   Bands bands_;
   CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_, host_};
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_,
-                   host_,          host_, Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor}};
+  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_, host_,
+                   Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor, host_.window_size}};
 };
 
 TEST_F(PickersTest, TheColourPickerOpensOnlyForAPaintEverySelectedNodeHasWhileTheCanvasIsFree) {
