@@ -655,10 +655,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>,
                                           context_menu_, pickers_, screens_, comment_threads_, onboarding_, welcome_,
                                           selection_, verbs_, canvas_frame_, commands_, upkeep_, text_entry_, work_,
                                           orbit_},
-                       WidgetWindowState{canvas_input_.cursor_position(), window_size_, canvas_input_.left_panel(),
-                                         canvas_input_.modifiers(), canvas_input_.button_at(),
-                                         canvas_input_.space_held(), caret_blink_epoch_, native_window_,
-                                         canvas_input_},
+                       WidgetWindowState{window_size_, caret_blink_epoch_, native_window_, canvas_input_},
                        *this};
   CanvasContextMenu context_menu_{context_,  bands_,    band_desk_,    selection_, verbs_,
                                   commands_, commands_, control_road_, *this,      widgets_.context_menu_fields()};

@@ -52,7 +52,7 @@ bool WidgetInput::menu_can_paste() const {
 void WidgetInput::menu_leave_fields() {
   parts_.agent.composer().omnibar_focus = false;
   window_.caret_blink_epoch.reset();
-  window_.space_held = false;
+  window_.canvas.space_held() = false;
 }
 
 void WidgetInput::picker_takes_keyboard(bool panels) {

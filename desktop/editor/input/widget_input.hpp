@@ -59,17 +59,12 @@ struct CursorPosition {
 // change: the pointer (a text menu follows it), the pan key and the caret's
 // blink, which leaving or taking a field resets.
 struct WidgetWindowState {
-  CursorPosition& cursor;
   const shell::PhysicalSize& size;
-  const bool& left_panel_shown;
-  const shell::Modifiers& modifiers;
-  // When the button event being routed happened.
-  const Instant& button_at;
-  bool& space_held;
   std::optional<Instant>& caret_blink_epoch;
   const std::shared_ptr<shell::Window>& native_window;
-  // Whether a canvas drag or gesture holds the pointer, or the canvas pans.
-  const CanvasInput& canvas;
+  // The pointer's state (where it is, the modifiers, the button's time, the
+  // pan key, the left panel) and whether the canvas holds the pointer.
+  CanvasInput& canvas;
 };
 
 // What the widgets' input asks of the window.
