@@ -26,7 +26,7 @@
 #include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "editor/control/testing/window_loop.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/workers/workers.hpp"
 #include "bench_gpu.hpp"
@@ -138,7 +138,7 @@ struct Bench {
       b->editor->set_export_store(b->store);
       // The board draws no image: the image worker is never asked.
       auto workspace = must(infrastructure::storage::TemporaryAssetWorkspace::create(b->folder));
-      b->editor->images().assets() = image_assets::ImageAssets::new_at(1, workspace, nullptr);
+      b->editor->areas().images.assets() = image_assets::ImageAssets::new_at(1, workspace, nullptr);
       Testing::image_worker(*b->editor) = must(window::ImageWorker::start([](window::WorkerInbox<window::ImageJob> inbox) {
         while (inbox.next()) {
         }
@@ -160,7 +160,7 @@ struct Bench {
     Road road;
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = Clock::now();
-    editor->control_road().handle_control_event(window::ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)},
+    editor->areas().control_road.handle_control_event(window::ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)},
                                                       std::move(sender), protocol::ControlClaim::posted()});
     road.busy_ms += ms_since(start);
     for (;;) {

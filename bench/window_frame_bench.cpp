@@ -41,7 +41,7 @@
 
 #include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "bench_gpu.hpp"
 #include "sibling_frames.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -88,8 +88,8 @@ constexpr std::uint32_t kHeight = 768;
 
 // One editor frame into `capture`, waited for on the device.
 void draw_frame(window::EditorWindow& editor, gpu::Device& device, std::optional<gpu::Texture>& capture) {
-  window::EditorWindow::FrameResult result;
-  editor.canvas_frame().render_timed(result, capture);
+  window::CanvasFrame::FrameResult result;
+  editor.areas().canvas_frame.render_timed(result, capture);
   if (!result) throw std::runtime_error(result.error().message());
   if (auto waited = device.poll(gpu::Maintain::wait()); !waited) throw std::runtime_error("wait");
 }
@@ -156,7 +156,7 @@ struct Bench {
     domain::Transform3 next = place;
     flip = !flip;
     if (flip) next.translation.x += 3.0F;
-    if (!editor->document_changes().apply_command(domain::command::SetTransform{scene, moved, next}))
+    if (!editor->areas().document_changes.apply_command(domain::command::SetTransform{scene, moved, next}))
       throw std::runtime_error("move");
   }
 };
@@ -312,7 +312,7 @@ struct Siblings {
   }
 
   void edit(domain::command::Command command) {
-    if (!editor->document_changes().apply_command(std::move(command))) throw std::runtime_error("edit refused");
+    if (!editor->areas().document_changes.apply_command(std::move(command))) throw std::runtime_error("edit refused");
   }
 };
 
@@ -355,7 +355,7 @@ void full_redraw(benchmark::State& state, Siblings& b) {
     b.frame();
     cpu += process_cpu_ms() - before;
     wall += wall_ms() - started;
-    const FrameStats& last = b.editor->canvas_frame().frame_times().last;
+    const FrameStats& last = b.editor->areas().canvas_frame.frame_times().last;
     drawn = last.visited - last.culled;
   }
   const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
@@ -422,7 +422,7 @@ void step_frames(benchmark::State& state, Step&& step) {
     b.frame();
     cpu += process_cpu_ms() - before;
     wall += wall_ms() - started;
-    redrawn += b.editor->canvas_frame().frame_times().last.redrawn;
+    redrawn += b.editor->areas().canvas_frame.frame_times().last.redrawn;
     state.PauseTiming();
     b.settle();
     Testing::view(*b.editor) = b.home;
@@ -486,7 +486,7 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
       wall += took;
       worst = std::max(worst, took);
       frames += 1;
-      redrawn += b.editor->canvas_frame().frame_times().last.redrawn;
+      redrawn += b.editor->areas().canvas_frame.frame_times().last.redrawn;
     }
     collections += b.gpu().canvas_collections() - collected;
     around += b.gpu().covered_canvas_frames() - covered;

@@ -22,7 +22,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/agent/agent_port.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/lifecycle/early_gpu.hpp"
 #include "infrastructure/config/desktop_config.hpp"
 #include "infrastructure/credential/control_credential.hpp"
@@ -161,7 +161,7 @@ void run_editor_with(agent::ModelClientFactory model_clients) {
   auto editor = window::EditorWindow::create(std::move(window_config), std::move(document));
 
   // 10. The design agent.
-  editor->agent_desk().attach_port(start_agent(std::move(model_clients)));
+  editor->areas().agent_desk.attach_port(start_agent(std::move(model_clients)));
 
   // 11. The package store over the approved roots.
   auto store = infrastructure::storage::ScopedPackageStore::open(config->project_roots);
@@ -177,7 +177,7 @@ void run_editor_with(agent::ModelClientFactory model_clients) {
   // 14.
   editor->set_document_store(shared_store);
   editor->set_export_store(shared_store);
-  editor->inspector_edits().set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
+  editor->areas().inspector_edits.set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
 
   // 15, 16.
   auto executable = own_executable();

@@ -1,4 +1,5 @@
 #include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -80,6 +81,7 @@ EditorWindow::EditorWindow(WindowConfig config, domain::Document document)
   camera_.zoom = 1.0f;
   camera_.center = {0.0f, 0.0f};
   camera_.viewport = {logical_size_.width, logical_size_.height};
+  areas_ = std::make_unique<Areas>(*this);
 }
 
 EditorWindow::~EditorWindow() { release_in_order(); }
@@ -87,7 +89,7 @@ EditorWindow::~EditorWindow() { release_in_order(); }
 // The settings, native furniture, renderer and panels go first; then the
 // threads and shared services in their fixed order, the proxy last.
 void EditorWindow::release_in_order() {
-  screens_.present().reset();
+  areas_->screens.present().reset();
   native_window_.reset();
   // What this run's frames compiled is kept for the next start.
   if (gpu_) {
@@ -100,21 +102,21 @@ void EditorWindow::release_in_order() {
   // warm-up renderer and ends before the driver is left to the process end.
   release_early_gpu();
   join_early_gpu();
-  screens_.welcome().reset();
-  screens_.kind() = ScreenKind::None;
+  areas_->screens.welcome().reset();
+  areas_->screens.kind() = ScreenKind::None;
   // 1. The preferences port, and its queue: the detached thread ends when
   // it sees the queue closed.
   preferences_.reset();
-  work_.close_preferences();
+  areas_->work.close_preferences();
   // 2. The listener stops accepting; it is not waited for.
-  control_.close();
+  areas_->control_desk.close();
   // 3.
   document_store_.reset();
-  exports_.set_store(nullptr);
+  areas_->exports.set_store(nullptr);
   recovery_store_.reset();
   // 4. Each stopped and joined in turn; 5. the image worker is told to stop
   // and let go.
-  work_.stop_workers();
+  areas_->work.stop_workers();
   asset_source_.reset();
   import_ports_.reset();
   // 6.
@@ -125,8 +127,8 @@ void EditorWindow::release_in_order() {
 
 void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::WelcomeAccess> access) {
   // The name field copies and pastes through the window's clipboard.
-  welcome_.show(std::move(access), std::make_unique<widgets::input::BandTextEditing>(
-                                       std::make_shared<WelcomeFieldClipboard>(widgets_.clipboard())));
+  areas_->welcome.show(std::move(access), std::make_unique<widgets::input::BandTextEditing>(
+                                       std::make_shared<WelcomeFieldClipboard>(areas_->widgets.clipboard())));
 }
 
 void EditorWindow::set_document_store(std::shared_ptr<const application::documents::DocumentStore> store) {
@@ -134,7 +136,7 @@ void EditorWindow::set_document_store(std::shared_ptr<const application::documen
 }
 
 void EditorWindow::set_export_store(std::shared_ptr<const application::exports::PngExportStore> store) {
-  exports_.set_store(std::move(store));
+  areas_->exports.set_store(std::move(store));
 }
 
 void EditorWindow::set_import_ports(ImportPorts ports) {
@@ -152,7 +154,7 @@ void EditorWindow::set_asset_source(std::shared_ptr<const application::assets::A
 }
 
 void EditorWindow::request_redraw() {
-  if (shell::Window* present = present_.native_window()) {
+  if (shell::Window* present = areas_->present.native_window()) {
     present->request_redraw();
     return;
   }

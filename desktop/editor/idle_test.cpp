@@ -6,7 +6,7 @@
 
 #include "base/channel/channel.hpp"
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 
 namespace FLORN_UNIT {
@@ -55,7 +55,7 @@ TEST(IdlePass, AQueuedToastTakesOverAtExpiryForExactlyFiveSeconds) {
 TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
   auto w = untitled();
   Testing::size(*w, 1200, 800);
-  w->band_desk().sync();
+  w->areas().band_desk.sync();
   const auto t0 = std::chrono::steady_clock::now();
   auto& flyouts = Testing::flyouts(*w);
   flyouts.hold.shape_started_ms = window::panel_clock_ms_at(t0);
@@ -77,7 +77,7 @@ TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
 TEST(IdlePass, AHoldOverAnOpenFlyoutOnlyEndsTheHold) {
   auto w = untitled();
   Testing::size(*w, 1200, 800);
-  w->band_desk().sync();
+  w->areas().band_desk.sync();
   const auto t0 = std::chrono::steady_clock::now();
   auto& flyouts = Testing::flyouts(*w);
   flyouts.hold.move_started_ms = window::panel_clock_ms_at(t0);
@@ -101,7 +101,7 @@ TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
   auto w = untitled();
   Testing::document(*w).add_scene(
       florn::domain::Scene::new_with_root("S", florn::domain::SceneCamera{florn::domain::SceneCamera::Orthographic{}}));
-  w->document_changes().mark_dirty();
+  w->areas().document_changes.mark_dirty();
   ASSERT_TRUE(w->context().session.journal_deadline().has_value());
   const auto outcome = w->idle_pass(nullptr, std::chrono::steady_clock::now());
   EXPECT_EQ(outcome.wake_at, w->context().session.journal_deadline());

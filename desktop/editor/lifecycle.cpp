@@ -12,6 +12,7 @@
 
 #include "base/text/format.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 
 namespace florn::renderer::window {
 
@@ -37,17 +38,17 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
   window->proxy_.emplace(loop.create_proxy());
   const EventProxy& proxy = *window->proxy_;
 
-  auto started = window->work_.start(proxy, window->preferences_, window->import_ports_,
+  auto started = window->areas_->work.start(proxy, window->preferences_, window->import_ports_,
                                      window->context().session.operation_context());
   if (!started) return std::unexpected(std::move(started.error()));
 
-  auto control = window->control_.open(window->config_, proxy);
+  auto control = window->areas_->control_desk.open(window->config_, proxy);
   if (!control) return std::unexpected(WindowError::Control{control.error()});
 
   auto ran = loop.run_app(*window);
   if (!ran) return std::unexpected(WindowError::EventLoop{ran.error().message()});
 
-  window->document_changes_.abandon_gesture();
+  window->areas_->document_changes.abandon_gesture();
   if (!window->session_.dirty() && window->recovery_store_) {
     auto released = window->recovery_store_->release();
     if (!released) {
@@ -72,44 +73,44 @@ void EditorWindow::about_to_wait(shell::ActiveEventLoop& loop) {
   if (outcome.redraw) request_redraw();
   // A client working through a plan sends its next request right after
   // reading the answer.
-  if (const auto until = frame_waits_.watch_until()) loop.watch_until(*until);
+  if (const auto until = areas_->frame_waits.watch_until()) loop.watch_until(*until);
 }
 
 IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   IdleOutcome outcome;
   // 1, 2. Present.
-  const bool present_requested = std::exchange(screens_.present_requested(), false);
-  if (present_requested && !screens_.present() && session_.open_scene() && loop != nullptr) present_.open(*loop);
-  if (screens_.present() && !screens_.playback().running) present_.close();
+  const bool present_requested = std::exchange(areas_->screens.present_requested(), false);
+  if (present_requested && !areas_->screens.present() && session_.open_scene() && loop != nullptr) areas_->present.open(*loop);
+  if (areas_->screens.present() && !areas_->screens.playback().running) areas_->present.close();
   // 3. A native text entry's idle run commits after 750 ms.
-  text_entry_.commit_idle_run(now);
+  areas_->text_entry.commit_idle_run(now);
   // 4.
-  document_changes_.journal_document_at(now);
+  areas_->document_changes.journal_document_at(now);
   // 5.
   const std::uint64_t clock_ms = panel_clock_ms_at(now);
   // 6. A tool button's flyout opens once its press has been held 400 ms.
-  if (band_desk_.open_held_tool_flyouts(clock_ms)) outcome.redraw = true;
+  if (areas_->band_desk.open_held_tool_flyouts(clock_ms)) outcome.redraw = true;
   // 7.
-  tooltips_.update(clock_ms, false);
+  areas_->tooltips.update(clock_ms, false);
   // 8.
-  agent_pump_.poll_agent(now);
+  areas_->agent_pump.poll_agent(now);
   // 9.
-  if (settings_.expire_notice(now)) {
-    upkeep_.rebuild_overlay_bands();
+  if (areas_->settings.expire_notice(now)) {
+    areas_->upkeep.rebuild_overlay_bands();
     outcome.redraw = true;
   }
   // 10.
-  if (onboarding_.shown()) onboarding_.pump();
+  if (areas_->onboarding.shown()) areas_->onboarding.pump();
   // 11. The prototype clock ticks in whole milliseconds, at least 16 apart.
-  if (screens_.playback().last_tick) {
-    const auto since = now - *screens_.playback().last_tick;
+  if (areas_->screens.playback().last_tick) {
+    const auto since = now - *areas_->screens.playback().last_tick;
     const std::uint64_t elapsed =
         since.count() < 0 ? 0 : static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(since).count());
     if (elapsed >= kPrototypeTickMs) {
-      *screens_.playback().last_tick += milliseconds(elapsed);
-      if (screens_.playback().due_after_delay(session_.document(), elapsed)) {
-        player_.fire_after_delay(elapsed);
-      } else if (screens_.playback().advance_clock(elapsed)) {
+      *areas_->screens.playback().last_tick += milliseconds(elapsed);
+      if (areas_->screens.playback().due_after_delay(session_.document(), elapsed)) {
+        areas_->prototype_player.fire_after_delay(elapsed);
+      } else if (areas_->screens.playback().advance_clock(elapsed)) {
         outcome.redraw = true;
       }
     }
@@ -121,9 +122,9 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   }
   // 13. The next wake-up.
   std::optional<Instant> wake;
-  if (screens_.playback().last_tick) earliest(wake, *screens_.playback().last_tick + milliseconds(kPrototypeTickMs));
+  if (areas_->screens.playback().last_tick) earliest(wake, *areas_->screens.playback().last_tick + milliseconds(kPrototypeTickMs));
   bool caret = false;
-  if (caret_blink_epoch_ && !screens_.playback().running) {
+  if (caret_blink_epoch_ && !areas_->screens.playback().running) {
     const auto since = now - *caret_blink_epoch_;
     const std::uint64_t phase =
         since.count() < 0 ? 0
@@ -133,23 +134,23 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     caret = true;
   }
   if (session_.journal_state() == JournalState::Pending && !session_.gesture()) earliest(wake, session_.journal_deadline());
-  if (onboarding_.shown()) earliest(wake, agent_desk_.composer().onboarding_poll_deadline);
-  earliest(wake, text_entry_.idle_deadline());
+  if (areas_->onboarding.shown()) earliest(wake, areas_->agent_desk.composer().onboarding_poll_deadline);
+  earliest(wake, areas_->text_entry.idle_deadline());
   if (toast_.text()) earliest(wake, toast_.expires_at());
-  earliest(wake, agent_desk_.composer().next_deadline);
-  earliest(wake, settings_.notice_deadline());
-  if (const std::optional<std::uint64_t> due = tooltips_.due_ms()) {
+  earliest(wake, areas_->agent_desk.composer().next_deadline);
+  earliest(wake, areas_->settings.notice_deadline());
+  if (const std::optional<std::uint64_t> due = areas_->tooltips.due_ms()) {
     const std::uint64_t left = *due > clock_ms ? *due - clock_ms : 0;
     earliest(wake, now + milliseconds(left));
   }
-  const FlyoutHold& hold = band_desk_.tool_flyouts().hold;
+  const FlyoutHold& hold = areas_->band_desk.tool_flyouts().hold;
   const auto pending_hold = hold.shape_started_ms ? hold.shape_started_ms : hold.move_started_ms;
   if (pending_hold) {
     const std::uint64_t passed = clock_ms > *pending_hold ? clock_ms - *pending_hold : 0;
     earliest(wake, now + milliseconds(passed >= kFlyoutHoldMs ? 0 : kFlyoutHoldMs - passed));
   }
   // The frames held back are asked for once their waits are over.
-  const FrameWaits::Due held = frame_waits_.due(now);
+  const FrameWaits::Due held = areas_->frame_waits.due(now);
   if (held.redraw) outcome.redraw = true;
   earliest(wake, held.wake_at);
   outcome.wake_at = wake;

@@ -17,7 +17,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -125,7 +125,7 @@ TEST_F(WindowRun, QuittingWithUnsavedChangesKeepsTheJournal) {
 
   auto w = window::EditorWindow::create(window::WindowConfig{}, scene_document());
   w->set_recovery_store(*store);
-  ASSERT_TRUE(w->document_changes()
+  ASSERT_TRUE(w->areas().document_changes
                   .apply_command(domain::command::RenameScene{*w->context().session.open_scene(), "unsaved"})
                   .has_value());
   ASSERT_TRUE(w->context().session.dirty());

@@ -17,7 +17,7 @@
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/agent/reply_caret.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/agent_window.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
@@ -62,9 +62,9 @@ void lay_out(AgentWindow& a) {
 
 // The comment state set up for the window's document, as the window does
 // before the first pointer event reaches the comments.
-void sync(AgentWindow& a) { a.w().comment_threads().reload_agent_threads(); }
+void sync(AgentWindow& a) { a.w().areas().comment_threads.reload_agent_threads(); }
 
-bool press(AgentWindow& a, float x, float y) { return a.w().comment_threads().agent_panel_pointer(1, {x, y}, 0.0F); }
+bool press(AgentWindow& a, float x, float y) { return a.w().areas().comment_threads.agent_panel_pointer(1, {x, y}, 0.0F); }
 
 // ------------------------------------------------------------ the reply
 
@@ -72,22 +72,22 @@ TEST(CommentReplies, AnOversizedReplyOrOneWhileAPromptWaitsStaysInTheField) {
   AgentWindow a;
   const domain::NodeId comment = comment_at(a, 1, {10, 10});
   sync(a);
-  a.w().comment_threads().open_comment(comment, false);
+  a.w().areas().comment_threads.open_comment(comment, false);
   const std::string oversized(4097, 'x');
-  a.w().comment_threads().replies().field.begin(oversized);
-  a.w().comment_threads().send_comment_reply();
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), oversized);
-  EXPECT_TRUE(a.w().agent_desk().prompt_queue().empty());
+  a.w().areas().comment_threads.replies().field.begin(oversized);
+  a.w().areas().comment_threads.send_comment_reply();
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), oversized);
+  EXPECT_TRUE(a.w().areas().agent_desk.prompt_queue().empty());
   EXPECT_TRUE(note_of(a, comment).thread.empty());
 
   // 4096 bytes go; the next reply waits behind the queued run.
-  a.w().comment_threads().replies().field.begin(std::string(4096, 'y'));
-  a.w().comment_threads().send_comment_reply();
-  ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
-  a.w().comment_threads().replies().field.begin("again");
-  a.w().comment_threads().send_comment_reply();
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "again");
-  EXPECT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
+  a.w().areas().comment_threads.replies().field.begin(std::string(4096, 'y'));
+  a.w().areas().comment_threads.send_comment_reply();
+  ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
+  a.w().areas().comment_threads.replies().field.begin("again");
+  a.w().areas().comment_threads.send_comment_reply();
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "again");
+  EXPECT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
   // The agent's answer to the first reply may be there; "again" is not.
   EXPECT_EQ(std::ranges::count(note_of(a, comment).thread, std::string("person"), &domain::CommentMessage::author), 1);
 }
@@ -116,12 +116,12 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
         comment_at(a, 3, {5, 5}, c.attached ? std::optional(hero_id) : std::nullopt);
     sync(a);
     Testing::turn_counter(a.w()) = 6;
-    a.w().comment_threads().open_comment(comment, false);
+    a.w().areas().comment_threads.open_comment(comment, false);
     if (c.target_removed) {
       ASSERT_TRUE(scene.remove(hero_id));
     }
-    a.w().comment_threads().replies().field.begin("  Make it bigger ");
-    a.w().comment_threads().send_comment_reply();
+    a.w().areas().comment_threads.replies().field.begin("  Make it bigger ");
+    a.w().areas().comment_threads.send_comment_reply();
 
     const auto& thread = note_of(a, comment).thread;
     ASSERT_EQ(thread.size(), 1U);
@@ -129,14 +129,14 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
     EXPECT_EQ(thread[0].turn, "native-7");
     EXPECT_TRUE(std::regex_match(thread[0].time, std::regex("([01][0-9]|2[0-3]):[0-5][0-9] UTC"))) << thread[0].time;
     EXPECT_TRUE(thread[0].activity.empty());
-    ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
-    const QueuedPrompt& queued = a.w().agent_desk().prompt_queue()[0];
+    ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
+    const QueuedPrompt& queued = a.w().areas().agent_desk.prompt_queue()[0];
     EXPECT_EQ(queued.turn, 7U);
     ASSERT_TRUE(queued.context);
     EXPECT_EQ(queued.context->scene, a.page.scenes.front());
     EXPECT_EQ(queued.context->nodes, c.nodes(hero_id));
     EXPECT_EQ(queued.thread_target, (std::pair{a.page.scenes.front(), comment}));
-    EXPECT_TRUE(a.w().agent_desk().composer().thread_open);
+    EXPECT_TRUE(a.w().areas().agent_desk.composer().thread_open);
   }
 }
 
@@ -164,10 +164,10 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     // The outside agent's model is the chosen one.
     Testing::panel(a.w())->selected_native.reset();
     Testing::ui(a.w()).models.push_back(protocol::AgentModel{"codex", "m", "M", "", true, true});
-    EXPECT_FALSE(a.w().agent_desk().refresh_model_menu());
-    a.w().comment_threads().open_comment(comment, false);
-    a.w().comment_threads().replies().field.begin("Make it bigger");
-    a.w().comment_threads().send_comment_reply();
+    EXPECT_FALSE(a.w().areas().agent_desk.refresh_model_menu());
+    a.w().areas().comment_threads.open_comment(comment, false);
+    a.w().areas().comment_threads.replies().field.begin("Make it bigger");
+    a.w().areas().comment_threads.send_comment_reply();
     ASSERT_EQ(note_of(a, comment).thread.size(), 1U);
     ASSERT_TRUE(note_of(a, comment).thread[0].turn.has_value());
     const std::string provisional = *note_of(a, comment).thread[0].turn;
@@ -178,7 +178,7 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     turn.lines = {"Done"};
     turn.status = TurnStatus::done();
     Testing::ui(a.w()).turns = {turn};
-    a.w().agent_pump().sync_agent_threads();
+    a.w().areas().agent_pump.sync_agent_threads();
 
     const auto& thread = note_of(a, comment).thread;
     if (!c.taken) {
@@ -201,16 +201,16 @@ TEST(CommentReplies, ReopeningTheOpenCommentKeepsTheReplyAnotherStartsEmpty) {
   const domain::NodeId first = comment_at(a, 1, {10, 10});
   const domain::NodeId second = comment_at(a, 2, {50, 10});
   sync(a);
-  a.w().comment_threads().open_comment(first, false);
-  a.w().comment_threads().replies().field.begin("half typed");
-  a.w().comment_threads().open_comment(first, false);
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "half typed");
-  a.w().comment_threads().open_comment(second, false);
-  EXPECT_EQ(a.w().comment_threads().replies().target, second);
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "");
+  a.w().areas().comment_threads.open_comment(first, false);
+  a.w().areas().comment_threads.replies().field.begin("half typed");
+  a.w().areas().comment_threads.open_comment(first, false);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "half typed");
+  a.w().areas().comment_threads.open_comment(second, false);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, second);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "");
   // A node that is no comment opens nothing.
-  a.w().comment_threads().open_comment(a.page.nodes[0], false);
-  EXPECT_EQ(a.w().comment_threads().replies().target, second);
+  a.w().areas().comment_threads.open_comment(a.page.nodes[0], false);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, second);
 }
 
 TEST(CommentReplies, AnAttachedPinFollowsItsNodeAndAFreeOneStaysPut) {
@@ -219,10 +219,10 @@ TEST(CommentReplies, AnAttachedPinFollowsItsNodeAndAFreeOneStaysPut) {
   const domain::NodeId attached = comment_at(a, 1, {10, 5}, a.page.nodes[1]);
   const domain::NodeId free = comment_at(a, 2, {70, 80});
   const domain::NodeId lost = comment_at(a, 3, {1, 1}, domain::NodeId::fresh());
-  EXPECT_EQ(a.w().comment_threads().comment_anchor(attached), (base::Vec2{210.0F, 5.0F}));
-  EXPECT_EQ(a.w().comment_threads().comment_anchor(free), (base::Vec2{70.0F, 80.0F}));
-  EXPECT_EQ(a.w().comment_threads().comment_anchor(lost), std::nullopt);
-  EXPECT_EQ(a.w().comment_threads().comment_anchor(a.page.nodes[0]), std::nullopt);
+  EXPECT_EQ(a.w().areas().comment_threads.comment_anchor(attached), (base::Vec2{210.0F, 5.0F}));
+  EXPECT_EQ(a.w().areas().comment_threads.comment_anchor(free), (base::Vec2{70.0F, 80.0F}));
+  EXPECT_EQ(a.w().areas().comment_threads.comment_anchor(lost), std::nullopt);
+  EXPECT_EQ(a.w().areas().comment_threads.comment_anchor(a.page.nodes[0]), std::nullopt);
 }
 
 // --------------------------------------------------------- the pointer
@@ -233,8 +233,8 @@ TEST(CommentPanel, RowsTabsAndTheGapsBetweenRowsUnderThePointer) {
   const domain::NodeId one = comment_at(a, 1, {400, 200});
   const domain::NodeId two = comment_at(a, 2, {450, 200});
   const domain::NodeId done = comment_at(a, 4, {500, 200}, std::nullopt, true);
-  a.w().commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
-  a.w().comment_threads().reload_agent_threads();
+  a.w().areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
+  a.w().areas().comment_threads.reload_agent_threads();
   ASSERT_TRUE(a.w().bands().agent_ui().comments_panel);
 
   // Rows start 92 below the panel's top (48): 64 high, 72 apart.
@@ -245,27 +245,27 @@ TEST(CommentPanel, RowsTabsAndTheGapsBetweenRowsUnderThePointer) {
               {284, std::nullopt}, {700, std::nullopt}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.y);
-    a.w().comment_threads().close_comment(false);
+    a.w().areas().comment_threads.close_comment(false);
     EXPECT_TRUE(press(a, 1100, row.y)) << "a press over the panel is taken";
-    EXPECT_EQ(a.w().comment_threads().replies().target, row.opens);
+    EXPECT_EQ(a.w().areas().comment_threads.replies().target, row.opens);
   }
 
   // The Resolved tab lists the resolved comment alone.
-  a.w().comment_threads().close_comment(false);
+  a.w().areas().comment_threads.close_comment(false);
   EXPECT_TRUE(press(a, 1000 + 150, 48 + 60));
   EXPECT_TRUE(press(a, 1100, 140));
-  EXPECT_EQ(a.w().comment_threads().replies().target, done);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, done);
   EXPECT_TRUE(press(a, 1000 + 139, 48 + 60));
   EXPECT_TRUE(press(a, 1100, 212));
-  EXPECT_EQ(a.w().comment_threads().replies().target, two);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, two);
 
   // Two rows fit: nothing to scroll, and a scroll there is still taken.
-  EXPECT_TRUE(a.w().comment_threads().agent_panel_pointer(3, {1100, 300}, 120.0F));
-  ASSERT_TRUE(a.w().comment_threads().replies().widget.last);
-  EXPECT_EQ(a.w().comment_threads().replies().widget.last->list_scroll, 0.0F);
+  EXPECT_TRUE(a.w().areas().comment_threads.agent_panel_pointer(3, {1100, 300}, 120.0F));
+  ASSERT_TRUE(a.w().areas().comment_threads.replies().widget.last);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().widget.last->list_scroll, 0.0F);
 
   // Without the comment tool the panel is gone: the press is the canvas's.
-  a.w().commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  a.w().areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   EXPECT_FALSE(press(a, 1100, 140));
 }
 
@@ -273,9 +273,9 @@ TEST(CommentPanel, ARowOpensItsCommentScrolledIntoTheVisibleCanvas) {
   AgentWindow a;
   lay_out(a);
   const domain::NodeId far = comment_at(a, 1, {5000, -3000});
-  a.w().commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
+  a.w().areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Comment}});
   EXPECT_TRUE(press(a, 1100, 150));
-  EXPECT_EQ(a.w().comment_threads().replies().target, far);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, far);
   // The pin now sits at the canvas area's centre (640, 424).
   const base::Vec2 pin = EditorWindow::Testing::camera(a.w()).scene_to_screen({5000, -3000});
   EXPECT_NEAR(pin.x, 640.0F, 0.01F);
@@ -286,32 +286,32 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   AgentWindow a;
   lay_out(a);
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
-  a.w().comment_threads().reload_agent_threads();
+  a.w().areas().comment_threads.reload_agent_threads();
   const camera::Camera2d before = EditorWindow::Testing::camera(a.w());
 
   // The pin: 24 square at the anchor, edges included.
   EXPECT_TRUE(press(a, 424, 224));
-  EXPECT_EQ(a.w().comment_threads().replies().target, comment);
-  EXPECT_TRUE(a.w().comment_threads().replies().focused);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, comment);
+  EXPECT_TRUE(a.w().areas().comment_threads.replies().focused);
   EXPECT_EQ(EditorWindow::Testing::camera(a.w()), before) << "a pin opens without scrolling";
 
   // The popover as the widget placed it, in canvas-area points.
-  const ui::Comments& widget = a.w().comment_threads().replies().widget;
+  const ui::Comments& widget = a.w().areas().comment_threads.replies().widget;
   const float left = 280.0F + widget.popover_origin.x;
   const float top = 48.0F + widget.popover_origin.y;
   const float bottom = top + widget.popover_size.y;
   ASSERT_GT(widget.popover_size.y, 0.0F);
 
   // The footer places the caret by the reply's drawn width, 12 in.
-  a.w().comment_threads().replies().field.begin("abcd");
+  a.w().areas().comment_threads.replies().field.begin("abcd");
   const float between = (canvas_chrome::measure_text("a", "Inter", 13.0F) +
                          canvas_chrome::measure_text("ab", "Inter", 13.0F)) / 2.0F;
   EXPECT_TRUE(press(a, left + 12.0F + between, bottom - 20.0F));
-  EXPECT_EQ(a.w().comment_threads().replies().field.caret(), 2U);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.caret(), 2U);
   EXPECT_TRUE(press(a, left + 5.0F, bottom - 20.0F));
-  EXPECT_EQ(a.w().comment_threads().replies().field.caret(), 0U);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.caret(), 0U);
   EXPECT_TRUE(press(a, left + 250.0F, bottom - 20.0F));
-  EXPECT_EQ(a.w().comment_threads().replies().field.caret(), 4U);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.caret(), 4U);
 
   // Resolve, then reopen, from the header.
   EXPECT_TRUE(press(a, left + 260.0F, top + 10.0F));
@@ -320,27 +320,27 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   EXPECT_EQ(note_of(a, comment).state, domain::CommentState::Open);
   // A press inside the popover between header and footer does nothing.
   EXPECT_TRUE(press(a, left + 100.0F, top + 50.0F));
-  EXPECT_EQ(a.w().comment_threads().replies().target, comment);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, comment);
 
   // The close button closes without dropping the empty comment.
-  a.w().comment_threads().replies().field.begin("");
+  a.w().areas().comment_threads.replies().field.begin("");
   EXPECT_TRUE(press(a, left + 300.0F, top + 10.0F));
-  EXPECT_EQ(a.w().comment_threads().replies().target, std::nullopt);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, std::nullopt);
   EXPECT_NE(a.w().context().session.document().scene(a.page.scenes.front())->node(comment), nullptr);
 
   // Empty canvas closes the open comment and leaves the press to the canvas.
   EXPECT_TRUE(press(a, 410, 210));
-  a.w().comment_threads().replies().field.begin("draft");
+  a.w().areas().comment_threads.replies().field.begin("draft");
   EXPECT_FALSE(press(a, 800, 600));
-  EXPECT_EQ(a.w().comment_threads().replies().target, std::nullopt);
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "");
-  EXPECT_FALSE(a.w().comment_threads().agent_panel_pointer(3, {800, 600}, 40.0F))
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, std::nullopt);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "");
+  EXPECT_FALSE(a.w().areas().comment_threads.agent_panel_pointer(3, {800, 600}, 40.0F))
       << "a scroll over the canvas is the canvas's";
 }
 
 TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
   const auto send_button = [](AgentWindow& a) {
-    const ui::Comments& widget = a.w().comment_threads().replies().widget;
+    const ui::Comments& widget = a.w().areas().comment_threads.replies().widget;
     return base::Vec2{280.0F + widget.popover_origin.x + 290.0F,
                       48.0F + widget.popover_origin.y + widget.popover_size.y - 20.0F};
   };
@@ -349,9 +349,9 @@ TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
     lay_out(a);
     const domain::NodeId comment = comment_at(a, 1, {400, 200});
     EXPECT_TRUE(press(a, 410, 210));
-    a.w().comment_threads().replies().field.begin("Tighten the spacing");
+    a.w().areas().comment_threads.replies().field.begin("Tighten the spacing");
     EXPECT_TRUE(press(a, send_button(a).x, send_button(a).y));
-    ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
+    ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
     EXPECT_EQ(note_of(a, comment).thread.at(0).text, "Tighten the spacing");
   }
   // While a prompt's turn runs the same button stops it and sends nothing.
@@ -360,11 +360,11 @@ TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   a.send("p");
   EXPECT_TRUE(press(a, 410, 210));
-  a.w().comment_threads().replies().field.begin("Wait");
+  a.w().areas().comment_threads.replies().field.begin("Wait");
   EXPECT_TRUE(press(a, send_button(a).x, send_button(a).y));
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_TRUE(note_of(a, comment).thread.empty());
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "Wait");
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "Wait");
 }
 
 TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply) {
@@ -377,27 +377,27 @@ TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply)
   lay_out(a);
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   sync(a);
-  a.w().comment_threads().open_comment(comment, false);
+  a.w().areas().comment_threads.open_comment(comment, false);
   // Letters type rather than choose tools ("r" is the rectangle's key).
   key(a, std::string("r"), "r");
   key(a, std::string("e"), "e");
   key(a, shell::NamedKey::space);
   key(a, std::string("d"), "d");
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "re d");
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "re d");
   key(a, shell::NamedKey::backspace);
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "re ");
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "re ");
   key(a, shell::NamedKey::enter);
-  ASSERT_EQ(a.w().agent_desk().prompt_queue().size(), 1U);
-  EXPECT_EQ(a.w().agent_desk().prompt_queue()[0].prompt, "re");
+  ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
+  EXPECT_EQ(a.w().areas().agent_desk.prompt_queue()[0].prompt, "re");
 
   // Escape closes; an empty comment nobody wrote in goes with it.
   const domain::NodeId fresh = comment_at(a, 2, {600, 200});
-  a.w().comment_threads().open_comment(fresh, false);
+  a.w().areas().comment_threads.open_comment(fresh, false);
   key(a, shell::NamedKey::escape);
-  EXPECT_EQ(a.w().comment_threads().replies().target, std::nullopt);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, std::nullopt);
   EXPECT_EQ(a.w().context().session.document().scene(a.page.scenes.front())->node(fresh), nullptr);
   // One with a thread stays.
-  a.w().comment_threads().open_comment(comment, false);
+  a.w().areas().comment_threads.open_comment(comment, false);
   key(a, shell::NamedKey::escape);
   EXPECT_NE(a.w().context().session.document().scene(a.page.scenes.front())->node(comment), nullptr);
 }
@@ -420,17 +420,17 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   };
   AgentWindow a;
   lay_out(a);
-  a.w().band_desk().sync();
+  a.w().areas().band_desk.sync();
   auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
-  a.w().widgets().set_clipboard(clipboard);
+  a.w().areas().widgets.set_clipboard(clipboard);
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   sync(a);
-  a.w().comment_threads().open_comment(comment, false);
-  a.w().comment_threads().replies().field.begin("");
+  a.w().areas().comment_threads.open_comment(comment, false);
+  a.w().areas().comment_threads.replies().field.begin("");
   for (const char* letter : {"a", "b"}) {
     route(a, ev::KeyboardInput{std::string(letter), std::string(letter), true, false, 0});
   }
-  ASSERT_EQ(a.w().comment_threads().replies().field.text(), "ab");
+  ASSERT_EQ(a.w().areas().comment_threads.replies().field.text(), "ab");
 
   // Ctrl+A, Ctrl+C, End, Ctrl+V; then Ctrl+A, Ctrl+X.
   key(a, std::string("a"), shell::Modifier::command);
@@ -438,15 +438,15 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   EXPECT_EQ(clipboard->text, "ab");
   key(a, shell::NamedKey::end);
   key(a, std::string("v"), shell::Modifier::command);
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "abab");
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "abab");
   key(a, std::string("a"), shell::Modifier::command);
   key(a, std::string("x"), shell::Modifier::command);
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "");
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "");
   EXPECT_EQ(clipboard->text, "abab");
-  EXPECT_EQ(a.w().comment_threads().replies().target, comment) << "the keys never reach the canvas";
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, comment) << "the keys never reach the canvas";
 
   // The field's box in window points.
-  const ui::Comments& widget = a.w().comment_threads().replies().widget;
+  const ui::Comments& widget = a.w().areas().comment_threads.replies().widget;
   ASSERT_GT(widget.popover_size.y, 0.0F);
   const float left = 280.0F + widget.popover_origin.x + 12.0F;
   const float top = 48.0F + widget.popover_origin.y + widget.popover_size.y - 40.0F;
@@ -465,16 +465,16 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   for (const auto& press : presses) {
     SCOPED_TRACE(press.name);
     route(a, ev::CursorMoved{press.at.x, press.at.y});
-    EXPECT_EQ(a.w().widgets().panel_context_menu(), press.field);
+    EXPECT_EQ(a.w().areas().widgets.panel_context_menu(), press.field);
     EXPECT_EQ(a.w().bands().floating_open(), press.field);
-    EXPECT_EQ(a.w().widgets().text_focus() == TextFocus::AgentThread, press.field);
+    EXPECT_EQ(a.w().areas().widgets.text_focus() == TextFocus::AgentThread, press.field);
     a.w().bands().close_floating();
   }
 
   // Paste from the menu, then the whole text copied and cut from it.
   const auto choose = [&](std::size_t row) {
     click(a, {left + 100.0F, top + 18.0F}, shell::MouseButton::right);
-    ASSERT_EQ(a.w().widgets().text_focus(), TextFocus::AgentThread);
+    ASSERT_EQ(a.w().areas().widgets.text_focus(), TextFocus::AgentThread);
     const std::optional<ui::Rect> menu = a.w().bands().floating_rect();
     ASSERT_TRUE(menu.has_value());
     const auto bounds = a.w().bands().floating().bounds(ui::role_id(fmt::format("menu/item/{}", row)));
@@ -485,16 +485,16 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   };
   clipboard->text = "cd";
   choose(2);
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "cd");
-  EXPECT_TRUE(a.w().comment_threads().replies().focused);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "cd");
+  EXPECT_TRUE(a.w().areas().comment_threads.replies().focused);
   key(a, std::string("a"), shell::Modifier::command);
   clipboard->text.reset();
   choose(1);
   EXPECT_EQ(clipboard->text, "cd");
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "cd");
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "cd");
   choose(0);
-  EXPECT_EQ(a.w().comment_threads().replies().field.text(), "");
-  EXPECT_EQ(a.w().comment_threads().replies().target, comment);
+  EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "");
+  EXPECT_EQ(a.w().areas().comment_threads.replies().target, comment);
 }
 
 TEST(ReplyCaret, TheFirstBoundaryWhosePrefixReachesThePress) {

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -40,10 +40,10 @@ struct TypingPage {
     window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
     Testing::camera(*window) = {{400, 300}, {800, 600}, 1.0F};
   }
-  void click(std::uint8_t count) { window->commands().execute_command(protocol::Command{C::Click{110, 110, count}}); }
+  void click(std::uint8_t count) { window->areas().commands.execute_command(protocol::Command{C::Click{110, 110, count}}); }
   void keys(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      for (const bool down : {true, false}) window->commands().execute_command(protocol::Command{C::Key{name, down}});
+      for (const bool down : {true, false}) window->areas().commands.execute_command(protocol::Command{C::Key{name, down}});
     }
   }
   std::string content() const {
@@ -60,9 +60,9 @@ TEST(TextEntry, ADoubleClickOnATextNodeOpensItAndTypingEditsItAsOneStep) {
   TypingPage page;
   page.click(1);
   EXPECT_EQ(page.window->context().session.selection(), std::vector{page.text}) << "a click selects the text node";
-  EXPECT_EQ(page.window->text_entry().entry(), nullptr);
+  EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr);
   page.click(2);
-  ASSERT_NE(page.window->text_entry().entry(), nullptr) << "the double click opens the text";
+  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr) << "the double click opens the text";
   EXPECT_EQ(page.window->context().session.selection(), std::vector{page.text});
 
   // The caret starts at the end; a character outside the plane is one key.
@@ -70,10 +70,10 @@ TEST(TextEntry, ADoubleClickOnATextNodeOpensItAndTypingEditsItAsOneStep) {
   EXPECT_EQ(page.content(), "Typed😀");
   EXPECT_TRUE(page.window->context().session.history().undo_entries().empty()) << "the run is still open";
   page.keys({"escape"});
-  EXPECT_EQ(page.window->text_entry().entry(), nullptr);
+  EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr);
   EXPECT_EQ(page.content(), "Typed😀");
   EXPECT_EQ(page.window->context().session.history().undo_entries().size(), 1U);
-  page.window->history_steps().undo();
+  page.window->areas().history_steps.undo();
   EXPECT_EQ(page.content(), "Type");
 }
 
@@ -81,7 +81,7 @@ TEST(TextEntry, AChangeOfKindStartsANewStepAndAChangedNodeEndsTheEntry) {
   TypingPage page;
   page.click(1);
   page.click(2);
-  ASSERT_NE(page.window->text_entry().entry(), nullptr);
+  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
   page.keys({"a", "b", "backspace", "home", "x"});
   EXPECT_EQ(page.content(), "xTypea");
   // Typing, deleting, and typing after the caret moved: three steps.
@@ -91,11 +91,11 @@ TEST(TextEntry, AChangeOfKindStartsANewStepAndAChangedNodeEndsTheEntry) {
   // Another node selected: the next key ends the entry and reaches the
   // canvas instead (Escape there clears the selection).
   page.click(2);
-  ASSERT_NE(page.window->text_entry().entry(), nullptr);
+  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
   page.keys({"z"});
-  page.window->selection_desk().set_selection({page.frame});
+  page.window->areas().selection_desk.set_selection({page.frame});
   page.keys({"escape"});
-  EXPECT_EQ(page.window->text_entry().entry(), nullptr);
+  EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr);
   EXPECT_EQ(page.content(), "xTypeaz");
   EXPECT_TRUE(page.window->context().session.selection().empty());
   EXPECT_EQ(page.window->context().session.history().undo_entries().size(), 4U);
@@ -103,8 +103,8 @@ TEST(TextEntry, AChangeOfKindStartsANewStepAndAChangedNodeEndsTheEntry) {
 
 TEST(TextEntry, ADoubleClickOnAFrameOpensNoText) {
   TypingPage page;
-  page.window->commands().execute_command(protocol::Command{C::Click{350, 350, 2}});
-  EXPECT_EQ(page.window->text_entry().entry(), nullptr);
+  page.window->areas().commands.execute_command(protocol::Command{C::Click{350, 350, 2}});
+  EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr);
 }
 
 // Two text nodes: "Type" at (100, 100) and "More" at (100, 400).
@@ -120,7 +120,7 @@ struct TwoTexts : TypingPage {
     Testing::pin_clock(*window, now);
   }
   void open(float y) {
-    for (const std::uint8_t count : {1, 2}) window->commands().execute_command(protocol::Command{C::Click{110, y, count}});
+    for (const std::uint8_t count : {1, 2}) window->areas().commands.execute_command(protocol::Command{C::Click{110, y, count}});
   }
   void route(const shell::WindowEvent& event) { Testing::route(*window, event); }
   void later(std::chrono::milliseconds by) {
@@ -152,7 +152,7 @@ TEST(TextEntry, RunsOfTypingAreStepsByPauseAndKind) {
     SCOPED_TRACE(c.what);
     TwoTexts page;
     page.open(110);
-    ASSERT_NE(page.window->text_entry().entry(), nullptr);
+    ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
     for (const auto& [key, pause] : c.keys) {
       page.later(std::chrono::milliseconds(pause));
       page.keys({key});
@@ -181,7 +181,7 @@ TEST(TextEntry, TypedKeysJoinARunByWhenTheyWerePressed) {
     SCOPED_TRACE(c.what);
     TwoTexts page;
     page.open(110);
-    ASSERT_NE(page.window->text_entry().entry(), nullptr);
+    ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
     const renderer::window::Instant t0 = page.now;
     const auto press = [&](const char* letter, renderer::window::Instant at) {
       shell::events::KeyboardInput key;
@@ -206,10 +206,10 @@ TEST(TextEntry, TypedKeysJoinARunByWhenTheyWerePressed) {
 TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
   TwoTexts page;
   page.open(110);
-  ASSERT_NE(page.window->text_entry().entry(), nullptr);
+  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
   const auto ask = [&](std::string key, const protocol::ProjectVersion& version) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    page.window->control_road().handle_control_event(renderer::window::ControlEvent{
+    page.window->areas().control_road.handle_control_event(renderer::window::ControlEvent{
         protocol::RequestEnvelope{protocol::Request{C::Key{std::move(key), true}}, version}, std::move(sender),
         protocol::ControlClaim::posted()});
     auto outcome = receiver.try_recv();
@@ -236,29 +236,29 @@ TEST(TextEntry, ARunClosedByItsPauseKeepsTheVersionAClientRead) {
   // Undoing the run is a change of text like any other.
   page.keys({"escape"});
   const auto before_undo = page.window->context().session.project_version();
-  page.window->history_steps().undo();
+  page.window->areas().history_steps.undo();
   EXPECT_GT(page.window->context().session.project_version().revision, before_undo.revision);
 }
 
 TEST(TextEntry, ACompositionIsShownMarkedAndItsCommitIsAStepOfItsOwn) {
   TwoTexts page;
   page.open(110);
-  ASSERT_NE(page.window->text_entry().entry(), nullptr);
+  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
   page.keys({"a"});
   page.route(shell::events::ImePreedit{"ni", std::pair<std::size_t, std::size_t>{2, 2}});
-  EXPECT_TRUE(page.window->text_entry().entry()->composing);
+  EXPECT_TRUE(page.window->areas().text_entry.entry()->composing);
   EXPECT_EQ(page.content_of(page.text), "Typea") << "marked text is not in the document";
   EXPECT_EQ(page.steps(), 1U) << "composing ends the typing run";
   page.route(shell::events::ImeCommit{"你"});
-  EXPECT_FALSE(page.window->text_entry().entry()->composing);
+  EXPECT_FALSE(page.window->areas().text_entry.entry()->composing);
   EXPECT_EQ(page.content_of(page.text), "Typea你");
   EXPECT_EQ(page.steps(), 2U) << "the commit is one step at once";
   page.keys({"b"});
   page.keys({"escape"});
   EXPECT_EQ(page.content_of(page.text), "Typea你b");
   EXPECT_EQ(page.steps(), 3U);
-  page.window->history_steps().undo();
-  page.window->history_steps().undo();
+  page.window->areas().history_steps.undo();
+  page.window->areas().history_steps.undo();
   EXPECT_EQ(page.content_of(page.text), "Typea");
 
   // A composition given up leaves the text as it was.
@@ -275,17 +275,17 @@ TEST(TextEntry, TheCaretAreaFollowsTheCaretFromTheStart) {
   TypingPage page;
   page.click(1);
   page.click(2);
-  ASSERT_NE(page.window->text_entry().entry(), nullptr);
-  const auto opened = page.window->text_entry().entry()->candidate_area;
+  ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
+  const auto opened = page.window->areas().text_entry.entry()->candidate_area;
   ASSERT_TRUE(opened.has_value()) << "placed when the entry opens";
   EXPECT_GT((*opened)[0], 100) << "the caret is at the end of the text";
   page.keys({"d"});
-  const auto typed = page.window->text_entry().entry()->candidate_area;
+  const auto typed = page.window->areas().text_entry.entry()->candidate_area;
   ASSERT_TRUE(typed.has_value());
   EXPECT_GT((*typed)[0], (*opened)[0]) << "moved on with the typed character";
   EXPECT_EQ((*typed)[1], (*opened)[1]);
   page.keys({"arrowleft"});
-  EXPECT_LT((*page.window->text_entry().entry()->candidate_area)[0], (*typed)[0]) << "and with the caret";
+  EXPECT_LT((*page.window->areas().text_entry.entry()->candidate_area)[0], (*typed)[0]) << "and with the caret";
 }
 
 // The caret's top rounds half away from zero, saturating; the area is one
@@ -334,7 +334,7 @@ TEST(TextEntry, TheCompositionRangeIsTakenOnlyWhenItIsOne) {
   TwoTexts page;
   page.open(110);
   page.route(shell::events::ImePreedit{"é", std::pair<std::size_t, std::size_t>{1, 2}});
-  EXPECT_TRUE(page.window->text_entry().entry()->composing);
+  EXPECT_TRUE(page.window->areas().text_entry.entry()->composing);
   page.route(shell::events::ImeCommit{"é"});
   EXPECT_EQ(page.content_of(page.text), "Typeé");
 }
@@ -346,7 +346,7 @@ TEST(TextEntry, AZoomChangeOrASecondTextEndsTheEntryKeepingItsText) {
     page.keys({"a"});
     Testing::camera(*page.window).zoom = 2.0F;
     page.keys({"b"});
-    EXPECT_EQ(page.window->text_entry().entry(), nullptr) << "the next key ends it";
+    EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr) << "the next key ends it";
     EXPECT_EQ(page.content_of(page.text), "Typea");
     EXPECT_EQ(page.steps(), 1U);
   }
@@ -355,8 +355,8 @@ TEST(TextEntry, AZoomChangeOrASecondTextEndsTheEntryKeepingItsText) {
     page.open(110);
     page.keys({"a"});
     page.open(410);
-    ASSERT_NE(page.window->text_entry().entry(), nullptr);
-    EXPECT_EQ(page.window->text_entry().entry()->node, page.more);
+    ASSERT_NE(page.window->areas().text_entry.entry(), nullptr);
+    EXPECT_EQ(page.window->areas().text_entry.entry()->node, page.more);
     EXPECT_EQ(page.steps(), 1U) << "the first text's run is committed";
     page.keys({"b", "escape"});
     EXPECT_EQ(page.content_of(page.text), "Typea");
@@ -392,7 +392,7 @@ TEST(TextEntry, SpansFromTheSessionKeepTheBaseStyles) {
 TEST(KeyNames, OnlyLowerCaseNamesAndSingleCharactersAreKeys) {
   TypingPage page;
   const auto refusal = [&](const std::string& name) {
-    const protocol::Reply reply = page.window->commands().press_key_by_name(name, true, 0);
+    const protocol::Reply reply = page.window->areas().commands.press_key_by_name(name, true, 0);
     const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
     return refused != nullptr ? refused->message : std::string();
   };

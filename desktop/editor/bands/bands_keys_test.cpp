@@ -19,7 +19,7 @@
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/prototype_intents.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "ui/roles.hpp"
@@ -50,9 +50,9 @@ class PanelKeys : public ::testing::Test {
     document.add_scene(page.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::size(*window, 1200, 800);
-    window->band_desk().sync();
-    ASSERT_TRUE(window->selection_desk().select_by_ids({a}, false).has_value());
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
+    ASSERT_TRUE(window->areas().selection_desk.select_by_ids({a}, false).has_value());
+    window->areas().band_desk.sync();
   }
 
   Bands& bands() { return window->bands(); }
@@ -61,8 +61,8 @@ class PanelKeys : public ::testing::Test {
 
   // A key through the window's panel road; true when the panels took it.
   bool key(KeyEvent event) {
-    const bool taken = window->band_desk().key(event);
-    window->band_desk().sync();
+    const bool taken = window->areas().band_desk.key(event);
+    window->areas().band_desk.sync();
     return taken;
   }
   bool tab(bool shift = false) { return key(KeyEvent::named(KeyName::Tab, ui::Modifiers{shift})); }
@@ -84,7 +84,7 @@ class PanelKeys : public ::testing::Test {
     pointer_to(at.x, at.y);
     button(true);
     button(false);
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   }
   void drag(base::Vec2 from, base::Vec2 to) {
     pointer_to(from.x, from.y);
@@ -93,13 +93,13 @@ class PanelKeys : public ::testing::Test {
       pointer_to(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
     }
     button(false);
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   }
   void press(shell::LogicalKey key) {
     std::optional<std::string> text;
     if (const auto* typed = std::get_if<std::string>(&key)) text = *typed;
     Testing::route(*window, shell::events::KeyboardInput{std::move(key), std::move(text), true});
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   }
   void type(std::string_view text) {
     for (const char c : text) press(std::string(1, c));
@@ -113,8 +113,8 @@ class PanelKeys : public ::testing::Test {
       if (box && box->y >= 0.0F && box->y + box->height <= column.height) {
         return base::Vec2{column.x + box->x + box->width / 2, column.y + box->y + box->height / 2};
       }
-      (void)window->band_desk().pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
-      window->band_desk().sync();
+      (void)window->areas().band_desk.pointer(ui::PointerEvent::scroll(28.0F, column.x + column.width / 2, column.y + 100.0F));
+      window->areas().band_desk.sync();
     }
     return std::nullopt;
   }
@@ -180,7 +180,7 @@ TEST_F(PanelKeys, TabWalksTheTopBarTheLeftPanelAndTheInspectorAndComesBack) {
   // A press on the canvas takes the keyboard from the row too.
   tab();
   ASSERT_TRUE(menus.row_focused());
-  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(600, 300)));
+  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 300)));
   EXPECT_FALSE(menus.row_focused());
   EXPECT_FALSE(bands().holds_keyboard());
 }
@@ -206,13 +206,13 @@ TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTop
   ASSERT_TRUE(tab_until([&] { return top_bar().focused == select; }));
   for (const char* letter : {"r", "R"}) {
     SCOPED_TRACE(letter);
-    window->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    window->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
     ASSERT_EQ(window->tool(), protocol::Tool::Select);
     EXPECT_TRUE(key(KeyEvent::typed(letter, ui::Modifiers{std::string_view(letter) == "R"})));
     EXPECT_EQ(window->tool(), protocol::Tool::Rectangle);
     EXPECT_EQ(top_bar().focused, select) << "the focus stays on the button";
   }
-  window->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  window->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   EXPECT_TRUE(key(KeyEvent::typed("r", ui::Modifiers{false, true})));
   EXPECT_EQ(window->tool(), protocol::Tool::Select) << "with Ctrl the letter is the top bar's ordinary key";
 
@@ -228,8 +228,8 @@ TEST_F(PanelKeys, AToolLetterOnAFocusedToolButtonChoosesTheToolAndWithCtrlTheTop
 TEST_F(PanelKeys, CtrlShiftZWithAnInspectorControlFocusedRedoesWhileAnEditedFieldKeepsIt) {
   const std::string before =
       window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name;
-  (void)window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{a, "Renamed"}});
-  window->band_desk().sync();
+  (void)window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Rename{a, "Renamed"}});
+  window->areas().band_desk.sync();
   ASSERT_EQ(window->context().session.document().scene(*window->context().session.open_scene())->node(a)->name,
             "Renamed");
 
@@ -279,13 +279,13 @@ TEST_F(PanelKeys, BlurTakesTheKeyboardFromEveryBandAndNothingIsPendingWhenNothin
 
   // A control client taking the keyboard for a panel's entry blurs too.
   ASSERT_TRUE(tab_until([&] { return top_bar().focused.has_value(); }));
-  window->commands().execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  window->areas().commands.execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
   EXPECT_FALSE(top_bar().focused.has_value());
   EXPECT_FALSE(bands().holds_keyboard());
 }
 
 TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
-  window->band_desk().apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}},
+  window->areas().band_desk.apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}},
                                                    {"Multiply", I{I::SetBlendMode{2}}}},
                                                   ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands().floating_open());
@@ -294,7 +294,7 @@ TEST_F(PanelKeys, ArrowsWalkAnOpenMenuAndAChosenItemClosesIt) {
   // The first item has the focus as the menu opens, and keeps it across
   // frames.
   EXPECT_EQ(menu.focused, menu.focus_order[0]);
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(menu.focused, menu.focus_order[0]);
   // Down to the last item and up again onto "Darken".
   EXPECT_TRUE(key(KeyEvent::named(KeyName::ArrowDown)));
@@ -377,24 +377,24 @@ TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
   for (const domain::DeviceModel& model : domain::device_models()) {
     if (chosen.size() == 9) break;
     chosen.emplace_back(model.id);
-    window->band_desk().apply_intents({I{I::ChooseDevice{std::string(model.id)}}});
+    window->areas().band_desk.apply_intents({I{I::ChooseDevice{std::string(model.id)}}});
   }
   ASSERT_EQ(chosen.size(), 9U);
   const std::vector<std::string> newest(chosen.rbegin(), chosen.rbegin() + 8);
-  EXPECT_EQ(window->band_desk().recent_device_models(), newest);
+  EXPECT_EQ(window->areas().band_desk.recent_device_models(), newest);
   // Choosing one again moves it to the front without a second entry.
-  window->band_desk().apply_intents({I{I::ChooseDevice{chosen[3]}}});
-  EXPECT_EQ(window->band_desk().recent_device_models().front(), chosen[3]);
-  EXPECT_EQ(window->band_desk().recent_device_models().size(), 8U);
-  EXPECT_EQ(std::ranges::count(window->band_desk().recent_device_models(), chosen[3]), 1);
+  window->areas().band_desk.apply_intents({I{I::ChooseDevice{chosen[3]}}});
+  EXPECT_EQ(window->areas().band_desk.recent_device_models().front(), chosen[3]);
+  EXPECT_EQ(window->areas().band_desk.recent_device_models().size(), 8U);
+  EXPECT_EQ(std::ranges::count(window->areas().band_desk.recent_device_models(), chosen[3]), 1);
   // Clearing the model is no device to remember.
-  const std::vector<std::string> kept = window->band_desk().recent_device_models();
-  window->band_desk().apply_intents({I{I::ChooseDevice{std::nullopt}}});
-  EXPECT_EQ(window->band_desk().recent_device_models(), kept);
+  const std::vector<std::string> kept = window->areas().band_desk.recent_device_models();
+  window->areas().band_desk.apply_intents({I{I::ChooseDevice{std::nullopt}}});
+  EXPECT_EQ(window->areas().band_desk.recent_device_models(), kept);
 
   Testing::size(*window, 1200, 500);
-  window->band_desk().sync();
-  window->band_desk().apply_intents({I{I::OpenDevicePicker{{}, "", std::nullopt, 0, ui::role_id("inspector/nothing")}}});
+  window->areas().band_desk.sync();
+  window->areas().band_desk.apply_intents({I{I::OpenDevicePicker{{}, "", std::nullopt, 0, ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands().floating_open());
   const ui::Rect rect = *bands().floating_rect();
   EXPECT_EQ(rect.y, 0.0F);
@@ -408,12 +408,12 @@ TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
 TEST_F(PanelKeys, AFieldsGestureIsDroppedWhileTheModelMenuIsOpen) {
   bands().agent_menus().open_model();
   ASSERT_TRUE(bands().agent_menus().model_open());
-  window->band_desk().apply_intents({I{I::BeginGesture{}}});
+  window->areas().band_desk.apply_intents({I{I::BeginGesture{}}});
   EXPECT_FALSE(window->context().session.gesture().has_value());
   (void)bands().agent_menus().close();
-  window->band_desk().apply_intents({I{I::BeginGesture{}}});
+  window->areas().band_desk.apply_intents({I{I::BeginGesture{}}});
   EXPECT_TRUE(window->context().session.gesture().has_value());
-  window->band_desk().apply_intents({I{I::AbortGesture{}}});
+  window->areas().band_desk.apply_intents({I{I::AbortGesture{}}});
   EXPECT_FALSE(window->context().session.gesture().has_value());
 }
 
@@ -426,7 +426,7 @@ TEST_F(PanelKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399
   const float y = button->y + 10.0F;
   const auto t0 = std::chrono::steady_clock::now();
   Testing::pin_clock(*window, t0);
-  const ToolFlyouts& flyouts = window->band_desk().tool_flyouts();
+  const ToolFlyouts& flyouts = window->areas().band_desk.tool_flyouts();
 
   // Resting on the button opens nothing, however long.
   window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
@@ -490,10 +490,10 @@ TEST_F(PanelKeys, APressOnTheRectangleButtonIsAClickOrAHoldByItsOwnTimes) {
     Testing::pin_clock(*window, t0 + c.routed);
     window->route_window_input(
         shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + c.held}});
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
     EXPECT_EQ(bands().shape_flyout_open(), c.opens);
     EXPECT_EQ(window->tool(), c.opens ? protocol::Tool::Select : protocol::Tool::Rectangle);
-    EXPECT_FALSE(window->band_desk().tool_flyouts().hold.shape_started_ms.has_value()) << "the release ends the hold";
+    EXPECT_FALSE(window->areas().band_desk.tool_flyouts().hold.shape_started_ms.has_value()) << "the release ends the hold";
   }
 }
 
@@ -502,9 +502,9 @@ TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutsid
   const std::optional<ui::Rect> chevron = top_bar().bounds(ui::role_id("top-bar/tool-rectangle/chevron"));
   ASSERT_TRUE(button && chevron);
   const auto open = [&] {
-    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
-    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
-    window->band_desk().sync();
+    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
+    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
+    window->areas().band_desk.sync();
     return bands().shape_flyout_open();
   };
   ASSERT_TRUE(open());
@@ -514,37 +514,37 @@ TEST_F(PanelKeys, AnOpenShapeFlyoutPicksTheRowClickedInItAndClosesOnAPressOutsid
     window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
     ASSERT_TRUE(bands().shape_flyout_open()) << "at y " << y;
   }
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, 106.0F)));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(x, 106.0F)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, 106.0F)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(x, 106.0F)));
   EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_FALSE(window->band_desk().tool_flyouts().shape_open);
+  EXPECT_FALSE(window->areas().band_desk.tool_flyouts().shape_open);
 
   // A press outside only closes it; its release reaches nothing.
   ASSERT_TRUE(open());
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 400)));
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_EQ(window->tool(), protocol::Tool::Ellipse);
 
   // So does a press on the chevron that opened it.
   ASSERT_TRUE(open());
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(mid_of(*chevron).x, mid_of(*chevron).y)));
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(mid_of(*chevron).x, mid_of(*chevron).y)));
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // Escape closes it too.
   ASSERT_TRUE(open());
   ASSERT_TRUE(bands().holds_keyboard());
-  EXPECT_TRUE(window->band_desk().key(KeyEvent::named(KeyName::Escape)));
+  EXPECT_TRUE(window->areas().band_desk.key(KeyEvent::named(KeyName::Escape)));
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // The select button's chevron opens its Move and Scale list at once.
-  window->band_desk().apply_intents({I{I::ControlActivated{ui::role_id("top-bar/tool-select/chevron")}}});
+  window->areas().band_desk.apply_intents({I{I::ControlActivated{ui::role_id("top-bar/tool-select/chevron")}}});
   EXPECT_TRUE(bands().move_flyout_open());
   EXPECT_FALSE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->band_desk().tool_flyouts().move_open);
+  EXPECT_TRUE(window->areas().band_desk.tool_flyouts().move_open);
 }
 
 TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
@@ -561,24 +561,24 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
 
   // Press and release on the chevron: the list opens and stays, the tool
   // is still Move.
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, y)));
   EXPECT_TRUE(bands().shape_flyout_open());
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(x, y)));
-  window->band_desk().sync();
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(x, y)));
+  window->areas().band_desk.sync();
   EXPECT_TRUE(bands().shape_flyout_open());
   EXPECT_EQ(window->tool(), protocol::Tool::Select);
   EXPECT_EQ(top_bar().roles.get(ui::role_id("top-bar/tool-rectangle/chevron"))->open, ui::Tri::On);
 
   // A click on "Star" (row 3) picks it and closes the list.
   const float star_y = 52.0F + 34.0F * 3.0F + 20.0F;
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(rectangle->x + 60.0F, star_y)));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(rectangle->x + 60.0F, star_y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(rectangle->x + 60.0F, star_y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(rectangle->x + 60.0F, star_y)));
   EXPECT_EQ(window->tool(), protocol::Tool::Star);
   EXPECT_FALSE(bands().shape_flyout_open());
 
   // The chevron again, then a press dragged onto "Polygon" and let go.
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y)));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(rectangle->x + 60.0F, 52.0F + 34.0F * 2.0F + 20.0F)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(rectangle->x + 60.0F, 52.0F + 34.0F * 2.0F + 20.0F)));
   EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
   EXPECT_FALSE(bands().shape_flyout_open());
 
@@ -592,30 +592,30 @@ TEST_F(PanelKeys, APressOnAToolsChevronOpensItsListAndLeavesTheToolAlone) {
     const std::optional<domain::Path> wanted = icons.icon(icon);
     return drawn != nullptr && wanted && drawn->subpaths == wanted->subpaths;
   };
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_TRUE(shows("pentagon"));
-  window->band_desk().apply_intents({I{I::SetTool{0}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetTool{0}}});
+  window->areas().band_desk.sync();
   EXPECT_TRUE(shows("pentagon")) << "the Move tool leaves the chosen shape on its button";
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(rectangle->x + 8.0F, y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(rectangle->x + 8.0F, y)));
   EXPECT_FALSE(bands().shape_flyout_open());
   EXPECT_EQ(window->tool(), protocol::Tool::Polygon);
-  window->band_desk().apply_intents({I{I::SetTool{4}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetTool{4}}});
+  window->areas().band_desk.sync();
   EXPECT_TRUE(shows("pentagon")) << "the Frame tool is no shape";
-  window->band_desk().apply_intents({I{I::SetTool{3}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetTool{3}}});
+  window->areas().band_desk.sync();
   EXPECT_TRUE(shows("square"));
-  window->band_desk().apply_intents({I{I::SetTool{0}}});
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));
+  window->areas().band_desk.apply_intents({I{I::SetTool{0}}});
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(pen->x + 4.0F, y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(pen->x + 4.0F, y)));
   EXPECT_EQ(window->tool(), protocol::Tool::Pen);
 
   // The select button's chevron opens Move and Scale the same way.
   const std::optional<ui::Rect> select = top_bar().bounds(ui::role_id("top-bar/tool-select/chevron"));
   ASSERT_TRUE(select.has_value());
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(mid_of(*select).x, mid_of(*select).y)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(mid_of(*select).x, mid_of(*select).y)));
   EXPECT_TRUE(bands().move_flyout_open());
   EXPECT_EQ(window->tool(), protocol::Tool::Pen);
 }

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/double_click_cases.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/input/omnibar_field.hpp"
@@ -35,10 +35,10 @@ struct EditorWindow::BandTesting {
     w.scale_factor_ = scale;
     w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
   }
-  static void cursor(EditorWindow& w, double x, double y) { w.canvas_input_.cursor_position() = {x, y}; }
+  static void cursor(EditorWindow& w, double x, double y) { w.areas_->canvas_input.cursor_position() = {x, y}; }
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
-  static std::size_t typed_export_paths(const EditorWindow& w) { return w.exports_.form().paths.size(); }
+  static std::size_t typed_export_paths(const EditorWindow& w) { return w.areas_->exports.form().paths.size(); }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
 
@@ -71,7 +71,7 @@ class WindowBands : public ::testing::Test {
   void SetUp() override {
     window = EditorWindow::create(WindowConfig{}, three_frames(ids));
     Testing::size(*window, 1200, 800, 1.0);
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   }
 
   const domain::Node* node(const domain::NodeId& id) const {
@@ -103,8 +103,8 @@ class WindowBands : public ::testing::Test {
   }
 
   void click(float x, float y, ui::Modifiers modifiers = {}) {
-    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y, modifiers)));
-    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(x, y, modifiers)));
+    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, y, modifiers)));
+    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(x, y, modifiers)));
   }
 
   Named ids;
@@ -139,7 +139,7 @@ TEST(WindowBandDefaults, ANewWindowEditsNoFieldAndBuildsItsPanelsOnTheFirstSync)
   EXPECT_EQ(window->bands().left_panel().height, 1002.0F);
   EXPECT_EQ(Testing::typed_export_paths(*window), 0U) << "every node starts at its own default export path";
   Testing::size(*window, 1200, 800, 1.0);
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_NE(window->bands().left_panel_model(), nullptr);
   EXPECT_FALSE(window->bands().holds_keyboard());
 }
@@ -159,7 +159,7 @@ TEST_F(WindowBands, PanelsCoverTheirPlacesAndLeaveTheCanvas) {
     EXPECT_EQ(window->bands().covers(c.x, c.y), c.covered);
   }
   // The canvas press is not the panels'.
-  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 400)));
 }
 
 TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
@@ -174,12 +174,12 @@ TEST_F(WindowBands, LayerRowsClickSelectAndShiftClickExtends) {
   click(bx, by);
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.b});
 
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   const auto [cx, cy] = row_centre(ids.c);
   click(cx, cy, ui::Modifiers{.shift = true});
   EXPECT_EQ(window->context().session.selection(), (std::vector<domain::NodeId>{ids.b, ids.c}));
   // The rows follow the selection on the next sync; the inspector shows it.
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   model = window->bands().left_panel_model();
   EXPECT_TRUE(model->rows[0].selected);
   EXPECT_TRUE(model->rows[1].selected);
@@ -194,7 +194,7 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
   // As the native window delivers them: pointer moves, buttons and keys.
   const auto send = [&](const shell::WindowEvent& event) {
     Testing::input(*window, event);
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   };
   const auto click_at = [&](std::pair<float, float> at) {
     send(shell::events::CursorMoved{at.first, at.second});
@@ -265,7 +265,7 @@ TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRouti
       Testing::input(*window, shell::events::CursorMoved{at_x, y});
       Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left, at});
       Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left, at});
-      window->band_desk().sync();
+      window->areas().band_desk.sync();
     };
     click(x, c.apart ? std::optional<Instant>(t0) : std::nullopt, t0);
     click(x + c.dx, c.apart ? std::optional<Instant>(t0 + *c.apart) : std::nullopt, t0 + c.routed_apart);
@@ -275,19 +275,19 @@ TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRouti
 
 TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   const std::uint64_t builds = window->bands().model_builds();
-  window->band_desk().sync();
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(window->bands().model_builds(), builds);
   // A rename through the panel is one undo step, and the list shows it.
   const std::uint64_t scene = *window->context().session.open_scene_index();
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RenameLayer{"Renamed", scene, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 1u);
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(window->bands().model_builds(), builds + 1);
   EXPECT_EQ(window->bands().left_panel_model()->rows[2].name, "Renamed");
   // A rename for another scene's rows changes nothing.
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RenameLayer{"Other", scene + 1, ids.a}}});
   EXPECT_EQ(node(ids.a)->name, "Renamed");
 }
 
@@ -298,7 +298,7 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
   const std::uint64_t scene = *window->context().session.open_scene_index();
   const auto click_row = [&](const domain::NodeId& id, std::uint32_t modifiers) {
     (void)window->context().outbox.take();
-    window->band_desk().apply_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
+    window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SelectLayer{scene, id, modifiers}}});
     return std::ranges::count_if(window->context().outbox.take(), [](const protocol::Event& event) {
       return std::holds_alternative<protocol::Event::Layers>(event.value);
     });
@@ -310,9 +310,9 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
   (void)click_row(ids.b, 0x100U);
   EXPECT_EQ(window->context().session.selection(), std::vector{ids.c});
 
-  ASSERT_TRUE(window->document_changes().apply_command(
+  ASSERT_TRUE(window->areas().document_changes.apply_command(
       domain::command::SetVisible{*window->context().session.open_scene(), ids.a, false}));
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   (void)click_row(ids.a, 0);
   EXPECT_TRUE(window->context().session.selection().empty()) << "a hidden node is not selected";
 }
@@ -323,18 +323,18 @@ TEST_F(WindowBands, ALayerRowClickTakesTheClientsSelectionRoad) {
 TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
   using ui::left_panel::LibraryEntry;
   using ui::left_panel::LibrarySource;
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SwitchLeftPanelTab{2}}});
+  window->areas().band_desk.sync();
   const auto* model = window->bands().left_panel_model();
   ASSERT_NE(model, nullptr);
   EXPECT_TRUE(model->attached.empty());
   EXPECT_EQ(model->available, (std::vector<LibraryEntry>{{"Lucide icons", false, LibrarySource::BuiltIn}}));
 
   const domain::LibraryRef file{"lib", domain::LibrarySource{domain::LibrarySource::File{"Projects/lib.florn"}}};
-  const std::optional<protocol::Reply> attached = window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
+  const std::optional<protocol::Reply> attached = window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{file}});
   ASSERT_FALSE(attached && std::holds_alternative<protocol::Reply::Refused>(attached->value));
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::AttachLibrary{0}}});
+  window->areas().band_desk.sync();
   model = window->bands().left_panel_model();
   EXPECT_EQ(model->attached, (std::vector<LibraryEntry>{{"lib", true, LibrarySource::Attached},
                                                         {"Lucide icons", true, LibrarySource::BuiltIn}}));
@@ -362,8 +362,8 @@ TEST_F(WindowBands, TheLibrariesTabListsAttachedLibrariesAndOffersTheIconSet) {
 TEST_F(WindowBands, EveryHundredInspectorRebuildsReportTheirMedianOnce) {
   renderer::testing::LogCapture log;
   for (int i = 0; i < 120; ++i) {
-    window->selection_desk().set_selection({i % 2 == 0 ? ids.a : ids.b});
-    window->band_desk().sync();
+    window->areas().selection_desk.set_selection({i % 2 == 0 ? ids.a : ids.b});
+    window->areas().band_desk.sync();
   }
   EXPECT_EQ(log.count("inspector rebuild plus layout (app shaper; budget 500 us) median_us="), 1);
   EXPECT_EQ(log.count(" samples=100"), 1);
@@ -374,25 +374,25 @@ TEST_F(WindowBands, LayerRowsKeptAcrossMovesFollowEveryEditTheyShow) {
   const auto move = [&](const domain::NodeId& id, float x) {
     domain::Transform3 place = node(id)->transform;
     place.translation.x = x;
-    ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetTransform{scene, id, place}));
-    window->band_desk().sync();
+    ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetTransform{scene, id, place}));
+    window->areas().band_desk.sync();
   };
   const std::vector<ui::left_panel::LayerRow> before = window->bands().left_panel_model()->rows;
   move(ids.b, 400.0F);
   EXPECT_EQ(window->bands().left_panel_model()->rows, before);
   // After a move kept the rows, a visibility change, a rename and a
   // selection still reach them.
-  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetVisible{scene, ids.c, false}));
-  window->band_desk().sync();
+  ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetVisible{scene, ids.c, false}));
+  window->areas().band_desk.sync();
   EXPECT_FALSE(window->bands().left_panel_model()->rows[0].visible);
   move(ids.c, 300.0F);
-  window->band_desk().apply_intents(
+  window->areas().band_desk.apply_intents(
       {ui::Intent{ui::Intent::RenameLayer{"Moved", *window->context().session.open_scene_index(), ids.b}}});
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(window->bands().left_panel_model()->rows[1].name, "Moved");
-  window->band_desk().apply_intents(
+  window->areas().band_desk.apply_intents(
       {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.a, 0}}});
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   move(ids.a, 200.0F);
   const std::vector<ui::left_panel::LayerRow>& rows = window->bands().left_panel_model()->rows;
   ASSERT_EQ(rows.size(), 3u);
@@ -413,15 +413,15 @@ TEST_F(WindowBands, AnEditStampsTheLayerListWithoutTouchingItsRows) {
     }
     return lists;
   };
-  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetOpacity{scene, ids.a, 0.5F}));
+  ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetOpacity{scene, ids.a, 0.5F}));
   const std::vector<protocol::Event::Layers> first = pending();
   ASSERT_EQ(first.size(), 1u);
   const std::vector<protocol::Layer> listed = *first[0].rows;
   for (const float opacity : {0.25F, 0.75F}) {
-    ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
+    ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
     const std::vector<protocol::Event::Layers> lists = pending();
     ASSERT_EQ(lists.size(), 1u);
-    EXPECT_EQ(lists[0].view, window->band_desk().context_fingerprint());
+    EXPECT_EQ(lists[0].view, window->areas().band_desk.context_fingerprint());
     EXPECT_NE(lists[0].view, first[0].view);
     EXPECT_EQ(lists[0].rows->data(), first[0].rows->data()) << "the same rows, not a copy";
     EXPECT_EQ(*lists[0].rows, listed);
@@ -433,7 +433,7 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
   const domain::SceneId scene = *window->context().session.open_scene();
   const domain::NodeId root = window->context().session.document().scene(scene)->root();
   const auto apply = [&](cmd::Command command) {
-    ASSERT_TRUE(window->document_changes().apply_command(std::move(command)));
+    ASSERT_TRUE(window->areas().document_changes.apply_command(std::move(command)));
   };
   const auto moved = [&](const domain::NodeId& id, float x) {
     domain::Transform3 place = node(id)->transform;
@@ -451,21 +451,21 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       {"opacity", [&] { apply(cmd::SetOpacity{scene, ids.a, 0.5F}); }, false},
       {"move", [&] { apply(moved(ids.b, 300.0F)); }, false},
       {"fill", [&] { apply(cmd::SetFill{scene, ids.c, {}}); }, false},
-      {"undoing the fill", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, false},
+      {"undoing the fill", [&] { ASSERT_TRUE(window->areas().history_steps.apply_undo()); }, false},
       {"a drag of two previews",
        [&] {
-         ASSERT_TRUE(window->document_changes().begin_gesture());
+         ASSERT_TRUE(window->areas().document_changes.begin_gesture());
          apply(moved(ids.a, 10.0F));
          apply(moved(ids.a, 20.0F));
-         ASSERT_TRUE(window->document_changes().commit_gesture());
+         ASSERT_TRUE(window->areas().document_changes.commit_gesture());
        },
        false},
-      {"undoing the drag", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, false},
+      {"undoing the drag", [&] { ASSERT_TRUE(window->areas().history_steps.apply_undo()); }, false},
       {"another scene added", [&] { apply(cmd::InsertScene{other, 1}); }, false},
       {"rename", [&] { apply(cmd::SetName{scene, ids.b, "Renamed"}); }, true},
       {"opacity after the rename", [&] { apply(cmd::SetOpacity{scene, ids.b, 0.5F}); }, false},
-      {"undoing the opacity", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, false},
-      {"undoing the rename", [&] { ASSERT_TRUE(window->history_steps().apply_undo()); }, true},
+      {"undoing the opacity", [&] { ASSERT_TRUE(window->areas().history_steps.apply_undo()); }, false},
+      {"undoing the rename", [&] { ASSERT_TRUE(window->areas().history_steps.apply_undo()); }, true},
       {"hide", [&] { apply(cmd::SetVisible{scene, ids.c, false}); }, true},
       {"lock", [&] { apply(cmd::SetLocked{scene, ids.a, true}); }, true},
       {"mask", [&] { apply(cmd::SetMask{scene, ids.a, true}); }, true},
@@ -474,28 +474,28 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
        [&] { apply(cmd::InsertNode{scene, root, 0, scene_draw::testing::frame(5, 5)}); },
        true},
       {"delete", [&] { apply(cmd::RemoveNode{scene, ids.c}); }, true},
-      {"selection", [&] { window->selection_desk().set_selection({ids.b}); }, true},
+      {"selection", [&] { window->areas().selection_desk.set_selection({ids.b}); }, true},
       {"opacity from the inspector over the selection",
        [&] {
          const protocol::Reply reply =
-             window->inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.3F}});
+             window->areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.3F}});
          ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(reply.value));
        },
        false},
       {"scene switch", [&] { EditorWindow::Testing::open_scene(*window, other_id); }, true},
       {"back to the first scene", [&] { EditorWindow::Testing::open_scene(*window, scene); }, true},
   };
-  window->band_desk().sync();
-  (void)window->layer_rows().event();
+  window->areas().band_desk.sync();
+  (void)window->areas().layer_rows.event();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const std::uint64_t panel_reads = window->bands().layer_row_builds();
-    const std::uint64_t event_reads = window->layer_rows().builds();
+    const std::uint64_t event_reads = window->areas().layer_rows.builds();
     step.run();
-    window->band_desk().sync();
-    const protocol::Event event = window->layer_rows().event();
+    window->areas().band_desk.sync();
+    const protocol::Event event = window->areas().layer_rows.event();
     EXPECT_EQ(window->bands().layer_row_builds() != panel_reads, step.read_again);
-    EXPECT_EQ(window->layer_rows().builds() != event_reads, step.read_again);
+    EXPECT_EQ(window->areas().layer_rows.builds() != event_reads, step.read_again);
     // Kept or read again, the rows are those of the scene as it is now.
     const std::vector<ui::left_panel::LayerRow> fresh = window_rows_from_scratch();
     EXPECT_EQ(window->bands().left_panel_model()->rows, fresh);
@@ -509,7 +509,7 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
       EXPECT_EQ(rows[i].depth, fresh[i].depth);
     }
     if (!rows.empty()) {
-      EXPECT_EQ(std::get<protocol::Event::Layers>(event.value).view, window->band_desk().context_fingerprint());
+      EXPECT_EQ(std::get<protocol::Event::Layers>(event.value).view, window->areas().band_desk.context_fingerprint());
     }
   }
 }
@@ -536,17 +536,17 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   // Tall enough that every paint row shows without scrolling.
   Testing::size(*window, 1200, 1600, 1.0);
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   // Made as the tools and the clients make them.
   using E = protocol::Edit;
-  ASSERT_TRUE(window->edit_verbs().apply_edit(E{E::NewFrame{std::nullopt, 0, 0, 120, 80, "Card"}}).has_value());
-  ASSERT_TRUE(window->edit_verbs().apply_edit(E{E::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 200, 0, 60, 60,
+  ASSERT_TRUE(window->areas().edit_verbs.apply_edit(E{E::NewFrame{std::nullopt, 0, 0, 120, 80, "Card"}}).has_value());
+  ASSERT_TRUE(window->areas().edit_verbs.apply_edit(E{E::NewShape{std::nullopt, domain::Shape{domain::Shape::Ellipse{}}, 200, 0, 60, 60,
                                                ""}}).has_value());
   E::NewPath outlined{std::nullopt, std::numeric_limits<std::uint64_t>::max(), 300, 0, domain::Rgba{0.2F, 0.4F, 0.6F, 1.0F},
                       E::Outline{2.0F, domain::Rgba{0, 0, 0, 1}}, {}, "Outlined"};
   const std::array<base::Vec2, 3> corners{base::Vec2{0, 0}, base::Vec2{50, 0}, base::Vec2{50, 50}};
   outlined.subpaths.push_back(domain::Subpath::polyline(corners, true));
-  ASSERT_TRUE(window->edit_verbs().apply_edit(E{std::move(outlined)}).has_value());
+  ASSERT_TRUE(window->areas().edit_verbs.apply_edit(E{std::move(outlined)}).has_value());
   const domain::Scene& scene = *window->context().session.document().scene(*window->context().session.open_scene());
   const std::vector<domain::NodeId> made = scene.node(scene.root())->children;
   ASSERT_EQ(made.size(), 3U);
@@ -567,8 +567,8 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window->selection_desk().set_selection({made[c.node]});
-    window->band_desk().sync();
+    window->areas().selection_desk.set_selection({made[c.node]});
+    window->areas().band_desk.sync();
     const std::optional<ui::Rect> box = window->bands().inspector().bounds(ui::role_id(c.role));
     ASSERT_TRUE(box.has_value());
     const ui::Rect column = window->bands().inspector_rect();
@@ -577,24 +577,24 @@ TEST(InspectorPaintRows, EveryFillAndStrokeChipAndSwatchOpensThePickerWhoseKindR
     Testing::input(*window, shell::events::CursorMoved{x, y});
     Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
-    ASSERT_TRUE(window->pickers().colour_picker().has_value());
-    EXPECT_EQ(window->pickers().colour_picker()->picker.slot(), c.slot);
-    window->pickers().close_colour_picker();
-    window->band_desk().sync();
+    ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
+    EXPECT_EQ(window->areas().pickers.colour_picker()->picker.slot(), c.slot);
+    window->areas().pickers.close_colour_picker();
+    window->areas().band_desk.sync();
   }
 
   // The picker's kind control turns the frame's fill into a linear
   // gradient: its second of four segments.
-  window->selection_desk().set_selection({made[0]});
-  window->band_desk().sync();
+  window->areas().selection_desk.set_selection({made[0]});
+  window->areas().band_desk.sync();
   const std::optional<ui::Rect> chip = window->bands().inspector().bounds(ui::role_id("inspector/fill/0/paint"));
   ASSERT_TRUE(chip.has_value());
   const ui::Rect column = window->bands().inspector_rect();
   Testing::input(*window, shell::events::CursorMoved{column.x + chip->x + 20, column.y + chip->y + 14});
   Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
-  const auto& picker = window->pickers().colour_picker()->picker;
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
+  const auto& picker = window->areas().pickers.colour_picker()->picker;
   const auto kind = picker.region_rect(widgets::colour::role::kind);
   const base::Vec2 origin = picker.surface().origin;
   Testing::input(*window, shell::events::CursorMoved{origin.x + kind.x + 18 + 71.5 * 1.5, origin.y + kind.y + kind.height / 2});
@@ -704,31 +704,31 @@ TEST(InspectorModelOfSelection, AFrameAndItsImageShowTheSectionsTheyShare) {
 }
 
 TEST_F(WindowBands, InspectorEditsApplyToTheSelectionAsOneStep) {
-  window->band_desk().apply_intents(
+  window->areas().band_desk.apply_intents(
       {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.a, 0}},
        ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 1}}});
   ASSERT_EQ(window->context().session.selection().size(), 2u);
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.25F}}});
   EXPECT_EQ(node(ids.a)->opacity, 0.25F);
   EXPECT_EQ(node(ids.b)->opacity, 0.25F);
   EXPECT_EQ(node(ids.c)->opacity, 1.0F);
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 1u);
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetPosition{std::nullopt, 7.0F}}});
   EXPECT_EQ(node(ids.a)->transform.translation.x, -10.0F);
   EXPECT_EQ(node(ids.a)->transform.translation.y, 7.0F);
   // The name field names one layer: with two selected it renames none.
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RenameSelection{"Both"}}});
   EXPECT_EQ(node(ids.b)->name, "B");
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
   // What this build cannot do yet is counted, not applied.
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::DetachInstance{}}});
-  EXPECT_EQ(window->band_desk().intents_left(), 1u);
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::DetachInstance{}}});
+  EXPECT_EQ(window->areas().band_desk.intents_left(), 1u);
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 2u);
 }
 
 TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
   Bands& bands = window->bands();
-  window->band_desk().apply_intents(
+  window->areas().band_desk.apply_intents(
       {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.c, 0}}});
   // Opened beside an anchor near the bottom right, it flips and stays in.
   bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}, {"Lock", ui::Intent{ui::Intent::SetLocked{true}}}},
@@ -743,13 +743,13 @@ TEST_F(WindowBands, FloatingMenuTakesThePointerAndKeysUntilClosed) {
   EXPECT_TRUE(bands.holds_keyboard());
 
   // A press elsewhere only closes it.
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 400)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_FALSE(bands.holds_keyboard());
 
   // Escape closes it too.
   bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
-  EXPECT_TRUE(window->band_desk().key(ui::KeyEvent::named(ui::KeyName::Escape)));
+  EXPECT_TRUE(window->areas().band_desk.key(ui::KeyEvent::named(ui::KeyName::Escape)));
   EXPECT_FALSE(bands.floating_open());
 
   // Picking a row carries its intent out and closes the menu.
@@ -809,7 +809,7 @@ TEST_F(WindowBands, AnOpenMenuIsDrawnOnItsPanelWithItsFocusedRowHighlighted) {
   // A window narrower than the menu squeezes it: the panel and the
   // highlight stay, the labels go.
   Testing::size(*window, 140, 800, 1.0);
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   ASSERT_TRUE(bands.floating_open());
   ASSERT_LT(bands.floating_rect()->width, 148.0F);
   const camera::Camera2d narrow{{70, 400}, {140, 800}, 1.0F};
@@ -871,10 +871,10 @@ TEST_F(WindowBands, APanelsHoverEndsWhenThePointerLeavesThePanel) {
   for (const auto& [where, to] : {std::pair{"the canvas", std::pair{600.0F, 400.0F}},
                                   std::pair{"the left panel", std::pair{140.0F, 700.0F}}}) {
     SCOPED_TRACE(where);
-    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(x, y)));
+    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::move(x, y)));
     ASSERT_EQ(bar.hovered, tool);
     ASSERT_TRUE(bar.roles.get(tool)->hovered);
-    EXPECT_EQ(window->band_desk().pointer(ui::PointerEvent::move(to.first, to.second)), std::string(where) != "the canvas");
+    EXPECT_EQ(window->areas().band_desk.pointer(ui::PointerEvent::move(to.first, to.second)), std::string(where) != "the canvas");
     EXPECT_EQ(bar.hovered, std::nullopt);
     EXPECT_FALSE(bar.roles.get(tool)->hovered);
   }
@@ -886,9 +886,9 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
   ASSERT_TRUE(select.has_value());
   // At scale 2 the cursor is in physical pixels.
   Testing::size(*window, 2400, 1600, 2.0);
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   Testing::cursor(*window, 2.0 * (select->x + select->width / 2), 2.0 * (select->y + select->height / 2));
-  const std::optional<ui::Target> target = window->tooltips().target();
+  const std::optional<ui::Target> target = window->areas().tooltips.target();
   ASSERT_TRUE(target.has_value());
   EXPECT_EQ(target->role, "top-bar/tool-select");
   EXPECT_EQ(target->text, "Move");
@@ -897,34 +897,34 @@ TEST_F(WindowBands, TooltipsComeFromThePanelControlUnderThePointer) {
 
   // Over the canvas and over a panel's empty part there is none.
   Testing::cursor(*window, 1200, 800);
-  EXPECT_FALSE(window->tooltips().target().has_value());
+  EXPECT_FALSE(window->areas().tooltips.target().has_value());
   Testing::cursor(*window, 2.0 * 140, 2.0 * 700);
-  EXPECT_FALSE(window->tooltips().target().has_value());
+  EXPECT_FALSE(window->areas().tooltips.target().has_value());
   EXPECT_FALSE(window->bands().hovered_control(600, 400).has_value());
 }
 
 TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
-  window->band_desk().apply_intents(
+  window->areas().band_desk.apply_intents(
       {ui::Intent{ui::Intent::SelectLayer{*window->context().session.open_scene_index(), ids.b, 0}}});
-  const protocol::Event context = window->layer_rows().event();
+  const protocol::Event context = window->areas().layer_rows.event();
   const auto* layers = std::get_if<protocol::Event::Layers>(&context.value);
   ASSERT_NE(layers, nullptr);
   ASSERT_EQ(layers->rows->size(), 3u);
   EXPECT_EQ((*layers->rows)[1].name, "B");
   EXPECT_TRUE((*layers->rows)[1].selected);
   EXPECT_FALSE((*layers->rows)[0].selected);
-  EXPECT_EQ(layers->view, window->band_desk().context_fingerprint());
+  EXPECT_EQ(layers->view, window->areas().band_desk.context_fingerprint());
 
-  const protocol::Event key = window->band_desk().inspector_key();
+  const protocol::Event key = window->areas().band_desk.inspector_key();
   const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->index, 0u);
   EXPECT_FALSE(view->running);
   // An edit makes both stale.
-  const std::uint64_t before = window->band_desk().context_fingerprint();
-  window->band_desk().apply_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
-  EXPECT_NE(window->band_desk().context_fingerprint(), before);
-  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->band_desk().inspector_key().value).view, view->view);
+  const std::uint64_t before = window->areas().band_desk.context_fingerprint();
+  window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetOpacity{0.5F}}});
+  EXPECT_NE(window->areas().band_desk.context_fingerprint(), before);
+  EXPECT_NE(std::get<protocol::Event::PrototypeMode>(window->areas().band_desk.inspector_key().value).view, view->view);
 }
 
 // Whatever the inspector and the left panel are built from moves the panel
@@ -943,45 +943,45 @@ TEST(WindowBandFingerprint, EveryPartOfWhatThePanelsShowMovesThePanelFingerprint
   document.add_scene(domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   const auto window = EditorWindow::create(WindowConfig{}, document);
   Testing::size(*window, 1200, 800, 1.0);
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   using I = ui::Intent;
   using C = protocol::Command;
-  const std::uint64_t start = window->band_desk().panel_fingerprint();
-  EXPECT_EQ(window->band_desk().panel_fingerprint(), start) << "the same state hashes the same";
-  window->selection_desk().set_selection({card_id});
-  const std::uint64_t selected = window->band_desk().panel_fingerprint();
-  window->selection_desk().set_selection({});
-  EXPECT_EQ(window->band_desk().panel_fingerprint(), start);
-  window->selection_desk().set_selection({card_id});
-  EXPECT_EQ(window->band_desk().panel_fingerprint(), selected);
+  const std::uint64_t start = window->areas().band_desk.panel_fingerprint();
+  EXPECT_EQ(window->areas().band_desk.panel_fingerprint(), start) << "the same state hashes the same";
+  window->areas().selection_desk.set_selection({card_id});
+  const std::uint64_t selected = window->areas().band_desk.panel_fingerprint();
+  window->areas().selection_desk.set_selection({});
+  EXPECT_EQ(window->areas().band_desk.panel_fingerprint(), start);
+  window->areas().selection_desk.set_selection({card_id});
+  EXPECT_EQ(window->areas().band_desk.panel_fingerprint(), selected);
 
   struct Step {
     const char* name;
     std::function<void()> act;
   };
   const std::vector<Step> steps = {
-      {"collapsed row", [&] { window->band_desk().apply_intents({I{I::ExpandLayer{0, card_id, false}}}); }},
-      {"left panel tab", [&] { window->band_desk().apply_intents({I{I::SwitchLeftPanelTab{1}}}); }},
-      {"component search", [&] { window->band_desk().apply_intents({I{I::SearchComponents{"ot"}}}); }},
+      {"collapsed row", [&] { window->areas().band_desk.apply_intents({I{I::ExpandLayer{0, card_id, false}}}); }},
+      {"left panel tab", [&] { window->areas().band_desk.apply_intents({I{I::SwitchLeftPanelTab{1}}}); }},
+      {"component search", [&] { window->areas().band_desk.apply_intents({I{I::SearchComponents{"ot"}}}); }},
       {"dark palette",
        [&] {
-         window->commands().execute_command(C{C::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
+         window->areas().commands.execute_command(C{C::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
        }},
-      {"revision", [&] { (void)window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{card_id, "Box"}}); }},
-      {"open scene", [&] { window->commands().execute_command(C{C::Scene{1}}); }},
+      {"revision", [&] { (void)window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Rename{card_id, "Box"}}); }},
+      {"open scene", [&] { window->areas().commands.execute_command(C{C::Scene{1}}); }},
   };
   std::vector<std::uint64_t> seen = {start, selected};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
     window->bands().open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
     ASSERT_TRUE(window->bands().floating_open()) << "nothing moved yet";
     step.act();
-    const std::uint64_t now = window->band_desk().panel_fingerprint();
+    const std::uint64_t now = window->areas().band_desk.panel_fingerprint();
     EXPECT_EQ(std::ranges::find(seen, now), seen.end()) << "the fingerprint did not move";
     seen.push_back(now);
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
     EXPECT_FALSE(window->bands().floating_open());
   }
 }
@@ -1005,8 +1005,8 @@ class WindowBandFrames : public WindowGpuTest {
 };
 
 TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
-  EditorWindow::FrameResult result;
-  window->canvas_frame().render_timed(result, capture);
+  CanvasFrame::FrameResult result;
+  window->areas().canvas_frame.render_timed(result, capture);
   ASSERT_TRUE(result.has_value()) << result.error().message();
   using protocol::SurfaceKind;
   const std::vector<protocol::CapturedSurface> expected = {
@@ -1047,11 +1047,11 @@ TEST_F(WindowBandFrames, AnEditorFrameDrawsThePanelsAndReportsTheirRegions) {
 // long before the queue has run it.
 TEST_F(WindowBandFrames, PanelFramesBackToBackWithoutWaiting) {
   for (int i = 0; i < 130; ++i) {
-    EditorWindow::FrameResult result;
-    window->canvas_frame().render_timed(result, capture);
+    CanvasFrame::FrameResult result;
+    window->areas().canvas_frame.render_timed(result, capture);
     ASSERT_TRUE(result.has_value()) << i << ": " << result.error().message();
   }
-  EXPECT_EQ(window->canvas_frame().frame_times().frames, 130u);
+  EXPECT_EQ(window->areas().canvas_frame.frame_times().frames, 130u);
 }
 
 AgentTurnRecord running_turn() {
@@ -1074,11 +1074,11 @@ class ThreadBand : public WindowBands {
   void SetUp() override {
     WindowBands::SetUp();
     window->bands().agent_ui().turns = {running_turn()};
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   }
   void open() {
-    window->commands().execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
-    window->band_desk().sync();
+    window->areas().commands.execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
+    window->areas().band_desk.sync();
   }
   Bands& bands() { return window->bands(); }
   // The middle of a band node in window points.
@@ -1115,7 +1115,7 @@ TEST_F(ThreadBand, ShowsOnlyWhileTheViewIsOpenAboveTheOmnibar) {
   EXPECT_EQ(turns[0].outcome, ui::thread::TurnOutcome::Running);
   // A new line reaches the band at the next upkeep.
   bands().agent_ui().turns[0].lines.push_back("Agent did: create_frame");
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(bands().thread().turns()[0].lines.size(), 2U);
 }
 
@@ -1139,14 +1139,14 @@ TEST_F(ThreadBand, ButtonsAnswerAndStopAndAPressOutsideDismissesSwallowingItsRel
   EXPECT_TRUE(escape.intents[0].is<ui::Intent::DismissThread>());
 
   // A press on the canvas only closes the view; its release goes nowhere.
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(640.0F, 200.0F)));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(640.0F, 200.0F)));
-  window->band_desk().sync();
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(640.0F, 200.0F)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(640.0F, 200.0F)));
+  window->areas().band_desk.sync();
   EXPECT_FALSE(bands().thread().open());
   EXPECT_FALSE(bands().holds_keyboard());
   EXPECT_FALSE(bands().covers(640.0F, 200.0F));
   // Closed, the band takes nothing.
-  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(640.0F, 200.0F)));
+  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::press(640.0F, 200.0F)));
 }
 
 TEST_F(ThreadBand, AFloatingBandOpeningClosesTheView) {
@@ -1154,9 +1154,9 @@ TEST_F(ThreadBand, AFloatingBandOpeningClosesTheView) {
   ASSERT_TRUE(bands().thread().open());
   bands().open_floating({ui::MenuItem{"Zoom to fit", ui::Intent::ZoomToFit{}}}, ui::Rect{400.0F, 100.0F, 10.0F, 10.0F});
   EXPECT_FALSE(bands().thread().open());
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   // The window's flag went with it: the next upkeep keeps the view shut.
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_FALSE(bands().thread().open());
   EXPECT_TRUE(bands().floating_open());
 }

@@ -25,7 +25,7 @@
 #include "base/json/writer.hpp"
 #include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -40,7 +40,7 @@ struct EditorWindow::PanelTesting {
     w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
   }
   static void recents(EditorWindow& w, std::vector<application::welcome::RecentProject> recents) {
-    w.project_menu_.set_recent_projects(std::move(recents));
+    w.areas_->project_menu.set_recent_projects(std::move(recents));
   }
   static const canvas_chrome::Toast& toast(const EditorWindow& w) { return w.toast_; }
   // The selection as given, checked by nobody: ids the scene may not hold.
@@ -51,14 +51,14 @@ struct EditorWindow::PanelTesting {
   }
   // The approved-root sheet over the editor, and an input event through the
   // window's routing.
-  static std::optional<platform::ChooserSheet>& sheet(EditorWindow& w) { return w.image_imports_.chooser(); }
+  static std::optional<platform::ChooserSheet>& sheet(EditorWindow& w) { return w.areas_->image_imports.chooser(); }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   // An answer to a project request, as the control handling sends one.
   static void answer(EditorWindow& w, protocol::Reply reply) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     (void)sender.send(protocol::ControlOutcome{
         protocol::ControlOutcome::Versioned{std::move(reply), w.context().session.project_version()}});
-    w.persistence().await_project_reply(std::move(receiver));
+    w.areas().persistence.await_project_reply(std::move(receiver));
   }
 };
 
@@ -103,7 +103,7 @@ class PanelHost : public ::testing::Test {
   void SetUp() override {
     window = EditorWindow::create(WindowConfig{}, document_of(ids));
     Testing::size(*window, 1200, 800);
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   }
 
   const domain::Node* node(const domain::NodeId& id) const {
@@ -120,15 +120,15 @@ class PanelHost : public ::testing::Test {
     const std::string after = text_of(window->context().session.document());
     EXPECT_NE(after, before);
     ASSERT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-    window->history_steps().undo();
+    window->areas().history_steps.undo();
     EXPECT_EQ(text_of(window->context().session.document()), before);
-    window->history_steps().redo();
+    window->areas().history_steps.redo();
     EXPECT_EQ(text_of(window->context().session.document()), after);
   }
 
   void click(float x, float y) {
-    (void)window->band_desk().pointer(ui::PointerEvent::press(x, y));
-    (void)window->band_desk().pointer(ui::PointerEvent::release(x, y));
+    (void)window->areas().band_desk.pointer(ui::PointerEvent::press(x, y));
+    (void)window->areas().band_desk.pointer(ui::PointerEvent::release(x, y));
   }
 
   Ids ids;
@@ -180,26 +180,26 @@ TEST_F(PanelHost, MenusHoldsAndCapturesCoverTheWholeWindow) {
   bands.open_floating({{"Hide", I{I::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
   EXPECT_TRUE(bands.covers(600, 700));
   // A press outside closes it; its release reaches nothing, not the canvas.
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(900, 700)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(900, 700)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_TRUE(bands.pointer_captured());
   EXPECT_TRUE(bands.covers(600, 400));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(900, 700)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(900, 700)));
   EXPECT_FALSE(bands.pointer_captured());
   EXPECT_FALSE(bands.covers(600, 400));
-  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
 
   // A drag begun in the inspector stays there until its release.
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(1100, 300)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(1100, 300)));
   EXPECT_TRUE(bands.holds_pointer());
   EXPECT_TRUE(bands.covers(600, 400));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::move(600, 400)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
   EXPECT_FALSE(bands.holds_pointer());
-  EXPECT_FALSE(window->band_desk().pointer(ui::PointerEvent::press(600, 400)));
+  EXPECT_FALSE(window->areas().band_desk.pointer(ui::PointerEvent::press(600, 400)));
 
   // The project menu covers everything too.
-  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
+  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
   ASSERT_TRUE(bands.project_menu_open());
   EXPECT_TRUE(bands.covers(600, 700));
   EXPECT_TRUE(bands.holds_keyboard());
@@ -207,36 +207,36 @@ TEST_F(PanelHost, MenusHoldsAndCapturesCoverTheWholeWindow) {
 
 TEST_F(PanelHost, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
   Bands& bands = window->bands();
-  window->band_desk().apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
+  window->areas().band_desk.apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
                                                   ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands.floating_open());
   // Not laid out: a 28-point square at the inspector's corner anchors it.
   EXPECT_EQ(bands.floating_rect()->x, 920.0F);
   EXPECT_EQ(bands.floating_rect()->y, 76.0F);
-  window->band_desk().sync();
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
+  window->areas().band_desk.sync();
   EXPECT_TRUE(bands.floating_open());
   // Another theme closes it in that frame.
-  window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
-  window->band_desk().sync();
+  window->areas().commands.execute_command(protocol::Command{protocol::Command::SetTheme{application::ThemeChoice{application::ThemeChoice::Value::Dark}}});
+  window->areas().band_desk.sync();
   EXPECT_FALSE(bands.floating_open());
   // So does another selection.
-  window->band_desk().apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/x")}}});
-  window->band_desk().apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/x")}}});
+  window->areas().band_desk.apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
+  window->areas().band_desk.sync();
   EXPECT_FALSE(bands.floating_open());
 }
 
 TEST_F(PanelHost, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
   Bands& bands = window->bands();
-  window->band_desk().apply_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
+  window->areas().band_desk.apply_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
                                                    ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands.floating_open());
   EXPECT_EQ(bands.floating_rect()->x, 920.0F);
   EXPECT_TRUE(bands.holds_keyboard());
   // Return on the first item, focused as the menu opened.
-  window->band_desk().sync();
-  EXPECT_TRUE(window->band_desk().key(ui::KeyEvent::named(ui::KeyName::Enter)));
+  window->areas().band_desk.sync();
+  EXPECT_TRUE(window->areas().band_desk.key(ui::KeyEvent::named(ui::KeyName::Enter)));
   EXPECT_FALSE(bands.floating_open());
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.a});
 }
@@ -249,7 +249,7 @@ TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
     recents.push_back({name, true});
   }
   Testing::recents(*window, recents);
-  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
+  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
   const Bands& bands = window->bands();
   ASSERT_TRUE(bands.project_menu_open());
   ASSERT_TRUE(bands.project_menu().model.has_value());
@@ -260,34 +260,34 @@ TEST_F(PanelHost, ProjectMenuListsFiveRecentsByStemUnderTheBreadcrumb) {
   EXPECT_EQ(bands.project_menu_rect()->x, crumb->x);
   EXPECT_EQ(bands.project_menu_rect()->y, 52.0F);
   // A press outside closes it.
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(700, 600)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(700, 600)));
   EXPECT_FALSE(bands.project_menu_open());
 }
 
 TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
   const auto toast_after = [&](const std::function<void()>& act) {
     act();
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
     return Testing::toast(*window).display_text().value_or("<none>");
   };
   Testing::recents(*window, {{"/p/a.florn", true}, {"/p/gone.florn", false}});
   // Save without a package.
-  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::SaveProject{}}}); }),
+  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::SaveProject{}}}); }),
             "Refused: Save requires a destination; the native Save as picker is unavailable");
   // A Recent row after an edit: the menu was made for another revision.
-  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
-  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
-  EXPECT_EQ(toast_after([&] { window->project_menu().action(ProjectMenu::Entry::Recent, 0); }),
+  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
+  ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
+  EXPECT_EQ(toast_after([&] { window->areas().project_menu.action(ProjectMenu::Entry::Recent, 0); }),
             "Refused: Recent project menu is stale; reopen it");
-  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::OpenRecent{1}}}); }),
+  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::OpenRecent{1}}}); }),
             "Refused: Recent project is missing; choose its folder in Welcome");
-  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
-  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::OpenRecent{5}}}); }),
+  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
+  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::OpenRecent{5}}}); }),
             "Refused: Recent project row is unavailable");
   // Open… without roots, then with unsaved changes, before any chooser.
-  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::OpenProject{}}}); }),
+  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::OpenProject{}}}); }),
             "Refused: Open requires an approved project root; choose a folder in Welcome");
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "florn-menu-XXXXXX").string();
@@ -296,48 +296,48 @@ TEST_F(PanelHost, ProjectMenuEntriesRefuseWithTheirTexts) {
   ASSERT_TRUE(store.has_value());
   Testing::set_store(*window, *store);
   Testing::dirty(*window);
-  EXPECT_EQ(toast_after([&] { window->band_desk().apply_intents({I{I::OpenProject{}}}); }),
+  EXPECT_EQ(toast_after([&] { window->areas().band_desk.apply_intents({I{I::OpenProject{}}}); }),
             "Refused: The open project has unsaved changes; save it before opening another project");
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
 }
 
 TEST_F(PanelHost, ProjectMenuSettingsOpensTheSettingsScreenAndItCloses) {
-  window->band_desk().apply_intents({I{I::OpenProjectMenu{}}});
-  window->band_desk().apply_intents({I{I::OpenSettings{}}});
-  EXPECT_TRUE(window->screens().settings().has_value());
-  window->band_desk().apply_intents({I{I::CloseSettings{}}});
-  EXPECT_FALSE(window->screens().settings().has_value());
+  window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}});
+  window->areas().band_desk.apply_intents({I{I::OpenSettings{}}});
+  EXPECT_TRUE(window->areas().screens.settings().has_value());
+  window->areas().band_desk.apply_intents({I{I::CloseSettings{}}});
+  EXPECT_FALSE(window->areas().screens.settings().has_value());
 }
 
 TEST_F(PanelHost, OnlyTheLaterOfTwoAnswersInOneFrameIsTheNotice) {
   Testing::answer(*window, protocol::Reply::refused("first"));
   Testing::answer(*window, protocol::Reply::refused("second"));
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: second");
   // A later answer that is no refusal shows nothing new.
   Testing::answer(*window, protocol::Reply::refused("third"));
   Testing::answer(*window, protocol::Reply{protocol::Reply::Ok{}});
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: second");
 }
 
 TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
-  const ProjectMenu::Context made = window->project_menu().current_context();
-  ASSERT_TRUE(window->document_changes().apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
+  const ProjectMenu::Context made = window->areas().project_menu.current_context();
+  ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetName{ids.page, ids.a, "Edited"}));
   {
-    std::lock_guard held(window->project_menu().pick_queues()->lock);
-    window->project_menu().pick_queues()->projects.push_back({made, "/nowhere/x.florn"});
-    window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), std::nullopt});
+    std::lock_guard held(window->areas().project_menu.pick_queues()->lock);
+    window->areas().project_menu.pick_queues()->projects.push_back({made, "/nowhere/x.florn"});
+    window->areas().project_menu.pick_queues()->projects.push_back({window->areas().project_menu.current_context(), std::nullopt});
   }
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_FALSE(Testing::toast(*window).text().has_value());
   // One from this revision outside every root is refused aloud.
   {
-    std::lock_guard held(window->project_menu().pick_queues()->lock);
-    window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), "/nowhere/Poster.florn"});
+    std::lock_guard held(window->areas().project_menu.pick_queues()->lock);
+    window->areas().project_menu.pick_queues()->projects.push_back({window->areas().project_menu.current_context(), "/nowhere/Poster.florn"});
   }
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Project path is not approved or unavailable");
   // Inside a root, a file of another kind.
   namespace fs = std::filesystem;
@@ -347,10 +347,10 @@ TEST_F(PanelHost, ProjectPicksFromAnotherRevisionAreDroppedSilently) {
   ASSERT_TRUE(store.has_value());
   Testing::set_store(*window, *store);
   {
-    std::lock_guard held(window->project_menu().pick_queues()->lock);
-    window->project_menu().pick_queues()->projects.push_back({window->project_menu().current_context(), pattern + "/Poster.FLORN"});
+    std::lock_guard held(window->areas().project_menu.pick_queues()->lock);
+    window->areas().project_menu.pick_queues()->projects.push_back({window->areas().project_menu.current_context(), pattern + "/Poster.FLORN"});
   }
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   EXPECT_EQ(Testing::toast(*window).display_text(), "Refused: Open accepts .florn and .zqv projects");
   std::error_code ignored;
   fs::remove_all(pattern, ignored);
@@ -367,11 +367,11 @@ TEST_F(PanelHost, LibraryPicksOutsideTheRootsAreRefusedAndLogged) {
   auto previous = spdlog::default_logger();
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("picks", sink));
   for (const std::string& path : {pattern, pattern + "/../x.florn"}) {
-    std::lock_guard held(window->project_menu().pick_queues()->lock);
-    window->project_menu().pick_queues()->libraries.push_back({window->context().session.project_id(), path});
+    std::lock_guard held(window->areas().project_menu.pick_queues()->lock);
+    window->areas().project_menu.pick_queues()->libraries.push_back({window->context().session.project_id(), path});
   }
   const std::string before = text_of(window->context().session.document());
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   spdlog::set_default_logger(previous);
   std::size_t refused = 0;
   for (const auto& line : sink->last_formatted()) {
@@ -410,7 +410,7 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
   // Open…: only projects are listed; the sheet takes the keys a person
   // types (no tool changes), and the chosen file waits in the project queue
   // with the context it opened in.
-  ASSERT_FALSE(window->project_menu().open_project_chooser(roots).has_value());
+  ASSERT_FALSE(window->areas().project_menu.open_project_chooser(roots).has_value());
   ASSERT_TRUE(Testing::sheet(*window).has_value());
   EXPECT_EQ(Testing::sheet(*window)->chooser().entries().size(), 2u);
   type("P");
@@ -419,24 +419,24 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
   click_first_row();
   EXPECT_FALSE(Testing::sheet(*window).has_value()) << "the choice closes the sheet";
   {
-    std::lock_guard held(window->project_menu().pick_queues()->lock);
-    ASSERT_EQ(window->project_menu().pick_queues()->projects.size(), 1u);
-    EXPECT_EQ(window->project_menu().pick_queues()->projects[0].path, (root / "Poster.florn").string());
-    EXPECT_TRUE(window->project_menu().pick_queues()->projects[0].context == window->project_menu().current_context());
-    window->project_menu().pick_queues()->projects.clear();
+    std::lock_guard held(window->areas().project_menu.pick_queues()->lock);
+    ASSERT_EQ(window->areas().project_menu.pick_queues()->projects.size(), 1u);
+    EXPECT_EQ(window->areas().project_menu.pick_queues()->projects[0].path, (root / "Poster.florn").string());
+    EXPECT_TRUE(window->areas().project_menu.pick_queues()->projects[0].context == window->areas().project_menu.current_context());
+    window->areas().project_menu.pick_queues()->projects.clear();
   }
 
   // The library panel: a cancel queues nothing; a chosen file is attached
   // on the next frame.
-  ASSERT_FALSE(window->project_menu().open_library_chooser(roots).has_value());
+  ASSERT_FALSE(window->areas().project_menu.open_library_chooser(roots).has_value());
   Testing::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
   EXPECT_FALSE(Testing::sheet(*window).has_value());
-  EXPECT_TRUE(window->project_menu().pick_queues()->libraries.empty());
-  ASSERT_FALSE(window->project_menu().open_library_chooser(roots).has_value());
+  EXPECT_TRUE(window->areas().project_menu.pick_queues()->libraries.empty());
+  ASSERT_FALSE(window->areas().project_menu.open_library_chooser(roots).has_value());
   type("i");
   click_first_row();
-  ASSERT_EQ(window->project_menu().pick_queues()->libraries.size(), 1u);
-  window->band_desk().sync();
+  ASSERT_EQ(window->areas().project_menu.pick_queues()->libraries.size(), 1u);
+  window->areas().band_desk.sync();
   ASSERT_EQ(window->context().session.document().libraries().size(), 1u);
   EXPECT_EQ(window->context().session.document().libraries()[0].name, "icons");
   const auto* file =
@@ -450,31 +450,31 @@ TEST_F(PanelHost, TheSheetOverTheEditorChoosesInsideTheRootsForOpenAndLibraries)
 // ---------------------------------------------------------- panel edits
 
 TEST_F(PanelHost, LayerEyeAndLockAreOneStepEach) {
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetLayerVisible{scene_index(), ids.a, false}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetLayerVisible{scene_index(), ids.a, false}}}); });
   EXPECT_FALSE(node(ids.a)->visible);
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetLayerLocked{scene_index(), ids.b, true}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetLayerLocked{scene_index(), ids.b, true}}}); });
   EXPECT_TRUE(node(ids.b)->locked);
   // Another scene's row changes nothing, not even the revision.
   const std::uint64_t revision = window->context().session.revision();
-  window->band_desk().apply_intents({I{I::SetLayerVisible{scene_index() + 1, ids.b, false}}});
+  window->areas().band_desk.apply_intents({I{I::SetLayerVisible{scene_index() + 1, ids.b, false}}});
   EXPECT_EQ(window->context().session.revision(), revision);
 }
 
 TEST_F(PanelHost, FlippingTwoNodesNegatesBothScalesInOneStep) {
-  window->band_desk().apply_intents(
+  window->areas().band_desk.apply_intents(
       {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
   ASSERT_EQ(window->context().session.selection().size(), 2u);
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::Flip{false}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::Flip{false}}}); });
   EXPECT_EQ(node(ids.a)->transform.scale.x, -1.0F);
   EXPECT_EQ(node(ids.b)->transform.scale.x, -1.0F);
   EXPECT_EQ(node(ids.b)->transform.scale.y, 1.0F);
 }
 
 TEST_F(PanelHost, PositionAndOpacityTakeTheFieldAndPropertyRoads) {
-  window->band_desk().apply_intents({I{I::SelectLayer{scene_index(), ids.b, 0}}});
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetPosition{std::nullopt, 12.0F}}}); });
+  window->areas().band_desk.apply_intents({I{I::SelectLayer{scene_index(), ids.b, 0}}});
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetPosition{std::nullopt, 12.0F}}}); });
   EXPECT_EQ(node(ids.b)->transform.translation.y, 12.0F);
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetOpacity{0.5F}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetOpacity{0.5F}}}); });
   EXPECT_EQ(node(ids.b)->opacity, 0.5F);
 }
 
@@ -488,41 +488,41 @@ std::vector<std::string> section_keys(const ui::Band& inspector) {
 bool has_key(const std::vector<std::string>& keys, std::string_view key) { return std::ranges::find(keys, key) != keys.end(); }
 
 TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayback) {
-  ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
-  window->band_desk().sync();
+  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({ids.a}, false).has_value());
+  window->areas().band_desk.sync();
   const Bands& bands = window->bands();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "transform"));
 
-  window->band_desk().apply_intents({I{I::SetMode{1}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetMode{1}}});
+  window->areas().band_desk.sync();
   EXPECT_TRUE(bands.prototype_mode());
   EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
   EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-prototype"))->active, ui::Tri::On);
-  EXPECT_FALSE(window->screens().playback().running) << "prototype mode alone plays nothing";
+  EXPECT_FALSE(window->areas().screens.playback().running) << "prototype mode alone plays nothing";
 
   // A switch pressed under another inspector view is dropped.
   window->bands().set_inspector_key(bands.inspector_key() + 1);
-  window->band_desk().apply_intents({I{I::SetMode{0}}});
+  window->areas().band_desk.apply_intents({I{I::SetMode{0}}});
   EXPECT_TRUE(bands.prototype_mode());
-  window->band_desk().sync();
-  window->band_desk().apply_intents({I{I::SetMode{0}}});
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
+  window->areas().band_desk.apply_intents({I{I::SetMode{0}}});
+  window->areas().band_desk.sync();
   EXPECT_FALSE(bands.prototype_mode());
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "transform"));
   EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-design"))->active, ui::Tri::On);
 
   // While a prototype plays the inspector is in prototype mode; Design
   // stops the playback.
-  const auto key = std::get<protocol::Event::PrototypeMode>(window->band_desk().inspector_key().value);
+  const auto key = std::get<protocol::Event::PrototypeMode>(window->areas().band_desk.inspector_key().value);
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
-      window->prototype_player().set_mode(key.view, key.index, true).value));
-  ASSERT_TRUE(window->screens().playback().running);
-  window->band_desk().sync();
+      window->areas().prototype_player.set_mode(key.view, key.index, true).value));
+  ASSERT_TRUE(window->areas().screens.playback().running);
+  window->areas().band_desk.sync();
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "prototype"));
-  window->band_desk().apply_intents({I{I::SetMode{0}}});
-  EXPECT_FALSE(window->screens().playback().running);
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetMode{0}}});
+  EXPECT_FALSE(window->areas().screens.playback().running);
+  window->areas().band_desk.sync();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
 }
 
@@ -530,8 +530,8 @@ TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) 
   const Bands& bands = window->bands();
   ASSERT_TRUE(window->context().session.selection().empty());
   EXPECT_FALSE(bands.inspector().model && bands.inspector().model->selection) << "no inspector in design mode";
-  window->band_desk().apply_intents({I{I::SetMode{1}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetMode{1}}});
+  window->areas().band_desk.sync();
   ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
   const ui::inspector::SelectionModel& shown = *bands.inspector().model->selection;
   EXPECT_EQ(shown.common.count, 0u);
@@ -541,37 +541,37 @@ TEST_F(PanelHost, WithNothingSelectedPrototypeModeShowsTheScenesDeviceSettings) 
 
   // A device chosen there is the scene's, and the section shows it.
   const std::string model{domain::device_models().front().id};
-  window->band_desk().apply_intents({I{I::ChooseDevice{model}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::ChooseDevice{model}}});
+  window->areas().band_desk.sync();
   EXPECT_EQ(window->context().session.document().scene(ids.page)->prototype_device().model, model);
   ASSERT_TRUE(bands.inspector().model && bands.inspector().model->selection);
   EXPECT_EQ(bands.inspector().model->selection->common.prototype.device.model, model);
 }
 
 TEST_F(PanelHost, TheInspectorEntersTheSelectedInstanceAndTheBackButtonReturns) {
-  ASSERT_TRUE(window->component_drag().create_scene_instance(1, std::nullopt).has_value());
+  ASSERT_TRUE(window->areas().component_drag.create_scene_instance(1, std::nullopt).has_value());
   ASSERT_EQ(window->context().session.selection().size(), 1u);
   const domain::NodeId instance = window->context().session.selection().front();
-  window->band_desk().sync();
-  window->band_desk().apply_intents({I{I::OpenMainComponent{}}});
+  window->areas().band_desk.sync();
+  window->areas().band_desk.apply_intents({I{I::OpenMainComponent{}}});
   EXPECT_EQ(window->context().session.open_scene(), ids.card);
-  window->band_desk().sync();
-  window->band_desk().apply_intents({I{I::OpenBreadcrumbParent{}}});
+  window->areas().band_desk.sync();
+  window->areas().band_desk.apply_intents({I{I::OpenBreadcrumbParent{}}});
   EXPECT_EQ(window->context().session.open_scene(), ids.page);
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{instance});
   // Nothing to go back to; and two selected layers enter nothing.
-  window->band_desk().apply_intents({I{I::OpenBreadcrumbParent{}}});
+  window->areas().band_desk.apply_intents({I{I::OpenBreadcrumbParent{}}});
   EXPECT_EQ(window->context().session.open_scene(), ids.page);
-  ASSERT_TRUE(window->selection_desk().select_by_ids({instance, ids.a}, false).has_value());
-  window->band_desk().apply_intents({I{I::OpenMainComponent{}}});
+  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({instance, ids.a}, false).has_value());
+  window->areas().band_desk.apply_intents({I{I::OpenMainComponent{}}});
   EXPECT_EQ(window->context().session.open_scene(), ids.page);
 }
 
 TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
-  ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
-  window->band_desk().sync();
+  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({ids.a}, false).has_value());
+  window->areas().band_desk.sync();
   const auto exports = [&] { return node(ids.a)->exports; };
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::AddExport{}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::AddExport{}}}); });
   ASSERT_EQ(exports().size(), 1u);
   struct Case {
     const char* name;
@@ -582,7 +582,7 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
                         Case{"scale", {3, 2.0F, std::nullopt, 0}, {domain::ExportFormat::Jpeg, 2.0F, ""}},
                         Case{"suffix", {3, 0.0F, "@2x", 0}, {domain::ExportFormat::Jpeg, 2.0F, "@2x"}}}) {
     SCOPED_TRACE(c.name);
-    expect_one_step([&] { window->band_desk().apply_intents({I{c.edit}}); });
+    expect_one_step([&] { window->areas().band_desk.apply_intents({I{c.edit}}); });
     ASSERT_EQ(exports().size(), 1u);
     EXPECT_EQ(exports().front(), c.after);
   }
@@ -591,48 +591,48 @@ TEST_F(PanelHost, ExportRowsAreAddedChangedAndRemovedOneStepEach) {
   const std::size_t steps = window->context().session.history().undo_entries().size();
   for (const I::EditExport& edit : {I::EditExport{3, 4.0F, std::nullopt, 3}, I::EditExport{2, 4.0F, std::nullopt, 0},
                                     I::EditExport{2, 0.5F, std::nullopt, 0}}) {
-    window->band_desk().apply_intents({I{edit}});
+    window->areas().band_desk.apply_intents({I{edit}});
   }
   EXPECT_EQ(text_of(window->context().session.document()), before);
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps);
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditExport{1, 0.0F, std::nullopt, 0}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditExport{1, 0.0F, std::nullopt, 0}}}); });
   EXPECT_TRUE(exports().empty());
 }
 
 TEST_F(PanelHost, TheProportionalToggleIsKeptForTheSizeRows) {
-  ASSERT_TRUE(window->selection_desk().select_by_ids({ids.a}, false).has_value());
-  window->band_desk().sync();
+  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({ids.a}, false).has_value());
+  window->areas().band_desk.sync();
   const auto flag = [&] { return window->bands().inspector().model->selection->common.editor_flag; };
   EXPECT_FALSE(flag());
-  window->band_desk().apply_intents({I{I::SetProportional{true}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetProportional{true}}});
+  window->areas().band_desk.sync();
   EXPECT_TRUE(flag());
-  window->band_desk().apply_intents({I{I::SetProportional{false}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetProportional{false}}});
+  window->areas().band_desk.sync();
   EXPECT_FALSE(flag());
 }
 
 TEST_F(PanelHost, ADeviceModelTakesItsFirstFinishInOneStep) {
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditPrototypeDevice{1, "silver", 0}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditPrototypeDevice{1, "silver", 0}}}); });
   EXPECT_EQ(window->context().session.document().scene(ids.page)->prototype_device().finish, "silver");
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::ChooseDevice{"iphone-16"}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::ChooseDevice{"iphone-16"}}}); });
   const domain::PrototypeDevice& device = window->context().session.document().scene(ids.page)->prototype_device();
   EXPECT_EQ(device.model, "iphone-16");
   EXPECT_EQ(device.finish, "black");
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::ChooseDevice{std::nullopt}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::ChooseDevice{std::nullopt}}}); });
   EXPECT_FALSE(window->context().session.document().scene(ids.page)->prototype_device().model.has_value());
 }
 
 TEST(PanelHostWithoutAScene, SceneBoundIntentsAreRefusedAndTheNextStillRuns) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   Testing::size(*window, 1200, 800);
-  window->band_desk().sync();
+  window->areas().band_desk.sync();
   ASSERT_FALSE(window->context().session.open_scene().has_value());
   const std::uint64_t revision = window->context().session.revision();
-  window->band_desk().apply_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
+  window->areas().band_desk.apply_intents({I{I::ChooseDevice{"iphone-16"}}, I{I::SwitchLeftPanelTab{2}}});
   EXPECT_EQ(window->context().session.revision(), revision);
-  EXPECT_EQ(window->band_desk().intents_left(), 0u);
-  window->band_desk().sync();
+  EXPECT_EQ(window->areas().band_desk.intents_left(), 0u);
+  window->areas().band_desk.sync();
   EXPECT_EQ(window->bands().left_panel_model()->tab, 2);
 }
 
@@ -646,9 +646,9 @@ std::string newest_toast(const EditorWindow& window) {
 }
 
 TEST_F(PanelHost, InteractionsAreAddedAndChangedOneStepEach) {
-  window->band_desk().apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
+  window->areas().band_desk.apply_intents({I{I::SelectLayer{scene_index(), ids.a, 0}}});
   // A new interaction goes to the first other frame.
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditInteraction{8, 0, 0, 0}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditInteraction{8, 0, 0, 0}}}); });
   ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
   const domain::Interaction& added = node(ids.a)->interactions.front();
   EXPECT_EQ(added.trigger, domain::Trigger{domain::Trigger::Click{}});
@@ -658,20 +658,20 @@ TEST_F(PanelHost, InteractionsAreAddedAndChangedOneStepEach) {
 
   // The transition popup's kind, a direction, "Back", an overlay on the
   // same target: each one step in place.
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetInteractionField{0, 5, 4}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetInteractionField{0, 5, 4}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().transition.kind, domain::TransitionKind::SlideIn);
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditInteraction{6, 2, 0, 0}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditInteraction{6, 2, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().transition.direction, domain::TransitionDirection::Up);
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditInteraction{1, 1, 0, 0}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditInteraction{1, 1, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().action, domain::Action{domain::Action::OpenOverlay{ids.b}});
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditInteraction{7, 0, 0, 0}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditInteraction{7, 0, 0, 0}}}); });
   EXPECT_EQ(node(ids.a)->interactions.front().action,
             (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   ASSERT_EQ(node(ids.a)->interactions.size(), 1u);
 
   // An index past the list is stale; nothing changes.
   const std::uint64_t revision = window->context().session.revision();
-  window->band_desk().apply_intents({I{I::EditInteraction{5, 1, 0, 1}}});
+  window->areas().band_desk.apply_intents({I{I::EditInteraction{5, 1, 0, 1}}});
   EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(newest_toast(*window), "interaction index is stale");
 }
@@ -683,9 +683,9 @@ TEST(PanelHostOneFrame, ANewInteractionOnTheScenesOnlyFrameNavigatesBack) {
   document.add_scene(page.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   Testing::size(*window, 1200, 800);
-  window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), only, 0}}});
+  window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), only, 0}}});
   const std::size_t steps = window->context().session.history().undo_entries().size();
-  window->band_desk().apply_intents({I{I::EditInteraction{8, 0, 0, 0}}});
+  window->areas().band_desk.apply_intents({I{I::EditInteraction{8, 0, 0, 0}}});
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   const domain::Node* node =
       window->context().session.document().scene(*window->context().session.open_scene())->node(only);
@@ -693,39 +693,39 @@ TEST(PanelHostOneFrame, ANewInteractionOnTheScenesOnlyFrameNavigatesBack) {
   EXPECT_EQ(node->interactions.front().action,
             (domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   // Its action made "Navigate to" again has no frame to go to.
-  window->band_desk().apply_intents({I{I::EditInteraction{1, 0, 0, 0}}});
+  window->areas().band_desk.apply_intents({I{I::EditInteraction{1, 0, 0, 0}}});
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
 }
 
 TEST_F(PanelHost, ScrollSettingsApplyToEverySelectedLayerInOneStep) {
-  window->band_desk().apply_intents(
+  window->areas().band_desk.apply_intents(
       {I{I::SelectLayer{scene_index(), ids.a, 0}}, I{I::SelectLayer{scene_index(), ids.b, 0xFF}}});
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetScrollOverflow{1}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetScrollOverflow{1}}}); });
   for (const auto& id : {ids.a, ids.b}) {
     EXPECT_EQ(node(id)->data.get_if<domain::Frame>()->scroll, domain::ScrollAxis::Vertical);
   }
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditScrollBehaviour{2, 1, {}}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditScrollBehaviour{2, 1, {}}}}); });
   EXPECT_EQ(node(ids.b)->data.get_if<domain::Frame>()->snap, domain::ScrollSnap::Children);
   // A sticky setting needs a sticky layer; a sticky one takes it.
   const std::uint64_t revision = window->context().session.revision();
-  window->band_desk().apply_intents({I{I::EditScrollPosition{4, 12.0F}}});
+  window->areas().band_desk.apply_intents({I{I::EditScrollPosition{4, 12.0F}}});
   EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(newest_toast(*window), "sticky setting requires a sticky layer");
   expect_one_step([&] {
-    window->band_desk().apply_intents({I{I::SetScrollPosition{domain::ScrollPosition{domain::ScrollPosition::Sticky{}}}}});
+    window->areas().band_desk.apply_intents({I{I::SetScrollPosition{domain::ScrollPosition{domain::ScrollPosition::Sticky{}}}}});
   });
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::EditScrollPosition{4, 12.0F}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::EditScrollPosition{4, 12.0F}}}); });
   EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.a)->scroll_position.kind).offset, 12.0F);
   EXPECT_EQ(std::get<domain::ScrollPosition::Sticky>(node(ids.b)->scroll_position.kind).offset, 12.0F);
 }
 
 TEST_F(PanelHost, LayerPrototypeIntentsRefuseAsAWhole) {
   const std::uint64_t revision = window->context().session.revision();
-  window->band_desk().apply_intents({I{I::SetScrollOverflow{1}}});
+  window->areas().band_desk.apply_intents({I{I::SetScrollOverflow{1}}});
   EXPECT_EQ(newest_toast(*window), "select a layer");
   // The second selected layer is gone: nothing happens to the first.
   Testing::select(*window, {ids.a, domain::NodeId::fresh()});
-  window->band_desk().apply_intents({I{I::SetScrollOverflow{1}}});
+  window->areas().band_desk.apply_intents({I{I::SetScrollOverflow{1}}});
   EXPECT_EQ(newest_toast(*window), "selection vanished");
   EXPECT_FALSE(node(ids.a)->data.get_if<domain::Frame>()->scroll.has_value());
   EXPECT_EQ(window->context().session.revision(), revision);
@@ -734,8 +734,8 @@ TEST_F(PanelHost, LayerPrototypeIntentsRefuseAsAWhole) {
 // ------------------------------------------------------------ components
 
 TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
-  window->band_desk().apply_intents({I{I::SwitchLeftPanelTab{1}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SwitchLeftPanelTab{1}}});
+  window->areas().band_desk.sync();
   ASSERT_EQ(window->bands().left_panel_model()->tab, 1);
   ASSERT_EQ(window->bands().left_panel_model()->components.size(), 2u);
   const auto tile = window->bands().left_panel().bounds("left-panel/components/tile/1");
@@ -743,26 +743,26 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const float x = tile->x + tile->width / 2;
   const float y = tile->y + tile->height / 2 + 48.0F;
   const auto press_and_move = [&](float dx) {
-    ASSERT_TRUE(window->band_desk().pointer(ui::PointerEvent::press(x, y)));
-    ASSERT_TRUE(window->component_drag().state().has_value());
-    (void)window->band_desk().pointer(ui::PointerEvent::move(x + dx, y));
+    ASSERT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::press(x, y)));
+    ASSERT_TRUE(window->areas().component_drag.state().has_value());
+    (void)window->areas().band_desk.pointer(ui::PointerEvent::move(x + dx, y));
   };
   // Four points start nothing; a little more does.
   press_and_move(4.0F);
-  EXPECT_FALSE(window->component_drag().state()->started);
-  (void)window->band_desk().pointer(ui::PointerEvent::move(x + 4.01F, y));
-  EXPECT_TRUE(window->component_drag().state()->started);
+  EXPECT_FALSE(window->areas().component_drag.state()->started);
+  (void)window->areas().band_desk.pointer(ui::PointerEvent::move(x + 4.01F, y));
+  EXPECT_TRUE(window->areas().component_drag.state()->started);
   // A drop on a panel places nothing.
   const std::string before = text_of(window->context().session.document());
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(100, 400)));
-  EXPECT_FALSE(window->component_drag().state().has_value());
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(100, 400)));
+  EXPECT_FALSE(window->areas().component_drag.state().has_value());
   EXPECT_EQ(text_of(window->context().session.document()), before);
 
   // On the canvas: a selected instance of "Card" there, one undo step.
   expect_one_step([&] {
     press_and_move(200.0F);
-    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
-    EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
+    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::move(600, 400)));
+    EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
     ASSERT_EQ(window->context().session.selection().size(), 1u);
   });
   const domain::Scene& page = *window->context().session.document().scene(ids.page);
@@ -781,20 +781,20 @@ TEST_F(PanelHost, AComponentTileDraggedOntoTheCanvasPlacesOneInstance) {
   const std::string placed_once = text_of(window->context().session.document());
   press_and_move(200.0F);
   const application::ThemeChoice dark{application::ThemeChoice::Value::Dark};
-  window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
+  window->areas().commands.execute_command(protocol::Command{protocol::Command::SetTheme{dark}});
   ASSERT_TRUE(is_dark(window->palette()));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::move(600, 400)));
-  EXPECT_TRUE(window->band_desk().pointer(ui::PointerEvent::release(600, 400)));
-  EXPECT_FALSE(window->component_drag().state().has_value());
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::move(600, 400)));
+  EXPECT_TRUE(window->areas().band_desk.pointer(ui::PointerEvent::release(600, 400)));
+  EXPECT_FALSE(window->areas().component_drag.state().has_value());
   EXPECT_EQ(text_of(window->context().session.document()), placed_once);
 }
 
 TEST_F(PanelHost, PlacingAComponentChecksItsTileAndItsScene) {
-  EXPECT_EQ(window->component_drag().create_scene_instance(5, std::nullopt).error(), "no component at that tile");
+  EXPECT_EQ(window->areas().component_drag.create_scene_instance(5, std::nullopt).error(), "no component at that tile");
   // The open scene itself would hold itself.
-  EXPECT_FALSE(window->component_drag().create_scene_instance(0, base::Vec2{0, 0}).has_value());
+  EXPECT_FALSE(window->areas().component_drag.create_scene_instance(0, base::Vec2{0, 0}).has_value());
   const std::string before = text_of(window->context().session.document());
-  ASSERT_TRUE(window->component_drag().create_scene_instance(1, std::nullopt).has_value());
+  ASSERT_TRUE(window->areas().component_drag.create_scene_instance(1, std::nullopt).has_value());
   EXPECT_NE(text_of(window->context().session.document()), before);
 }
 
@@ -840,15 +840,15 @@ class StyleAndShapeRows : public ::testing::Test {
     EXPECT_TRUE(document.insert_style(colour_style("Ink", {0, 0, 0, 1})).has_value());
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::size(*window, 1200, 2400);
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   }
 
   const domain::Node& node(const domain::NodeId& id) const {
     return *window->context().session.document().scene(*window->context().session.open_scene())->node(id);
   }
   void select(const domain::NodeId& id) {
-    window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), id, 0}}});
-    window->band_desk().sync();
+    window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), id, 0}}});
+    window->areas().band_desk.sync();
   }
   domain::StyleId id_of(const std::string& name) const {
     for (const auto& [id, style] : window->context().session.document().styles()) {
@@ -864,9 +864,9 @@ class StyleAndShapeRows : public ::testing::Test {
     return std::pair{origin.x + box->x + box->width / 2, origin.y + box->y + box->height / 2};
   }
   void click(std::pair<float, float> at) {
-    (void)window->band_desk().pointer(ui::PointerEvent::press(at.first, at.second));
-    (void)window->band_desk().pointer(ui::PointerEvent::release(at.first, at.second));
-    window->band_desk().sync();
+    (void)window->areas().band_desk.pointer(ui::PointerEvent::press(at.first, at.second));
+    (void)window->areas().band_desk.pointer(ui::PointerEvent::release(at.first, at.second));
+    window->areas().band_desk.sync();
   }
   // The status text the style library posted last.
   std::optional<std::string> last_style_status() {
@@ -884,9 +884,9 @@ class StyleAndShapeRows : public ::testing::Test {
     const std::string after = text_of(window->context().session.document());
     EXPECT_NE(after, before);
     ASSERT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-    window->history_steps().undo();
+    window->areas().history_steps.undo();
     EXPECT_EQ(text_of(window->context().session.document()), before);
-    window->history_steps().redo();
+    window->areas().history_steps.redo();
     EXPECT_EQ(text_of(window->context().session.document()), after);
   }
 
@@ -939,13 +939,13 @@ TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
   (void)window->context().outbox.take();
   // Past the end of the table, then the text colour kind, which a frame
   // does not carry.
-  window->band_desk().apply_intents({I{I::ApplyStyle{3}}});
+  window->areas().band_desk.apply_intents({I{I::ApplyStyle{3}}});
   EXPECT_EQ(last_style_status(), "style row is outside the current library");
-  window->band_desk().apply_intents({I{I::DetachStyle{4}}});
+  window->areas().band_desk.apply_intents({I{I::DetachStyle{4}}});
   EXPECT_EQ(last_style_status(), "this style kind does not fit every selected node");
   // "From selection" with two nodes selected.
-  window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), e, 0xFF}}});
-  window->band_desk().apply_intents({I{I::CreateStyle{"Two", 0}}});
+  window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), e, 0xFF}}});
+  window->areas().band_desk.apply_intents({I{I::CreateStyle{"Two", 0}}});
   EXPECT_EQ(last_style_status(), "select one compatible node with a uniform current value");
   EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(window->context().session.document().styles().size(), 3u);
@@ -953,8 +953,8 @@ TEST_F(StyleAndShapeRows, StyleRowsRefuseWhatDoesNotFitAndChangeNothing) {
 
 TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
   select(a);
-  window->band_desk().apply_intents({I{I::SetStyleName{"Signal", 0}}});
-  window->band_desk().sync();
+  window->areas().band_desk.apply_intents({I{I::SetStyleName{"Signal", 0}}});
+  window->areas().band_desk.sync();
   EXPECT_EQ(window->bands().style_name(), "Signal");
   const auto create = inspector_point("inspector/styles/color/create");
   ASSERT_TRUE(create.has_value());
@@ -969,7 +969,7 @@ TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
 TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   select(e);
   ASSERT_TRUE(inspector_point("inspector/shape/sweep").has_value());
-  expect_one_step([&] { window->band_desk().apply_intents({I{I::SetShapeField{180.0F, ui::ShapeField::Sweep}}}); });
+  expect_one_step([&] { window->areas().band_desk.apply_intents({I{I::SetShapeField{180.0F, ui::ShapeField::Sweep}}}); });
   const auto* path = node(e).data.get_if<domain::Path>();
   ASSERT_TRUE(path != nullptr && path->shape.has_value());
   EXPECT_EQ(std::get<domain::Shape::Ellipse>(path->shape->kind).sweep, 180.0F);
@@ -977,12 +977,12 @@ TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   // Refused without a change: a field the shape lacks, a value that is not
   // finite, two selected nodes, a frame.
   const std::uint64_t revision = window->context().session.revision();
-  window->band_desk().apply_intents({I{I::SetShapeField{5.0F, ui::ShapeField::Count}}});
-  window->band_desk().apply_intents({I{I::SetShapeField{std::numeric_limits<float>::infinity(), ui::ShapeField::Start}}});
-  window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), a, 0xFF}}});
-  window->band_desk().apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
+  window->areas().band_desk.apply_intents({I{I::SetShapeField{5.0F, ui::ShapeField::Count}}});
+  window->areas().band_desk.apply_intents({I{I::SetShapeField{std::numeric_limits<float>::infinity(), ui::ShapeField::Start}}});
+  window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), a, 0xFF}}});
+  window->areas().band_desk.apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
   select(a);
-  window->band_desk().apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
+  window->areas().band_desk.apply_intents({I{I::SetShapeField{90.0F, ui::ShapeField::Sweep}}});
   EXPECT_EQ(window->context().session.revision(), revision);
 }
 
@@ -995,8 +995,8 @@ class BandIntentOutcomes : public ::testing::Test {
     domain::Document document = domain::Document::untitled();
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
-    window->band_desk().sync();
-    window->band_desk().apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), frame, 0}}});
+    window->areas().band_desk.sync();
+    window->areas().band_desk.apply_intents({I{I::SelectLayer{*window->context().session.open_scene_index(), frame, 0}}});
     ASSERT_EQ(window->context().session.selection().size(), 1u);
   }
 
@@ -1030,11 +1030,11 @@ TEST_F(BandIntentOutcomes, WhatNoHandlerNorCommandCarriesOutIsCountedAndTheListG
   std::uint8_t tab = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::uint64_t before = window->band_desk().intents_left();
+    const std::uint64_t before = window->areas().band_desk.intents_left();
     // Each case is followed by a tab switch: the list goes on after it.
     tab = tab == 1 ? 2 : 1;
-    window->band_desk().apply_intents({c.intent, I{I::SwitchLeftPanelTab{tab}}});
-    EXPECT_EQ(window->band_desk().intents_left() - before, c.counted ? 1u : 0u);
+    window->areas().band_desk.apply_intents({c.intent, I{I::SwitchLeftPanelTab{tab}}});
+    EXPECT_EQ(window->areas().band_desk.intents_left() - before, c.counted ? 1u : 0u);
     EXPECT_EQ(window->bands().left_panel_tab(), tab);
   }
 }

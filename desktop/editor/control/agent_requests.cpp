@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 
 namespace florn::renderer::window {
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "application/raster/testing/image_writers.hpp"
+#include "editor/editor_areas.hpp"
 #include "base/text/format.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "editor/workers/capture_worker.hpp"
@@ -98,7 +99,7 @@ class WindowCaptures : public WindowGpuTest {
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
     Testing::camera(*window) = {{0, 0}, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0F};
-    window->images().assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+    window->areas().images.assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
     auto worker = CaptureWorker::start([this, proxy = events_.proxy()](WorkerInbox<CaptureJob> inbox) {
       const ReadbackFinisher finish = finish_within(readback_deadline);
       while (auto job = inbox.next()) {
@@ -119,7 +120,7 @@ class WindowCaptures : public WindowGpuTest {
   Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
-    window->control_road().handle_control_event(
+    window->areas().control_road.handle_control_event(
         ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
     return Asked{std::move(answer), claim};
   }
@@ -273,7 +274,7 @@ TEST_F(WindowCaptures, AWithdrawnCaptureIsDroppedAtEachPointAndAStaleOutcomeChan
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
     ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-    window->control_road().handle_control_event(ControlEvent{
+    window->areas().control_road.handle_control_event(ControlEvent{
         protocol::RequestEnvelope{protocol::Request{ReadRequest{ReadRequest::Screenshot{}}}, std::nullopt},
         std::move(reply), claim});
     EXPECT_FALSE(answer.try_recv().has_value());
@@ -307,17 +308,17 @@ TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
   window->window_resized(80, 50);
   EXPECT_EQ(window->gpu()->configuration().width, kWidth);
   EXPECT_EQ(window->gpu()->configuration().height, kHeight);
-  ASSERT_TRUE(window->exports().pending_resize().has_value());
-  EXPECT_EQ(*window->exports().pending_resize(), (shell::PhysicalSize{80, 50}));
+  ASSERT_TRUE(window->areas().exports.pending_resize().has_value());
+  EXPECT_EQ(*window->areas().exports.pending_resize(), (shell::PhysicalSize{80, 50}));
   hold_ = false;
   const auto answered = pump(asked);
   // The picture has the size the surface had when it was taken.
   EXPECT_EQ(shot_of(answered).width, kWidth) << refusal(answered);
   EXPECT_EQ(window->gpu()->configuration().width, 80U);
   EXPECT_EQ(window->gpu()->configuration().height, 50U);
-  EXPECT_FALSE(window->exports().pending_resize().has_value());
+  EXPECT_FALSE(window->areas().exports.pending_resize().has_value());
   // Nothing is left to apply a second time.
-  window->exports().restore_capture_surface();
+  window->areas().exports.restore_capture_surface();
   EXPECT_EQ(window->gpu()->configuration().width, 80U);
 }
 
@@ -328,10 +329,10 @@ TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
 TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   Asked unnamed = screenshot();
   ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(unnamed));
-  EXPECT_FALSE(window->canvas_frame().activity_flash().active());
+  EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active());
   ASSERT_FALSE(shot_of(pump(unnamed)).path.empty());
 
-  const protocol::Reply named = window->control_road().control(protocol::Request{protocol::Request::Client{"agent"}});
+  const protocol::Reply named = window->areas().control_road.control(protocol::Request{protocol::Request::Client{"agent"}});
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(named.value));
   Asked too_narrow = framed(shapes_, wide_, 15);
   EXPECT_EQ(refusal(take(too_narrow)), "framed screenshot maxWidth must be 16..=1024");
@@ -339,7 +340,7 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   Asked no_worker = screenshot();
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
   Testing::capture_worker(*window) = std::move(worker);
-  EXPECT_FALSE(window->canvas_frame().activity_flash().active()) << "a refusal highlights nothing";
+  EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active()) << "a refusal highlights nothing";
 
   const FlashTarget whole{shapes_, std::nullopt};
   struct Case {
@@ -357,7 +358,7 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
     Testing::activity_flash(*window) = ActivityFlash{};
     Asked asked = c.framed ? framed(shapes_, c.frame_node, 64) : screenshot();
     ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
-    EXPECT_EQ(window->canvas_frame().activity_flash().pending, c.highlighted);
+    EXPECT_EQ(window->areas().canvas_frame.activity_flash().pending, c.highlighted);
     ASSERT_FALSE(shot_of(pump(asked)).path.empty());
   }
 }
@@ -412,17 +413,17 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
     EXPECT_FALSE(Testing::pending_capture(*window).has_value());
     // The first is with the worker, the second waits in the window's queue.
     EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(
-        window->images().assets()->status(images_[0]).kind));
+        window->areas().images.assets()->status(images_[0]).kind));
     EXPECT_EQ(Testing::work(*window).image_requests(), (std::deque<domain::AssetId>{images_[1]}));
   }
   // A failed image refuses with its own text.
-  window->images().assets()->mark_error(images_[0],
+  window->areas().images.assets()->mark_error(images_[0],
                                       application::images::ImageAssetError{application::images::ImageAssetError::Missing{}});
   Asked failed = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(failed)), fmt::format("framed screenshot image {} is unavailable: asset is missing",
                                                images_[0].to_string()));
   // Without a store nothing can be loaded.
-  window->images().assets().reset();
+  window->areas().images.assets().reset();
   Asked no_store = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(no_store)), "framed screenshot image workspace is unavailable");
   Testing::image_worker(*window).reset();

@@ -22,7 +22,7 @@
 #include "editor/control/listener.hpp"
 #include "editor/control/testing/control_client.hpp"
 #include "editor/control/testing/window_loop.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "protocol/control/line_io.hpp"
 #include "protocol/testing/loopback.hpp"
@@ -275,7 +275,7 @@ TEST(ControlListener, RolesAreCheckedAndGatedRequestsAnsweredByTheWindow) {
   EXPECT_EQ(notice.envelope, (protocol::RequestEnvelope{kAgentPoll, std::nullopt}));
   EXPECT_FALSE(notice.reply.receiver_alive());
   // The window takes it like any poll; the answer goes nowhere.
-  window->control_road().handle_control_event(std::move(notice));
+  window->areas().control_road.handle_control_event(std::move(notice));
 }
 
 TEST(ControlListener, UnclaimedRequestIsWithdrawnAndNeverRun) {
@@ -292,7 +292,7 @@ TEST(ControlListener, UnclaimedRequestIsWithdrawnAndNeverRun) {
   ControlEvent late = next_request(loop);
   EXPECT_EQ(late.claim->state(), ClaimState::Withdrawn);
   auto claim = late.claim;
-  window->control_road().handle_control_event(std::move(late));
+  window->areas().control_road.handle_control_event(std::move(late));
   EXPECT_EQ(claim->state(), ClaimState::Withdrawn);
 
   // The connection goes on.

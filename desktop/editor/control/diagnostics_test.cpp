@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text/format.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -52,24 +52,24 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
   infrastructure::storage::testing::ScratchFolder folder;
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-  window->images().assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
-  window->images().assets()->mark_error(
+  window->areas().images.assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+  window->areas().images.assets()->mark_error(
       failed, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
-  window->images().assets()->mark_loading(loading);
+  window->areas().images.assets()->mark_loading(loading);
 
-  const std::uint64_t builds = window->control_desk().diagnostics_builds();
-  const Reply first = window->control_road().diagnostics_report();
+  const std::uint64_t builds = window->areas().control_desk.diagnostics_builds();
+  const Reply first = window->areas().control_road.diagnostics_report();
   const Reply::Diagnostics& report = rows_of(first);
   ASSERT_EQ(report.rows.size(), 1U);
   EXPECT_EQ(report.rows[0], (protocol::SceneDiagnostic{scene_id, broken_id, protocol::DiagnosticReason::AssetUnavailable}));
   EXPECT_FALSE(report.truncated);
-  EXPECT_EQ(window->control_road().diagnostics_report(), first);
-  EXPECT_EQ(window->control_desk().diagnostics_builds(), builds + 1);
+  EXPECT_EQ(window->areas().control_road.diagnostics_report(), first);
+  EXPECT_EQ(window->areas().control_desk.diagnostics_builds(), builds + 1);
   // The loading image failing too is a change the report sees.
-  window->images().assets()->mark_error(
+  window->areas().images.assets()->mark_error(
       loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
-  EXPECT_EQ(rows_of(window->control_road().diagnostics_report()).rows.size(), 2U);
-  EXPECT_EQ(window->control_desk().diagnostics_builds(), builds + 2);
+  EXPECT_EQ(rows_of(window->areas().control_road.diagnostics_report()).rows.size(), 2U);
+  EXPECT_EQ(window->areas().control_desk.diagnostics_builds(), builds + 2);
 }
 
 TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
@@ -84,7 +84,7 @@ TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
   }
   document.add_scene(std::move(scene));
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
-  const Reply reply = window->control_road().diagnostics_report();
+  const Reply reply = window->areas().control_road.diagnostics_report();
   const Reply::Diagnostics& report = rows_of(reply);
   EXPECT_EQ(report.rows.size(), 256U);
   EXPECT_TRUE(report.truncated);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/uuid/uuid_generator.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 
 namespace florn::renderer::window {
@@ -47,7 +47,7 @@ std::string answer_of(Posted& posted) {
 }
 
 std::string handle(EditorWindow& window, Posted posted) {
-  window.control_road().handle_control_event(std::move(posted.event));
+  window.areas().control_road.handle_control_event(std::move(posted.event));
   std::string answer = answer_of(posted);
   if (answer != "<none>") {
     EXPECT_EQ(posted.claim->state(), ClaimState::Done);
@@ -106,7 +106,7 @@ TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
 
 TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
   auto window = make_window();
-  ASSERT_TRUE(window->document_changes().begin_gesture().has_value());
+  ASSERT_TRUE(window->areas().document_changes.begin_gesture().has_value());
   EXPECT_EQ(handle(*window, post(kSave, window->context().session.project_version())), kGestureAlreadyOpen);
   EXPECT_EQ(handle(*window, post(kPngImport, window->context().session.project_version())), kGestureAlreadyOpen);
   // Reaches the synchronous road and is served.
@@ -143,7 +143,7 @@ TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
   for (const Request& request : {kLibraries, kCapabilities, kSave}) {
     Posted posted = post(request, window->context().session.project_version());
     ASSERT_TRUE(posted.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-    window->control_road().handle_control_event(std::move(posted.event));
+    window->areas().control_road.handle_control_event(std::move(posted.event));
     EXPECT_EQ(answer_of(posted), "<none>");
     EXPECT_EQ(posted.claim->state(), ClaimState::Withdrawn);
   }
@@ -152,7 +152,7 @@ TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
 TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
   auto window = make_window();
   Posted posted = post(kLibraries);
-  window->control_road().handle_control_event(std::move(posted.event));
+  window->areas().control_road.handle_control_event(std::move(posted.event));
   auto outcome = posted.reply.try_recv();
   ASSERT_TRUE(outcome.has_value());
   ASSERT_TRUE(std::holds_alternative<ControlOutcome::Versioned>(outcome->value));

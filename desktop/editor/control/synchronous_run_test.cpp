@@ -19,7 +19,7 @@
 #include "editor/control/comment_rows.hpp"
 #include "editor/control/intake.hpp"
 #include "editor/control/read_queries.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
@@ -57,7 +57,7 @@ Posted post(Request request, std::optional<protocol::ProjectVersion> version = s
 std::optional<ControlOutcome::Versioned> run(EditorWindow& window, Request request,
                                              std::optional<protocol::ProjectVersion> version = std::nullopt) {
   Posted posted = post(std::move(request), version);
-  window.control_road().handle_control_event(std::move(posted.event));
+  window.areas().control_road.handle_control_event(std::move(posted.event));
   auto outcome = posted.reply.try_recv();
   if (!outcome) return std::nullopt;
   auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome->value);
@@ -194,7 +194,7 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
     SCOPED_TRACE(c.what);
     Flow flow = flow_document();
     auto window = make_window(flow.document);
-    window->selection_desk().set_selection({flow.home});
+    window->areas().selection_desk.set_selection({flow.home});
     (void)window->context().outbox.take();
     const auto before = window->context().session.project_version();
     auto done = run(*window, c.request(flow), before);
@@ -215,18 +215,18 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
 TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   const Flow flow = flow_document();
   auto window = make_window(flow.document);
-  ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{"agent"}})), "");
+  ASSERT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{"agent"}})), "");
   EXPECT_NE(answer(*window, Request{ReadRequest{ReadRequest::Path{domain::NodeId::fresh()}}}), "");
-  EXPECT_FALSE(window->canvas_frame().activity_flash().active());
+  EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active());
   const Request nodes{ReadRequest{ReadRequest::Nodes{}}};
   ASSERT_EQ(answer(*window, nodes), "");
-  EXPECT_EQ(window->canvas_frame().activity_flash().pending, (FlashTarget{flow.scene, std::nullopt}));
+  EXPECT_EQ(window->areas().canvas_frame.activity_flash().pending, (FlashTarget{flow.scene, std::nullopt}));
   T::activity_flash(*window).advance(std::chrono::steady_clock::now());
-  ASSERT_TRUE(window->canvas_frame().activity_flash().current.has_value());
+  ASSERT_TRUE(window->areas().canvas_frame.activity_flash().current.has_value());
   ASSERT_EQ(answer(*window, nodes), "");
-  EXPECT_FALSE(window->canvas_frame().activity_flash().pending.has_value());
-  ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{"other"}})), "");
-  EXPECT_FALSE(window->canvas_frame().activity_flash().active());
+  EXPECT_FALSE(window->areas().canvas_frame.activity_flash().pending.has_value());
+  ASSERT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{"other"}})), "");
+  EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active());
 }
 
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
@@ -276,7 +276,7 @@ TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   // Without an agent provider the send is noted in the log, and the
   // prompt is kept.
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=Make it blue"), 1);
-  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "Make it blue");
+  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "Make it blue");
 }
 
 TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
@@ -295,11 +295,11 @@ TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(refusal(window->control_road().control(c.request)), c.answer);
+    EXPECT_EQ(refusal(window->areas().control_road.control(c.request)), c.answer);
   }
-  EXPECT_EQ(window->control_desk().client_name(), std::string(256, 'x'));
-  EXPECT_EQ(refusal(window->control_road().control(Request{Request::Client{""}})), "");
-  EXPECT_FALSE(window->control_desk().client_name().has_value());
+  EXPECT_EQ(window->areas().control_desk.client_name(), std::string(256, 'x'));
+  EXPECT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{""}})), "");
+  EXPECT_FALSE(window->areas().control_desk.client_name().has_value());
 }
 
 // --------------------------------------------------------------- recovery
@@ -336,9 +336,9 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
   T::welcome(*window).reset();
 
   // A journal write in flight.
-  window->document_changes().mark_dirty();
-  window->document_changes().journal_document_at(std::chrono::steady_clock::now() + std::chrono::seconds(5));
-  ASSERT_TRUE(window->work().recovery_job_in_flight());
+  window->areas().document_changes.mark_dirty();
+  window->areas().document_changes.journal_document_at(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+  ASSERT_TRUE(window->areas().work.recovery_job_in_flight());
   EXPECT_EQ(answer(*window, list), "a recovery journal write is in progress; try again");
 }
 
@@ -348,7 +348,7 @@ TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
   auto window = make_window();
   (void)window->context().outbox.take();
   window->context().outbox.post(protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}});
-  const Reply status = window->control_road().control(Request{ReadRequest{ReadRequest::Status{}}});
+  const Reply status = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Status{}}});
   const auto* state = std::get_if<Reply::State>(&status.value);
   ASSERT_NE(state, nullptr);
   bool has_status = false;
@@ -363,7 +363,7 @@ TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
 
 TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
   auto empty = make_window(domain::Document::untitled());
-  const ViewSnapshot none = empty->control_road().view_snapshot();
+  const ViewSnapshot none = empty->areas().control_road.view_snapshot();
   EXPECT_EQ(none.scene_name, "");
   EXPECT_EQ(none.scene_index, -1);
   EXPECT_FALSE(none.kind.has_value());
@@ -376,7 +376,7 @@ TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
                                         made.prototype_device(), made.root(), made.nodes()));
   auto window = make_window(std::move(flow.document));
   T::size(*window, 800, 600);
-  const ViewSnapshot flat = window->control_road().view_snapshot();
+  const ViewSnapshot flat = window->areas().control_road.view_snapshot();
   EXPECT_EQ(flat.scene_name, "Flow");
   EXPECT_EQ(flat.scene_index, 0);
   EXPECT_EQ(flat.kind, domain::SceneKind::TwoD);
@@ -385,8 +385,8 @@ TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
   EXPECT_EQ(flat.scale_factor, 1.0);
   EXPECT_FALSE(flat.camera_3d.has_value()) << "a 2D scene shows the 2D camera";
 
-  ASSERT_EQ(answer(*window, Request{Command{Command::Scene{1}}}, window->control_road().control_version()), "");
-  const ViewSnapshot deep = window->control_road().view_snapshot();
+  ASSERT_EQ(answer(*window, Request{Command{Command::Scene{1}}}, window->areas().control_road.control_version()), "");
+  const ViewSnapshot deep = window->areas().control_road.view_snapshot();
   EXPECT_EQ(deep.scene_name, "Space");
   EXPECT_EQ(deep.scene_index, 1);
   EXPECT_EQ(deep.kind, domain::SceneKind::ThreeD);
@@ -410,14 +410,14 @@ TEST(ReadQueries, ViewSnapshotNamesTheEditedPathOnlyWhenItIsTheOneSelectedNodeOf
       {"a session of another scene", false, {flow.home}, false},
   };
   for (const Case& c : cases) {
-    window->tools().path_edit().session() =
+    window->areas().tools.path_edit().session() =
         path_edit::PathEditSession{flow.home, c.in_open_scene ? flow.scene : domain::SceneId::fresh(), {}, {}, {}, {}};
     T::session(*window).put_selection(c.selection);
-    const ViewSnapshot view = window->control_road().view_snapshot();
+    const ViewSnapshot view = window->areas().control_road.view_snapshot();
     EXPECT_EQ(view.editing_path, c.named ? std::optional(flow.home) : std::nullopt) << c.name;
   }
-  window->tools().path_edit().session().reset();
-  EXPECT_FALSE(window->control_road().view_snapshot().editing_path.has_value()) << "no session";
+  window->areas().tools.path_edit().session().reset();
+  EXPECT_FALSE(window->areas().control_road.view_snapshot().editing_path.has_value()) << "no session";
 }
 
 TEST(ReadQueries, NodeListingKeepsFiveHundredRowsAndCountsTheRest) {
@@ -429,7 +429,7 @@ TEST(ReadQueries, NodeListingKeepsFiveHundredRowsAndCountsTheRest) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(std::move(scene));
   auto window = make_window(std::move(document));
-  const Reply listed = window->control_road().control(Request{ReadRequest{ReadRequest::Nodes{}}});
+  const Reply listed = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Nodes{}}});
   const auto& state = std::get<Reply::State>(listed.value);
   ASSERT_EQ(state.events.size(), 1U);
   const auto& nodes = std::get<protocol::Event::Nodes>(state.events[0].value);
@@ -461,7 +461,7 @@ TEST(ReadQueries, InstancePathRefusals) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
   const auto ask = [&](std::vector<domain::NodeId> path) {
-    return refusal(window->control_road().control(Request{ReadRequest{ReadRequest::InstanceNodes{std::move(path)}}}));
+    return refusal(window->areas().control_road.control(Request{ReadRequest{ReadRequest::InstanceNodes{std::move(path)}}}));
   };
   EXPECT_EQ(ask({flow.home, flow.home, flow.home}),
             "an instance path may name at most 2 instances, and 3 were given; the renderer composites 2 levels of "
@@ -489,10 +489,10 @@ TEST(ReadQueries, IconPagesFoldCaseAndCapTheLimit) {
 TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
   auto window = make_window();
   T::begin_fit(*window);
-  const Reply project = window->control_road().control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
+  const Reply project = window->areas().control_road.control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
   EXPECT_FALSE(std::get<Reply::Project>(project.value).locator.has_value());
   T::end_fit(*window);
-  const Reply asset = window->control_road().control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
+  const Reply asset = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
   EXPECT_TRUE(std::holds_alternative<protocol::AssetReadiness::Unloaded>(
       std::get<Reply::AssetStatus>(asset.value).readiness.value));
 }
@@ -501,9 +501,9 @@ TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
 
 TEST(Comments, ListingStateIsCaseSensitive) {
   auto window = make_window();
-  EXPECT_EQ(refusal(window->control_road().control(Request{ReadRequest{ReadRequest::Comments{"Open", std::nullopt}}})),
+  EXPECT_EQ(refusal(window->areas().control_road.control(Request{ReadRequest{ReadRequest::Comments{"Open", std::nullopt}}})),
             "Use state open, resolved or all.");
-  const Reply open = window->control_road().control(Request{ReadRequest{ReadRequest::Comments{"open", std::nullopt}}});
+  const Reply open = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Comments{"open", std::nullopt}}});
   const auto& threads = std::get<Reply::Comments>(open.value).threads;
   ASSERT_EQ(threads.size(), 1U);
   EXPECT_EQ(threads[0].status, "waiting");
@@ -513,15 +513,15 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
   const auto reply = [&](std::string text) {
-    return refusal(window->control_road().control(Request{Request::CommentReply{flow.comment.uuid(), std::move(text), {"looked"}}}));
+    return refusal(window->areas().control_road.control(Request{Request::CommentReply{flow.comment.uuid(), std::move(text), {"looked"}}}));
   };
   EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
   for (const char* name : {"person", "you", " "}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{name}})), "");
+    ASSERT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{name}})), "");
     EXPECT_EQ(reply("Sure"), "Identify the calling agent with a non-empty clientInfo.name before replying.");
   }
-  ASSERT_EQ(refusal(window->control_road().control(Request{Request::Client{"Person"}})), "");
+  ASSERT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{"Person"}})), "");
   EXPECT_EQ(reply("   "), "Reply text is empty; provide non-empty text.");
   const auto steps = window->context().session.history().undo_entries().size();
   EXPECT_EQ(reply(" Sure "), "");
@@ -538,7 +538,7 @@ TEST(Comments, AReplyIsOneUndoStepSignedByTheClient) {
   EXPECT_TRUE(std::regex_match(*thread[1].turn,
                                std::regex("mcp-comment-" + flow.comment.to_string() +
                                           "-[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}")));
-  const Reply all = window->control_road().control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
+  const Reply all = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Comments{"all", std::nullopt}}});
   EXPECT_EQ(std::get<Reply::Comments>(all.value).threads.at(0).status, "done");
 }
 
@@ -563,52 +563,52 @@ TEST(Comments, ActivityWordFollowsTheNewestListedTurn) {
 TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
-  window->selection_desk().set_selection({flow.details});
+  window->areas().selection_desk.set_selection({flow.details});
   const auto document_revision = window->context().session.revision();
   const Request start{protocol::PrototypeRequest{
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
-  const Reply first = window->control_road().control(start);
+  const Reply first = window->areas().control_road.control(start);
   ASSERT_EQ(refusal(first), "");
   const auto old_session = std::get<Reply::Prototype>(first.value).snapshot->session;
   EXPECT_EQ(std::get<Reply::Prototype>(first.value).snapshot->revision, 1U);
-  EXPECT_EQ(refusal(window->control_road().control(start)), "prototype is already running");
+  EXPECT_EQ(refusal(window->areas().control_road.control(start)), "prototype is already running");
 
   const auto stop = [](base::Uuid session, std::uint64_t revision) {
     return Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Stop{session, revision}}};
   };
-  window->selection_desk().set_selection({});
-  ASSERT_EQ(refusal(window->control_road().control(stop(old_session, 1))), "");
+  window->areas().selection_desk.set_selection({});
+  ASSERT_EQ(refusal(window->areas().control_road.control(stop(old_session, 1))), "");
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
-  const Reply second = window->control_road().control(start);
+  const Reply second = window->areas().control_road.control(start);
   const auto session = std::get<Reply::Prototype>(second.value).snapshot->session;
   EXPECT_NE(session, old_session);
-  EXPECT_EQ(refusal(window->control_road().control(stop(old_session, 1))),
+  EXPECT_EQ(refusal(window->areas().control_road.control(stop(old_session, 1))),
             fmt::format("prototype session mismatch: expected {}, found {}", session.to_string(),
                         old_session.to_string()));
-  EXPECT_EQ(refusal(window->control_road().control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
+  EXPECT_EQ(refusal(window->areas().control_road.control(stop(session, 0))), "stale prototype revision: expected 1, found 0");
   const Request click_end{protocol::PrototypeRequest{protocol::PrototypeRequest::Trigger{
       session, 1, domain::TriggerKind::Click, domain::PointerPhase::End,
       protocol::TriggerTarget{protocol::TriggerTarget::Node{flow.home}}}}};
   // Without a surface the screen is zero-sized, so nothing is hit.
-  const std::string ended = refusal(window->control_road().control(click_end));
+  const std::string ended = refusal(window->areas().control_road.control(click_end));
   EXPECT_TRUE(ended == "a click trigger has no end phase; it happens once" ||
               ended == "no wired visual node in the current prototype screen")
       << ended;
-  const Reply advanced = window->control_road().control(
+  const Reply advanced = window->areas().control_road.control(
       Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 1, 0}}});
   ASSERT_EQ(refusal(advanced), "");
   EXPECT_EQ(std::get<Reply::Prototype>(advanced.value).snapshot->revision, 2U);
-  ASSERT_EQ(refusal(window->control_road().control(
+  ASSERT_EQ(refusal(window->areas().control_road.control(
                 Request{protocol::PrototypeRequest{protocol::PrototypeRequest::Advance{session, 2, 5}}})),
             "");
-  EXPECT_EQ(refusal(window->control_road().control(Request{protocol::PrototypeRequest{
+  EXPECT_EQ(refusal(window->areas().control_road.control(Request{protocol::PrototypeRequest{
                 protocol::PrototypeRequest::Advance{session, 3, std::numeric_limits<std::uint64_t>::max()}}})),
             "prototype clock exhausted");
-  EXPECT_EQ(refusal(window->control_road().control(opacity(0.5F))), "authoring is disabled during prototype playback");
-  ASSERT_EQ(refusal(window->control_road().control(stop(session, 3))), "");
+  EXPECT_EQ(refusal(window->areas().control_road.control(opacity(0.5F))), "authoring is disabled during prototype playback");
+  ASSERT_EQ(refusal(window->areas().control_road.control(stop(session, 3))), "");
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
   EXPECT_EQ(window->context().session.revision(), document_revision);
-  EXPECT_FALSE(window->screens().playback().running);
+  EXPECT_FALSE(window->areas().screens.playback().running);
 }
 
 }  // namespace FLORN_UNIT

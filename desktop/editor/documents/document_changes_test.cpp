@@ -16,7 +16,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/documents/scene_queries.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -72,10 +72,10 @@ TEST(EditorWindowState, AnUntitledWindowStartsEmptyAndOffline) {
   EXPECT_TRUE(Testing::selection(*w).empty());
   EXPECT_EQ(w->context().session.revision(), 0U);
   EXPECT_FALSE(w->context().session.dirty());
-  EXPECT_EQ(w->agent_desk().composer().status, "Codex · Offline");
-  EXPECT_EQ(w->agent_desk().composer().agent, "codex");
+  EXPECT_EQ(w->areas().agent_desk.composer().status, "Codex · Offline");
+  EXPECT_EQ(w->areas().agent_desk.composer().agent, "codex");
   EXPECT_EQ(w->context().session.project_id().version(), 7);
-  EXPECT_EQ(w->screens().kind(), window::ScreenKind::None);
+  EXPECT_EQ(w->areas().screens.kind(), window::ScreenKind::None);
 }
 
 TEST(EditorWindowState, TheFirst2dSceneOpensAndADesignSizeOfZeroBecomesOne) {
@@ -98,7 +98,7 @@ TEST(EditorWindowState, ShowingWelcomeTwiceKeepsOnlyTheSecondAccessAndQueue) {
   auto first_sender = Testing::welcome(*w)->jobs;
   Testing::welcome(*w)->message = "left over";
   w->show_welcome(nullptr);
-  EXPECT_EQ(w->screens().kind(), window::ScreenKind::Welcome);
+  EXPECT_EQ(w->areas().screens.kind(), window::ScreenKind::Welcome);
   EXPECT_EQ(Testing::welcome(*w)->message, "") << "a fresh welcome screen";
   EXPECT_FALSE(first_sender.receiver_alive()) << "the first queue's receiving end was released";
   EXPECT_TRUE(Testing::welcome(*w)->jobs.receiver_alive());
@@ -107,35 +107,35 @@ TEST(EditorWindowState, ShowingWelcomeTwiceKeepsOnlyTheSecondAccessAndQueue) {
 TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   const auto scene = *w->context().session.open_scene();
-  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "A"}).has_value());
+  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "A"}).has_value());
   EXPECT_EQ(w->context().session.history().undo_entries().size(), 1U);
   EXPECT_EQ(w->context().session.revision(), 1U);
   EXPECT_TRUE(w->context().session.dirty());
 
-  const auto reply = w->control_road().control(florn::protocol::Request{florn::protocol::Command{
+  const auto reply = w->areas().control_road.control(florn::protocol::Request{florn::protocol::Command{
       florn::protocol::Command::BeginGesture{}}});
   ASSERT_TRUE(std::holds_alternative<florn::protocol::Reply::Ok>(reply.value));
   for (const char* name : {"B", "C", "D"}) {
-    ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, name}).has_value());
+    ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, name}).has_value());
   }
   EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D") << "previews show at once";
   EXPECT_EQ(w->context().session.history().undo_entries().size(), 1U) << "nothing recorded while the gesture is open";
   ASSERT_TRUE(std::holds_alternative<florn::protocol::Reply::Ok>(
-      w->control_road().control(florn::protocol::Request{florn::protocol::Command{florn::protocol::Command::CommitGesture{}}})
+      w->areas().control_road.control(florn::protocol::Request{florn::protocol::Command{florn::protocol::Command::CommitGesture{}}})
           .value));
   EXPECT_EQ(w->context().session.history().undo_entries().size(), 2U) << "the gesture is one step";
   EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D");
 
-  ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
-  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "E"}).has_value());
-  w->document_changes().abandon_gesture();
+  ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
+  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "E"}).has_value());
+  w->areas().document_changes.abandon_gesture();
   EXPECT_EQ(w->context().session.document().scenes()[0].name(), "D") << "an abandoned gesture restores the document";
   EXPECT_FALSE(w->context().session.gesture().has_value());
   EXPECT_EQ(w->context().session.history().undo_entries().size(), 2U);
 
-  const auto twice = w->document_changes().begin_gesture();
+  const auto twice = w->areas().document_changes.begin_gesture();
   ASSERT_TRUE(twice.has_value());
-  const auto again = w->document_changes().begin_gesture();
+  const auto again = w->areas().document_changes.begin_gesture();
   ASSERT_FALSE(again.has_value());
   EXPECT_EQ(again.error().message(), "a gesture is already open");
 }
@@ -143,26 +143,26 @@ TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
 TEST(EditorWindowReplacement, RefusalsLeaveEverythingAndASuccessStartsClean) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   const auto scene = *w->context().session.open_scene();
-  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
-  ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
+  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "edited"}).has_value());
+  ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
   auto refused =
-      w->document_changes().replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
+      w->areas().document_changes.replace_document(document_with({domain::SceneKind::TwoD}), std::nullopt, nullptr);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "a gesture is already open");
   EXPECT_EQ(w->context().session.document().scenes()[0].name(), "edited");
-  ASSERT_TRUE(w->document_changes().abort_gesture().has_value());
+  ASSERT_TRUE(w->areas().document_changes.abort_gesture().has_value());
 
   const auto before = w->context().session.revision();
   auto only_3d = document_with({domain::SceneKind::ThreeD, domain::SceneKind::ThreeD});
   const auto first = only_3d.scenes()[0].id();
-  ASSERT_TRUE(w->document_changes().replace_document(std::move(only_3d), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(w->areas().document_changes.replace_document(std::move(only_3d), std::nullopt, nullptr).has_value());
   EXPECT_EQ(w->context().session.revision(), before + 1);
   EXPECT_EQ(w->context().session.open_scene(), first) << "without a 2D scene the first scene opens";
   EXPECT_FALSE(w->context().session.dirty());
   EXPECT_TRUE(w->context().session.history().undo_entries().empty());
   EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Reset) << "no recovery store: the reset waits";
 
-  ASSERT_TRUE(w->document_changes().replace_document(domain::Document::untitled(), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(w->areas().document_changes.replace_document(domain::Document::untitled(), std::nullopt, nullptr).has_value());
   EXPECT_FALSE(w->context().session.open_scene().has_value());
 }
 
@@ -172,23 +172,23 @@ TEST(EditorWindowReplacement, NewIsRefusedOverUnsavedChangesUnlessDiscarded) {
     return protocol::Request{protocol::Project{protocol::Project::New{discard, "Fresh"}}};
   };
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  EXPECT_EQ(w->control_road().control(new_request(true)),
+  EXPECT_EQ(w->areas().control_road.control(new_request(true)),
             protocol::Reply::refused("this build has no document store, so nothing can be saved or opened"));
 
   florn::infrastructure::storage::testing::ScratchFolder root;
   auto store = florn::infrastructure::storage::ScopedPackageStore::open({root.path()});
   ASSERT_TRUE(store.has_value());
   w->set_document_store(*store);
-  ASSERT_TRUE(w->document_changes()
+  ASSERT_TRUE(w->areas().document_changes
                   .apply_command(domain::command::RenameScene{*w->context().session.open_scene(), "unsaved"})
                   .has_value());
-  EXPECT_EQ(w->control_road().control(new_request(false)),
+  EXPECT_EQ(w->areas().control_road.control(new_request(false)),
             protocol::Reply::refused(
                 "the open document has unsaved changes; save it first, or pass discard to throw them away"));
   EXPECT_TRUE(w->context().session.dirty());
   EXPECT_EQ(w->context().session.document().scenes()[0].name(), "unsaved");
 
-  const auto reply = w->control_road().control(new_request(true));
+  const auto reply = w->areas().control_road.control(new_request(true));
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
   ASSERT_NE(project, nullptr);
   EXPECT_EQ(project->name, "Fresh");
@@ -213,19 +213,19 @@ TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline)
   const auto start = Clock::now();
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(
-        w->document_changes().apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
+        w->areas().document_changes.apply_command(domain::command::RenameScene{scene, std::to_string(i)}).has_value());
   }
   ASSERT_TRUE(w->context().session.journal_deadline().has_value());
   const auto deadline = *w->context().session.journal_deadline();
   EXPECT_GE(deadline - start, std::chrono::milliseconds(999));
   EXPECT_LE(deadline - start, std::chrono::seconds(2));
 
-  w->document_changes().journal_document_at(deadline - std::chrono::milliseconds(1));
-  EXPECT_FALSE(w->work().recovery_job_in_flight()) << "before the deadline nothing is written";
-  w->document_changes().journal_document_at(deadline);
-  EXPECT_TRUE(w->work().recovery_job_in_flight());
+  w->areas().document_changes.journal_document_at(deadline - std::chrono::milliseconds(1));
+  EXPECT_FALSE(w->areas().work.recovery_job_in_flight()) << "before the deadline nothing is written";
+  w->areas().document_changes.journal_document_at(deadline);
+  EXPECT_TRUE(w->areas().work.recovery_job_in_flight());
   EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Idle);
-  w->document_changes().journal_document_at(deadline + std::chrono::seconds(5));
+  w->areas().document_changes.journal_document_at(deadline + std::chrono::seconds(5));
   // Drop the window so the worker is joined before the jobs are read.
   w.reset();
   std::lock_guard lock(recorder->mutex);
@@ -241,31 +241,31 @@ TEST(EditorWindowJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
   Testing::recovery_worker(*w) = recording_worker(recorder);
   const auto scene = *w->context().session.open_scene();
 
-  ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
-  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "dragged"}).has_value());
+  ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
+  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "dragged"}).has_value());
   const auto later = Clock::now() + std::chrono::seconds(10);
-  w->document_changes().journal_document_at(later);
-  EXPECT_FALSE(w->work().recovery_job_in_flight());
-  ASSERT_TRUE(w->document_changes().commit_gesture().has_value());
+  w->areas().document_changes.journal_document_at(later);
+  EXPECT_FALSE(w->areas().work.recovery_job_in_flight());
+  ASSERT_TRUE(w->areas().document_changes.commit_gesture().has_value());
   EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Pending);
-  w->document_changes().journal_document_at(later);
-  EXPECT_TRUE(w->work().recovery_job_in_flight()) << "written once the gesture committed";
+  w->areas().document_changes.journal_document_at(later);
+  EXPECT_TRUE(w->areas().work.recovery_job_in_flight()) << "written once the gesture committed";
 }
 
 TEST(EditorWindowJournal, AJournalStepWithoutAWorkerOrStoreDoesNothing) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
-  ASSERT_TRUE(w->document_changes()
+  ASSERT_TRUE(w->areas().document_changes
                   .apply_command(domain::command::RenameScene{*w->context().session.open_scene(), "x"})
                   .has_value());
-  w->document_changes().journal_document_at(Clock::now() + std::chrono::seconds(5));
+  w->areas().document_changes.journal_document_at(Clock::now() + std::chrono::seconds(5));
   EXPECT_EQ(w->context().session.journal_state(), window::JournalState::Pending);
-  auto refused = w->document_changes().submit_recovery_job(window::RecoveryJob::Release{});
+  auto refused = w->areas().document_changes.submit_recovery_job(window::RecoveryJob::Release{});
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "no recovery store");
 
   florn::infrastructure::storage::testing::ScratchFolder folder;
   w->set_recovery_store(real_store(folder.path()));
-  auto unavailable = w->document_changes().submit_recovery_job(window::RecoveryJob::Release{});
+  auto unavailable = w->areas().document_changes.submit_recovery_job(window::RecoveryJob::Release{});
   ASSERT_FALSE(unavailable.has_value());
   EXPECT_EQ(unavailable.error(), "the recovery worker is unavailable");
 }
@@ -285,7 +285,7 @@ TEST(ProjectIdentity, FolderNameAndFileStemOfThePackage) {
   }
   // A document never saved.
   auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
-  EXPECT_EQ(w->document_changes().project_identity(), (florn::protocol::Event::ProjectIdentity{"", "Untitled"}));
+  EXPECT_EQ(w->areas().document_changes.project_identity(), (florn::protocol::Event::ProjectIdentity{"", "Untitled"}));
 }
 
 }  // namespace

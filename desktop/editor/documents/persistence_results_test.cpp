@@ -10,7 +10,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/store_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/workers/persistence_worker.hpp"
@@ -33,7 +33,7 @@ struct SaveRoad {
     fixture.save("a.florn", document);
     window = EditorWindow::create(WindowConfig{}, document);
     window->set_document_store(fixture.store());
-    EXPECT_TRUE(window->document_changes().replace_document(document, StoreFixture::at("a.florn"), nullptr));
+    EXPECT_TRUE(window->areas().document_changes.replace_document(document, StoreFixture::at("a.florn"), nullptr));
     start_worker();
   }
   void start_worker() {
@@ -51,7 +51,7 @@ struct SaveRoad {
                                                         std::shared_ptr<RequestClaim> claim = RequestClaim::posted()) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     protocol::Request request{protocol::Project{protocol::Project::Save{overwrite, StoreFixture::at(path).root, path}}};
-    window->persistence().start_persistence_request(
+    window->areas().persistence.start_persistence_request(
         ControlEvent{protocol::RequestEnvelope{std::move(request), window->context().session.project_version()},
                      std::move(sender), std::move(claim)});
     return std::move(receiver);
@@ -77,15 +77,15 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   spdlog::set_level(spdlog::level::info);
 
   Testing::document(*road.window) = testing::renamed(road.document, "Edited");
-  road.window->document_changes().mark_dirty();
+  road.window->areas().document_changes.mark_dirty();
   const std::uint64_t revision = road.window->context().session.revision();
   const shell::LogicalKey s = std::string("s");
-  EXPECT_FALSE(road.window->persistence().save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
-  ASSERT_TRUE(road.window->persistence().save_shortcut_key(s, shell::Modifier::command));
+  EXPECT_FALSE(road.window->areas().persistence.save_shortcut_key(s, shell::Modifier::shift | shell::Modifier::command));
+  ASSERT_TRUE(road.window->areas().persistence.save_shortcut_key(s, shell::Modifier::command));
   road.deliver_next();  // staged: the commit job goes to the worker
   road.deliver_next();  // committed
 
-  auto replies = road.window->persistence().take_project_replies();
+  auto replies = road.window->areas().persistence.take_project_replies();
   ASSERT_EQ(replies.size(), 1u);
   const auto* project = std::get_if<protocol::Reply::Project>(&replies[0].value);
   ASSERT_NE(project, nullptr) << refusal_of(replies[0]);
@@ -101,9 +101,9 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   spdlog::set_default_logger(previous);
 
   // Without a package there is nothing to save to.
-  ASSERT_TRUE(road.window->document_changes().replace_document(testing::small_document("New"), std::nullopt, nullptr));
-  ASSERT_TRUE(road.window->persistence().save_shortcut_key(s, shell::Modifier::command));
-  replies = road.window->persistence().take_project_replies();
+  ASSERT_TRUE(road.window->areas().document_changes.replace_document(testing::small_document("New"), std::nullopt, nullptr));
+  ASSERT_TRUE(road.window->areas().persistence.save_shortcut_key(s, shell::Modifier::command));
+  replies = road.window->areas().persistence.take_project_replies();
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(refusal_of(replies[0]), "Save requires a destination; the native Save as picker is unavailable");
 }
@@ -137,7 +137,7 @@ TEST(SaveRoad, RefusalsOfTheRequest) {
 
   // An observe envelope and a stale version.
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-  road.window->persistence().start_persistence_request(ControlEvent{
+  road.window->areas().persistence.start_persistence_request(ControlEvent{
       protocol::RequestEnvelope{protocol::Request{protocol::Project{protocol::Project::Save{false, StoreFixture::at("a.florn").root, "a.florn"}}},
                                 std::nullopt},
       sender, RequestClaim::posted()});
@@ -159,7 +159,7 @@ TEST(SaveRoad, StagingNobodyCommitsIsAborted) {
 
   // An edit landed while staging ran.
   auto changed = road.request_save("c.florn");
-  ASSERT_TRUE(road.window->document_changes().replace_document(testing::renamed(road.document, "Moved on"),
+  ASSERT_TRUE(road.window->areas().document_changes.replace_document(testing::renamed(road.document, "Moved on"),
                                                                StoreFixture::at("a.florn"), nullptr));
   road.deliver_next();
   road.deliver_next();

@@ -13,7 +13,7 @@
 
 #include "application/raster/pure_png_decoder.hpp"
 #include "editor/control/intake.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/store_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/workers/persistence_worker.hpp"
@@ -64,7 +64,7 @@ struct Replacing {
   base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
                                                    std::optional<protocol::ProjectVersion> version) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    window->control_road().handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), version},
+    window->areas().control_road.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), version},
                                               std::move(sender), RequestClaim::posted()});
     return std::move(receiver);
   }
@@ -127,10 +127,10 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   EXPECT_EQ(road.window->context().session.document().id(), saved.id());
   EXPECT_EQ(road.window->context().session.revision(), revision + 1);
   EXPECT_FALSE(road.window->context().session.dirty());
-  EXPECT_FALSE(road.window->screens().welcome()) << "a project reply ends the welcome screen";
-  ASSERT_TRUE(road.window->images().assets());
-  EXPECT_EQ(road.window->images().assets()->generation(), 2U);
-  EXPECT_TRUE(road.window->images().assets()->loader()->load(tiny_png_id())) << "the package's images load";
+  EXPECT_FALSE(road.window->areas().screens.welcome()) << "a project reply ends the welcome screen";
+  ASSERT_TRUE(road.window->areas().images.assets());
+  EXPECT_EQ(road.window->areas().images.assets()->generation(), 2U);
+  EXPECT_TRUE(road.window->areas().images.assets()->loader()->load(tiny_png_id())) << "the package's images load";
   EXPECT_FALSE(Testing::pending_image_store(*road.window));
 
   // A second open of a missing package answers the store's own text.
@@ -159,8 +159,8 @@ TEST(ProjectReplacement, AnImportedDocumentReplacesTheOpenOneDirtyWithItsReport)
   EXPECT_FALSE(project->locator) << "an import has no package yet";
   EXPECT_TRUE(road.window->context().session.dirty());
   EXPECT_FALSE(road.window->context().session.package());
-  ASSERT_TRUE(road.window->images().assets());
-  EXPECT_TRUE(road.window->images().assets()->loader()->load(tiny_png_id())) << "the imported image loads";
+  ASSERT_TRUE(road.window->areas().images.assets());
+  EXPECT_TRUE(road.window->areas().images.assets()->loader()->load(tiny_png_id())) << "the imported image loads";
   EXPECT_EQ(Testing::toast(*road.window).text(),
             std::optional<std::string>(fmt::format("Imported Board: {} notes", report->report.size())));
 }
@@ -174,8 +174,8 @@ TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
   ASSERT_NE(project, nullptr) << refusal_of(reply);
   EXPECT_EQ(project->name, "Fresh");
   EXPECT_EQ(road.window->context().session.document().scenes().front().name(), "Scene 1");
-  ASSERT_TRUE(road.window->images().assets());
-  EXPECT_EQ(road.window->images().assets()->generation(), 2U);
+  ASSERT_TRUE(road.window->areas().images.assets());
+  EXPECT_EQ(road.window->areas().images.assets()->generation(), 2U);
 }
 
 // While a person holds a gizmo handle "new" waits for it, before it asks
@@ -209,7 +209,7 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   auto unapproved = road.request(import_request("Board.zqv", 7));
   EXPECT_EQ(refusal_of(road.answer(unapproved)), "Tovrek source is not approved or unavailable");
 
-  road.window->document_changes().mark_dirty();
+  road.window->areas().document_changes.mark_dirty();
   auto open_dirty = road.request(open_request("a.florn"));
   EXPECT_EQ(refusal_of(road.answer(open_dirty)), unsaved);
   auto import_dirty = road.request(import_request("Board.zqv"));
@@ -230,7 +230,7 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   auto claim = RequestClaim::posted();
   ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-  road.window->control_road().handle_control_event(ControlEvent{
+  road.window->areas().control_road.handle_control_event(ControlEvent{
       protocol::RequestEnvelope{open_request("a.florn", true), road.window->context().session.project_version()},
       std::move(sender), claim});
   EXPECT_FALSE(Testing::pending_persistence(*road.window));
@@ -263,7 +263,7 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   EXPECT_FALSE(Testing::frame_waits(*road.window).for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
 
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(answer).value));
-  EXPECT_FALSE(road.window->screens().welcome());
+  EXPECT_FALSE(road.window->areas().screens.welcome());
   // The editor's frames do not wait for an open.
   auto again = road.request(open_request("a.florn"));
   ASSERT_TRUE(Testing::pending_persistence(*road.window));
@@ -278,7 +278,7 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   const Instant t1 = std::chrono::steady_clock::now();
   EXPECT_TRUE(Testing::frame_waits(*refused.window).for_open(t1));
   EXPECT_NE(refusal_of(refused.answer(missing)), "<not refused>");
-  ASSERT_TRUE(refused.window->screens().welcome());
+  ASSERT_TRUE(refused.window->areas().screens.welcome());
   EXPECT_FALSE(Testing::frame_waits(*refused.window).for_open(t1 + milliseconds(1)));
   EXPECT_FALSE(refused.window->idle_pass(nullptr, t1 + kLimit).redraw) << "nothing waits any more";
 }
@@ -287,14 +287,14 @@ TEST(ProjectReplacement, TheGateStaysShutWhileTheWindowFitIsPending) {
   Replacing road;
   const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
   Testing::begin_fit(*road.window);
-  EXPECT_FALSE(road.window->control_road().control_gate_open());
+  EXPECT_FALSE(road.window->areas().control_road.control_gate_open());
   auto refused = road.request(libraries);
   EXPECT_EQ(refusal_of(road.answer(refused)), kChooseProjectFirst);
   // What may pass the welcome screen may pass the fit.
   auto created = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(created).value));
   Testing::end_fit(*road.window);
-  EXPECT_TRUE(road.window->control_road().control_gate_open());
+  EXPECT_TRUE(road.window->areas().control_road.control_gate_open());
   auto served = road.request(libraries);
   EXPECT_NE(refusal_of(road.answer(served)), kChooseProjectFirst);
 }

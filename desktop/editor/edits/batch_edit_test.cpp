@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
 
 namespace FLORN_UNIT {
@@ -63,7 +64,7 @@ struct BatchWindow : PageWindow {
   BatchWindow() : PageWindow(5) {}
 
   protocol::Reply batch(std::vector<Edit> edits) {
-    return window->edit_verbs().apply_batch_edit(std::move(edits), [this](Edit e) { return translator(std::move(e)); });
+    return window->areas().edit_verbs.apply_batch_edit(std::move(edits), [this](Edit e) { return translator(std::move(e)); });
   }
 
   Translator translator{this};
@@ -165,9 +166,9 @@ TEST(BatchEdit, EachMemberSeesTheEarlierOnesAndTheWholeIsOneUndoStep) {
   EXPECT_EQ(window.context().session.history().undo_entries().size(), 1U);
   const std::string after = w.text();
 
-  window.history_steps().undo();
+  window.areas().history_steps.undo();
   EXPECT_EQ(w.text(), before) << "one undo reverts all four";
-  window.history_steps().redo();
+  window.areas().history_steps.redo();
   EXPECT_EQ(w.text(), after);
 }
 

@@ -12,7 +12,7 @@
 #include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"
@@ -24,12 +24,12 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::EditTesting {
-  static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.canvas_input_.gizmo_drag(); }
-  static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.canvas_input_.hover(); }
-  static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.selection_.entered_slot(); }
+  static bool& prototype_running(EditorWindow& w) { return w.areas_->screens.playback().running; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.areas_->canvas_input.gizmo_drag(); }
+  static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.areas_->canvas_input.hover(); }
+  static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.areas_->selection_desk.entered_slot(); }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
-  static TextEntryDesk& text_entry(EditorWindow& w) { return w.text_entry_; }
+  static TextEntryDesk& text_entry(EditorWindow& w) { return w.areas_->text_entry; }
   static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {
     w.session_.put_open_scene(std::move(scene));
   }
@@ -134,7 +134,7 @@ struct Fixture {
   }
   const domain::Scene& scene() const { return *window->context().session.document().scene(page); }
   const domain::Node* node(const domain::NodeId& id) const { return scene().node(id); }
-  Reply apply(Edit edit) { return *window->edit_verbs().apply_edit(std::move(edit)); }
+  Reply apply(Edit edit) { return *window->areas().edit_verbs.apply_edit(std::move(edit)); }
   Reply attach_lucide() {
     return apply(Edit::AttachLibrary{domain::LibraryRef{"Lucide", domain::LibrarySource{
                                                                       domain::LibrarySource::BuiltIn{"lucide"}}}});
@@ -147,7 +147,7 @@ struct Fixture {
     domain::Node frame =
         renderer::scene_draw::new_node_owned_name("Inside", domain::NodeData{domain::Frame::with_size(5, 5)});
     inside = frame.id;
-    (void)window->document_changes().apply_command(
+    (void)window->areas().document_changes.apply_command(
         domain::command::InsertNode{other, other_root, kEnd, std::move(frame)});
   }
   static domain::NodeId made_by_reply(const Reply& reply) {
@@ -318,7 +318,7 @@ std::vector<Row> rows() {
   out.push_back({"a point past 1024 segments", [](F& f) { return Edit::InsertPathPoint{f.a, 0, 0, 0.5F}; },
                  named("path {} would hold 1 contours and 1025 segments, past the 64 and 1024 a path may carry", &F::a),
                  1, [](F& f) {
-                   (void)f.window->document_changes().apply_command(
+                   (void)f.window->areas().document_changes.apply_command(
                        domain::command::SetPathGeometry{f.page, f.a, squares(1, 1024)});
                  }});
   // ------------------------------------------------------- creation
@@ -482,7 +482,7 @@ std::vector<Row> rows() {
                    domain::OverrideValue hidden;
                    hidden.kind = domain::OverrideValue::Visible{false};
                    ASSERT_EQ(refusal_of(f.apply(Edit::SetOverride{f.instance, {f.inside}, hidden})), "");
-                   ASSERT_TRUE(f.window->document_changes()
+                   ASSERT_TRUE(f.window->areas().document_changes
                                    .apply_command(domain::command::RemoveNode{f.other, f.inside})
                                    .has_value());
                  }});
@@ -585,14 +585,14 @@ TEST(EditVerbs, PlaybackRefusesEveryVerbUndoAndRedoIncludedAfterTheTextEntryLand
     SCOPED_TRACE(edit.verb());
     Testing::prototype_running(*f.window) = false;
     Testing::text_entry(*f.window).begin(f.text);
-    ASSERT_TRUE(f.window->text_entry().open());
+    ASSERT_TRUE(f.window->areas().text_entry.open());
     Testing::prototype_running(*f.window) = true;
     EXPECT_EQ(refusal_of(f.apply(edit)), "authoring is disabled during prototype playback");
-    EXPECT_FALSE(f.window->text_entry().open()) << "the pending text entry was not ended first";
+    EXPECT_FALSE(f.window->areas().text_entry.open()) << "the pending text entry was not ended first";
   }
   EXPECT_EQ(f.text_of(), before);
   EXPECT_TRUE(f.window->context().session.history().undo_entries().empty());
-  EXPECT_FALSE(f.window->edit_verbs().copied_node().has_value());
+  EXPECT_FALSE(f.window->areas().edit_verbs.copied_node().has_value());
 }
 
 TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
@@ -603,7 +603,7 @@ TEST(EditVerbs, AVanishedOpenSceneRefusesEveryNodeVerb) {
   for (const Edit& edit : one_of_each(f)) {
     SCOPED_TRACE(edit.verb());
     // The executor handed a scene the document does not hold.
-    const auto outcome = f.window->edit_verbs().edit_command(edit, domain::SceneId::fresh(), f.root);
+    const auto outcome = f.window->areas().edit_verbs.edit_command(edit, domain::SceneId::fresh(), f.root);
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "no scene is open");
     // The window's open scene gone from the document.
@@ -648,7 +648,7 @@ TEST(EditVerbs, AHandleTheOpenSceneLacksGetsOneAnswerOnEveryRoad) {
 TEST(EditVerbs, TheExecutorRefusesBatchesAndScalingHandedDirectly) {
   Fixture f;
   for (Edit edit : std::vector<Edit>{Edit::Batch{}, Edit::ScaleNodes{{f.a}, 2, 2, {}}}) {
-    const auto outcome = f.window->edit_verbs().edit_command(std::move(edit), f.page, f.root);
+    const auto outcome = f.window->areas().edit_verbs.edit_command(std::move(edit), f.page, f.root);
     ASSERT_NE(outcome.reply(), nullptr);
     EXPECT_EQ(refusal_of(*outcome.reply()), "a batch cannot be translated as one node edit");
   }
@@ -720,7 +720,7 @@ TEST(EditVerbs, ScalingAGroupWithoutOriginTakesTheCentreOfItsMembers) {
 
 TEST(EditVerbs, RotateStoresAQuarterTurnAboutZ) {
   Fixture f;
-  auto outcome = f.window->edit_verbs().edit_command(Edit{Edit::Rotate{f.a, 90}}, f.page, f.root);
+  auto outcome = f.window->areas().edit_verbs.edit_command(Edit{Edit::Rotate{f.a, 90}}, f.page, f.root);
   ASSERT_NE(outcome.command(), nullptr);
   const auto* set = std::get_if<domain::command::SetTransform>(&outcome.command()->command.variant());
   ASSERT_NE(set, nullptr);
@@ -799,7 +799,7 @@ TEST(EditVerbs, NewShapesAndIconsTakeTheirDefaults) {
     Fixture f;
     const application::ThemeChoice theme{dark ? application::ThemeChoice::Value::Dark
                                               : application::ThemeChoice::Value::Light};
-    f.window->commands().execute_command(protocol::Command{protocol::Command::SetTheme{theme}});
+    f.window->areas().commands.execute_command(protocol::Command{protocol::Command::SetTheme{theme}});
     ASSERT_EQ(florn::renderer::window::is_dark(f.window->palette()), dark);
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.name << (dark ? ", dark" : ", light"));
@@ -855,7 +855,7 @@ TEST(EditVerbs, AdoptingIntoAnAutoLayoutClearsTheCoordinatesInTheSameStep) {
 
 // The row the window's node listing reads for `node`; none when unlisted.
 std::optional<protocol::NodeView> listed_row(Fixture& f, const domain::NodeId& node) {
-  const Reply listing = f.window->control_road().control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Nodes{}}});
+  const Reply listing = f.window->areas().control_road.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Nodes{}}});
   const auto* state = std::get_if<Reply::State>(&listing.value);
   if (state == nullptr) return std::nullopt;
   for (const protocol::Event& event : state->events) {
@@ -956,19 +956,19 @@ TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
 
 TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
   Fixture f;
-  f.window->selection_desk().set_selection({f.a, f.b});
+  f.window->areas().selection_desk.set_selection({f.a, f.b});
   Testing::hover(*f.window) = renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt};
   const std::string before = f.text_of();
   EXPECT_EQ(f.apply(Edit::Erase{f.a}), (Reply{Reply::Ok{}}));
   EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.b});
-  EXPECT_FALSE(f.window->canvas_input().hover().has_value());
+  EXPECT_FALSE(f.window->areas().canvas_input.hover().has_value());
   ASSERT_EQ(refusal_of(f.apply(Edit::Undo{})), "");
   EXPECT_EQ(f.text_of(), before);
 }
 
 TEST(EditVerbs, HidingASelectedNodeForgetsIt) {
   Fixture f;
-  f.window->selection_desk().set_selection({f.inner, f.a});
+  f.window->areas().selection_desk.set_selection({f.inner, f.a});
   ASSERT_EQ(refusal_of(f.apply(Edit::Visible{f.card, false})), "");
   EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.a});
   ASSERT_EQ(refusal_of(f.apply(Edit::Locked{f.b, false})), "");
@@ -1029,7 +1029,7 @@ TEST(EditVerbs, AParentCycleOnlyValidationSeesEndsEveryWalk) {
   Fixture f;
   Testing::document(*f.window) = document;
   Testing::select(*f.window, {cycle.a, cycle.b});
-  f.window->edit_verbs().forget_concealed_nodes(scene.id());
+  f.window->areas().edit_verbs.forget_concealed_nodes(scene.id());
   EXPECT_TRUE(f.window->context().session.selection().empty())
       << "a node that never reaches the root counts as concealed";
 }

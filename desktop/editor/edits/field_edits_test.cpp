@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/testing/page_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "renderer/testing/log_capture.hpp"
 
 namespace FLORN_UNIT {
@@ -69,13 +70,13 @@ struct FieldPage {
 TEST(FieldEdit, OneNodeTakesTheTypedWorldValueThroughItsParent) {
   FieldPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.f});
-  w.inspector_edits().edit_field(0, 100);
+  w.areas().selection_desk.set_selection({page.f});
+  w.areas().inspector_edits.edit_field(0, 100);
   EXPECT_EQ(page.node(page.f).transform.translation.x, 60.0F) << "X 100 inside a group at (40, 0)";
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
 
-  w.selection_desk().set_selection({page.k});
-  w.inspector_edits().edit_field(2, 200);
+  w.areas().selection_desk.set_selection({page.k});
+  w.areas().inspector_edits.edit_field(2, 200);
   const auto* frame = page.node(page.k).data.get_if<domain::Frame>();
   EXPECT_EQ(frame->size.x, 100.0F) << "W 200 under a parent scaled 2×";
   EXPECT_EQ(frame->size.y, 50.0F);
@@ -102,10 +103,10 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.selection_desk().set_selection(c.selection);
+    w.areas().selection_desk.set_selection(c.selection);
     const std::string text = page.text();
     LogCapture log;
-    w.inspector_edits().edit_field(c.field, c.value);
+    w.areas().inspector_edits.edit_field(c.field, c.value);
     const std::vector<std::string> lines = log.messages();
     if (c.line == nullptr) {
       EXPECT_TRUE(lines.empty()) << lines.front();
@@ -121,14 +122,14 @@ TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {
 TEST(FieldEdit, XAcrossASelectionMovesEveryNodeByOneWorldOffsetInOneStep) {
   FieldPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.p, page.k});
+  w.areas().selection_desk.set_selection({page.p, page.k});
   // K sits at world x 0, so the union starts there: X 30 moves both 30
   // world units to the right.
-  w.inspector_edits().edit_field(0, 30);
+  w.areas().inspector_edits.edit_field(0, 30);
   EXPECT_EQ(page.node(page.p).transform.translation.x, 40.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 15.0F) << "30 world units are 15 under a 2× parent";
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.node(page.p).transform.translation.x, 10.0F);
   EXPECT_EQ(page.node(page.k).transform.translation.x, 0.0F);
 }

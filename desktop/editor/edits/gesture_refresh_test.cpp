@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/editor_areas.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -43,22 +44,22 @@ TEST(Gesture, ThreePreviewsCommitAsOneStepThatUndoesAndRedoesByteForByte) {
   PageWindow page;
   EditorWindow& w = *page.window;
   const std::string before = page.text();
-  ASSERT_TRUE(w.document_changes().begin_gesture());
-  for (const char* name : {"X", "Y", "Z"}) ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, name)));
-  ASSERT_TRUE(w.document_changes().apply_command(rename(page, 1, "W")));
+  ASSERT_TRUE(w.areas().document_changes.begin_gesture());
+  for (const char* name : {"X", "Y", "Z"}) ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, name)));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 1, "W")));
   EXPECT_EQ(page.node(page.nodes[0]).name, "Z") << "previews show at once";
   EXPECT_TRUE(w.context().session.history().undo_entries().empty());
   EXPECT_FALSE(w.context().session.dirty()) << "previews leave the dirty flag alone";
-  ASSERT_TRUE(w.document_changes().commit_gesture());
+  ASSERT_TRUE(w.areas().document_changes.commit_gesture());
   const std::string after = page.text();
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   EXPECT_TRUE(w.context().session.history().redo_entries().empty());
   EXPECT_TRUE(w.context().session.dirty());
   EXPECT_FALSE(w.context().session.gesture().has_value());
 
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
-  w.history_steps().redo();
+  w.areas().history_steps.redo();
   EXPECT_EQ(page.text(), after);
 }
 
@@ -66,9 +67,9 @@ TEST(Gesture, CommittingNothingKeepsHistoryRevisionAndDirtyFlag) {
   PageWindow page;
   EditorWindow& w = *page.window;
   const std::uint64_t revision = w.context().session.revision();
-  ASSERT_TRUE(w.document_changes().begin_gesture());
+  ASSERT_TRUE(w.areas().document_changes.begin_gesture());
   (void)w.context().outbox.take();
-  ASSERT_TRUE(w.document_changes().commit_gesture());
+  ASSERT_TRUE(w.areas().document_changes.commit_gesture());
   EXPECT_TRUE(w.context().session.history().undo_entries().empty());
   EXPECT_EQ(w.context().session.revision(), revision);
   EXPECT_FALSE(w.context().session.dirty());
@@ -81,15 +82,15 @@ TEST(Gesture, AbortRestoresAndBumpsTheRevisionOnceOnlyAfterAPreview) {
   const std::string before = page.text();
   const std::uint64_t start = w.context().session.revision();
 
-  ASSERT_TRUE(w.document_changes().begin_gesture());
-  ASSERT_TRUE(w.document_changes().abort_gesture());
+  ASSERT_TRUE(w.areas().document_changes.begin_gesture());
+  ASSERT_TRUE(w.areas().document_changes.abort_gesture());
   EXPECT_EQ(w.context().session.revision(), start) << "nothing previewed, nothing to bump";
 
-  ASSERT_TRUE(w.document_changes().begin_gesture());
-  ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
-  ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "Y")));
+  ASSERT_TRUE(w.areas().document_changes.begin_gesture());
+  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, "X")));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, "Y")));
   const std::uint64_t previewed = w.context().session.revision();
-  ASSERT_TRUE(w.document_changes().abort_gesture());
+  ASSERT_TRUE(w.areas().document_changes.abort_gesture());
   EXPECT_EQ(w.context().session.revision(), previewed + 1);
   EXPECT_EQ(page.text(), before);
   EXPECT_TRUE(w.context().session.history().undo_entries().empty());
@@ -101,21 +102,21 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
   EditorWindow& w = *page.window;
   for (bool commit : {true, false}) {
     SCOPED_TRACE(commit ? "commit" : "abort");
-    auto closed = commit ? w.document_changes().commit_gesture() : w.document_changes().abort_gesture();
+    auto closed = commit ? w.areas().document_changes.commit_gesture() : w.areas().document_changes.abort_gesture();
     ASSERT_FALSE(closed);
     EXPECT_EQ(closed.error().message(), "there is no open gesture");
   }
-  ASSERT_TRUE(w.document_changes().begin_gesture());
+  ASSERT_TRUE(w.areas().document_changes.begin_gesture());
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
   Testing::pending_persistence(w) = renderer::window::PendingPersistence{
       PersistenceStage::Commit, 1, w.context().session.operation_context(),
       renderer::window::PackageLocator{*application::documents::ProjectRootId::from_value(1), "Saving.florn"},
       renderer::window::PendingRequest{sender, protocol::ControlClaim::posted()}};
-  auto twice = w.document_changes().begin_gesture();
+  auto twice = w.areas().document_changes.begin_gesture();
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().message(), "a gesture is already open") << "the open gesture is checked first";
-  ASSERT_TRUE(w.document_changes().abort_gesture());
-  auto saving = w.document_changes().begin_gesture();
+  ASSERT_TRUE(w.areas().document_changes.abort_gesture());
+  auto saving = w.areas().document_changes.begin_gesture();
   ASSERT_FALSE(saving);
   EXPECT_EQ(saving.error().message(), "a save commit is in progress");
   Testing::pending_persistence(w).reset();
@@ -124,13 +125,13 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
 TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  ASSERT_TRUE(w.document_changes().begin_gesture());
-  ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
-  ASSERT_TRUE(w.document_changes().restart_gesture_previews());
+  ASSERT_TRUE(w.areas().document_changes.begin_gesture());
+  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, "X")));
+  ASSERT_TRUE(w.areas().document_changes.restart_gesture_previews());
   EXPECT_EQ(page.node(page.nodes[0]).name, "A");
   ASSERT_TRUE(w.context().session.gesture().has_value());
-  ASSERT_TRUE(w.document_changes().apply_command(rename(page, 1, "Y")));
-  ASSERT_TRUE(w.document_changes().commit_gesture());
+  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 1, "Y")));
+  ASSERT_TRUE(w.areas().document_changes.commit_gesture());
   EXPECT_EQ(page.node(page.nodes[0]).name, "A");
   EXPECT_EQ(page.node(page.nodes[1]).name, "Y");
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
@@ -141,25 +142,25 @@ TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
   EditorWindow& w = *page.window;
   Testing::open_scene(w, page.scenes[2]);
   (void)w.context().outbox.take();
-  ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[2]}));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::RemoveScene{page.scenes[2]}));
   EXPECT_EQ(w.context().session.open_scene(), page.scenes[1]);
   const auto activated = posted<protocol::Event::SceneActivated>(w);
   ASSERT_EQ(activated.size(), 1U);
   EXPECT_EQ(activated[0].position, 1U);
 
   // A scene before the open one goes: the open scene moved, so it is posted.
-  ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[0]}));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::RemoveScene{page.scenes[0]}));
   EXPECT_EQ(w.context().session.open_scene(), page.scenes[1]);
   const auto moved = posted<protocol::Event::SceneActivated>(w);
   ASSERT_EQ(moved.size(), 1U);
   EXPECT_EQ(moved[0].position, 0U);
 
   // An edit that leaves it in place posts no "scene".
-  ASSERT_TRUE(w.document_changes().apply_command(domain::command::RenameScene{page.scenes[1], "Kept"}));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::RenameScene{page.scenes[1], "Kept"}));
   EXPECT_TRUE(posted<protocol::Event::SceneActivated>(w).empty());
 
   // The only scene goes: none is open and nothing is posted.
-  ASSERT_TRUE(w.document_changes().apply_command(domain::command::RemoveScene{page.scenes[1]}));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::RemoveScene{page.scenes[1]}));
   EXPECT_FALSE(w.context().session.open_scene().has_value());
   const std::vector<protocol::Event> last = w.context().outbox.take();
   EXPECT_TRUE(std::none_of(last.begin(), last.end(), [](const protocol::Event& e) {
@@ -178,7 +179,7 @@ TEST(Refresh, ScenesEventListsEveryScenesNameAndKindWithTheOpenIndex) {
   PageWindow page(0, 2);
   EditorWindow& w = *page.window;
   Testing::open_scene(w, page.scenes[1]);
-  w.document_changes().document_changed();
+  w.areas().document_changes.document_changed();
   const auto scenes = posted<protocol::Event::Scenes>(w);
   ASSERT_EQ(scenes.size(), 1U);
   EXPECT_EQ(scenes[0].active, 1);
@@ -188,17 +189,17 @@ TEST(Refresh, ScenesEventListsEveryScenesNameAndKindWithTheOpenIndex) {
 TEST(Refresh, AnOpenGesturePostsNeitherLayersNorScenes) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  ASSERT_TRUE(w.document_changes().begin_gesture());
+  ASSERT_TRUE(w.areas().document_changes.begin_gesture());
   (void)w.context().outbox.take();
-  ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, "X")));
   EXPECT_TRUE(posted<protocol::Event::Scenes>(w).empty());
-  w.document_changes().document_changed();
+  w.areas().document_changes.document_changed();
   const std::vector<protocol::Event> events = w.context().outbox.take();
   for (const protocol::Event& event : events) {
     EXPECT_FALSE(std::holds_alternative<protocol::Event::Layers>(event.value));
     EXPECT_FALSE(std::holds_alternative<protocol::Event::Scenes>(event.value));
   }
-  ASSERT_TRUE(w.document_changes().commit_gesture());
+  ASSERT_TRUE(w.areas().document_changes.commit_gesture());
   const std::vector<protocol::Event> closed = w.context().outbox.take();
   const auto has = [&](auto kind) {
     return std::any_of(closed.begin(), closed.end(), [](const protocol::Event& e) {
@@ -233,7 +234,7 @@ void add_comment(PageWindow& page, std::uint32_t number, std::vector<domain::Com
   note.target = domain::CommentTarget{page.nodes.front(), {0, 0}};
   domain::Node node = renderer::scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
   const domain::Scene* scene = page.window->context().session.document().scene(page.scenes.front());
-  ASSERT_TRUE(page.window->document_changes().apply_command(domain::command::InsertNode{
+  ASSERT_TRUE(page.window->areas().document_changes.apply_command(domain::command::InsertNode{
       page.scenes.front(), scene->root(), std::numeric_limits<std::uint64_t>::max(), std::move(node)}));
 }
 
@@ -244,9 +245,9 @@ TEST(Refresh, ClientCommentRepliesAreMirroredOnceWithThePersonsPrompt) {
                message("person", "thanks"), message("agent", "not mine", "mcp-comment")});
   add_comment(page, 3, {message("agent", "first", "mcp-comment-y")});
   EditorWindow& w = *page.window;
-  w.document_changes().document_changed();
-  w.document_changes().document_changed();
-  const auto& items = w.agent_desk().composer().mirrored_comments;
+  w.areas().document_changes.document_changed();
+  w.areas().document_changes.document_changed();
+  const auto& items = w.areas().agent_desk.composer().mirrored_comments;
   ASSERT_EQ(items.size(), 2U) << "replaced on every refresh, never duplicated";
   std::vector<renderer::window::MirroredComment> expected{
       {"mcp-comment-x", "make it blue", {"A"}, {"done"}},
@@ -275,58 +276,58 @@ TEST(Refresh, MirroredRepliesFollowEveryChangeThatCanReachThemAcrossOpacityAndMo
   const domain::NodeId target = page.nodes.front();
   ASSERT_TRUE(comment_of(page));
   const domain::NodeId note = *comment_of(page);
-  w.control_road().set_client_name("helper");
-  const auto items = [&] { return w.agent_desk().composer().mirrored_comments; };
+  w.areas().control_road.set_client_name("helper");
+  const auto items = [&] { return w.areas().agent_desk.composer().mirrored_comments; };
   const auto texts = [&] {
     std::vector<std::string> out;
     for (const auto& item : items()) out.push_back(item.prompt + "|" + item.context.front() + "|" + item.lines.back());
     return out;
   };
-  ASSERT_TRUE(w.document_changes().apply_command(domain::command::SetOpacity{scene, target, 0.5F}));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::SetOpacity{scene, target, 0.5F}));
   EXPECT_TRUE(items().empty());
   // A reply a control client writes after edits that kept the outline.
-  ASSERT_EQ(w.comment_threads().append_comment_reply(note.uuid(), "made it darker", {}),
+  ASSERT_EQ(w.areas().comment_threads.append_comment_reply(note.uuid(), "made it darker", {}),
             protocol::Reply{protocol::Reply::Ok{}});
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
   // A move of the target and an opacity change over the selection keep it.
   domain::Transform3 place = page.node(target).transform;
   place.translation.x += 40.0F;
-  ASSERT_TRUE(w.document_changes().apply_command(domain::command::SetTransform{scene, target, place}));
-  w.selection_desk().set_selection({target});
+  ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::SetTransform{scene, target, place}));
+  w.areas().selection_desk.set_selection({target});
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
-      w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.25F}}).value));
+      w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.25F}}).value));
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
   // Renaming the target, a second reply, and undoing back past the reply
   // all reach the mirror.
-  ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "Target")));
+  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, "Target")));
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|Target|made it darker"});
-  ASSERT_EQ(w.comment_threads().append_comment_reply(note.uuid(), "and again", {}),
+  ASSERT_EQ(w.areas().comment_threads.append_comment_reply(note.uuid(), "and again", {}),
             protocol::Reply{protocol::Reply::Ok{}});
   EXPECT_EQ(texts(),
             (std::vector<std::string>{"darker please|Target|made it darker", "darker please|Target|and again"}));
-  ASSERT_TRUE(w.history_steps().apply_undo());  // the second reply
-  ASSERT_TRUE(w.history_steps().apply_undo());  // the rename
+  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the second reply
+  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the rename
   EXPECT_EQ(texts(), std::vector<std::string>{"darker please|A|made it darker"});
-  ASSERT_TRUE(w.history_steps().apply_undo());  // the inspector's opacity
-  ASSERT_TRUE(w.history_steps().apply_undo());  // the move
-  ASSERT_TRUE(w.history_steps().apply_undo());  // the first reply
+  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the inspector's opacity
+  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the move
+  ASSERT_TRUE(w.areas().history_steps.apply_undo());  // the first reply
   EXPECT_TRUE(items().empty());
 }
 
 TEST(ContextFingerprint, FollowsRevisionOpenSceneAndSelectionOrder) {
   PageWindow page(2, 2);
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.nodes[0], page.nodes[1]});
-  const std::uint64_t first = w.band_desk().context_fingerprint();
-  EXPECT_EQ(w.band_desk().context_fingerprint(), first);
-  w.selection_desk().set_selection({page.nodes[1], page.nodes[0]});
-  const std::uint64_t swapped = w.band_desk().context_fingerprint();
+  w.areas().selection_desk.set_selection({page.nodes[0], page.nodes[1]});
+  const std::uint64_t first = w.areas().band_desk.context_fingerprint();
+  EXPECT_EQ(w.areas().band_desk.context_fingerprint(), first);
+  w.areas().selection_desk.set_selection({page.nodes[1], page.nodes[0]});
+  const std::uint64_t swapped = w.areas().band_desk.context_fingerprint();
   EXPECT_NE(swapped, first) << "the selection's order counts";
-  ASSERT_TRUE(w.document_changes().apply_command(rename(page, 0, "X")));
-  EXPECT_NE(w.band_desk().context_fingerprint(), swapped) << "every change bumps the revision";
-  const std::uint64_t edited = w.band_desk().context_fingerprint();
+  ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, "X")));
+  EXPECT_NE(w.areas().band_desk.context_fingerprint(), swapped) << "every change bumps the revision";
+  const std::uint64_t edited = w.areas().band_desk.context_fingerprint();
   Testing::open_scene(w, page.scenes[1]);
-  EXPECT_NE(w.band_desk().context_fingerprint(), edited);
+  EXPECT_NE(w.areas().band_desk.context_fingerprint(), edited);
 }
 
 }  // namespace

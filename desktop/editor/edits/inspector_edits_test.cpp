@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
 
@@ -64,11 +65,11 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.selection_desk().set_selection(c.selection);
+    w.areas().selection_desk.set_selection(c.selection);
     const std::string text = page.text();
     const std::uint64_t revision = w.context().session.revision();
     const std::vector<domain::NodeId> selection = w.context().session.selection();
-    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{c.value})), c.text);
+    EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{c.value})), c.text);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(w.context().session.revision(), revision);
     EXPECT_TRUE(w.context().session.history().undo_entries().empty());
@@ -79,19 +80,19 @@ TEST(InspectorEdit, SelectionAndGroupChecksRefuseWithNothingChanged) {
 TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.nodes[0], page.nodes[1], page.nodes[2]});
+  w.areas().selection_desk.set_selection({page.nodes[0], page.nodes[1], page.nodes[2]});
   const std::string before = page.text();
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Opacity{0.25F}})), "(not refused)");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Opacity{0.25F}})), "(not refused)");
   for (const domain::NodeId& id : {page.nodes[0], page.nodes[1], page.nodes[2]}) {
     EXPECT_EQ(w.context().session.document().scene(page.scenes.front())->node(id)->opacity, 0.25F);
   }
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
 
   // Hidden nodes leave the selection; the node kept visible stays.
-  w.selection_desk().set_selection({page.nodes[0], page.nodes[1]});
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
+  w.areas().selection_desk.set_selection({page.nodes[0], page.nodes[1]});
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
   EXPECT_TRUE(w.context().session.selection().empty());
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
 }
@@ -99,14 +100,14 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
 TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
   PageWindow page(300);
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection(page.nodes);
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
+  w.areas().selection_desk.set_selection(page.nodes);
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
   EXPECT_TRUE(std::ranges::all_of(page.nodes, [&](const auto& id) { return page.node(id).opacity == 0.5F; }));
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   // A client's batch of the same size is still refused.
   std::vector<protocol::Edit> edits;
   for (const domain::NodeId& id : page.nodes) edits.push_back(protocol::Edit{protocol::Edit::Opacity{id, 1.0F}});
-  const std::optional<protocol::Reply> batch = w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  const std::optional<protocol::Reply> batch = w.areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
   ASSERT_TRUE(batch.has_value());
   EXPECT_EQ(refusal_of(*batch), "a batch may carry at most 256 edits");
 }
@@ -118,15 +119,15 @@ TEST(InspectorEdit, ASelectionPastAClientsBatchLimitIsEditedInOneStep) {
 TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  const std::uint64_t view = w.band_desk().context_fingerprint();
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{view + 1, 0}})), "icon library view is stale");
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{view, 1903}})), "no icon at catalog index 1903");
+  const std::uint64_t view = w.areas().band_desk.context_fingerprint();
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::PlaceIcon{view + 1, 0}})), "icon library view is stale");
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::PlaceIcon{view, 1903}})), "no icon at catalog index 1903");
   const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
-  const std::optional<protocol::Reply> attached = w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}});
+  const std::optional<protocol::Reply> attached = w.areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}});
   ASSERT_TRUE(!attached || refusal_of(*attached) == "(not refused)");
   const std::size_t steps = w.context().session.history().undo_entries().size();
   Testing::camera(w).center = {100, 60};
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::PlaceIcon{w.band_desk().context_fingerprint(), 1902}})), "(not refused)");
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::PlaceIcon{w.areas().band_desk.context_fingerprint(), 1902}})), "(not refused)");
   ASSERT_EQ(w.context().session.selection().size(), 1U);
   const domain::Node* placed =
       w.context().session.document().scene(page.scenes.front())->node(w.context().session.selection().front());
@@ -140,14 +141,14 @@ TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
 TEST(InspectorEdit, AgentActivityShowsAToastAndEditsNothing) {
   InspectedPage page;
   EditorWindow& w = *page.window;
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::AgentActivity{true, "Reading the page"}})), "(not refused)");
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::AgentActivity{true, "Reading the page"}})), "(not refused)");
   EXPECT_EQ(Testing::toast(w).text(), std::optional<std::string>("Reading the page"));
   EXPECT_TRUE(w.context().session.history().undo_entries().empty());
 }
 
 TEST(InspectorEdit, WithoutAnOpenSceneNothingIsEdited) {
   PageWindow page(0, 0);
-  EXPECT_EQ(refusal_of(page.window->inspector_edits().apply_inspector_edit(P{P::Opacity{0.5F}})), "no scene is open");
+  EXPECT_EQ(refusal_of(page.window->areas().inspector_edits.apply_inspector_edit(P{P::Opacity{0.5F}})), "no scene is open");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -93,16 +94,16 @@ struct StyledPage : PageWindow {
 // the earlier text byte for byte and redo the later.
 void expect_one_step(StyledPage& page, const std::vector<domain::NodeId>& selection, P value) {
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection(selection);
+  w.areas().selection_desk.set_selection(selection);
   const std::string before = page.text();
   const std::size_t entries = w.context().session.history().undo_entries().size();
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(std::move(value))), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(std::move(value))), "");
   const std::string after = page.text();
   EXPECT_NE(after, before);
   EXPECT_EQ(w.context().session.history().undo_entries().size(), entries + 1);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
-  w.history_steps().redo();
+  w.areas().history_steps.redo();
   EXPECT_EQ(page.text(), after);
 }
 
@@ -156,23 +157,23 @@ TEST(InspectorStyleEdits, RefusalsNameTheirGroupAndChangeNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.selection_desk().set_selection(c.selection);
+    w.areas().selection_desk.set_selection(c.selection);
     const std::string text = page.text();
     const std::uint64_t revision = w.context().session.revision();
     const std::size_t entries = w.context().session.history().undo_entries().size();
-    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{c.value})), c.text);
+    EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{c.value})), c.text);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(w.context().session.revision(), revision);
     EXPECT_EQ(w.context().session.history().undo_entries().size(), entries);
     EXPECT_EQ(w.context().session.selection(), c.selection);
   }
   // Blur 300 is out of range once the stack holds a shadow; 256 is not.
-  w.selection_desk().set_selection({page.nodes[0]});
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::EffectAdd{protocol::EffectKind::DropShadow}})), "");
+  w.areas().selection_desk.set_selection({page.nodes[0]});
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::EffectAdd{protocol::EffectKind::DropShadow}})), "");
   const std::string text = page.text();
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::EffectBlur{0, 300}})), effect_refusal);
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::EffectBlur{0, 300}})), effect_refusal);
   EXPECT_EQ(page.text(), text);
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::EffectBlur{0, 256}})), "");
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::EffectBlur{0, 256}})), "");
 }
 
 TEST(InspectorStyleBuilders, EditsComeInTheirOrderWithTheNodesValues) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/editor_areas.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/testing/page_window.hpp"
@@ -70,8 +71,8 @@ struct LayeredPage : PageWindow {
     for (const domain::NodeId& id : scene.node(scene.root())->children) names.push_back(scene.node(id)->name);
     return names;
   }
-  protocol::Reply run(C command) { return window->control_road().control(protocol::Request{command}); }
-  std::uint64_t view() const { return window->band_desk().context_fingerprint(); }
+  protocol::Reply run(C command) { return window->areas().control_road.control(protocol::Request{command}); }
+  std::uint64_t view() const { return window->areas().band_desk.context_fingerprint(); }
   std::size_t layers_posted() {
     std::size_t count = 0;
     for (const protocol::Event& event : window->context().outbox.take()) {
@@ -110,7 +111,7 @@ TEST(LayerCommands, DropsBesideARowLandAmongItsSiblingsAsOneStep) {
     }
     EXPECT_EQ(page.top_level(), c.order);
     EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-    w.history_steps().undo();
+    w.areas().history_steps.undo();
     EXPECT_EQ(page.text(), before);
   }
 }
@@ -172,13 +173,13 @@ TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
 TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
   LayeredPage page;
   EditorWindow& w = *page.window;
-  w.layer_rows().post_view();
+  w.areas().layer_rows.post_view();
   const std::uint64_t shown = page.view();
   // An opacity change keeps every row where it is, under a new stamp.
-  w.selection_desk().set_selection({page.nodes[1]});
-  w.layer_rows().post_view();
+  w.areas().selection_desk.set_selection({page.nodes[1]});
+  w.areas().layer_rows.post_view();
   const std::uint64_t selected = page.view();
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
   ASSERT_NE(page.view(), selected);
   (void)page.layers_posted();
   EXPECT_EQ(refusal_of(page.run(C::RenameLayer{selected, page.row(page.nodes[0]), "First"})), "");
@@ -196,11 +197,11 @@ TEST(LayerCommands, AStampFromBeforeAnOrderKeepingEditPassesOnce) {
 TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
   LayeredPage page;
   EditorWindow& w = *page.window;
-  w.layer_rows().post_view();
+  w.areas().layer_rows.post_view();
   // A paint first, so the memo's rows go on under a new stamp once.
-  w.selection_desk().set_selection({page.frame});
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
-  w.layer_rows().post_view();
+  w.areas().selection_desk.set_selection({page.frame});
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  w.areas().layer_rows.post_view();
   const std::uint64_t before = page.view();
   // The path to the end of the top level: every row below it moves.
   ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{before, page.row(page.path), std::nullopt, false, false})), "");
@@ -214,22 +215,22 @@ TEST(LayerCommands, AStampFromBeforeAnEditThatMovesRowsIsRefused) {
 TEST(LayerCommands, AnUnchangedListGoesOutOnceAndAgainAfterTheOutboxIsEmptied) {
   LayeredPage page;
   EditorWindow& w = *page.window;
-  w.layer_rows().post_view();
+  w.areas().layer_rows.post_view();
   EXPECT_EQ(page.layers_posted(), 1U);
-  w.layer_rows().post_view();
-  w.layer_rows().post_view();
+  w.areas().layer_rows.post_view();
+  w.areas().layer_rows.post_view();
   EXPECT_EQ(page.layers_posted(), 0U);
   // Another selection's rows, then the first selection's again.
-  w.selection_desk().set_selection({page.nodes[1]});
+  w.areas().selection_desk.set_selection({page.nodes[1]});
   EXPECT_EQ(page.layers_posted(), 1U);
-  w.selection_desk().set_selection({});
+  w.areas().selection_desk.set_selection({});
   EXPECT_EQ(page.layers_posted(), 1U);
   // Leaving the settings screen empties the outbox: the same rows go out.
-  w.settings().open();
-  ASSERT_TRUE(w.screens().settings());
-  w.settings().close();
+  w.areas().settings.open();
+  ASSERT_TRUE(w.areas().screens.settings());
+  w.areas().settings.close();
   EXPECT_EQ(page.layers_posted(), 1U);
-  w.layer_rows().post_view();
+  w.areas().layer_rows.post_view();
   EXPECT_EQ(page.layers_posted(), 0U);
 }
 
@@ -239,7 +240,7 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   LayeredPage page;
   EditorWindow& w = *page.window;
   const auto status_layers = [&]() {
-    const protocol::Reply reply = w.control_road().control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+    const protocol::Reply reply = w.areas().control_road.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
     const auto& state = std::get<protocol::Reply::State>(reply.value);
     for (const protocol::Event& event : state.events) {
       if (const auto* layers = std::get_if<protocol::Event::Layers>(&event.value)) return *layers;
@@ -252,16 +253,16 @@ TEST(LayerCommands, AStatusReplyKeepsTheRowsItWasGiven) {
   ASSERT_FALSE(given.empty());
 
   // The same rows under a new stamp: an edit that leaves the rows as they are.
-  w.selection_desk().set_selection({page.frame});
+  w.areas().selection_desk.set_selection({page.frame});
   const protocol::Event::Layers selected = status_layers();
   const std::vector<protocol::Layer> selected_rows = *selected.rows;
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{protocol::Property::Opacity{0.5F}})), "");
   const protocol::Event::Layers restamped = status_layers();
   EXPECT_NE(restamped.view, selected.view);
   EXPECT_EQ(*restamped.rows, selected_rows);
   EXPECT_EQ(*selected.rows, selected_rows);
   // Rows built afresh for another selection.
-  w.selection_desk().set_selection({});
+  w.areas().selection_desk.set_selection({});
   (void)status_layers();
   EXPECT_EQ(*first.rows, given);
   EXPECT_TRUE(std::ranges::none_of(*first.rows, [](const protocol::Layer& row) { return row.selected; }));
@@ -357,7 +358,7 @@ struct PlacedPage : PageWindow {
     }
     return world;
   }
-  protocol::Reply run(C command) { return window->control_road().control(protocol::Request{command}); }
+  protocol::Reply run(C command) { return window->areas().control_road.control(protocol::Request{command}); }
 
   domain::NodeId shape, box, offset, far, outer, inner, deep, turned, spun, squashed, flipped, flow, placed;
 };
@@ -414,8 +415,8 @@ TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
     const std::string text = page.text();
     const protocol::Reply reply =
         c.target == nullptr
-            ? page.run(C::ReparentLayer{w.band_desk().context_fingerprint(), page.row(dragged), std::nullopt, false, false})
-            : page.run(C::ReparentLayer{w.band_desk().context_fingerprint(), page.row(dragged), page.row(page.*c.target), c.into,
+            ? page.run(C::ReparentLayer{w.areas().band_desk.context_fingerprint(), page.row(dragged), std::nullopt, false, false})
+            : page.run(C::ReparentLayer{w.areas().band_desk.context_fingerprint(), page.row(dragged), page.row(page.*c.target), c.into,
                                         true});
     ASSERT_EQ(refusal_of(reply), "");
     const domain::Node& moved = *page.scene().node(dragged);
@@ -427,7 +428,7 @@ TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
     }
     EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U)
         << "the reparent and the kept place are one step";
-    w.history_steps().undo();
+    w.areas().history_steps.undo();
     EXPECT_EQ(page.text(), text);
   }
 }
@@ -438,7 +439,7 @@ TEST(LayerCommands, ARowDroppedIntoAnAutoLayoutIsPlacedByItAndAClientsAdoptionKe
   {
     PlacedPage page;
     EditorWindow& w = *page.window;
-    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{w.band_desk().context_fingerprint(), page.row(page.box),
+    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{w.areas().band_desk.context_fingerprint(), page.row(page.box),
                                                    page.row(page.flow), true, true})),
               "");
     const domain::Node& moved = *page.scene().node(page.box);
@@ -453,7 +454,7 @@ TEST(LayerCommands, ARowDroppedIntoAnAutoLayoutIsPlacedByItAndAClientsAdoptionKe
     PlacedPage page;
     EditorWindow& w = *page.window;
     const std::optional<protocol::Reply> reply =
-        w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Adopt{page.box, page.far, 0}});
+        w.areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Adopt{page.box, page.far, 0}});
     ASSERT_TRUE(reply.has_value());
     ASSERT_EQ(refusal_of(*reply), "");
     const domain::Node& moved = *page.scene().node(page.box);

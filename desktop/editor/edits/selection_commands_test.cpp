@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
 
@@ -62,7 +63,7 @@ struct WidePage : PageWindow {
         brand, "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({1, 0, 0, 1})}}}));
     EXPECT_TRUE(document.set_node_style_at(scenes.front(), nodes[0], brand, domain::StyleKind::Color));
   }
-  protocol::Reply run(C command) { return window->inspector_edits().execute_inspector_command(command); }
+  protocol::Reply run(C command) { return window->areas().inspector_edits.execute_inspector_command(command); }
   const domain::Node& at(const domain::NodeId& id) const { return node(id); }
 
   domain::NodeId label, path;
@@ -105,7 +106,7 @@ TEST(SelectionCommands, RefusalsComeBeforeAnyNodeChanges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.selection_desk().set_selection(c.selection);
+    w.areas().selection_desk.set_selection(c.selection);
     const std::string text = page.text();
     const std::uint64_t revision = w.context().session.revision();
     EXPECT_EQ(refusal_of(page.run(c.command)), c.text);
@@ -122,17 +123,17 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
 
   // A fill under a colour style: the style is detached first; one undo
   // brings back both the reference and the old fill.
-  w.selection_desk().set_selection({page.nodes[0]});
+  w.areas().selection_desk.set_selection({page.nodes[0]});
   const std::string styled = page.text();
   ASSERT_EQ(refusal_of(page.run(C::SelectionPaint{-1, 0, kBlue})), "");
   EXPECT_FALSE(page.at(page.nodes[0]).styles.get(domain::StyleKind::Color).has_value());
   EXPECT_EQ(page.at(page.nodes[0]).data.get_if<domain::Frame>()->fill, std::vector<domain::Paint>{kBlue});
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), styled);
 
   // One interaction added to two nodes: one step, the reply names both.
-  w.selection_desk().set_selection({page.nodes[0], page.nodes[2]});
+  w.areas().selection_desk.set_selection({page.nodes[0], page.nodes[2]});
   const std::string before = page.text();
   const protocol::Reply added = page.run(C::SelectionInteractionAdd{});
   ASSERT_EQ(refusal_of(added), "");
@@ -143,7 +144,7 @@ TEST(SelectionCommands, EachChangeIsOneStepThatUndoesByteForByte) {
             interaction(domain::Trigger{domain::Trigger::Click{}},
                         domain::Action{domain::Action::Navigate{domain::InteractionTarget{domain::InteractionTarget::Back{}}}}));
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
 }
 
@@ -151,7 +152,7 @@ TEST(SelectionCommands, PatchesChangeOneFieldOfTheInteraction) {
   WidePage page;
   EditorWindow& w = *page.window;
   // After delay to hover: the delay goes, the phase begins.
-  w.selection_desk().set_selection({page.nodes[0]});
+  w.areas().selection_desk.set_selection({page.nodes[0]});
   protocol::InteractionPatch hover;
   hover.trigger = domain::TriggerKind::Hover;
   ASSERT_EQ(refusal_of(page.run(C::SelectionInteraction{0, hover})), "");
@@ -163,7 +164,7 @@ TEST(SelectionCommands, PatchesChangeOneFieldOfTheInteraction) {
   EXPECT_EQ(page.at(page.nodes[0]).interactions.at(0).trigger, domain::Trigger{domain::Trigger::AfterDelay{0}});
 
   // Close overlay to navigate: back.
-  w.selection_desk().set_selection({page.nodes[1]});
+  w.areas().selection_desk.set_selection({page.nodes[1]});
   protocol::InteractionPatch navigate;
   navigate.action = domain::ActionKind::Navigate;
   ASSERT_EQ(refusal_of(page.run(C::SelectionInteraction{0, navigate})), "");

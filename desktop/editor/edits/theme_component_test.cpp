@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/themes/theme_package.hpp"
@@ -49,17 +50,17 @@ TEST(ThemeActions, ABuiltInRowIsAddedAndActivatedInOneStep) {
   ASSERT_TRUE(w.context().session.document().themes().empty());
   const std::string before = page.text();
   // Row 1 is "Florn Dark".
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.band_desk().context_fingerprint(), 1}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeApply{w.areas().band_desk.context_fingerprint(), 1}})), "");
   EXPECT_EQ(w.context().session.document().active_theme_name(), std::optional<std::string>("Florn Dark"));
   ASSERT_EQ(w.context().session.document().themes().size(), 1U);
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{""});
   // Applying the active row again changes nothing.
   const std::string applied = page.text();
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeApply{w.band_desk().context_fingerprint(), 1}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeApply{w.areas().band_desk.context_fingerprint(), 1}})), "");
   EXPECT_EQ(page.text(), applied);
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
 }
 
@@ -75,7 +76,7 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
     P value;
     std::string text;
   };
-  const std::uint64_t v = w.band_desk().context_fingerprint();
+  const std::uint64_t v = w.areas().band_desk.context_fingerprint();
   const std::vector<Case> cases{
       {"a name a row carries", P::ThemeCreate{v, "Florn Light"}, kInvalidTheme},
       {"a row past the list", P::ThemeApply{v, 2}, kInvalidTheme},
@@ -87,13 +88,13 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
     // reads as a freshly attached client.
     w.context().outbox.reset();
     const std::string text = page.text();
-    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(c.value)), c.text);
+    EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(c.value)), c.text);
     EXPECT_EQ(page.text(), text);
     EXPECT_TRUE(w.context().session.history().undo_entries().empty());
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{c.text});
   }
   // A new name is captured as one step; the active theme stays.
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeCreate{w.band_desk().context_fingerprint(), "Mine"}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeCreate{w.areas().band_desk.context_fingerprint(), "Mine"}})), "");
   ASSERT_EQ(w.context().session.document().themes().size(), 1U);
   EXPECT_EQ(w.context().session.document().themes().front().name, "Mine");
   EXPECT_FALSE(w.context().session.document().active_theme_name().has_value());
@@ -112,17 +113,17 @@ std::vector<std::string> posted_words(EditorWindow& window) {
 TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  w.inspector_edits().set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
+  w.areas().inspector_edits.set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
   ASSERT_TRUE(Testing::document(w).insert_style(domain::Style{
       domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeCreate{w.band_desk().context_fingerprint(), "Night"}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeCreate{w.areas().band_desk.context_fingerprint(), "Night"}})), "");
   // The outbox drops an event equal to the last of its kind it delivered:
   // forgetting them shows every event each request posts.
   w.context().outbox.reset();
 
   // Row 2 is "Night": the reply holds the rows, then the package, which is
   // also posted, before the views every theme request posts.
-  const protocol::Reply exported = w.inspector_edits().apply_inspector_edit(P{P::ThemeExport{w.band_desk().context_fingerprint(), 2}});
+  const protocol::Reply exported = w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().band_desk.context_fingerprint(), 2}});
   const auto* state = std::get_if<protocol::Reply::State>(&exported.value);
   ASSERT_NE(state, nullptr) << refusal_of(exported);
   ASSERT_EQ(state->events.size(), 2U);
@@ -141,11 +142,11 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   for (const std::string& refused : {package->package, std::string("{")}) {
     SCOPED_TRACE(refused);
     w.context().outbox.reset();
-    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.band_desk().context_fingerprint(), refused}})), kInvalidTheme);
+    EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().band_desk.context_fingerprint(), refused}})), kInvalidTheme);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(style_refusals(w), std::vector<std::string>{kInvalidTheme});
   }
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeExport{w.band_desk().context_fingerprint(), 3}})), kInvalidTheme);
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().band_desk.context_fingerprint(), 3}})), kInvalidTheme);
 
   // Under a new name it joins the themes as one step; the active theme
   // stays; undo gives back the document before it.
@@ -153,13 +154,13 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   const std::string named = "\"name\": \"Night\"";
   ASSERT_NE(copy.find(named), std::string::npos) << copy;
   copy.replace(copy.find(named), named.size(), "\"name\": \"Dawn\"");
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.band_desk().context_fingerprint(), copy}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().band_desk.context_fingerprint(), copy}})), "");
   ASSERT_EQ(w.context().session.document().themes().size(), 2U);
   EXPECT_EQ(w.context().session.document().themes()[1].name, "Dawn");
   EXPECT_EQ(w.context().session.document().themes()[1].styles, w.context().session.document().themes()[0].styles);
   EXPECT_FALSE(w.context().session.document().active_theme_name().has_value());
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), text);
 }
 
@@ -168,10 +169,10 @@ TEST(ThemeActions, WithoutThePackagePortImportAndExportAreRefused) {
   EditorWindow& w = *page.window;
   const std::string text = page.text();
   const std::string none = "theme packages are not available in this build";
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeExport{w.band_desk().context_fingerprint(), 0}})), none);
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeExport{w.areas().band_desk.context_fingerprint(), 0}})), none);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
   w.context().outbox.reset();
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ThemeImport{w.band_desk().context_fingerprint(), "{}"}})), none);
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeImport{w.areas().band_desk.context_fingerprint(), "{}"}})), none);
   EXPECT_EQ(style_refusals(w), std::vector<std::string>{none});
   EXPECT_EQ(page.text(), text);
 }
@@ -198,53 +199,53 @@ struct InstancePage : PageWindow {
     EXPECT_TRUE(scene.insert(scene.root(), std::move(node), kEnd));
     return id;
   }
-  protocol::Reply run(C command) { return window->inspector_edits().apply_component_command(command); }
+  protocol::Reply run(C command) { return window->areas().inspector_edits.apply_component_command(command); }
   domain::NodeId instance, other;
 };
 
 TEST(ComponentSection, OneInstanceOnlyAndEachCommandOneStepOrNone) {
   InstancePage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.instance, page.other});
-  EXPECT_FALSE(w.inspector_edits().component_view().main.has_value());
-  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.band_desk().context_fingerprint()})), "select one scene instance");
+  w.areas().selection_desk.set_selection({page.instance, page.other});
+  EXPECT_FALSE(w.areas().inspector_edits.component_view().main.has_value());
+  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().band_desk.context_fingerprint()})), "select one scene instance");
 
-  w.selection_desk().set_selection({page.instance});
-  const protocol::ComponentView view = w.inspector_edits().component_view();
+  w.areas().selection_desk.set_selection({page.instance});
+  const protocol::ComponentView view = w.areas().inspector_edits.component_view();
   EXPECT_EQ(view.main, std::optional<std::string>("Page 2"));
   EXPECT_EQ(view.overrides.size(), 3U);
   // The second page can be drawn; the open page cannot draw itself.
   EXPECT_EQ(view.mains, std::vector<std::string>{"Page 2"});
   EXPECT_EQ(view.current, std::optional<std::uint64_t>(0));
-  EXPECT_EQ(refusal_of(page.run(C::ComponentSwap{w.band_desk().context_fingerprint(), 0})), "");
+  EXPECT_EQ(refusal_of(page.run(C::ComponentSwap{w.areas().band_desk.context_fingerprint(), 0})), "");
   EXPECT_TRUE(w.context().session.history().undo_entries().empty()) << "swapping to the current main is no step";
-  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.band_desk().context_fingerprint(), 3})),
+  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.areas().band_desk.context_fingerprint(), 3})),
             "override row is outside the current component");
-  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.band_desk().context_fingerprint() + 1, 0})),
+  EXPECT_EQ(refusal_of(page.run(C::ComponentReset{w.areas().band_desk.context_fingerprint() + 1, 0})),
             "component view is stale; retry with the refreshed component");
 
   const std::string before = page.text();
-  ASSERT_EQ(refusal_of(page.run(C::ComponentResetAll{w.band_desk().context_fingerprint()})), "");
+  ASSERT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().band_desk.context_fingerprint()})), "");
   EXPECT_TRUE(page.node(page.instance).data.get_if<domain::SceneInstance>()->overrides.empty());
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
   // Without overrides nothing is recorded.
-  w.selection_desk().set_selection({page.other});
-  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.band_desk().context_fingerprint()})), "");
+  w.areas().selection_desk.set_selection({page.other});
+  EXPECT_EQ(refusal_of(page.run(C::ComponentResetAll{w.areas().band_desk.context_fingerprint()})), "");
   EXPECT_TRUE(w.context().session.history().undo_entries().empty());
 }
 
 TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.nodes[0]});
-  const auto key = [&] { return w.exports().export_context_fingerprint(); };
-  const auto status = [&] { return w.exports().inspector_export_rows().value().status; };
+  w.areas().selection_desk.set_selection({page.nodes[0]});
+  const auto key = [&] { return w.areas().exports.export_context_fingerprint(); };
+  const auto status = [&] { return w.areas().exports.inspector_export_rows().value().status; };
 
   // Two settings, then the range refusals with the status line.
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 0}})), "");
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 1}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ExportAdd{key(), 0}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ExportAdd{key(), 1}})), "");
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
   struct Case {
     const char* name;
@@ -266,30 +267,30 @@ TEST(ExportRows, RangesAreCheckedAndEachChangeIsOneStep) {
         },
         c.value.value);
     const std::string text = page.text();
-    EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(c.value)), kExportRange);
+    EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(c.value)), kExportRange);
     EXPECT_EQ(page.text(), text);
     EXPECT_EQ(status(), kExportRange);
     EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
   }
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key() + 1, 2}})),
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ExportAdd{key() + 1, 2}})),
             "export view is stale; retry with the refreshed settings");
 
   // Scale 16 is one step; removing the first of two keeps the second.
   const std::string before = page.text();
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "x16"}})),
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ExportSetting{key(), 1, domain::ExportFormat::Jpeg, 16.0F, "x16"}})),
             "");
   EXPECT_EQ(status(), "");
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 3U);
-  ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
+  ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ExportRemove{key(), 0}})), "");
   ASSERT_EQ(page.node(page.nodes[0]).exports.size(), 1U);
   EXPECT_EQ(page.node(page.nodes[0]).exports[0], (domain::ExportSetting{domain::ExportFormat::Jpeg, 16.0F, "x16"}));
-  w.history_steps().undo();
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
 
   // Eight settings at most: index 8 of 8 is refused.
-  for (std::uint64_t i = 2; i < 8; ++i) ASSERT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), i}})), "");
-  EXPECT_EQ(refusal_of(w.inspector_edits().apply_inspector_edit(P{P::ExportAdd{key(), 8}})), kExportRange);
+  for (std::uint64_t i = 2; i < 8; ++i) ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ExportAdd{key(), i}})), "");
+  EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ExportAdd{key(), 8}})), kExportRange);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "domain/geometry/path.hpp"
 #include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace FLORN_UNIT {
@@ -60,7 +60,7 @@ struct EditingWindow {
   static renderer::window::PointerEvent at(base::Vec2 scene) {
     return renderer::window::PointerEvent{scene + base::Vec2{840, 525}, scene};
   }
-  renderer::window::PathEditTool& points() { return window->tools().path_edit(); }
+  renderer::window::PathEditTool& points() { return window->areas().tools.path_edit(); }
 
   std::unique_ptr<EditorWindow> window;
   domain::SceneId page;
@@ -72,15 +72,15 @@ struct EditingWindow {
 TEST(WindowEditing, StillDoubleClickOnAnAnchorIsOneKindChange) {
   EditingWindow w;
   ASSERT_TRUE(w.points().enter(w.path));
-  ASSERT_TRUE(w.window->document_changes().begin_gesture());
+  ASSERT_TRUE(w.window->areas().document_changes.begin_gesture());
   const base::Vec2 anchor{120, 60};
   auto& session = *w.points().session();
   session.selected = {PointRef{0, 2}};
   session.pending = PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 2}, false}, anchor,
                                   PathEditPress::PointKindClick{PointRef{0, 2}, true}, w.subpaths()};
-  (void)w.window->tools().move(w.at({125, 70}));
+  (void)w.window->areas().tools.move(w.at({125, 70}));
   EXPECT_NE(w.subpaths(), zigzag());
-  w.window->tools().release(w.at(anchor));
+  w.window->areas().tools.release(w.at(anchor));
 
   EXPECT_FALSE(w.window->context().session.gesture().has_value());
   EXPECT_EQ(w.subpaths(), *domain::path_edit::set_point_kind(zigzag(), 0, 2, true));
@@ -91,18 +91,18 @@ TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   EditingWindow w;
   ASSERT_TRUE(w.points().enter(w.path));
   w.points().session()->selected = {PointRef{0, 1}};
-  ASSERT_TRUE(w.window->document_changes().begin_gesture());
+  ASSERT_TRUE(w.window->areas().document_changes.begin_gesture());
   EXPECT_EQ(w.points().remove_selected_points().error().text, "finish the point drag before removing points");
-  w.window->document_changes().abandon_gesture();
+  w.window->areas().document_changes.abandon_gesture();
   ASSERT_TRUE(w.points().remove_selected_points());
   EXPECT_EQ(w.subpaths().front().segments.size(), 2U);
 
   const std::size_t steps = w.window->context().session.history().undo_entries().size();
-  w.window->edit_verbs().reorder_selection(0);
+  w.window->areas().edit_verbs.reorder_selection(0);
   EXPECT_EQ(w.node(w.parent).children, (std::vector<domain::NodeId>{w.other, w.path}));
   EXPECT_EQ(w.window->context().session.history().undo_entries().size(), steps + 1);
   // Already in front: nothing changes.
-  w.window->edit_verbs().reorder_selection(2);
+  w.window->areas().edit_verbs.reorder_selection(2);
   EXPECT_EQ(w.window->context().session.history().undo_entries().size(), steps + 1);
   // The session survived the move: the path is still the one selected node.
   EXPECT_TRUE(w.points().target().has_value());
@@ -116,7 +116,7 @@ TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
     w.points().session()->selected = {PointRef{0, 1}, PointRef{0, 3}};
     const std::vector<base::Vec2> two = {{0, 0}, {10, 0}};
     std::vector<domain::Subpath> shorter = {domain::Subpath::polyline(two, false)};
-    ASSERT_TRUE(w.window->document_changes().apply_command(domain::command::SetPathGeometry{w.page, w.path, shorter}));
+    ASSERT_TRUE(w.window->areas().document_changes.apply_command(domain::command::SetPathGeometry{w.page, w.path, shorter}));
     ASSERT_TRUE(w.points().session().has_value());
     EXPECT_EQ(w.points().session()->selected, (std::vector<PointRef>{PointRef{0, 1}}));
   }
@@ -125,10 +125,10 @@ TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
   {
     EditingWindow w;
     ASSERT_TRUE(w.points().enter(w.path));
-    ASSERT_TRUE(w.window->document_changes().begin_gesture());
+    ASSERT_TRUE(w.window->areas().document_changes.begin_gesture());
     w.points().session()->pending =
         PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 1}, false}, {110, 50}, std::nullopt, w.subpaths()};
-    ASSERT_TRUE(w.window->document_changes().apply_command(domain::command::RemoveNode{w.page, w.path}));
+    ASSERT_TRUE(w.window->areas().document_changes.apply_command(domain::command::RemoveNode{w.page, w.path}));
     EXPECT_FALSE(w.points().session().has_value());
     EXPECT_FALSE(w.window->context().session.gesture().has_value());
     EXPECT_NE(w.window->context().session.document().scene(w.page)->node(w.path), nullptr);

@@ -8,6 +8,7 @@
 
 #include "base/variant/overloaded.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 
 namespace florn::renderer::window {
 
@@ -17,24 +18,24 @@ void EditorWindow::user_event(shell::ActiveEventLoop& loop, UserEvent event) {
 
 bool EditorWindow::handle_user_event(UserEvent event) {
   std::visit(base::Overloaded{
-                 [&](ThemeSavedEvent& saved) { settings_.receive_theme_saved(std::move(saved.outcome)); },
+                 [&](ThemeSavedEvent& saved) { areas_->settings.receive_theme_saved(std::move(saved.outcome)); },
                  [&](ControlEvent& control) {
-                   control_road_.handle_control_event(std::move(control));
-                   frame_waits_.client_served(std::chrono::steady_clock::now());
+                   areas_->control_road.handle_control_event(std::move(control));
+                   areas_->frame_waits.client_served(std::chrono::steady_clock::now());
                  },
-                 [&](PersistenceEvent& persistence) { persistence_.handle_persistence(std::move(persistence)); },
-                 [&](ImageEvent& image) { image_imports_.handle_image_event(std::move(image.outcome)); },
-                 [&](ColourSampledEvent&) { pickers_.handle_colour_sampled(); },
-                 [&](ImageFileChosenEvent& chosen) { image_imports_.handle_image_file_chosen(std::move(chosen)); },
-                 [&](CaptureEvent& capture) { exports_.handle_capture(std::move(capture.outcome)); },
+                 [&](PersistenceEvent& persistence) { areas_->persistence.handle_persistence(std::move(persistence)); },
+                 [&](ImageEvent& image) { areas_->image_imports.handle_image_event(std::move(image.outcome)); },
+                 [&](ColourSampledEvent&) { areas_->pickers.handle_colour_sampled(); },
+                 [&](ImageFileChosenEvent& chosen) { areas_->image_imports.handle_image_file_chosen(std::move(chosen)); },
+                 [&](CaptureEvent& capture) { areas_->exports.handle_capture(std::move(capture.outcome)); },
                  [&](ExportEvent& exported) {
-                   exports_.finish_export(std::move(exported.outcome));
-                   exports_.poll_export_worker();
+                   areas_->exports.finish_export(std::move(exported.outcome));
+                   areas_->exports.poll_export_worker();
                  },
-                 [&](RecoveryEvent& recovery) { persistence_.handle_recovery(std::move(recovery)); },
-                 [&](ControllerLeftEvent&) { control_road_.handle_controller_left(); },
-                 [&](WelcomeEvent& welcome) { welcome_.apply_outcome(std::move(welcome.outcome)); },
-                 [&](WelcomeFileChosenEvent& chosen) { welcome_.file_chosen(std::move(chosen)); },
+                 [&](RecoveryEvent& recovery) { areas_->persistence.handle_recovery(std::move(recovery)); },
+                 [&](ControllerLeftEvent&) { areas_->control_road.handle_controller_left(); },
+                 [&](WelcomeEvent& welcome) { areas_->welcome.apply_outcome(std::move(welcome.outcome)); },
+                 [&](WelcomeFileChosenEvent& chosen) { areas_->welcome.file_chosen(std::move(chosen)); },
              },
              event);
   request_redraw();

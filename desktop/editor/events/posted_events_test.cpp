@@ -14,7 +14,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -122,7 +122,7 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
 
   domain::Transform3 original;
   original.translation = {3.0f, 4.0f, 0.0f};
-  w->control_road().controller_drag() = window::ControllerDrag{
+  w->areas().control_road.controller_drag() = window::ControllerDrag{
       scene_id, {{domain::NodeId::fresh(), original}, {root, original}}, false};
   const auto before = w->context().session.revision();
   (void)w->handle_user_event(window::ControllerLeftEvent{});
@@ -131,7 +131,7 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->transform.translation.x, 3.0f);
   EXPECT_EQ(node->transform.translation.y, 4.0f);
-  EXPECT_FALSE(w->control_road().controller_drag().has_value());
+  EXPECT_FALSE(w->areas().control_road.controller_drag().has_value());
   EXPECT_EQ(log.count("could not rewind an abandoned controller drag"), 1) << "the missing node";
   EXPECT_EQ(log.count("abandoned a disconnected controller's drag nodes=2"), 1);
   EXPECT_GT(w->context().session.revision(), before) << "the rewind is a change like any other";
@@ -142,8 +142,8 @@ TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheOpenGestureIsAbandoned) {
   florn::renderer::testing::LogCapture log;
   auto w = window_with_scene();
   const auto scene = *w->context().session.open_scene();
-  ASSERT_TRUE(w->document_changes().begin_gesture().has_value());
-  ASSERT_TRUE(w->document_changes().apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
+  ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
+  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
   (void)w->handle_user_event(window::ControllerLeftEvent{});
   EXPECT_FALSE(w->context().session.gesture().has_value());
   EXPECT_EQ(w->context().session.document().scenes()[0].name(), "Scene 1");
@@ -156,7 +156,7 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
 
   w->show_welcome(nullptr);
-  auto& jobs = w->welcome().access_slot()->jobs;
+  auto& jobs = w->areas().welcome.access_slot()->jobs;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
   EXPECT_EQ(jobs.try_recv().error(), RecvError::Empty) << "not busy: dropped";
 
@@ -234,7 +234,7 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
   (void)w->handle_user_event(window::RecoveryEvent{
       window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(std::string("disk full"))}}, 1});
   EXPECT_EQ(log.count("the recovery journal could not be written reason=disk full"), 1);
-  EXPECT_FALSE(w->work().recovery_job_in_flight());
+  EXPECT_FALSE(w->areas().work.recovery_job_in_flight());
   // The person sees it, as a refusal no ordinary notice covers, with the
   // cause the reason ends with.
   EXPECT_EQ(Testing::toast(*w).display_text(), "Unsaved work at risk: disk full");

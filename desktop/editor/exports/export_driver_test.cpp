@@ -14,7 +14,7 @@
 #include "application/raster/pure_png_decoder.hpp"
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/offscreen_gpu.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/workers/export_worker.hpp"
@@ -37,7 +37,7 @@ using Testing = EditorWindow::Testing;
 
 // The path the export section shows; "<no section>" without one.
 std::string export_path(EditorWindow& w) {
-  const std::optional<BandExportSection> section = w.exports().band_export_section();
+  const std::optional<BandExportSection> section = w.areas().exports.band_export_section();
   return section ? section->path : "<no section>";
 }
 
@@ -109,7 +109,7 @@ class WindowExports : public gpu::testing::GpuTest {
   Asked post(protocol::Request request, std::optional<protocol::ProjectVersion> version) {
     auto [reply, answer] = base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
-    window_->control_road().handle_control_event(
+    window_->areas().control_road.handle_control_event(
         ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
     return Asked{std::move(answer), claim};
   }
@@ -128,7 +128,7 @@ class WindowExports : public gpu::testing::GpuTest {
       if (!event) break;
       auto* exported = std::get_if<ExportEvent>(&*event);
       if (exported == nullptr) continue;
-      window_->exports().finish_export(std::move(exported->outcome));
+      window_->areas().exports.finish_export(std::move(exported->outcome));
     }
     auto answered = asked.answer.try_recv();
     if (!answered) return std::nullopt;
@@ -183,7 +183,7 @@ TEST_F(WindowExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) 
   domain::Document document = window_->context().session.document();
   domain::layout::testing::add(*document.scene_mut(scene_), first_,
                                domain::layout::testing::make_node(domain::NodeData{image}));
-  ASSERT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(window_->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
 
   Asked observed = post(protocol::Request{protocol::HtmlExport{first_, root_, "site"}}, std::nullopt);
   EXPECT_EQ(refusal(take(observed)), "stale or missing project version");
@@ -207,13 +207,13 @@ TEST_F(WindowExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
   auto event = events_.next();
   ASSERT_TRUE(event.has_value());
   ExportOutcome outcome = std::move(std::get<ExportEvent>(*event).outcome);
-  window_->exports().hold_resize(shell::PhysicalSize{64, 48});
+  window_->areas().exports.hold_resize(shell::PhysicalSize{64, 48});
   // The worker saw the withdrawal itself, or staged before it: either way
   // nothing is answered and nothing stays on disk.
-  window_->exports().finish_export(std::move(outcome));
+  window_->areas().exports.finish_export(std::move(outcome));
   EXPECT_FALSE(take(withdrawn).has_value());
   EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
-  EXPECT_FALSE(window_->exports().pending_resize().has_value());
+  EXPECT_FALSE(window_->areas().exports.pending_resize().has_value());
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 
@@ -223,7 +223,7 @@ TEST_F(WindowExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
   ASSERT_TRUE(event.has_value());
   outcome = std::move(std::get<ExportEvent>(*event).outcome);
   outcome.operation -= 1;
-  window_->exports().finish_export(std::move(outcome));
+  window_->areas().exports.finish_export(std::move(outcome));
   ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
   EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
   EXPECT_EQ(current.claim->state(), ClaimState::Posted);
@@ -249,7 +249,7 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
                                                      protocol::ControlClaim::posted(), 0,
                                                      window_->context().session.operation_context(), first_, nullptr}})
           .has_value());
-  window_->exports().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  window_->areas().exports.finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_EQ(refusal(take(asked)), "the export worker queue is full");
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
   EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
@@ -262,19 +262,19 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   Asked committing = export_html(first_);
   event = events_.next();
   ASSERT_TRUE(event.has_value());
-  window_->exports().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  window_->areas().exports.finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
   EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::CommittingWithDiagnostics);
   EXPECT_EQ(committing.claim->state(), ClaimState::Claimed);
   const auto pending = *Testing::work(*window_).pending_export();
-  window_->exports().finish_export(
+  window_->areas().exports.finish_export(
       ExportOutcome{ExportResult{ExportResult::Failed{"disk full"}}, pending.operation, pending.context});
   EXPECT_EQ(refusal(take(committing)), "disk full");
   EXPECT_EQ(committing.claim->state(), ClaimState::Done);
   // The real commit's answer arrives later and finds nothing pending.
   event = events_.next();
   ASSERT_TRUE(event.has_value());
-  window_->exports().finish_export(std::move(std::get<ExportEvent>(*event).outcome));
+  window_->areas().exports.finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_FALSE(take(committing).has_value());
 }
 
@@ -289,7 +289,7 @@ class WindowRasterExports : public WindowExports {
     Testing::install_gpu(*window_, std::move(*made));
     auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
     ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-    window_->images().assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+    window_->areas().images.assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
     // The export draws no image, so the image worker is never asked.
     auto images = ImageWorker::start([](WorkerInbox<ImageJob> inbox) {
       while (inbox.next()) {
@@ -320,10 +320,10 @@ TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOff
   ASSERT_TRUE(Testing::work(*window_).pending_export().has_value()) << refusal(take(asked));
   // No image to wait for: rendered and handed over in the same turn.
   EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::Submitted);
-  EXPECT_TRUE(window_->exports().gpu_stage_busy());
+  EXPECT_TRUE(window_->areas().exports.gpu_stage_busy());
   // A resize while the export holds the GPU waits; the last size wins.
-  window_->exports().hold_resize(shell::PhysicalSize{50, 40});
-  window_->exports().hold_resize(shell::PhysicalSize{96, 64});
+  window_->areas().exports.hold_resize(shell::PhysicalSize{50, 40});
+  window_->areas().exports.hold_resize(shell::PhysicalSize{96, 64});
 
   const auto answered = pump(asked);
   const protocol::Reply* reply = reply_of(answered);
@@ -335,8 +335,8 @@ TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOff
   EXPECT_EQ(exported->locator.path, "shot.png");
   EXPECT_EQ(std::get<protocol::ControlOutcome::Versioned>(answered->value).version, started);
   EXPECT_TRUE(std::filesystem::exists(project() / "shot.png"));
-  EXPECT_FALSE(window_->exports().gpu_stage_busy());
-  EXPECT_FALSE(window_->exports().pending_resize().has_value());
+  EXPECT_FALSE(window_->areas().exports.gpu_stage_busy());
+  EXPECT_FALSE(window_->areas().exports.pending_resize().has_value());
   EXPECT_EQ(window_->gpu()->configuration().width, 96U);
   EXPECT_EQ(window_->gpu()->configuration().height, 64U);
 }
@@ -417,7 +417,7 @@ class WindowNodeExports : public WindowRasterExports {
     wide_ = add(scene, scene.root(), std::move(wide));
     domain::Document document = domain::Document::untitled();
     scene_ = document.add_scene(std::move(scene));
-    ASSERT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    ASSERT_TRUE(window_->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
     window_->set_document_store(store_);
   }
 
@@ -441,13 +441,13 @@ class WindowNodeExports : public WindowRasterExports {
   // answer until it has come.
   std::string inspector_status() {
     for (int turns = 0; turns < 4; ++turns) {
-      window_->exports().poll_export_worker();
-      if (!window_->exports().inspector_export_waiting()) break;
+      window_->areas().exports.poll_export_worker();
+      if (!window_->areas().exports.inspector_export_waiting()) break;
       auto event = events_.next();
       if (!event) break;
-      if (auto* exported = std::get_if<ExportEvent>(&*event)) window_->exports().finish_export(std::move(exported->outcome));
+      if (auto* exported = std::get_if<ExportEvent>(&*event)) window_->areas().exports.finish_export(std::move(exported->outcome));
     }
-    auto rows = window_->exports().inspector_export_rows();
+    auto rows = window_->areas().exports.inspector_export_rows();
     return rows ? rows->status : "<no rows>";
   }
 
@@ -552,7 +552,7 @@ TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
     domain::Document document = window_->context().session.document();
     (void)document.scene_mut(scene_)->edit_node(
         tower_, [](domain::Node& n) { n.exports = {domain::ExportSetting{domain::ExportFormat::Png, 2.0F, ""}}; });
-    EXPECT_TRUE(window_->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    EXPECT_TRUE(window_->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
     return export_node(tower_, 0, "a.png");
   }();
   EXPECT_EQ(refusal(take(tall)),
@@ -573,48 +573,48 @@ TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
 
 TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsStatusWithItsView) {
   show(*window_, scene_, {hero_});
-  auto rows = window_->exports().inspector_export_rows();
+  auto rows = window_->areas().exports.inspector_export_rows();
   ASSERT_TRUE(rows.has_value());
   EXPECT_EQ(rows->settings.size(), 2U);
   EXPECT_EQ(rows->roots.size(), 1U);
   EXPECT_EQ(rows->status, "");
 
-  window_->band_desk().apply_intents({ui::Intent{ui::Intent::SetExportPath{"hero.png", 0}},
+  window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetExportPath{"hero.png", 0}},
                                ui::Intent{ui::Intent::RunExport{0}}});
-  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "Exporting…");
+  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "Exporting…");
   // One at a time: a second publish is refused and says so.
-  const protocol::Reply again = window_->exports().publish_inspector_export(
-      protocol::Property::ExportPublish{window_->exports().export_context_fingerprint(), 0, 0, "hero.png", false});
+  const protocol::Reply again = window_->areas().exports.publish_inspector_export(
+      protocol::Property::ExportPublish{window_->areas().exports.export_context_fingerprint(), 0, 0, "hero.png", false});
   EXPECT_EQ(std::get<protocol::Reply::Refused>(again.value).message, "another inspector export is in progress");
-  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "another inspector export is in progress");
+  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "another inspector export is in progress");
 
   EXPECT_EQ(inspector_status(), "Exported hero-large.png");
   EXPECT_TRUE(std::filesystem::exists(project() / "hero-large.png"));
   // Another selection hides the line; the same view shows it again.
   show(*window_, scene_, {card_});
-  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "");
+  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "");
   show(*window_, scene_, {hero_});
-  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "Exported hero-large.png");
+  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "Exported hero-large.png");
 
   // A request from an older view is refused, and so is a node without a
   // box, and a destination past the roots.
   const auto refused = [&](protocol::Property::ExportPublish publish) {
-    const protocol::Reply reply = window_->exports().publish_inspector_export(publish);
+    const protocol::Reply reply = window_->areas().exports.publish_inspector_export(publish);
     const auto* no = std::get_if<protocol::Reply::Refused>(&reply.value);
     return no != nullptr ? no->message : std::string("<not refused>");
   };
-  const std::uint64_t key = window_->exports().export_context_fingerprint();
+  const std::uint64_t key = window_->areas().exports.export_context_fingerprint();
   EXPECT_EQ(refused({key + 1, 0, 0, "hero.png", false}), "export view is stale; retry with the refreshed settings");
   EXPECT_EQ(refused({key, 0, 1, "hero.png", false}), "no approved export destination at this index");
   show(*window_, scene_, {hero_, card_});
-  EXPECT_FALSE(window_->exports().inspector_export_rows().has_value());
-  EXPECT_EQ(refused({window_->exports().export_context_fingerprint(), 0, 0, "hero.png", false}),
+  EXPECT_FALSE(window_->areas().exports.inspector_export_rows().has_value());
+  EXPECT_EQ(refused({window_->areas().exports.export_context_fingerprint(), 0, 0, "hero.png", false}),
             "select one 2D node with a stored box");
   // A refusal from the export road becomes the status line too.
   show(*window_, scene_, {hero_});
   Testing::gizmo_drag(*window_) = true;
-  window_->band_desk().apply_intents({ui::Intent{ui::Intent::RunExport{0}}});
-  EXPECT_EQ(window_->exports().inspector_export_rows()->status, "a gizmo drag is in progress");
+  window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RunExport{0}}});
+  EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "a gizmo drag is in progress");
   Testing::gizmo_drag(*window_) = false;
 }
 
@@ -634,7 +634,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   };
   for (const Named& n : named) {
     SCOPED_TRACE(n.name);
-    (void)window_->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
+    (void)window_->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Rename{*n.node, n.name}});
     ASSERT_EQ(window_->context().session.document().scene(scene_)->node(*n.node)->name, n.name);
     show(*window_, scene_, {*n.node});
     EXPECT_EQ(export_path(*window_), n.path);
@@ -642,7 +642,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
 
   // A path typed for the hero is the hero's alone.
   show(*window_, scene_, {hero_});
-  window_->band_desk().apply_intents({ui::Intent{ui::Intent::SetExportPath{"site/hero.png", 0}}});
+  window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::SetExportPath{"site/hero.png", 0}}});
   EXPECT_EQ(export_path(*window_), "site/hero.png");
   show(*window_, scene_, {card_});
   EXPECT_EQ(export_path(*window_), "exports/Card- Q3-.pdf");
@@ -651,7 +651,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
   // extension follow; so does a name never typed.
   for (const auto& [node, path] : {std::pair{hero_, "site/hero.webp"}, std::pair{card_, "exports/Card- Q3-.webp"}}) {
     show(*window_, scene_, {node});
-    window_->band_desk().apply_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
+    window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::EditExport{2, 2.0F, std::nullopt, 0}}});
     EXPECT_EQ(window_->context().session.document().scene(scene_)->node(node)->exports.front().format,
               domain::ExportFormat::Webp);
     EXPECT_EQ(export_path(*window_), path);

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
@@ -25,8 +25,8 @@ struct OnboardingScreen::Testing {
 struct EditorWindow::FrameTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static void set_screen(EditorWindow& w, ScreenKind kind, bool onboarding) {
-    w.screens_.kind() = kind;
-    OnboardingScreen::Testing::show(w.onboarding_, onboarding);
+    w.areas_->screens.kind() = kind;
+    OnboardingScreen::Testing::show(w.areas_->onboarding, onboarding);
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
     w.camera_ = view;
@@ -57,9 +57,9 @@ class WindowFrames : public WindowGpuTest {
     Testing::set_view(*window, {{0, 0}, {float(kSize), float(kSize)}, 1.0F}, 1.0);
   }
 
-  EditorWindow::FrameResult frame() {
-    EditorWindow::FrameResult result;
-    window->canvas_frame().render_timed(result, capture);
+  CanvasFrame::FrameResult frame() {
+    CanvasFrame::FrameResult result;
+    window->areas().canvas_frame.render_timed(result, capture);
     return result;
   }
 
@@ -98,8 +98,8 @@ class IncrementalWindowFrames : public WindowGpuTest {
   }
 
   std::vector<std::uint8_t> frame() {
-    EditorWindow::FrameResult result;
-    window->canvas_frame().render_timed(result, capture);
+    CanvasFrame::FrameResult result;
+    window->areas().canvas_frame.render_timed(result, capture);
     EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message());
     auto pixels = read_back_texture(device(), queue(), *capture);
     EXPECT_TRUE(pixels.has_value());
@@ -157,7 +157,7 @@ TEST_F(IncrementalWindowFrames, EditsPansAndZoomsShowThePixelsOfTheViewRedrawnWh
   };
   const auto fill = [this](const domain::NodeId& id) {
     return [this, id] {
-      ASSERT_TRUE(window->document_changes().apply_command(
+      ASSERT_TRUE(window->areas().document_changes.apply_command(
           cmd::SetFill{scene, id, {domain::Paint::one(domain::Rgba{0.9F, 0.2F, 0.1F, 1})}}));
     };
   };
@@ -165,7 +165,7 @@ TEST_F(IncrementalWindowFrames, EditsPansAndZoomsShowThePixelsOfTheViewRedrawnWh
     return [this, id] {
       domain::Transform3 place = window->context().session.document().scene(scene)->node(id)->transform;
       place.translation.x += 1.0F;
-      ASSERT_TRUE(window->document_changes().apply_command(cmd::SetTransform{scene, id, place}));
+      ASSERT_TRUE(window->areas().document_changes.apply_command(cmd::SetTransform{scene, id, place}));
     };
   };
   const Case cases[] = {
@@ -316,7 +316,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
        [this] {
          domain::Transform3 place = window->context().session.document().scene(scene)->node(on_screen)->transform;
          place.translation.x += 7.0F;
-         EXPECT_TRUE(window->document_changes().apply_command(domain::command::SetTransform{scene, on_screen, place}));
+         EXPECT_TRUE(window->areas().document_changes.apply_command(domain::command::SetTransform{scene, on_screen, place}));
          return window->bands().inspector_rect();
        }},
   };
@@ -343,7 +343,7 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    window->selection_desk().set_selection(c.selected ? std::vector<domain::NodeId>{on_screen} : std::vector<domain::NodeId>{});
+    window->areas().selection_desk.set_selection(c.selected ? std::vector<domain::NodeId>{on_screen} : std::vector<domain::NodeId>{});
     (void)window->bands().pointer(ui::PointerEvent::move(float(kWidth) / 2, float(kHeight) / 2));
     Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 0.75F}, 1.0);
     platform::raise_memory_pressure();
@@ -359,13 +359,13 @@ TEST_F(IncrementalWindowFrames, APanelThatChangesDuringAPanShowsItsChange) {
     int worst = 0;
     EXPECT_EQ(differing(moved, whole(), 2, worst), 0U) << "largest difference " << worst;
   }
-  window->selection_desk().set_selection({});
+  window->areas().selection_desk.set_selection({});
 }
 
 TEST_F(WindowFrames, OneFrameGivesItsTimeForBothPercentilesAndTheRingKeeps120) {
   const auto first = frame();
   ASSERT_TRUE(first.has_value()) << first.error().message();
-  const FrameTimes& times = window->canvas_frame().frame_times();
+  const FrameTimes& times = window->areas().canvas_frame.frame_times();
   EXPECT_EQ(times.frames, 1u);
   ASSERT_EQ(times.ring.size(), 1u);
   EXPECT_EQ(times.cpu_p50_ms, times.cpu_ms);
@@ -415,7 +415,7 @@ TEST_F(WindowFrames, FullWindowScreensDrawAloneOnboardingFirst) {
     ASSERT_EQ(result->surfaces.size(), 1u);
     EXPECT_EQ(result->surfaces[0].kind, c.want);
     EXPECT_EQ(result->source, "canvas-render");
-    EXPECT_EQ(window->canvas_frame().frame_times().frames, 0u) << "screens are not counted";
+    EXPECT_EQ(window->areas().canvas_frame.frame_times().frames, 0u) << "screens are not counted";
   }
 }
 
@@ -431,7 +431,7 @@ TEST_F(WindowFrames, AWelcomeFrameReportsItsSurfaceAtTheDisplayScale) {
 
 TEST_F(WindowFrames, ADroppedOrOutdatedSurfaceCountsNothing) {
   ASSERT_TRUE(frame().has_value());
-  CanvasFrame& frames = window->canvas_frame();
+  CanvasFrame& frames = window->areas().canvas_frame;
   const auto settle = [&](GpuError error, bool busy) {
     return frames.settle(std::unexpected(std::move(error)), 0, busy, 1.0F, {}, std::chrono::steady_clock::now());
   };
@@ -445,7 +445,7 @@ TEST_F(WindowFrames, ADroppedOrOutdatedSurfaceCountsNothing) {
   // While a capture holds the surface, the reconfigure waits.
   const auto outdated = settle(GpuError(GpuErrorCases::AcquireFrame{gpu::SurfaceErrorCases::Outdated{}}), true);
   EXPECT_TRUE(outdated.has_value());
-  EXPECT_TRUE(window->exports().surface_refresh_pending());
+  EXPECT_TRUE(window->areas().exports.surface_refresh_pending());
   EXPECT_EQ(frames.frame_times().frames, before.frames);
 
   // Anything else is the frame's error.
@@ -455,10 +455,10 @@ TEST_F(WindowFrames, ADroppedOrOutdatedSurfaceCountsNothing) {
 
 TEST_F(WindowFrames, FlashesAskForFramesWhileTheyShow) {
   const domain::SceneId scene = *window->context().session.open_scene();
-  window->canvas_frame().queue_target_highlight(FlashTarget{scene, std::nullopt});
+  window->areas().canvas_frame.queue_target_highlight(FlashTarget{scene, std::nullopt});
   ASSERT_TRUE(frame().has_value());
-  ASSERT_TRUE(window->canvas_frame().activity_flash().current.has_value());
-  EXPECT_TRUE(window->canvas_frame().activity_flash().active());
+  ASSERT_TRUE(window->areas().canvas_frame.activity_flash().current.has_value());
+  EXPECT_TRUE(window->areas().canvas_frame.activity_flash().active());
 }
 
 }  // namespace FLORN_UNIT

@@ -17,7 +17,7 @@
 #include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/image_fixture.hpp"
 #include "editor/testing/image_testing.hpp"
 #include "editor/testing/picker_testing.hpp"
@@ -68,9 +68,9 @@ class ImageEventsTest : public ::testing::Test {
     ASSERT_TRUE(worker.has_value()) << worker.error();
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
-    window_->image_imports().handle_image_event(image_assets::WorkspaceOutcome{
+    window_->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{
         image_project_context(window_->context().session.operation_context()), 1, workspace_});
-    ASSERT_TRUE(window_->images().assets().has_value());
+    ASSERT_TRUE(window_->areas().images.assets().has_value());
   }
 
   std::shared_ptr<const application::assets::AssetWorkspace> make_workspace() {
@@ -87,7 +87,7 @@ class ImageEventsTest : public ::testing::Test {
   void deliver_next() {
     auto event = events_.next();
     ASSERT_TRUE(event.has_value());
-    window_->image_imports().handle_image_event(std::get<ImageEvent>(std::move(*event)).outcome);
+    window_->areas().image_imports.handle_image_event(std::get<ImageEvent>(std::move(*event)).outcome);
   }
 
   testing::TestFolder folder_;
@@ -101,26 +101,26 @@ class ImageEventsTest : public ::testing::Test {
 TEST_F(ImageEventsTest, AChosenFileIsRefusedForAStalePickerPlacementOrPath) {
   renderer::testing::LogCapture log;
   const std::string photo = (project() / "photo.png").string();
-  window_->image_imports().handle_image_file_chosen({photo, 5});
+  window_->areas().image_imports.handle_image_file_chosen({photo, 5});
   EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 1);
 
   // The select tool is active, so the placement no longer holds.
-  window_->image_imports().await_image_file(picker(5));
-  window_->image_imports().handle_image_file_chosen({photo, 5});
+  window_->areas().image_imports.await_image_file(picker(5));
+  window_->areas().image_imports.handle_image_file_chosen({photo, 5});
   EXPECT_EQ(log.count("image placement refused reason=stale image placement"), 1);
   // The request was taken by that answer.
-  window_->image_imports().handle_image_file_chosen({photo, 5});
+  window_->areas().image_imports.handle_image_file_chosen({photo, 5});
   EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 2);
 
-  (void)window_->control_road().control(select_tool(protocol::Tool::Image));
-  window_->image_imports().await_image_file(picker(6));
-  window_->image_imports().handle_image_file_chosen({std::nullopt, 6});  // cancelled: nothing
-  window_->image_imports().await_image_file(picker(7));
-  window_->image_imports().handle_image_file_chosen({(folder_.path() / "elsewhere.png").string(), 7});
+  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
+  window_->areas().image_imports.await_image_file(picker(6));
+  window_->areas().image_imports.handle_image_file_chosen({std::nullopt, 6});  // cancelled: nothing
+  window_->areas().image_imports.await_image_file(picker(7));
+  window_->areas().image_imports.handle_image_file_chosen({(folder_.path() / "elsewhere.png").string(), 7});
   EXPECT_EQ(log.count("image placement refused reason=ImportPathNotApprovedOrUnavailable"), 1);
   // Without the image store the import itself refuses.
-  window_->image_imports().await_image_file(picker(8));
-  window_->image_imports().handle_image_file_chosen({photo, 8});
+  window_->areas().image_imports.await_image_file(picker(8));
+  window_->areas().image_imports.handle_image_file_chosen({photo, 8});
   EXPECT_EQ(log.count("image placement refused reason=the image asset workspace is not ready"), 1);
   EXPECT_EQ(window_->context().session.revision(), 0U);
 }
@@ -129,7 +129,7 @@ TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressP
   renderer::testing::LogCapture log;
   using Picker = EditorWindow::PickerTesting;
   Picker::set_size(*window_, {900, 700}, 1.0);
-  (void)window_->control_road().control(select_tool(protocol::Tool::Image));
+  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
   const auto click = [&](double x, double y) {
     Picker::input(*window_, shell::events::CursorMoved{x, y});
     Picker::input(*window_, shell::events::MouseInput{true, shell::MouseButton::left});
@@ -150,11 +150,11 @@ TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressP
       << "the tool opens no gesture while the person chooses";
   // While that answer waits, another click starts nothing.
   click(500, 400);
-  window_->image_imports().handle_image_file_chosen({std::nullopt, 2});
+  window_->areas().image_imports.handle_image_file_chosen({std::nullopt, 2});
   EXPECT_EQ(log.count("image placement refused reason=stale image picker"), 1);
 
   const std::size_t steps = window_->context().session.history().undo_entries().size();
-  window_->image_imports().handle_image_file_chosen({(project() / "photo.png").string(), 1});
+  window_->areas().image_imports.handle_image_file_chosen({(project() / "photo.png").string(), 1});
   deliver_next();
   ASSERT_EQ(window_->context().session.history().undo_entries().size(), steps + 1);
   const std::vector<domain::NodeId>& selected = Access::selection(*window_);
@@ -169,9 +169,9 @@ TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressP
 
 TEST_F(ImageEventsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {
   make_images_ready();
-  (void)window_->control_road().control(select_tool(protocol::Tool::Image));
-  window_->image_imports().await_image_file(picker(1));
-  window_->image_imports().handle_image_file_chosen({(project() / "photo.png").string(), 1});
+  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
+  window_->areas().image_imports.await_image_file(picker(1));
+  window_->areas().image_imports.handle_image_file_chosen({(project() / "photo.png").string(), 1});
   ASSERT_TRUE(Access::pending_import(*window_).has_value());
   EXPECT_TRUE(Access::pending_import(*window_)->pointer);
   deliver_next();
@@ -193,17 +193,17 @@ TEST_F(ImageEventsTest, APlacementLandsAsOneGestureAndSelectsTheImage) {
   // Held until the GPU exists, and ready meanwhile.
   EXPECT_EQ(Access::held(*window_).total, 24U);
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(
-      window_->images().assets()->status(image->asset).kind));
+      window_->areas().images.assets()->status(image->asset).kind));
 }
 
 TEST_F(ImageEventsTest, APlacementWhoseToolChangedIsRefusedAsStale) {
   make_images_ready();
   renderer::testing::LogCapture log;
-  (void)window_->control_road().control(select_tool(protocol::Tool::Image));
-  window_->image_imports().await_image_file(picker(2));
-  window_->image_imports().handle_image_file_chosen({(project() / "photo.png").string(), 2});
+  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
+  window_->areas().image_imports.await_image_file(picker(2));
+  window_->areas().image_imports.handle_image_file_chosen({(project() / "photo.png").string(), 2});
   ASSERT_TRUE(Access::pending_import(*window_).has_value());
-  (void)window_->control_road().control(select_tool(protocol::Tool::Rectangle));
+  (void)window_->areas().control_road.control(select_tool(protocol::Tool::Rectangle));
   deliver_next();
   EXPECT_EQ(log.count("image operation refused reason=stale image placement"), 1);
   EXPECT_FALSE(Access::pending_import(*window_).has_value());
@@ -229,7 +229,7 @@ TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
   window_ = EditorWindow::create(WindowConfig{}, std::move(document));
 
   make_images_ready();
-  const auto status = [&](const domain::AssetId& id) { return window_->images().assets()->status(id); };
+  const auto status = [&](const domain::AssetId& id) { return window_->areas().images.assets()->status(id); };
   using application::images::ImageAssetError;
   EXPECT_EQ(status(absent), (image_assets::ImageAssetStatus{image_assets::ImageAssetStatus::Error{
                                 ImageAssetError{ImageAssetError::Missing{}}}}));
@@ -240,7 +240,7 @@ TEST_F(ImageEventsTest, TheOpenScenesImagesLoadOneAtATimeAndMissingOnesFail) {
   EXPECT_EQ(events_.size(), 0U);  // nothing else was queued
 
   // A load of an older store generation is dropped unread.
-  window_->image_imports().handle_image_event(image_assets::LoadOutcome{
+  window_->areas().image_imports.handle_image_event(image_assets::LoadOutcome{
       0, absent, std::unexpected(ImageAssetError{ImageAssetError::Read{"late"}})});
   EXPECT_EQ(status(absent), (image_assets::ImageAssetStatus{image_assets::ImageAssetStatus::Error{
                                 ImageAssetError{ImageAssetError::Missing{}}}}));
@@ -271,10 +271,10 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
     document.add_scene(std::move(scene));
     return document;
   };
-  const auto status = [&](const domain::AssetId& asset) { return window_->images().assets()->status(asset).kind; };
+  const auto status = [&](const domain::AssetId& asset) { return window_->areas().images.assets()->status(asset).kind; };
 
   // Installed: the frame waits while the image is read, and asks for it.
-  ASSERT_TRUE(window_->document_changes().replace_document(with_image(*stored), std::nullopt, workspace_).has_value());
+  ASSERT_TRUE(window_->areas().document_changes.replace_document(with_image(*stored), std::nullopt, workspace_).has_value());
   EXPECT_TRUE(waits.for_images(t0));
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status(*stored)));
   const IdleOutcome waiting = window_->idle_pass(nullptr, t0 + std::chrono::milliseconds(1));
@@ -293,7 +293,7 @@ TEST_F(ImageEventsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveO
   const auto other = workspace_->insert(other_bytes);
   ASSERT_TRUE(other.has_value());
   const auto t1 = t0 + std::chrono::seconds(1);
-  ASSERT_TRUE(window_->document_changes().replace_document(with_image(*other), std::nullopt, workspace_).has_value());
+  ASSERT_TRUE(window_->areas().document_changes.replace_document(with_image(*other), std::nullopt, workspace_).has_value());
   ASSERT_TRUE(waits.for_images(t1));
   EXPECT_TRUE(waits.for_images(t1 + W::kImageFrameLimit - std::chrono::milliseconds(1)));
   EXPECT_TRUE(window_->idle_pass(nullptr, t1 + W::kImageFrameLimit).redraw) << "the frame is asked for at the limit";
@@ -330,9 +330,9 @@ class ImageImportTest : public ImageEventsTest {
     held_ = true;
     Access::image_worker(*window_) = std::move(*worker);
     Access::workspace_creating(*window_) = true;
-    window_->image_imports().handle_image_event(image_assets::WorkspaceOutcome{
+    window_->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{
         image_project_context(window_->context().session.operation_context()), 1, workspace_});
-    ASSERT_TRUE(window_->images().assets().has_value());
+    ASSERT_TRUE(window_->areas().images.assets().has_value());
   }
 
   void TearDown() override {
@@ -349,7 +349,7 @@ class ImageImportTest : public ImageEventsTest {
     auto claim = protocol::ControlClaim::posted();
     protocol::Request request = svg ? protocol::Request{protocol::Request::SvgImport{import}}
                                     : protocol::Request{protocol::Request::PngImport{import}};
-    window_->control_road().handle_control_event(
+    window_->areas().control_road.handle_control_event(
         ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)}, std::move(reply), claim});
     return Asked{std::move(answer), claim};
   }

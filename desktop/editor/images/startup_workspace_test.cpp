@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/layout/testing/layout_fixture.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/image_testing.hpp"
 #include "editor/workers/worker_test_support.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
@@ -38,21 +38,21 @@ TEST(StartupWorkspace, ArrivingAfterAWelcomeOpenItServesTheOpenedDocument) {
   ASSERT_TRUE(asset.has_value()) << asset.error().message();
   domain::Document opened = domain::Document::untitled();
   opened.add_scene(domain::layout::testing::empty_scene());
-  ASSERT_TRUE(window->document_changes().replace_document(std::move(opened), std::nullopt, package).has_value());
+  ASSERT_TRUE(window->areas().document_changes.replace_document(std::move(opened), std::nullopt, package).has_value());
   window->set_asset_source(package);
   ASSERT_NE(window->context().session.operation_context(), at_start);
 
   // A workspace of another generation is still nobody's.
   auto startup = workspace_in(folder.path());
-  window->image_imports().handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 2, startup});
-  EXPECT_FALSE(window->images().assets().has_value());
+  window->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 2, startup});
+  EXPECT_FALSE(window->areas().images.assets().has_value());
   EXPECT_TRUE(Access::workspace_creating(*window));
 
-  window->image_imports().handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 1, startup});
-  ASSERT_TRUE(window->images().assets().has_value());
+  window->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{image_project_context(at_start), 1, startup});
+  ASSERT_TRUE(window->areas().images.assets().has_value());
   EXPECT_FALSE(Access::workspace_creating(*window));
   // Imports land in the new workspace; the opened package still reads.
-  const auto read = window->images().assets()->loader()->load_bounded(*asset, 1024);
+  const auto read = window->areas().images.assets()->loader()->load_bounded(*asset, 1024);
   ASSERT_TRUE(read.has_value()) << read.error().message();
   EXPECT_EQ(*read, bytes);
 }

@@ -12,7 +12,7 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/control/pointer_cursor.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/double_click_cases.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
@@ -40,21 +40,21 @@ struct EditorWindow::CanvasTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
   static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit_; }
   static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return w.orbit_; }
-  static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.tools().create().drag(); }
+  static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.areas().tools.create().drag(); }
   static void set_prototype_mode(EditorWindow& w, bool on) { w.bands_.set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
-  static void forget_clicks(EditorWindow& w) { w.tools_.repeat_click().at.reset(); }
+  static void forget_clicks(EditorWindow& w) { w.areas_->tools.repeat_click().at.reset(); }
   static std::vector<canvas_chrome::PrototypeLink> links(EditorWindow& w) {
-    return w.canvas_frame().shown_prototype_links();
+    return w.areas().canvas_frame.shown_prototype_links();
   }
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
     w.window_size_ = shell::PhysicalSize{width, height};
     w.scale_factor_ = scale;
-    w.canvas_input_.left_panel() = true;
+    w.areas_->canvas_input.left_panel() = true;
   }
-  static EditorWindow::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
-    EditorWindow::FrameResult result;
-    w.canvas_frame().render_timed(result, capture);
+  static CanvasFrame::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
+    CanvasFrame::FrameResult result;
+    w.areas().canvas_frame.render_timed(result, capture);
     return result;
   }
 };
@@ -126,7 +126,7 @@ TEST(CanvasInput, AClickSelectsTheTopNodeShiftClickTogglesAndEmptyCanvasClears) 
   canvas.click(700, 400);
   EXPECT_TRUE(canvas.selection().empty());
   EXPECT_TRUE(canvas.window->context().session.history().undo_entries().empty()) << "clicks change no document";
-  EXPECT_FALSE(canvas.window->tools().transform().drag().has_value());
+  EXPECT_FALSE(canvas.window->areas().tools.transform().drag().has_value());
 }
 
 TEST(CanvasInput, ADragMovesTheSelectionAsOneUndoStep) {
@@ -146,7 +146,7 @@ TEST(CanvasInput, ADragMovesTheSelectionAsOneUndoStep) {
   EXPECT_EQ(canvas.transform(canvas.c).translation, (base::Vec3{450, 140, 0}));
   EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), 1u);
   EXPECT_TRUE(canvas.window->context().session.dirty());
-  EXPECT_FALSE(canvas.window->tools().transform().drag().has_value());
+  EXPECT_FALSE(canvas.window->areas().tools.transform().drag().has_value());
 
   canvas.key(std::string("z"), shell::Modifier::command);
   EXPECT_EQ(canvas.transform(canvas.c), before) << "one undo restores the press place";
@@ -204,12 +204,12 @@ TEST(CanvasInput, AMarqueeSelectsWhatItEnclosesAfterItsBase) {
   canvas.move(150, 150);
   EXPECT_TRUE(canvas.selection().empty()) << "A is only partly inside";
   canvas.move(260, 260);
-  ASSERT_TRUE(canvas.window->tools().marquee().drag().has_value());
+  ASSERT_TRUE(canvas.window->areas().tools.marquee().drag().has_value());
   EXPECT_EQ(canvas.selection(), (std::vector{canvas.a, canvas.b}));
   canvas.move(210, 210);
   EXPECT_EQ(canvas.selection(), std::vector{canvas.a}) << "the rectangle shrinks again";
   canvas.release();
-  EXPECT_FALSE(canvas.window->tools().marquee().drag().has_value());
+  EXPECT_FALSE(canvas.window->areas().tools.marquee().drag().has_value());
   EXPECT_EQ(canvas.selection(), std::vector{canvas.a});
 
   // With Shift the marquee keeps what was selected.
@@ -275,32 +275,32 @@ TEST(CanvasInput, EscapeClearsAndTheRemovalKeysActOnlyInPointEditing) {
 TEST(CanvasInput, TheHoverFollowsThePointerAndLosingFocusEndsADrag) {
   Canvas canvas;
   canvas.move(430, 130);
-  ASSERT_TRUE(canvas.window->canvas_input().hover().has_value());
-  EXPECT_EQ(canvas.window->canvas_input().hover()->node, canvas.c);
+  ASSERT_TRUE(canvas.window->areas().canvas_input.hover().has_value());
+  EXPECT_EQ(canvas.window->areas().canvas_input.hover()->node, canvas.c);
   canvas.move(700, 400);
-  EXPECT_FALSE(canvas.window->canvas_input().hover().has_value());
+  EXPECT_FALSE(canvas.window->areas().canvas_input.hover().has_value());
   canvas.move(430, 30);
-  EXPECT_FALSE(canvas.window->canvas_input().hover().has_value()) << "no hover under the top bar";
+  EXPECT_FALSE(canvas.window->areas().canvas_input.hover().has_value()) << "no hover under the top bar";
 
   const domain::Transform3 before = canvas.transform(canvas.c);
   canvas.press(420, 120);
   canvas.move(480, 160);
   canvas.send(ev::Focused{false});
   EXPECT_EQ(canvas.transform(canvas.c), before);
-  EXPECT_FALSE(canvas.window->tools().transform().drag().has_value());
+  EXPECT_FALSE(canvas.window->areas().tools.transform().drag().has_value());
   EXPECT_TRUE(canvas.window->context().session.history().undo_entries().empty());
 
   // A new document drops the hover of a node it does not hold, so its
   // outline is not drawn over the new canvas; the pointer has not moved.
   canvas.move(430, 130);
-  ASSERT_TRUE(canvas.window->canvas_input().hover().has_value());
+  ASSERT_TRUE(canvas.window->areas().canvas_input.hover().has_value());
   {
     domain::Document fresh = domain::Document::untitled();
     fresh.add_scene(domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
     ASSERT_TRUE(
-        canvas.window->document_changes().replace_document(std::move(fresh), std::nullopt, nullptr).has_value());
+        canvas.window->areas().document_changes.replace_document(std::move(fresh), std::nullopt, nullptr).has_value());
   }
-  EXPECT_FALSE(canvas.window->canvas_input().hover().has_value()) << "the old node's outline stays after a new document";
+  EXPECT_FALSE(canvas.window->areas().canvas_input.hover().has_value()) << "the old node's outline stays after a new document";
 }
 
 TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
@@ -326,7 +326,7 @@ TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
     document.add_scene(domain::Scene(flat.id(), "Space", domain::SceneKind::ThreeD, stored, domain::PrototypeDevice{},
                                      flat.root(), flat.nodes()));
     auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-    ASSERT_TRUE(window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    ASSERT_TRUE(window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
     const std::optional<camera::Camera3d>& orbit = Testing::orbit(*window);
     ASSERT_TRUE(orbit.has_value());
     EXPECT_NEAR(orbit->yaw, c.yaw, 1e-5);
@@ -341,7 +341,7 @@ TEST(CanvasInput, TheOrbitCameraFollowsTheStoredCameraOfA3dScene) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(flat.scene);
   ASSERT_TRUE(
-      canvas.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+      canvas.window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
   EXPECT_FALSE(Testing::orbit(*canvas.window).has_value());
 }
 
@@ -361,7 +361,7 @@ TEST(CanvasInput, AMarqueedThreeNodeMoveIsOneUndoStep) {
   canvas.release();
   EXPECT_EQ(canvas.transform(canvas.b).translation, (base::Vec3{170, 190, 0}));
   ASSERT_EQ(canvas.window->context().session.history().undo_entries().size(), 1U);
-  ASSERT_TRUE(canvas.window->history_steps().apply_undo().value_or(false));
+  ASSERT_TRUE(canvas.window->areas().history_steps.apply_undo().value_or(false));
   EXPECT_EQ(canvas.transform(canvas.a), a);
   EXPECT_EQ(canvas.transform(canvas.b), b);
   EXPECT_EQ(canvas.transform(canvas.c), c);
@@ -388,8 +388,8 @@ TEST(CanvasInput, ASideHandleScalesOneAxisShiftFollowsYAndZeroIsNeverReached) {
     canvas.click(425, 125);
     canvas.modifiers(c.held);
     canvas.press(425, 150);
-    ASSERT_TRUE(canvas.window->tools().transform().drag().has_value());
-    EXPECT_EQ(canvas.window->tools().transform().drag()->mode, TransformDrag::Mode::Scale);
+    ASSERT_TRUE(canvas.window->areas().tools.transform().drag().has_value());
+    EXPECT_EQ(canvas.window->areas().tools.transform().drag()->mode, TransformDrag::Mode::Scale);
     canvas.move(c.to.x, c.to.y);
     canvas.release();
     canvas.modifiers(0);
@@ -411,7 +411,7 @@ TEST(CanvasInput, CtrlHeldSnapsNothing) {
     // C's left edge lands 3 units right of A's right edge (x = 200).
     canvas.press(425, 125);
     canvas.move(228, 125);
-    EXPECT_EQ(canvas.window->tools().transform().drag()->snapping.has_value(), !ctrl);
+    EXPECT_EQ(canvas.window->areas().tools.transform().drag()->snapping.has_value(), !ctrl);
     canvas.release();
     canvas.modifiers(0);
     EXPECT_EQ(canvas.transform(canvas.c).translation.x, ctrl ? 203.0F : 200.0F);
@@ -437,8 +437,8 @@ TEST(CanvasInput, TheRotationZoneTurnsAboutTheCentreInFifteenDegreeStepsWithShif
     canvas.click(425, 125);
     canvas.modifiers(c.held);
     canvas.press(460, 90);  // beyond C's top-right corner
-    ASSERT_TRUE(canvas.window->tools().transform().drag().has_value());
-    EXPECT_EQ(canvas.window->tools().transform().drag()->mode, TransformDrag::Mode::Rotate);
+    ASSERT_TRUE(canvas.window->areas().tools.transform().drag().has_value());
+    EXPECT_EQ(canvas.window->areas().tools.transform().drag()->mode, TransformDrag::Mode::Rotate);
     const float turn = c.degrees * pi / 180;
     const base::Vec2 u{35, -35};
     canvas.move(425 + u.x * std::cos(turn) - u.y * std::sin(turn), 125 + u.x * std::sin(turn) + u.y * std::cos(turn));
@@ -478,9 +478,9 @@ TEST(CanvasInput, APressRotatesExactlyWhereTheCursorShowsTheRotationZone) {
     canvas.click(425, 125);
     Testing::forget_clicks(*canvas.window);
     canvas.move(450 + c.at.x, 100 + c.at.y);
-    EXPECT_EQ(canvas.window->pointer_cursor().handle_under_pointer().kind, c.cursor);
+    EXPECT_EQ(canvas.window->areas().pointer_cursor.handle_under_pointer().kind, c.cursor);
     canvas.send(ev::MouseInput{true, shell::MouseButton::left});
-    const auto& drag = canvas.window->tools().transform().drag();
+    const auto& drag = canvas.window->areas().tools.transform().drag();
     EXPECT_EQ(drag ? std::optional{drag->mode} : std::nullopt, c.drag);
     canvas.release();
   }
@@ -566,7 +566,7 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   // The control road's "click" with count 2 is the same double click.
   auto fresh = EditorWindow::create(WindowConfig{}, window->context().session.document());
   Testing::set_view(*fresh, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-  fresh->commands().execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
+  fresh->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Click{150, 150, 2}});
   EXPECT_EQ(fresh->context().session.selection(), std::vector{child});
 }
 
@@ -629,12 +629,12 @@ TEST(CanvasInput, TheScaleToolScalesContentThroughOneGestureEachMovementReplacin
     SCOPED_TRACE(c.name);
     Canvas canvas;
     canvas.click(425, 125);
-    canvas.window->commands().execute_command(
+    canvas.window->areas().commands.execute_command(
         florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Scale}});
     canvas.modifiers(c.held);
     canvas.press(450, 150);  // C's bottom right corner handle
-    ASSERT_TRUE(canvas.window->tools().transform().drag().has_value());
-    EXPECT_TRUE(canvas.window->tools().transform().drag()->preview);
+    ASSERT_TRUE(canvas.window->areas().tools.transform().drag().has_value());
+    EXPECT_TRUE(canvas.window->areas().tools.transform().drag()->preview);
     EXPECT_TRUE(canvas.window->context().session.gesture().has_value()) << "the drag previews inside a gesture";
     canvas.move(475, 155);
     canvas.move(500, 160);  // factors 2 and 1.2 from the press, not from the last movement
@@ -656,7 +656,7 @@ TEST(CanvasInput, TheScaleToolScalesContentThroughOneGestureEachMovementReplacin
     EXPECT_EQ(canvas.transform(canvas.c).translation.x, 400.0F) << "the opposite corner stays";
     EXPECT_EQ(canvas.window->context().session.history().undo_entries().size(), c.cancel ? 0U : 1U);
     if (!c.cancel) {
-      ASSERT_TRUE(canvas.window->history_steps().apply_undo().value_or(false));
+      ASSERT_TRUE(canvas.window->areas().history_steps.apply_undo().value_or(false));
       EXPECT_EQ(size_of_c(), (base::Vec2{50, 50})) << "one undo takes the whole scale back";
     }
   }
@@ -678,7 +678,7 @@ struct Row {
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    window->selection_desk().set_selection({moving});
+    window->areas().selection_desk.set_selection({moving});
   }
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
   // Drags the moving frame by (dx, dy) from inside it and answers its place.
@@ -701,7 +701,7 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
     Row row;
     const base::Vec3 placed = row.drag_by(-87, -100, false);
     EXPECT_EQ(placed.x, 210.0F);
-    const auto& snapping = row.window->tools().transform().drag()->snapping;
+    const auto& snapping = row.window->areas().tools.transform().drag()->snapping;
     ASSERT_TRUE(snapping.has_value());
     ASSERT_TRUE(snapping->spacing[0].has_value());
     EXPECT_EQ(snapping->spacing[0]->value, 50.0F);
@@ -728,9 +728,9 @@ TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) 
                     domain::command::SetVisible{row.scene, row.second, false}, document)
                     .has_value());
     ASSERT_TRUE(
-        row.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+        row.window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
     Testing::set_view(*row.window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    row.window->selection_desk().set_selection({row.moving});
+    row.window->areas().selection_desk.set_selection({row.moving});
     EXPECT_EQ(row.drag_by(-87, -100).x, 213.0F);
   }
 }
@@ -754,13 +754,13 @@ TEST(CanvasSnapping, SnapToPixelDropsTheGuideTheRoundedNodeNoLongerMeets) {
     (void)document.set_snap_to_pixel(c.whole);
     auto window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-    window->selection_desk().set_selection({moving});
+    window->areas().selection_desk.set_selection({moving});
     Testing::input(*window, ev::CursorMoved{435, 305});
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, ev::CursorMoved{416.4, 305});
-    ASSERT_TRUE(window->tools().transform().drag().has_value());
+    ASSERT_TRUE(window->areas().tools.transform().drag().has_value());
     EXPECT_FLOAT_EQ(window->context().session.document().scenes().front().node(moving)->transform.translation.x, c.x);
-    const auto& snapping = window->tools().transform().drag()->snapping;
+    const auto& snapping = window->areas().tools.transform().drag()->snapping;
     EXPECT_EQ(snapping.has_value() && snapping->guides && snapping->guides->first.has_value(), c.guide);
     Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
   }
@@ -780,7 +780,7 @@ std::unique_ptr<EditorWindow> beside_a_frame() {
 
 TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
   auto window = beside_a_frame();
-  window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
+  window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
   Testing::input(*window, ev::CursorMoved{100, 250});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
   // The corner 4 short of the frame's left edge (300): the width snaps.
@@ -815,7 +815,7 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
     (void)document.set_snap_to_pixel(whole);
     auto window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_view(*window, {{400, 300}, {800, 600}, 0.81F}, 1.0);
-    window->commands().execute_command(
+    window->areas().commands.execute_command(
         florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Rectangle}});
     Testing::input(*window, ev::CursorMoved{100, 250});
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
@@ -846,7 +846,7 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
     }
 
     // Moved 7 points right and 3 down: 8.64 and 3.70 scene units.
-    window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Select}});
+    window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Select}});
     Testing::input(*window, ev::CursorMoved{200, 350});
     Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
     Testing::input(*window, ev::CursorMoved{207, 353});
@@ -864,7 +864,7 @@ TEST(CanvasSnapping, ARectangleDrawnAndMovedAt81PercentLandsOnWholeUnitsWithSnap
 
 TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
   auto window = beside_a_frame();
-  window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Frame}});
+  window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Frame}});
   Testing::input(*window, ev::CursorMoved{50, 0});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, ev::ModifiersChanged{shell::Modifier::shift});
@@ -887,7 +887,7 @@ TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
 
   // The pen shows where its point snaps; the anchor stays where it was
   // pressed.
-  window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Pen}});
+  window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Pen}});
   Testing::input(*window, ev::CursorMoved{500, 500});
   Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
   Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
@@ -917,20 +917,20 @@ struct Space {
     domain::Document document = domain::Document::untitled();
     document.add_scene(std::move(space));
     window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-    EXPECT_TRUE(window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+    EXPECT_TRUE(window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
     auto& orbit = Testing::orbit_mut(*window);
     EXPECT_TRUE(orbit.has_value());
     if (orbit) {
       orbit->width = 800;
       orbit->height = 600;
     }
-    window->selection_desk().set_selection({box});
+    window->areas().selection_desk.set_selection({box});
   }
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
   // The screen point a third along the x handle from the centre.
   base::Vec2 on_x_handle(std::uint8_t mode) const {
     const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-    const gizmo::Gizmo g = gizmo::at(window->selection_desk().gizmo_target()->centre, axes, mode, *Testing::orbit(*window), 1.0F);
+    const gizmo::Gizmo g = gizmo::at(window->areas().selection_desk.gizmo_target()->centre, axes, mode, *Testing::orbit(*window), 1.0F);
     const base::Vec2 c = g.screen_centre;
     const base::Vec2 tip = g.handles[0].a_screen;
     return {c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
@@ -947,15 +947,15 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
   for (const bool scaling : {false, true}) {
     SCOPED_TRACE(scaling ? "scale" : "move");
     Space space;
-    ASSERT_TRUE(space.window->selection_desk().gizmo_target().has_value());
-    if (scaling) space.window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
+    ASSERT_TRUE(space.window->areas().selection_desk.gizmo_target().has_value());
+    if (scaling) space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
     const domain::Transform3 before = space.transform();
     const base::Vec2 at = space.on_x_handle(scaling ? gizmo::Scale : gizmo::Move);
     space.send(ev::CursorMoved{at.x, at.y});
     space.send(ev::MouseInput{true, shell::MouseButton::left});
-    ASSERT_TRUE(space.window->tools().transform().drag().has_value()) << "the press grabs the handle";
-    EXPECT_EQ(space.window->tools().transform().drag()->mode, TransformDrag::Mode::GizmoAxis);
-    EXPECT_EQ(space.window->tools().transform().drag()->gizmo.scale, scaling);
+    ASSERT_TRUE(space.window->areas().tools.transform().drag().has_value()) << "the press grabs the handle";
+    EXPECT_EQ(space.window->areas().tools.transform().drag()->mode, TransformDrag::Mode::GizmoAxis);
+    EXPECT_EQ(space.window->areas().tools.transform().drag()->gizmo.scale, scaling);
     space.send(ev::CursorMoved{at.x + 60, at.y});
     const domain::Transform3 dragged = space.transform();
     if (scaling) {
@@ -969,10 +969,10 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
     }
     EXPECT_TRUE(space.window->context().session.history().undo_entries().empty()) << "a preview until the release";
     space.send(ev::MouseInput{false, shell::MouseButton::left});
-    EXPECT_FALSE(space.window->tools().transform().drag().has_value());
+    EXPECT_FALSE(space.window->areas().tools.transform().drag().has_value());
     EXPECT_EQ(space.transform(), dragged);
     ASSERT_EQ(space.window->context().session.history().undo_entries().size(), 1U);
-    ASSERT_TRUE(space.window->history_steps().apply_undo().value_or(false));
+    ASSERT_TRUE(space.window->areas().history_steps.apply_undo().value_or(false));
     EXPECT_EQ(space.transform(), before);
   }
 }
@@ -982,7 +982,7 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
 TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   Space space;
   const auto bounds = [&]() -> std::optional<pick::WorldBox> {
-    const std::optional<SelectionEntry> entry = space.window->selection_desk().selection_entry(space.box);
+    const std::optional<SelectionEntry> entry = space.window->areas().selection_desk.selection_entry(space.box);
     if (!entry) return std::nullopt;
     const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry->value);
     if (spatial == nullptr) return std::nullopt;
@@ -990,8 +990,8 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
   };
   const std::optional<pick::WorldBox> before = bounds();
   ASSERT_TRUE(before.has_value());
-  ASSERT_TRUE(space.window->selection_desk().gizmo_target().has_value());
-  const base::Vec3 centre = space.window->selection_desk().gizmo_target()->centre;
+  ASSERT_TRUE(space.window->areas().selection_desk.gizmo_target().has_value());
+  const base::Vec3 centre = space.window->areas().selection_desk.gizmo_target()->centre;
   const base::Vec2 at = space.on_x_handle(gizmo::Move);
   space.send(ev::CursorMoved{at.x, at.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
@@ -1004,24 +1004,24 @@ TEST(CanvasGizmo, TheSelectionsBoundsAndTheGizmoFollowAMoveDrag) {
     EXPECT_NEAR(now->min.x, before->min.x + moved, 1e-4F);
     EXPECT_NEAR(now->max.x, before->max.x + moved, 1e-4F);
     EXPECT_NEAR(now->min.y, before->min.y, 1e-4F);
-    ASSERT_TRUE(space.window->selection_desk().gizmo_target().has_value());
-    EXPECT_NEAR(space.window->selection_desk().gizmo_target()->centre.x, centre.x + moved, 1e-4F);
+    ASSERT_TRUE(space.window->areas().selection_desk.gizmo_target().has_value());
+    EXPECT_NEAR(space.window->areas().selection_desk.gizmo_target()->centre.x, centre.x + moved, 1e-4F);
   };
   space.send(ev::CursorMoved{at.x + 40, at.y});
   follows("while dragging");
   space.send(ev::CursorMoved{at.x + 60, at.y});
   space.send(ev::MouseInput{false, shell::MouseButton::left});
   follows("after the release");
-  ASSERT_TRUE(space.window->history_steps().apply_undo().value_or(false));
+  ASSERT_TRUE(space.window->areas().history_steps.apply_undo().value_or(false));
   EXPECT_EQ(bounds(), before);
-  EXPECT_NEAR(space.window->selection_desk().gizmo_target()->centre.x, centre.x, 1e-5F);
+  EXPECT_NEAR(space.window->areas().selection_desk.gizmo_target()->centre.x, centre.x, 1e-5F);
 }
 
 TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   Space space;
-  space.window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});
+  space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"e", true}});
   const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
-  const gizmo::Gizmo g = gizmo::at(space.window->selection_desk().gizmo_target()->centre, axes, gizmo::Rotate,
+  const gizmo::Gizmo g = gizmo::at(space.window->areas().selection_desk.gizmo_target()->centre, axes, gizmo::Rotate,
                                    *Testing::orbit(*space.window), 1.0F);
   // The z ring faces the camera: a circle on screen around the centre.
   const base::Vec2 c = g.screen_centre;
@@ -1030,15 +1030,15 @@ TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   const float start = std::atan2(on.y - c.y, on.x - c.x);
   space.send(ev::CursorMoved{on.x, on.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
-  ASSERT_TRUE(space.window->tools().transform().drag().has_value());
-  ASSERT_EQ(space.window->tools().transform().drag()->mode, TransformDrag::Mode::GizmoRing);
-  ASSERT_EQ(space.window->tools().transform().drag()->gizmo.index, 2U);
+  ASSERT_TRUE(space.window->areas().tools.transform().drag().has_value());
+  ASSERT_EQ(space.window->areas().tools.transform().drag()->mode, TransformDrag::Mode::GizmoRing);
+  ASSERT_EQ(space.window->areas().tools.transform().drag()->gizmo.index, 2U);
   // Three quarters of a turn in steps of 30 degrees, through ±180.
   for (int step = 1; step <= 9; ++step) {
     const float angle = start + static_cast<float>(step) * std::numbers::pi_v<float> / 6.0F;
     space.send(ev::CursorMoved{c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)});
   }
-  const float turned = space.window->tools().transform().drag()->gizmo.turned;
+  const float turned = space.window->areas().tools.transform().drag()->gizmo.turned;
   EXPECT_NEAR(std::abs(turned), 1.5F * std::numbers::pi_v<float>, 0.05F) << "the turn never jumps at half a turn";
   const domain::Transform3 dragged = space.transform();
   EXPECT_NEAR(std::abs(dragged.rotation.z), std::sin(0.75F * std::numbers::pi_v<float>), 0.03F);
@@ -1047,7 +1047,7 @@ TEST(CanvasGizmo, ARingTurnsSmoothlyPastHalfATurnAndTheReleaseIsOneUndoStep) {
   EXPECT_TRUE(space.window->context().session.history().undo_entries().empty());
   space.send(ev::MouseInput{false, shell::MouseButton::left});
   ASSERT_EQ(space.window->context().session.history().undo_entries().size(), 1U);
-  ASSERT_TRUE(space.window->history_steps().apply_undo().value_or(false));
+  ASSERT_TRUE(space.window->areas().history_steps.apply_undo().value_or(false));
   EXPECT_EQ(space.transform().rotation, (domain::Transform3{}.rotation));
 }
 
@@ -1064,7 +1064,7 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   const base::Vec2 at = space.on_x_handle(gizmo::Move);
   space.send(ev::CursorMoved{at.x, at.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
-  ASSERT_TRUE(space.window->tools().transform().drag().has_value());
+  ASSERT_TRUE(space.window->areas().tools.transform().drag().has_value());
   space.send(ev::MouseInput{false, shell::MouseButton::left});
   EXPECT_TRUE(space.window->context().session.history().undo_entries().empty());
 
@@ -1072,13 +1072,13 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
   ASSERT_TRUE(domain::command::Command::apply(domain::command::SetLocked{space.scene, space.box, true}, document)
                   .has_value());
   ASSERT_TRUE(
-      space.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+      space.window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
   Testing::orbit_mut(*space.window)->width = 800;
   Testing::orbit_mut(*space.window)->height = 600;
-  space.window->selection_desk().set_selection({space.box});
+  space.window->areas().selection_desk.set_selection({space.box});
   space.send(ev::CursorMoved{at.x, at.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
-  EXPECT_FALSE(space.window->tools().transform().drag().has_value());
+  EXPECT_FALSE(space.window->areas().tools.transform().drag().has_value());
   space.send(ev::MouseInput{false, shell::MouseButton::left});
 }
 
@@ -1151,11 +1151,11 @@ TEST(CanvasPrototypeLinks, InPrototypeModeALinksMarkSelectsItsSourceAndItsLabelI
     for (const Expect& c : cases) {
       SCOPED_TRACE(std::string(c.where) + (prototype ? " in prototype mode" : " in design mode"));
       Testing::set_prototype_mode(*l.window, prototype);
-      l.window->selection_desk().set_selection({});
+      l.window->areas().selection_desk.set_selection({});
       Testing::forget_clicks(*l.window);
       l.click(c.x, c.y);
       EXPECT_EQ(l.window->context().session.selection(), prototype ? c.prototype : c.design);
-      EXPECT_FALSE(l.window->tools().transform().drag().has_value());
+      EXPECT_FALSE(l.window->areas().tools.transform().drag().has_value());
       EXPECT_TRUE(l.window->context().session.history().undo_entries().empty());
     }
   }
@@ -1165,7 +1165,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
   Linked l;
   domain::Document document = l.window->context().session.document();
   ASSERT_TRUE(domain::command::Command::apply(domain::command::RemoveNode{l.scene, l.next}, document).has_value());
-  ASSERT_TRUE(l.window->document_changes().replace_document(std::move(document), std::nullopt, nullptr).has_value());
+  ASSERT_TRUE(l.window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
   Testing::size(*l.window, 1280, 800, 1.0);
   Testing::set_view(*l.window, {{640, 400}, {1280, 800}, 1.0F}, 1.0);
   Testing::set_prototype_mode(*l.window, true);
@@ -1173,7 +1173,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
   ASSERT_EQ(links.size(), 3U);
   ASSERT_TRUE(links[0].pill.has_value()) << "a gone destination gets a pill";
   EXPECT_TRUE(links[0].name.empty());
-  l.window->selection_desk().set_selection({l.home});
+  l.window->areas().selection_desk.set_selection({l.home});
   l.click(links[0].pill->min_x + 4, (links[0].pill->min_y + links[0].pill->max_y) / 2);
   EXPECT_TRUE(l.window->context().session.selection().empty());
 
@@ -1186,7 +1186,7 @@ TEST(CanvasPrototypeLinks, ALinkToADeletedFrameSelectsNothingAndDesignModeDrawsN
 TEST(CanvasComments, TheCommentToolPlacesTheNextNumberedCommentOnTheNodeUnderIt) {
   Canvas canvas;
   const auto comment_at = [&](double x, double y) -> const domain::Node* {
-    canvas.window->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Comment}});
+    canvas.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Comment}});
     canvas.click(x, y);
     const domain::Scene* scene = canvas.window->context().session.document().scene(canvas.scene);
     const domain::Node* root = scene->node(scene->root());
@@ -1271,8 +1271,8 @@ TEST_F(CanvasFrames, ASelectionAndAHoverDrawTheOutlineColour) {
   Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
   ASSERT_EQ(window->context().session.selection(), std::vector{selected});
   Testing::input(*window, ev::CursorMoved{kLeft + 160, kTop + 60});
-  ASSERT_TRUE(window->canvas_input().hover().has_value());
-  ASSERT_EQ(window->canvas_input().hover()->node, hovered);
+  ASSERT_TRUE(window->areas().canvas_input.hover().has_value());
+  ASSERT_EQ(window->areas().canvas_input.hover()->node, hovered);
 
   const auto result = Testing::frame(*window, capture);
   ASSERT_TRUE(result.has_value()) << result.error().message();
@@ -1305,13 +1305,13 @@ TEST_F(CanvasFrames, InPrototypeModeALinkRunsFromItsSourcesMarkToItsDestination)
 
 TEST(PointerCursor, TheSameCodeReachesTheWindowOnce) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  window->pointer_cursor().set(kCursorResizeEastWest);
-  window->pointer_cursor().set(kCursorResizeEastWest);
-  EXPECT_EQ(window->control_desk().cursor_changes(), 1U);
-  window->pointer_cursor().set(kCursorRotate);
-  window->pointer_cursor().set(kCursorDefault);
-  EXPECT_EQ(window->control_desk().cursor_changes(), 3U);
-  EXPECT_EQ(window->control_desk().cursor_code(), kCursorDefault);
+  window->areas().pointer_cursor.set(kCursorResizeEastWest);
+  window->areas().pointer_cursor.set(kCursorResizeEastWest);
+  EXPECT_EQ(window->areas().control_desk.cursor_changes(), 1U);
+  window->areas().pointer_cursor.set(kCursorRotate);
+  window->areas().pointer_cursor.set(kCursorDefault);
+  EXPECT_EQ(window->areas().control_desk.cursor_changes(), 3U);
+  EXPECT_EQ(window->areas().control_desk.cursor_code(), kCursorDefault);
 }
 
 // A 100 × 100 frame at (500, 300) in a 1280 × 720 window whose pixels are
@@ -1348,13 +1348,13 @@ TEST(PointerCursor, MovingOverTheSelectedFramesHandlesShowsTheirArrows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Routing::route(*window, ev::CursorMoved{c.x, c.y});
-    EXPECT_EQ(window->control_desk().cursor_code(), c.code);
+    EXPECT_EQ(window->areas().control_desk.cursor_code(), c.code);
   }
   // Space readies a pan: the press would pan, not resize.
   Routing::route(*window, ev::KeyboardInput{shell::NamedKey::space, std::string(" "), true, false, 0});
-  EXPECT_EQ(window->control_desk().cursor_code(), kCursorDefault);
+  EXPECT_EQ(window->areas().control_desk.cursor_code(), kCursorDefault);
   Routing::route(*window, ev::KeyboardInput{shell::NamedKey::space, std::nullopt, false, false, 0});
-  EXPECT_EQ(window->control_desk().cursor_code(), kCursorResizeEastWest);
+  EXPECT_EQ(window->areas().control_desk.cursor_code(), kCursorResizeEastWest);
 }
 
 }  // namespace FLORN_UNIT

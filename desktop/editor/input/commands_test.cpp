@@ -9,7 +9,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -37,7 +37,7 @@ struct Commanded {
     w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
     Testing::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   }
-  void run(C kind) { w->commands().execute_command(std::move(kind)); }
+  void run(C kind) { w->areas().commands.execute_command(std::move(kind)); }
 
   std::unique_ptr<window::EditorWindow> w;
   domain::SceneId first;
@@ -97,7 +97,7 @@ TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
   Commanded c;
   c.run(C::Select{{c.a}});
   c.run(C::TakeKeyboard{});
-  EXPECT_TRUE(c.w->commands().panel_keyboard());
+  EXPECT_TRUE(c.w->areas().commands.panel_keyboard());
   c.run(C::Key{"escape", true});
   EXPECT_EQ(c.w->context().session.selection(), std::vector{c.a});
   c.run(C::Unfocus{});
@@ -107,7 +107,7 @@ TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
 
 TEST(ExecuteCommand, UndoAndRedoCommandsStepTheHistory) {
   Commanded c;
-  ASSERT_TRUE(c.w->document_changes().apply_command(domain::command::RenameScene{c.first, "renamed"}).has_value());
+  ASSERT_TRUE(c.w->areas().document_changes.apply_command(domain::command::RenameScene{c.first, "renamed"}).has_value());
   c.run(C::HistoryUndo{});
   EXPECT_EQ(c.w->context().session.document().scene(c.first)->name(), "Page");
   c.run(C::HistoryRedo{});
@@ -122,12 +122,12 @@ TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {
   EXPECT_EQ(c.w->context().view.camera.center, (florn::base::Vec2{400, 300})) << "the viewport's centre stays";
   c.run(C::AgentEffort{4});
   c.run(C::AgentEffort{5});
-  EXPECT_EQ(c.w->agent_desk().effort(), 4);
+  EXPECT_EQ(c.w->areas().agent_desk.effort(), 4);
 }
 
 TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
   Commanded c;
-  const auto reply = c.w->control_road().control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
+  const auto reply = c.w->areas().control_road.control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(reply.value));
   EXPECT_EQ(c.w->tool(), protocol::Tool::Text);
 }
@@ -138,7 +138,7 @@ TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
   document.add_scene(fixture.scene);
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
   window::WidgetTesting::set_size(*w, {1280, 800});
-  w->commands().fit_camera_to(domain::Bounds{0, 0, 100, 50});
+  w->areas().commands.fit_camera_to(domain::Bounds{0, 0, 100, 50});
   // Area 720 × 752: min(624 / 100, 656 / 50).
   EXPECT_FLOAT_EQ(w->context().view.camera.zoom, 6.24F);
 }

@@ -10,7 +10,7 @@
 
 #include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/list_helpers.hpp"
@@ -43,7 +43,7 @@ struct MenuWindow {
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_size(*window, {1280, 800});
-    window->band_desk().sync();
+    window->areas().band_desk.sync();
   }
 
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
@@ -57,9 +57,9 @@ struct MenuWindow {
   }
   // Picks the row of `action` of the menu shown, as its floating band does.
   void choose(menu::Action action) {
-    ASSERT_TRUE(window->context_menu().session().has_value());
-    window->band_desk().apply_intents({ui::Intent{
-        ui::Intent::ContextAction{window->context_menu().session()->stamp, static_cast<std::uint8_t>(action)}}});
+    ASSERT_TRUE(window->areas().context_menu.session().has_value());
+    window->areas().band_desk.apply_intents({ui::Intent{
+        ui::Intent::ContextAction{window->areas().context_menu.session()->stamp, static_cast<std::uint8_t>(action)}}});
   }
 
   std::unique_ptr<EditorWindow> window;
@@ -69,13 +69,13 @@ struct MenuWindow {
 
 TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNothing) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.a});
+  w.window->areas().selection_desk.set_selection({w.a});
   w.right_click(650, 650);
-  EXPECT_FALSE(w.window->context_menu().session().has_value()) << "empty canvas";
+  EXPECT_FALSE(w.window->areas().context_menu.session().has_value()) << "empty canvas";
 
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  const ContextMenuSession& session = *w.window->context_menu().session();
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  const ContextMenuSession& session = *w.window->areas().context_menu.session();
   EXPECT_EQ(session.targets, std::vector{w.a});
   EXPECT_EQ(session.menu.surface.origin, (base::Vec2{350, 350}));
   ASSERT_TRUE(w.window->bands().floating_rect().has_value());
@@ -86,14 +86,14 @@ TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNo
 
   // Another secondary press goes to the open menu: outside it, it closes.
   w.right_click(900, 700);
-  EXPECT_FALSE(w.window->context_menu().session().has_value());
+  EXPECT_FALSE(w.window->areas().context_menu.session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
 }
 
 TEST(ContextMenu, ASecondaryPressOnAnUnselectedLayerRowSelectsThatLayerAndOpens) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.a});
-  w.window->band_desk().sync();
+  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().band_desk.sync();
   const auto* model = w.window->bands().left_panel_model();
   ASSERT_NE(model, nullptr);
   const auto row = std::ranges::find_if(model->rows, [&](const auto& r) { return r.node == w.b; });
@@ -104,8 +104,8 @@ TEST(ContextMenu, ASecondaryPressOnAnUnselectedLayerRowSelectsThatLayerAndOpens)
   const ui::Rect panel = w.window->bands().left_panel_rect();
   w.right_click(panel.x + box->x + box->width / 2, panel.y + box->y + box->height / 2);
   EXPECT_EQ(w.window->context().session.selection(), std::vector{w.b});
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  EXPECT_EQ(w.window->context_menu().session()->targets, std::vector{w.b});
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  EXPECT_EQ(w.window->areas().context_menu.session()->targets, std::vector{w.b});
 }
 
 TEST(ContextMenu, TheActionsOnOfferFollowTheTargets) {
@@ -137,17 +137,17 @@ TEST(ContextMenu, TheActionsOnOfferFollowTheTargets) {
 
 TEST(ContextMenu, AGroupAndItsChildSelectedAreOneTargetAndDeleteErasesTheGroupOnce) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.k, w.g});
+  w.window->areas().selection_desk.set_selection({w.k, w.g});
   w.right_click(750, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  EXPECT_EQ(w.window->context_menu().session()->targets, std::vector{w.g});
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  EXPECT_EQ(w.window->areas().context_menu.session()->targets, std::vector{w.g});
   const std::size_t steps = w.window->context().session.history().undo_entries().size();
   w.choose(menu::Action::Delete);
   EXPECT_EQ(w.node(w.g), nullptr);
   EXPECT_EQ(w.node(w.k), nullptr);
   EXPECT_NE(w.node(w.a), nullptr);
   EXPECT_EQ(w.window->context().session.history().undo_entries().size(), steps + 1) << "one undo step";
-  EXPECT_FALSE(w.window->context_menu().session().has_value());
+  EXPECT_FALSE(w.window->areas().context_menu.session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
 }
 
@@ -156,7 +156,7 @@ TEST(ContextMenu, ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
   renderer::testing::LogCapture log;
   // The group's erase takes its child with it, so the child's erase is
   // refused; the frame after it is never tried.
-  w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Delete), {w.a, w.k, w.g});
+  w.window->areas().context_menu.run(static_cast<std::uint8_t>(menu::Action::Delete), {w.a, w.k, w.g});
   EXPECT_NE(w.node(w.g), nullptr) << "the first erase is rolled back";
   EXPECT_NE(w.node(w.k), nullptr);
   EXPECT_NE(w.node(w.a), nullptr);
@@ -167,7 +167,7 @@ TEST(ContextMenu, ARefusedEditRollsTheWholeActionBackAndSkipsTheRest) {
 
 TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.a, w.b});
+  w.window->areas().selection_desk.set_selection({w.a, w.b});
   w.right_click(350, 350);
   w.choose(menu::Action::Duplicate);
   const std::vector<domain::NodeId> copies = w.window->context().session.selection();
@@ -178,8 +178,8 @@ TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
   // Locked and hidden twice over: still locked, still hidden.
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Lock), {w.a});
-    w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Hide), {w.a});
+    w.window->areas().context_menu.run(static_cast<std::uint8_t>(menu::Action::Lock), {w.a});
+    w.window->areas().context_menu.run(static_cast<std::uint8_t>(menu::Action::Hide), {w.a});
     EXPECT_TRUE(w.node(w.a)->locked);
     EXPECT_FALSE(w.node(w.a)->visible);
   }
@@ -191,18 +191,18 @@ TEST(ContextMenu, DuplicateSelectsTheCopiesAndLockAndHideSetRatherThanToggle) {
 TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected) {
   MenuWindow w;
   const auto paste_live = [&] {
-    return w.window->context_menu().session()->menu.enabled[static_cast<std::size_t>(menu::Action::Paste)];
+    return w.window->areas().context_menu.session()->menu.enabled[static_cast<std::size_t>(menu::Action::Paste)];
   };
-  w.window->agent_desk().composer().omnibar_focus = true;
-  w.window->selection_desk().set_selection({w.a});
+  w.window->areas().agent_desk.composer().omnibar_focus = true;
+  w.window->areas().selection_desk.set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  EXPECT_FALSE(w.window->agent_desk().composer().omnibar_focus) << "the menu took the keyboard";
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  EXPECT_FALSE(w.window->areas().agent_desk.composer().omnibar_focus) << "the menu took the keyboard";
   EXPECT_FALSE(paste_live()) << "nothing copied";
   w.choose(menu::Action::Copy);
 
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   EXPECT_TRUE(paste_live());
   w.choose(menu::Action::Paste);
   const std::vector<domain::NodeId> pasted = w.window->context().session.selection();
@@ -211,11 +211,11 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
   EXPECT_NE(w.node(pasted.front()), nullptr);
 
   // The copied node deleted: nothing is left to paste.
-  w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Delete), {w.a});
+  w.window->areas().context_menu.run(static_cast<std::uint8_t>(menu::Action::Delete), {w.a});
   ASSERT_EQ(w.node(w.a), nullptr);
-  w.window->selection_desk().set_selection({w.b});
+  w.window->areas().selection_desk.set_selection({w.b});
   w.right_click(550, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   EXPECT_FALSE(paste_live());
 }
 
@@ -224,9 +224,9 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
 // movement of the pointer takes it and its rows away.
 TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.a});
+  w.window->areas().selection_desk.set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   const std::optional<ui::Rect> menu = w.window->bands().floating_rect();
   ASSERT_TRUE(menu.has_value());
   const auto paste = w.window->bands().floating().bounds(
@@ -236,66 +236,66 @@ TEST(ContextMenu, APrimaryReleaseClosesTheMenuAtTheNextMove) {
   const double y = menu->y + paste->y + paste->height / 2;
   w.send(ev::CursorMoved{x, y});
   w.send(ev::MouseInput{true, shell::MouseButton::left});
-  EXPECT_TRUE(w.window->context_menu().session().has_value()) << "a disabled row takes the press and does nothing";
+  EXPECT_TRUE(w.window->areas().context_menu.session().has_value()) << "a disabled row takes the press and does nothing";
   w.send(ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  EXPECT_TRUE(w.window->context_menu().session()->closing);
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  EXPECT_TRUE(w.window->areas().context_menu.session()->closing);
   w.send(ev::CursorMoved{x + 2, y});
-  EXPECT_FALSE(w.window->context_menu().session().has_value());
+  EXPECT_FALSE(w.window->areas().context_menu.session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
   EXPECT_TRUE(w.window->context().session.history().undo_entries().empty());
 }
 
 TEST(ContextMenu, UndoWithTheMenuOpenUndoesAndTheNewRevisionClosesTheMenu) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.a});
-  w.window->context_menu().run(static_cast<std::uint8_t>(menu::Action::Lock), {w.b});
+  w.window->areas().selection_desk.set_selection({w.a});
+  w.window->areas().context_menu.run(static_cast<std::uint8_t>(menu::Action::Lock), {w.b});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  w.window->commands().execute_command(protocol::Command{protocol::Command::HistoryUndo{}});
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  w.window->areas().commands.execute_command(protocol::Command{protocol::Command::HistoryUndo{}});
   EXPECT_FALSE(w.node(w.b)->locked);
-  EXPECT_FALSE(w.window->context_menu().session().has_value()) << "stale after the undo";
+  EXPECT_FALSE(w.window->areas().context_menu.session().has_value()) << "stale after the undo";
   EXPECT_FALSE(w.window->bands().floating_open());
 }
 
 TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.a});
+  w.window->areas().selection_desk.set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  w.window->pickers().open_colour_picker({0, -1, 100.0F});
-  ASSERT_TRUE(w.window->pickers().colour_picker().has_value());
-  EXPECT_FALSE(w.window->context_menu().session().has_value());
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  w.window->areas().pickers.open_colour_picker({0, -1, 100.0F});
+  ASSERT_TRUE(w.window->areas().pickers.colour_picker().has_value());
+  EXPECT_FALSE(w.window->areas().context_menu.session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
-  w.window->pickers().close_colour_picker();
+  w.window->areas().pickers.close_colour_picker();
 }
 
 // A theme change closes the menu with its session: the next secondary
 // press on the selection opens a fresh one.
 TEST(ContextMenu, AThemeChangeClosesTheMenuAndTheNextPressOpensAgain) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.a});
+  w.window->areas().selection_desk.set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
   ASSERT_TRUE(w.window->bands().floating_open());
-  const menu::MenuContext first = w.window->context_menu().session()->stamp;
+  const menu::MenuContext first = w.window->areas().context_menu.session()->stamp;
   w.window->system_theme_changed(shell::Theme::light);
-  EXPECT_FALSE(w.window->context_menu().session().has_value());
+  EXPECT_FALSE(w.window->areas().context_menu.session().has_value());
   EXPECT_FALSE(w.window->bands().floating_open());
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  EXPECT_NE(w.window->context_menu().session()->stamp, first);
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  EXPECT_NE(w.window->areas().context_menu.session()->stamp, first);
   EXPECT_TRUE(w.window->bands().floating_open());
 }
 
 TEST(ContextMenu, ARowOfAnotherMenuChangesNothing) {
   MenuWindow w;
-  w.window->selection_desk().set_selection({w.a});
+  w.window->areas().selection_desk.set_selection({w.a});
   w.right_click(350, 350);
-  ASSERT_TRUE(w.window->context_menu().session().has_value());
-  menu::MenuContext other = w.window->context_menu().session()->stamp;
+  ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+  menu::MenuContext other = w.window->areas().context_menu.session()->stamp;
   other[0] ^= 1;
-  w.window->band_desk().apply_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
+  w.window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::ContextAction{other, 11}}});
   EXPECT_TRUE(w.node(w.a)->visible);
   EXPECT_TRUE(w.window->context().session.history().undo_entries().empty());
 }

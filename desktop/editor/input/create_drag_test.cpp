@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/testing/input_testing.hpp"
 
@@ -108,17 +108,17 @@ TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
   document.add_scene(domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
   window::EditorWindow::InputTesting::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
-  w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Rectangle}});
+  w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Rectangle}});
   window::EditorWindow::InputTesting::route(*w, shell::events::CursorMoved{200, 200});
   window::EditorWindow::InputTesting::route(*w, shell::events::MouseInput{true, shell::MouseButton::left});
-  ASSERT_TRUE(w->tools().create().drag().has_value());
+  ASSERT_TRUE(w->areas().tools.create().drag().has_value());
   EXPECT_TRUE(w->context().session.gesture().has_value());
-  EXPECT_EQ(w->tools().create().drag()->start, (base::Vec2{200, 200}));
+  EXPECT_EQ(w->areas().tools.create().drag()->start, (base::Vec2{200, 200}));
   window::EditorWindow::InputTesting::route(*w, shell::events::CursorMoved{260, 230});
-  EXPECT_EQ(w->tools().create().drag()->outline, (domain::Bounds{200, 200, 260, 230}));
+  EXPECT_EQ(w->areas().tools.create().drag()->outline, (domain::Bounds{200, 200, 260, 230}));
 
-  w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Ellipse}});
-  EXPECT_FALSE(w->tools().create().drag().has_value());
+  w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Ellipse}});
+  EXPECT_FALSE(w->areas().tools.create().drag().has_value());
   EXPECT_FALSE(w->context().session.gesture().has_value()) << "the drag's gesture is abandoned with it";
   EXPECT_TRUE(w->context().session.history().undo_entries().empty());
 }
@@ -134,7 +134,7 @@ struct Drawing {
     Testing::set_view(*w, {centre, {800, 600}, 1.0F}, 1.0);
   }
   void send(const shell::WindowEvent& event) { Testing::route(*w, event); }
-  void tool(Tool tool) { w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{tool}}); }
+  void tool(Tool tool) { w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{tool}}); }
   void modifiers(shell::Modifiers held) { send(shell::events::ModifiersChanged{held}); }
   void move(double x, double y) { send(shell::events::CursorMoved{x, y}); }
   void press(double x, double y) {
@@ -210,11 +210,11 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
       ASSERT_NE(text, nullptr);
       ASSERT_FALSE(text->spans.empty());
       EXPECT_EQ(text->spans.front().style.size, 16.0F);
-      EXPECT_NE(d.w->text_entry().entry(), nullptr) << "a new text is typed into at once";
+      EXPECT_NE(d.w->areas().text_entry.entry(), nullptr) << "a new text is typed into at once";
     } else {
-      EXPECT_EQ(d.w->text_entry().entry(), nullptr);
+      EXPECT_EQ(d.w->areas().text_entry.entry(), nullptr);
     }
-    ASSERT_TRUE(d.w->history_steps().apply_undo().value_or(false));
+    ASSERT_TRUE(d.w->areas().history_steps.apply_undo().value_or(false));
     EXPECT_TRUE(d.nodes().empty()) << "one undo takes the whole creation back";
   }
 }
@@ -245,7 +245,7 @@ TEST(CreateDrag, DrawnShapesAreFilledLightGreyAndLinesAndPenPathsStrokedBlackInE
       Drawing d;
       const florn::application::ThemeChoice theme{dark ? florn::application::ThemeChoice::Value::Dark
                                                        : florn::application::ThemeChoice::Value::Light};
-      d.w->commands().execute_command(florn::protocol::Command{florn::protocol::Command::SetTheme{theme}});
+      d.w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SetTheme{theme}});
       ASSERT_EQ(florn::renderer::window::is_dark(d.w->palette()), dark);
       d.tool(c.tool);
       if (c.tool == Tool::Pen) {
@@ -311,7 +311,7 @@ TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesTheP
     EXPECT_EQ(d.w->tool(), Tool::Select);
     EXPECT_EQ(d.w->context().session.selection(), std::vector{d.last().id});
     EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U);
-    ASSERT_TRUE(d.w->history_steps().apply_undo().value_or(false));
+    ASSERT_TRUE(d.w->areas().history_steps.apply_undo().value_or(false));
     EXPECT_TRUE(d.nodes().empty());
   }
 }

@@ -11,7 +11,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/input_testing.hpp"
 
 namespace FLORN_UNIT {
@@ -31,7 +31,7 @@ struct History {
     scene = *w->context().session.open_scene();
   }
   std::expected<void, window::MutationError> rename(std::string name) {
-    return w->document_changes().apply_command(domain::command::RenameScene{scene, std::move(name)});
+    return w->areas().document_changes.apply_command(domain::command::RenameScene{scene, std::move(name)});
   }
   std::string name() const { return w->context().session.document().scene(scene)->name(); }
   void committing_save() {
@@ -57,31 +57,31 @@ TEST(HistorySteps, ACommittingSaveRefusesEveryStepAndChangesNothing) {
   History h;
   ASSERT_TRUE(h.rename("one").has_value());
   ASSERT_TRUE(h.rename("two").has_value());
-  ASSERT_TRUE(h.w->history_steps().apply_undo().value());
+  ASSERT_TRUE(h.w->areas().history_steps.apply_undo().value());
   h.committing_save();
   const auto before = h.state();
 
   const auto applied = h.rename("three");
   ASSERT_FALSE(applied.has_value());
   EXPECT_EQ(applied.error().message(), "a save commit is in progress");
-  const auto undone = h.w->history_steps().apply_undo();
+  const auto undone = h.w->areas().history_steps.apply_undo();
   ASSERT_FALSE(undone.has_value());
   EXPECT_EQ(undone.error().message(), "a save commit is in progress");
-  const auto redone = h.w->history_steps().apply_redo();
+  const auto redone = h.w->areas().history_steps.apply_redo();
   ASSERT_FALSE(redone.has_value());
   EXPECT_EQ(redone.error().message(), "a save commit is in progress");
   EXPECT_EQ(h.state(), before);
 
   // A save still staging does not stand in the way.
   Testing::pending_persistence(*h.w)->stage = window::PersistenceStage::Staging;
-  EXPECT_TRUE(h.w->history_steps().apply_redo().value());
+  EXPECT_TRUE(h.w->areas().history_steps.apply_redo().value());
   EXPECT_EQ(h.name(), "two");
 }
 
 TEST(HistorySteps, WithAGestureOpenUndoRefusesWhileCommandsPreviewIntoIt) {
   History h;
   ASSERT_TRUE(h.rename("before").has_value());
-  ASSERT_TRUE(h.w->document_changes().begin_gesture().has_value());
+  ASSERT_TRUE(h.w->areas().document_changes.begin_gesture().has_value());
   const std::uint64_t revision = h.w->context().session.revision();
 
   ASSERT_TRUE(h.rename("previewed").has_value());
@@ -92,14 +92,14 @@ TEST(HistorySteps, WithAGestureOpenUndoRefusesWhileCommandsPreviewIntoIt) {
 
   for (const bool back : {true, false}) {
     SCOPED_TRACE(back ? "undo" : "redo");
-    const auto stepped = back ? h.w->history_steps().apply_undo() : h.w->history_steps().apply_redo();
+    const auto stepped = back ? h.w->areas().history_steps.apply_undo() : h.w->areas().history_steps.apply_redo();
     ASSERT_FALSE(stepped.has_value());
     EXPECT_EQ(stepped.error().message(), "a gesture is already open");
   }
   EXPECT_EQ(h.w->context().session.revision(), revision + 1);
   // The gesture is checked before the save.
   h.committing_save();
-  EXPECT_EQ(h.w->history_steps().apply_undo().error().message(), "a gesture is already open");
+  EXPECT_EQ(h.w->areas().history_steps.apply_undo().error().message(), "a gesture is already open");
 }
 
 TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMore) {
@@ -112,22 +112,22 @@ TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMor
   EXPECT_EQ(at_max.error().message(), "the document revision is exhausted");
 
   Testing::revision(*h.w) = kMax - 1;
-  ASSERT_TRUE(h.w->document_changes().begin_gesture().has_value());
+  ASSERT_TRUE(h.w->areas().document_changes.begin_gesture().has_value());
   const auto before = h.state();
   const auto refused = h.rename("inside a gesture");
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().message(), "the document revision is exhausted");
   EXPECT_EQ(h.state(), before);
   EXPECT_TRUE(h.w->context().session.gesture()->commands.empty());
-  ASSERT_TRUE(h.w->document_changes().abort_gesture().has_value());
+  ASSERT_TRUE(h.w->areas().document_changes.abort_gesture().has_value());
 
   // Undo at 2^64−2 still steps; at 2^64−1 an empty list answers false first.
   Testing::revision(*h.w) = kMax - 1;
-  EXPECT_TRUE(h.w->history_steps().apply_undo().value());
+  EXPECT_TRUE(h.w->areas().history_steps.apply_undo().value());
   EXPECT_EQ(h.w->context().session.revision(), kMax);
-  ASSERT_TRUE(h.w->history_steps().apply_undo().has_value());
-  EXPECT_FALSE(*h.w->history_steps().apply_undo()) << "nothing to undo comes before the revision check";
-  const auto redo = h.w->history_steps().apply_redo();
+  ASSERT_TRUE(h.w->areas().history_steps.apply_undo().has_value());
+  EXPECT_FALSE(*h.w->areas().history_steps.apply_undo()) << "nothing to undo comes before the revision check";
+  const auto redo = h.w->areas().history_steps.apply_redo();
   ASSERT_FALSE(redo.has_value());
   EXPECT_EQ(redo.error().message(), "the document revision is exhausted");
 }
@@ -138,14 +138,14 @@ TEST(HistorySteps, StepsCountOneRevisionEachAndRedoIsClearedByANewCommand) {
   ASSERT_TRUE(h.rename("a").has_value());
   ASSERT_TRUE(h.rename("b").has_value());
   EXPECT_TRUE(h.w->context().session.dirty());
-  EXPECT_TRUE(h.w->history_steps().apply_undo().value());
+  EXPECT_TRUE(h.w->areas().history_steps.apply_undo().value());
   EXPECT_EQ(h.name(), "a");
-  EXPECT_TRUE(h.w->history_steps().apply_redo().value());
+  EXPECT_TRUE(h.w->areas().history_steps.apply_redo().value());
   EXPECT_EQ(h.name(), "b");
-  EXPECT_TRUE(h.w->history_steps().apply_undo().value());
+  EXPECT_TRUE(h.w->areas().history_steps.apply_undo().value());
   ASSERT_TRUE(h.rename("c").has_value());
   EXPECT_TRUE(h.w->context().session.history().redo_entries().empty());
-  EXPECT_FALSE(*h.w->history_steps().apply_redo());
+  EXPECT_FALSE(*h.w->areas().history_steps.apply_redo());
   EXPECT_EQ(h.w->context().session.revision(), start + 6);
 }
 
@@ -153,24 +153,24 @@ TEST(HistorySteps, TheWindowUndoDoesNothingDuringADragAndLogsARefusal) {
   History h;
   ASSERT_TRUE(h.rename("a").has_value());
   Testing::gizmo_drag(*h.w) = true;
-  h.w->history_steps().undo();
+  h.w->areas().history_steps.undo();
   EXPECT_EQ(h.name(), "a") << "a drag in progress holds undo back";
   Testing::gizmo_drag(*h.w) = false;
-  h.w->history_steps().undo();
+  h.w->areas().history_steps.undo();
   EXPECT_EQ(h.name(), "Scene 1");
-  h.w->history_steps().redo();
+  h.w->areas().history_steps.redo();
   EXPECT_EQ(h.name(), "a");
 }
 
 TEST(HistorySteps, AStepWithoutTheFollowFlagClearsTheHintsAndSetsTheStepMarker) {
   History h;
-  h.w->history_steps().command_hints().nodes.push_back(window::HintedNode{h.scene, domain::NodeId{}});
-  h.w->history_steps().command_hints().created = true;
+  h.w->areas().history_steps.command_hints().nodes.push_back(window::HintedNode{h.scene, domain::NodeId{}});
+  h.w->areas().history_steps.command_hints().created = true;
   ASSERT_TRUE(h.rename("x").has_value());
-  EXPECT_TRUE(h.w->history_steps().command_hints().nodes.empty());
-  EXPECT_FALSE(h.w->history_steps().command_hints().hit.has_value());
-  EXPECT_FALSE(h.w->history_steps().command_hints().created);
-  EXPECT_TRUE(h.w->history_steps().command_hints().step);
+  EXPECT_TRUE(h.w->areas().history_steps.command_hints().nodes.empty());
+  EXPECT_FALSE(h.w->areas().history_steps.command_hints().hit.has_value());
+  EXPECT_FALSE(h.w->areas().history_steps.command_hints().created);
+  EXPECT_TRUE(h.w->areas().history_steps.command_hints().step);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
@@ -53,7 +53,7 @@ TEST(InputRouting, ThePressBandAtTheTopMovesTheWindowAndNothingElse) {
     SCOPED_TRACE(c.name);
     Routed r;
     r.click(c.x, c.y);
-    EXPECT_EQ(r.w->canvas_input().window_drags(), c.moves ? 1U : 0U);
+    EXPECT_EQ(r.w->areas().canvas_input.window_drags(), c.moves ? 1U : 0U);
     EXPECT_EQ(r.w->context().session.selection().empty(), c.moves)
         << "only a press outside the band reaches the canvas";
   }
@@ -62,26 +62,26 @@ TEST(InputRouting, ThePressBandAtTheTopMovesTheWindowAndNothingElse) {
 TEST(InputRouting, DuringPlaybackAClickReachesThePlayerNeverTheCanvas) {
   Routed r;
   Testing::prototype_running(*r.w) = true;
-  r.w->commands().execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
-  r.w->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
+  r.w->areas().commands.execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
+  r.w->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
   EXPECT_TRUE(r.w->context().session.selection().empty());
   EXPECT_EQ(r.w->tool(), protocol::Tool::Select) << "tool is dropped while click runs";
   Testing::prototype_running(*r.w) = false;
-  r.w->commands().execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
+  r.w->areas().commands.execute_command(protocol::Command{protocol::Command::Click{200, 200, 1}});
   EXPECT_EQ(r.w->context().session.selection(), std::vector{r.frame});
 }
 
 TEST(InputRouting, FocusLossAbortsTheGestureAndClearsPansAndModifiers) {
   Routed r;
-  r.w->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
+  r.w->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Rectangle}});
   Testing::route(*r.w, ev::ModifiersChanged{shell::Modifier::shift});
   Testing::route(*r.w, ev::CursorMoved{200, 200});
   Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
   ASSERT_TRUE(r.w->context().session.gesture().has_value()) << "the create drag opened its gesture";
   Testing::route(*r.w, ev::Focused{false});
   EXPECT_FALSE(r.w->context().session.gesture().has_value());
-  EXPECT_FALSE(r.w->tools().create().drag().has_value());
-  EXPECT_EQ(r.w->canvas_input().modifiers(), 0U);
+  EXPECT_FALSE(r.w->areas().tools.create().drag().has_value());
+  EXPECT_EQ(r.w->areas().canvas_input.modifiers(), 0U);
   EXPECT_TRUE(r.w->context().session.history().undo_entries().empty());
 }
 

@@ -8,7 +8,7 @@
 
 #include "base/text/describe_record.hpp"
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
@@ -107,7 +107,7 @@ TEST(Keys, KeysAClientNamesAnswerWhatTheKeyHandlingSaid) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Keys::refusal(k.w->control_road().control(protocol::Request{c.command})), c.refusal);
+    EXPECT_EQ(Keys::refusal(k.w->areas().control_road.control(protocol::Request{c.command})), c.refusal);
   }
   EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
 }
@@ -116,7 +116,7 @@ TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
   Keys k;
   const auto toast_after = [&](shell::LogicalKey key, shell::Modifiers modifiers) {
     EXPECT_EQ(Keys::refusal(k.press(std::move(key), modifiers)), "");
-    k.w->band_desk().sync();
+    k.w->areas().band_desk.sync();
     return k.w->toast().display_text().value_or("<none>");
   };
   EXPECT_EQ(toast_after(std::string("o"), shell::Modifier::command),
@@ -127,14 +127,14 @@ TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
 
 TEST(Keys, InA3dSceneTheGizmoKeysSetItsModeAndActualSizeIsRefused) {
   Keys k;
-  k.w->commands().execute_command(protocol::Command{protocol::Command::Scene{1}});
+  k.w->areas().commands.execute_command(protocol::Command{protocol::Command::Scene{1}});
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Rotate);
+  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Rotate);
   k.press(std::string("r"));
-  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Scale);
+  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Scale);
   EXPECT_EQ(k.w->tool(), protocol::Tool::Select) << "r is the gizmo's in 3D";
   k.press(std::string("w"));
-  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Translate);
+  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Translate);
   EXPECT_EQ(Keys::refusal(k.press(std::string("0"), shell::Modifier::command)), "100% zoom is only available in 2D");
 }
 
@@ -148,36 +148,36 @@ TEST(Keys, GizmoModesAndAxesDescribeThemselvesByName) {
 
 TEST(Keys, AGizmoKeyDuringADragKeepsTheModeTheDragStartedWith) {
   Keys k;
-  k.w->commands().execute_command(protocol::Command{protocol::Command::Scene{1}});
+  k.w->areas().commands.execute_command(protocol::Command{protocol::Command::Scene{1}});
   Testing::gizmo_drag(*k.w) = true;
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Translate);
+  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Translate);
   Testing::gizmo_drag(*k.w) = false;
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->canvas_input().gizmo_mode(), window::GizmoMode::Rotate);
+  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Rotate);
 }
 
 TEST(Keys, EscapeLeavesTheContainerThenClears) {
   Keys k;
-  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child}, false).has_value());
-  k.w->selection_desk().entered_slot() = k.group;
+  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.child}, false).has_value());
+  k.w->areas().selection_desk.entered_slot() = k.group;
   k.press(shell::NamedKey::escape);
   EXPECT_EQ(k.w->context().session.selection(), std::vector{k.group}) << "leaving selects the container";
-  EXPECT_FALSE(k.w->selection_desk().entered_container().has_value());
+  EXPECT_FALSE(k.w->areas().selection_desk.entered_container().has_value());
   k.press(shell::NamedKey::escape, shell::Modifier::shift);
   EXPECT_TRUE(k.w->context().session.selection().empty()) << "Escape matches with any modifiers";
 }
 
 TEST(Keys, APanelHoldingTheKeyboardSwallowsKeysButNotTheSettingsShortcut) {
   Keys k;
-  k.w->commands().execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  k.w->areas().commands.execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
   k.press(std::string("r"));
   EXPECT_EQ(k.w->tool(), protocol::Tool::Select);
   k.press(std::string(","), shell::Modifier::command);
-  EXPECT_TRUE(k.w->screens().settings().has_value());
+  EXPECT_TRUE(k.w->areas().screens.settings().has_value());
   k.press(shell::NamedKey::escape);
-  EXPECT_FALSE(k.w->screens().settings().has_value()) << "Escape closes the settings window";
-  k.w->commands().execute_command(protocol::Command{protocol::Command::Unfocus{}});
+  EXPECT_FALSE(k.w->areas().screens.settings().has_value()) << "Escape closes the settings window";
+  k.w->areas().commands.execute_command(protocol::Command{protocol::Command::Unfocus{}});
   k.press(std::string("r"));
   EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
 }
@@ -186,7 +186,7 @@ TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
   Keys k;
   k.press(std::string("a"), shell::Modifier::command);
   EXPECT_EQ(k.w->context().session.selection(), (std::vector{k.group, k.other}));
-  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child}, false).has_value());
+  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.child}, false).has_value());
   k.press(shell::NamedKey::enter, shell::Modifier::shift);
   EXPECT_EQ(k.w->context().session.selection(), std::vector{k.group});
   k.press(shell::NamedKey::enter);
@@ -196,13 +196,13 @@ TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
 TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
   Keys k;
   // "other" lower than the group's child.
-  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.other}, false).has_value());
+  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.other}, false).has_value());
   k.press(shell::NamedKey::arrow_down, shell::Modifier::shift);
   const auto y_of = [&](const domain::NodeId& id) {
     return k.w->context().session.document().scenes().front().node(id)->transform.translation.y;
   };
   ASSERT_EQ(y_of(k.other), 110.0F) << "Shift+ArrowDown nudges by 10";
-  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.child, k.other}, false).has_value());
+  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.child, k.other}, false).has_value());
   const std::size_t steps = k.w->context().session.history().undo_entries().size();
   // Alt+W reaches the align row; nodes under two parents are refused whole.
   EXPECT_EQ(Keys::refusal(k.press(std::string("w"), shell::Modifier::alt)),
@@ -215,12 +215,12 @@ TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
     return scene.node(scene.root())->children.size();
   };
   const std::size_t before = roots();
-  ASSERT_TRUE(k.w->selection_desk().select_by_ids({k.group, k.child}, false).has_value());
+  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.group, k.child}, false).has_value());
   EXPECT_EQ(Keys::refusal(k.press(std::string("d"), shell::Modifier::command)), "");
   EXPECT_EQ(roots(), before + 1) << "the group is copied once, its child with it";
   ASSERT_FALSE(k.w->context().session.selection().empty()) << "the copy is selected";
   EXPECT_NE(k.w->context().session.selection().front(), k.group);
-  ASSERT_TRUE(k.w->history_steps().apply_undo().value_or(false));
+  ASSERT_TRUE(k.w->areas().history_steps.apply_undo().value_or(false));
   EXPECT_EQ(roots(), before);
 }
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/input/node_description.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
@@ -131,9 +131,9 @@ TEST(DescribeSelection, AnswersTheSelectedNodesOfTheOpenSceneInOrder) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  w->selection_desk().set_selection({b, domain::NodeId::fresh(), a});
+  w->areas().selection_desk.set_selection({b, domain::NodeId::fresh(), a});
 
-  const florn::protocol::Reply reply = w->selection_desk().describe_selection();
+  const florn::protocol::Reply reply = w->areas().selection_desk.describe_selection();
   const auto* state = std::get_if<florn::protocol::Reply::State>(&reply.value);
   ASSERT_NE(state, nullptr);
   ASSERT_EQ(state->events.size(), 1U);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/hash/siphash.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "renderer/interaction/prototype/testing/playback_document.hpp"
 
@@ -29,7 +29,7 @@ using namespace FLORN_UNIT;
 // ------------------------------------------------------------ prototype mode
 
 protocol::Event::PrototypeMode key_of(EditorWindow& window) {
-  return std::get<protocol::Event::PrototypeMode>(window.band_desk().inspector_key().value);
+  return std::get<protocol::Event::PrototypeMode>(window.areas().band_desk.inspector_key().value);
 }
 
 std::string refusal(const Reply& reply) {
@@ -51,7 +51,7 @@ TEST(PrototypeMode, ViewKeyHashesTheSessionRevisionSceneTokenAndState) {
     put_u64(version.revision);
     put_u64(1);
     put(doc.page.bytes());
-    put(window->screens().playback().runtime.version().session.bytes);
+    put(window->areas().screens.playback().runtime.version().session.bytes);
     bytes.push_back(running ? 1 : 0);
     return base::siphash13(0, 0, bytes);
   };
@@ -60,7 +60,7 @@ TEST(PrototypeMode, ViewKeyHashesTheSessionRevisionSceneTokenAndState) {
   EXPECT_EQ(before.index, 0U);
   EXPECT_FALSE(before.running);
 
-  ASSERT_FALSE(refusal(window->prototype_player().set_mode(before.view, before.index, true)).size());
+  ASSERT_FALSE(refusal(window->areas().prototype_player.set_mode(before.view, before.index, true)).size());
   const protocol::Event::PrototypeMode after = key_of(*window);
   EXPECT_EQ(after.view, expected(true));
   EXPECT_TRUE(after.running);
@@ -72,32 +72,32 @@ TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
   auto window = EditorWindow::create(WindowConfig{}, doc.document);
   (void)window->context().outbox.take();
   const protocol::Event::PrototypeMode key = key_of(*window);
-  EXPECT_EQ(refusal(window->prototype_player().set_mode(key.view + 1, key.index, true)),
+  EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view + 1, key.index, true)),
             "prototype mode view is stale");
-  EXPECT_EQ(refusal(window->prototype_player().set_mode(key.view, key.index + 1, true)), "prototype mode view is stale");
-  EXPECT_FALSE(window->screens().playback().running);
+  EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view, key.index + 1, true)), "prototype mode view is stale");
+  EXPECT_FALSE(window->areas().screens.playback().running);
 
-  const Reply started = window->prototype_player().set_mode(key.view, key.index, true);
+  const Reply started = window->areas().prototype_player.set_mode(key.view, key.index, true);
   ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(started.value)) << refusal(started);
-  EXPECT_TRUE(window->screens().playback().running);
+  EXPECT_TRUE(window->areas().screens.playback().running);
   const std::vector<protocol::Event> posted = window->context().outbox.take();
   ASSERT_FALSE(posted.empty());
   EXPECT_EQ(std::get<protocol::Event::PrototypeMode>(posted.back().value), key_of(*window)) << "the new key is posted";
 
   // The key it was started under is stale now.
-  EXPECT_EQ(refusal(window->prototype_player().set_mode(key.view, key.index, false)), "prototype mode view is stale");
+  EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view, key.index, false)), "prototype mode view is stale");
   // On again answers the state and starts nothing.
-  const prototype::PrototypeVersion playing = window->screens().playback().runtime.version();
+  const prototype::PrototypeVersion playing = window->areas().screens.playback().runtime.version();
   const protocol::Event::PrototypeMode on = key_of(*window);
-  const Reply again = window->prototype_player().set_mode(on.view, on.index, true);
+  const Reply again = window->areas().prototype_player.set_mode(on.view, on.index, true);
   ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(again.value));
-  EXPECT_EQ(window->screens().playback().runtime.version(), playing);
+  EXPECT_EQ(window->areas().screens.playback().runtime.version(), playing);
 
   // Off through the control road, as a panel's command travels.
   const Reply stopped =
-      window->control_road().control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
+      window->areas().control_road.control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
   EXPECT_TRUE(std::holds_alternative<Reply::Prototype>(stopped.value)) << refusal(stopped);
-  EXPECT_FALSE(window->screens().playback().running);
+  EXPECT_FALSE(window->areas().screens.playback().running);
   EXPECT_FALSE(key_of(*window).running);
 }
 

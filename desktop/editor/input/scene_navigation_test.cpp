@@ -11,7 +11,7 @@
 
 #include "domain/scene/frame.hpp"
 #include "domain/scene/scene_instance.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -84,9 +84,9 @@ TEST(SceneNavigation, OnlyAnInstanceOfAnotherSceneIsEntered) {
   for (const Case& c : {Case{"a frame", nested.frame}, Case{"an instance of the open scene", nested.self_instance},
                         Case{"a node of another scene", nested.badge_instance}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(window->scene_navigation().enter_scene_instance(c.node));
+    EXPECT_FALSE(window->areas().scene_navigation.enter_scene_instance(c.node));
     EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
-    EXPECT_EQ(window->scene_navigation().depth(), 0U);
+    EXPECT_EQ(window->areas().scene_navigation.depth(), 0U);
   }
 }
 
@@ -98,30 +98,30 @@ TEST(SceneNavigation, BackRestoresTheCameraAndSelectionItLeft) {
   camera.center = {123, 45};
   camera.zoom = 3;
 
-  ASSERT_TRUE(window->scene_navigation().enter_scene_instance(nested.card_instance));
+  ASSERT_TRUE(window->areas().scene_navigation.enter_scene_instance(nested.card_instance));
   EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.card));
-  EXPECT_EQ(window->scene_navigation().depth(), 1U);
+  EXPECT_EQ(window->areas().scene_navigation.depth(), 1U);
   EXPECT_TRUE(T::selection(*window).empty()) << "the new scene opens with nothing selected";
 
-  window->scene_navigation().scene_back();
+  window->areas().scene_navigation.scene_back();
   EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
-  EXPECT_EQ(window->scene_navigation().depth(), 0U);
+  EXPECT_EQ(window->areas().scene_navigation.depth(), 0U);
   EXPECT_EQ(T::selection(*window), std::vector{nested.card_instance}) << "the instance entered is selected again";
   EXPECT_EQ(T::camera(*window).center, (base::Vec2{123, 45}));
   EXPECT_EQ(T::camera(*window).zoom, 3.0F);
 
   // An empty stack: nothing happens.
-  window->scene_navigation().scene_back();
+  window->areas().scene_navigation.scene_back();
   EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
 }
 
 TEST(SceneNavigation, BackSkipsASceneDeletedMeanwhile) {
   const Nested nested;
   auto window = EditorWindow::create(WindowConfig{}, nested.document);
-  ASSERT_TRUE(window->scene_navigation().enter_scene_instance(nested.card_instance));
-  ASSERT_TRUE(window->scene_navigation().enter_scene_instance(nested.badge_instance));
+  ASSERT_TRUE(window->areas().scene_navigation.enter_scene_instance(nested.card_instance));
+  ASSERT_TRUE(window->areas().scene_navigation.enter_scene_instance(nested.badge_instance));
   ASSERT_EQ(T::open_scene_id(*window), std::optional(nested.badge));
-  ASSERT_EQ(window->scene_navigation().depth(), 2U);
+  ASSERT_EQ(window->areas().scene_navigation.depth(), 2U);
 
   // "Card" goes (with the instance that showed it) while "Badge" is open.
   domain::Document& document = EditorWindow::Testing::document(*window);
@@ -129,15 +129,15 @@ TEST(SceneNavigation, BackSkipsASceneDeletedMeanwhile) {
   ASSERT_TRUE(document.remove_scene_with_index(nested.card));
   ASSERT_EQ(window->context().session.document().scene(nested.card), nullptr);
 
-  window->scene_navigation().scene_back();
+  window->areas().scene_navigation.scene_back();
   EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));
-  EXPECT_EQ(window->scene_navigation().depth(), 0U);
+  EXPECT_EQ(window->areas().scene_navigation.depth(), 0U);
 }
 
 TEST(SceneNavigation, EscapeWithNothingSelectedGoesBack) {
   const Nested nested;
   auto window = EditorWindow::create(WindowConfig{}, nested.document);
-  ASSERT_TRUE(window->scene_navigation().enter_scene_instance(nested.card_instance));
+  ASSERT_TRUE(window->areas().scene_navigation.enter_scene_instance(nested.card_instance));
   ASSERT_TRUE(T::selection(*window).empty());
   (void)T::key(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
   EXPECT_EQ(T::open_scene_id(*window), std::optional(nested.home));

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
@@ -48,7 +48,7 @@ struct Selecting {
 
 TEST(SelectByIds, TheFirstBadIdFailsWithItsTextAndKeepsTheSelection) {
   Selecting s;
-  ASSERT_TRUE(s.w->selection_desk().select_by_ids({s.a}, false).has_value());
+  ASSERT_TRUE(s.w->areas().selection_desk.select_by_ids({s.a}, false).has_value());
   const domain::NodeId missing = domain::NodeId::fresh();
   struct Case {
     const char* name;
@@ -62,7 +62,7 @@ TEST(SelectByIds, TheFirstBadIdFailsWithItsTextAndKeepsTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto selected = s.w->selection_desk().select_by_ids(c.ids, false);
+    const auto selected = s.w->areas().selection_desk.select_by_ids(c.ids, false);
     ASSERT_FALSE(selected.has_value());
     EXPECT_EQ(selected.error(), c.text);
     EXPECT_EQ(s.w->context().session.selection(), std::vector{s.a});
@@ -71,40 +71,40 @@ TEST(SelectByIds, TheFirstBadIdFailsWithItsTextAndKeepsTheSelection) {
 
 TEST(SelectByIds, AddingKeepsTheOldEntriesFirstWithoutDuplicates) {
   Selecting s;
-  ASSERT_TRUE(s.w->selection_desk().select_by_ids({s.a}, false).has_value());
-  ASSERT_TRUE(s.w->selection_desk().select_by_ids({s.child, s.a, s.child}, true).has_value());
+  ASSERT_TRUE(s.w->areas().selection_desk.select_by_ids({s.a}, false).has_value());
+  ASSERT_TRUE(s.w->areas().selection_desk.select_by_ids({s.child, s.a, s.child}, true).has_value());
   EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.a, s.child}));
-  ASSERT_TRUE(s.w->selection_desk().select_by_ids({s.group}, false).has_value());
+  ASSERT_TRUE(s.w->areas().selection_desk.select_by_ids({s.group}, false).has_value());
   EXPECT_EQ(s.w->context().session.selection(), std::vector{s.group});
 }
 
 TEST(SetSelection, TheSameNodesInTheSameOrderPostNothing) {
   Selecting s;
-  s.w->selection_desk().set_selection({s.a, s.child});
+  s.w->areas().selection_desk.set_selection({s.a, s.child});
   (void)s.w->context().outbox.take();
   s.w->context().outbox.reset();  // an event posted now would be delivered
-  s.w->selection_desk().set_selection({s.a, s.child});
+  s.w->areas().selection_desk.set_selection({s.a, s.child});
   EXPECT_TRUE(s.w->context().outbox.take().empty()) << "no omnibar context for an unchanged selection";
-  s.w->selection_desk().set_selection({s.child, s.a});
+  s.w->areas().selection_desk.set_selection({s.child, s.a});
   EXPECT_FALSE(s.w->context().outbox.take().empty()) << "another order is a change";
   EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.child, s.a}));
 }
 
 TEST(SelectVisibleIds, SkipsWhatCannotBeSelectedAndAnEmptyCallClears) {
   Selecting s;
-  s.w->selection_desk().select_visible_ids({s.hidden, s.a, s.locked, s.a, s.child});
+  s.w->areas().selection_desk.select_visible_ids({s.hidden, s.a, s.locked, s.a, s.child});
   EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.a, s.child}));
-  s.w->selection_desk().select_visible_ids({});
+  s.w->areas().selection_desk.select_visible_ids({});
   EXPECT_TRUE(s.w->context().session.selection().empty());
-  s.w->selection_desk().select_only(s.hidden);
+  s.w->areas().selection_desk.select_only(s.hidden);
   EXPECT_TRUE(s.w->context().session.selection().empty()) << "a hidden node has no entry";
-  s.w->selection_desk().select_only(s.child);
+  s.w->areas().selection_desk.select_only(s.child);
   EXPECT_EQ(s.w->context().session.selection(), std::vector{s.child});
 }
 
 TEST(SelectionEntry, AGroupGetsTheBoxOfItsVisibleChildrenInItsOwnSpace) {
   Selecting s;
-  const auto entry = s.w->selection_desk().selection_entry(s.group);
+  const auto entry = s.w->areas().selection_desk.selection_entry(s.group);
   ASSERT_TRUE(entry.has_value());
   const auto& flat = std::get<window::SelectionEntry::Flat>(entry->value);
   EXPECT_EQ(flat.hit.node, s.group);
@@ -113,7 +113,7 @@ TEST(SelectionEntry, AGroupGetsTheBoxOfItsVisibleChildrenInItsOwnSpace) {
   const auto box = window::union_bounds_of({*entry});
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(*box, (domain::Bounds{310, 305, 350, 325}));
-  EXPECT_EQ(s.w->selection_desk().selection_entry(domain::NodeId::fresh()), std::nullopt);
+  EXPECT_EQ(s.w->areas().selection_desk.selection_entry(domain::NodeId::fresh()), std::nullopt);
 }
 
 TEST(SelectionEntry, TheBoxOfARotatedEntryHoldsItsFourRotatedCorners) {
@@ -183,8 +183,8 @@ TEST(SelectionParents, EachEntryGivesItsParentAndTopLevelNodesNone) {
                         {"top level", {p, q}, {}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    w->selection_desk().set_selection(k.selected);
-    EXPECT_EQ(w->selection_desk().selection_parents(), k.parents);
+    w->areas().selection_desk.set_selection(k.selected);
+    EXPECT_EQ(w->areas().selection_desk.selection_parents(), k.parents);
   }
 }
 
@@ -199,24 +199,24 @@ TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActi
   document.add_scene(fixture.scene);
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
 
-  ASSERT_TRUE(w->selection_desk().select_by_ids({placed}, false).has_value());
+  ASSERT_TRUE(w->areas().selection_desk.select_by_ids({placed}, false).has_value());
   window::SelectionAction align{window::SelectionAction::Kind::Align};
   align.align = domain::Align::Top;
-  const auto refused = w->selection_desk().apply_selection_action(align);
+  const auto refused = w->areas().selection_desk.apply_selection_action(align);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "shortcut requires a selection");
 
-  ASSERT_TRUE(w->selection_desk().select_by_ids({loose}, false).has_value());
+  ASSERT_TRUE(w->areas().selection_desk.select_by_ids({loose}, false).has_value());
   window::EditorWindow::InputTesting::gizmo_drag(*w) = true;
-  const auto held = w->selection_desk().apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Duplicate});
+  const auto held = w->areas().selection_desk.apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Duplicate});
   ASSERT_FALSE(held.has_value());
   EXPECT_EQ(held.error(), "a gizmo drag is in progress");
   EXPECT_FALSE(w->context().session.gesture().has_value());
   EXPECT_TRUE(w->context().session.history().undo_entries().empty());
 
   window::EditorWindow::InputTesting::gizmo_drag(*w) = false;
-  w->selection_desk().set_selection({});
-  const auto empty = w->selection_desk().apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
+  w->areas().selection_desk.set_selection({});
+  const auto empty = w->areas().selection_desk.apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
   ASSERT_FALSE(empty.has_value());
   EXPECT_EQ(empty.error(), "shortcut requires a selection");
 }
@@ -248,14 +248,14 @@ TEST(SelectionAction, NudgingNeighboursInAnAutoLayoutMovesThemAsOneBlock) {
                         {"forward against the end", {b, c, d}, 1, 0, {a, b, c, d}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    ASSERT_TRUE(w->selection_desk().select_by_ids(k.selected, false).has_value());
+    ASSERT_TRUE(w->areas().selection_desk.select_by_ids(k.selected, false).has_value());
     window::SelectionAction nudge{window::SelectionAction::Kind::Nudge};
     nudge.dx = k.dx;
     nudge.dy = k.dy;
-    ASSERT_TRUE(w->selection_desk().apply_selection_action(nudge).has_value());
+    ASSERT_TRUE(w->areas().selection_desk.apply_selection_action(nudge).has_value());
     EXPECT_EQ(children(), k.after);
     if (children() == kids) continue;
-    w->history_steps().undo();
+    w->areas().history_steps.undo();
     EXPECT_EQ(children(), kids) << "one undo takes the whole nudge back";
   }
 }

@@ -16,7 +16,7 @@
 #include "base/text/format.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/agent/agent_desk.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/widgets/colour/colour_picker.hpp"
 #include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
@@ -74,8 +74,8 @@ class TextMenuWindow : public ::testing::Test {
     scene_ = document.add_scene(std::move(scene));
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     Testing::set_size(*window, {1280, 800});
-    window->widgets().set_clipboard(clipboard);
-    window->band_desk().sync();
+    window->areas().widgets.set_clipboard(clipboard);
+    window->areas().band_desk.sync();
   }
 
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
@@ -109,18 +109,18 @@ class TextMenuWindow : public ::testing::Test {
 };
 
 TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
-  const auto field = window->widgets().omnibar_geometry();
+  const auto field = window->areas().widgets.omnibar_geometry();
   ASSERT_TRUE(field.has_value());
   const float x = field->x + 200;
   const float y = field->top + 24;
   press(x, y);
-  ASSERT_TRUE(window->agent_desk().composer().omnibar_focus);
+  ASSERT_TRUE(window->areas().agent_desk.composer().omnibar_focus);
   for (const char* letter : {"h", "e", "l", "l", "o"}) key(std::string(letter), std::string(letter));
 
   // Nothing selected: only Paste is live.
   press(x, y, shell::MouseButton::right);
   ASSERT_TRUE(window->bands().floating_open());
-  EXPECT_EQ(window->widgets().text_focus(), TextFocus::Omnibar);
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::Omnibar);
   EXPECT_FALSE(row_live(0));
   EXPECT_FALSE(row_live(1));
   EXPECT_TRUE(row_live(2));
@@ -134,19 +134,19 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   EXPECT_TRUE(row_live(1));
   choose(1);
   EXPECT_FALSE(window->bands().floating_open()) << "a chosen row closes the menu";
-  EXPECT_EQ(window->widgets().text_focus(), TextFocus::None);
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::None);
   EXPECT_EQ(clipboard->text, "hello");
   key(shell::NamedKey::end, std::nullopt);
   press(x, y, shell::MouseButton::right);
   choose(2);
-  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "hellohello");
-  EXPECT_TRUE(window->agent_desk().composer().omnibar_focus);
+  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "hellohello");
+  EXPECT_TRUE(window->areas().agent_desk.composer().omnibar_focus);
 
   // Cut takes the selection out and onto the clipboard.
   key(std::string("a"), std::nullopt, shell::Modifier::command);
   press(x, y, shell::MouseButton::right);
   choose(0);
-  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "");
+  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "");
   EXPECT_EQ(clipboard->text, "hellohello");
 
   // Another button closes the menu and sends nothing.
@@ -154,13 +154,13 @@ TEST_F(TextMenuWindow, TheOmnibarCopiesPastesAndCutsThroughTheClipboard) {
   ASSERT_TRUE(window->bands().floating_open());
   press(x, y, shell::MouseButton::middle);
   EXPECT_FALSE(window->bands().floating_open());
-  EXPECT_EQ(window->widgets().text_focus(), TextFocus::None);
-  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "");
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::None);
+  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "");
 }
 
 TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
-  window->selection_desk().set_selection({card_});
-  window->band_desk().sync();
+  window->areas().selection_desk.set_selection({card_});
+  window->areas().band_desk.sync();
   const ui::Rect inspector = window->bands().inspector_rect();
   const auto name = window->bands().inspector().bounds(ui::role_id("inspector/name"));
   ASSERT_TRUE(name.has_value());
@@ -170,7 +170,7 @@ TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
   // The press begins the field's edit with all of its text selected.
   press(x, y, shell::MouseButton::right);
   ASSERT_TRUE(window->bands().floating_open());
-  EXPECT_EQ(window->widgets().text_focus(), TextFocus::Inspector);
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::Inspector);
   EXPECT_TRUE(row_live(1));
   choose(1);
   EXPECT_EQ(clipboard->text, "Card");
@@ -184,10 +184,10 @@ TEST_F(TextMenuWindow, AnInspectorFieldCopiesAndPastesAndItsEditStillCommits) {
 }
 
 TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelection) {
-  window->selection_desk().set_selection({card_});
-  window->pickers().open_colour_picker({0, -1, 100.0F});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
-  const auto& picker = window->pickers().colour_picker()->picker;
+  window->areas().selection_desk.set_selection({card_});
+  window->areas().pickers.open_colour_picker({0, -1, 100.0F});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
+  const auto& picker = window->areas().pickers.colour_picker()->picker;
   const widgets::colour::RegionRect hex = picker.region_rect(widgets::colour::role::hex);
   const float x = picker.surface().origin.x + hex.x + hex.width / 2;
   const float y = picker.surface().origin.y + hex.y + hex.height / 2;
@@ -195,12 +195,12 @@ TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelectio
   // The press focuses the field with its text selected.
   press(x, y, shell::MouseButton::right);
   ASSERT_TRUE(window->bands().floating_open());
-  EXPECT_EQ(window->widgets().text_focus(), TextFocus::ColourPicker);
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::ColourPicker);
   EXPECT_TRUE(row_live(0));
   // Escape closes the menu, not the picker under it.
   key(shell::NamedKey::escape, std::nullopt);
   EXPECT_FALSE(window->bands().floating_open());
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
 
   // The caret at the end: nothing to cut or copy; Paste still goes in.
   key(shell::NamedKey::arrow_right, std::nullopt);
@@ -208,11 +208,11 @@ TEST_F(TextMenuWindow, TheColourPickersHexFieldOffersCutAndCopyOnlyWithASelectio
   EXPECT_FALSE(row_live(0));
   EXPECT_FALSE(row_live(1));
   EXPECT_TRUE(row_live(2));
-  const std::string before = window->pickers().colour_picker()->picker.session().text();
+  const std::string before = window->areas().pickers.colour_picker()->picker.session().text();
   clipboard->text = "00";
   choose(2);
-  ASSERT_TRUE(window->pickers().colour_picker().has_value()) << "the press on the menu never reached the picker";
-  EXPECT_EQ(window->pickers().colour_picker()->picker.session().text(), before + "00");
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value()) << "the press on the menu never reached the picker";
+  EXPECT_EQ(window->areas().pickers.colour_picker()->picker.session().text(), before + "00");
 }
 
 // The welcome screen's project name: a secondary press on the field opens
@@ -223,8 +223,8 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   Testing::set_size(*window, {720, 480});
   window->show_welcome(nullptr);
   auto clipboard = std::make_shared<MemoryClipboard>();
-  window->widgets().set_clipboard(clipboard);
-  window->welcome().intents({ui::Intent::NewProject{}});
+  window->areas().widgets.set_clipboard(clipboard);
+  window->areas().welcome.intents({ui::Intent::NewProject{}});
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
   const auto press = [&](float x, float y, shell::MouseButton button) {
     send(ev::CursorMoved{x, y});
@@ -246,7 +246,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
     ASSERT_TRUE(bounds.has_value());
     press(menu->x + bounds->x + bounds->width / 2, menu->y + bounds->y + bounds->height / 2, shell::MouseButton::left);
   };
-  const auto& band = window->screens().welcome()->band;
+  const auto& band = window->areas().screens.welcome()->band;
   const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
   ASSERT_TRUE(field.has_value()) << "the form shows no name field";
   const float x = field->x + field->width / 2;
@@ -258,13 +258,13 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
 
   press(x, y, shell::MouseButton::left);
   for (const char* letter : {"D", "e", "m", "o"}) key(std::string(letter), std::string(letter));
-  ASSERT_EQ(window->screens().welcome()->name, "Demo");
+  ASSERT_EQ(window->areas().screens.welcome()->name, "Demo");
 
   // The caret at the end: only Paste is live; Escape closes the menu and
   // leaves the field as it was.
   press(x, y, shell::MouseButton::right);
   ASSERT_TRUE(window->bands().floating_open());
-  EXPECT_EQ(window->widgets().text_focus(), TextFocus::Welcome);
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::Welcome);
   EXPECT_FALSE(row_live(0));
   EXPECT_FALSE(row_live(1));
   EXPECT_TRUE(row_live(2));
@@ -279,13 +279,13 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   EXPECT_TRUE(row_live(1));
   choose(1);
   EXPECT_FALSE(window->bands().floating_open());
-  EXPECT_EQ(window->widgets().text_focus(), TextFocus::None);
+  EXPECT_EQ(window->areas().widgets.text_focus(), TextFocus::None);
   EXPECT_EQ(clipboard->text, "Demo");
   key(shell::NamedKey::backspace, std::nullopt);
-  ASSERT_EQ(window->screens().welcome()->name, "");
+  ASSERT_EQ(window->areas().screens.welcome()->name, "");
   press(x, y, shell::MouseButton::right);
   choose(2);
-  EXPECT_EQ(window->screens().welcome()->name, "Demo");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "Demo");
   EXPECT_EQ(band.session()->text(), "Demo");
 
   // Cut takes the selection out and onto the clipboard.
@@ -293,7 +293,7 @@ TEST(TextMenuScreens, TheWelcomeNameFieldCopiesAndPastesThroughTheWindowsClipboa
   clipboard->text.reset();
   press(x, y, shell::MouseButton::right);
   choose(0);
-  EXPECT_EQ(window->screens().welcome()->name, "");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "");
   EXPECT_EQ(clipboard->text, "Demo");
 }
 
@@ -305,7 +305,7 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
   std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   Testing::set_size(*window, {720, 480});
   window->show_welcome(nullptr);
-  window->welcome().intents({ui::Intent::NewProject{}});
+  window->areas().welcome.intents({ui::Intent::NewProject{}});
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
   const auto press = [&](float x, float y) {
     send(ev::CursorMoved{x, y});
@@ -319,19 +319,19 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
       send(ev::KeyboardInput{letter, letter, false, false, 0});
     }
   };
-  const auto& band = window->screens().welcome()->band;
+  const auto& band = window->areas().screens.welcome()->band;
   const std::optional<ui::Rect> field = band.surface.bounds_of(ui::role_id("welcome/name"));
   ASSERT_TRUE(field.has_value());
   const float y = field->y + field->height / 2;
   press(field->x + field->width / 2, y);
   type("Ab cd");
-  ASSERT_EQ(window->screens().welcome()->name, "Ab cd");
+  ASSERT_EQ(window->areas().screens.welcome()->name, "Ab cd");
   // The window x of the middle of glyph `i` of the name as it is drawn.
   layout::Shaper measure;
   const auto middle = [&](std::size_t i) {
     const ui::NodeId value = ui::role_id("welcome/name/value");
     const auto* text = band.surface.scene.node(value)->data.get_if<domain::Text>();
-    const std::string& name = window->screens().welcome()->name;
+    const std::string& name = window->areas().screens.welcome()->name;
     const float before = ui::TextField::prefix_width(name, text->spans.front(), measure, i);
     const float after = ui::TextField::prefix_width(name, text->spans.front(), measure, i + 1);
     return band.surface.bounds_of(value)->x + (before + after) / 2;
@@ -342,14 +342,14 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
   // was typed there; a press at the end between them is no double.
   press(middle(1) - 1, y);
   type("1");
-  EXPECT_EQ(window->screens().welcome()->name, "A1b cd");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "A1b cd");
   press(end, y);
   press(middle(1) + 1, y);
   type("2");
-  EXPECT_EQ(window->screens().welcome()->name, "A12b cd");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "A12b cd");
   press(end, y);
   type("!");
-  EXPECT_EQ(window->screens().welcome()->name, "A12b cd!") << "a press past the text puts the caret at its end";
+  EXPECT_EQ(window->areas().screens.welcome()->name, "A12b cd!") << "a press past the text puts the caret at its end";
 
   // Two presses on "cd": the word goes, the rest stays; a third press
   // right after is a single one again.
@@ -357,17 +357,17 @@ TEST(ScreenFieldCarets, APressOnTheWelcomeNameLandsOnTheNearerSideAndADoublePres
   press(on_cd, y);
   press(on_cd, y);
   type("Z");
-  EXPECT_EQ(window->screens().welcome()->name, "A12b Z!");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "A12b Z!");
   press(middle(0) - 2, y);
   type("<");
-  EXPECT_EQ(window->screens().welcome()->name, "<A12b Z!");
+  EXPECT_EQ(window->areas().screens.welcome()->name, "<A12b Z!");
 }
 
 TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   Testing::set_size(*window, {1280, 800});
   renderer::testing::LogCapture log;
-  const auto field = window->widgets().omnibar_geometry();
+  const auto field = window->areas().widgets.omnibar_geometry();
   ASSERT_TRUE(field.has_value());
   const auto send = [&](const shell::WindowEvent& event) { Testing::input(*window, event); };
   const auto key = [&](shell::LogicalKey name, std::optional<std::string> text) {
@@ -376,22 +376,22 @@ TEST(OmnibarInput, APressOnTheFieldFocusesItKeysEditItAndEnterNotesThePrompt) {
   };
 
   send(ev::CursorMoved{field->x + 200, field->top + 24});
-  EXPECT_TRUE(window->widgets().omnibar_field_hit());
+  EXPECT_TRUE(window->areas().widgets.omnibar_field_hit());
   send(ev::MouseInput{true, shell::MouseButton::left});
   send(ev::MouseInput{false, shell::MouseButton::left});
-  ASSERT_TRUE(window->agent_desk().composer().omnibar_focus);
+  ASSERT_TRUE(window->areas().agent_desk.composer().omnibar_focus);
 
   for (const char* letter : {"h", "e", "y"}) key(std::string(letter), std::string(letter));
   key(shell::NamedKey::backspace, std::nullopt);
   key(std::string("r"), std::string("r"));  // "r" is also the rectangle tool's key
-  EXPECT_EQ(window->agent_desk().composer().omnibar_text, "her");
+  EXPECT_EQ(window->areas().agent_desk.composer().omnibar_text, "her");
   EXPECT_EQ(window->tool(), protocol::Tool::Select) << "no canvas shortcut ran";
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(log.count("omnibar submitted, but no agent provider is configured yet prompt=her"), 1);
 
   // Escape leaves the field; the keys are the canvas's again.
   key(shell::NamedKey::escape, std::nullopt);
-  EXPECT_FALSE(window->agent_desk().composer().omnibar_focus);
+  EXPECT_FALSE(window->areas().agent_desk.composer().omnibar_focus);
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(log.count("omnibar submitted"), 1);
 }

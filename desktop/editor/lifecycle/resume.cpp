@@ -17,6 +17,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/lifecycle/early_gpu.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/rotation_cursor.hpp"
@@ -61,14 +62,14 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   if (auto cursor = shell::Cursor::from_rgba(rotation_cursor_image()); !cursor) {
     spdlog::warn("could not build the rotation cursor error={}", cursor.error().message());
   } else {
-    pointer_cursor_.set_rotation_cursor(std::move(*cursor));
+    areas_->pointer_cursor.set_rotation_cursor(std::move(*cursor));
   }
 
   // No window exists yet to ask; the X11 shell knows no system theme anyway.
   system_theme_.reset();
   apply_theme();
 
-  const bool welcome = screens_.welcome().has_value();
+  const bool welcome = areas_->screens.welcome().has_value();
   shell::WindowAttributes attributes;
   attributes.title = config_.application_name;
   attributes.width = welcome ? kWelcomeWidth : logical_side(config_.design.width);
@@ -100,7 +101,7 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   const auto [x, y] = welcome_position(window->display_bounds(), scale);
   window->set_position(x, y);
   window->set_visible(true);
-  welcome_.start_worker();
+  areas_->welcome.start_worker();
 
   scale_factor_ = scale;
   auto gpu = create_window_gpu(window, canvas_grid_style(palette_, config_.grid));
@@ -111,10 +112,10 @@ void EditorWindow::resumed(shell::ActiveEventLoop& loop) {
   gpu_.reset();
   gpu_ = std::make_unique<Gpu>(std::move(*gpu));
   native_window_ = std::move(window);
-  if (!widgets_.clipboard()) widgets_.set_clipboard(std::make_shared<platform::SdlClipboard>());
-  screens_.defer_welcome_layout(false);
-  if (screens_.welcome()) screens_.submit_welcome_job(WelcomeJob::Refresh{});
-  upkeep_.rebuild_overlay_bands();
+  if (!areas_->widgets.clipboard()) areas_->widgets.set_clipboard(std::make_shared<platform::SdlClipboard>());
+  areas_->screens.defer_welcome_layout(false);
+  if (areas_->screens.welcome()) areas_->screens.submit_welcome_job(WelcomeJob::Refresh{});
+  areas_->upkeep.rebuild_overlay_bands();
   request_redraw();
 }
 
@@ -141,8 +142,8 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   camera_.viewport = {static_cast<float>(window_size_.width), static_cast<float>(window_size_.height)};
   // Kept before the orbit camera is reset, which spans its surface.
   gpu_ = std::move(renderer);
-  gizmo_.reset_orbit();
-  gizmo_.collect_open_scene();
+  areas_->gizmo.reset_orbit();
+  areas_->gizmo.collect_open_scene();
 
   const domain::Scene* scene = nullptr;
   if (session_.open_scene()) scene = session_.document().scene(*session_.open_scene());
@@ -161,9 +162,9 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   }
   native_window_ = std::move(window);
   // The fields copy and paste through the system clipboard from now on.
-  if (!widgets_.clipboard()) widgets_.set_clipboard(std::make_shared<platform::SdlClipboard>());
+  if (!areas_->widgets.clipboard()) areas_->widgets.set_clipboard(std::make_shared<platform::SdlClipboard>());
   // The images decoded before the device existed go to it now.
-  if (gpu_) images_.admit_held();
+  if (gpu_) areas_->images.admit_held();
   return {};
 }
 
@@ -171,7 +172,7 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
 
 void EditorWindow::fit_window_to_screen() {
   // The project menu lists the recent projects the welcome screen found.
-  if (auto recents = screens_.end_welcome()) project_menu_.set_recent_projects(std::move(*recents));
+  if (auto recents = areas_->screens.end_welcome()) areas_->project_menu.set_recent_projects(std::move(*recents));
   if (!native_window_) return;
   shell::Window& window = *native_window_;
 
@@ -196,8 +197,8 @@ void EditorWindow::fit_window_to_screen() {
   const double scale = usable_scale_factor(window.scale_factor());
   const shell::PhysicalSize target =
       fit_target(visible, inner, window.outer_size(), config_.design.width, config_.design.height, scale);
-  screens_.fit().reset();
-  screens_.fit().emplace(WindowFit{visible, target, inner});
+  areas_->screens.fit().reset();
+  areas_->screens.fit().emplace(WindowFit{visible, target, inner});
 
   // The shell asks the window manager; the Resized event finishes the fit.
   window.request_inner_size(target);
@@ -205,10 +206,10 @@ void EditorWindow::fit_window_to_screen() {
 }
 
 void EditorWindow::finish_window_fit(shell::PhysicalSize size) {
-  if (!native_window_ || !screens_.window_fit_pending()) return;
+  if (!native_window_ || !areas_->screens.window_fit_pending()) return;
   shell::Window& window = *native_window_;
   if (window.inner_size() != size) return;
-  const std::optional<WindowFit> completed = screens_.complete_fit(size);
+  const std::optional<WindowFit> completed = areas_->screens.complete_fit(size);
   if (!completed) return;
   const WindowFit& fit = *completed;
   if (fit.visible) {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/testing/log_capture.hpp"
@@ -113,12 +113,12 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
         application::welcome::OpenedProject project{
             application::documents::OpenedDocument{std::move(opened), nullptr},
             PackageLocator{*application::documents::ProjectRootId::from_value(1), "Site.florn"}};
-        window.welcome().apply_outcome(WelcomeOutcome{WelcomeOutcome::Opened{std::move(project)}});
+        window.areas().welcome.apply_outcome(WelcomeOutcome{WelcomeOutcome::Opened{std::move(project)}});
         phase = Phase::fitting;
         return;
       }
       case Phase::fitting: {
-        if (window.screens().window_fit_pending() || log.count("editor window ready") == 0) return;
+        if (window.areas().screens.window_fit_pending() || log.count("editor window ready") == 0) return;
         SDL_Window* sdl = SDL_GetWindowFromID(native->id());
         int w = 0, h = 0;
         SDL_GetWindowMinimumSize(sdl, &w, &h);
@@ -157,7 +157,7 @@ TEST(WelcomeWindow, OpensCentredAndAnOpenedProjectMakesItTheEditorWindow) {
   EXPECT_TRUE(walk.dark_seen);
   EXPECT_TRUE(walk.light_seen);
   EXPECT_EQ(walk.minimum, (std::pair{1064, 640}));
-  EXPECT_FALSE(window->screens().welcome());
+  EXPECT_FALSE(window->areas().screens.welcome());
   EXPECT_EQ(window->context().session.document().scenes().size(), 1u);
   // The welcome worker was never there (its queue end went), so the first
   // refresh found it unavailable.

@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -39,25 +40,25 @@ void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowErro
 }
 
 void EditorWindow::draw_frame(shell::ActiveEventLoop& loop) {
-  frame_waits_.frame_drawn();
-  FrameResult drawn;
-  canvas_frame_.render_timed(drawn, std::nullopt);
+  areas_->frame_waits.frame_drawn();
+  CanvasFrame::FrameResult drawn;
+  areas_->canvas_frame.render_timed(drawn, std::nullopt);
   if (!drawn) fatal_renderer_error(loop, WindowErrorCases::Gpu{drawn.error()});
 }
 
 void EditorWindow::system_theme_changed(shell::Theme theme) {
   system_theme_ = theme;
   apply_theme();
-  context_menu_.drop();
-  band_desk_.close_floating();
+  areas_->context_menu.drop();
+  areas_->band_desk.close_floating();
 }
 
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {
   // 1. The Present window takes its own events; while it is open the editor
   // window only follows resizes, scale changes and close requests.
-  if (shell::Window* present = present_.native_window()) {
+  if (shell::Window* present = areas_->present.native_window()) {
     if (present->id() == id) {
-      present_.window_event(event, canvas_input_.pointer_pixel());
+      areas_->present.window_event(event, areas_->canvas_input.pointer_pixel());
       return;
     }
     if (!event_is<shell::events::Resized>(event) && !event_is<shell::events::CloseRequested>(event) &&
@@ -74,32 +75,32 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
   const bool close = event_is<shell::events::CloseRequested>(event);
   const bool redraw = event_is<shell::events::RedrawRequested>(event);
   const auto* resized = std::get_if<shell::events::Resized>(&event);
-  if (onboarding_.shown()) {
+  if (areas_->onboarding.shown()) {
     if (close) {
-      onboarding_.finish();
+      areas_->onboarding.finish();
     } else if (redraw) {
-      onboarding_.pump();
+      areas_->onboarding.pump();
       draw_frame(loop);
     } else {
       route_window_input(event);
     }
     return;
   }
-  if (screens_.settings()) {
+  if (areas_->screens.settings()) {
     if (close) {
       loop.exit();
     } else if (redraw) {
-      upkeep_.rebuild_overlay_bands();
+      areas_->upkeep.rebuild_overlay_bands();
       draw_frame(loop);
     } else if (resized != nullptr) {
       window_resized(resized->size.width, resized->size.height);
-      upkeep_.rebuild_overlay_bands();
+      areas_->upkeep.rebuild_overlay_bands();
     } else {
       route_window_input(event);
     }
     return;
   }
-  if (screens_.fit()) {
+  if (areas_->screens.fit()) {
     if (close) {
       loop.exit();
     } else if (resized != nullptr) {
@@ -112,17 +113,17 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     }
     return;
   }
-  if (screens_.welcome()) {
+  if (areas_->screens.welcome()) {
     if (close) {
       // Quitting always works: a chooser open now is dropped unanswered.
-      screens_.welcome_chooser().reset();
+      areas_->screens.welcome_chooser().reset();
       loop.exit();
     } else if (redraw) {
       // A client reads the project's version before it opens one: the
       // screen is drawn once the client pauses, as the editor's is.
       const Instant now = std::chrono::steady_clock::now();
-      if (frame_waits_.for_client(now) || frame_waits_.for_open(now)) return;
-      upkeep_.rebuild_overlay_bands();
+      if (areas_->frame_waits.for_client(now) || areas_->frame_waits.for_open(now)) return;
+      areas_->upkeep.rebuild_overlay_bands();
       draw_frame(loop);
     } else {
       route_window_input(event);
@@ -132,12 +133,12 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
 
   // 4. The editor. Keys the agent panel's native text entry owns go
   // straight to the general handler.
-  if (!(agent_desk_.composer().native_keyboard && is_key_event(event))) {
+  if (!(areas_->agent_desk.composer().native_keyboard && is_key_event(event))) {
     if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event);
         key != nullptr && key->pressed && std::holds_alternative<shell::NamedKey>(key->key) &&
-        std::get<shell::NamedKey>(key->key) == shell::NamedKey::enter && agent_desk_.composer().omnibar_focus &&
-        !agent_desk_.composer().native_keyboard && !agent_desk_.composer().thread_keyboard && !band_desk_.holds_keyboard()) {
-      agent_pump_.send_agent_prompt();
+        std::get<shell::NamedKey>(key->key) == shell::NamedKey::enter && areas_->agent_desk.composer().omnibar_focus &&
+        !areas_->agent_desk.composer().native_keyboard && !areas_->agent_desk.composer().thread_keyboard && !areas_->band_desk.holds_keyboard()) {
+      areas_->agent_pump.send_agent_prompt();
       return;
     }
   }
@@ -146,7 +147,7 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
     loop.exit();
   } else if (redraw) {
     const Instant now = std::chrono::steady_clock::now();
-    if (frame_waits_.for_client(now) || frame_waits_.for_images(now)) return;
+    if (areas_->frame_waits.for_client(now) || areas_->frame_waits.for_images(now)) return;
     publish_frame_context();
     draw_frame(loop);
   } else {
@@ -155,15 +156,15 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
 }
 
 void EditorWindow::publish_frame_context() {
-  outbox_.post(band_desk_.inspector_key());
-  exports_.poll_export_worker();
+  outbox_.post(areas_->band_desk.inspector_key());
+  areas_->exports.poll_export_worker();
   (void)outbox_.take();
 }
 
 void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
   if (native_window_ && native_window_->inner_size() != shell::PhysicalSize{width, height}) return;
-  if (exports_.gpu_stage_busy()) {
-    exports_.hold_resize(shell::PhysicalSize{width, height});
+  if (areas_->exports.gpu_stage_busy()) {
+    areas_->exports.hold_resize(shell::PhysicalSize{width, height});
   } else if (gpu_) {
     gpu_->resize(width, height);
   }
@@ -174,7 +175,7 @@ void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
     orbit_->width = static_cast<float>(window_size_.width);
     orbit_->height = static_cast<float>(window_size_.height);
   }
-  pickers_.place_colour_picker();
+  areas_->pickers.place_colour_picker();
   request_redraw();
 }
 

@@ -16,7 +16,7 @@
 #include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "editor/control/testing/backend_server.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
@@ -81,20 +81,20 @@ struct Fixture {
     EditorWindow::Testing::pin_clock(*window, now);
   }
   void announce(std::uint16_t port_number, const std::string& token = kToken) {
-    ASSERT_EQ(window->control_road().control(Request{Request::OnboardingEndpoint{port_number, token}}).encode(), "ok");
+    ASSERT_EQ(window->areas().control_road.control(Request{Request::OnboardingEndpoint{port_number, token}}).encode(), "ok");
   }
   // Pumps until the awaited setup job has answered.
   void settle() {
     const auto give_up = std::chrono::steady_clock::now() + 60s;
-    while (window->agent_desk().setup_request_in_flight() && std::chrono::steady_clock::now() < give_up) {
+    while (window->areas().agent_desk.setup_request_in_flight() && std::chrono::steady_clock::now() < give_up) {
       EditorWindow::Testing::onboarding(*window).pump();
       std::this_thread::sleep_for(2ms);
     }
-    ASSERT_FALSE(window->agent_desk().setup_request_in_flight());
+    ASSERT_FALSE(window->areas().agent_desk.setup_request_in_flight());
   }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& row : window->agent_desk().onboarding().model.providers) out.push_back(row.display_name);
+    for (const auto& row : window->areas().agent_desk.onboarding().model.providers) out.push_back(row.display_name);
     return out;
   }
 };
@@ -103,15 +103,15 @@ TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   {
     Fixture f;
     EditorWindow::Testing::onboarding(*f.window).open();
-    ASSERT_TRUE(f.window->agent_desk().onboarding().band);
-    EXPECT_TRUE(f.window->agent_desk().onboarding().model.providers.empty());
-    EXPECT_FALSE(f.window->agent_desk().onboarding().model.rows_known);
-    EXPECT_EQ(f.window->agent_desk().onboarding().model.plan.label, "Plan service unavailable");
+    ASSERT_TRUE(f.window->areas().agent_desk.onboarding().band);
+    EXPECT_TRUE(f.window->areas().agent_desk.onboarding().model.providers.empty());
+    EXPECT_FALSE(f.window->areas().agent_desk.onboarding().model.rows_known);
+    EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Plan service unavailable");
   }
   {
     Fixture f(std::make_shared<UnavailableAgent>());
     EditorWindow::Testing::onboarding(*f.window).open();
-    const auto& rows = f.window->agent_desk().onboarding().model.providers;
+    const auto& rows = f.window->areas().agent_desk.onboarding().model.providers;
     ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
     EXPECT_EQ(rows[0].index, 10000U);
     EXPECT_FALSE(rows[0].connectable);
@@ -120,7 +120,7 @@ TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   {
     Fixture f(std::make_shared<KeyRecordingPort>());
     EditorWindow::Testing::onboarding(*f.window).open();
-    const auto& model = f.window->agent_desk().onboarding().model;
+    const auto& model = f.window->areas().agent_desk.onboarding().model;
     ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
     EXPECT_TRUE(model.providers[0].connectable);
     EXPECT_TRUE(model.providers[0].connected);
@@ -137,25 +137,25 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
                          state_with(provider(1, "Claude") + "," + provider(2, "Anthropic") + "," + provider(3, "Other"))}});
   EditorWindow::Testing::onboarding(*f.window).open();
   f.announce(server.port());
-  ASSERT_TRUE(f.window->agent_desk().setup_request_in_flight());
+  ASSERT_TRUE(f.window->areas().agent_desk.setup_request_in_flight());
   f.settle();
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
-  EXPECT_EQ(f.window->agent_desk().onboarding().model.providers[0].index, 10000U);
-  EXPECT_EQ(f.window->agent_desk().onboarding().model.plan.label, "Team");
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.providers[0].index, 10000U);
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Team");
 
   // Renewed every second, nothing is fetched again and the rows stay.
   for (int i = 0; i < 3; ++i) {
     f.advance(1000ms);
     f.announce(server.port());
     EditorWindow::Testing::onboarding(*f.window).pump();
-    EXPECT_FALSE(f.window->agent_desk().setup_request_in_flight());
+    EXPECT_FALSE(f.window->areas().agent_desk.setup_request_in_flight());
   }
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
   EXPECT_EQ(server.requests().size(), 1U);
 
   // A new token refetches at once.
   f.announce(server.port(), std::string(64, 'c'));
-  EXPECT_TRUE(f.window->agent_desk().setup_request_in_flight());
+  EXPECT_TRUE(f.window->areas().agent_desk.setup_request_in_flight());
   f.settle();
   EXPECT_EQ(server.requests().size(), 2U);
 
@@ -163,7 +163,7 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
   f.advance(3000ms);
   EditorWindow::Testing::onboarding(*f.window).pump();
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
-  EXPECT_EQ(f.window->agent_desk().onboarding().model.plan.label, "Local — no account");
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Local — no account");
 }
 
 TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
@@ -178,18 +178,18 @@ TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
   // The native row's key reaches the port alone.
   EditorWindow::Testing::onboarding(*f.window).apply_intents(
       {ui::Intent{ui::Intent::SaveProviderKey{10000, "sk-native"}}});
-  EXPECT_TRUE(f.window->agent_desk().onboarding().model.busy);
+  EXPECT_TRUE(f.window->areas().agent_desk.onboarding().model.busy);
   EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-native"}));
-  EXPECT_FALSE(f.window->agent_desk().setup_request_in_flight());
+  EXPECT_FALSE(f.window->areas().agent_desk.setup_request_in_flight());
   EXPECT_EQ(server.requests().size(), 1U);
 
   // A back-end row's key goes out exactly; the refusal keeps the rows.
   EditorWindow::Testing::onboarding(*f.window).apply_intents({ui::Intent{ui::Intent::SaveProviderKey{3, "sk-1"}}});
-  ASSERT_TRUE(f.window->agent_desk().setup_request_in_flight());
+  ASSERT_TRUE(f.window->areas().agent_desk.setup_request_in_flight());
   f.settle();
   ASSERT_EQ(server.requests().size(), 2U);
   EXPECT_EQ(server.requests()[1], "POST /v1/onboarding/providers/3/key sk-1");
-  const auto& model = f.window->agent_desk().onboarding().model;
+  const auto& model = f.window->areas().agent_desk.onboarding().model;
   EXPECT_EQ(model.status, "AgentApiKeyRefused: the key could not be saved. " + kOffline);
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
   EXPECT_FALSE(model.busy);
@@ -201,8 +201,8 @@ TEST(OnboardingScreen, AFailedStateFetchShowsTheOfflineStatus) {
   EditorWindow::Testing::onboarding(*f.window).open();
   f.announce(server.port());
   f.settle();
-  EXPECT_EQ(f.window->agent_desk().onboarding().model.status, kOffline);
-  EXPECT_EQ(f.window->agent_desk().onboarding().model.plan.label, "Plan service unavailable");
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.status, kOffline);
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Plan service unavailable");
 }
 
 TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneScene) {
@@ -211,14 +211,14 @@ TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneSce
   ASSERT_TRUE(f.window->context().session.document().scenes().empty());
   EditorWindow::Testing::onboarding(*f.window).open();
   EditorWindow::Testing::onboarding(*f.window).apply_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});
-  EXPECT_FALSE(f.window->agent_desk().onboarding().band);
+  EXPECT_FALSE(f.window->areas().agent_desk.onboarding().band);
   ASSERT_EQ(f.window->context().session.document().scenes().size(), 1U);
   EXPECT_EQ(f.window->context().session.document().scenes().front().name(), "Scene 1");
 
   // With a document open, leaving keeps it.
   EditorWindow::Testing::onboarding(*f.window).open();
   EditorWindow::Testing::onboarding(*f.window).finish();
-  EXPECT_FALSE(f.window->agent_desk().onboarding().band);
+  EXPECT_FALSE(f.window->areas().agent_desk.onboarding().band);
   EXPECT_EQ(f.window->context().session.document().scenes().size(), 1U);
 }
 
@@ -232,7 +232,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   Fixture f(port);
   WidgetTesting::set_size(*f.window, {720, 480});
   auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
-  f.window->widgets().set_clipboard(clipboard);
+  f.window->areas().widgets.set_clipboard(clipboard);
   EditorWindow::Testing::onboarding(*f.window).open();
   const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*f.window, event); };
   const auto press = [&](ui::Rect box, shell::MouseButton button) {
@@ -245,7 +245,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
     send(ev::KeyboardInput{name, text, false, false, modifiers});
   };
   const auto box = [&](std::string_view role) {
-    return f.window->agent_desk().onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
+    return f.window->areas().agent_desk.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
   };
   const auto row = [&](std::size_t index) {
     const std::optional<ui::Rect> menu = f.window->bands().floating_rect();
@@ -260,7 +260,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   };
 
   press(box("onboarding/provider/10000/connect"), shell::MouseButton::left);
-  ASSERT_EQ(f.window->agent_desk().onboarding().band->editing, std::optional<std::uint64_t>(10000));
+  ASSERT_EQ(f.window->areas().agent_desk.onboarding().band->editing, std::optional<std::uint64_t>(10000));
   const ui::Rect field = box("onboarding/key");
   ASSERT_GT(field.width, 0.0F) << "no key field";
   for (const char* letter : {"s", "k", "-", "t"}) key(std::string(letter), std::string(letter));
@@ -270,7 +270,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   // The whole key selected, and still nothing to cut or copy.
   press(field, shell::MouseButton::right);
   ASSERT_TRUE(f.window->bands().floating_open());
-  EXPECT_EQ(f.window->widgets().text_focus(), TextFocus::Onboarding);
+  EXPECT_EQ(f.window->areas().widgets.text_focus(), TextFocus::Onboarding);
   EXPECT_FALSE(live(0));
   EXPECT_FALSE(live(1));
   EXPECT_TRUE(live(2));
@@ -281,20 +281,20 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   key(std::string("c"), std::nullopt, shell::Modifier::command);
   key(std::string("x"), std::nullopt, shell::Modifier::command);
   EXPECT_EQ(clipboard->text, "  sk-pasted  \nsecond line");
-  EXPECT_EQ(f.window->agent_desk().onboarding().band->session.text(), "sk-t");
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().band->session.text(), "sk-t");
 
   // Paste replaces the selection with the trimmed first line.
   press(field, shell::MouseButton::right);
   press(row(2), shell::MouseButton::left);
   EXPECT_FALSE(f.window->bands().floating_open());
-  EXPECT_EQ(f.window->agent_desk().onboarding().band->session.text(), "sk-pasted");
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().band->session.text(), "sk-pasted");
 
   // Ctrl+V pastes too; a key that would grow past the limit is refused
   // and says so.
   clipboard->text = std::string(4096, 'k');
   key(std::string("v"), std::nullopt, shell::Modifier::command);
-  EXPECT_EQ(f.window->agent_desk().onboarding().band->session.text(), "sk-pasted");
-  EXPECT_EQ(f.window->agent_desk().onboarding().band->error, std::string(ui::kApiKeyTooLong));
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().band->session.text(), "sk-pasted");
+  EXPECT_EQ(f.window->areas().agent_desk.onboarding().band->error, std::string(ui::kApiKeyTooLong));
 
   key(shell::NamedKey::enter, std::nullopt);
   EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-pasted"}));
@@ -323,29 +323,29 @@ TEST(OnboardingScreen, APressOnTheKeyFieldPlacesTheCaretAndADoublePressSelectsTh
     }
   };
   const auto box = [&](std::string_view role) {
-    return window->agent_desk().onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
+    return window->areas().agent_desk.onboarding().band->surface.bounds_of(ui::role_id(role)).value_or(ui::Rect{});
   };
   const ui::Rect connect = box("onboarding/provider/10000/connect");
   press(connect.x + connect.width / 2, connect.y + connect.height / 2);
-  ASSERT_TRUE(window->agent_desk().onboarding().band->editing.has_value());
+  ASSERT_TRUE(window->areas().agent_desk.onboarding().band->editing.has_value());
   const ui::Rect field = box("onboarding/key");
   const ui::Rect value = box("onboarding/key/value");
   ASSERT_GT(field.width, 0.0F);
   const float y = field.y + field.height / 2;
   press(field.x + field.width / 2, y);
   type("sktest");
-  ASSERT_EQ(window->agent_desk().onboarding().band->session.text(), "sktest");
+  ASSERT_EQ(window->areas().agent_desk.onboarding().band->session.text(), "sktest");
 
   // At the left edge of the first bullet: before it.
   press(value.x + 1, y);
   type("q");
-  EXPECT_EQ(window->agent_desk().onboarding().band->session.text(), "qsktest");
-  EXPECT_TRUE(window->agent_desk().onboarding().band->key_focused);
+  EXPECT_EQ(window->areas().agent_desk.onboarding().band->session.text(), "qsktest");
+  EXPECT_TRUE(window->areas().agent_desk.onboarding().band->key_focused);
   // Two presses on it select the key.
   press(field.x + field.width / 2, y);
   press(field.x + field.width / 2, y);
   type("K");
-  EXPECT_EQ(window->agent_desk().onboarding().band->session.text(), "K");
+  EXPECT_EQ(window->areas().agent_desk.onboarding().band->session.text(), "K");
 }
 
 }  // namespace FLORN_UNIT

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "application/raster/pure_png_decoder.hpp"
+#include "editor/editor_areas.hpp"
 #include "application/raster/testing/image_writers.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/testing/image_testing.hpp"
@@ -53,13 +54,13 @@ class ColourPickerWindow : public WindowGpuTest {
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
     Picker::set_size(*window, {kWidth, kHeight}, 1.0);
-    window->selection_desk().set_selection({card_});
+    window->areas().selection_desk.set_selection({card_});
   }
 
   const std::vector<domain::Paint>& fill() const {
     return window->context().session.document().scene(scene_)->node(card_)->data.get_if<domain::Frame>()->fill;
   }
-  widgets::colour::ColourPicker& picker() { return window->pickers().colour_picker()->picker; }
+  widgets::colour::ColourPicker& picker() { return window->areas().pickers.colour_picker()->picker; }
 
   // The pointer at `role`'s region, `dx`, `dy` points into it.
   void move_to(std::string_view region, float dx, float dy) {
@@ -75,15 +76,15 @@ class ColourPickerWindow : public WindowGpuTest {
 };
 
 TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDragIsOneUndoStep) {
-  window->pickers().open_colour_picker({0, -1, kRowY});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().paint(), fill()[0]);
   // Left of the inspector's swatch (it would cross the right edge), below the row.
   EXPECT_EQ(picker().surface().origin, (base::Vec2{900.0F - 280.0F + 16.0F - 320.0F, kRowY + 28.0F}));
 
   // The panel is drawn over the panels: the field's top right is the pure hue (red for white).
-  EditorWindow::FrameResult drawn;
-  window->canvas_frame().render_timed(drawn, capture);
+  CanvasFrame::FrameResult drawn;
+  window->areas().canvas_frame.render_timed(drawn, capture);
   ASSERT_TRUE(drawn.has_value()) << drawn.error().message();
   auto pixels = read_back_texture(device(), queue(), *capture);
   ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
@@ -103,24 +104,24 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   move_to(role::saturation_value, 280, 170);
   button(false);
   EXPECT_FALSE(window->context().session.gesture().has_value());
-  ASSERT_TRUE(window->pickers().colour_picker().has_value()) << "the picker stays open after its own step";
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value()) << "the picker stays open after its own step";
   const auto* dragged = std::get_if<domain::Paint::Solid>(&fill()[0].kind);
   ASSERT_NE(dragged, nullptr);
   EXPECT_EQ(fill()[0], picker().paint());
   EXPECT_LT(dragged->color.green, 0.5F) << "saturated and darker than white";
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->history_steps().apply_undo().has_value());
+  ASSERT_TRUE(window->areas().history_steps.apply_undo().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
-  EXPECT_FALSE(window->pickers().colour_picker().has_value()) << "the undo moved the document from under it";
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value()) << "the undo moved the document from under it";
 
   // Selecting another node mid-drag aborts the drag and closes the picker.
-  window->pickers().open_colour_picker({0, -1, kRowY});
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
   move_to(role::saturation_value, 250, 150);
   button(true);
   ASSERT_TRUE(window->context().session.gesture().has_value());
   EXPECT_NE(fill()[0], solid({1, 1, 1, 1}));
-  window->selection_desk().set_selection({other_});
-  EXPECT_FALSE(window->pickers().colour_picker().has_value());
+  window->areas().selection_desk.set_selection({other_});
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   EXPECT_FALSE(window->context().session.gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps);
@@ -128,29 +129,29 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
 
 TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestureAlone) {
   renderer::testing::LogCapture log;
-  window->pickers().open_colour_picker({0, -1, kRowY});
-  ASSERT_TRUE(window->document_changes().begin_gesture().has_value());  // someone else's drag
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->areas().document_changes.begin_gesture().has_value());  // someone else's drag
   move_to(role::saturation_value, 250, 150);
   button(true);
   EXPECT_EQ(log.count("colour picker gesture refused reason=a gesture is already open"), 1);
-  EXPECT_FALSE(window->pickers().colour_picker().has_value());
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   EXPECT_TRUE(window->context().session.gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
-  ASSERT_TRUE(window->document_changes().abort_gesture().has_value());
+  ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
 }
 
 TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIntentsOpenIt) {
-  window->selection_desk().set_selection({card_, other_});
-  window->pickers().open_colour_picker({1, -1, kRowY});  // the second node has one fill
-  EXPECT_FALSE(window->pickers().colour_picker().has_value());
-  window->pickers().open_colour_picker({0, 0, kRowY});  // neither has a stroke
-  EXPECT_FALSE(window->pickers().colour_picker().has_value());
+  window->areas().selection_desk.set_selection({card_, other_});
+  window->areas().pickers.open_colour_picker({1, -1, kRowY});  // the second node has one fill
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
+  window->areas().pickers.open_colour_picker({0, 0, kRowY});  // neither has a stroke
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   // The inspector's paint rows open it through their intent: the fill list,
   // or stroke `owner`.
-  window->band_desk().apply_intents({ui::Intent::EditPaint{1, 0, 0}});
-  EXPECT_FALSE(window->pickers().colour_picker().has_value());
-  window->band_desk().apply_intents({ui::Intent::EditPaint{0, 0, 0}});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  window->areas().band_desk.apply_intents({ui::Intent::EditPaint{1, 0, 0}});
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
+  window->areas().band_desk.apply_intents({ui::Intent::EditPaint{0, 0, 0}});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().slot(), -1);
   EXPECT_EQ(picker().paint(), fill()[0]);
 }
@@ -158,46 +159,46 @@ TEST_F(ColourPickerWindow, RowsThatSomeSelectedNodeLacksOpenNothingAndPaintRowIn
 // While the pen draws a path nothing opens; once Escape drops the path
 // the same row opens the picker.
 TEST_F(ColourPickerWindow, NothingOpensWhileThePenDrawsAPath) {
-  window->commands().execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Pen}});
+  window->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Pen}});
   Picker::input(*window, shell::events::CursorMoved{450, 350});
   button(true);
   button(false);
-  ASSERT_TRUE(window->tools().create().drag().has_value()) << "the pen holds its first point";
-  window->pickers().open_colour_picker({0, -1, kRowY});
-  EXPECT_FALSE(window->pickers().colour_picker().has_value());
+  ASSERT_TRUE(window->areas().tools.create().drag().has_value()) << "the pen holds its first point";
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   Picker::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
   Picker::input(*window, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, false, false, 0});
-  ASSERT_FALSE(window->tools().create().drag().has_value());
-  window->selection_desk().set_selection({card_});
-  window->pickers().open_colour_picker({0, -1, kRowY});
-  EXPECT_TRUE(window->pickers().colour_picker().has_value());
+  ASSERT_FALSE(window->areas().tools.create().drag().has_value());
+  window->areas().selection_desk.set_selection({card_});
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
+  EXPECT_TRUE(window->areas().pickers.colour_picker().has_value());
 }
 
 TEST_F(ColourPickerWindow, AScreenSampleIsAppliedButRefusedWhileAGestureIsOpen) {
-  window->pickers().open_colour_picker({0, -1, kRowY});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   bool posted = false;
   // The sampler's own callback: it fills the cell and posts.
-  auto answer = platform::deliver_sample(window->pickers().colour_picker()->sample_slot, [&] { posted = true; });
+  auto answer = platform::deliver_sample(window->areas().pickers.colour_picker()->sample_slot, [&] { posted = true; });
   answer(domain::Rgba{0.0F, 0.0F, 1.0F, 1.0F});
   EXPECT_TRUE(posted);
   const std::size_t steps = window->context().session.history().undo_entries().size();
-  window->pickers().handle_colour_sampled();
+  window->areas().pickers.handle_colour_sampled();
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
 
-  ASSERT_TRUE(window->document_changes().begin_gesture().has_value());
-  answer = platform::deliver_sample(window->pickers().colour_picker()->sample_slot, [] {});
+  ASSERT_TRUE(window->areas().document_changes.begin_gesture().has_value());
+  answer = platform::deliver_sample(window->areas().pickers.colour_picker()->sample_slot, [] {});
   answer(domain::Rgba{1.0F, 0.0F, 0.0F, 1.0F});
-  window->pickers().handle_colour_sampled();
+  window->areas().pickers.handle_colour_sampled();
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().error(), "ColourSamplerBusy: another gesture is active");
   EXPECT_TRUE(window->context().session.gesture().has_value()) << "the other gesture is left alone";
-  ASSERT_TRUE(window->document_changes().abort_gesture().has_value());
+  ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
   // An empty cell (the event came twice) changes nothing.
-  window->pickers().handle_colour_sampled();
+  window->areas().pickers.handle_colour_sampled();
   EXPECT_EQ(fill()[0], solid({0, 0, 1, 1}));
 }
 
@@ -224,9 +225,9 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value());
   Images::workspace_creating(*window) = true;
-  window->image_imports().handle_image_event(image_assets::WorkspaceOutcome{
+  window->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{
       image_project_context(window->context().session.operation_context()), 1, *workspace});
-  ASSERT_TRUE(window->images().assets().has_value());
+  ASSERT_TRUE(window->areas().images.assets().has_value());
   Picker::set_proxy(*window, events.proxy());
   const std::string photo = (project / "photo.png").string();
   // The worker's next result (panel answers posted meanwhile are skipped).
@@ -234,59 +235,59 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
     for (;;) {
       auto event = events.next();
       ASSERT_TRUE(event.has_value());
-      if (auto* image = std::get_if<ImageEvent>(&*event)) return window->image_imports().handle_image_event(std::move(image->outcome));
+      if (auto* image = std::get_if<ImageEvent>(&*event)) return window->areas().image_imports.handle_image_event(std::move(image->outcome));
     }
   };
   // Opens the picker on the image paint and presses its image button.
   const auto choose = [&]() -> std::uint64_t {
-    window->pickers().open_colour_picker({1, -1, kRowY});
-    if (!window->pickers().colour_picker()) return 0;
+    window->areas().pickers.open_colour_picker({1, -1, kRowY});
+    if (!window->areas().pickers.colour_picker()) return 0;
     move_to(role::choose_image, 10, 10);
     button(true);
     button(false);
-    if (!window->pickers().colour_picker() || !window->pickers().colour_picker()->awaiting_image) return 0;
-    return *window->pickers().colour_picker()->awaiting_image;
+    if (!window->areas().pickers.colour_picker() || !window->areas().pickers.colour_picker()->awaiting_image) return 0;
+    return *window->areas().pickers.colour_picker()->awaiting_image;
   };
 
   // A fill whose selection moved on before the image arrived is dropped.
   const std::uint64_t first = choose();
   ASSERT_NE(first, 0U);
   EXPECT_TRUE(Picker::chooser(*window).has_value()) << "the approved-root panel is up";
-  window->image_imports().handle_image_file_chosen({photo, first});
-  ASSERT_TRUE(window->pickers().image_fill().has_value());
-  window->selection_desk().set_selection({other_});
-  EXPECT_FALSE(window->pickers().colour_picker().has_value());
+  window->areas().image_imports.handle_image_file_chosen({photo, first});
+  ASSERT_TRUE(window->areas().pickers.image_fill().has_value());
+  window->areas().selection_desk.set_selection({other_});
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
   const std::uint64_t revision = window->context().session.revision();
   deliver();
-  EXPECT_FALSE(window->pickers().image_fill().has_value());
+  EXPECT_FALSE(window->areas().pickers.image_fill().has_value());
   EXPECT_EQ(window->context().session.revision(), revision);
   EXPECT_EQ(fill()[1], domain::Paint{domain::Paint::Image{}});
 
-  window->selection_desk().set_selection({card_});
+  window->areas().selection_desk.set_selection({card_});
   const std::uint64_t second = choose();
   ASSERT_GT(second, first);
-  window->image_imports().handle_image_file_chosen({photo, first});  // the older panel's answer
-  EXPECT_FALSE(window->pickers().image_fill().has_value());
+  window->areas().image_imports.handle_image_file_chosen({photo, first});  // the older panel's answer
+  EXPECT_FALSE(window->areas().pickers.image_fill().has_value());
   const std::size_t steps = window->context().session.history().undo_entries().size();
-  window->image_imports().handle_image_file_chosen({photo, second});
-  ASSERT_TRUE(window->pickers().image_fill().has_value());
+  window->areas().image_imports.handle_image_file_chosen({photo, second});
+  ASSERT_TRUE(window->areas().pickers.image_fill().has_value());
   deliver();
   const auto* image = std::get_if<domain::Paint::Image>(&fill()[1].kind);
   ASSERT_NE(image, nullptr);
   ASSERT_TRUE(image->asset.has_value());
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Ready>(
-      window->images().assets()->status(*image->asset).kind));
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+      window->areas().images.assets()->status(*image->asset).kind));
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().paint(), fill()[1]);
-  EXPECT_FALSE(window->pickers().colour_picker()->awaiting_image.has_value());
+  EXPECT_FALSE(window->areas().pickers.colour_picker()->awaiting_image.has_value());
 }
 
 TEST_F(ColourPickerWindow, ThePanelStaysInsideASmallWindow) {
   // 600 × 400 pixels at scale 2: 300 × 200 points, narrower and shorter than the panel.
   Picker::set_size(*window, {600, 400}, 2.0);
-  window->pickers().open_colour_picker({0, -1, 150.0F});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  window->areas().pickers.open_colour_picker({0, -1, 150.0F});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().surface().origin, (base::Vec2{0.0F, 0.0F}));
   EXPECT_EQ(picker().surface().size, (base::Vec2{300.0F, 200.0F}));
 }
@@ -333,7 +334,7 @@ class PickerSlotsWindow : public WindowGpuTest {
   const domain::Node& node(const domain::NodeId& id) const {
     return *window->context().session.document().scene(scene_)->node(id);
   }
-  widgets::colour::ColourPicker& picker() { return window->pickers().colour_picker()->picker; }
+  widgets::colour::ColourPicker& picker() { return window->areas().pickers.colour_picker()->picker; }
   // A drag across the picker's saturation field: press, move, release.
   void drag_field() {
     const widgets::colour::RegionRect r = picker().region_rect(role::saturation_value);
@@ -358,13 +359,13 @@ class PickerSlotsWindow : public WindowGpuTest {
 TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEditDoesInOneStep) {
   // The picker's paints take the inspector's road: the node lets go of the
   // style and keeps the dragged colour; the style itself stays as it was.
-  window->selection_desk().set_selection({styled_});
-  window->pickers().open_colour_picker({0, -1, kRowY});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  window->areas().selection_desk.set_selection({styled_});
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().bound_style(), brand_);
   const std::size_t steps = window->context().session.history().undo_entries().size();
   drag_field();
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_FALSE(node(styled_).styles.get(domain::StyleKind::Color).has_value());
   ASSERT_EQ(node(styled_).data.get_if<domain::Frame>()->fill.size(), 1u);
   EXPECT_EQ(node(styled_).data.get_if<domain::Frame>()->fill[0], picker().paint());
@@ -373,26 +374,26 @@ TEST_F(PickerSlotsWindow, ADragOnAStyledFillDetachesTheStyleAsEveryInspectorEdit
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(std::get<domain::StyleValue::Color>(style->value.kind).paints, domain::Paint::one(kBrand));
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->history_steps().apply_undo().has_value());
+  ASSERT_TRUE(window->areas().history_steps.apply_undo().has_value());
   EXPECT_EQ(node(styled_).styles.get(domain::StyleKind::Color), brand_) << "the undo links the style again";
 }
 
 TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNodeAsOneUndoStep) {
-  window->selection_desk().set_selection({a_, b_});
+  window->areas().selection_desk.set_selection({a_, b_});
   // Effect 1 is a blur on one node: no colour to edit.
-  window->pickers().open_colour_picker({1, -2, kRowY});
-  EXPECT_FALSE(window->pickers().colour_picker().has_value());
+  window->areas().pickers.open_colour_picker({1, -2, kRowY});
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value());
 
   // The effect row's colour chip opens it on effect 0, a shadow on both.
-  window->band_desk().apply_intents({ui::Intent::EditEffect{3, 0.0F, 0}});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  window->areas().band_desk.apply_intents({ui::Intent::EditEffect{3, 0.0F, 0}});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().paint(), solid({1, 0, 0, 1})) << "the first node's shadow colour";
   EXPECT_TRUE(picker().styles().empty());
   const std::vector<domain::Effect> before_a = node(a_).effects;
   const std::vector<domain::Effect> before_b = node(b_).effects;
   const std::size_t steps = window->context().session.history().undo_entries().size();
   drag_field();
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shadow_colour(node(a_).effects[0]), shown->color);
@@ -400,15 +401,15 @@ TEST_F(PickerSlotsWindow, AShadowColourDragRecoloursThatShadowOnEverySelectedNod
   EXPECT_TRUE(std::holds_alternative<domain::Effect::InnerShadow>(node(b_).effects[0].kind)) << "kinds stay";
   EXPECT_EQ(node(a_).effects[1], before_a[1]) << "other effects stay";
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->history_steps().apply_undo().has_value());
+  ASSERT_TRUE(window->areas().history_steps.apply_undo().has_value());
   EXPECT_EQ(node(a_).effects, before_a);
   EXPECT_EQ(node(b_).effects, before_b);
 }
 
 TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADragSetsIt) {
-  window->selection_desk().set_selection({});
-  window->band_desk().apply_intents({ui::Intent::OpenBackgroundPicker{}});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  window->areas().selection_desk.set_selection({});
+  window->areas().band_desk.apply_intents({ui::Intent::OpenBackgroundPicker{}});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   // No background yet: the light palette's canvas colour, F0F0F0.
   EXPECT_EQ(picker().paint(), solid(widgets::colour::parse_hex("F0F0F0").value()));
   const std::size_t steps = window->context().session.history().undo_entries().size();
@@ -421,17 +422,17 @@ TEST_F(PickerSlotsWindow, ThePrototypeBackgroundStartsFromTheCanvasColourAndADra
   ASSERT_TRUE(std::holds_alternative<domain::Background::Color>(background->kind));
   EXPECT_EQ(std::get<domain::Background::Color>(background->kind).color, shown->color);
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
-  ASSERT_TRUE(window->history_steps().apply_undo().has_value());
+  ASSERT_TRUE(window->areas().history_steps.apply_undo().has_value());
   EXPECT_FALSE(window->context().session.document().scene(scene_)->prototype_device().background.has_value());
 }
 
 TEST_F(PickerSlotsWindow, TextNodesOpenTheirFirstSpanColourAndADragRecoloursTheirSpans) {
-  window->selection_desk().set_selection({text_, a_});
-  window->pickers().open_colour_picker({0, -1, kRowY});
-  EXPECT_FALSE(window->pickers().colour_picker().has_value()) << "a frame without fills beside a text";
-  window->selection_desk().set_selection({text_, other_text_});
-  window->band_desk().apply_intents({ui::Intent::OpenColourPicker{}});
-  ASSERT_TRUE(window->pickers().colour_picker().has_value());
+  window->areas().selection_desk.set_selection({text_, a_});
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
+  EXPECT_FALSE(window->areas().pickers.colour_picker().has_value()) << "a frame without fills beside a text";
+  window->areas().selection_desk.set_selection({text_, other_text_});
+  window->areas().band_desk.apply_intents({ui::Intent::OpenColourPicker{}});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
   EXPECT_EQ(picker().paint(), solid({0, 0.5F, 0, 1}));
   drag_field();
   const auto* shown = std::get_if<domain::Paint::Solid>(&picker().paint().kind);
@@ -442,10 +443,10 @@ TEST_F(PickerSlotsWindow, TextNodesOpenTheirFirstSpanColourAndADragRecoloursThei
 }
 
 TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNode) {
-  window->selection_desk().set_selection({a_});
+  window->areas().selection_desk.set_selection({a_});
   const std::size_t steps = window->context().session.history().undo_entries().size();
   // The layer blur of radius 6 becomes a drop shadow.
-  window->band_desk().apply_intents({ui::Intent::EditEffect{0, 0.0F, 1}});
+  window->areas().band_desk.apply_intents({ui::Intent::EditEffect{0, 0.0F, 1}});
   const auto* shadow = std::get_if<domain::Effect::DropShadow>(&node(a_).effects[1].kind);
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(shadow->offset, (base::Vec2{0, 4}));
@@ -454,14 +455,14 @@ TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNo
   EXPECT_EQ(shadow->color, (domain::Rgba{0, 0, 0, 0.25F}));
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
   // A drop shadow made inner keeps its fields; back to a blur, its blur is the radius.
-  window->band_desk().apply_intents({ui::Intent::EditEffect{0, 1.0F, 0}});
+  window->areas().band_desk.apply_intents({ui::Intent::EditEffect{0, 1.0F, 0}});
   const auto* inner = std::get_if<domain::Effect::InnerShadow>(&node(a_).effects[0].kind);
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->color, (domain::Rgba{1, 0, 0, 1}));
   EXPECT_EQ(inner->offset, (base::Vec2{0, 2}));
-  window->band_desk().apply_intents({ui::Intent::EditEffect{0, 3.0F, 0}});
+  window->areas().band_desk.apply_intents({ui::Intent::EditEffect{0, 3.0F, 0}});
   EXPECT_EQ(node(a_).effects[0], (domain::Effect{domain::Effect::BackgroundBlur{3, true}}));
-  EXPECT_FALSE(window->band_desk().effect_row_edit(0, 4, domain::Rgba{1, 1, 1, 1}).has_value()) << "a blur has no colour";
+  EXPECT_FALSE(window->areas().band_desk.effect_row_edit(0, 4, domain::Rgba{1, 1, 1, 1}).has_value()) << "a blur has no colour";
 
   // Strokes: the eye of stroke 1 needs stroke 1 on every selected node.
   using domain::Stroke;
@@ -469,14 +470,14 @@ TEST_F(PickerSlotsWindow, AnEffectKindChoiceAndAStrokeRowsEyeEditEverySelectedNo
   red.paints = {solid({1, 0, 0, 1}), solid({0, 1, 0, 1})};
   domain::Stroke blue;
   blue.paints = {solid({0, 0, 1, 1})};
-  ASSERT_TRUE(window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Strokes{a_, {red, blue}}}).has_value());
-  ASSERT_TRUE(window->edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Strokes{b_, {red}}}).has_value());
-  window->selection_desk().set_selection({a_, b_});
+  ASSERT_TRUE(window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Strokes{a_, {red, blue}}}).has_value());
+  ASSERT_TRUE(window->areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::Strokes{b_, {red}}}).has_value());
+  window->areas().selection_desk.set_selection({a_, b_});
   const std::size_t before = window->context().session.history().undo_entries().size();
   using ui::PaintListAction;
-  window->band_desk().apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 1, 0}});
+  window->areas().band_desk.apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 1, 0}});
   EXPECT_EQ(window->context().session.history().undo_entries().size(), before) << "the second node has one stroke";
-  window->band_desk().apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 0, 0}});
+  window->areas().band_desk.apply_intents({ui::Intent::EditPaintList{1, PaintListAction::SetEnabled, false, 0.0F, 0, 0}});
   EXPECT_EQ(window->context().session.history().undo_entries().size(), before + 1);
   for (const domain::NodeId& id : {a_, b_}) {
     for (const domain::Paint& paint : node(id).data.get_if<domain::Frame>()->strokes[0].paints) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/picker/font_picker_session.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/picker_testing.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -63,7 +64,7 @@ struct FontPage : testing::PageWindow {
     first = add(scene, text_in("Inter"));
     second = add(scene, text_in("Inter"));
     Picker::set_size(*window, {900, 700}, 1.0);
-    window->widgets().set_clipboard(clipboard);
+    window->areas().widgets.set_clipboard(clipboard);
   }
   domain::NodeId add(domain::Scene& scene, domain::Text text) {
     domain::Node node = scene_draw::new_node_owned_name("T", domain::NodeData{std::move(text)});
@@ -79,7 +80,7 @@ struct FontPage : testing::PageWindow {
   FontPicker& known_families() {
     auto catalogue = std::make_shared<FontCatalogue>();
     EXPECT_TRUE(catalogue->fill({"DejaVu Sans", "Inter", "Noto Serif"}));
-    std::optional<FontPickerSession>& session = window->pickers().font_picker();
+    std::optional<FontPickerSession>& session = window->areas().pickers.font_picker();
     FontPickerSession opened{FontPicker::open(widgets::surface::Rect{{620, kRowY}, {28, 28}}, catalogue,
                                               session->picker.current_family(), {900, 700}, clipboard),
                              session->context, session->open_scene, session->selected, session->anchor_y};
@@ -104,76 +105,76 @@ struct FontPage : testing::PageWindow {
 TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.nodes[0]});
-  w.pickers().open_font_picker(kRowY);
-  EXPECT_FALSE(w.pickers().font_picker().has_value()) << "a frame has no family";
+  w.areas().selection_desk.set_selection({page.nodes[0]});
+  w.areas().pickers.open_font_picker(kRowY);
+  EXPECT_FALSE(w.areas().pickers.font_picker().has_value()) << "a frame has no family";
 
-  w.selection_desk().set_selection({page.first, page.second});
-  w.pickers().open_font_picker(kRowY);
-  ASSERT_TRUE(w.pickers().font_picker().has_value());
-  EXPECT_EQ(w.pickers().font_picker()->picker.current_family(), "Inter");
-  EXPECT_EQ(w.pickers().font_picker()->selected, (std::vector{page.first, page.second}));
-  EXPECT_EQ(w.pickers().font_picker()->picker.surface().origin, (base::Vec2{580, kRowY + 28}));
+  w.areas().selection_desk.set_selection({page.first, page.second});
+  w.areas().pickers.open_font_picker(kRowY);
+  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
+  EXPECT_EQ(w.areas().pickers.font_picker()->picker.current_family(), "Inter");
+  EXPECT_EQ(w.areas().pickers.font_picker()->selected, (std::vector{page.first, page.second}));
+  EXPECT_EQ(w.areas().pickers.font_picker()->picker.surface().origin, (base::Vec2{580, kRowY + 28}));
 
   // Mixed families open with no current family.
   (void)Testing::document(w).scene_mut(page.scenes.front())->edit_node(page.second, [](domain::Node& n) {
     n.data.get_if<domain::Text>()->spans.front().style.family = "Noto Serif";
   });
-  w.pickers().open_font_picker(kRowY);
-  ASSERT_TRUE(w.pickers().font_picker().has_value());
-  EXPECT_EQ(w.pickers().font_picker()->picker.current_family(), "");
+  w.areas().pickers.open_font_picker(kRowY);
+  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
+  EXPECT_EQ(w.areas().pickers.font_picker()->picker.current_family(), "");
 }
 
 TEST(FontPicker, DoesNotOpenWhileAGestureIsOpen) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.first});
-  ASSERT_TRUE(w.document_changes().begin_gesture().has_value());
-  w.pickers().open_font_picker(kRowY);
-  EXPECT_FALSE(w.pickers().font_picker().has_value());
+  w.areas().selection_desk.set_selection({page.first});
+  ASSERT_TRUE(w.areas().document_changes.begin_gesture().has_value());
+  w.areas().pickers.open_font_picker(kRowY);
+  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
 }
 
 TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.first, page.second});
-  w.pickers().open_font_picker(kRowY);
-  ASSERT_TRUE(w.pickers().font_picker().has_value());
+  w.areas().selection_desk.set_selection({page.first, page.second});
+  w.areas().pickers.open_font_picker(kRowY);
+  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
   FontPicker& picker = page.known_families();
   page.type("noto");
-  ASSERT_TRUE(w.pickers().font_picker().has_value());
-  EXPECT_EQ(w.pickers().font_picker()->picker.filter().text(), "noto");
-  EXPECT_EQ(w.pickers().font_picker()->picker.filtered(), (std::vector<std::size_t>{2}));
+  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
+  EXPECT_EQ(w.areas().pickers.font_picker()->picker.filter().text(), "noto");
+  EXPECT_EQ(w.areas().pickers.font_picker()->picker.filtered(), (std::vector<std::size_t>{2}));
 
   const std::string before = page.text();
   const std::size_t entries = w.context().session.history().undo_entries().size();
-  const base::Vec2 origin = w.pickers().font_picker()->picker.surface().origin;
+  const base::Vec2 origin = w.areas().pickers.font_picker()->picker.surface().origin;
   (void)picker;
   page.click(origin + base::Vec2{40, 52 + 10});
-  EXPECT_FALSE(w.pickers().font_picker().has_value());
+  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
   EXPECT_EQ(page.family(page.first), "Noto Serif");
   EXPECT_EQ(page.family(page.second), "Noto Serif");
   EXPECT_EQ(w.context().session.history().undo_entries().size(), entries + 1);
-  w.history_steps().undo();
+  w.areas().history_steps.undo();
   EXPECT_EQ(page.text(), before);
 }
 
 TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.first});
+  w.areas().selection_desk.set_selection({page.first});
   const std::string before = page.text();
   const std::size_t entries = w.context().session.history().undo_entries().size();
 
-  w.pickers().open_font_picker(kRowY);
+  w.areas().pickers.open_font_picker(kRowY);
   (void)page.known_families();
   Picker::input(w, shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true, false, 0});
-  EXPECT_FALSE(w.pickers().font_picker().has_value());
+  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
 
-  w.pickers().open_font_picker(kRowY);
+  w.areas().pickers.open_font_picker(kRowY);
   (void)page.known_families();
   page.click({10, 600});
-  EXPECT_FALSE(w.pickers().font_picker().has_value());
+  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
   EXPECT_EQ(page.text(), before);
   EXPECT_EQ(w.context().session.history().undo_entries().size(), entries);
 }
@@ -181,35 +182,35 @@ TEST(FontPicker, EscapeOrAPressOutsideClosesItChangingNothing) {
 TEST(FontPicker, ClosesWhenTheSelectionOrTheDocumentMovesOn) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.first});
-  w.pickers().open_font_picker(kRowY);
-  ASSERT_TRUE(w.pickers().font_picker().has_value());
-  w.selection_desk().set_selection({page.second});
-  EXPECT_FALSE(w.pickers().font_picker().has_value());
+  w.areas().selection_desk.set_selection({page.first});
+  w.areas().pickers.open_font_picker(kRowY);
+  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
+  w.areas().selection_desk.set_selection({page.second});
+  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
 
-  w.pickers().open_font_picker(kRowY);
-  ASSERT_TRUE(w.pickers().font_picker().has_value());
+  w.areas().pickers.open_font_picker(kRowY);
+  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
   ASSERT_FALSE(
-      std::holds_alternative<protocol::Reply::Refused>(w.inspector_edits().apply_inspector_edit(protocol::Property{
+      std::holds_alternative<protocol::Reply::Refused>(w.areas().inspector_edits.apply_inspector_edit(protocol::Property{
           protocol::Property::Opacity{0.5F}}).value));
-  EXPECT_FALSE(w.pickers().font_picker().has_value());
+  EXPECT_FALSE(w.areas().pickers.font_picker().has_value());
 }
 
 TEST(FontPicker, TheTextMenuPastesIntoTheFilter) {
   FontPage page;
   EditorWindow& w = *page.window;
-  w.selection_desk().set_selection({page.first});
-  w.pickers().open_font_picker(kRowY);
+  w.areas().selection_desk.set_selection({page.first});
+  w.areas().pickers.open_font_picker(kRowY);
   (void)page.known_families();
   page.clipboard->text = "Deja";
-  const base::Vec2 origin = w.pickers().font_picker()->picker.surface().origin;
+  const base::Vec2 origin = w.areas().pickers.font_picker()->picker.surface().origin;
   Picker::input(w, shell::events::CursorMoved{origin.x + 40, origin.y + 24});
-  ASSERT_TRUE(w.widgets().panel_context_menu());
-  EXPECT_EQ(w.widgets().text_focus(), TextFocus::FontFilter);
-  w.band_desk().apply_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
-  ASSERT_TRUE(w.pickers().font_picker().has_value());
-  EXPECT_EQ(w.pickers().font_picker()->picker.filter().text(), "Deja");
-  EXPECT_EQ(w.pickers().font_picker()->picker.filtered(), (std::vector<std::size_t>{0}));
+  ASSERT_TRUE(w.areas().widgets.panel_context_menu());
+  EXPECT_EQ(w.areas().widgets.text_focus(), TextFocus::FontFilter);
+  w.areas().band_desk.apply_intents({ui::Intent{ui::Intent::MenuKey{ui::KeyName::Typed, "v"}}});
+  ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
+  EXPECT_EQ(w.areas().pickers.font_picker()->picker.filter().text(), "Deja");
+  EXPECT_EQ(w.areas().pickers.font_picker()->picker.filtered(), (std::vector<std::size_t>{0}));
 }
 
 }  // namespace

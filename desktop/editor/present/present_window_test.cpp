@@ -13,7 +13,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/frame.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/present/present_window.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -74,11 +74,11 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
   // Feeds the Present window a press at `point` (points), as its own
   // cursor move and left press.
   void press(shell::ActiveEventLoop& loop, base::Vec2 point) {
-    shell::Window* present = window.present().native_window();
+    shell::Window* present = window.areas().present.native_window();
     const double scale = present->scale_factor();
     window.window_event(loop, present->id(), shell::events::CursorMoved{point.x * scale, point.y * scale});
     window.window_event(loop, present->id(), shell::events::MouseInput{true, shell::MouseButton::left});
-    if (window.present().native_window() != nullptr) {
+    if (window.areas().present.native_window() != nullptr) {
       window.window_event(loop, present->id(), shell::events::MouseInput{false, shell::MouseButton::left});
     }
   }
@@ -89,7 +89,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     window.window_event(loop, window.native_window()->id(),
                         shell::events::KeyboardInput{std::string("s"), std::nullopt, true, false,
                                                      shell::Modifier::command});
-    return window.persistence().take_project_replies().size();
+    return window.areas().persistence.take_project_replies().size();
   }
 
   void about_to_wait(shell::ActiveEventLoop& loop) override {
@@ -103,21 +103,21 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     if (!window.native_window() || window.gpu() == nullptr) return;
     switch (phase) {
       case Phase::ready:
-        window.present().request();
+        window.areas().present.request();
         phase = Phase::opening;
         return;
       case Phase::opening: {
-        const PresentWindow* present = window.screens().present().get();
+        const PresentWindow* present = window.areas().screens.present().get();
         if (present == nullptr) return;
         check(present->window->id() != window.native_window()->id(), "Present is a window of its own");
         check(present->gpu != nullptr && present->gpu.get() != window.gpu(), "Present has its own renderer");
-        check(window.screens().playback().running && window.screens().playback().screen.get() != nullptr,
+        check(window.areas().screens.playback().running && window.areas().screens.playback().screen.get() != nullptr,
               "playback started");
         phase = Phase::shown;
         return;
       }
       case Phase::shown: {
-        const PresentWindow* present = window.screens().present().get();
+        const PresentWindow* present = window.areas().screens.present().get();
         if (present == nullptr || !present->composition) return;
         // The middle of "Home" as the composition places it.
         const base::Vec2 middle = present->composition->content.to_window({195, 422});
@@ -141,7 +141,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
       }
       case Phase::resizing: {
         if (window.window_size() != kEditorSize) return;
-        check(window.screens().present().get() != nullptr, "Present stays open through the resize");
+        check(window.areas().screens.present().get() != nullptr, "Present stays open through the resize");
         bar_presses(loop);
         phase = Phase::done;
         loop.exit();
@@ -153,7 +153,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
   }
 
   void bar_presses(shell::ActiveEventLoop& loop) {
-    const PresentWindow& present = *window.screens().present().get();
+    const PresentWindow& present = *window.areas().screens.present().get();
     const double scale = present.window->scale_factor();
     const float width = float(present.gpu->configuration().width / scale);
 
@@ -161,8 +161,8 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     // view; the device menu keeps it where it was.
     const base::Vec2 middle = present.composition->content.to_window({195, 422}) / float(scale);
     press(loop, middle);
-    check(window.screens().playback().pointer.position.has_value(), "the prototype saw the pointer");
-    const PrototypePointer before = window.screens().playback().pointer;
+    check(window.areas().screens.playback().pointer.position.has_value(), "the prototype saw the pointer");
+    const PrototypePointer before = window.areas().screens.playback().pointer;
 
     // The device chooser opens the menu; its fourth row picks that preset.
     press(loop, {width - 200, 24});
@@ -171,7 +171,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     check(!present.controls.picker_open, "a pick closes the menu");
     check(present.controls.device.model == std::optional<std::string>("iphone-16-pro-max"), "the fourth preset");
     check(present.controls.device.show == domain::DeviceShow::DeviceFrame, "the device is shown");
-    check(window.screens().playback().pointer == before, "the menu's presses stay away from the prototype");
+    check(window.areas().screens.playback().pointer == before, "the menu's presses stay away from the prototype");
 
     // Rotate toggles, fit only turns on.
     press(loop, {width - 132, 24});
@@ -197,8 +197,8 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     // The close button ends Present and playback; the editor window takes
     // its keys again.
     press(loop, {width - 24, 24});
-    check(window.screens().present().get() == nullptr, "the close button closes Present");
-    check(!window.screens().playback().running, "closing stops playback");
+    check(window.areas().screens.present().get() == nullptr, "the close button closes Present");
+    check(!window.areas().screens.playback().running, "closing stops playback");
     check(save_key_answers(loop) == 1, "the editor window has its keys back");
   }
 };

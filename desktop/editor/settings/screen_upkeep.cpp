@@ -16,6 +16,7 @@
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/lifecycle/readiness.hpp"
@@ -94,18 +95,18 @@ void EditorWindow::set_preferences(std::shared_ptr<const application::preference
   if (auto stored = preferences->theme(); !stored) {
     spdlog::warn("preferences unavailable reason={}", stored.error());
   } else {
-    settings_.set_theme(*stored);
+    areas_->settings.set_theme(*stored);
   }
   preferences_ = std::move(preferences);
   // At start-up the preferences come before the window: laying the welcome
   // screen out now would wait for the installed fonts, which are listed
   // while the window and its renderer come up. `resumed` lays it out.
-  if (screens_.welcome() && !native_window_) screens_.defer_welcome_layout(true);
+  if (areas_->screens.welcome() && !native_window_) areas_->screens.defer_welcome_layout(true);
   apply_theme();
 }
 
 void EditorWindow::apply_theme() {
-  const bool dark = dark_theme(settings_.theme(), system_theme_);
+  const bool dark = dark_theme(areas_->settings.theme(), system_theme_);
   palette_ = ui::Palette::of(dark);
   theme_palette_ = dark ? Palette::dark() : Palette::light();
   if (native_window_) {
@@ -115,12 +116,12 @@ void EditorWindow::apply_theme() {
     }
   }
   if (gpu_) gpu_->set_grid_style(canvas_grid_style(palette_, config_.grid));
-  outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(settings_.theme()), is_dark(palette_)}});
-  if (screens_.welcome()) {
-    screens_.welcome()->dark = is_dark(palette_);
-    screens_.refresh_welcome();
+  outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(areas_->settings.theme()), is_dark(palette_)}});
+  if (areas_->screens.welcome()) {
+    areas_->screens.welcome()->dark = is_dark(palette_);
+    areas_->screens.refresh_welcome();
   }
-  upkeep_.rebuild_overlay_bands();
+  areas_->upkeep.rebuild_overlay_bands();
   request_redraw();
 }
 

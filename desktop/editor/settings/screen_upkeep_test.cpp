@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
@@ -31,12 +31,12 @@ TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
   // Published once before, so a plain take would drop an equal event.
   window->context().outbox.post(protocol::Event{protocol::Event::Layers{}});
   (void)window->context().outbox.take();
-  window->settings().open();
-  ASSERT_TRUE(window->screens().settings());
-  EXPECT_EQ(window->screens().kind(), ScreenKind::Settings);
+  window->areas().settings.open();
+  ASSERT_TRUE(window->areas().screens.settings());
+  EXPECT_EQ(window->areas().screens.kind(), ScreenKind::Settings);
   window->context().outbox.post(protocol::Event{protocol::Event::Scenes{}});
-  window->settings().close();
-  EXPECT_FALSE(window->screens().settings());
+  window->areas().settings.close();
+  EXPECT_FALSE(window->areas().screens.settings());
   const std::vector<protocol::Event> queued = window->context().outbox.take();
   ASSERT_EQ(queued.size(), 1u);
   // The omnibar context: the open scene's layer rows (none here).
@@ -46,20 +46,20 @@ TEST(ScreenUpkeep, ClosingSettingsLeavesExactlyTheOmnibarContextInTheOutbox) {
 TEST(ScreenUpkeep, SettingsOpenOnlyOverTheEditor) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->show_welcome(nullptr);
-  window->settings().open();
-  EXPECT_FALSE(window->screens().settings());
+  window->areas().settings.open();
+  EXPECT_FALSE(window->areas().screens.settings());
   auto editor = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  ASSERT_TRUE(editor->document_changes().begin_gesture().has_value());
-  editor->settings().open();
-  EXPECT_FALSE(editor->screens().settings());
+  ASSERT_TRUE(editor->areas().document_changes.begin_gesture().has_value());
+  editor->areas().settings.open();
+  EXPECT_FALSE(editor->areas().screens.settings());
 }
 
 TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::Light));
-  window->settings().open();
-  ASSERT_TRUE(window->screens().settings());
-  const auto& opened = window->screens().settings()->model();
+  window->areas().settings.open();
+  ASSERT_TRUE(window->areas().screens.settings());
+  const auto& opened = window->areas().screens.settings()->model();
   ASSERT_TRUE(opened);
   ASSERT_EQ(opened->shortcuts.size(), 67U);
   EXPECT_EQ(opened->shortcuts[8], (ui::ShortcutRow{"File", "Save as…", "Ctrl+Shift+S"}));
@@ -73,20 +73,20 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
   about.version = "0.1.0";
   EXPECT_EQ(opened->about, about);
 
-  window->screens().set_preference_status("Theme preference could not be saved");
+  window->areas().screens.set_preference_status("Theme preference could not be saved");
   window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::System));
   EditorWindow::Testing::upkeep(*window).rebuild_overlay_bands();
-  const auto& rebuilt = window->screens().settings()->model();
+  const auto& rebuilt = window->areas().screens.settings()->model();
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->status, "Theme preference could not be saved");
   EXPECT_EQ(rebuilt->theme.value, application::ThemeChoice::Value::System);
   EXPECT_EQ(rebuilt->shortcuts, opened->shortcuts);
 
   // A new settings screen starts with an empty status.
-  window->settings().close();
-  window->settings().open();
-  ASSERT_TRUE(window->screens().settings() && window->screens().settings()->model());
-  EXPECT_EQ(window->screens().settings()->model()->status, "");
+  window->areas().settings.close();
+  window->areas().settings.open();
+  ASSERT_TRUE(window->areas().screens.settings() && window->areas().screens.settings()->model());
+  EXPECT_EQ(window->areas().screens.settings()->model()->status, "");
 }
 
 TEST(ScreenUpkeep, ThePaletteFollowsThePreferenceAndTheSystemTheme) {

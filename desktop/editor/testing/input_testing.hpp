@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/session_testing.hpp"
 
 namespace florn::renderer::window {
@@ -15,21 +15,21 @@ namespace florn::renderer::window {
 struct EditorWindow::InputTesting {
   static std::uint64_t& revision(EditorWindow& w) { return DocumentSession::Testing::revision(w.session_); }
   static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) {
-    return w.work_.pending_persistence();
+    return w.areas_->work.pending_persistence();
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
     w.camera_ = view;
     w.scale_factor_ = scale;
   }
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
-  static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.commands_.handle_key(key); }
-  static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.tools_.transform().drag(); }
-  static bool& gizmo_drag(EditorWindow& w) { return w.canvas_input_.gizmo_drag(); }
-  static bool& prototype_running(EditorWindow& w) { return w.screens_.playback().running; }
-  static RepeatClick& repeat_click(EditorWindow& w) { return w.tools_.repeat_click(); }
+  static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.areas_->commands.handle_key(key); }
+  static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.areas_->tools.transform().drag(); }
+  static bool& gizmo_drag(EditorWindow& w) { return w.areas_->canvas_input.gizmo_drag(); }
+  static bool& prototype_running(EditorWindow& w) { return w.areas_->screens.playback().running; }
+  static RepeatClick& repeat_click(EditorWindow& w) { return w.areas_->tools.repeat_click(); }
   static shell::PhysicalSize& window_size(EditorWindow& w) { return w.window_size_; }
   static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
-    return w.screens_.playback().screen;
+    return w.areas_->screens.playback().screen;
   }
   static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }

@@ -5,12 +5,12 @@
 
 #include <optional>
 
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 
 namespace florn::renderer::window {
 
 struct EditorWindow::PickerTesting {
-  static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.image_imports_.chooser(); }
+  static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.areas_->image_imports.chooser(); }
   // The window `size` pixels at `scale`, the canvas centred on the origin.
   static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
     w.window_size_ = size;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/uuid/uuid_generator.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/welcome/welcome_state.hpp"
 
@@ -40,19 +40,19 @@ struct WelcomeFixture {
   std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
   WelcomeFixture() { window->show_welcome(std::make_shared<UnusedAccess>()); }
 
-  const WelcomeScreen& screen() const { return *window->screens().welcome(); }
+  const WelcomeScreen& screen() const { return *window->areas().screens.welcome(); }
   // Every job the screen has sent since the last call.
   std::vector<WelcomeJob::Kind> jobs() {
     std::vector<WelcomeJob::Kind> out;
-    auto& slot = window->welcome().access_slot();
+    auto& slot = window->areas().welcome.access_slot();
     if (!slot) return out;
     while (auto job = slot->jobs.try_recv()) out.push_back(std::move(job->kind));
     return out;
   }
-  void intents(std::vector<ui::Intent> list) { window->welcome().intents(std::move(list)); }
+  void intents(std::vector<ui::Intent> list) { window->areas().welcome.intents(std::move(list)); }
   void findings(std::vector<RecentProject> recents, std::optional<RecoveryOffer> offer = std::nullopt,
                 bool abandoned = false) {
-    window->welcome().apply_outcome(
+    window->areas().welcome.apply_outcome(
         WelcomeOutcome{WelcomeOutcome::Findings{WelcomeFindings{std::move(recents), std::move(offer), abandoned}}});
   }
 };
@@ -72,7 +72,7 @@ bool holds(const std::vector<WelcomeJob::Kind>& jobs, std::size_t at) {
 
 TEST(WelcomeFlow, AJobShowsWorkingAndAnEndedWorkerLeavesTheScreenIdle) {
   WelcomeFixture f;
-  f.window->screens().submit_welcome_job(WelcomeJob::Refresh{});
+  f.window->areas().screens.submit_welcome_job(WelcomeJob::Refresh{});
   EXPECT_TRUE(f.screen().busy);
   EXPECT_EQ(f.screen().message, "Working\u2026");
   const auto sent = f.jobs();
@@ -87,7 +87,7 @@ TEST(WelcomeFlow, AJobShowsWorkingAndAnEndedWorkerLeavesTheScreenIdle) {
   EXPECT_FALSE(f.screen().busy);
   EXPECT_EQ(f.screen().message, "");
   // The worker ends: its queue's receiving end goes.
-  f.window->welcome().access_slot().reset();
+  f.window->areas().welcome.access_slot().reset();
   f.intents({ui::Intent::OpenRecent{0}});
   EXPECT_FALSE(f.screen().busy);
   EXPECT_EQ(f.screen().message, "Project worker is unavailable");
@@ -116,8 +116,8 @@ TEST(WelcomeFlow, WithARecoveryQuestionShownOnlyItsAnswersAct) {
   EXPECT_FALSE(f.screen().busy);
 
   // The control's choice names the shown offer only while nothing runs.
-  EXPECT_TRUE(f.window->screens().recovery_choice(id).has_value());
-  EXPECT_EQ(f.window->screens().recovery_choice(RecoveryId(base::new_v7())).error(),
+  EXPECT_TRUE(f.window->areas().screens.recovery_choice(id).has_value());
+  EXPECT_EQ(f.window->areas().screens.recovery_choice(RecoveryId(base::new_v7())).error(),
             "Recovery choice is unavailable; the question is unchanged");
 
   f.intents({ui::Intent::KeepBoth{}, ui::Intent::OpenRecovered{}});
@@ -128,7 +128,7 @@ TEST(WelcomeFlow, WithARecoveryQuestionShownOnlyItsAnswersAct) {
   EXPECT_FALSE(choice.require_saved_package);
   EXPECT_TRUE(choice.detached);
   EXPECT_EQ(choice.offer.state.summary.session, id);
-  EXPECT_EQ(f.window->screens().recovery_choice(id).error(),
+  EXPECT_EQ(f.window->areas().screens.recovery_choice(id).error(),
             "Recovery choice is unavailable; the question is unchanged");
 }
 
@@ -139,7 +139,7 @@ TEST(WelcomeFlow, ANewProjectIsCreatedOnlyInAGrantedFolder) {
   EXPECT_EQ(f.screen().name, "Site");
   EXPECT_TRUE(f.jobs().empty());
 
-  f.window->welcome().apply_outcome(WelcomeOutcome{WelcomeOutcome::Granted{application::documents::ProjectRoot{
+  f.window->areas().welcome.apply_outcome(WelcomeOutcome{WelcomeOutcome::Granted{application::documents::ProjectRoot{
       *application::documents::ProjectRootId::from_value(7), "work", "/home/a/work"}}});
   EXPECT_EQ(f.screen().granted_folder, "/home/a/work");
   f.intents({ui::Intent::CreateProject{"Site 2"}});
@@ -149,7 +149,7 @@ TEST(WelcomeFlow, ANewProjectIsCreatedOnlyInAGrantedFolder) {
   EXPECT_EQ(std::get<WelcomeJob::Create>(sent[0]).name, "Site 2");
 
   // An answer with an error text shows it; the form stays.
-  f.window->welcome().apply_outcome(
+  f.window->areas().welcome.apply_outcome(
       WelcomeOutcome{WelcomeOutcome::Opened{std::unexpected(std::string("project Site 2 already exists"))}});
   EXPECT_EQ(f.screen().message, "project Site 2 already exists");
   EXPECT_TRUE(f.screen().new_project);
@@ -190,9 +190,9 @@ TEST(WelcomeFlow, TheBandShowsRecentsByTheirFileStem) {
 
 TEST(WelcomeFlow, AnOutcomeAfterTheScreenEndedIsDropped) {
   auto window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
-  window->welcome().apply_outcome(
+  window->areas().welcome.apply_outcome(
       WelcomeOutcome{WelcomeOutcome::Opened{std::unexpected(std::string("late"))}});
-  EXPECT_FALSE(window->screens().welcome());
+  EXPECT_FALSE(window->areas().screens.welcome());
 }
 
 // Keys as the shell delivers them: the logical key, the text it types and

@@ -27,18 +27,10 @@
 #include "editor/events/user_event.hpp"
 #include "editor/images/image_work.hpp"
 #include "editor/window_error.hpp"
+#include "editor/workers/import_ports.hpp"
 #include "editor/workers/workers.hpp"
 
 namespace florn::renderer::window {
-
-// The import ports, installed and released together; with them the run
-// starts the image worker.
-struct ImportPorts {
-  std::shared_ptr<const application::assets::AssetImportSource> import_source;
-  std::shared_ptr<const application::assets::AssetWorkspaceFactory> workspaces;
-  std::shared_ptr<const application::images::PngDecoder> decoder;
-  std::shared_ptr<const application::zqv::ZqvImporter> zqv;
-};
 
 // The ids one kind of job carries: each accepted job takes the next, from 1;
 // none is handed out once `last` is the largest the type holds.

@@ -1,0 +1,403 @@
+#pragma once
+// `EditorWindow::Areas`: the editor's areas, each owning its own state, and
+// their wiring: which area is handed which. The window owns one, built after
+// its own state and released before it; the areas reach the window's state
+// (the session, the view, the ports, the native window, the renderer, the
+// palettes, the panels) through `w`. What only the window can answer (its
+// clock, its size, its theme, the input's routing, the fit to the screen
+// and the asset source) the areas ask of their hosts, which `Areas` answers
+// from the window.
+//
+// Members initialise in declaration order: an area handed another by
+// reference may be declared before it; one that reads another at
+// construction follows it.
+
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_port.hpp"
+#include "editor/agent/agent_pump.hpp"
+#include "editor/agent/agent_records.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/agent_menus.hpp"
+#include "editor/bands/band_desk.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/bands/component_drag.hpp"
+#include "editor/bands/layer_rows.hpp"
+#include "editor/bands/project_menu.hpp"
+#include "editor/control/backend_threads.hpp"
+#include "editor/control/comment_rows.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/control/control_road.hpp"
+#include "editor/control/pointer_cursor.hpp"
+#include "editor/control/read_queries.hpp"
+#include "editor/documents/document_changes.hpp"
+#include "editor/documents/outline_stamps.hpp"
+#include "editor/documents/persistence_desk.hpp"
+#include "editor/editor_window.hpp"
+#include "editor/edits/edit_outcome.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/inspector_builders.hpp"
+#include "editor/edits/inspector_edits.hpp"
+#include "editor/edits/inspector_view.hpp"
+#include "editor/edits/selection_hints.hpp"
+#include "editor/events/pending.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "editor/frames/activity.hpp"
+#include "editor/frames/canvas_frame.hpp"
+#include "editor/frames/frame_waits.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/images/image_imports.hpp"
+#include "editor/images/image_work.hpp"
+#include "editor/input/canvas_input.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/command_runner.hpp"
+#include "editor/input/context_menu.hpp"
+#include "editor/input/create_drag.hpp"
+#include "editor/input/gizmo_drag.hpp"
+#include "editor/input/gizmo_mode.hpp"
+#include "editor/input/history_steps.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "editor/input/scene_navigation.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_entry.hpp"
+#include "editor/input/text_menu.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/mutation_error.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/present/present_desk.hpp"
+#include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screen_input.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/settings/screen_upkeep.hpp"
+#include "editor/settings/settings_screen.hpp"
+#include "editor/tooltip/control_tooltips.hpp"
+#include "editor/welcome/welcome_flow.hpp"
+#include "editor/welcome/welcome_paths.hpp"
+#include "editor/welcome/welcome_state.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "editor/workers/workers.hpp"
+
+namespace florn::renderer::window {
+
+struct EditorWindow::Areas final : private AgentPumpHost,
+                                   private CanvasFrameHost,
+                                   private CanvasInputHost,
+                                   private BandDeskHost,
+                                   private CanvasToolHost,
+                                   private CommandRunnerHost,
+                                   private DocumentHost,
+                                   private ContextMenuHost,
+                                   private ImageImportHost,
+                                   private OnboardingHost,
+                                   private PersistenceHost,
+                                   private SettingsHost,
+                                   private TextEntryHost,
+                                   private WidgetHost,
+                                   private WelcomeHost {
+  explicit Areas(EditorWindow& window) : w(window) {}
+  Areas(const Areas&) = delete;
+  Areas& operator=(const Areas&) = delete;
+
+  EditorWindow& w;
+
+  // The control surface, the client and the cursor code.
+  ControlDesk control_desk{control_road};
+  // The left panel's layer rows and the view they were last shown in.
+  LayerRows layer_rows{w.session_, w.outbox_, band_desk};
+  // The workers and pending work: the worker owners, the pending job of
+  // each kind with the ids the jobs carry, the image loads and held images.
+  WorkHub work;
+  // The canvas road of the input and the pointer's state, which the areas
+  // below are handed.
+  CanvasInput canvas_input{
+      w.context_,
+      CanvasInputParts{tools,           selection_desk,   w.bands_,         canvas_frame,   comment_threads,
+                       text_entry,      pickers,          widgets,          context_menu,   tooltips,
+                       commands,        control_desk,     prototype_player, screens,        agent_desk,
+                       screen_input,    document_changes, w.orbit_,         w.window_size_, w.caret_blink_epoch_,
+                       w.native_window_},
+      *this};
+  // The agent's conversations. The pump is the desk's host; it reads the
+  // canvas input's pointer state, so it follows it.
+  AgentDesk agent_desk{agent_pump};
+  AgentPump agent_pump{w.context_,
+                       agent_desk,
+                       comment_threads,
+                       w.bands_,
+                       screens,
+                       work,
+                       omnibar,
+                       onboarding,
+                       control_road,
+                       welcome,
+                       w.proxy_,
+                       document_changes,
+                       AgentPumpWindowState{w.window_size_, canvas_input.left_panel(), canvas_input.gizmo_drag()},
+                       *this};
+  // The document's road over the session; the other areas are handed it.
+  DocumentChanges document_changes{w.context_,
+                                   DocumentChangeParts{work,
+                                                       screens,
+                                                       history_steps,
+                                                       tools,
+                                                       layer_rows,
+                                                       agent_desk,
+                                                       agent_pump,
+                                                       canvas_frame,
+                                                       control_road,
+                                                       scene_navigation,
+                                                       text_entry,
+                                                       frame_waits,
+                                                       gizmo,
+                                                       pickers,
+                                                       canvas_input.hover(),
+                                                       canvas_input.gizmo_drag(),
+                                                       w.caret_blink_epoch_,
+                                                       w.document_store_,
+                                                       w.recovery_store_,
+                                                       w.asset_source_},
+                                   *this};
+  // The image store and the loads of what the view draws.
+  ImageDesk images{w.session_, w.camera_, work, screens, w.gpu_};
+  // The read requests and what a request aims at.
+  ReadQueries reads{control_road,      w.session_,
+                    w.camera_,         images.assets(),
+                    w.document_store_, [this](std::string_view turn) { return agent_desk.turn_state(turn); }};
+  ExportDesk exports{w.context_,
+                     work,
+                     control_desk,
+                     reads,
+                     images,
+                     edit_verbs,
+                     ExportWindowParts{w.gpu_, canvas_frame, w.toast_, pickers, canvas_input.gizmo_drag()},
+                     w.document_store_,
+                     w.asset_source_};
+  // The image import road and the approved-root chooser's sheet over the
+  // editor, shared by the image tool, the picker's image paint, Open… and
+  // the library file panel.
+  ImageImports image_imports{w.context_,
+                             work,
+                             control_desk,
+                             images,
+                             screens,
+                             pickers,
+                             exports,
+                             persistence,
+                             control_road,
+                             document_changes,
+                             *this,
+                             ImageImports::WindowParts{w.tool_, w.proxy_, w.document_store_, w.asset_source_,
+                                                       w.window_size_, w.gpu_, w.palette_, canvas_input.gizmo_drag()}};
+  // What the control desk and the read queries ask of the editor, and the
+  // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
+  ControlRoad control_road{w.context_, ControlRoadParts{control_desk,
+                                                        work,
+                                                        screens,
+                                                        canvas_frame,
+                                                        images,
+                                                        layer_rows,
+                                                        selection_desk,
+                                                        tools,
+                                                        w.tool_,
+                                                        canvas_input.gizmo_drag(),
+                                                        canvas_input.cursor_position(),
+                                                        w.native_window_,
+                                                        w.gpu_,
+                                                        agent_desk,
+                                                        band_desk,
+                                                        w.toast_,
+                                                        agent_pump,
+                                                        text_entry,
+                                                        reads,
+                                                        edit_verbs,
+                                                        inspector_edits,
+                                                        commands,
+                                                        prototype_player,
+                                                        comment_threads,
+                                                        persistence,
+                                                        image_imports,
+                                                        exports,
+                                                        pointer_cursor,
+                                                        w.import_ports_,
+                                                        pickers,
+                                                        document_changes,
+                                                        w.orbit_}};
+  PointerCursor pointer_cursor{
+      w.context_,
+      PointerCursorParts{control_desk, work, screens, w.bands_, context_menu, pickers, image_imports, selection_desk,
+                         tools, w.tool_, canvas_input.cursor_position(), w.native_window_},
+      canvas_input};
+  // The onboarding screen (onboarding/onboarding_screen.hpp); its other
+  // state is the agent desk's.
+  OnboardingScreen onboarding{w.context_,       agent_desk, band_desk, screens,          text_entry,     settings,
+                              document_changes, *this,      upkeep,    w.native_window_, w.system_theme_};
+  // The waits that hold a frame back: for a client's pause, a new
+  // document's images, a project's open.
+  FrameWaits frame_waits{images, work, screens};
+  // The welcome and settings screens and their chooser, the fit, Present
+  // and prototype playback.
+  Screens screens;
+  PrototypePlayer prototype_player{screens.playback(), w.context_, work, band_desk, commands, canvas_input};
+  PresentDesk present{
+      w.context_,    screens, prototype_player, images, w.palette_, w.imported_meshes_, canvas_input.modifiers(),
+      w.config_.grid};
+  ControlTooltips tooltips{w.context_, screens, w.bands_, w.window_size_, w.palette_, canvas_input};
+  // The save, open, import, new and recovery roads.
+  PersistenceDesk persistence{w.context_,        work,
+                              control_desk,      images,
+                              screens,           w.toast_,
+                              document_changes,  *this,
+                              welcome,           w.document_store_,
+                              w.recovery_store_, w.asset_source_,
+                              w.import_ports_,   canvas_input.gizmo_drag()};
+  WelcomeFlow welcome{w.context_,      work,      screens,          persistence, onboarding,        document_changes,
+                      *this,           upkeep,    w.native_window_, w.proxy_,    w.document_store_, w.recovery_store_,
+                      w.import_ports_, w.palette_};
+  SettingsScreen settings{w.context_, work, screens, *this, upkeep, w.system_theme_, onboarding.shown()};
+  // The screens' rebuilds, the keyboard the settings screen takes and the
+  // Outbox emptied.
+  ScreenUpkeep upkeep{w.context_, UpkeepParts{screens, settings, text_entry, agent_desk, band_desk, layer_rows},
+                      UpkeepWindowState{w.palette_, w.native_window_, w.gpu_, w.caret_blink_epoch_}};
+  // The selection's operations, asking the canvas tools whether a
+  // transform drag runs, and the scene-instance navigation.
+  SelectionDesk selection_desk{w.context_, w.imported_meshes_, edit_verbs, document_changes,
+                               [&tools = tools] { return tools.transform().active(); }};
+  SceneNavigation scene_navigation{w.context_, selection_desk, commands};
+  // Undo and redo, and the step hints the canvas follows.
+  HistorySteps history_steps{w.session_, tools, canvas_input.hover(), canvas_input.gizmo_drag(), document_changes};
+  // The edit road: every protocol edit, "batch", the clipboard verbs,
+  // "scalenodes" and the layer-row commands.
+  EditVerbs edit_verbs{w.context_,
+                       work,
+                       screens,
+                       reads,
+                       layer_rows,
+                       band_desk,
+                       selection_desk,
+                       EditCanvasState{canvas_input.hover(), selection_desk.entered_slot(), history_steps.follow(),
+                                       canvas_input.gizmo_drag()},
+                       history_steps,
+                       text_entry,
+                       document_changes};
+  // Native text entry on the canvas.
+  TextEntryDesk text_entry{w.context_,
+                           work,
+                           screens,
+                           edit_verbs,
+                           selection_desk,
+                           layer_rows,
+                           agent_desk.composer(),
+                           commands,
+                           pickers,
+                           document_changes,
+                           TextEntryWindowState{canvas_input.gizmo_drag(), w.native_window_},
+                           *this};
+  AgentMenuDesk agent_menu_desk{w.context_, w.bands_, band_desk, agent_desk, agent_pump,
+                                text_entry, omnibar,  widgets,   w.palette_};
+  InspectorEdits inspector_edits{w.context_, exports,      w.bands_,         band_desk,     selection_desk,
+                                 edit_verbs, control_road, document_changes, w.window_size_};
+  ProjectMenu project_menu{w.context_,       w.bands_,          band_desk, screens,       persistence,
+                           edit_verbs,       text_entry,        w.toast_,  image_imports, control_road,
+                           w.native_window_, w.document_store_, w.palette_};
+  ComponentDrag component_drag{w.context_, w.bands_, band_desk, selection_desk, edit_verbs, w.window_size_};
+  BandDesk band_desk{
+      w.context_,
+      BandDeskParts{w.bands_,         screens,           welcome,        layer_rows,      edit_verbs, inspector_edits,
+                    exports,          project_menu,      component_drag, agent_menu_desk, agent_desk, scene_navigation,
+                    present,          context_menu,      pickers,        tools,           commands,   onboarding,
+                    omnibar,          widgets,           w.toast_,       w.tool_,         w.gpu_,     w.window_size_,
+                    w.native_window_, w.document_store_, w.palette_,     document_changes},
+      *this};
+  CanvasFrame canvas_frame{w.context_,
+                           w.gpu_,
+                           FrameAreas{screens, w.bands_, band_desk, tools, tooltips, images, pickers, image_imports,
+                                      frame_waits, work, exports, w.toast_, agent_desk, comment_threads, selection_desk,
+                                      text_entry, onboarding, widgets, upkeep},
+                           FrameInput{canvas_input, w.orbit_},
+                           w.theme_palette_,
+                           w.imported_meshes_,
+                           *this};
+  // The 3D scene's orbit camera, pick and gizmo drags as the tools reach them.
+  GizmoDrag gizmo{w.context_,
+                  work,
+                  w.orbit_,
+                  selection_desk,
+                  canvas_input.gizmo_mode(),
+                  w.imported_meshes_,
+                  canvas_input.gizmo_drag(),
+                  w.gpu_};
+  // The canvas tools, their drags, the double click's first press and
+  // whether the primary button is down.
+  CanvasTools tools{*this,
+                    ToolContext{w.context_, work, w.tool_, text_entry, selection_desk, scene_navigation, edit_verbs,
+                                commands, gizmo, image_imports, control_road, pickers, document_changes},
+                    canvas_input.window_tools(), [this] { return selection_desk.entered_container(); }};
+  // The command and key road; the areas that
+  // run commands or move the keyboard are handed it.
+  CommandRunner commands{
+      w.context_,
+      CommandParts{screens,          onboarding,      settings,       history_steps,    pickers,      inspector_edits,
+                   w.bands_,         band_desk,       selection_desk, scene_navigation, text_entry,   agent_desk,
+                   prototype_player, tools,           gizmo,          layer_rows,       edit_verbs,   persistence,
+                   project_menu,     comment_threads, omnibar,        widgets,          control_desk, control_road,
+                   upkeep,           document_changes},
+      CommandWindowState{w.tool_, canvas_input.modifiers(), canvas_input.cursor_position(), w.window_size_,
+                         canvas_input.left_panel(), canvas_input.space_held(), canvas_input.gizmo_mode(), w.orbit_,
+                         w.imported_meshes_, w.caret_blink_epoch_, w.native_window_},
+      *this};
+  Pickers pickers{w.context_,
+                  work,
+                  images,
+                  edit_verbs,
+                  commands,
+                  image_imports,
+                  band_desk,
+                  context_menu,
+                  control_road,
+                  inspector_edits,
+                  widgets,
+                  document_changes,
+                  canvas_input,
+                  Pickers::WindowParts{w.theme_palette_, w.proxy_, w.document_store_, canvas_input.cursor_position(),
+                                       w.window_size_}};
+  WidgetInput widgets{
+      w.context_, WidgetInput::Parts{w.bands_,       band_desk,  agent_desk,   agent_menu_desk, agent_pump, omnibar,
+                                     context_menu,   pickers,    screens,      comment_threads, onboarding, welcome,
+                                     selection_desk, edit_verbs, canvas_frame, commands,        upkeep,     text_entry,
+                                     work,           w.orbit_},
+      WidgetWindowState{w.window_size_, w.caret_blink_epoch_, w.native_window_, canvas_input}, *this};
+  CanvasContextMenu context_menu{w.context_, w.bands_, band_desk,    selection_desk, edit_verbs,
+                                 commands,   commands, control_road, *this,          widgets.context_menu_fields()};
+  OmnibarInput omnibar{w.context_, agent_desk.composer(), widgets.omnibar_host(), agent_menu_desk};
+  CommentThreads comment_threads{w.context_,
+                                 agent_desk,
+                                 w.bands_,
+                                 selection_desk,
+                                 screens,
+                                 control_desk,
+                                 canvas_input.space_held(),
+                                 agent_pump,
+                                 commands,
+                                 document_changes,
+                                 CommentWindowState{w.tool_, w.window_size_, canvas_input.left_panel()},
+                                 w.palette_};
+  // The full-window screens' and the panels' input.
+  ScreenInput screen_input{
+      w.context_,
+      ScreenInputParts{screens, agent_desk, onboarding, settings, welcome, image_imports, tooltips, widgets, w.bands_,
+                       band_desk, text_entry, comment_threads, commands, persistence},
+      ScreenInputState{canvas_input.cursor_position(), canvas_input.modifiers(), canvas_input.button_at()}, upkeep};
+
+ private:
+  [[nodiscard]] Instant window_now() const override { return w.window_now(); }
+  void window_resized(std::uint32_t width, std::uint32_t height) override { w.window_resized(width, height); }
+  void route_window_input(const shell::WindowEvent& event) override { w.route_window_input(event); }
+  void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) override {
+    w.set_asset_source(std::move(source));
+  }
+  void fit_window_to_screen() override { w.fit_window_to_screen(); }
+  void apply_theme() override { w.apply_theme(); }
+};
+
+}  // namespace florn::renderer::window
