@@ -42,6 +42,7 @@
 #include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "bench_gpu.hpp"
 #include "sibling_frames.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -53,11 +54,11 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::FrameTesting {
-  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
-  static void set_view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
-  static Gpu& gpu(EditorWindow& w) { return *w.gpu_; }
-  static camera::Camera2d& view(EditorWindow& w) { return w.camera_; }
+struct FrameTesting {
+  static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::install_gpu(w, std::move(gpu)); }
+  static void set_view(EditorWindow& w, const camera::Camera2d& view) { EditorWindow::Testing::camera(w) = view; }
+  static Gpu& gpu(EditorWindow& w) { return *EditorWindow::Testing::gpu(w); }
+  static camera::Camera2d& view(EditorWindow& w) { return EditorWindow::Testing::camera(w); }
 };
 
 }  // namespace florn::renderer::window
@@ -66,7 +67,7 @@ namespace {
 
 using namespace florn;
 using namespace florn::renderer;
-using Testing = window::EditorWindow::FrameTesting;
+using Testing = window::FrameTesting;
 
 // CPU time of every thread of the process (lavapipe's rasteriser threads
 // included), in milliseconds.

@@ -157,27 +157,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void window_resized(std::uint32_t width, std::uint32_t height);
 
   // ------------------------------------------------------ test access
-  // The pieces the tests drive directly, by area.
+  // The window's own state the tests set (testing/window_testing.hpp).
   struct Testing;
   friend struct Testing;
-  struct FrameTesting;
-  friend struct FrameTesting;
-  struct ImageTesting;
-  friend struct ImageTesting;
-  struct AgentTesting;
-  friend struct AgentTesting;
-  struct InputTesting;
-  friend struct InputTesting;
-  struct CanvasTesting;
-  friend struct CanvasTesting;
-  struct BandTesting;
-  friend struct BandTesting;
-  struct PanelTesting;
-  friend struct PanelTesting;
-  struct EditTesting;
-  friend struct EditTesting;
-  struct PickerTesting;
-  friend struct PickerTesting;
 
  private:
   EditorWindow(WindowConfig config, domain::Document document);

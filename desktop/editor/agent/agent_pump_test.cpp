@@ -39,7 +39,7 @@ namespace FLORN_UNIT {
 using application::agent::types::StopReason;
 using application::agent::types::TurnEvent;
 using application::agent::types::TurnOutcome;
-using Testing = EditorWindow::AgentTesting;
+using Testing = AgentTesting;
 using testing::AgentWindow;
 using testing::ScriptedPort;
 

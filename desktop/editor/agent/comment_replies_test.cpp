@@ -28,7 +28,7 @@
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
-using Testing = EditorWindow::AgentTesting;
+using Testing = AgentTesting;
 using testing::AgentWindow;
 
 // A comment numbered `number` in the first page: on `node` at `point` in

@@ -29,22 +29,22 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::BandTesting {
+struct BandTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
-    w.window_size_ = shell::PhysicalSize{width, height};
-    w.scale_factor_ = scale;
-    w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
+    EditorWindow::Testing::window_size(w) = shell::PhysicalSize{width, height};
+    w.context().view.scale = scale;
+    w.context().view.camera.viewport = {static_cast<float>(width), static_cast<float>(height)};
   }
-  static void cursor(EditorWindow& w, double x, double y) { w.areas_->canvas_input.cursor_position() = {x, y}; }
-  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
-  static void view(EditorWindow& w, const camera::Camera2d& view) { w.camera_ = view; }
-  static std::size_t typed_export_paths(const EditorWindow& w) { return w.areas_->exports.form().paths.size(); }
+  static void cursor(EditorWindow& w, double x, double y) { w.areas().canvas_input.cursor_position() = {x, y}; }
+  static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::gpu(w) = std::make_unique<Gpu>(std::move(gpu)); }
+  static void view(EditorWindow& w, const camera::Camera2d& view) { w.context().view.camera = view; }
+  static std::size_t typed_export_paths(const EditorWindow& w) { return w.areas().exports.form().paths.size(); }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
 
 namespace FLORN_UNIT {
 
-using Testing = EditorWindow::BandTesting;
+using Testing = BandTesting;
 using scene_draw::testing::SceneFixture;
 
 struct Named {

@@ -33,25 +33,25 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::PanelTesting {
+struct PanelTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
-    w.window_size_ = shell::PhysicalSize{width, height};
-    w.scale_factor_ = 1.0;
-    w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
+    EditorWindow::Testing::window_size(w) = shell::PhysicalSize{width, height};
+    w.context().view.scale = 1.0;
+    w.context().view.camera.viewport = {static_cast<float>(width), static_cast<float>(height)};
   }
   static void recents(EditorWindow& w, std::vector<application::welcome::RecentProject> recents) {
-    w.areas_->project_menu.set_recent_projects(std::move(recents));
+    w.areas().project_menu.set_recent_projects(std::move(recents));
   }
-  static const canvas_chrome::Toast& toast(const EditorWindow& w) { return w.toast_; }
+  static const canvas_chrome::Toast& toast(const EditorWindow& w) { return w.toast(); }
   // The selection as given, checked by nobody: ids the scene may not hold.
-  static void select(EditorWindow& w, std::vector<domain::NodeId> ids) { w.session_.put_selection(std::move(ids)); }
-  static void dirty(EditorWindow& w) { (void)w.session_.mark_dirty(); }
+  static void select(EditorWindow& w, std::vector<domain::NodeId> ids) { w.context().session.put_selection(std::move(ids)); }
+  static void dirty(EditorWindow& w) { (void)w.context().session.mark_dirty(); }
   static void set_store(EditorWindow& w, std::shared_ptr<const application::documents::DocumentStore> store) {
-    w.document_store_ = std::move(store);
+    EditorWindow::Testing::document_store(w) = std::move(store);
   }
   // The approved-root sheet over the editor, and an input event through the
   // window's routing.
-  static std::optional<platform::ChooserSheet>& sheet(EditorWindow& w) { return w.areas_->image_imports.chooser(); }
+  static std::optional<platform::ChooserSheet>& sheet(EditorWindow& w) { return w.areas().image_imports.chooser(); }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   // An answer to a project request, as the control handling sends one.
   static void answer(EditorWindow& w, protocol::Reply reply) {
@@ -65,7 +65,7 @@ struct EditorWindow::PanelTesting {
 namespace FLORN_UNIT {
 namespace {
 
-using Testing = EditorWindow::PanelTesting;
+using Testing = PanelTesting;
 using I = ui::Intent;
 using scene_draw::testing::SceneFixture;
 

@@ -485,7 +485,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   ASSERT_EQ(thread().size(), 1U);
   EXPECT_EQ(thread()[0].text, "Make it bigger");
   EXPECT_EQ(thread()[0].turn, "native-1");
-  EXPECT_EQ(EditorWindow::AgentTesting::bindings(w).at("native-1").author, "A") << "the chosen model signs the answer";
+  EXPECT_EQ(AgentTesting::bindings(w).at("native-1").author, "A") << "the chosen model signs the answer";
   const protocol::Reply::AgentPrompt run = poll();
   EXPECT_EQ(run.number, 1U);
   EXPECT_EQ(run.prompt, "Make it bigger");

@@ -23,17 +23,17 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::EditTesting {
-  static bool& prototype_running(EditorWindow& w) { return w.areas_->screens.playback().running; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.areas_->canvas_input.gizmo_drag(); }
-  static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.areas_->canvas_input.hover(); }
-  static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.areas_->selection_desk.entered_slot(); }
-  static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
-  static TextEntryDesk& text_entry(EditorWindow& w) { return w.areas_->text_entry; }
+struct EditTesting {
+  static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
+  static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.areas().canvas_input.hover(); }
+  static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.areas().selection_desk.entered_slot(); }
+  static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
+  static TextEntryDesk& text_entry(EditorWindow& w) { return w.areas().text_entry; }
   static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {
-    w.session_.put_open_scene(std::move(scene));
+    w.context().session.put_open_scene(std::move(scene));
   }
-  static domain::Document& document(EditorWindow& w) { return w.session_.document(); }
+  static domain::Document& document(EditorWindow& w) { return w.context().session.document(); }
 };
 
 }  // namespace florn::renderer::window
@@ -45,7 +45,7 @@ using namespace florn;
 using protocol::Edit;
 using protocol::Reply;
 using renderer::window::EditorWindow;
-using Testing = renderer::window::EditorWindow::EditTesting;
+using Testing = renderer::window::EditTesting;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 

@@ -22,26 +22,26 @@ struct OnboardingScreen::Testing {
   static void show(OnboardingScreen& screen, bool shown) { screen.shown_ = shown; }
 };
 
-struct EditorWindow::FrameTesting {
-  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
+struct FrameTesting {
+  static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::gpu(w) = std::make_unique<Gpu>(std::move(gpu)); }
   static void set_screen(EditorWindow& w, ScreenKind kind, bool onboarding) {
-    w.areas_->screens.kind() = kind;
-    OnboardingScreen::Testing::show(w.areas_->onboarding, onboarding);
+    w.areas().screens.kind() = kind;
+    OnboardingScreen::Testing::show(w.areas().onboarding, onboarding);
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
-    w.camera_ = view;
-    w.scale_factor_ = scale;
+    w.context().view.camera = view;
+    w.context().view.scale = scale;
   }
-  static Gpu& gpu(EditorWindow& w) { return *w.gpu_; }
-  static camera::Camera2d& view(EditorWindow& w) { return w.camera_; }
+  static Gpu& gpu(EditorWindow& w) { return *EditorWindow::Testing::gpu(w); }
+  static camera::Camera2d& view(EditorWindow& w) { return w.context().view.camera; }
   static void show_left_panel(EditorWindow& w, bool shown) {
-    if (w.bands_.left_panel_shown() != shown) w.bands_.toggle_left_panel();
+    if (w.bands().left_panel_shown() != shown) w.bands().toggle_left_panel();
   }
 };
 
 namespace FLORN_UNIT {
 
-using Testing = EditorWindow::FrameTesting;
+using Testing = FrameTesting;
 constexpr std::uint32_t kSize = 640;  // the canvas between the panels, and the omnibar strip below the centre
 
 class WindowFrames : public WindowGpuTest {

@@ -30,7 +30,7 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Access = EditorWindow::ImageTesting;
+using Access = ImageTesting;
 
 protocol::Request select_tool(protocol::Tool tool) {
   return protocol::Request{protocol::Command{protocol::Command::SelectTool{tool}}};
@@ -127,7 +127,7 @@ TEST_F(ImageEventsTest, AChosenFileIsRefusedForAStalePickerPlacementOrPath) {
 
 TEST_F(ImageEventsTest, TheImageToolsReleaseAsksForTheFileAndPlacesItAtThePressPoint) {
   renderer::testing::LogCapture log;
-  using Picker = EditorWindow::PickerTesting;
+  using Picker = PickerTesting;
   Picker::set_size(*window_, {900, 700}, 1.0);
   (void)window_->areas().control_road.control(select_tool(protocol::Tool::Image));
   const auto click = [&](double x, double y) {

@@ -14,7 +14,7 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Access = EditorWindow::ImageTesting;
+using Access = ImageTesting;
 
 std::shared_ptr<const application::assets::AssetWorkspace> workspace_in(const std::filesystem::path& folder) {
   auto made = infrastructure::storage::TemporaryAssetWorkspace::create(folder);

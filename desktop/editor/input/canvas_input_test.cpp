@@ -31,26 +31,26 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::CanvasTesting {
+struct CanvasTesting {
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
-    w.camera_ = view;
-    w.scale_factor_ = scale;
+    w.context().view.camera = view;
+    w.context().view.scale = scale;
   }
-  static void install(EditorWindow& w, Gpu gpu) { w.gpu_ = std::make_unique<Gpu>(std::move(gpu)); }
-  static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit_; }
-  static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return w.orbit_; }
+  static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::gpu(w) = std::make_unique<Gpu>(std::move(gpu)); }
+  static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return EditorWindow::Testing::orbit(w); }
+  static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return EditorWindow::Testing::orbit(w); }
   static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.areas().tools.create().drag(); }
-  static void set_prototype_mode(EditorWindow& w, bool on) { w.bands_.set_prototype_mode(on); }
+  static void set_prototype_mode(EditorWindow& w, bool on) { w.bands().set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
-  static void forget_clicks(EditorWindow& w) { w.areas_->tools.repeat_click().at.reset(); }
+  static void forget_clicks(EditorWindow& w) { w.areas().tools.repeat_click().at.reset(); }
   static std::vector<canvas_chrome::PrototypeLink> links(EditorWindow& w) {
     return w.areas().canvas_frame.shown_prototype_links();
   }
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
-    w.window_size_ = shell::PhysicalSize{width, height};
-    w.scale_factor_ = scale;
-    w.areas_->canvas_input.left_panel() = true;
+    EditorWindow::Testing::window_size(w) = shell::PhysicalSize{width, height};
+    w.context().view.scale = scale;
+    w.areas().canvas_input.left_panel() = true;
   }
   static CanvasFrame::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
     CanvasFrame::FrameResult result;
@@ -61,7 +61,7 @@ struct EditorWindow::CanvasTesting {
 
 namespace FLORN_UNIT {
 
-using Testing = EditorWindow::CanvasTesting;
+using Testing = CanvasTesting;
 namespace fx = scene_draw::testing;
 namespace ev = shell::events;
 
@@ -1321,7 +1321,7 @@ TEST(PointerCursor, TheSameCodeReachesTheWindowOnce) {
 TEST(PointerCursor, MovingOverTheSelectedFramesHandlesShowsTheirArrows) {
   namespace fx = scene_draw::testing;
   namespace ev = shell::events;
-  using Routing = EditorWindow::InputTesting;
+  using Routing = InputTesting;
   fx::SceneFixture fixture;
   const domain::NodeId frame = fixture.add(fx::at(fx::frame(100, 100), 500, 300));
   domain::Document document = domain::Document::untitled();

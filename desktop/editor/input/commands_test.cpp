@@ -21,7 +21,7 @@ namespace window = florn::renderer::window;
 namespace domain = florn::domain;
 namespace protocol = florn::protocol;
 namespace fx = florn::renderer::scene_draw::testing;
-using Testing = window::EditorWindow::InputTesting;
+using Testing = window::InputTesting;
 using C = protocol::Command;
 
 // Frames A at (100, 100) and B at (300, 100), 100 × 100 each, in the first

@@ -20,7 +20,7 @@ namespace domain = florn::domain;
 namespace base = florn::base;
 namespace shell = florn::shell;
 using florn::protocol::Tool;
-using Testing = window::EditorWindow::InputTesting;
+using Testing = window::InputTesting;
 
 constexpr float kTolerance = 1e-4F;
 
@@ -107,14 +107,14 @@ TEST(CreateDrag, APressWithADrawingToolOpensAGestureAndAChangeOfToolDropsIt) {
   domain::Document document = domain::Document::untitled();
   document.add_scene(domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  window::EditorWindow::InputTesting::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  window::InputTesting::set_view(*w, {{400, 300}, {800, 600}, 1.0F}, 1.0);
   w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Rectangle}});
-  window::EditorWindow::InputTesting::route(*w, shell::events::CursorMoved{200, 200});
-  window::EditorWindow::InputTesting::route(*w, shell::events::MouseInput{true, shell::MouseButton::left});
+  window::InputTesting::route(*w, shell::events::CursorMoved{200, 200});
+  window::InputTesting::route(*w, shell::events::MouseInput{true, shell::MouseButton::left});
   ASSERT_TRUE(w->areas().tools.create().drag().has_value());
   EXPECT_TRUE(w->context().session.gesture().has_value());
   EXPECT_EQ(w->areas().tools.create().drag()->start, (base::Vec2{200, 200}));
-  window::EditorWindow::InputTesting::route(*w, shell::events::CursorMoved{260, 230});
+  window::InputTesting::route(*w, shell::events::CursorMoved{260, 230});
   EXPECT_EQ(w->areas().tools.create().drag()->outline, (domain::Bounds{200, 200, 260, 230}));
 
   w->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{Tool::Ellipse}});

@@ -19,7 +19,7 @@ namespace {
 
 namespace window = florn::renderer::window;
 namespace domain = florn::domain;
-using Testing = window::EditorWindow::InputTesting;
+using Testing = window::InputTesting;
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 

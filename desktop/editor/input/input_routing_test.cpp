@@ -20,7 +20,7 @@ namespace protocol = florn::protocol;
 namespace shell = florn::shell;
 namespace ev = florn::shell::events;
 namespace fx = florn::renderer::scene_draw::testing;
-using Testing = window::EditorWindow::InputTesting;
+using Testing = window::InputTesting;
 
 // One frame from (20, 20) to (420, 320); scene points and window pixels
 // coincide.

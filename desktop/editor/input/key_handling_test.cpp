@@ -21,7 +21,7 @@ namespace base = florn::base;
 namespace protocol = florn::protocol;
 namespace shell = florn::shell;
 namespace fx = florn::renderer::scene_draw::testing;
-using Testing = window::EditorWindow::InputTesting;
+using Testing = window::InputTesting;
 
 domain::Scene scene_3d() {
   domain::Scene flat = domain::Scene::new_with_root("Space", domain::SceneCamera{domain::SceneCamera::Orthographic{}});

@@ -17,7 +17,7 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
 using protocol::Reply;
-using T = EditorWindow::InputTesting;
+using T = InputTesting;
 using prototype::testing::PlaybackDocument;
 
 }  // namespace FLORN_UNIT

@@ -19,7 +19,7 @@
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
-using T = EditorWindow::InputTesting;
+using T = InputTesting;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 

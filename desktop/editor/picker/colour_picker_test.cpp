@@ -29,8 +29,8 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Picker = EditorWindow::PickerTesting;
-using Images = EditorWindow::ImageTesting;
+using Picker = PickerTesting;
+using Images = ImageTesting;
 namespace role = widgets::colour::role;
 namespace lt = domain::layout::testing;
 

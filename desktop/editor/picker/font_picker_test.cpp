@@ -21,7 +21,7 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Picker = EditorWindow::PickerTesting;
+using Picker = PickerTesting;
 using Testing = EditorWindow::Testing;
 using widgets::font::FontCatalogue;
 using widgets::font::FontPicker;

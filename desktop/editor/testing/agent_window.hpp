@@ -22,24 +22,24 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::AgentTesting {
-  static std::vector<QueuedPrompt>& queue(EditorWindow& w) { return w.areas_->agent_desk.prompt_queue(); }
-  static AgentUi& ui(EditorWindow& w) { return w.bands_.agent_ui(); }
-  static std::optional<AgentPanel>& panel(EditorWindow& w) { return w.areas_->agent_desk.panel(); }
+struct AgentTesting {
+  static std::vector<QueuedPrompt>& queue(EditorWindow& w) { return w.areas().agent_desk.prompt_queue(); }
+  static AgentUi& ui(EditorWindow& w) { return w.bands().agent_ui(); }
+  static std::optional<AgentPanel>& panel(EditorWindow& w) { return w.areas().agent_desk.panel(); }
   static std::map<std::string, AgentThreadBinding, std::less<>>& bindings(EditorWindow& w) {
-    return w.areas_->agent_desk.thread_bindings();
+    return w.areas().agent_desk.thread_bindings();
   }
-  static std::uint64_t& turn_counter(EditorWindow& w) { return w.areas_->agent_desk.turn_counter(); }
+  static std::uint64_t& turn_counter(EditorWindow& w) { return w.areas().agent_desk.turn_counter(); }
   static void set_window(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale, bool left) {
-    w.window_size_ = shell::PhysicalSize{width, height};
-    w.scale_factor_ = scale;
-    w.areas_->canvas_input.left_panel() = left;
+    EditorWindow::Testing::window_size(w) = shell::PhysicalSize{width, height};
+    w.context().view.scale = scale;
+    w.areas().canvas_input.left_panel() = left;
   }
-  static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.session_.put_selection(std::move(nodes)); }
-  static void open_model_menu(EditorWindow& w) { w.areas_->agent_menu_desk.open_model_menu(); }
-  static Bands& bands(EditorWindow& w) { return w.bands_; }
-  static std::uint8_t effort(const EditorWindow& w) { return w.areas_->agent_desk.effort(); }
-  static bool raised(const EditorWindow& w) { return w.areas_->agent_menu_desk.omnibar_raised(); }
+  static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
+  static void open_model_menu(EditorWindow& w) { w.areas().agent_menu_desk.open_model_menu(); }
+  static Bands& bands(EditorWindow& w) { return w.bands(); }
+  static std::uint8_t effort(const EditorWindow& w) { return w.areas().agent_desk.effort(); }
+  static bool raised(const EditorWindow& w) { return w.areas().agent_menu_desk.omnibar_raised(); }
   static void models_result(EditorWindow& w, workers::ModelsResult result) {
     w.areas().agent_desk.apply_models_result(std::move(result));
   }
@@ -145,7 +145,7 @@ struct AgentWindow {
     return AgentEvent{AgentEvent::Turn{id, w().context().session.project_version(), std::move(event)}};
   }
   [[nodiscard]] const AgentTurnRecord& record(std::size_t i) {
-    return EditorWindow::AgentTesting::panel(w())->turns.at(i);
+    return AgentTesting::panel(w())->turns.at(i);
   }
 
   PageWindow page;

@@ -10,16 +10,16 @@
 
 namespace florn::renderer::window {
 
-struct EditorWindow::ImageTesting {
-  static bool& workspace_creating(EditorWindow& w) { return w.areas_->work.workspace_creating(); }
-  static std::optional<PendingImageImport>& pending_import(EditorWindow& w) { return w.areas_->work.pending_image_import(); }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.areas_->work.image_worker(); }
-  static protocol::Tool tool(const EditorWindow& w) { return w.tool_; }
-  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
-  static const HeldImages& held(const EditorWindow& w) { return w.areas_->work.held_images(); }
-  static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.areas_->canvas_input.gizmo_drag(); }
-  static FrameWaits& frame_waits(EditorWindow& w) { return w.areas_->frame_waits; }
+struct ImageTesting {
+  static bool& workspace_creating(EditorWindow& w) { return w.areas().work.workspace_creating(); }
+  static std::optional<PendingImageImport>& pending_import(EditorWindow& w) { return w.areas().work.pending_image_import(); }
+  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.areas().work.image_worker(); }
+  static protocol::Tool tool(const EditorWindow& w) { return w.tool(); }
+  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.context().session.selection(); }
+  static const HeldImages& held(const EditorWindow& w) { return w.areas().work.held_images(); }
+  static camera::Camera2d& camera(EditorWindow& w) { return w.context().view.camera; }
+  static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
+  static FrameWaits& frame_waits(EditorWindow& w) { return w.areas().frame_waits; }
 };
 
 }  // namespace florn::renderer::window

@@ -8,35 +8,36 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "editor/testing/session_testing.hpp"
 
 namespace florn::renderer::window {
 
-struct EditorWindow::InputTesting {
-  static std::uint64_t& revision(EditorWindow& w) { return DocumentSession::Testing::revision(w.session_); }
+struct InputTesting {
+  static std::uint64_t& revision(EditorWindow& w) { return DocumentSession::Testing::revision(w.context().session); }
   static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) {
-    return w.areas_->work.pending_persistence();
+    return w.areas().work.pending_persistence();
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
-    w.camera_ = view;
-    w.scale_factor_ = scale;
+    w.context().view.camera = view;
+    w.context().view.scale = scale;
   }
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
-  static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.areas_->commands.handle_key(key); }
-  static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.areas_->tools.transform().drag(); }
-  static bool& gizmo_drag(EditorWindow& w) { return w.areas_->canvas_input.gizmo_drag(); }
-  static bool& prototype_running(EditorWindow& w) { return w.areas_->screens.playback().running; }
-  static RepeatClick& repeat_click(EditorWindow& w) { return w.areas_->tools.repeat_click(); }
-  static shell::PhysicalSize& window_size(EditorWindow& w) { return w.window_size_; }
+  static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.areas().commands.handle_key(key); }
+  static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.areas().tools.transform().drag(); }
+  static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
+  static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
+  static RepeatClick& repeat_click(EditorWindow& w) { return w.areas().tools.repeat_click(); }
+  static shell::PhysicalSize& window_size(EditorWindow& w) { return EditorWindow::Testing::window_size(w); }
   static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
-    return w.areas_->screens.playback().screen;
+    return w.areas().screens.playback().screen;
   }
-  static camera::Camera2d& camera(EditorWindow& w) { return w.camera_; }
-  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.session_.selection(); }
+  static camera::Camera2d& camera(EditorWindow& w) { return w.context().view.camera; }
+  static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.context().session.selection(); }
   static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
-    DocumentSession::Testing::open_scene(w.session_, scene);
+    DocumentSession::Testing::open_scene(w.context().session, scene);
   }
-  static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.session_.open_scene(); }
+  static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.context().session.open_scene(); }
 };
 
 }  // namespace florn::renderer::window
