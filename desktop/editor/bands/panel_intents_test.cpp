@@ -26,6 +26,7 @@
 #include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"

@@ -19,6 +19,7 @@
 #include "editor/editor_areas.hpp"
 #include "base/text/format.hpp"
 #include "editor/testing/window_gpu_test.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "editor/workers/capture_worker.hpp"
 #include "editor/workers/readback_pixels.hpp"
 #include "editor/workers/worker_test_support.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
-#include "editor/editor_window.hpp"
+#include "editor/agent/agent_desk.hpp"
 
 namespace florn::renderer::window {
 

@@ -27,6 +27,7 @@
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/history_steps.hpp"
 #include "editor/input/scene_navigation.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"

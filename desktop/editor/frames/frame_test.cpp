@@ -9,6 +9,7 @@
 
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_gpu_test.hpp"
+#include "editor/testing/window_testing.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "editor/editor_areas.hpp"
+#include "editor/testing/window_testing.hpp"
 
 namespace florn::renderer::window {
 
