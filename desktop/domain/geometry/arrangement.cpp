@@ -106,6 +106,8 @@ Scale scale_of(std::span<const RegionEdge> edges) {
 }
 
 bool within(RegionPoint a, RegionPoint b, double epsilon) {
+  // Mostly the very same point (the ends pieces share): at distance 0.
+  if (a == b) return true;
   // Points apart by more than ε on either axis are farther than ε: the
   // rounded root of a rounded sum of squares is never below either side
   // (the root of x × x rounded is |x|), so the distance need not be taken.
@@ -116,6 +118,7 @@ bool within(RegionPoint a, RegionPoint b, double epsilon) {
 // Whether `a.distance(b) > epsilon`, to the bit, without the root where
 // either axis alone tells (as in `within`); NaN is never farther.
 bool farther(RegionPoint a, RegionPoint b, double epsilon) {
+  if (a == b) return false;
   if (std::abs(a.x - b.x) > epsilon || std::abs(a.y - b.y) > epsilon) return true;
   return a.distance(b) > epsilon;
 }

@@ -25,6 +25,11 @@ bool cross_edges(const RegionEdge& a, const RegionEdge& b, double parallel, doub
   return !(t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u));
 }
 
+// Whether a crossing's parameter lies between the edge's ends. One at an
+// end (neighbours along a ring meet at 0 and 1) cuts nothing: the edge is
+// split at its ends anyway, so it is not kept.
+bool inside_edge(double param) { return param > 0.0 && param < 1.0; }
+
 // The largest coordinate of the edges with finite ends.
 double largest_coordinate(std::span<const RegionEdge> edges) {
   double largest = 0.0;
@@ -341,8 +346,8 @@ EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double ep
       double t = 0.0;
       double u = 0.0;
       if (!cross_edges(edges[i], edges[j], parallel, t, u)) continue;
-      params[i].push_back(t);
-      params[j].push_back(u);
+      if (inside_edge(t)) params[i].push_back(t);
+      if (inside_edge(u)) params[j].push_back(u);
     }
   }
   EdgeParams flat;
@@ -432,8 +437,8 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
       if (with_neighbours && ends_within(edges[i], edges[j], near_squared)) close.push_back({i, j, none, none});
       return;
     }
-    found.push_back({i, j, t});
-    found.push_back({j, i, u});
+    if (inside_edge(t)) found.push_back({i, j, t});
+    if (inside_edge(u)) found.push_back({j, i, u});
     if (with_neighbours) {
       const RegionPoint di = edges[i].end - edges[i].start;
       const RegionPoint dj = edges[j].end - edges[j].start;

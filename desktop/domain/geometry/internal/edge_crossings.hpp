@@ -46,8 +46,10 @@ inline double largest_coordinate_of(const RegionEdge& edge) {
   return std::max({std::abs(edge.start.x), std::abs(edge.start.y), std::abs(edge.end.x), std::abs(edge.end.y)});
 }
 
-// For each edge, the parameters (0..=1 along it) where another edge crosses
-// it, in the order of the other edge's index, all edges' in one array.
+// For each edge, the parameters (strictly between 0 and 1 along it) where
+// another edge crosses it, in the order of the other edge's index, all
+// edges' in one array. A crossing at one of the edge's own ends is left out:
+// splitting the edge there cuts nothing.
 struct EdgeParams {
   // Edge k's parameters: values[starts[k] .. starts[k + 1]).
   std::vector<std::uint32_t> starts{0};
