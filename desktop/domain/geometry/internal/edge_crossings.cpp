@@ -77,8 +77,8 @@ struct Touching {
 };
 
 // The ends of `j` on `i` and of `i` on `j`.
-void touch_pair(std::span<const RegionEdge> edges, std::uint32_t i, std::uint32_t j, double epsilon,
-                double reach, std::vector<Touching>& out) {
+[[gnu::always_inline]] inline void touch_pair(std::span<const RegionEdge> edges, std::uint32_t i, std::uint32_t j,
+                                              double epsilon, double reach, std::vector<Touching>& out) {
   const RegionEdge& a = edges[i];
   const RegionEdge& b = edges[j];
   // Boxes apart by more than the reach: no end of one comes that near the
@@ -90,14 +90,13 @@ void touch_pair(std::span<const RegionEdge> edges, std::uint32_t i, std::uint32_
     return;
   }
   // An end that is one of the other edge's own (neighbours along a ring)
-  // lies within ε of that end: never a touch.
+  // lies at 0 or at the squared length along it, so `touches` turns it
+  // away at its first test.
   double t = 0.0;
-  for (const RegionPoint p : {b.start, b.end}) {
-    if (p != a.start && p != a.end && touches(a, p, epsilon, reach, t)) out.push_back({i, {t, p}});
-  }
-  for (const RegionPoint p : {a.start, a.end}) {
-    if (p != b.start && p != b.end && touches(b, p, epsilon, reach, t)) out.push_back({j, {t, p}});
-  }
+  if (touches(a, b.start, epsilon, reach, t)) out.push_back({i, {t, b.start}});
+  if (touches(a, b.end, epsilon, reach, t)) out.push_back({i, {t, b.end}});
+  if (touches(b, a.start, epsilon, reach, t)) out.push_back({j, {t, a.start}});
+  if (touches(b, a.end, epsilon, reach, t)) out.push_back({j, {t, a.end}});
 }
 
 // Files the touches by edge, each edge's in the order of their parameters
