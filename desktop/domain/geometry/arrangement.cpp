@@ -186,6 +186,16 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
   std::vector<double> at;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const RegionEdge& edge = edges[i];
+    const std::span<const domain::internal::EdgeParams::Touch> touches = params.touches_of(i);
+    if (params[i].empty() && touches.empty()) {
+      // Mostly nothing cuts the edge: it is one piece, as the walk below
+      // would give.
+      if (!farther(edge.end, edge.start, epsilon)) continue;
+      pieces.push_back(edge);
+      sources.push_back(static_cast<std::uint32_t>(i));
+      if (pieces.size() > static_cast<std::size_t>(piece_limit)) return false;
+      continue;
+    }
     // The crossings in order, then the end. (The start, at 0, would be
     // passed over: nothing is above the initial last parameter there.)
     at.assign(params[i].begin(), params[i].end());
@@ -200,7 +210,6 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
       }
     }
     at.push_back(1.0);
-    const std::span<const domain::internal::EdgeParams::Touch> touches = params.touches_of(i);
     std::size_t touch = 0;
     const auto emit = [&](RegionPoint from, RegionPoint to) {
       pieces.push_back({from, to});
