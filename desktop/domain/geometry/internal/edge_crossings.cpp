@@ -476,22 +476,26 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
     }
   }
   if (with_neighbours && unboxed.empty()) {
-    params.neighbour_starts.assign(edges.size() + 1, 0);
+    // Each edge's end first, then its neighbours put from the end down, the
+    // last found first, which leaves each start at its edge's first one.
+    std::vector<std::uint32_t>& starts = params.neighbour_starts;
+    starts.assign(edges.size() + 1, 0);
     for (const Close& c : close) {
-      ++params.neighbour_starts[c.i + 1];
-      ++params.neighbour_starts[c.j + 1];
+      ++starts[c.i];
+      ++starts[c.j];
     }
-    for (std::size_t k = 1; k < params.neighbour_starts.size(); ++k) {
-      params.neighbour_starts[k] += params.neighbour_starts[k - 1];
-    }
-    params.neighbours.resize(params.neighbour_starts.back());
-    params.neighbour_params.resize(params.neighbour_starts.back());
-    std::vector<std::uint32_t> at(params.neighbour_starts.begin(), params.neighbour_starts.end() - 1);
-    for (const Close& c : close) {
-      params.neighbour_params[at[c.i]] = c.t;
-      params.neighbours[at[c.i]++] = c.j;
-      params.neighbour_params[at[c.j]] = c.u;
-      params.neighbours[at[c.j]++] = c.i;
+    for (std::size_t k = 1; k < edges.size(); ++k) starts[k] += starts[k - 1];
+    starts[edges.size()] = static_cast<std::uint32_t>(2 * close.size());
+    params.neighbours.resize(2 * close.size());
+    params.neighbour_params.resize(2 * close.size());
+    for (std::size_t n = close.size(); n > 0; --n) {
+      const Close& c = close[n - 1];
+      const std::uint32_t at_j = --starts[c.j];
+      params.neighbour_params[at_j] = c.u;
+      params.neighbours[at_j] = c.i;
+      const std::uint32_t at_i = --starts[c.i];
+      params.neighbour_params[at_i] = c.t;
+      params.neighbours[at_i] = c.j;
     }
     // Each edge's neighbours by the parameter where they cross it, those
     // without one first.
@@ -513,13 +517,15 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   file_touches(touching, edges.size(), params);
   // Filed by edge, then each edge's few put in the order of the other
   // edge, the order the all-pairs loop records them in.
-  for (const Found& f : found) ++params.starts[f.edge + 1];
-  for (std::size_t k = 1; k < params.starts.size(); ++k) params.starts[k] += params.starts[k - 1];
+  // (From each edge's end down, as the neighbours.)
+  for (const Found& f : found) ++params.starts[f.edge];
+  for (std::size_t k = 1; k < edges.size(); ++k) params.starts[k] += params.starts[k - 1];
+  params.starts[edges.size()] = static_cast<std::uint32_t>(found.size());
   params.values.resize(found.size());
   std::vector<std::uint32_t> others(found.size());
-  std::vector<std::uint32_t> fill(params.starts.begin(), params.starts.end() - 1);
-  for (const Found& f : found) {
-    const std::uint32_t at = fill[f.edge]++;
+  for (std::size_t n = found.size(); n > 0; --n) {
+    const Found& f = found[n - 1];
+    const std::uint32_t at = --params.starts[f.edge];
     params.values[at] = f.param;
     others[at] = f.other;
   }
