@@ -19,7 +19,7 @@
 #include "domain/scene/ids.hpp"
 #include "editor/agent/text_entry.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/text_typing.hpp"
 #include "editor/mutation_error.hpp"
 #include "shell/shell.hpp"
 

@@ -18,7 +18,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/text_typing.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"

@@ -22,7 +22,7 @@
 #include "editor/images/image_imports.hpp"
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/text_typing.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/screen_upkeep.hpp"

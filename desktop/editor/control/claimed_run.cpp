@@ -22,6 +22,7 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_summary.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/picker/picker_sync.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"

@@ -14,7 +14,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/node_handle.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/documents/document_road.hpp"
 

@@ -15,6 +15,7 @@
 #include "editor/bands/band_road.hpp"
 #include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/edits/rules/edit_rules.hpp"

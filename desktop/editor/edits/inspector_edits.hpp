@@ -18,10 +18,8 @@
 #include "domain/themes/theme.hpp"
 #include "editor/bands/node_inspector_model.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_view.hpp"
-#include "editor/input/canvas_tools.hpp"
 #include "editor/mutation_error.hpp"
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/edit.hpp"
@@ -38,6 +36,7 @@ class DocumentRoad;
 
 class BandRoad;
 class Bands;
+class EditVerbs;
 class ExportDesk;
 class SelectionRoad;
 

@@ -14,6 +14,7 @@
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/documents/document_road.hpp"
 

@@ -31,6 +31,8 @@
 #include "editor/frames/activity.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/input/image_placing.hpp"
+#include "editor/input/node_handle.hpp"
+#include "editor/input/text_typing.hpp"
 #include "editor/path_edit/mesh_point_editing.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
 #include "editor/path_edit/path_point_editing.hpp"
@@ -78,14 +80,6 @@ struct PointerEvent {
   std::uint8_t click_count = 1;
 
   [[nodiscard]] bool held(shell::Modifiers bit) const { return (modifiers & bit) != 0; }
-};
-
-// A node's selection handle in the open scene: its hit record with the
-// world transform in a 2D scene, its pick bounds in a 3D scene.
-struct NodeHandle {
-  domain::NodeId node;
-  std::optional<hit::Hit> flat;
-  std::optional<pick::WorldBox> spatial;
 };
 
 // One node a transform drag carries: its transform at the press and the
@@ -185,29 +179,6 @@ struct SnapSettings {
 [[nodiscard]] std::optional<selection::snap::SnapResult> snap_moving(const selection::snap::Targets& targets,
                                                                      const domain::Bounds& moving,
                                                                      const SnapSettings& settings);
-
-// The text node being typed into, in its scene.
-struct TypedText {
-  domain::SceneId scene;
-  domain::NodeId node;
-};
-
-// The text being typed into on the canvas, as the tools reach it.
-class TextTyping {
- public:
-  // Typing into a text node starts.
-  virtual void begin(const domain::NodeId& node) = 0;
-  // The text node being typed into and its scene; none while no text is.
-  [[nodiscard]] virtual std::optional<TypedText> typed_text() const = 0;
-  // What was typed lands, then the caret goes to `local` (the node's own
-  // units from its box's corner), extending the selection with `extend`.
-  virtual void place_caret(bool extend, base::Vec2 local) = 0;
-  // Typing ends, what was typed landing.
-  virtual void end() = 0;
-
- protected:
-  ~TextTyping() = default;
-};
 
 // What the tools read and reach besides their host: the editor's context
 // (the document session and the view), the background work (a save being

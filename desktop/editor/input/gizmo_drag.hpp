@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "base/math/vec2.hpp"
-#include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "renderer/interaction/pick/pick.hpp"
@@ -29,6 +28,7 @@ namespace florn::renderer::window {
 class SelectionDesk;
 class WorkHub;
 struct EditorContext;
+struct TransformDrag;
 
 class GizmoDrag {
  public:

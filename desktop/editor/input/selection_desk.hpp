@@ -19,7 +19,7 @@
 #include "domain/layout/align.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/node_handle.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/input/selection_road.hpp"
 #include "protocol/codec/reply.hpp"

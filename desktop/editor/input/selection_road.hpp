@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "domain/scene/ids.hpp"
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/node_handle.hpp"
 #include "editor/input/selection_entry.hpp"
 
 namespace florn::renderer::window {
