@@ -23,6 +23,7 @@
 #include "editor/input/command_road.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/input/node_description.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/documents/document_road.hpp"
 

@@ -12,31 +12,13 @@
 #include "domain/scene/command/history_entry.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/selection_hints.hpp"
-#include "renderer/interaction/hit/hit_index.hpp"
+#include "editor/input/step_hint.hpp"
 
 namespace florn::renderer::window {
 
 class CanvasTools;
 class DocumentRoad;
 struct NodeHandle;
-
-// What one step names before it is recorded (`created` not yet final).
-struct StepHint {
-  std::vector<HintedNode> nodes;
-  std::optional<hit::Hit> hit;
-  bool created = false;
-};
-
-// Which nodes the last command step named, for the frame drawing: the
-// nodes, the hit record of the last one, whether it was created by the
-// step (the drawing clears that) and whether any step ran since the
-// control handling cleared `step`.
-struct CommandHints {
-  std::vector<HintedNode> nodes;
-  std::optional<hit::Hit> hit;
-  bool created = false;
-  bool step = false;
-};
 
 class HistorySteps {
  public:
