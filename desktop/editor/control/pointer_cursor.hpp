@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "base/math/affine2.hpp"
+#include "editor/control/handle_hit.hpp"
 #include "editor/editor_context.hpp"
 #include "protocol/codec/tool.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
@@ -36,15 +37,6 @@ inline constexpr std::uint8_t kCursorResizeNorthSouth = 26;
 inline constexpr std::uint8_t kCursorResizeNorthEastSouthWest = 27;
 inline constexpr std::uint8_t kCursorResizeNorthWestSouthEast = 28;
 inline constexpr std::uint8_t kCursorRotate = 36;
-
-struct HandleHit {
-  enum class Kind : std::uint8_t { None, Resize, Rotate };
-  Kind kind = Kind::None;
-  // The handle's place on the box: 0, 0.5 or 1 on each axis; for the
-  // rotation zone, the corner it lies beyond.
-  float u = 0.0F, v = 0.0F;
-  bool operator==(const HandleHit&) const = default;
-};
 
 // The handle under `pointer` (physical pixels) of the box `bounds` in node
 // space, `to_pixels` taking node space to physical pixels. Corners first,

@@ -26,7 +26,7 @@
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/control/pointer_cursor.hpp"
+#include "editor/control/handle_hit.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/input/create_drag.hpp"

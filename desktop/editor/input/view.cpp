@@ -10,9 +10,11 @@
 
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_runner.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_road.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
