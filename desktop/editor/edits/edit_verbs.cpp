@@ -20,9 +20,9 @@
 #include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/input/text_typing.hpp"
 #include "editor/input/history_steps.hpp"
 #include "editor/input/selection_road.hpp"
+#include "editor/input/text_typing.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/documents/document_road.hpp"
 
