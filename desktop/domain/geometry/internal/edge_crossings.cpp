@@ -1,6 +1,7 @@
 #include "domain/geometry/internal/edge_crossings.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,28 @@ bool cross_edges(const RegionEdge& a, const RegionEdge& b, double parallel, doub
   t = r.cross(db) / c;
   u = r.cross(da) / c;
   return !(t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u));
+}
+
+// Whether two points are the very same, to the bit (as two ends of one
+// ring point are): 0 and −0 differ.
+bool same_bits(RegionPoint p, RegionPoint q) {
+  return std::bit_cast<std::uint64_t>(p.x) == std::bit_cast<std::uint64_t>(q.x) &&
+         std::bit_cast<std::uint64_t>(p.y) == std::bit_cast<std::uint64_t>(q.y);
+}
+
+// `cross_edges` for `a` and `b` when `b` starts at the very point `a` ends
+// at (neighbours along a ring), without the division: then b.start − a.start
+// is `a`'s own direction, so the test's t is c / c, exactly 1, and its u is
+// cross(da, da) / c, a zero signed as c is, wherever c is finite and not 0
+// and cross(da, da) is 0 (its products finite). True with `c` when the
+// test is sure to find that crossing and nothing else; false when the test
+// itself must tell.
+[[gnu::always_inline]] inline bool meet_at_shared_end(const RegionEdge& a, const RegionEdge& b, double parallel,
+                                                      double& c) {
+  const RegionPoint da = a.end - a.start;
+  const RegionPoint db = b.end - b.start;
+  c = da.cross(db);
+  return std::abs(c) > parallel && std::abs(c) < std::numeric_limits<double>::infinity() && da.cross(da) == 0.0;
 }
 
 // Whether a crossing's parameter lies between the edge's ends. One at an
@@ -429,6 +452,22 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   const auto test = [&](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t i = std::min(a, b);
     const std::uint32_t j = std::max(a, b);
+    if (double c = 0.0; same_bits(edges[i].end, edges[j].start) && meet_at_shared_end(edges[i], edges[j], parallel, c)) {
+      // Neighbours along a ring: they cross at the end they share, which
+      // cuts neither, and of the four ends only the two they do not share
+      // may touch the other edge (`touches` turns the shared one away on
+      // both).
+      double t = 0.0;
+      if (touches(edges[i], edges[j].end, epsilon, reach, t)) touching.push_back({i, {t, edges[j].end}});
+      if (touches(edges[j], edges[i].start, epsilon, reach, t)) touching.push_back({j, {t, edges[i].start}});
+      if (with_neighbours) {
+        const RegionPoint di = edges[i].end - edges[i].start;
+        const RegionPoint dj = edges[j].end - edges[j].start;
+        const bool steep = c * c > 1e-12 * di.dot(di) * dj.dot(dj);
+        close.push_back({i, j, steep ? 1.0 : none, steep ? std::copysign(0.0, c) : none});
+      }
+      return;
+    }
     touch_pair(edges, i, j, epsilon, reach, touching);
     double t = 0.0;
     double u = 0.0;
