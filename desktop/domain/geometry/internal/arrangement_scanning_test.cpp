@@ -204,6 +204,30 @@ std::vector<Operands> operand_cases() {
                      {{{100 - 2 * inside, 2 * inside}, {90, 5}, {95, 10}},
                       {{100 - 2 * inside, 100 - 2 * inside}, {95, 90}, {90, 95}}}});
   }
+  {
+    // Neighbours along a ring that do more than meet at their shared end:
+    // a spike that folds back along itself, exactly and by ever smaller
+    // angles (down to where the crossing test takes the two as parallel),
+    // with a bar across it.
+    for (const double aside : {0.0, 1e-17, 1e-12, 1e-9, 1e-7, 1e-3}) {
+      cases.push_back({"spike folding back " + std::to_string(aside) + " aside",
+                       {{{0, 0}, {10, 0}, {10, 10}, {5, 10}, {5, 16}, {5 + aside, 12}, {0, 10}}},
+                       {{{3, 11}, {8, 11}, {8, 14}, {3, 14}}}});
+    }
+    // Runs of collinear edges along one line, the other operand running
+    // back along part of it; a ring that repeats a point (an edge of no
+    // length between two neighbours).
+    cases.push_back({"collinear runs",
+                     {{{0, 0}, {3, 0}, {6, 0}, {10, 0}, {10, 10}, {0, 10}}},
+                     {{{8, 0}, {2, 0}, {2, -5}, {8, -5}}, {{0, 10}, {0, 4}, {0, 2}, {-4, 2}}}});
+    cases.push_back({"a repeated point", {{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}}, {square(5, 5, 10)}});
+    // Rings that meet at vertices: corner to corner, a tip on a corner
+    // reaching inside, and a tip whose shared corner is written with the
+    // other sign of zero.
+    cases.push_back({"rings meeting at vertices",
+                     {square(0, 0, 10)},
+                     {square(10, 10, 10), {{10, 0}, {6, 3}, {7, 5}}, {{-0.0, 10}, {-5, 5}, {-0.0, 0.0}}}});
+  }
   return cases;
 }
 

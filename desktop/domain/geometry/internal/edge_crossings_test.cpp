@@ -87,16 +87,20 @@ void expect_same_params(const EdgeParams& swept, const EdgeParams& reference, st
   }
 }
 
-// The grid's road, whatever the count of edges, and the road for few edges.
+// The grid's road, whatever the count of edges, and the road for few edges,
+// with and without the neighbours asked for.
 void expect_same_as_all_pairs(const Edges& edges, std::size_t& crossings_seen) {
   const double epsilon = epsilon_of(edges);
   const auto reference = edge_crossings_all_pairs(edges, epsilon);
-  {
-    SCOPED_TRACE("gridded");
-    expect_same_params(edge_crossings(edges, epsilon, 0.0, 0), reference, crossings_seen);
+  for (const double near : {0.0, 32.0 * epsilon}) {
+    SCOPED_TRACE(fmt::format("neighbours within {}", near));
+    {
+      SCOPED_TRACE("gridded");
+      expect_same_params(edge_crossings(edges, epsilon, near, 0), reference, crossings_seen);
+    }
+    SCOPED_TRACE("swept");
+    expect_same_params(edge_crossings(edges, epsilon, near, edges.size()), reference, crossings_seen);
   }
-  SCOPED_TRACE("swept");
-  expect_same_params(edge_crossings(edges, epsilon, 0.0, edges.size()), reference, crossings_seen);
 }
 
 TEST(EdgeCrossings, RandomOverlappingRingsMatchTheAllPairsStep) {
@@ -222,6 +226,23 @@ TEST(EdgeCrossings, TouchingAndOverlappingOperandsMatchTheAllPairsStep) {
       edges.push_back({{-20.0, 350.0 - k}, {350.0, -20.0 + k * 0.7}});
     }
     cases.push_back({"long diagonals over short edges", edges});
+  }
+  {
+    // Neighbours along a ring that meet at more than their shared end:
+    // spikes folding back along themselves, exactly and by small angles,
+    // so that an end of one lies on the other or near it; and rings that
+    // meet at a vertex, once with the vertex's zero written with the other
+    // sign.
+    Edges edges;
+    for (int k = 0; k < 6; ++k) {
+      const double aside = k == 0 ? 0.0 : std::pow(10.0, -3.0 * k);
+      const double x = 20.0 * k;
+      add_ring(edges, {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x + 5, 10}, {x + 5, 16}, {x + 5 + aside, 12}, {x, 10}});
+      add_ring(edges, {{x + 5, 16}, {x + 5, 12}, {x + 5 - aside, 18}});
+    }
+    add_ring(edges, {{0, -10}, {0, 0}, {-5, -5}});
+    add_ring(edges, {{-0.0, -10}, {-0.0, -20}, {-5, -15}});
+    cases.push_back({"spikes folding back and rings meeting at vertices", edges});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
