@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace florn::renderer {
@@ -57,6 +58,181 @@ bool draws_anything(const DrawOp& op, const ListTables& t) {
   std::unreachable();
 }
 
+// A clip's rounded rectangle seen from its own frame, and how far inside
+// it (in its units) a drawn point must lie for every sample of every pixel
+// near it to pass the clip's stencil: the clip's coverage is 1 within half
+// its edge falloff of the edge, and a pixel's samples lie within a pixel
+// of its centre.
+class ClipInterior {
+ public:
+  static std::optional<ClipInterior> of(const scene_draw::QuadDraw& clip, const camera::Camera2d& view) {
+    const double xa = clip.axes[0];
+    const double xb = clip.axes[1];
+    const double ya = clip.axes[2];
+    const double yb = clip.axes[3];
+    const double det = xa * yb - ya * xb;
+    const double zoom = view.zoom;
+    if (!std::isfinite(det) || !(std::abs(det) > 1e-12) || !std::isfinite(zoom) || !(zoom > 0.0)) return std::nullopt;
+    for (const float r : clip.radius) {
+      if (!std::isfinite(r) || r < 0.0F) return std::nullopt;
+    }
+    // The least stretch of the axes: one pixel is at most 1 / (least × zoom)
+    // units of the clip in any direction.
+    const double frobenius = xa * xa + xb * xb + ya * ya + yb * yb;
+    const double least =
+        std::sqrt(std::max(0.5 * (frobenius - std::sqrt(std::max(frobenius * frobenius - 4.0 * det * det, 0.0))), 0.0));
+    if (!(least > 0.0)) return std::nullopt;
+    const double softness = clip.softness;
+    const double ppu = std::max(std::hypot(xa, xb) * zoom, 0.0001);
+    const double falloff = std::max(softness * ppu, 1.0);
+    ClipInterior in;
+    in.inverse_ = {yb / det, -ya / det, -xb / det, xa / det};
+    in.origin_ = {clip.place[0], clip.place[1]};
+    in.half_ = {double{clip.place[2]} * 0.5, double{clip.place[3]} * 0.5};
+    in.shape_half_ = {std::max(in.half_[0] - softness * 0.5, 0.0), std::max(in.half_[1] - softness * 0.5, 0.0)};
+    in.radii_ = clip.radius;
+    in.margin_ = falloff * 0.5 / ppu + 1.5 / (least * zoom);
+    if (!std::isfinite(in.margin_) || !std::isfinite(in.half_[0]) || !std::isfinite(in.half_[1])) return std::nullopt;
+    return in;
+  }
+
+  // Whether scene point (x, y) lies inside by the margin.
+  [[nodiscard]] bool holds(double x, double y) const {
+    const double dx = x - origin_[0];
+    const double dy = y - origin_[1];
+    const double px = inverse_[0] * dx + inverse_[1] * dy - half_[0];
+    const double py = inverse_[2] * dx + inverse_[3] * dy - half_[1];
+    // The rounded box's distance, as the clip's shader measures it.
+    double r = py <= 0.0 ? (px <= 0.0 ? radii_[0] : radii_[1]) : (px <= 0.0 ? radii_[3] : radii_[2]);
+    r = std::min(r, std::min(shape_half_[0], shape_half_[1]));
+    const double qx = std::abs(px) - (shape_half_[0] - r);
+    const double qy = std::abs(py) - (shape_half_[1] - r);
+    const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+    return d <= -margin_;
+  }
+
+ private:
+  std::array<double, 4> inverse_{};
+  std::array<double, 2> origin_{};
+  std::array<double, 2> half_{};
+  std::array<double, 2> shape_half_{};
+  std::array<float, 4> radii_{};
+  double margin_ = 0.0;
+};
+
+// The open clips of a scope while their interiors are checked.
+class OpenClips {
+ public:
+  OpenClips(const scene_draw::DrawList& list, const ListTables& tables, const camera::Camera2d& view)
+      : list_(list), tables_(tables), view_(view) {}
+
+  [[nodiscard]] bool empty() const { return open_.empty(); }
+
+  void push(std::uint64_t clip) {
+    const bool masked = list_.clip_masks.contains(clip);
+    const scene_draw::QuadDraw* shape = clip < list_.clips.size() ? &list_.clips[clip] : nullptr;
+    // The clip's own shape is what it writes into the stencil inside the
+    // clips around it.
+    if (shape == nullptr || masked) {
+      escape();
+    } else {
+      quad_corners(shape->axes, shape->place);
+    }
+    std::optional<ClipInterior> interior;
+    if (shape != nullptr && !masked) interior = ClipInterior::of(*shape, view_);
+    open_.push_back({clip, interior, interior.has_value()});
+  }
+
+  // The innermost clip when it is `clip` and its scope stayed inside it.
+  [[nodiscard]] bool pop(std::uint64_t clip) {
+    if (open_.empty()) return false;
+    const Open closed = std::move(open_.back());
+    open_.pop_back();
+    return closed.clip == clip && closed.inside;
+  }
+
+  // Checks what `op` draws against every open clip.
+  void draw(const DrawOp& op) {
+    switch (op.kind) {
+      case DrawOp::Quads:
+        if (op.b > list_.quads.size()) return escape();
+        for (std::uint64_t i = op.a; i < op.b; ++i) quad_corners(list_.quads[i].axes, list_.quads[i].place);
+        return;
+      case DrawOp::Images:
+        if (op.b > list_.images.size()) return escape();
+        for (std::uint64_t i = op.a; i < op.b; ++i) {
+          const scene_draw::ImageDraw& image = list_.images[i];
+          const base::Affine2& t = image.transform;
+          quad_corners({t.a, t.b, t.c, t.d}, {t.e, t.f, image.size.x, image.size.y});
+        }
+        return;
+      case DrawOp::Texts: {
+        const auto range = glyph_range(tables_, op.a, op.b);
+        if (!range || range->second > tables_.glyphs.size()) return escape();
+        for (std::uint64_t g = range->first; g < range->second; ++g) glyph_corners(tables_.glyphs[g]);
+        return;
+      }
+      case DrawOp::Paths:
+      case DrawOp::Instances:
+      case DrawOp::Layer:
+      case DrawOp::LayerComposite:
+      case DrawOp::Shadowed:
+      case DrawOp::PushClip:
+      case DrawOp::PopClip: return escape();
+    }
+    std::unreachable();
+  }
+
+ private:
+  struct Open {
+    std::uint64_t clip = 0;
+    std::optional<ClipInterior> interior;
+    bool inside = false;
+  };
+
+  // Something the open clips cannot be shown to hold.
+  void escape() {
+    for (Open& o : open_) o.inside = false;
+  }
+
+  void point(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return escape();
+    for (Open& o : open_) {
+      if (o.inside && !o.interior->holds(x, y)) o.inside = false;
+    }
+  }
+
+  // The rectangle a quad or image rasterises: its box through its axes.
+  // Every interior is convex, so holding the corners holds the rectangle.
+  void quad_corners(const std::array<float, 4>& axes, const std::array<float, 4>& place) {
+    for (int k = 0; k < 4; ++k) {
+      const double lx = (k & 1) != 0 ? double{place[2]} : 0.0;
+      const double ly = (k & 2) != 0 ? double{place[3]} : 0.0;
+      point(double{axes[0]} * lx + double{axes[2]} * ly + place[0], double{axes[1]} * lx + double{axes[3]} * ly + place[1]);
+    }
+  }
+
+  // A glyph's tile with the guard its quad is drawn with, in the view's
+  // pixels, taken back into the scene.
+  void glyph_corners(const text::GlyphInstance& glyph) {
+    constexpr double kGuard = 1.0;
+    const double zoom = view_.zoom;
+    for (int k = 0; k < 4; ++k) {
+      const double ax = double{glyph.placement[2]} - kGuard + ((k & 1) != 0 ? double{glyph.shape[0]} + 2.0 * kGuard : 0.0);
+      const double ay = double{glyph.placement[3]} - kGuard + ((k & 2) != 0 ? double{glyph.shape[1]} + 2.0 * kGuard : 0.0);
+      const double sx = glyph.placement[0] + ax * glyph.shape[2] - ay * glyph.shape[3];
+      const double sy = glyph.placement[1] + ax * glyph.shape[3] + ay * glyph.shape[2];
+      point((sx - double{view_.viewport.x} * 0.5) / zoom + view_.center.x,
+            (sy - double{view_.viewport.y} * 0.5) / zoom + view_.center.y);
+    }
+  }
+
+  const scene_draw::DrawList& list_;
+  const ListTables& tables_;
+  const camera::Camera2d& view_;
+  std::vector<Open> open_;
+};
+
 bool batchable(DrawOp::Kind kind) {
   return kind == DrawOp::Quads || kind == DrawOp::Texts || kind == DrawOp::Paths || kind == DrawOp::Layer;
 }
@@ -72,7 +248,10 @@ struct Batch {
 class Planner {
  public:
   Planner(const scene_draw::DrawList& list, const ListTables& tables)
-      : list_(list), tables_(tables), empty_(empty_clip_flags(list, tables)) {}
+      : list_(list),
+        tables_(tables),
+        empty_(empty_clip_flags(list, tables)),
+        inner_(inner_clip_flags(list, tables)) {}
 
   std::vector<PassStep> run() {
     for (const DrawOp& op : list_.ops) step(op);
@@ -86,9 +265,22 @@ class Planner {
   }
 
   bool flagged_empty(std::uint64_t clip) const { return clip < empty_.size() && empty_[clip] != 0; }
+  bool flagged_inner(std::uint64_t clip) const { return clip < inner_.size() && inner_[clip] != 0; }
 
   void step(const DrawOp& op) {
     if ((op.kind == DrawOp::PushClip || op.kind == DrawOp::PopClip) && flagged_empty(op.a)) return;
+    // A clip its scope lies inside draws nothing and keeps the stencil
+    // depth, so draws on either side of it may merge; it still counts
+    // toward the nesting bound, so the same content is left out however
+    // the clips are drawn.
+    if (op.kind == DrawOp::PushClip && flagged_inner(op.a) && nesting_ < kMaxClipDepth) {
+      nesting_ += 1;
+      return;
+    }
+    if (op.kind == DrawOp::PopClip && flagged_inner(op.a) && suppressed_ == 0 && nesting_ > 0) {
+      nesting_ -= 1;
+      return;
+    }
     if (batchable(op.kind)) return add_to_batch(op);
     flush();
     const bool suppressed = suppressed_ > 0;
@@ -156,7 +348,8 @@ class Planner {
   }
 
   void push_clip(std::uint64_t clip) {
-    if (depth_ < kMaxClipDepth) {
+    if (nesting_ < kMaxClipDepth) {
+      nesting_ += 1;
       steps_.push_back({PassStep::Kind::PushClip, clip, clip + 1, depth_});
       depth_ += 1;
       return;
@@ -173,6 +366,7 @@ class Planner {
       return;
     }
     if (depth_ == 0) return;
+    nesting_ -= 1;
     steps_.push_back({PassStep::Kind::PopClip, clip, clip + 1, depth_});
     depth_ -= 1;
   }
@@ -180,9 +374,12 @@ class Planner {
   const scene_draw::DrawList& list_;
   const ListTables& tables_;
   std::vector<std::uint8_t> empty_;
+  std::vector<std::uint8_t> inner_;
   std::vector<PassStep> steps_;
   std::optional<Batch> pending_;
   std::uint32_t depth_ = 0;
+  // Every clip open around the current op, drawn or not.
+  std::uint32_t nesting_ = 0;
   std::uint32_t suppressed_ = 0;
 };
 
@@ -225,6 +422,24 @@ std::vector<std::uint8_t> empty_clip_flags(const scene_draw::DrawList& list, con
     }
   }
   return empty;
+}
+
+std::vector<std::uint8_t> inner_clip_flags(const scene_draw::DrawList& list, const ListTables& tables) {
+  std::vector<std::uint8_t> inner(list.clips.size(), 0);
+  if (!tables.view || list.clips.empty()) return inner;
+  OpenClips open(list, tables, *tables.view);
+  for (const DrawOp& op : list.ops) {
+    switch (op.kind) {
+      case DrawOp::PushClip: open.push(op.a); break;
+      case DrawOp::PopClip:
+        if (open.pop(op.a) && op.a < inner.size()) inner[op.a] = 1;
+        break;
+      default:
+        if (!open.empty() && draws_anything(op, tables)) open.draw(op);
+        break;
+    }
+  }
+  return inner;
 }
 
 std::vector<PassStep> plan_display_list_pass(const scene_draw::DrawList& list, const ListTables& tables) {

@@ -4,8 +4,9 @@
 // kind with contiguous ranges merge into one draw; clip pushes and pops
 // raise and lower the stencil reference, except rectangles on whole pixels,
 // which narrow the scissor instead; clips whose scope draws nothing cost
-// nothing. Past 255 nested clips the deeper content is left out and
-// one warning is logged.
+// nothing, and so do clips that every sample their scope draws lies
+// well inside (the stencil would pass it anyway). Past 255 nested clips
+// the deeper content is left out and one warning is logged.
 //
 // `plan_display_list_pass` turns a list into the pass's steps (pure, no
 // GPU work); `record_display_list_pass` records them through a
@@ -20,7 +21,9 @@
 
 #include "gpu/gpu.hpp"
 #include "renderer/canvas/scene_draw/draw_list.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/passes/clip/clip_renderer.hpp"
+#include "renderer/passes/text/glyph_cache.hpp"
 
 namespace florn::renderer {
 
@@ -33,6 +36,11 @@ struct ListTables {
   std::span<const std::array<std::uint64_t, 2>> path_records;
   // Per draw record: how many indices it draws.
   std::span<const std::uint32_t> record_index_counts;
+  // The camera the renderers were prepared with and the glyphs they hold
+  // (placed in its pixels), when known: only then can a clip be shown to
+  // pass all its scope draws.
+  std::optional<camera::Camera2d> view;
+  std::span<const text::GlyphInstance> glyphs;
 };
 
 // One step of the pass. Ranges are half-open; `reference` is the stencil
@@ -65,6 +73,14 @@ std::uint32_t layer_pipeline_index(std::uint8_t blend_mode);
 
 // One flag per clip id: set when the clip's scope draws nothing.
 std::vector<std::uint8_t> empty_clip_flags(const scene_draw::DrawList& list, const ListTables& tables);
+
+// One flag per clip id: set when the clip is a rounded rectangle (no mask)
+// and everything its scope draws (quads, images, glyphs and the shapes of
+// nested clips) lies inside it, seen through `tables.view`, by more than
+// its edge falloff and a pixel and a half, so that every sample the scope
+// touches passes its stencil. Paths, instances, layers and shadows in the
+// scope, or no view, keep the clip. All clear without a view.
+std::vector<std::uint8_t> inner_clip_flags(const scene_draw::DrawList& list, const ListTables& tables);
 
 // The pass's steps for `list`. Logs the clip-overflow warning once per
 // overflowing stretch.

@@ -4,6 +4,9 @@
 
 #include "renderer/passes/display_list/display_list_pass.hpp"
 
+#include <cmath>
+#include <functional>
+
 #include "gpu/testing/gpu_test_env.hpp"
 #include "renderer/core/gpu/clear_target.hpp"
 #include "renderer/core/readback/readback.hpp"
@@ -180,6 +183,169 @@ TEST(DisplayListPass, ClipsPastTheStencilDepthSuppressTheirContentWithOneWarning
   testing::LogCapture twice;
   plan(list_of(deep, 1));
   EXPECT_EQ(twice.count(kOverflow), 2);
+}
+
+// A card of 180 × 130 with corners of 8, clipping what it holds, seen at
+// `zoom` about its middle.
+struct Card {
+  scene_draw::QuadDraw clip;
+  camera::Camera2d view;
+
+  explicit Card(float zoom = 1.0F) : view{{90, 65}, {400, 300}, zoom} {
+    clip.axes = {1, 0, 0, 1};
+    clip.place = {0, 0, 180, 130};
+    clip.radius = {8, 8, 8, 8};
+    clip.color = {1, 1, 1, 1};
+  }
+
+  static scene_draw::QuadDraw box(float x, float y, float w, float h) {
+    scene_draw::QuadDraw q;
+    q.axes = {1, 0, 0, 1};
+    q.place = {x, y, w, h};
+    q.color = {0, 0, 1, 1};
+    return q;
+  }
+
+  // The card's clip around `inside`, between two quads outside it.
+  DrawList list(const std::function<void(DrawList&)>& inside) const {
+    DrawList list;
+    list.push_quad(box(0, 0, 180, 130));
+    const std::uint64_t id = list.push_clip(clip);
+    inside(list);
+    list.pop_clip(id);
+    list.push_quad(box(200, 0, 10, 10));
+    return list;
+  }
+};
+
+// A glyph tile of `w` × `h` pixels at (x, y) of the view, unturned.
+text::GlyphInstance glyph_at(float x, float y, float w, float h) {
+  text::GlyphInstance g;
+  g.placement = {x, y, 0, 0};
+  g.shape = {w, h, 1, 0};
+  return g;
+}
+
+TEST(DisplayListPass, AClipItsScopeLiesWellInsideDrawsNothingAndLetsTheDrawsAroundItMerge) {
+  const Card card;
+  // The card's quad, the scope's quad and the one after the card merge
+  // into one draw at depth 0 once the clip is left out.
+  const DrawList list = card.list([](DrawList& l) { l.push_quad(Card::box(8, 8, 164, 64)); });
+  const ListTables seen{.view = card.view};
+  EXPECT_EQ(plan(list, seen), (std::vector<PassStep>{{Kind::Quads, 0, 3, 0}}));
+  EXPECT_EQ(inner_clip_flags(list, seen), (std::vector<std::uint8_t>{1}));
+  // Without the view it was prepared with, the pass cannot tell.
+  EXPECT_EQ(plan(list, {}), (std::vector<PassStep>{{Kind::Quads, 0, 1, 0},
+                                                  {Kind::PushClip, 0, 1, 0},
+                                                  {Kind::Quads, 1, 2, 1},
+                                                  {Kind::PopClip, 0, 1, 1},
+                                                  {Kind::Quads, 2, 3, 0}}));
+}
+
+TEST(DisplayListPass, AClipIsDrawnUnlessEverySampleOfItsScopeIsWellInsideIt) {
+  const auto image = [](float x, float y, float w, float h, float turn = 0.0F) {
+    return [=](DrawList& l) {
+      scene_draw::ImageDraw i;
+      i.transform = {std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), x, y};
+      i.size = {w, h};
+      l.push_image(i);
+    };
+  };
+  const auto quad = [](float x, float y, float w, float h) {
+    return [=](DrawList& l) { l.push_quad(Card::box(x, y, w, h)); };
+  };
+  struct Case {
+    const char* what;
+    std::function<void(DrawList&)> inside;
+    float zoom;
+    bool left_out;
+  };
+  const std::vector<Case> cases{
+      {"a quad two and a half pixels inside the edge", quad(2.5F, 40, 175, 40), 1.0F, true},
+      {"a quad one pixel inside the edge", quad(1, 40, 178, 40), 1.0F, false},
+      {"a quad over the edge", quad(-1, 40, 20, 40), 1.0F, false},
+      {"that quad seen at a quarter", quad(2.5F, 40, 175, 40), 0.25F, false},
+      {"one unit inside, seen at four times", quad(1, 40, 178, 40), 4.0F, true},
+      {"a quad inside the box across a rounded corner", quad(1, 1, 30, 30), 1.0F, false},
+      {"a quad into the corner but inside its arc", quad(6, 6, 30, 30), 1.0F, true},
+      {"an image inside", image(8, 8, 164, 64), 1.0F, true},
+      {"an image turned out past the edge", image(8, 8, 164, 64, 0.5F), 1.0F, false},
+      {"a path", [](DrawList& l) {
+         scene_draw::PathDraw p;
+         l.paths.push_back(p);
+         l.ops.push_back({DrawOp::Paths, 0, 1});
+       }, 1.0F, false},
+      {"an instance", [](DrawList& l) { l.ops.push_back({DrawOp::Instances, 0, 1}); }, 1.0F, false},
+      {"a nested clip inside", [](DrawList& l) {
+         const std::uint64_t inner = l.push_clip(Card::box(20, 20, 40, 40));
+         l.push_quad(Card::box(30, 30, 10, 10));
+         l.pop_clip(inner);
+       }, 1.0F, true},
+      {"a nested clip past the edge", [](DrawList& l) {
+         const std::uint64_t inner = l.push_clip(Card::box(-20, 20, 40, 40));
+         l.push_quad(Card::box(30, 30, 10, 10));
+         l.pop_clip(inner);
+       }, 1.0F, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Card card(c.zoom);
+    const DrawList list = card.list(c.inside);
+    const std::vector<std::array<std::uint32_t, 2>> no_runs;
+    const std::vector<std::array<std::uint64_t, 2>> paths{{0, 1}};
+    const std::vector<std::uint32_t> counts{3};
+    const ListTables seen{no_runs, paths, counts, card.view, {}};
+    ASSERT_FALSE(list.clips.empty());
+    EXPECT_EQ(inner_clip_flags(list, seen)[0] != 0, c.left_out);
+  }
+}
+
+TEST(DisplayListPass, GlyphsHoldTheirClipByTheirGuardedTilesInTheViewsPixels) {
+  // At zoom 2 about the card's middle, the card spans pixels 20 .. 380
+  // across and 20 .. 280 down.
+  const Card card(2.0F);
+  const std::vector<std::array<std::uint32_t, 2>> runs{{0, 1}};
+  const DrawList list = card.list([](DrawList& l) { l.ops.push_back({DrawOp::Texts, 0, 1}); });
+  struct Case {
+    const char* what;
+    text::GlyphInstance glyph;
+    bool left_out;
+  };
+  const std::vector<Case> cases{
+      {"well inside", glyph_at(60, 100, 12, 16), true},
+      {"its tile inside, its guard over the edge", glyph_at(21, 100, 12, 16), false},
+      {"past the right edge", glyph_at(372, 100, 12, 16), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<text::GlyphInstance> glyphs{c.glyph};
+    const ListTables seen{runs, {}, {}, card.view, glyphs};
+    EXPECT_EQ(inner_clip_flags(list, seen)[0] != 0, c.left_out);
+  }
+  // A run whose glyphs the renderer does not hold keeps the clip.
+  EXPECT_EQ(inner_clip_flags(list, {runs, {}, {}, card.view, {}})[0], 0);
+}
+
+TEST(DisplayListPass, ClipsLeftOutStillCountTowardTheNestingBound) {
+  // 256 nested clips, each holding the next well inside: the content of the
+  // 256th is left out as it is when every clip is drawn, and nothing is
+  // pushed.
+  DrawList list;
+  std::vector<std::uint64_t> ids;
+  for (int i = 0; i < 256; ++i) {
+    scene_draw::QuadDraw shape = Card::box(float(i) * 3.0F, float(i) * 3.0F, 2000.0F - float(i) * 6.0F,
+                                           2000.0F - float(i) * 6.0F);
+    shape.radius = {1, 1, 1, 1};
+    ids.push_back(list.push_clip(shape));
+  }
+  list.push_quad(Card::box(990, 990, 20, 20));
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id) list.pop_clip(*id);
+  list.push_quad(Card::box(0, 0, 10, 10));
+  const ListTables seen{.view = camera::Camera2d{{1000, 1000}, {2000, 2000}, 1.0F}};
+  testing::LogCapture log;
+  const std::vector<PassStep> steps = plan(list, seen);
+  EXPECT_EQ(log.count(kOverflow), 1);
+  EXPECT_EQ(steps, (std::vector<PassStep>{{Kind::Quads, 1, 2, 0}}));
 }
 
 TEST(DisplayListPass, APopWithNoOpenClipDoesNothing) {

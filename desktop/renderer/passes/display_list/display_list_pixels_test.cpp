@@ -55,6 +55,34 @@ TEST_F(DisplayListPixels, ScissorAndStencilClipsNestInEitherOrder) {
                          Probe{60, 60, {0, 255, 0, 255}}});
 }
 
+TEST_F(DisplayListPixels, AClipLeftOutForWhatLiesWellInsideItChangesNoPixel) {
+  // A rounded card off the pixel grid clipping a soft quad, a hard one,
+  // a rounded one and a turned one, each as close to the card's edge or
+  // corner as the pass lets it be and still leaves the clip out.
+  scene_draw::DrawList list;
+  scene_draw::QuadDraw card = rounded(square(3.3F, 2.6F, 40.2F, 30.4F, {1, 1, 1, 1}), 6);
+  list.push_quad(card);
+  const std::uint64_t clip = list.push_clip(card);
+  scene_draw::QuadDraw soft = square(5.05F, 12.0F, 36.7F, 6.0F, {0.9F, 0.1F, 0.1F, 0.8F});
+  soft.softness = 1.5F;
+  list.push_quad(soft);
+  list.push_quad(square(12.0F, 29.9F, 20.0F, 1.6F, {0.95F, 0.8F, 0.1F, 1}));
+  list.push_quad(rounded(square(6.5F, 5.8F, 14.0F, 5.0F, {0.1F, 0.3F, 0.9F, 1}), 3));
+  scene_draw::QuadDraw turned = square(30.0F, 20.0F, 8.0F, 5.0F, {0.2F, 0.8F, 0.3F, 0.7F});
+  turned.axes = {0.8F, 0.6F, -0.6F, 0.8F};
+  list.push_quad(turned);
+  list.pop_clip(clip);
+  const camera::Camera2d view{{23.7F, 18.2F}, {64, 64}, 1.37F};
+  ASSERT_EQ(inner_clip_flags(list, ListTables{.view = view}), (std::vector<std::uint8_t>{1}));
+
+  const auto left_out = frame(list, view);
+  const auto drawn = frame(list, view, true);
+  ASSERT_EQ(left_out.size(), drawn.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) differing += left_out[i] != drawn[i] ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(DisplayListPixels, ContentPastTheStencilDepthIsNotDrawnAndDrawingResumesAtItsPop) {
   // 255 nested clips over the whole view, then a 256th the stencil cannot
   // hold: what it encloses is left out; after its pop, content draws again

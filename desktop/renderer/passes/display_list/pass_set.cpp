@@ -79,6 +79,9 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
     }
   }
   adopt_prepared(list);
+  // Prepared here, the glyphs and items lie where this view puts them.
+  tables_.view = view;
+  if (renderers_.texts != nullptr) tables_.glyphs = renderers_.texts->cache().instances();
   if (kept) {
     *kept->record = {kept->number, view.zoom, renderers_.clips != nullptr ? renderers_.clips->preparation() : 0,
                      renderers_.paths != nullptr ? renderers_.paths->preparation() : 0,
