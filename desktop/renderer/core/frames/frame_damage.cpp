@@ -177,7 +177,10 @@ void add_changed_lists(std::span<const RecordedListState> before, std::span<cons
 
 }  // namespace frame_damage_detail
 
-std::optional<std::vector<ScissorRect>> overlay_damage(
+namespace {
+
+// The rectangles of `overlay_damage`, not yet merged.
+std::optional<std::vector<ScissorRect>> changed_overlay_rects(
     const selection::OverlayStack& before, std::span<const RecordedListState> before_lists,
     std::span<const std::optional<ScissorRect>> before_texts, const selection::OverlayStack& now,
     std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
@@ -219,8 +222,51 @@ std::optional<std::vector<ScissorRect>> overlay_damage(
     now_text += b.texts.size();
   }
   add_changed_lists(before_lists, now_lists, out.rects());
-  merge_overlapping(out.rects());
   return std::move(out.rects());
+}
+
+}  // namespace
+
+std::optional<std::vector<ScissorRect>> overlay_damage(
+    const selection::OverlayStack& before, std::span<const RecordedListState> before_lists,
+    std::span<const std::optional<ScissorRect>> before_texts, const selection::OverlayStack& now,
+    std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
+    const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height) {
+  std::optional<std::vector<ScissorRect>> rects = changed_overlay_rects(before, before_lists, before_texts, now, now_lists,
+                                                                         now_texts, camera, width, height);
+  if (rects) merge_overlapping(*rects);
+  return rects;
+}
+
+std::optional<std::vector<ScissorRect>> overlay_pixels(const selection::OverlayStack& stack,
+                                                       std::span<const RecordedListState> lists,
+                                                       std::span<const std::optional<ScissorRect>> texts,
+                                                       const camera::Camera2d& camera, std::uint32_t width,
+                                                       std::uint32_t height) {
+  static const selection::OverlayStack none;
+  return changed_overlay_rects(none, {}, {}, stack, lists, texts, camera, width, height);
+}
+
+std::vector<ScissorRect> restored_damage(std::span<const ScissorRect> damage, std::span<const ScissorRect> fresh,
+                                         const std::optional<std::vector<ScissorRect>>& overlays) {
+  if (!overlays || fresh.empty()) return {damage.begin(), damage.end()};
+  // The damage outside the fresh rectangles, then inside each of them what
+  // the overlays draw on, merged within that rectangle alone (its bounds
+  // must not reach pixels outside the damage).
+  std::vector<ScissorRect> out;
+  for (const ScissorRect& d : damage) {
+    const std::vector<ScissorRect> left = uncovered(d, fresh);
+    out.insert(out.end(), left.begin(), left.end());
+  }
+  for (const ScissorRect& f : fresh) {
+    std::vector<ScissorRect> drawn_on;
+    for (const ScissorRect& o : *overlays) {
+      if (const std::optional<ScissorRect> in = intersect(f, o)) drawn_on.push_back(*in);
+    }
+    merge_overlapping(drawn_on);
+    out.insert(out.end(), drawn_on.begin(), drawn_on.end());
+  }
+  return out;
 }
 
 bool same_list_state(const RecordedListState& a, const RecordedListState& b) {

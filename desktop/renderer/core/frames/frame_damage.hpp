@@ -52,6 +52,15 @@ struct RecordedListState {
     std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
     const camera::Camera2d& camera, std::uint32_t width, std::uint32_t height);
 
+// The rectangles, inside `width` × `height`, where drawing `stack` may
+// change a pixel (what `overlay_damage` gives against an empty stack), not
+// merged, so that a few far apart stay apart. None when that cannot be
+// bounded.
+[[nodiscard]] std::optional<std::vector<ScissorRect>> overlay_pixels(
+    const selection::OverlayStack& stack, std::span<const RecordedListState> lists,
+    std::span<const std::optional<ScissorRect>> texts, const camera::Camera2d& camera, std::uint32_t width,
+    std::uint32_t height);
+
 // The pixels of the target where `list`, drawn with `camera` inside
 // `scissor`, paints every sample opaquely with its first item, so that
 // nothing drawn under it shows there: that item a solid, opaque,
@@ -76,6 +85,16 @@ struct RecordedListState {
     const camera::Camera2d& before_camera, const selection::OverlayStack& now,
     std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
     const camera::Camera2d& now_camera, std::uint32_t width, std::uint32_t height);
+
+// The pixels of `damage` whose samples take the retained canvas before the
+// overlays are drawn: all but those of `fresh` (rectangles of the damage
+// drawn this frame, with the retained canvas resolved from their samples,
+// which then resolve to it as they are) that none of `overlays` holds
+// (none when that is not known: all of `damage`). The rectangles do not
+// overlap.
+[[nodiscard]] std::vector<ScissorRect> restored_damage(std::span<const ScissorRect> damage,
+                                                       std::span<const ScissorRect> fresh,
+                                                       const std::optional<std::vector<ScissorRect>>& overlays);
 
 // Whether two recorded lists draw the same pixels.
 [[nodiscard]] bool same_list_state(const RecordedListState& a, const RecordedListState& b);

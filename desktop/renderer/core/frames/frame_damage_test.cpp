@@ -141,6 +141,60 @@ TEST(OverlayDamage, RecordedListsDamageTheirOldAndNewClipWhenTheirDrawnStateChan
   EXPECT_FALSE(covers(*gone, 40, 150));
 }
 
+TEST(OverlayDamage, WhereOverlaysDrawStaysInPiecesThatMergingWouldJoin) {
+  // A panel, a top bar and a label over their corner: merged, they would
+  // become the whole window; apart, the middle is drawn on by none.
+  const base::Shared<scene_draw::DrawList> list(scene_draw::DrawList{});
+  const std::vector<RecordedListState> lists{{list, 1, 3, camera(), ScissorRect{0, 20, 80, 280}},
+                                             {list, 2, 3, camera(), ScissorRect{0, 0, 400, 20}}};
+  selection::OverlayStack stack;
+  stack.layers[0].quads.push_back(quad(135, 82, 20, 5));  // pixels 70 .. 110 across, 14 .. 24 down
+  const auto merged = overlay_damage(selection::OverlayStack{}, {}, {}, stack, lists, {}, camera(), kWidth, kHeight);
+  ASSERT_TRUE(merged.has_value());
+  EXPECT_TRUE(covers(*merged, 200, 150));
+  const auto apart = overlay_pixels(stack, lists, {}, camera(), kWidth, kHeight);
+  ASSERT_TRUE(apart.has_value());
+  EXPECT_FALSE(covers(*apart, 200, 150));
+  for (const auto& [x, y] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{40, 150}, {300, 10}, {100, 22}}) {
+    EXPECT_TRUE(covers(*apart, x, y)) << x << ", " << y;
+  }
+  selection::OverlayStack unbounded = stack;
+  unbounded.layers[0].quads[0].place[0] = std::nanf("");
+  EXPECT_FALSE(overlay_pixels(unbounded, lists, {}, camera(), kWidth, kHeight).has_value());
+}
+
+TEST(OverlayDamage, FreshCanvasPixelsNoOverlayDrawsOnAreNotRestored) {
+  // Two damage pieces; the canvas was drawn afresh in most of the first.
+  const std::vector<ScissorRect> damage{{0, 0, 200, 300}, {220, 0, 180, 300}};
+  const std::vector<ScissorRect> fresh{{0, 10, 200, 290}};
+  // A label in the fresh pixels, a bar across both pieces and the gap
+  // between them.
+  const std::vector<ScissorRect> overlays{{50, 50, 20, 20}, {150, 100, 100, 20}};
+  const std::vector<ScissorRect> restored = restored_damage(damage, fresh, overlays);
+  struct Case {
+    std::uint32_t x, y;
+    bool restored;
+    const char* what;
+  };
+  for (const Case& c : std::vector<Case>{{100, 5, true, "damage drawn before"},
+                                         {300, 200, true, "the other piece"},
+                                         {60, 60, true, "under the label"},
+                                         {160, 110, true, "under the bar"},
+                                         {100, 200, false, "fresh, no overlay on it"},
+                                         {199, 299, false, "the fresh corner"},
+                                         {210, 110, false, "the bar outside the damage"}}) {
+    EXPECT_EQ(covers(restored, c.x, c.y), c.restored) << c.what;
+  }
+  for (std::size_t i = 0; i < restored.size(); ++i) {
+    for (std::size_t j = i + 1; j < restored.size(); ++j) {
+      EXPECT_FALSE(intersect(restored[i], restored[j]).has_value()) << i << " and " << j << " overlap";
+    }
+  }
+  // Not knowing where the overlays draw, or nothing fresh, restores all.
+  EXPECT_EQ(restored_damage(damage, fresh, std::nullopt), damage);
+  EXPECT_EQ(restored_damage(damage, {}, overlays), damage);
+}
+
 TEST(OverlayDamage, MergedRectanglesNeverOverlap) {
   std::vector<ScissorRect> rects{{0, 0, 10, 10}, {5, 5, 10, 10}, {40, 0, 5, 5}, {14, 14, 20, 2}, {50, 50, 0, 4}};
   merge_overlapping(rects);

@@ -100,7 +100,9 @@ void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Text
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   pass.set_pipeline(pipeline_);
   pass.set_bind_group(0, image_.binding);
-  draw_covering_triangle(pass, within, width_, height_);
+  // Beside the rectangles may lie pixels whose differing samples must stay
+  // as they are: no sample outside them is touched.
+  draw_covering_triangle(pass, within, width_, height_, CoverBy::viewport);
   pass.end();
 }
 

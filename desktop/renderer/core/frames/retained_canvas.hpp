@@ -50,7 +50,7 @@ class RetainedCanvas {
   // Render pass "reuse canvas samples": every sample of `msaa` takes the
   // image's texel byte for byte. With no rectangles the whole target is
   // cleared and copied; otherwise only the rectangles are, over what is
-  // there.
+  // there, and no sample outside them is touched.
   void reuse_samples(gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
                      std::span<const ScissorRect> within = {}) const;
   // Moves the image by (dx, dy) pixels (right and down positive): each

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -176,6 +177,66 @@ TEST_F(RetainedCanvasFrame, AMovedNodeWithAShadowHasThePixelsOfAWholeFrame) {
   forget_retained_canvas();
   int worst = 0;
   EXPECT_EQ(differing(moved, frame(), 0, &worst), 0U) << "largest difference " << worst;
+}
+
+TEST_F(RetainedCanvasFrame, CopyingItIntoRectanglesLeavesEverySampleOutsideThemAsItWas) {
+  // The frames' edges off the pixel grid leave many pixels whose samples
+  // differ. A copy into narrow rectangles must not reach a sample of the
+  // pixels beside them: theirs would then resolve to another colour.
+  frame();
+  const gpu::Texture& samples = gpu_->targets().msaa_colour;
+  gpu::SurfaceConfiguration configuration;
+  configuration.format = samples.format();
+  configuration.width = kWidth;
+  configuration.height = kHeight;
+  auto copy = RetainedCanvas::make_copy(device(), configuration.format);
+  ASSERT_TRUE(copy.has_value()) << copy.error().message();
+  auto kept = RetainedCanvas::create(device(), configuration, *copy);
+  auto probe = RetainedCanvas::create(device(), configuration, *copy);
+  ASSERT_TRUE(kept.has_value() && probe.has_value());
+  const auto resolved = [&] {
+    gpu::CommandEncoder encoder = device().create_command_encoder("probe resolve");
+    probe->resolve(encoder, samples, true);
+    queue().submit({encoder.finish()});
+    auto pixels = read_back_texture(device(), queue(), probe->texture());
+    EXPECT_TRUE(pixels.has_value());
+    return pixels ? std::move(*pixels) : std::vector<std::uint8_t>{};
+  };
+  const std::vector<std::uint8_t> before = resolved();
+  std::vector<ScissorRect> rects;
+  for (std::uint32_t x = 7; x + 3 < kWidth; x += 11) rects.push_back({x, 5, 3, 200});
+  rects.push_back({0, 250, kWidth, 4});
+  gpu::CommandEncoder encoder = device().create_command_encoder("copy back");
+  kept->resolve(encoder, samples, true);
+  kept->reuse_samples(encoder, samples, rects);
+  queue().submit({encoder.finish()});
+  const std::vector<std::uint8_t> after = resolved();
+  ASSERT_EQ(before.size(), after.size());
+  const auto inside = [&](std::uint32_t x, std::uint32_t y) {
+    return std::ranges::any_of(rects, [&](const ScissorRect& r) {
+      return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    });
+  };
+  std::size_t changed = 0;
+  std::size_t mixed = 0;
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      const std::size_t i = (std::size_t{y} * kWidth + x) * 4;
+      const bool same = std::equal(before.begin() + std::ptrdiff_t(i), before.begin() + std::ptrdiff_t(i + 4),
+                                   after.begin() + std::ptrdiff_t(i));
+      if (!inside(x, y)) changed += same ? 0 : 1;
+    }
+  }
+  // The copied pixels hold the resolved picture in every sample: it
+  // resolves to what the samples did (the copy covered them whole).
+  for (const ScissorRect& r : rects) {
+    for (std::uint32_t x = r.x; x < r.x + r.width; ++x) {
+      const std::size_t i = (std::size_t{r.y + 1} * kWidth + x) * 4;
+      mixed += std::abs(int(before[i]) - int(after[i])) > 1 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(changed, 0U);
+  EXPECT_EQ(mixed, 0U);
 }
 
 TEST_F(RetainedCanvasFrame, ItsCopyPipelineIsBuiltAheadWithTheRenderersOthersAndKeptAcrossAResize) {

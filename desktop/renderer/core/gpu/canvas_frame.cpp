@@ -304,6 +304,10 @@ struct Gpu::FrameBracket {
   Kind kind;
   bool restore = false;
   std::vector<ScissorRect> canvas_damage;
+  // The canvas rectangles drawn this frame whose samples the retained
+  // canvas was resolved from: where no overlay draws on them, their samples
+  // stay as they are.
+  std::vector<ScissorRect> fresh;
   std::optional<KeptFrame> last;
   // Set when the canvas was drawn only outside the kept opaque covers of
   // the overlays, the lowest of which lies in this layer.
@@ -416,7 +420,14 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
         retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour);
         return nullptr;
       }
-      if (!damage->empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, *damage);
+      if (!damage->empty()) {
+        std::optional<std::vector<ScissorRect>> overlays;
+        if (!b.fresh.empty()) {
+          overlays = overlay_pixels(b.stack, states, texts, b.camera, configuration_.width, configuration_.height);
+        }
+        const std::vector<ScissorRect> restored = restored_damage(*damage, b.fresh, overlays);
+        if (!restored.empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, restored);
+      }
       damage_frames_ += 1;
       return &*damage;
     };
@@ -1080,6 +1091,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // damage takes them in, so that they are put back from the retained
   // canvas with the rest.
   if (redraw) bracket.canvas_damage = with_leading_edges(shifted ? *shifted : *redraw);
+  if (redraw && retained_ && !plain) bracket.fresh = *redraw;
   bracket.last = std::move(last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);

@@ -505,7 +505,7 @@ std::optional<ScissorRect> ClipScissors::pop() {
 }
 
 void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> within, std::uint32_t limit_width,
-                            std::uint32_t limit_height) {
+                            std::uint32_t limit_height, CoverBy by) {
   if (within.empty()) {
     pass.draw(3, 1, 0, 0);
     return;
@@ -516,7 +516,10 @@ void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> 
     const std::uint32_t w = std::min(r.width, limit_width - x);
     const std::uint32_t h = std::min(r.height, limit_height - y);
     if (w == 0 || h == 0) continue;
-    pass.set_scissor_rect(x, y, w, h);
+    switch (by) {
+      case CoverBy::scissor: pass.set_scissor_rect(x, y, w, h); break;
+      case CoverBy::viewport: pass.set_viewport(float(x), float(y), float(w), float(h), 0.0F, 1.0F); break;
+    }
     pass.draw(3, 1, 0, 0);
   }
 }
