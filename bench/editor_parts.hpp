@@ -49,8 +49,7 @@ using namespace florn::renderer;
 using namespace florn::renderer::window;
 }  // namespace parts
 
-class EditorParts final : public parts::CanvasToolHost,
-                          public parts::RequestRoad,
+class EditorParts final : public parts::RequestRoad,
                           public parts::CommandRoad,
                           public parts::TextTyping,
                           public parts::DocumentRoadStub,
@@ -182,8 +181,7 @@ class EditorParts final : public parts::CanvasToolHost,
   parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
   std::unique_ptr<parts::Gpu> gpu;
   parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag, gpu};
-  parts::CanvasTools tools{*this,
-                           parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this,
+  parts::CanvasTools tools{parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this,
                                               gizmo, *this, *this, *this, *this},
                            {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};

@@ -81,19 +81,15 @@
 namespace florn::renderer::window {
 
 struct EditorWindow::Areas final : private AgentPumpHost,
-                                   private CanvasFrameHost,
                                    private CanvasInputHost,
                                    private BandDeskHost,
-                                   private CanvasToolHost,
                                    private CommandRunnerHost,
                                    private DocumentHost,
-                                   private ContextMenuHost,
                                    private ImageImportHost,
                                    private OnboardingHost,
                                    private PersistenceHost,
                                    private SettingsHost,
                                    private TextEntryHost,
-                                   private WidgetHost,
                                    private WelcomeHost {
   explicit Areas(EditorWindow& window) : w(window) {}
   Areas(const Areas&) = delete;
@@ -316,8 +312,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                       text_entry, onboarding, widgets, upkeep},
                            FrameInput{canvas_input, w.orbit_},
                            w.theme_palette_,
-                           w.imported_meshes_,
-                           *this};
+                           w.imported_meshes_};
   // The 3D scene's orbit camera, pick and gizmo drags as the tools reach them.
   GizmoDrag gizmo{w.context_,
                   work,
@@ -329,8 +324,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                   w.gpu_};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
-  CanvasTools tools{*this,
-                    ToolContext{w.context_, work, w.tool_, text_entry, selection_desk, scene_navigation, edit_verbs,
+  CanvasTools tools{ToolContext{w.context_, work, w.tool_, text_entry, selection_desk, scene_navigation, edit_verbs,
                                 commands, gizmo, image_imports, control_road, pickers, document_changes},
                     canvas_input.window_tools(), [this] { return selection_desk.entered_container(); }};
   // The command and key road; the areas that
@@ -366,9 +360,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                      context_menu,   pickers,    screens,      comment_threads, onboarding, welcome,
                                      selection_desk, edit_verbs, canvas_frame, commands,        upkeep,     text_entry,
                                      work,           w.orbit_},
-      WidgetWindowState{w.window_size_, w.caret_blink_epoch_, w.native_window_, canvas_input}, *this};
-  CanvasContextMenu context_menu{w.context_, w.bands_, band_desk,    selection_desk, edit_verbs,
-                                 commands,   commands, control_road, *this,          widgets.context_menu_fields()};
+      WidgetWindowState{w.window_size_, w.caret_blink_epoch_, w.native_window_, canvas_input}};
+  CanvasContextMenu context_menu{w.context_, w.bands_,     band_desk,   selection_desk,
+                                 edit_verbs, commands,      commands,    control_road,
+                                 widgets.context_menu_fields()};
   OmnibarInput omnibar{w.context_, agent_desk.composer(), widgets.omnibar_host(), agent_menu_desk};
   CommentThreads comment_threads{w.context_,
                                  agent_desk,

@@ -6,7 +6,7 @@
 // tooltip), picks the GPU entry point and handles what the GPU reports (a
 // dropped frame, a surface to reconfigure, a fatal error). It records what
 // it drew in a capture report and keeps the frame times the status reply
-// carries. What only the window knows it asks of its `CanvasFrameHost`.
+// carries.
 // Start with `render_timed`.
 
 #include <expected>
@@ -64,14 +64,6 @@ class WidgetInput;
 class WorkHub;
 struct NodeHandle;
 
-// What a frame asks of the window.
-class CanvasFrameHost {
- public:
-
- protected:
-  ~CanvasFrameHost() = default;
-};
-
 // The canvas input a frame's overlays show: the pointer, whether the canvas
 // holds it, the hovered node, the held modifiers, the gizmo's mode; and the
 // orbit camera of a 3D scene.
@@ -115,7 +107,7 @@ class CanvasFrame final : public FrameCapture {
   using FrameResult = FrameCapture::FrameResult;
 
   CanvasFrame(EditorContext& context, std::unique_ptr<Gpu>& gpu, FrameAreas areas, FrameInput input,
-              const Palette& theme, import::ImportedMeshes& meshes, CanvasFrameHost& host);
+              const Palette& theme, import::ImportedMeshes& meshes);
   CanvasFrame(const CanvasFrame&) = delete;
   CanvasFrame& operator=(const CanvasFrame&) = delete;
 
@@ -166,7 +158,6 @@ class CanvasFrame final : public FrameCapture {
   FrameInput input_;
   const Palette& theme_;
   import::ImportedMeshes& meshes_;
-  CanvasFrameHost& host_;
   // Drawn under a full-window screen.
   domain::Document surface_document_;
   FrameTimes frame_times_;

@@ -91,8 +91,8 @@ protocol::SurfaceKind screen_surface_kind(ScreenKind kind) {
 }  // namespace
 
 CanvasFrame::CanvasFrame(EditorContext& context, std::unique_ptr<Gpu>& gpu, FrameAreas areas, FrameInput input,
-                         const Palette& theme, import::ImportedMeshes& meshes, CanvasFrameHost& host)
-    : context_(context), gpu_(gpu), areas_(areas), input_(input), theme_(theme), meshes_(meshes), host_(host),
+                         const Palette& theme, import::ImportedMeshes& meshes)
+    : context_(context), gpu_(gpu), areas_(areas), input_(input), theme_(theme), meshes_(meshes),
       surface_document_(domain::Document::untitled()) {
   surface_document_.add_scene(
       domain::Scene::new_with_root("Window surface", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));

@@ -1,8 +1,8 @@
 // The canvas tools: the press order, the transform drag (move, scale,
 // rotate and the gizmo's), the marquee and the pan, each as the pointer
 // events it is handed, the path and mesh-gradient point editing (their
-// rules in path_edit/, served here the session, the view and the host's
-// road for changes), and the snapping the drags share. The create tool
+// rules in path_edit/, served here the session, the view and the
+// document's road), and the snapping the drags share. The create tool
 // lives beside its geometry (create_drag.cpp).
 
 #include "editor/control/pointer_cursor.hpp"
@@ -805,11 +805,11 @@ void PanTool::cancel() {
 namespace {
 
 // What both point editing rules read: the session's document, selection
-// and gesture, the view and the pointer, and the host to redraw.
+// and gesture, the view and the pointer.
 class PointEditingBase {
  public:
-  PointEditingBase(CanvasToolHost& host, const ToolContext& context, const PointerAt& pointer)
-      : host_(host), context_(context), pointer_(pointer) {}
+  PointEditingBase(const ToolContext& context, const PointerAt& pointer)
+      : context_(context), pointer_(pointer) {}
 
  protected:
   [[nodiscard]] const domain::Document& document_of() const { return context_.session().document(); }
@@ -823,8 +823,6 @@ class PointEditingBase {
     return found->transform;
   }
   [[nodiscard]] base::Vec2 pointer_scene() const { return context_.camera().screen_to_scene(pointer_.pixel); }
-
-  CanvasToolHost& host_;
   const ToolContext& context_;
   const PointerAt& pointer_;
 };
@@ -833,9 +831,9 @@ class PointEditingBase {
 // one operation.
 class PathEditing final : public PointEditingBase, public path_edit::PathEditHost {
  public:
-  PathEditing(CanvasToolHost& host, const ToolContext& context, const PointerAt& pointer,
+  PathEditing(const ToolContext& context, const PointerAt& pointer,
               std::optional<path_edit::PathEditSession>& session)
-      : PointEditingBase(host, context, pointer), session_(session) {}
+      : PointEditingBase(context, pointer), session_(session) {}
 
   std::optional<path_edit::PathEditSession>& path_edit_session() override { return session_; }
   const domain::Document& document() const override { return document_of(); }
@@ -898,9 +896,9 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
 // for one operation.
 class MeshEditing final : public PointEditingBase, public path_edit::MeshEditHost {
  public:
-  MeshEditing(CanvasToolHost& host, const ToolContext& context, const PointerAt& pointer,
+  MeshEditing(const ToolContext& context, const PointerAt& pointer,
               path_edit::MeshPointEdit& edit, PathEditTool& path_edit)
-      : PointEditingBase(host, context, pointer), edit_(edit), path_edit_(path_edit) {}
+      : PointEditingBase(context, pointer), edit_(edit), path_edit_(path_edit) {}
 
   path_edit::MeshPointEdit& mesh_point_edit() override { return edit_; }
   const domain::Document& document() const override { return document_of(); }
@@ -986,7 +984,7 @@ bool MeshPointTool::press(const PointerEvent& event) {
 void MeshPointTool::move(const PointerEvent& event) {
   (void)event;
   if (!edit_.drag_active || !edit_.gesture_pending) return;
-  MeshEditing editing(host_, context_, pointer_, edit_, path_edit_);
+  MeshEditing editing(context_, pointer_, edit_, path_edit_);
   path_edit::drag_mesh_point(editing);
 }
 
@@ -1004,17 +1002,17 @@ void MeshPointTool::finish(bool cancel) {
 }
 
 std::optional<path_edit::MeshEditTarget> MeshPointTool::target() {
-  MeshEditing editing(host_, context_, pointer_, edit_, path_edit_);
+  MeshEditing editing(context_, pointer_, edit_, path_edit_);
   return path_edit::mesh_edit_target(editing);
 }
 
 void MeshPointTool::begin(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index) {
-  MeshEditing editing(host_, context_, pointer_, edit_, path_edit_);
+  MeshEditing editing(context_, pointer_, edit_, path_edit_);
   path_edit::begin_mesh_point_edit(editing, list, stroke_index, paint_index);
 }
 
 void MeshPointTool::finish_gesture(bool abort) {
-  MeshEditing editing(host_, context_, pointer_, edit_, path_edit_);
+  MeshEditing editing(context_, pointer_, edit_, path_edit_);
   path_edit::finish_mesh_point_gesture(editing, abort);
 }
 
@@ -1117,62 +1115,62 @@ bool PathEditTool::take(const PointerEvent& event) {
 void PathEditTool::move(const PointerEvent& event) {
   (void)event;
   if (!session_ || !session_->pending) return;
-  PathEditing editing(host_, context_, pointer_, session_);
+  PathEditing editing(context_, pointer_, session_);
   path_edit::drag_path_edit(editing);
 }
 
 void PathEditTool::release(const PointerEvent& event) {
   (void)event;
   if (!session_) return;
-  PathEditing editing(host_, context_, pointer_, session_);
+  PathEditing editing(context_, pointer_, session_);
   path_edit::release_pointer_press(editing, false);
 }
 
 void PathEditTool::cancel() {
   if (!session_) return;
-  PathEditing editing(host_, context_, pointer_, session_);
+  PathEditing editing(context_, pointer_, session_);
   path_edit::release_pointer_press(editing, true);
 }
 
 std::optional<path_edit::PathEditTarget> PathEditTool::target() {
-  PathEditing editing(host_, context_, pointer_, session_);
+  PathEditing editing(context_, pointer_, session_);
   return path_edit::path_edit_target(editing);
 }
 
 bool PathEditTool::enter(const domain::NodeId& node) {
-  PathEditing editing(host_, context_, pointer_, session_);
+  PathEditing editing(context_, pointer_, session_);
   return path_edit::enter_path_edit(editing, node);
 }
 
 void PathEditTool::settle() {
-  PathEditing editing(host_, context_, pointer_, session_);
+  PathEditing editing(context_, pointer_, session_);
   path_edit::settle_path_edit(editing);
 }
 
 path_edit::PathEditOutcome PathEditTool::remove_selected_points() {
-  PathEditing editing(host_, context_, pointer_, session_);
+  PathEditing editing(context_, pointer_, session_);
   return path_edit::remove_selected_points(editing);
 }
 
 void PathEditTool::end(bool cancel) {
-  PathEditing editing(host_, context_, pointer_, session_);
+  PathEditing editing(context_, pointer_, session_);
   path_edit::release_pointer_press(editing, cancel);
   session_.reset();
 }
 
 // ----------------------------------------------------------------- tools
 
-CanvasTools::CanvasTools(CanvasToolHost& host, ToolContext context, WindowTools window,
+CanvasTools::CanvasTools(ToolContext context, WindowTools window,
                          std::function<std::optional<domain::NodeId>()> container)
     : prototype_link_(std::move(window.prototype_link)),
       comment_(std::move(window.comment)),
-      path_edit_(host, context, repeat_click_, pointer_),
-      mesh_point_(host, context, path_edit_, pointer_),
-      text_entry_(host, context),
-      create_(host, context, repeat_click_, primary_held_),
-      transform_(host, context, repeat_click_, path_edit_),
-      marquee_(host, context, repeat_click_, std::move(container)),
-      pan_(host, context) {}
+      path_edit_(context, repeat_click_, pointer_),
+      mesh_point_(context, path_edit_, pointer_),
+      text_entry_(context),
+      create_(context, repeat_click_, primary_held_),
+      transform_(context, repeat_click_, path_edit_),
+      marquee_(context, repeat_click_, std::move(container)),
+      pan_(context) {}
 
 std::vector<CanvasTool*> CanvasTools::press_order(domain::SceneKind kind) {
   if (kind == domain::SceneKind::ThreeD) return {&prototype_link_, &comment_, &transform_};

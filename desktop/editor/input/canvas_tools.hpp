@@ -5,8 +5,7 @@
 // with the drag. A press asks the tools in one order (`CanvasTools::press`);
 // the first that takes it owns what follows. The tools read the document
 // session, the view, the selection and the 3D gizmo from the editor's
-// context (`ToolContext`); they change the document, and reach the window,
-// through `CanvasToolHost`.
+// context (`ToolContext`), and change the document over its road there.
 
 #include <cstdint>
 #include <expected>
@@ -180,7 +179,7 @@ struct SnapSettings {
                                                                      const domain::Bounds& moving,
                                                                      const SnapSettings& settings);
 
-// What the tools read and reach besides their host: the editor's context
+// What the tools read and reach: the editor's context
 // (the document session and the view), the background work (a save being
 // committed holds the document), the tool chosen, the text being typed
 // into, the selection and the scene instances a double click enters, the
@@ -221,15 +220,6 @@ struct PointerAt {
   shell::Modifiers modifiers = 0;
 
   [[nodiscard]] bool option_held() const { return (modifiers & shell::Modifier::alt) != 0; }
-};
-
-// What the tools ask of the window: the changes to the document take its
-// road, which fans each change out to what derives from the document.
-class CanvasToolHost {
- public:
-
- protected:
-  ~CanvasToolHost() = default;
 };
 
 // What a tool's overlay is drawn with.
@@ -280,8 +270,8 @@ class CanvasTool {
 // pulls its handle) to one path inside one gesture, until it is finished.
 class CreateTool final : public CanvasTool {
  public:
-  CreateTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click, const bool& primary_held)
-      : host_(host), context_(context), repeat_click_(repeat_click), primary_held_(primary_held) {}
+  CreateTool(ToolContext context, RepeatClick& repeat_click, const bool& primary_held)
+      : context_(context), repeat_click_(repeat_click), primary_held_(primary_held) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -304,8 +294,6 @@ class CreateTool final : public CanvasTool {
   // Puts the pen's anchors into the document (creating the path on the
   // first two); false when the drawing must be given up.
   bool apply_pen_geometry(CreateDrag& drag, bool closed);
-
-  CanvasToolHost& host_;
   ToolContext context_;
   RepeatClick& repeat_click_;
   const bool& primary_held_;
@@ -321,8 +309,8 @@ class CreateTool final : public CanvasTool {
 // press) is the tool's; it outlives a drag. The rules are path_edit/'s.
 class PathEditTool final : public CanvasTool {
  public:
-  PathEditTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click, const PointerAt& pointer)
-      : host_(host), context_(context), repeat_click_(repeat_click), pointer_(pointer) {}
+  PathEditTool(ToolContext context, RepeatClick& repeat_click, const PointerAt& pointer)
+      : context_(context), repeat_click_(repeat_click), pointer_(pointer) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -350,8 +338,6 @@ class PathEditTool final : public CanvasTool {
  private:
   // The press as the session takes it; false when it is not the tool's.
   bool take(const PointerEvent& event);
-
-  CanvasToolHost& host_;
   ToolContext context_;
   RepeatClick& repeat_click_;
   const PointerAt& pointer_;
@@ -365,8 +351,8 @@ class PathEditTool final : public CanvasTool {
 // are the tool's; editing them ends a path's point editing.
 class MeshPointTool final : public CanvasTool {
  public:
-  MeshPointTool(CanvasToolHost& host, ToolContext context, PathEditTool& path_edit, const PointerAt& pointer)
-      : host_(host), context_(context), path_edit_(path_edit), pointer_(pointer) {}
+  MeshPointTool(ToolContext context, PathEditTool& path_edit, const PointerAt& pointer)
+      : context_(context), path_edit_(path_edit), pointer_(pointer) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -387,8 +373,6 @@ class MeshPointTool final : public CanvasTool {
  private:
   // Ends the pending drag: its gesture committed, or aborted on `cancel`.
   void finish(bool cancel);
-
-  CanvasToolHost& host_;
   ToolContext context_;
   PathEditTool& path_edit_;
   const PointerAt& pointer_;
@@ -400,13 +384,12 @@ class MeshPointTool final : public CanvasTool {
 // goes on to the tools after it.
 class TextEntryTool final : public CanvasTool {
  public:
-  TextEntryTool(CanvasToolHost& host, ToolContext context) : host_(host), context_(context) {}
+  TextEntryTool(ToolContext context) : context_(context) {}
   bool press(const PointerEvent& event) override;
   // The caret is placed by the press; nothing is dragged.
   [[nodiscard]] bool active() const override { return false; }
 
  private:
-  CanvasToolHost& host_;
   ToolContext context_;
 };
 
@@ -444,9 +427,9 @@ class WindowTool final : public CanvasTool {
 // started from. It takes every press it is asked about.
 class MarqueeTool final : public CanvasTool {
  public:
-  MarqueeTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click,
+  MarqueeTool(ToolContext context, RepeatClick& repeat_click,
               std::function<std::optional<domain::NodeId>()> container)
-      : host_(host), context_(context), repeat_click_(repeat_click), container_(std::move(container)) {}
+      : context_(context), repeat_click_(repeat_click), container_(std::move(container)) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -459,7 +442,6 @@ class MarqueeTool final : public CanvasTool {
   [[nodiscard]] const std::optional<MarqueeDrag>& drag() const { return drag_; }
 
  private:
-  CanvasToolHost& host_;
   ToolContext context_;
   RepeatClick& repeat_click_;
   std::function<std::optional<domain::NodeId>()> container_;
@@ -475,8 +457,8 @@ class MarqueeTool final : public CanvasTool {
 // drags it; any other press selects (Shift toggles) the node picked.
 class TransformTool final : public CanvasTool {
  public:
-  TransformTool(CanvasToolHost& host, ToolContext context, RepeatClick& repeat_click, PathEditTool& path_edit)
-      : host_(host), context_(context), repeat_click_(repeat_click), path_edit_(path_edit) {}
+  TransformTool(ToolContext context, RepeatClick& repeat_click, PathEditTool& path_edit)
+      : context_(context), repeat_click_(repeat_click), path_edit_(path_edit) {}
   bool press(const PointerEvent& event) override;
   void move(const PointerEvent& event) override;
   void release(const PointerEvent& event) override;
@@ -519,8 +501,6 @@ class TransformTool final : public CanvasTool {
   // The Scale tool's preview: the previous one taken back, the nodes'
   // content scaled inside the drag's gesture.
   void preview_scale(TransformDrag& drag, base::Vec2 d, const PointerEvent& event);
-
-  CanvasToolHost& host_;
   ToolContext context_;
   RepeatClick& repeat_click_;
   // While a path's points are edited the selection frame offers no
@@ -534,7 +514,7 @@ class TransformTool final : public CanvasTool {
 // A pan by one way does not start while one by the other runs.
 class PanTool final : public CanvasTool {
  public:
-  PanTool(CanvasToolHost& host, ToolContext context) : host_(host), context_(context) {}
+  PanTool(ToolContext context) : context_(context) {}
   // A press while Space is held: a pan starts unless one runs.
   bool press(const PointerEvent& event) override { return begin_space(event.pixel); }
   bool begin_space(base::Vec2 pixel);
@@ -555,7 +535,6 @@ class PanTool final : public CanvasTool {
   [[nodiscard]] bool middle() const { return middle_; }
 
  private:
-  CanvasToolHost& host_;
   ToolContext context_;
   std::optional<base::Vec2> from_;
   bool space_ = false;
@@ -570,7 +549,7 @@ class CanvasTools {
     WindowToolCalls prototype_link;
     WindowToolCalls comment;
   };
-  CanvasTools(CanvasToolHost& host, ToolContext context, WindowTools window,
+  CanvasTools(ToolContext context, WindowTools window,
               std::function<std::optional<domain::NodeId>()> container);
   CanvasTools(const CanvasTools&) = delete;
   CanvasTools& operator=(const CanvasTools&) = delete;

@@ -63,8 +63,7 @@ Page page_with(std::vector<domain::Node> added) {
 
 // The window as the tools see it. At zoom 1 with the view centred on
 // (400, 300) of an 800 × 600 viewport, scene points and pixels coincide.
-class Host final : public CanvasToolHost,
-                   public RequestRoad,
+class Host final : public RequestRoad,
                    public CommandRoad,
                    public TextTyping,
                    public EditRoad,
@@ -294,7 +293,7 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
     Asked asked;
     if (taker < order.size()) asked.taker = order[taker];
     if (asked.taker == "create") host.tool = protocol::Tool::Rectangle;
-    CanvasTools tools(host, host.tool_context(), asked.tools(), [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), asked.tools(), [] { return std::nullopt; });
     // A point of A's mesh gradient lies at (120, 120).
     if (asked.taker == "mesh point") edit_mesh(host, tools, host.a, mesh_of({{{0.2F, 0.2F}, {1, 0}, {0, 1}, {1, 1}}}));
     if (asked.taker == "text entry") host.typed = TypedText{host.scene, host.a};
@@ -316,7 +315,7 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
   // Empty canvas: the transform tool declines and the marquee takes it.
   Host host;
   Asked asked;
-  CanvasTools tools(host, host.tool_context(), asked.tools(), [] { return std::nullopt; });
+  CanvasTools tools(host.tool_context(), asked.tools(), [] { return std::nullopt; });
   EXPECT_TRUE(tools.press(at(700, 500), domain::SceneKind::TwoD));
   EXPECT_EQ(asked.names, asked_up_to(order.size()));
   EXPECT_FALSE(tools.create().active()) << "the Select tool draws nothing";
@@ -339,7 +338,7 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
 TEST(CanvasTools, AMoveDragPreviewsThenReleaseRecordsOneStepAndCancelRewinds) {
   for (const bool cancel : {false, true}) {
     Host host;
-    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     tools.primary_held() = true;
     ASSERT_TRUE(tools.press(at(120, 120), domain::SceneKind::TwoD));
     EXPECT_EQ(host.selection(), std::vector{host.a});
@@ -373,7 +372,7 @@ TEST(CanvasTools, AMarqueeSelectsWhatItEnclosesAndCancelGivesBackTheSelectionItS
   for (const bool cancel : {false, true}) {
     Host host;
     host.select({host.c});
-    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     // Shift keeps the selection the marquee starts from.
     ASSERT_TRUE(tools.press(at(90, 90, shell::Modifier::shift), domain::SceneKind::TwoD));
     ASSERT_TRUE(tools.marquee().active());
@@ -411,7 +410,7 @@ struct MeshPoints {
   }
 
   Host host{{fx::at(fx::frame(100, 100), 300, 300)}};
-  CanvasTools tools{host, host.tool_context(), {}, [] { return std::nullopt; }};
+  CanvasTools tools{host.tool_context(), {}, [] { return std::nullopt; }};
 };
 
 TEST(CanvasTools, AMeshPointPressTakesThePointWithinSixPointsOfIt) {
@@ -507,7 +506,7 @@ struct PathPoints {
   }
 
   Host host{{square_path()}};
-  CanvasTools tools{host, host.tool_context(), {}, [] { return std::nullopt; }};
+  CanvasTools tools{host.tool_context(), {}, [] { return std::nullopt; }};
 };
 
 TEST(CanvasTools, APathPointPressReadsTheAnchorItHitsAndItsModifiersFromTheEvent) {
@@ -625,7 +624,7 @@ TEST(CanvasTools, APressWhileTypingMovesTheCaretOnTheTextOrEndsTheEntry) {
     Host host;
     // C is the text typed into: its box is (400, 100)–(450, 150).
     host.typed = TypedText{c.elsewhere ? domain::SceneId::fresh() : host.scene, host.c};
-    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     ASSERT_TRUE(tools.press(at(c.at.x, c.at.y, c.modifiers), domain::SceneKind::TwoD)) << c.name;
     if (c.taker == Taker::TextEntry) {
       ASSERT_EQ(host.carets.size(), 1U) << c.name;
@@ -648,7 +647,7 @@ TEST(CanvasTools, ACreateDragPreviewsItsOutlineThenReleaseMakesTheNodeAsOneStepA
     Host host;
     host.tool = protocol::Tool::Ellipse;
     const std::size_t before = host.node_count();
-    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     tools.primary_held() = true;
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD));
     ASSERT_TRUE(tools.create().active());
@@ -703,7 +702,7 @@ TEST(CanvasTools, ACreateDragTakesItsModifiersFromEachEvent) {
   for (const Case& c : cases) {
     Host host;
     host.tool = protocol::Tool::Ellipse;
-    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     tools.primary_held() = true;
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD)) << c.name;
     (void)tools.move(at(c.to.x, c.to.y));
@@ -721,7 +720,7 @@ TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep
     Host host;
     host.tool = protocol::Tool::Pen;
     const std::size_t before = host.node_count();
-    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     tools.primary_held() = true;
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD));
     tools.release(at(300, 300));
@@ -761,7 +760,7 @@ TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep
 
 TEST(CanvasTools, APanFollowsThePointerUntilItsOwnWayEnds) {
   Host host;
-  CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+  CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
   ASSERT_TRUE(tools.pan().begin_middle({100, 100}));
   EXPECT_FALSE(tools.pan().begin_space({100, 100})) << "one pan at a time";
   tools.pan().move(at(130, 80));
@@ -811,7 +810,7 @@ TEST(CanvasTools, ADoubleClickEntersAFrameTypesIntoATextOrOpensAPathsPoints) {
   for (const Case& c : cases) {
     Host host{page};
     host.select({c.pressed});
-    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     ASSERT_TRUE(tools.press(at(c.at.x, c.at.y, 0, kStart, 2), domain::SceneKind::TwoD)) << c.name;
     EXPECT_EQ(host.selection_desk.entered_slot(), c.entered) << c.name;
     EXPECT_EQ(host.selection(), c.selection) << c.name;
@@ -842,7 +841,7 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
   for (const Case& c : cases) {
     Host host;
     host.select(c.a_selected_first ? std::vector{host.a} : std::vector{host.b});
-    CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+    CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
     ASSERT_TRUE(tools.press(at(120, 125, c.modifiers, kStart, c.clicks), domain::SceneKind::TwoD)) << c.name;
     std::vector<domain::NodeId> expected;
     for (const int i : c.selection) expected.push_back(i == 0 ? host.a : host.b);
@@ -855,7 +854,7 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
   // A plain press records itself as the first of a double click: the next
   // press counts 2 within 0.5 s and 6 pixels of it, by the events' times.
   Host host;
-  CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+  CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
   ASSERT_TRUE(tools.press(at(120, 120, 0, kStart), domain::SceneKind::TwoD));
   tools.release(at(120, 120, 0, kStart));
   EXPECT_EQ(tools.click_count(kStart + 400ms, {124, 120}), 2);
@@ -870,7 +869,7 @@ TEST(CanvasTools, APressReadsItsModifiersClickCountAndTimeFromTheEvent) {
 TEST(CanvasTools, ARotateDragTakesShiftFromEachMovementAndKeepsItsHandlesCursor) {
   Host host;
   host.select({host.c});
-  CanvasTools tools(host, host.tool_context(), {}, [] { return std::nullopt; });
+  CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
   tools.primary_held() = true;
   // Just outside C's top-left corner: the rotation zone.
   const std::optional<FrameHandle> zone = tools.transform().handle_at({394, 94});

@@ -116,8 +116,7 @@ widgets::context_menu::Enabled context_menu_enabled(const domain::Scene &scene,
 
 CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk,
                                      SelectionRoad &selection, EditRoad &edits, CommandRoad &commands,
-                                     KeyRoad &keys, RequestRoad &requests, ContextMenuHost &host,
-                                     ContextMenuFields &fields)
+                                     KeyRoad &keys, RequestRoad &requests, ContextMenuFields &fields)
     : context_(context),
       bands_(bands),
       band_desk_(band_desk),
@@ -126,7 +125,6 @@ CanvasContextMenu::CanvasContextMenu(EditorContext &context, Bands &bands, BandR
       commands_(commands),
       keys_(keys),
       requests_(requests),
-      host_(host),
       fields_(fields) {}
 
 void CanvasContextMenu::open(base::Vec2 cursor, shell::PhysicalSize window) {

@@ -3,9 +3,8 @@
 // press on the selection or on a layer row, the nodes its actions apply to
 // and the selection context it was opened for (`ContextMenuSession`), and
 // `CanvasContextMenu`, which opens it, takes its hover and presses and
-// carries out the chosen action as one undo step. What only the window can
-// do it asks of its `ContextMenuHost`; what the fields and the selection
-// around it answer, of its `ContextMenuFields`.
+// carries out the chosen action as one undo step. What the fields and the
+// selection around it answer it asks of its `ContextMenuFields`.
 
 #include <cstdint>
 #include <optional>
@@ -58,14 +57,6 @@ class SelectionRoad;
 class KeyRoad;
 struct EditorContext;
 
-// What the context menu asks of the window.
-class ContextMenuHost {
- public:
-
- protected:
-  ~ContextMenuHost() = default;
-};
-
 // What the context menu asks of the fields and the selection around it.
 class ContextMenuFields {
  public:
@@ -87,7 +78,7 @@ class ContextMenuFields {
 class CanvasContextMenu {
  public:
   CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk, SelectionRoad &selection,
-                    EditRoad &edits, CommandRoad &commands, KeyRoad &keys, RequestRoad &requests, ContextMenuHost &host,
+                    EditRoad &edits, CommandRoad &commands, KeyRoad &keys, RequestRoad &requests,
                     ContextMenuFields &fields);
 
   // A secondary press at `cursor` (window pixels) in a window of `window`
@@ -121,7 +112,6 @@ class CanvasContextMenu {
   CommandRoad &commands_;
   KeyRoad &keys_;
   RequestRoad &requests_;
-  ContextMenuHost &host_;
   ContextMenuFields &fields_;
   std::optional<ContextMenuSession> session_;
   std::uint64_t serial_ = 0;

@@ -311,8 +311,7 @@ TEST(WithoutSelectedAncestors, KeepsOnlyTheTopmostSelectedNodes) {
 
 // The menu without a window: what each chosen action asks of its host, the
 // targets taken in the scene's order whatever order they came in.
-class MenuHost final : public ContextMenuHost,
-                       public RequestRoad,
+class MenuHost final : public RequestRoad,
                        public ContextMenuFields,
                        public EditRoad,
                        public CommandRoad,
@@ -361,7 +360,7 @@ TEST(ContextMenu, EachActionAsksItsHostForItsEditsInOneGestureInTheScenesOrder) 
   ContextFixture parts(std::move(document));
   parts.session.put_open_scene(fixture.scene.id());
   Bands bands;
-  CanvasContextMenu menu(parts.context, bands, host, host, host, host, host, host, host, host);
+  CanvasContextMenu menu(parts.context, bands, host, host, host, host, host, host, host);
 
   const struct {
     menu::Action action;

@@ -23,8 +23,8 @@
 
 namespace florn::renderer::window {
 
-WidgetInput::WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window, WidgetHost& host)
-    : context_(context), parts_(parts), window_(window), host_(host) {}
+WidgetInput::WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window)
+    : context_(context), parts_(parts), window_(window) {}
 
 std::shared_ptr<const application::clipboard::Clipboard> WidgetInput::field_clipboard() const {
   std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;

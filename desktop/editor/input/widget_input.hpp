@@ -5,8 +5,7 @@
 // prompt field (omnibar_input.cpp), and the Cut, Copy and Paste menu of the
 // text fields with the field it opened on and the clipboard they share
 // (text_menu_input.cpp). It is the prompt field's `OmnibarHost` and the
-// context menu's `ContextMenuFields`; what only the window can do it asks
-// of its `WidgetHost`.
+// context menu's `ContextMenuFields`.
 
 #include <memory>
 #include <optional>
@@ -67,14 +66,6 @@ struct WidgetWindowState {
   CanvasInput& canvas;
 };
 
-// What the widgets' input asks of the window.
-class WidgetHost {
- public:
-
- protected:
-  ~WidgetHost() = default;
-};
-
 class WidgetInput final : public PickerFields, private OmnibarHost, private ContextMenuFields {
  public:
   struct Parts {
@@ -105,7 +96,7 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
     const WorkHub& work;
     const std::optional<camera::Camera3d>& orbit;
   };
-  WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window, WidgetHost& host);
+  WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window);
 
   // As the prompt field's host.
   [[nodiscard]] OmnibarHost& omnibar_host() { return *this; }
@@ -180,7 +171,6 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
   EditorContext& context_;
   Parts parts_;
   WidgetWindowState window_;
-  WidgetHost& host_;
   TextFocus text_focus_ = TextFocus::None;
   std::shared_ptr<const application::clipboard::Clipboard> clipboard_;
   PressRepeat panel_press_;

@@ -54,7 +54,6 @@ class Host final : public PickerFields,
                    public EditRoad,
                    public CommandRoad,
                    public BandRoadStub,
-                   public ContextMenuHost,
                    public ContextMenuFields,
                    public SelectionRoadStub,
                    public KeyRoad,
@@ -147,7 +146,7 @@ class PickersTest : public ::testing::Test {
   Palette palette_{};
   std::optional<EventProxy> proxy_;
   Bands bands_;
-  CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_, host_};
+  CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_};
   Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_, host_,
                    Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor, host_.window_size}};
 };
