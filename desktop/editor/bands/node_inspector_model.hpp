@@ -34,14 +34,14 @@ struct PrototypeTargetRow {
   bool operator==(const PrototypeTargetRow&) const = default;
 };
 
-// What the window derives for the inspector from the document, the open
+// What the inspector's edits derive for it from the document, the open
 // scene and the selection; built only when the model is.
 struct InspectorWindowInputs {
-  // `EditorWindow::prototype_targets`: the interaction rows' targets.
+  // `InspectorEdits::prototype_targets`: the interaction rows' targets.
   std::vector<PrototypeTargetRow> targets;
-  // `EditorWindow::main_candidates`: the scenes an instance can show.
+  // `InspectorEdits::main_candidates`: the scenes an instance can show.
   std::vector<domain::SceneId> placeable;
-  // `EditorWindow::component_view`: the one selected instance's override
+  // `InspectorEdits::component_view`: the one selected instance's override
   // rows (none for any other selection).
   protocol::ComponentView component;
 };
