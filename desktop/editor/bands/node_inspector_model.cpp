@@ -164,7 +164,7 @@ void fill_styles(inspector::CommonModel& c, const NodeInspectorInputs& in, const
       if (const domain::Style* style = in.document.style(*id)) c.bound_styles[byte_of(kind)] = style->name;
     }
   }
-  c.styles.assign(in.styles.begin(), in.styles.end());
+  if (in.shared_lists) c.styles.assign(in.styles.begin(), in.styles.end());
 }
 
 void fill_text(inspector::SelectionModel& model, const domain::Text& text) {
@@ -282,7 +282,7 @@ void fill_prototype(inspector::CommonModel& c, const NodeInspectorInputs& in, co
   const std::span<const PrototypeTargetRow> targets = in.window.targets;
   inspector::PrototypeModel& p = c.prototype;
   c.prototype_names.clear();
-  for (std::size_t i = 0; i < targets.size(); ++i) {
+  for (std::size_t i = 0; in.shared_lists && i < targets.size(); ++i) {
     c.prototype_names.push_back(targets[i].label);
     if (std::holds_alternative<domain::InteractionTarget::Artboard>(targets[i].target.kind)) {
       p.target_indices.push_back(i);
@@ -413,12 +413,13 @@ std::optional<inspector::SelectionModel> selection_model_of(const domain::Docume
   for (const protocol::StyleLibraryRow& row : library.rows) {
     styles.push_back({byte_of(row.kind), row.name, row.applied != protocol::Applied::No});
   }
-  const NodeInspectorInputs inputs{document, *scene, *drawn, resolved.get(), styles, window, pending};
+  NodeInspectorInputs inputs{document, *scene, *drawn, resolved.get(), styles, window, pending};
   std::vector<inspector::SelectionModel> models;
   models.reserve(selection.size());
   for (const domain::NodeId& id : selection) {
     if (std::optional<inspector::SelectionModel> model = node_inspector_model(inputs, id)) {
       models.push_back(std::move(*model));
+      inputs.shared_lists = false;
     }
   }
   auto merged = inspector::SelectionModel::intersection(models);

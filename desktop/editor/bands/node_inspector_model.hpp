@@ -63,6 +63,11 @@ struct NodeInspectorInputs {
   std::span<const ui::inspector::StyleChoice> styles;
   const InspectorWindowInputs& window;
   const InspectorPending& pending;
+  // Whether the model carries the lists every node shows alike: the style
+  // library's rows and the prototype targets. A selection's models carry
+  // them in the first only, which their intersection keeps: a thousand
+  // selected frames copy the thousand targets once, not a million times.
+  bool shared_lists = true;
 };
 
 // The model of `node`; none when it is missing from the stored or the drawn

@@ -399,6 +399,15 @@ TEST(NodeInspectorModel, InteractionRowsPointAtTheirTargetsPositions) {
   EXPECT_EQ(*inner.common.prototype.scroll_position, (ui::inspector::ScrollPositionModel{2, 1, 1, 8.0F}));
   EXPECT_EQ(inner.common.prototype.parent_name, "Start");
   EXPECT_EQ(inner.common.prototype.frame_name, "Start");
+
+  // A selection of several nodes, the first of them missing from the
+  // scene, offers the same targets as one node does.
+  const std::optional<SelectionModel> both = selection_model_of(
+      document, fixture.scene.id(), std::vector{domain::NodeId::fresh(), next_id, start_id}, window);
+  ASSERT_TRUE(both.has_value());
+  EXPECT_EQ(both->common.count, 2u);
+  EXPECT_EQ(both->common.prototype_names, model.common.prototype_names);
+  EXPECT_EQ(both->common.prototype.target_indices, model.common.prototype.target_indices);
 }
 
 TEST(NodeInspectorModel, MergedNodesShareWhatAgreesAndMarkTheRestMixed) {
