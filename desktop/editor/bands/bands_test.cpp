@@ -31,9 +31,7 @@ namespace florn::renderer::window {
 
 struct BandTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
-    EditorWindow::Testing::window_size(w) = shell::PhysicalSize{width, height};
-    w.context().view.scale = scale;
-    w.context().view.camera.viewport = {static_cast<float>(width), static_cast<float>(height)};
+    EditorWindow::Testing::size(w, width, height, scale);
   }
   static void cursor(EditorWindow& w, double x, double y) { w.areas().canvas_input.cursor_position() = {x, y}; }
   static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::gpu(w) = std::make_unique<Gpu>(std::move(gpu)); }

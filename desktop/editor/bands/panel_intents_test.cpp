@@ -36,9 +36,7 @@ namespace florn::renderer::window {
 
 struct PanelTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
-    EditorWindow::Testing::window_size(w) = shell::PhysicalSize{width, height};
-    w.context().view.scale = 1.0;
-    w.context().view.camera.viewport = {static_cast<float>(width), static_cast<float>(height)};
+    EditorWindow::Testing::size(w, width, height);
   }
   static void recents(EditorWindow& w, std::vector<application::welcome::RecentProject> recents) {
     w.areas().project_menu.set_recent_projects(std::move(recents));

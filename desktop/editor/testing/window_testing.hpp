@@ -37,10 +37,10 @@ struct EditorWindow::Testing {
   }
   static ScreenUpkeep& upkeep(EditorWindow& w) { return w.areas().upkeep; }
   static ToolFlyouts& flyouts(EditorWindow& w) { return BandDeskTesting::flyouts(w.areas().band_desk); }
-  // The window's size in physical pixels at scale 1, as a resize gives it.
-  static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
+  // The window's size in physical pixels at `scale`, as a resize gives it.
+  static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale = 1.0) {
     w.window_size_ = shell::PhysicalSize{width, height};
-    w.scale_factor_ = 1.0;
+    w.scale_factor_ = scale;
     w.camera_.viewport = {static_cast<float>(width), static_cast<float>(height)};
   }
   static canvas_chrome::Toast& toast(EditorWindow& w) { return w.toast_; }

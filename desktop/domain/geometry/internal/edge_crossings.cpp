@@ -449,6 +449,15 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   std::vector<Close> close;
   std::vector<Touching> touching;
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  // Two edges that cross at (t, u) with cross product `c` of their
+  // directions: neighbours, with the parameters kept where they meet steeply
+  // enough for them to order an edge's neighbours.
+  const auto crossing_neighbours = [&](std::uint32_t i, std::uint32_t j, double c, double t, double u) {
+    const RegionPoint di = edges[i].end - edges[i].start;
+    const RegionPoint dj = edges[j].end - edges[j].start;
+    const bool steep = c * c > 1e-12 * di.dot(di) * dj.dot(dj);
+    close.push_back({i, j, steep ? t : none, steep ? u : none});
+  };
   const auto test = [&](std::uint32_t a, std::uint32_t b) {
     const std::uint32_t i = std::min(a, b);
     const std::uint32_t j = std::max(a, b);
@@ -460,12 +469,7 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
       double t = 0.0;
       if (touches(edges[i], edges[j].end, epsilon, reach, t)) touching.push_back({i, {t, edges[j].end}});
       if (touches(edges[j], edges[i].start, epsilon, reach, t)) touching.push_back({j, {t, edges[i].start}});
-      if (with_neighbours) {
-        const RegionPoint di = edges[i].end - edges[i].start;
-        const RegionPoint dj = edges[j].end - edges[j].start;
-        const bool steep = c * c > 1e-12 * di.dot(di) * dj.dot(dj);
-        close.push_back({i, j, steep ? 1.0 : none, steep ? std::copysign(0.0, c) : none});
-      }
+      if (with_neighbours) crossing_neighbours(i, j, c, 1.0, std::copysign(0.0, c));
       return;
     }
     touch_pair(edges, i, j, epsilon, reach, touching);
@@ -478,11 +482,7 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
     if (inside_edge(t)) found.push_back({i, j, t});
     if (inside_edge(u)) found.push_back({j, i, u});
     if (with_neighbours) {
-      const RegionPoint di = edges[i].end - edges[i].start;
-      const RegionPoint dj = edges[j].end - edges[j].start;
-      const double c = di.cross(dj);
-      const bool steep = c * c > 1e-12 * di.dot(di) * dj.dot(dj);
-      close.push_back({i, j, steep ? t : none, steep ? u : none});
+      crossing_neighbours(i, j, (edges[i].end - edges[i].start).cross(edges[j].end - edges[j].start), t, u);
     }
   };
   if (!boxes.empty()) {
