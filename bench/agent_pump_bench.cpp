@@ -127,10 +127,10 @@ struct Pumping final : AgentPumpHost,
   std::optional<EventProxy> proxy;
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this,
                  *this, proxy, editor, AgentPumpWindowState{size, left_panel, editor.gizmo_drag}, *this};
-  CommentThreads threads{editor.editor.context, desk, bands, editor.selection, editor.screens, editor.control_desk,
+  CommentThreads threads{editor.editor.context, desk, bands, editor.selection_road, editor.screens, editor.control_desk,
                          space_held, pump, *this, editor,
                          CommentWindowState{editor.tool, size, left_panel}, palette};
-  TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.verbs, editor.selection,
+  TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.edits, editor.selection_road,
                            editor.layer_rows, desk.composer(), *this, *this, editor,
                            TextEntryWindowState{editor.gizmo_drag, window}, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, editor, *this,

@@ -9,38 +9,41 @@
 // posts the layer rows; what only a window has (the native window and its
 // GPU, the control road, a 3D scene's camera, text typed on the canvas,
 // image placement) is absent.
+//
+// The components are built in editor_parts.cpp, compiled once; this header
+// names them only, so a benchmark includes the headers of the components it
+// calls and no others.
 
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <utility>
-#include <variant>
-#include <vector>
 
 #include "application/documents/document_store.hpp"
 #include "domain/document/document.hpp"
-#include "editor/bands/layer_rows.hpp"
-#include "editor/control/control_desk.hpp"
-#include "editor/control/read_queries.hpp"
 #include "editor/control/request_road.hpp"
-#include "editor/edits/edit_verbs.hpp"
-#include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_road.hpp"
-#include "editor/input/gizmo_drag.hpp"
-#include "editor/input/history_steps.hpp"
-#include "editor/input/scene_navigation.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/image_placing.hpp"
+#include "editor/input/text_typing.hpp"
 #include "editor/picker/picker_sync.hpp"
-#include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
-#include "editor/workers/operation_context.hpp"
-#include "editor/workers/work_hub.hpp"
-#include "renderer/canvas/image_assets/image_assets.hpp"
-#include "renderer/core/gpu/gpu.hpp"
-#include "renderer/passes/import/imported_meshes.hpp"
+
+namespace florn::renderer::window {
+class CanvasTools;
+class ControlDesk;
+class EditRoad;
+class EditVerbs;
+class GizmoDrag;
+class HistorySteps;
+class LayerRows;
+class ReadQueries;
+class SceneNavigation;
+class Screens;
+class SelectionDesk;
+class WorkHub;
+}  // namespace florn::renderer::window
 
 namespace florn::bench {
 
@@ -54,12 +57,13 @@ class EditorParts final : public parts::RequestRoad,
                           public parts::TextTyping,
                           public parts::DocumentRoadStub,
                           public parts::BandRoadStub,
-                          public parts::ReadHost,
-                          public parts::ControlHost,
                           public parts::ImagePlacing,
                           public parts::PickerSync {
+  struct Components;
+
  public:
-  explicit EditorParts(domain::Document document) : editor(std::move(document)) {}
+  explicit EditorParts(domain::Document document);
+  ~EditorParts();
   EditorParts(const EditorParts&) = delete;
   EditorParts& operator=(const EditorParts&) = delete;
 
@@ -67,14 +71,7 @@ class EditorParts final : public parts::RequestRoad,
   [[nodiscard]] domain::Document& document() { return editor.session.document(); }
 
   // --------------------------------------------------- the session's road
-  [[nodiscard]] std::expected<void, parts::MutationError> apply_command(domain::command::Command command) override {
-    // The hint is taken before the command changes the document.
-    parts::StepHint hint = history.command_hint(command);
-    auto applied = editor.session.apply_command(std::move(command), session_locks());
-    if (!applied) return std::unexpected(applied.error());
-    document_changed(*applied, std::move(hint));
-    return {};
-  }
+  [[nodiscard]] std::expected<void, parts::MutationError> apply_command(domain::command::Command command) override;
   // Gestures: one undo step from begin to commit; abort restores.
   [[nodiscard]] std::expected<void, parts::MutationError> begin_gesture() override {
     return editor.session.begin_gesture(session_locks());
@@ -92,20 +89,9 @@ class EditorParts final : public parts::RequestRoad,
     return aborted;
   }
   void mark_dirty() override { document_changed(editor.session.mark_dirty(), std::nullopt); }
-  [[nodiscard]] parts::SessionLocks session_locks() const override {
-    return parts::SessionLocks{false, screens.playback().running, gizmo_drag};
-  }
+  [[nodiscard]] parts::SessionLocks session_locks() const override;
   // The refresh: the step's hint noted, the layer rows posted again.
-  void document_changed(const parts::DocumentChange& change, std::optional<parts::StepHint> hint) override {
-    ++refreshes;
-    if (hint) history.record_step_hint(std::move(*hint));
-    if (change.selection) layer_rows.post();
-    if (change.document) {
-      editor.session.drop_gone_selection();
-      if (!editor.session.gesture()) layer_rows.post_view();
-    }
-    editor.redraws.request_redraw();
-  }
+  void document_changed(const parts::DocumentChange& change, std::optional<parts::StepHint> hint) override;
   void document_changed() override {
     parts::DocumentChange change;
     change.document = true;
@@ -114,7 +100,6 @@ class EditorParts final : public parts::RequestRoad,
   // Moves with every refresh, so it changes whenever the editor's
   // fingerprint of the project, revision, open scene and selection would.
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return refreshes; }
-  [[nodiscard]] bool gizmo_dragging() const override { return gizmo_drag; }
   [[nodiscard]] protocol::Reply project_context() const override {
     protocol::Reply::Project project;
     project.scenes = editor.session.document().scenes().size();
@@ -146,50 +131,33 @@ class EditorParts final : public parts::RequestRoad,
   void place_caret(bool, base::Vec2) override {}
   void end() override {}
 
-  // ------------------------------------------------ reads without a window
-  [[nodiscard]] bool control_gate_open() const override { return true; }
-  [[nodiscard]] protocol::Reply diagnostics_report() override { return protocol::Reply::refused("no diagnostics here"); }
-  [[nodiscard]] protocol::Reply status_capture() override { return protocol::Reply::refused("no status here"); }
-  [[nodiscard]] bool capture_surface_up() const override { return false; }
-  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override { return {}; }
-
-  // ----------------------------------------------------- no control road
-  [[nodiscard]] protocol::ProjectVersion control_version() const override { return editor.session.project_version(); }
-  [[nodiscard]] bool save_commit_open() const override { return false; }
-  Ran run_control(const protocol::Request&) override { return Ran{protocol::Reply::refused("no control road here")}; }
-  void refresh_after_control() override { document_changed(); }
-  void highlight_control_targets(parts::FlashTarget) override {}
-
   parts::ContextFixture editor;
   // The refreshes made; the context's fingerprint.
   std::uint64_t refreshes = 1;
-  parts::WorkHub work;
-  parts::Screens screens;
   protocol::Tool tool = protocol::Tool::Select;
-  std::optional<parts::NodeHandle> hover;
   bool gizmo_drag = false;
-  parts::import::ImportedMeshes meshes;
-  std::optional<parts::image_assets::ImageAssets> image_assets;
   std::shared_ptr<const application::documents::DocumentStore> document_store;
-  parts::ControlDesk control_desk{*this};
-  parts::LayerRows layer_rows{editor.session, editor.outbox, *this};
-  parts::SelectionDesk selection{editor.context, meshes, verbs, *this,
-                                 [this] { return tools.transform().drag().has_value(); }};
-  parts::SceneNavigation navigation{editor.context, selection, *this};
-  // No 3D scene: no orbit camera, so the gizmo never grabs.
-  std::optional<parts::camera::Camera3d> orbit;
-  parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
-  std::unique_ptr<parts::Gpu> gpu;
-  parts::GizmoDrag gizmo{editor.context, work, orbit, selection, gizmo_mode, meshes, gizmo_drag, gpu};
-  parts::CanvasTools tools{parts::ToolContext{editor.context, work, tool, *this, selection, navigation, verbs, *this,
-                                              gizmo, *this, *this, *this, *this},
-                           {}, [this] { return selection.entered_container(); }};
-  parts::HistorySteps history{editor.session, tools, hover, gizmo_drag, *this};
-  parts::ReadQueries reads{*this, editor.session, editor.camera, image_assets, document_store,
-                           [](std::string_view) { return std::nullopt; }};
-  parts::EditVerbs verbs{editor.context, work, screens, reads, layer_rows, *this, selection,
-                         parts::EditCanvasState{hover, selection.entered_slot(), history.follow(), gizmo_drag},
-                         history, *this, *this};
+
+ private:
+  std::unique_ptr<Components> components_;
+
+ public:
+  // The components, built once the state above is.
+  parts::WorkHub& work;
+  parts::Screens& screens;
+  parts::ControlDesk& control_desk;
+  parts::LayerRows& layer_rows;
+  parts::SelectionDesk& selection;
+  parts::SceneNavigation& navigation;
+  parts::GizmoDrag& gizmo;
+  parts::CanvasTools& tools;
+  parts::HistorySteps& history;
+  parts::ReadQueries& reads;
+  parts::EditVerbs& verbs;
+  // The verbs and the selection as the components that take their roads
+  // are handed them.
+  parts::EditRoad& edits;
+  parts::SelectionRoad& selection_road;
 };
 
 }  // namespace florn::bench

@@ -60,11 +60,11 @@ struct Inspecting final : window::RequestRoad, window::FrameCapture {
   std::shared_ptr<const application::assets::AssetSource> assets;
   window::ImageDesk images{editor.editor.session, editor.editor.camera, editor.work, editor.screens, gpu};
   window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, editor.reads, images,
-                             editor.verbs, window::ExportWindowParts{gpu, *this, toast, editor, editor.gizmo_drag},
+                             editor.edits, window::ExportWindowParts{gpu, *this, toast, editor, editor.gizmo_drag},
                              editor.document_store, assets};
   window::Bands bands;
   shell::PhysicalSize window_size{1440, 900};
-  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection, editor.verbs,
+  window::InspectorEdits inspector{editor.editor.context, exports, bands, editor, editor.selection_road, editor.verbs,
                                    *this, editor, window_size};
 };
 
@@ -72,7 +72,7 @@ void BM_InspectorOpacityEdit(benchmark::State& state) {
   const bench::SiblingFrames scene;
   Inspecting editing(scene.document);
   const std::vector<domain::NodeId> selected(scene.siblings.begin(), scene.siblings.begin() + state.range(0));
-  editing.editor.selection.set_selection(selected);
+  editing.editor.selection_road.set_selection(selected);
   std::size_t step = 0;
   for (auto _ : state) {
     protocol::Reply reply =

@@ -22,6 +22,7 @@
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/geometry_setters.hpp"
+#include "editor/input/canvas_tools.hpp"
 #include "editor_parts.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
@@ -93,7 +94,7 @@ double offset(std::int64_t n) {
 struct Dragging {
   explicit Dragging(const DragScene& scene) : editor(scene.document) {
     editor.editor.camera = {{640, 400}, {1280, 800}, 1.0F};
-    editor.selection.set_selection(scene.selected());
+    editor.selection_road.set_selection(scene.selected());
     (void)editor.tools.move(at(press_x, press_y));
     editor.tools.primary_held() = true;
     (void)editor.tools.press(at(press_x, press_y), domain::SceneKind::TwoD);
@@ -154,7 +155,7 @@ void BM_DragSplitSnap(benchmark::State& state) {
   Dragging drag(scene);
   const window::SnapSettings snap = window::snap_settings_of(
       window::ToolContext{drag.editor.editor.context, drag.editor.work, drag.editor.tool, drag.editor,
-                          drag.editor.selection, drag.editor.navigation, drag.editor.verbs, drag.editor,
+                          drag.editor.selection, drag.editor.navigation, drag.editor.edits, drag.editor,
                           drag.editor.gizmo, drag.editor, drag.editor, drag.editor, drag.editor},
       0);
   std::int64_t n = 0;

@@ -1,0 +1,118 @@
+// The editor's parts: the components behind `EditorParts`, wired as the
+// editor wires them, and the reads and the control desk's host without a
+// window.
+
+#include "editor_parts.hpp"
+
+#include <string_view>
+
+#include "editor/bands/layer_rows.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/control/read_queries.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/gizmo_drag.hpp"
+#include "editor/input/history_steps.hpp"
+#include "editor/input/scene_navigation.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/workers/operation_context.hpp"
+#include "editor/workers/work_hub.hpp"
+#include "renderer/canvas/image_assets/image_assets.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
+
+namespace florn::bench {
+
+struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
+  explicit Components(EditorParts& host) : parts(host) {}
+
+  // ------------------------------------------------ reads without a window
+  [[nodiscard]] protocol::Reply project_context() const override { return parts.project_context(); }
+  [[nodiscard]] bool control_gate_open() const override { return true; }
+  [[nodiscard]] protocol::Reply diagnostics_report() override { return protocol::Reply::refused("no diagnostics here"); }
+  [[nodiscard]] protocol::Reply status_capture() override { return protocol::Reply::refused("no status here"); }
+  [[nodiscard]] bool capture_surface_up() const override { return false; }
+  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override { return {}; }
+
+  // ----------------------------------------------------- no control road
+  [[nodiscard]] protocol::ProjectVersion control_version() const override {
+    return parts.editor.session.project_version();
+  }
+  [[nodiscard]] bool save_commit_open() const override { return false; }
+  [[nodiscard]] bool gizmo_dragging() const override { return parts.gizmo_drag; }
+  Ran run_control(const protocol::Request&) override { return Ran{protocol::Reply::refused("no control road here")}; }
+  void refresh_after_control() override { parts.document_changed(); }
+  void highlight_control_targets(parts::FlashTarget) override {}
+
+  EditorParts& parts;
+  parts::WorkHub work;
+  parts::Screens screens;
+  std::optional<parts::NodeHandle> hover;
+  parts::import::ImportedMeshes meshes;
+  std::optional<parts::image_assets::ImageAssets> image_assets;
+  parts::ControlDesk control_desk{*this};
+  parts::LayerRows layer_rows{parts.editor.session, parts.editor.outbox, parts};
+  parts::SelectionDesk selection{parts.editor.context, meshes, verbs, parts,
+                                 [this] { return tools.transform().drag().has_value(); }};
+  parts::SceneNavigation navigation{parts.editor.context, selection, parts};
+  // No 3D scene: no orbit camera, so the gizmo never grabs.
+  std::optional<parts::camera::Camera3d> orbit;
+  parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
+  std::unique_ptr<parts::Gpu> gpu;
+  parts::GizmoDrag gizmo{parts.editor.context, work, orbit, selection, gizmo_mode, meshes, parts.gizmo_drag, gpu};
+  parts::CanvasTools tools{parts::ToolContext{parts.editor.context, work, parts.tool, parts, selection, navigation,
+                                              verbs, parts, gizmo, parts, parts, parts, parts},
+                           {}, [this] { return selection.entered_container(); }};
+  parts::HistorySteps history{parts.editor.session, tools, hover, parts.gizmo_drag, parts};
+  parts::ReadQueries reads{*this, parts.editor.session, parts.editor.camera, image_assets, parts.document_store,
+                           [](std::string_view) { return std::nullopt; }};
+  parts::EditVerbs verbs{parts.editor.context, work, screens, reads, layer_rows, parts, selection,
+                         parts::EditCanvasState{hover, selection.entered_slot(), history.follow(), parts.gizmo_drag},
+                         history, parts, parts};
+};
+
+EditorParts::EditorParts(domain::Document document)
+    : editor(std::move(document)),
+      components_(std::make_unique<Components>(*this)),
+      work(components_->work),
+      screens(components_->screens),
+      control_desk(components_->control_desk),
+      layer_rows(components_->layer_rows),
+      selection(components_->selection),
+      navigation(components_->navigation),
+      gizmo(components_->gizmo),
+      tools(components_->tools),
+      history(components_->history),
+      reads(components_->reads),
+      verbs(components_->verbs),
+      edits(components_->verbs),
+      selection_road(components_->selection) {}
+
+EditorParts::~EditorParts() = default;
+
+std::expected<void, parts::MutationError> EditorParts::apply_command(domain::command::Command command) {
+  // The hint is taken before the command changes the document.
+  parts::StepHint hint = history.command_hint(command);
+  auto applied = editor.session.apply_command(std::move(command), session_locks());
+  if (!applied) return std::unexpected(applied.error());
+  document_changed(*applied, std::move(hint));
+  return {};
+}
+
+parts::SessionLocks EditorParts::session_locks() const {
+  return parts::SessionLocks{false, screens.playback().running, gizmo_drag};
+}
+
+void EditorParts::document_changed(const parts::DocumentChange& change, std::optional<parts::StepHint> hint) {
+  ++refreshes;
+  if (hint) history.record_step_hint(std::move(*hint));
+  if (change.selection) layer_rows.post();
+  if (change.document) {
+    editor.session.drop_gone_selection();
+    if (!editor.session.gesture()) layer_rows.post_view();
+  }
+  editor.redraws.request_redraw();
+}
+
+}  // namespace florn::bench
