@@ -15,7 +15,7 @@
 #include "editor/agent/agent_desk.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/picker/picker_sync.hpp"

@@ -24,16 +24,18 @@
 #include "editor/bands/layer_rows.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/project_paths.hpp"
+#include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/fingerprint_bytes.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/picker/pickers.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/welcome/welcome_flow.hpp"
-#include "editor/documents/document_road.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -86,6 +88,8 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       palette_(parts.palette),
       document_(parts.document),
       host_(host) {}
+
+EditRoad& BandDesk::edit_road() { return verbs_; }
 
 std::expected<void, MutationError> BandDesk::apply_command(domain::command::Command command) {
   return document_.apply_command(std::move(command));

@@ -62,6 +62,7 @@ class Bands;
 class CanvasContextMenu;
 class CanvasTools;
 class ComponentDrag;
+class EditRoad;
 class EditVerbs;
 class ExportDesk;
 class InspectorEdits;
@@ -216,6 +217,8 @@ class BandDesk final : public BandRoad {
   void route_text_menu_key(const ui::Intent::MenuKey& key);
   void close_floating_widgets() { close_floating(); }
   [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
+  // The verbs as the edit road, for what only edits.
+  [[nodiscard]] EditRoad& edit_road();
   [[nodiscard]] CanvasTools& tools() { return tools_; }
   [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const;
   [[nodiscard]] std::optional<std::size_t> open_scene_index() const;

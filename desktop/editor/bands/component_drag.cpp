@@ -16,7 +16,7 @@
 #include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/node_description.hpp"
 #include "editor/input/selection_road.hpp"
 #include "renderer/core/camera/camera_2d.hpp"

@@ -21,7 +21,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/documents/persistence_desk.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/input/text_typing.hpp"
 #include "editor/screens/screens.hpp"

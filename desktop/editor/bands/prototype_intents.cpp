@@ -10,7 +10,7 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/bands/band_desk.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 
 namespace florn::renderer::window {
 
@@ -268,7 +268,7 @@ LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Int
     }
     return outcome;
   }
-  outcome.refusal = refusal_of(desk.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
+  outcome.refusal = refusal_of(desk.edit_road().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
   return outcome;
 }
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/math/vec2.hpp"
-#include "domain/paint/paint.hpp"
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/edits/edit_outcome.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/selection_entry.hpp"
 #include "editor/mutation_error.hpp"
 #include "protocol/codec/command.hpp"
@@ -56,23 +56,6 @@ using EditTranslation = std::variant<TranslatedEdit, protocol::Reply>;
 // Translates one member of a batch against the document as it is when
 // called (the earlier members applied).
 using EditTranslator = std::function<EditTranslation(protocol::Edit)>;
-
-// The stroke of what the line and pen tools draw: opaque black.
-[[nodiscard]] domain::Rgba line_stroke_colour();
-
-// One edit of the document through the history, as the panels and menus
-// make it: its reply (a refusal among them), or none.
-class EditRoad {
- public:
-  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
-  // Moves the selected layers among their siblings (direction 0 bring
-  // forward, 1 send backward, 2 bring to front, 3 send to back) as one undo
-  // step; nothing while a gesture or playback runs or no scene is open.
-  virtual void reorder_selection(std::uint8_t direction) = 0;
-
- protected:
-  ~EditRoad() = default;
-};
 
 // What the edit verbs ask of the window.
 // The canvas state the verbs read or let go of, owned by the window.

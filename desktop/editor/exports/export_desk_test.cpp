@@ -14,7 +14,7 @@
 #include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/picker/picker_sync.hpp"

@@ -24,10 +24,11 @@
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_roads.hpp"
 #include "editor/fingerprint_bytes.hpp"
+#include "editor/picker/pickers.hpp"
 
 namespace florn::renderer::window {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/scene_navigation.hpp"

@@ -41,7 +41,7 @@ class Bands;
 class CanvasTools;
 class CommentThreads;
 class ControlDesk;
-class EditVerbs;
+class EditRoad;
 class GizmoDrag;
 class HistorySteps;
 class InspectorEdits;
@@ -96,7 +96,7 @@ struct CommandParts {
   // A newly open scene's orbit camera.
   GizmoDrag& gizmo;
   LayerRows& layer_rows;
-  EditVerbs& verbs;
+  EditRoad& edits;
   PersistenceDesk& persistence;
   ProjectMenu& project_menu;
   CommentThreads& comment_threads;

@@ -17,7 +17,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/control/request_road.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_drag.hpp"
@@ -267,7 +267,7 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (kStyleKind<K>) {
     // The library posts its views and a status event itself; the reply
     // goes nowhere from here.
-    (void)run_style_command(StyleRoads{context_, parts_.band_desk, parts_.verbs, parts_.document},
+    (void)run_style_command(StyleRoads{context_, parts_.band_desk, parts_.edits, parts_.document},
                             protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::PrototypeMode>) {
     (void)parts_.player.set_mode(kind.view, kind.index, kind.running);
@@ -376,7 +376,7 @@ void CommandRunner::align_selection(domain::Align align) {
     ids.push_back(entry.node());
   }
   if (ids.empty()) return;
-  auto reply = parts_.verbs.apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
+  auto reply = parts_.edits.apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
   if (!reply) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     spdlog::warn("alignment refused reason={} align={}", refused->message, align_name(align));
@@ -392,7 +392,7 @@ void CommandRunner::distribute_selection(domain::Distribute axis) {
     spdlog::info("a distribution needs three or more nodes selected");
     return;
   }
-  auto reply = parts_.verbs.apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
+  auto reply = parts_.edits.apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
   if (!reply) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     spdlog::warn("distribution refused reason={} along={}", refused->message,

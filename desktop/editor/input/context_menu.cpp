@@ -19,7 +19,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/list_helpers.hpp"
 #include "editor/input/node_description.hpp"
 #include "editor/input/selection_road.hpp"

@@ -18,7 +18,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/edits/internal/verb_families.hpp"

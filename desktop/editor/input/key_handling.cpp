@@ -18,7 +18,7 @@
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/documents/persistence_desk.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/history_steps.hpp"
@@ -269,7 +269,7 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       protocol::Edit::DocumentGrid grid;
       if (action->kind == Kind::PixelGrid) grid.pixel_grid = !context_.session.document().pixel_grid();
       if (action->kind == Kind::SnapToPixel) grid.snap_to_pixel = !context_.session.document().snap_to_pixel();
-      auto reply = parts_.verbs.apply_edit(protocol::Edit{std::move(grid)});
+      auto reply = parts_.edits.apply_edit(protocol::Edit{std::move(grid)});
       if (reply && std::holds_alternative<protocol::Reply::Refused>(reply->value)) return *reply;
       return ok();
     }
@@ -295,7 +295,7 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       parts_.history.redo();
       return ok();
     case Kind::Arrange:
-      parts_.verbs.reorder_selection(arrange_direction(action->arrange));
+      parts_.edits.reorder_selection(arrange_direction(action->arrange));
       return ok();
     case Kind::ZoomIn:
     case Kind::ZoomOut:

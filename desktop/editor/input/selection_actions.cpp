@@ -7,7 +7,7 @@
 #include <iterator>
 #include <utility>
 
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/input/node_description.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/documents/document_road.hpp"

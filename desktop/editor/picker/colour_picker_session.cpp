@@ -17,7 +17,7 @@
 #include "editor/bands/band_road.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/input/context_menu.hpp"

@@ -20,7 +20,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"

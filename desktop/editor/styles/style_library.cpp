@@ -21,7 +21,7 @@
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/edit_road.hpp"
 #include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
