@@ -9,8 +9,12 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/agent/agent_desk.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/input/omnibar_field.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
 
 namespace florn::renderer::window {
 

@@ -9,26 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "editor/agent/agent_desk.hpp"
-#include "editor/bands/agent_menus.hpp"
+#include "domain/scene/ids.hpp"
+#include "domain/scene/scene.hpp"
 #include "editor/bands/band_desk.hpp"
-#include "editor/bands/bands_host.hpp"
-#include "editor/bands/component_drag.hpp"
-#include "editor/bands/layer_rows.hpp"
-#include "editor/bands/project_menu.hpp"
-#include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
-#include "editor/edits/inspector_edits.hpp"
-#include "editor/exports/export_desk.hpp"
-#include "editor/input/canvas_tools.hpp"
-#include "editor/input/context_menu.hpp"
-#include "editor/input/omnibar_field.hpp"
-#include "editor/input/scene_navigation.hpp"
-#include "editor/onboarding/onboarding_screen.hpp"
-#include "editor/picker/pickers.hpp"
-#include "editor/present/present_desk.hpp"
-#include "editor/screens/screens.hpp"
-#include "renderer/canvas/canvas_chrome/toast.hpp"
+#include "protocol/codec/command.hpp"
 #include "ui/intent.hpp"
 
 namespace florn::renderer::window {

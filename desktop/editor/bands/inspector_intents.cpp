@@ -15,7 +15,12 @@
 
 #include "base/text/format.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
+#include "editor/edits/inspector_edits.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/picker/pickers.hpp"
 #include "ui/roles.hpp"
 #include "ui/widgets/field_intents.hpp"
 
