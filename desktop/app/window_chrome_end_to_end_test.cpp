@@ -35,6 +35,7 @@
 #include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
+#include "editor/bands/project_paths.hpp"
 #include "editor/input/text_menu.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"

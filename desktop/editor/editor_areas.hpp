@@ -201,6 +201,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         w.native_window_,
                                                         w.gpu_,
                                                         agent_desk,
+                                                        agent_desk.composer(),
                                                         band_desk,
                                                         w.toast_,
                                                         agent_pump,
@@ -380,8 +381,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The full-window screens' and the panels' input.
   ScreenInput screen_input{
       w.context_,
-      ScreenInputParts{screens, agent_desk, onboarding, settings, welcome, image_imports, tooltips, widgets, w.bands_,
-                       band_desk, text_entry, comment_threads, commands, persistence},
+      ScreenInputParts{screens, agent_desk.composer(), agent_desk.onboarding(), onboarding, settings, welcome,
+                       image_imports, tooltips, widgets, w.bands_, band_desk, text_entry, comment_threads, commands,
+                       persistence},
       ScreenInputState{canvas_input.cursor_position(), canvas_input.modifiers(), canvas_input.button_at()}, upkeep};
 
  private:

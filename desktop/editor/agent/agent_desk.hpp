@@ -21,6 +21,7 @@
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
+#include "editor/agent/agent_desk_state.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/agent/agent_records.hpp"
 #include "editor/agent/agent_ui.hpp"
@@ -35,15 +36,6 @@
 namespace florn::renderer::window {
 
 using Instant = std::chrono::steady_clock::time_point;
-
-// One comment reply of a control client mirrored into the agent panel.
-struct MirroredComment {
-  std::string id;  // the message's turn
-  std::string prompt;
-  std::vector<std::string> context;
-  std::vector<std::string> lines;
-  bool operator==(const MirroredComment&) const = default;
-};
 
 // One turn of the agent back end's history as the window lists it.
 struct BackendTurnRecord {
@@ -80,31 +72,6 @@ struct BackendTurnRecord {
 // Closes the onboarding band's key form and drops what was typed in it.
 void close_onboarding_form(ui::onboarding::Onboarding& band);
 
-// The omnibar's composer: the agent that owns the prompt (its provider
-// word, connected flag, liveness deadline and label table), the label shown,
-// and the omnibar's and thread view's focus and open flags.
-struct AgentComposer {
-  std::string agent = "codex";
-  std::string status = "Codex · Offline";
-  ComposerLabels labels = ComposerLabels::codex();
-  bool connected = false;
-  // The outside agent's liveness deadline; none while no outside agent
-  // polled lately.
-  std::optional<Instant> liveness_deadline;
-  bool omnibar_focus = false;
-  bool native_keyboard = false;
-  bool thread_open = false;
-  bool thread_keyboard = false;
-  bool turn_running = false;
-  bool item_pending = false;
-  std::string omnibar_text;
-  std::optional<Instant> next_deadline;
-  std::optional<Instant> onboarding_poll_deadline;
-  // Comment replies written by control clients (every one done), after the
-  // panel's own items.
-  std::vector<MirroredComment> mirrored_comments;
-};
-
 // The window's agent state once a port is installed: the ends of the
 // in-process control channel, the native turns of the project last seen and
 // the stored conversations, the selected native model, the merged undo step
@@ -129,19 +96,6 @@ struct AgentPanel {
   bool wake_installed = false;
   bool codex_failed = false;
   std::optional<std::pair<base::Uuid, domain::DocumentId>> seen_project;
-};
-
-// The onboarding screen's state: its band (present while shown), model, the one
-// awaited setup job and whether that job carries a key; the window's size
-// and place when the screen opened.
-struct OnboardingDeskState {
-  std::optional<ui::onboarding::Onboarding> band;
-  ui::onboarding::OnboardingModel model;
-  std::optional<base::Receiver<std::optional<protocol::OnboardingState>>> setup_request;
-  bool key_pending = false;
-  bool had_window = false;
-  std::optional<std::pair<double, double>> saved_size;
-  std::optional<std::pair<std::int32_t, std::int32_t>> saved_position;
 };
 
 // The two ids a models job sends and its answer echoes: the open document

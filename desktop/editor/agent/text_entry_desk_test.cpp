@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_desk_state.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_road.hpp"

@@ -18,6 +18,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
+#include "editor/input/omnibar_field.hpp"
 #include "editor/input/text_typing.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/settings/screen_upkeep.hpp"

@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "base/uuid/uuid.hpp"
-#include "editor/input/omnibar_field.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/input/omnibar_host.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
@@ -154,6 +155,7 @@ class AgentDesk;
 class AgentPump;
 class BandRoad;
 class Bands;
+class OmnibarInput;
 class TextTyping;
 class WidgetInput;
 

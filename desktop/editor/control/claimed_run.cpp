@@ -13,7 +13,7 @@
 
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_desk_state.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
@@ -55,7 +55,7 @@ ControlHost::Ran ControlRoad::run_control(const Request& request) {
 }
 
 bool ControlRoad::omnibar_takes_enter() const {
-  const AgentComposer& composer = parts_.agent_desk.composer();
+  const AgentComposer& composer = parts_.composer;
   return composer.omnibar_focus && !parts_.band_desk.holds_keyboard() && !composer.thread_keyboard;
 }
 

@@ -50,6 +50,7 @@ namespace florn::renderer::window {
 
 class PickerSync;
 class AgentDesk;
+struct AgentComposer;
 class AgentPump;
 class BandDesk;
 class CanvasFrame;
@@ -88,9 +89,10 @@ struct ControlRoadParts {
   const CursorPosition& cursor;
   const std::shared_ptr<shell::Window>& native_window;
   const std::unique_ptr<Gpu>& gpu;
-  // Who has the keyboard: the omnibar's prompt, a thread or a panel; the
-  // desk also keeps the onboarding endpoint and the back end's state.
+  // The onboarding endpoint and the back end's state.
   AgentDesk& agent_desk;
+  // Who has the keyboard: the omnibar's prompt, a thread or a panel.
+  const AgentComposer& composer;
   const BandDesk& band_desk;
   // Where the requests go, by kind.
   canvas_chrome::Toast& toast;

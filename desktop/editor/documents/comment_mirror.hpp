@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "domain/document/document.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_desk_state.hpp"
 
 namespace florn::renderer::window {
 

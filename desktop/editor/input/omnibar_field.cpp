@@ -7,7 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/unicode.hpp"
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_desk_state.hpp"
 #include "editor/input/field_keys.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "editor/input/selection_entry.hpp"

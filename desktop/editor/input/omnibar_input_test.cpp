@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_desk_state.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"

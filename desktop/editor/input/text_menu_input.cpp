@@ -20,6 +20,7 @@
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/field_keys.hpp"
+#include "editor/input/omnibar_field.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_keys.hpp"

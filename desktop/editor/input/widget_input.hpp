@@ -16,7 +16,8 @@
 #include "editor/input/command_road.hpp"
 #include "editor/picker/picker_fields.hpp"
 #include "editor/input/context_menu.hpp"
-#include "editor/input/omnibar_field.hpp"
+#include "editor/input/omnibar_geometry.hpp"
+#include "editor/input/omnibar_host.hpp"
 #include "editor/input/text_menu.hpp"
 #include "renderer/canvas/canvas_chrome/chrome_layout.hpp"
 #include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
@@ -39,6 +40,7 @@ class CanvasFrame;
 class CanvasInput;
 class CommentThreads;
 class EditVerbs;
+class OmnibarInput;
 class OnboardingScreen;
 class Pickers;
 class Screens;

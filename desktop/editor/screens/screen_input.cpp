@@ -11,7 +11,7 @@
 
 #include "editor/screens/screen_input.hpp"
 
-#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_desk_state.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/bands/band_desk.hpp"
@@ -35,16 +35,16 @@
 namespace florn::renderer::window {
 
 bool ScreenInput::takes_text_input() const {
-  if (parts_.agent_desk.onboarding().band) return parts_.agent_desk.onboarding().band->editing.has_value();
+  if (parts_.onboarding_state.band) return parts_.onboarding_state.band->editing.has_value();
   if (parts_.screens.welcome_chooser() || parts_.image_imports.chooser()) return true;
   if (parts_.screens.welcome()) return parts_.screens.welcome()->band.editing;
   if (parts_.screens.settings()) return false;
-  return parts_.text_entry.open() || parts_.agent_desk.composer().omnibar_focus || parts_.bands.holds_keyboard() ||
+  return parts_.text_entry.open() || parts_.composer.omnibar_focus || parts_.bands.holds_keyboard() ||
          (parts_.comment_threads.replies().focused && parts_.comment_threads.replies().target.has_value());
 }
 
 bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
-  if (!parts_.screens.up() && !parts_.agent_desk.onboarding().band) {
+  if (!parts_.screens.up() && !parts_.onboarding_state.band) {
     // The shared image panel takes the pointer and the keys while it is up.
     if (!parts_.image_imports.route_chooser_input(event, state_.cursor.x, state_.cursor.y)) return false;
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) state_.cursor = {moved->x, moved->y};
@@ -102,13 +102,13 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   const bool extend = (state_.modifiers & shell::Modifier::shift) != 0;
 
   // The onboarding screen covers every other screen while it is shown.
-  if (parts_.agent_desk.onboarding().band) {
+  if (parts_.onboarding_state.band) {
     parts_.onboarding.apply_intents(pointer
-                                  ? parts_.agent_desk.onboarding().band->pointer(*pointer)
-                                  : onboarding_key(*parts_.agent_desk.onboarding().band, *key, parts_.widgets.clipboard().get()));
-    if (primary_press && parts_.agent_desk.onboarding().band) {
+                                  ? parts_.onboarding_state.band->pointer(*pointer)
+                                  : onboarding_key(*parts_.onboarding_state.band, *key, parts_.widgets.clipboard().get()));
+    if (primary_press && parts_.onboarding_state.band) {
       layout::Shaper measure;
-      if (onboarding_place_text(*parts_.agent_desk.onboarding().band, x, y, extend, double_press, measure)) parts_.onboarding.rebuild();
+      if (onboarding_place_text(*parts_.onboarding_state.band, x, y, extend, double_press, measure)) parts_.onboarding.rebuild();
     }
     context_.redraw.request_redraw();
     return true;
@@ -182,7 +182,7 @@ bool ScreenInput::panels_take_input(const shell::WindowEvent& event) {
     // otherwise. Tab always moves the panels' focus, unless the omnibar or
     // a text entry on the canvas has the keyboard.
     const bool tab = input->pressed && std::holds_alternative<shell::NamedKey>(input->key) &&
-                     std::get<shell::NamedKey>(input->key) == shell::NamedKey::tab && !parts_.agent_desk.composer().omnibar_focus &&
+                     std::get<shell::NamedKey>(input->key) == shell::NamedKey::tab && !parts_.composer.omnibar_focus &&
                      !parts_.text_entry.open() && !parts_.commands.panel_keyboard();
     if (!parts_.bands.holds_keyboard() && !tab) return false;
     // Saving works whoever holds the keyboard.

@@ -13,7 +13,6 @@
 
 namespace florn::renderer::window {
 
-class AgentDesk;
 class BandDesk;
 class Bands;
 class CommandRunner;
@@ -28,12 +27,17 @@ class TextEntryDesk;
 class UpkeepRoad;
 class WelcomeFlow;
 class WidgetInput;
+struct AgentComposer;
 struct CursorPosition;
+struct OnboardingDeskState;
 
 // The areas the screens' and the panels' events go to.
 struct ScreenInputParts {
   Screens& screens;
-  AgentDesk& agent_desk;
+  // The omnibar's prompt and the onboarding screen's state, which the
+  // agent desk keeps.
+  AgentComposer& composer;
+  OnboardingDeskState& onboarding_state;
   OnboardingScreen& onboarding;
   SettingsScreen& settings;
   WelcomeFlow& welcome;
