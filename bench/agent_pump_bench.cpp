@@ -28,8 +28,10 @@
 #include "editor/input/command_road.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/settings/settings_screen.hpp"
+#include "editor/workers/preferences_queue.hpp"
 #include "editor_parts.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/palette.hpp"
@@ -84,6 +86,7 @@ struct Pumping final : AgentPumpHost,
                        TextEntryHost,
                        SettingsHost,
                        UpkeepRoad,
+                       PreferencesQueue,
                        OnboardingHost {
   explicit Pumping(domain::Document document) : editor(std::move(document)) {}
 
@@ -112,8 +115,13 @@ struct Pumping final : AgentPumpHost,
   void apply_theme() override {}
   void reset_outbox() override {}
   void fit_window_to_screen() override {}
+  // No preferences thread stores the theme.
+  bool save_theme(application::preferences::ThemeChoice) override { return false; }
 
   bench::EditorParts editor;
+  // The welcome and settings screens the onboarding and settings screens
+  // read.
+  Screens screens;
   std::shared_ptr<shell::Window> window;
   std::optional<shell::Theme> system_theme;
   bool space_held = false;
@@ -125,17 +133,18 @@ struct Pumping final : AgentPumpHost,
   AgentDesk desk{pump};
   // No loop: nobody is woken.
   std::optional<EventProxy> proxy;
-  AgentPump pump{editor.editor.context, desk, threads, bands, editor.screens, editor.work, omnibar, onboarding, *this,
+  AgentPump pump{editor.editor.context, desk, threads, bands, editor.playback, editor.work, omnibar, onboarding, *this,
                  *this, proxy, editor, AgentPumpWindowState{size, left_panel, editor.gizmo_drag}, *this};
-  CommentThreads threads{editor.editor.context, desk, bands, editor.selection_road, editor.screens, editor.control_desk,
+  CommentThreads threads{editor.editor.context, desk, bands, editor.selection_road, editor.playback, editor.control_desk,
                          space_held, pump, *this, editor,
                          CommentWindowState{editor.tool, size, left_panel}, palette};
-  TextEntryDesk text_entry{editor.editor.context, editor.work, editor.screens, editor.edits, editor.selection_road,
+  TextEntryDesk text_entry{editor.editor.context, editor.work, editor.playback, editor.edits, editor.selection_road,
                            editor.layer_rows, desk.composer(), *this, *this, editor,
                            TextEntryWindowState{editor.gizmo_drag, window}, *this};
-  OnboardingScreen onboarding{editor.editor.context, desk, editor, editor.screens, text_entry, settings, editor, *this,
+  OnboardingScreen onboarding{editor.editor.context, desk, editor, screens.kind(), screens.welcome(),
+                              screens.welcome_chooser(), text_entry, settings, editor, *this,
                               *this, window, system_theme};
-  SettingsScreen settings{editor.editor.context, editor.work, editor.screens, *this, *this, system_theme,
+  SettingsScreen settings{editor.editor.context, *this, screens, *this, *this, system_theme,
                           onboarding.shown()};
   OmnibarInput omnibar{editor.editor.context, desk.composer(), *this, *this};
 };

@@ -15,9 +15,7 @@
 #include "editor/input/history_steps.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/screens/screens.hpp"
 #include "editor/workers/operation_context.hpp"
-#include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
@@ -46,8 +44,6 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
   void highlight_control_targets(parts::FlashTarget) override {}
 
   EditorParts& parts;
-  parts::WorkHub work;
-  parts::Screens screens;
   std::optional<parts::NodeHandle> hover;
   parts::import::ImportedMeshes meshes;
   std::optional<parts::image_assets::ImageAssets> image_assets;
@@ -60,14 +56,14 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
   std::optional<parts::camera::Camera3d> orbit;
   parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
   std::unique_ptr<parts::Gpu> gpu;
-  parts::GizmoDrag gizmo{parts.editor.context, work, orbit, selection, gizmo_mode, meshes, parts.gizmo_drag, gpu};
-  parts::CanvasTools tools{parts::ToolContext{parts.editor.context, work, parts.tool, parts, selection, navigation,
+  parts::GizmoDrag gizmo{parts.editor.context, parts.work, orbit, selection, gizmo_mode, meshes, parts.gizmo_drag, gpu};
+  parts::CanvasTools tools{parts::ToolContext{parts.editor.context, parts.work, parts.tool, parts, selection, navigation,
                                               verbs, parts, gizmo, parts, parts, parts, parts},
                            {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{parts.editor.session, tools, hover, parts.gizmo_drag, parts};
   parts::ReadQueries reads{*this, parts.editor.session, parts.editor.camera, image_assets, parts.document_store,
                            [](std::string_view) { return std::nullopt; }};
-  parts::EditVerbs verbs{parts.editor.context, work, screens, reads, layer_rows, parts, selection,
+  parts::EditVerbs verbs{parts.editor.context, parts.work, parts.playback, reads, layer_rows, parts, selection,
                          parts::EditCanvasState{hover, selection.entered_slot(), history.follow(), parts.gizmo_drag},
                          history, parts, parts};
 };
@@ -75,8 +71,6 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
 EditorParts::EditorParts(domain::Document document)
     : editor(std::move(document)),
       components_(std::make_unique<Components>(*this)),
-      work(components_->work),
-      screens(components_->screens),
       control_desk(components_->control_desk),
       layer_rows(components_->layer_rows),
       selection(components_->selection),
@@ -101,7 +95,7 @@ std::expected<void, parts::MutationError> EditorParts::apply_command(domain::com
 }
 
 parts::SessionLocks EditorParts::session_locks() const {
-  return parts::SessionLocks{false, screens.playback().running, gizmo_drag};
+  return parts::SessionLocks{false, playback.running, gizmo_drag};
 }
 
 void EditorParts::document_changed(const parts::DocumentChange& change, std::optional<parts::StepHint> hint) {

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's components over one document without a window, for the
 // benchmarks that measure one of them: the document session (its first 2D
-// scene open), the canvas view, the work hub and the screens, the layer
+// scene open), the canvas view, the pending work and playback, the layer
 // rows, the selection, the canvas tools, the history steps, the read
 // queries, the control desk and the edit verbs, wired as the editor wires
 // them. The parts are their own host: a change goes down the session's road
@@ -27,8 +27,10 @@
 #include "editor/input/image_placing.hpp"
 #include "editor/input/text_typing.hpp"
 #include "editor/picker/picker_sync.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
+#include "editor/workers/pending_jobs.hpp"
 
 namespace florn::renderer::window {
 class CanvasTools;
@@ -40,9 +42,7 @@ class HistorySteps;
 class LayerRows;
 class ReadQueries;
 class SceneNavigation;
-class Screens;
 class SelectionDesk;
-class WorkHub;
 }  // namespace florn::renderer::window
 
 namespace florn::bench {
@@ -134,6 +134,8 @@ class EditorParts final : public parts::RequestRoad,
   parts::ContextFixture editor;
   // The refreshes made; the context's fingerprint.
   std::uint64_t refreshes = 1;
+  parts::PendingJobs work;
+  parts::Playback playback;
   protocol::Tool tool = protocol::Tool::Select;
   bool gizmo_drag = false;
   std::shared_ptr<const application::documents::DocumentStore> document_store;
@@ -143,8 +145,6 @@ class EditorParts final : public parts::RequestRoad,
 
  public:
   // The components, built once the state above is.
-  parts::WorkHub& work;
-  parts::Screens& screens;
   parts::ControlDesk& control_desk;
   parts::LayerRows& layer_rows;
   parts::SelectionDesk& selection;

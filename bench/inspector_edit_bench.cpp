@@ -25,6 +25,8 @@
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/present/present_window.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "editor_parts.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "sibling_frames.hpp"
@@ -58,8 +60,11 @@ struct Inspecting final : window::RequestRoad, window::FrameCapture {
   std::unique_ptr<renderer::Gpu> gpu;
   renderer::canvas_chrome::Toast toast;
   std::shared_ptr<const application::assets::AssetSource> assets;
-  window::ImageDesk images{editor.editor.session, editor.editor.camera, editor.work, editor.screens, gpu};
-  window::ExportDesk exports{editor.editor.context, editor.work, editor.control_desk, editor.reads, images,
+  // The image loads and the export's pending work.
+  window::WorkHub work;
+  std::unique_ptr<window::PresentWindow> present;
+  window::ImageDesk images{editor.editor.session, editor.editor.camera, work, editor.playback, present, gpu};
+  window::ExportDesk exports{editor.editor.context, work, editor.control_desk, editor.reads, images,
                              editor.edits, window::ExportWindowParts{gpu, *this, toast, editor, editor.gizmo_drag},
                              editor.document_store, assets};
   window::Bands bands;

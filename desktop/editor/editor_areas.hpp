@@ -97,6 +97,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
 
   EditorWindow& w;
 
+  // The welcome and settings screens and their chooser, the fit, Present
+  // and prototype playback. The areas below are handed the parts they read,
+  // so it comes first.
+  Screens screens;
   // The control surface, the client and the cursor code.
   ControlDesk control_desk{control_road};
   // The left panel's layer rows and the view they were last shown in.
@@ -110,7 +114,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
       w.context_,
       CanvasInputParts{tools,           selection_desk,   w.bands_,         canvas_frame,   comment_threads,
                        text_entry,      pickers,          widgets,          context_menu,   tooltips,
-                       commands,        control_desk,     prototype_player, screens,        agent_desk,
+                       commands,        control_desk,     prototype_player, screens.playback(), agent_desk,
                        screen_input,    document_changes, w.orbit_,         w.window_size_, w.caret_blink_epoch_,
                        w.native_window_},
       *this};
@@ -121,7 +125,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                        agent_desk,
                        comment_threads,
                        w.bands_,
-                       screens,
+                       screens.playback(),
                        work,
                        omnibar,
                        onboarding,
@@ -134,7 +138,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The document's road over the session; the other areas are handed it.
   DocumentChanges document_changes{w.context_,
                                    DocumentChangeParts{work,
-                                                       screens,
+                                                       screens.playback(),
                                                        history_steps,
                                                        tools,
                                                        layer_rows,
@@ -155,7 +159,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                        w.asset_source_},
                                    *this};
   // The image store and the loads of what the view draws.
-  ImageDesk images{w.session_, w.camera_, work, screens, w.gpu_};
+  ImageDesk images{w.session_, w.camera_, work, screens.playback(), screens.present(), w.gpu_};
   // The read requests and what a request aims at.
   ReadQueries reads{control_road,      w.session_,
                     w.camera_,         images.assets(),
@@ -176,7 +180,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                              work,
                              control_desk,
                              images,
-                             screens,
+                             screens.playback(),
                              pickers,
                              exports,
                              persistence,
@@ -189,7 +193,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
   ControlRoad control_road{w.context_, ControlRoadParts{control_desk,
                                                         work,
-                                                        screens,
+                                                        screens.welcome(),
+                                                        screens.fit(),
+                                                        screens.playback(),
                                                         canvas_frame,
                                                         images,
                                                         layer_rows,
@@ -222,23 +228,39 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         w.orbit_}};
   PointerCursor pointer_cursor{
       w.context_,
-      PointerCursorParts{control_desk, work, screens, w.bands_, context_menu, pickers, image_imports, selection_desk,
-                         tools, w.tool_, canvas_input.cursor_position(), w.native_window_},
+      PointerCursorParts{control_desk, work, screens.playback(), w.bands_, context_menu, pickers, image_imports,
+                         selection_desk, tools, w.tool_, canvas_input.cursor_position(), w.native_window_},
       canvas_input};
   // The onboarding screen (onboarding/onboarding_screen.hpp); its other
   // state is the agent desk's.
-  OnboardingScreen onboarding{w.context_,       agent_desk, band_desk, screens,          text_entry,     settings,
-                              document_changes, *this,      upkeep,    w.native_window_, w.system_theme_};
+  OnboardingScreen onboarding{w.context_,
+                              agent_desk,
+                              band_desk,
+                              screens.kind(),
+                              screens.welcome(),
+                              screens.welcome_chooser(),
+                              text_entry,
+                              settings,
+                              document_changes,
+                              *this,
+                              upkeep,
+                              w.native_window_,
+                              w.system_theme_};
   // The waits that hold a frame back: for a client's pause, a new
   // document's images, a project's open.
-  FrameWaits frame_waits{images, work, screens};
-  // The welcome and settings screens and their chooser, the fit, Present
-  // and prototype playback.
-  Screens screens;
+  FrameWaits frame_waits{images, work,
+                         WaitScreens{screens.kind(), screens.welcome(), screens.present(), screens.playback()}};
   PrototypePlayer prototype_player{screens.playback(), w.context_, work, band_desk, commands, canvas_input};
-  PresentDesk present{
-      w.context_,    screens, prototype_player, images, w.palette_, w.imported_meshes_, canvas_input.modifiers(),
-      w.config_.grid};
+  PresentDesk present{w.context_,
+                      screens.present(),
+                      screens.present_requested(),
+                      screens.playback(),
+                      prototype_player,
+                      images,
+                      w.palette_,
+                      w.imported_meshes_,
+                      canvas_input.modifiers(),
+                      w.config_.grid};
   ControlTooltips tooltips{w.context_, screens, w.bands_, w.window_size_, w.palette_, canvas_input};
   // The save, open, import, new and recovery roads.
   PersistenceDesk persistence{w.context_,        work,
@@ -267,7 +289,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // "scalenodes" and the layer-row commands.
   EditVerbs edit_verbs{w.context_,
                        work,
-                       screens,
+                       screens.playback(),
                        reads,
                        layer_rows,
                        band_desk,
@@ -280,7 +302,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // Native text entry on the canvas.
   TextEntryDesk text_entry{w.context_,
                            work,
-                           screens,
+                           screens.playback(),
                            edit_verbs,
                            selection_desk,
                            layer_rows,
@@ -294,17 +316,18 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                 text_entry, omnibar,  widgets,   w.palette_};
   InspectorEdits inspector_edits{w.context_, exports,      w.bands_,         band_desk,     selection_desk,
                                  edit_verbs, control_road, document_changes, w.window_size_};
-  ProjectMenu project_menu{w.context_,       w.bands_,          band_desk, screens,       persistence,
+  ProjectMenu project_menu{w.context_,       w.bands_,          band_desk, screens.kind(), persistence,
                            edit_verbs,       text_entry,        w.toast_,  image_imports, control_road,
                            w.native_window_, w.document_store_, w.palette_};
   ComponentDrag component_drag{w.context_, w.bands_, band_desk, selection_desk, edit_verbs, w.window_size_};
   BandDesk band_desk{
       w.context_,
-      BandDeskParts{w.bands_,         screens,           welcome,        layer_rows,      edit_verbs, inspector_edits,
-                    exports,          project_menu,      component_drag, agent_menu_desk, agent_desk, scene_navigation,
-                    present,          context_menu,      pickers,        tools,           commands,   onboarding,
-                    omnibar,          widgets,           w.toast_,       w.tool_,         w.gpu_,     w.window_size_,
-                    w.native_window_, w.document_store_, w.palette_,     document_changes},
+      BandDeskParts{w.bands_,         screens.playback(), screens.welcome(), welcome,          layer_rows,
+                    edit_verbs,       inspector_edits,    exports,           project_menu,     component_drag,
+                    agent_menu_desk,  agent_desk,         scene_navigation,  present,          context_menu,
+                    pickers,          tools,              commands,          onboarding,       omnibar,
+                    widgets,          w.toast_,           w.tool_,           w.gpu_,           w.window_size_,
+                    w.native_window_, w.document_store_,  w.palette_,        document_changes},
       *this};
   CanvasFrame canvas_frame{w.context_,
                            w.gpu_,
@@ -332,16 +355,18 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // run commands or move the keyboard are handed it.
   CommandRunner commands{
       w.context_,
-      CommandParts{screens,          onboarding,      settings,       history_steps,    pickers,      inspector_edits,
-                   w.bands_,         band_desk,       selection_desk, scene_navigation, text_entry,   agent_desk,
-                   prototype_player, tools,           gizmo,          layer_rows,       edit_verbs,   persistence,
-                   project_menu,     comment_threads, omnibar,        widgets,          control_desk, control_road,
-                   upkeep,           document_changes},
+      CommandParts{screens.kind(),   screens.settings(), screens.playback(), onboarding,       settings,
+                   history_steps,    pickers,            inspector_edits,    w.bands_,         band_desk,
+                   selection_desk,   scene_navigation,   text_entry,         agent_desk,       prototype_player,
+                   tools,            gizmo,              layer_rows,         edit_verbs,       persistence,
+                   project_menu,     comment_threads,    omnibar,            widgets,          control_desk,
+                   control_road,     upkeep,             document_changes},
       CommandWindowState{w.tool_, canvas_input.modifiers(), canvas_input.cursor_position(), w.window_size_,
                          canvas_input.left_panel(), canvas_input.space_held(), canvas_input.gizmo_mode(), w.orbit_,
                          w.imported_meshes_, w.caret_blink_epoch_, w.native_window_},
       *this};
   Pickers pickers{w.context_,
+                  work,
                   work,
                   images,
                   edit_verbs,
@@ -370,7 +395,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                  agent_desk,
                                  w.bands_,
                                  selection_desk,
-                                 screens,
+                                 screens.playback(),
                                  control_desk,
                                  canvas_input.space_held(),
                                  agent_pump,

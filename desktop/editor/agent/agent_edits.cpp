@@ -12,8 +12,8 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/screens/screens.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
@@ -68,7 +68,7 @@ void AgentPump::handle_agent_request(AgentPanel& panel, protocol::InProcessReque
   const bool busy = context_.session.gesture().has_value() || work_.pending_persistence().has_value() ||
                     work_.pending_capture().has_value() || work_.pending_export().has_value() ||
                     work_.pending_recovery().has_value() || work_.pending_image_import().has_value() ||
-                    screens_.playback().running || window_.gizmo_drag;
+                    playback_.running || window_.gizmo_drag;
   if (busy) return refuse(request, kEditorBusy, context_.session.project_version());
   merge_agent_edit(panel, std::move(request));
 }

@@ -40,8 +40,8 @@ class Bands;
 class CommentThreads;
 class OmnibarInput;
 class OnboardingScreen;
-class Screens;
-class WorkHub;
+struct Playback;
+class PendingJobs;
 
 // The pump as the comments call it: drained once, polled, and the send
 // button's action.
@@ -76,15 +76,15 @@ class AgentPumpHost {
 
 class AgentPump final : public AgentRoad, public AgentDeskHost {
  public:
-  AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Screens& screens,
-            const WorkHub& work, OmnibarInput& omnibar, OnboardingScreen& onboarding, RequestIntake& intake,
+  AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Playback& playback,
+            const PendingJobs& work, OmnibarInput& omnibar, OnboardingScreen& onboarding, RequestIntake& intake,
             const RecentProjects& recents, const std::optional<EventProxy>& proxy, DocumentRoad& document,
             AgentPumpWindowState window, AgentPumpHost& host)
       : context_(context),
         desk_(desk),
         threads_(threads),
         bands_(bands),
-        screens_(screens),
+        playback_(playback),
         work_(work),
         omnibar_(omnibar),
         onboarding_(onboarding),
@@ -155,8 +155,8 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   AgentDesk& desk_;
   CommentThreads& threads_;
   Bands& bands_;
-  const Screens& screens_;
-  const WorkHub& work_;
+  const Playback& playback_;
+  const PendingJobs& work_;
   OmnibarInput& omnibar_;
   OnboardingScreen& onboarding_;
   // Where the agent's requests are posted, as a client's are.

@@ -12,7 +12,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/canvas/scene_draw/note_cards.hpp"
 
@@ -37,7 +37,7 @@ bool CommentThreads::send_note_prompt(const domain::NodeId& note_id) {
   agent_.poll_agent(std::chrono::steady_clock::now());
   const bool running = std::ranges::any_of(
       bands_.agent_ui().turns, [](const AgentTurnRecord& r) { return r.status.kind == TurnStatus::Kind::Running; });
-  if (!desk_.composer_takes_prompt() || running || screens_.playback().running || !context_.session.open_scene())
+  if (!desk_.composer_takes_prompt() || running || playback_.running || !context_.session.open_scene())
     return false;
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   const domain::Node* node = scene != nullptr ? scene->node(note_id) : nullptr;

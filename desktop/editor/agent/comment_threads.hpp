@@ -50,7 +50,7 @@ class AgentRoad;
 class Bands;
 class ControlDesk;
 class KeyRoad;
-class Screens;
+struct Playback;
 class SelectionRoad;
 
 // The comment reply and the comments widget: the comment whose reply is
@@ -83,13 +83,13 @@ class CommentThreads {
   // a comment's node is selected through `selection`; `keys` answers a
   // command key nothing here takes.
   CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, SelectionRoad& selection,
-                 const Screens& screens, const ControlDesk& control, bool& space_held, AgentRoad& agent,
+                 const Playback& playback, const ControlDesk& control, bool& space_held, AgentRoad& agent,
                  KeyRoad& keys, DocumentRoad& document, CommentWindowState window, const ui::Palette& palette)
       : context_(context),
         desk_(desk),
         bands_(bands),
         selection_(selection),
-        screens_(screens),
+        playback_(playback),
         control_(control),
         space_held_(space_held),
         agent_(agent),
@@ -185,7 +185,7 @@ class CommentThreads {
   AgentDesk& desk_;
   Bands& bands_;
   SelectionRoad& selection_;
-  const Screens& screens_;
+  const Playback& playback_;
   const ControlDesk& control_;
   bool& space_held_;
   AgentRoad& agent_;

@@ -16,7 +16,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/input/command_road.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "ui/palette.hpp"
@@ -111,14 +111,14 @@ struct Comments {
   DeskHost desk_host;
   AgentDesk desk{desk_host};
   Bands bands;
-  Screens screens;
+  Playback playback;
   Control control_host;
   ControlDesk control{control_host};
   bool space_held = true;
   Road road;
   Host host{parts.session};
   ui::Palette palette = ui::Palette::light();
-  CommentThreads threads{parts.context, desk, bands, host, screens, control, space_held, road, host, host,
+  CommentThreads threads{parts.context, desk, bands, host, playback, control, space_held, road, host, host,
                          CommentWindowState{host.tool_in_use, host.window_size, host.left_panel_shown}, palette};
 };
 
@@ -138,7 +138,7 @@ TEST(CommentThreads, TheCommentToolPressAddsOneCommentWhoseReplyOpensOnlyWithThe
     SCOPED_TRACE(c.name);
     Comments f;
     f.host.tool_in_use = c.tool;
-    f.screens.playback().running = c.playing;
+    f.playback.running = c.playing;
     const std::size_t before = f.scene().nodes().size();
     EXPECT_EQ(f.threads.press_comment_tool({120, 130}), c.taken);
     EXPECT_EQ(f.host.steps, c.taken ? 1 : 0);

@@ -19,8 +19,8 @@
 #include "editor/input/selection_road.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/picker/picker_sync.hpp"
-#include "editor/screens/screens.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
@@ -60,7 +60,7 @@ std::optional<text::CaretMotion> motion_of(const shell::LogicalKey& key, bool co
 
 void TextEntryDesk::begin(const domain::NodeId& node) {
   end();
-  if (context_.session.gesture() || work_.save_commit_pending() || screens_.playback().running ||
+  if (context_.session.gesture() || work_.save_commit_pending() || playback_.running ||
       window_.gizmo_drag)
     return;
   const domain::Scene* scene =

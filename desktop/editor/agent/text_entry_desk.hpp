@@ -31,9 +31,9 @@ class DocumentRoad;
 class EditRoad;
 class KeyRoad;
 class LayerRows;
-class Screens;
+struct Playback;
 class SelectionRoad;
-class WorkHub;
+class PendingJobs;
 struct AgentComposer;
 
 // What the text entry asks of the editor; the window implements it.
@@ -63,12 +63,12 @@ class TextEntryDesk final : public TextTyping {
   // The node an entry begins on is selected through `selection`; `keys`
   // takes the keyboard back from a panel when an entry begins; the
   // `pickers` follow the changed text.
-  TextEntryDesk(const EditorContext& context, const WorkHub& work, const Screens& screens, EditRoad& edits,
+  TextEntryDesk(const EditorContext& context, const PendingJobs& work, const Playback& playback, EditRoad& edits,
                 SelectionRoad& selection, LayerRows& layer_rows, AgentComposer& composer, KeyRoad& keys,
                 PickerSync& pickers, DocumentRoad& document, TextEntryWindowState window, TextEntryHost& host)
       : context_(context),
         work_(work),
-        screens_(screens),
+        playback_(playback),
         edits_(edits),
         selection_(selection),
         layer_rows_(layer_rows),
@@ -123,8 +123,8 @@ class TextEntryDesk final : public TextTyping {
   void place_ime_cursor();
 
   const EditorContext& context_;
-  const WorkHub& work_;
-  const Screens& screens_;
+  const PendingJobs& work_;
+  const Playback& playback_;
   EditRoad& edits_;
   SelectionRoad& selection_;
   LayerRows& layer_rows_;

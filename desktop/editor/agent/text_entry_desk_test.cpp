@@ -18,10 +18,10 @@
 #include "editor/edits/edit_road.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/picker/picker_sync.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace florn::renderer::window {
@@ -93,13 +93,13 @@ struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoa
   domain::SceneId scene;
   domain::NodeId text;
   ContextFixture editor;
-  WorkHub work;
-  Screens screens;
+  PendingJobs work;
+  Playback playback;
   AgentComposer composer;
   LayerRows rows{editor.session, editor.outbox, *this};
   std::shared_ptr<shell::Window> no_window;
   bool gizmo_drag = false;
-  TextEntryDesk desk{editor.context, work,  screens, *this, *this, rows, composer, *this, *this, *this,
+  TextEntryDesk desk{editor.context, work,  playback, *this, *this, rows, composer, *this, *this, *this,
                      TextEntryWindowState{gizmo_drag, no_window}, *this};
 };
 

@@ -33,9 +33,10 @@
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/welcome/welcome_flow.hpp"
+#include "editor/welcome/welcome_state.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
@@ -60,7 +61,8 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
     : context_(context),
       session_(context.session),
       bands_(parts.bands),
-      screens_(parts.screens),
+      playback_(parts.playback),
+      welcome_screen_(parts.welcome_screen),
       welcome_(parts.welcome),
       layer_rows_(parts.layer_rows),
       verbs_(parts.verbs),
@@ -137,7 +139,7 @@ void BandDesk::sync() {
   source.tool = std::string(tool_.word());
   source.dark = is_dark(palette_);
   source.export_section = exports_.band_export_section();
-  source.prototype_mode = screens_.playback().running || bands_.prototype_mode();
+  source.prototype_mode = playback_.running || bands_.prototype_mode();
   source.panel_fingerprint = panel_fingerprint();
   source.inspector_inputs = [this] {
     return InspectorWindowInputs{inspector_edits_.prototype_targets(), inspector_edits_.main_candidates(),
@@ -256,7 +258,7 @@ bool BandDesk::key(const ui::KeyEvent& event) {
 // ---------------------------------------------------------------- intents
 
 void BandDesk::apply_intents(std::vector<ui::Intent> intents) {
-  if (screens_.welcome()) {
+  if (welcome_screen_) {
     // A text menu open over the welcome or onboarding screen still sends
     // its row's key to the field it opened on.
     std::vector<ui::Intent> screen;
@@ -328,13 +330,13 @@ std::uint64_t BandDesk::panel_fingerprint() const {
 
 protocol::Event BandDesk::inspector_key() const {
   std::vector<std::uint8_t> bytes = panel_view_bytes(session_);
-  feed(bytes, screens_.playback().runtime.version().session.bytes);
-  bytes.push_back(screens_.playback().running ? 1 : 0);
+  feed(bytes, playback_.runtime.version().session.bytes);
+  bytes.push_back(playback_.running ? 1 : 0);
   protocol::Event::PrototypeMode key;
   key.view = base::siphash13(0, 0, bytes);
   // No open scene travels as the all-ones index (−1 as a signed value).
   key.index = open_scene_index().value_or(static_cast<std::uint64_t>(-1));
-  key.running = screens_.playback().running;
+  key.running = playback_.running;
   return protocol::Event{key};
 }
 

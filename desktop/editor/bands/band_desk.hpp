@@ -74,7 +74,8 @@ class PresentDesk;
 class WidgetInput;
 class ProjectMenu;
 class SceneNavigation;
-class Screens;
+struct Playback;
+struct WelcomeScreen;
 class WelcomeFlow;
 struct BandIntents;
 struct BandDeskTesting;
@@ -121,7 +122,9 @@ class BandDeskHost {
 // window's components and the window state it reads, all by reference.
 struct BandDeskParts {
   Bands& bands;
-  Screens& screens;
+  // The screens' playback and welcome screen.
+  const Playback& playback;
+  const std::optional<WelcomeScreen>& welcome_screen;
   WelcomeFlow& welcome;
   LayerRows& layer_rows;
   EditVerbs& verbs;
@@ -228,7 +231,8 @@ class BandDesk final : public BandRoad {
   EditorContext& context_;
   DocumentSession& session_;
   Bands& bands_;
-  Screens& screens_;
+  const Playback& playback_;
+  const std::optional<WelcomeScreen>& welcome_screen_;
   WelcomeFlow& welcome_;
   LayerRows& layer_rows_;
   EditVerbs& verbs_;

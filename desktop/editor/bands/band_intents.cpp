@@ -50,7 +50,7 @@
 #include "editor/input/context_menu.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/present/present_desk.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "ui/roles.hpp"
 
 namespace florn::renderer::window {
@@ -423,7 +423,7 @@ bool BandIntents::set_mode(BandDesk& w, const I::SetMode& mode) {
   const auto key = std::get<protocol::Event::PrototypeMode>(w.inspector_key().value);
   if (key.view != w.bands_.inspector_key()) return true;
   w.bands_.set_prototype_mode(mode.mode == 1);
-  if (mode.mode != 1 && w.screens_.playback().running) {
+  if (mode.mode != 1 && w.playback_.running) {
     w.execute_command(protocol::Command{protocol::Command::PrototypeMode{key.view, key.index, false}});
   }
   return true;

@@ -24,7 +24,7 @@
 #include "editor/edits/edit_road.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/input/text_typing.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/screen.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
@@ -72,7 +72,7 @@ void ProjectMenu::open() {
                                                       recent_projects_.size(), ui::top_bar::ProjectMenu::kRecentLimit)));
   ui::top_bar::ProjectMenuModel model;
   for (const auto& recent : menu_recents_) model.recent_projects.push_back(recent_name(recent.path.string()));
-  model.can_save = screens_.kind() != ScreenKind::Welcome;
+  model.can_save = screen_up_ != ScreenKind::Welcome;
   model.dark = is_dark(palette_);
   bands_.open_project_menu(std::move(model));
   context_made_ = current_context();

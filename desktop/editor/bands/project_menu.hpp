@@ -43,7 +43,7 @@ class Bands;
 class EditRoad;
 class ImageImports;
 class PersistenceDesk;
-class Screens;
+enum class ScreenKind : std::uint8_t;
 class TextTyping;
 
 class ProjectMenu {
@@ -73,7 +73,7 @@ class ProjectMenu {
   };
 
   // `band_desk` carries the panels' upkeep and the File rows' intents.
-  ProjectMenu(EditorContext& context, Bands& bands, BandRoad& band_desk, Screens& screens,
+  ProjectMenu(EditorContext& context, Bands& bands, BandRoad& band_desk, const ScreenKind& screen_up,
               PersistenceDesk& persistence, EditRoad& edits, TextTyping& typing, canvas_chrome::Toast& toast,
               ImageImports& sheets, RequestIntake& intake, const std::shared_ptr<shell::Window>& native_window,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
@@ -81,7 +81,7 @@ class ProjectMenu {
       : context_(context),
         bands_(bands),
         band_desk_(band_desk),
-        screens_(screens),
+        screen_up_(screen_up),
         persistence_(persistence),
         edits_(edits),
         typing_(typing),
@@ -131,7 +131,7 @@ class ProjectMenu {
   EditorContext& context_;
   Bands& bands_;
   BandRoad& band_desk_;
-  Screens& screens_;
+  const ScreenKind& screen_up_;
   PersistenceDesk& persistence_;
   EditRoad& edits_;
   // Text being typed on the canvas lands before the menu opens.

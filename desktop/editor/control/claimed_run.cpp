@@ -23,8 +23,10 @@
 #include "editor/input/selection_summary.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/picker/picker_sync.hpp"
-#include "editor/screens/screens.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/screens/screen.hpp"
+#include "editor/welcome/welcome_state.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
@@ -43,10 +45,10 @@ void ControlRoad::highlight_control_targets(FlashTarget targets) {
 bool ControlRoad::control_gate_open() const {
   // Until the window has grown to the editor's size after the welcome
   // screen the gate stays shut as well.
-  return !parts_.screens.welcome().has_value() && !parts_.screens.fit().has_value();
+  return !parts_.welcome_screen.has_value() && !parts_.fit.has_value();
 }
 
-protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return parts_.screens.playback().snapshot(); }
+protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return parts_.playback.snapshot(); }
 
 ControlHost::Ran ControlRoad::run_control(const Request& request) {
   const std::uint64_t refreshes = document_refreshes_;

@@ -66,18 +66,23 @@ class LayerRows;
 class PersistenceDesk;
 class PointerCursor;
 class PrototypePlayer;
-class Screens;
+struct Playback;
+struct WelcomeScreen;
+struct WindowFit;
 class SelectionDesk;
 class TextEntryDesk;
-class WorkHub;
+class PendingJobs;
 struct CursorPosition;
 struct ImportPorts;
 
 // The editor's parts the road reads (and the few it drives).
 struct ControlRoadParts {
   ControlDesk& control;
-  const WorkHub& work;
-  const Screens& screens;
+  const PendingJobs& work;
+  // The screens' welcome screen, window fit and playback.
+  const std::optional<WelcomeScreen>& welcome_screen;
+  const std::optional<WindowFit>& fit;
+  const Playback& playback;
   CanvasFrame& canvas_frame;
   const ImageDesk& images;
   LayerRows& layer_rows;

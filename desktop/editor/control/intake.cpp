@@ -15,8 +15,8 @@
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_imports.hpp"
-#include "editor/screens/screens.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/welcome/welcome_state.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -54,7 +54,7 @@ void ControlRoad::handle_control_event(ControlEvent event) {
   if (!control_gate_open() && !passes_welcome_gate(request)) {
     return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
   }
-  if (parts_.screens.welcome() && parts_.work.pending_recovery() &&
+  if (parts_.welcome_screen && parts_.work.pending_recovery() &&
       (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
     return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
   }

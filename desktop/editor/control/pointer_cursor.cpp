@@ -17,8 +17,8 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/screens/screens.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "shell/standard_cursor.hpp"
 
 namespace florn::renderer::window {
@@ -138,7 +138,7 @@ void PointerCursor::update() {
   const DocumentSession& session = context_.session;
   const bool blocked = parts_.context_menu.session().has_value() || parts_.image_imports.placement_open() ||
                        parts_.pickers.font_picker().has_value() || host_.canvas_panning() ||
-                       parts_.screens.playback().running;
+                       parts_.playback.running;
   const double points = std::max(context_.view.scale, 0.1);
   const double x = parts_.cursor.x / points;
   const double y = parts_.cursor.y / points;

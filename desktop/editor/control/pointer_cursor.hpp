@@ -25,9 +25,9 @@ class CanvasTools;
 class ControlDesk;
 class ImageImports;
 class Pickers;
-class Screens;
+struct Playback;
 class SelectionDesk;
-class WorkHub;
+class PendingJobs;
 struct CursorPosition;
 
 // The cursor codes the window keeps.
@@ -69,8 +69,8 @@ class PointerCursorHost {
 // and the selection's handles, and the window it shows the cursor on.
 struct PointerCursorParts {
   ControlDesk& control;
-  const WorkHub& work;
-  const Screens& screens;
+  const PendingJobs& work;
+  const Playback& playback;
   const Bands& bands;
   const CanvasContextMenu& context_menu;
   const Pickers& pickers;

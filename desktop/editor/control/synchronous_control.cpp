@@ -25,7 +25,6 @@
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/screens/prototype_player.hpp"
-#include "editor/screens/screens.hpp"
 #include "editor/styles/style_library.hpp"
 #include "editor/documents/document_road.hpp"
 #include "protocol/wire/numbers.hpp"
@@ -146,7 +145,7 @@ Reply ControlRoad::control(const Request& request) {
     context_.redraw.request_redraw();
   }
   if (context_.session.gesture() && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
-  if (parts_.screens.playback().running && authoring(request)) {
+  if (parts_.playback.running && authoring(request)) {
     return Reply::refused("authoring is disabled during prototype playback");
   }
 

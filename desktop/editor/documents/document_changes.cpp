@@ -28,7 +28,7 @@
 #include "editor/input/history_steps.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/picker/picker_sync.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
 
@@ -48,7 +48,7 @@ std::expected<void, MutationError> DocumentChanges::apply_command(domain::comman
 // ----------------------------------------------------------------- gestures
 
 SessionLocks DocumentChanges::session_locks() const {
-  return SessionLocks{parts_.work.save_commit_pending(), parts_.screens.playback().running, parts_.gizmo_drag};
+  return SessionLocks{parts_.work.save_commit_pending(), parts_.playback.running, parts_.gizmo_drag};
 }
 
 std::expected<void, MutationError> DocumentChanges::begin_gesture() {

@@ -35,7 +35,7 @@ class FrameWaits;
 class GizmoDrag;
 class HistorySteps;
 class LayerRows;
-class Screens;
+struct Playback;
 class SceneNavigation;
 class TextEntryDesk;
 class WorkHub;
@@ -61,7 +61,7 @@ class DocumentHost {
 // The areas the fan-out reaches, and the window's state it reads and resets.
 struct DocumentChangeParts {
   WorkHub& work;
-  const Screens& screens;
+  const Playback& playback;
   HistorySteps& history;
   CanvasTools& tools;
   LayerRows& layer_rows;

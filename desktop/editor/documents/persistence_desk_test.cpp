@@ -110,7 +110,7 @@ class PersistenceDeskTest : public ::testing::Test {
   std::optional<ImportPorts> imports_;
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
+  ImageDesk images_{session_, parts_.camera, work_, screens_.playback(), screens_.present(), gpu_};
   canvas_chrome::Toast toast_;
   PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, toast_, host_, host_, host_,
                         documents_, recovery_, assets_, imports_, host_.dragging};

@@ -16,7 +16,7 @@
 #include "editor/edits/edit_texts.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {

@@ -23,7 +23,7 @@
 #include "editor/input/history_steps.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/input/text_typing.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
@@ -108,13 +108,14 @@ std::optional<domain::NodeId> missing_action_node(const domain::Scene& scene, co
 
 }  // namespace
 
-EditVerbs::EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
-                     LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection, EditCanvasState canvas,
-                     HistorySteps& history, TextTyping& typing, DocumentRoad& document)
+EditVerbs::EditVerbs(EditorContext& context, const PendingJobs& work, const Playback& playback,
+                     const ReadQueries& reads, LayerRows& layer_rows, const BandRoad& band_desk,
+                     SelectionRoad& selection, EditCanvasState canvas, HistorySteps& history, TextTyping& typing,
+                     DocumentRoad& document)
     : context_(context),
       session_(context.session),
       work_(work),
-      screens_(screens),
+      playback_(playback),
       reads_(reads),
       layer_rows_(layer_rows),
       band_desk_(band_desk),
@@ -130,7 +131,7 @@ std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
   // A pending text entry lands first, as its own edit, and is taken out of
   // the window with input-method text off, as ending the entry does.
   typing_.end();
-  if (screens_.playback().running) return Reply::refused(kPlayback);
+  if (playback_.running) return Reply::refused(kPlayback);
 
   // Applies one command (which ends in the refresh) and answers `reply()`.
   const auto applied = [this](cmd::Command command, const auto& reply) -> Reply {

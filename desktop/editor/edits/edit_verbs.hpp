@@ -36,9 +36,9 @@ struct EditorContext;
 struct NodeHandle;
 class LayerRows;
 class ReadQueries;
-class Screens;
+struct Playback;
 class SelectionRoad;
-class WorkHub;
+class PendingJobs;
 class TextTyping;
 
 // The node "copy" named, by scene and id; a paste copies it as it is then.
@@ -72,7 +72,7 @@ class EditVerbs final : public EditRoad {
  public:
   // The layer commands check the band desk's context fingerprint; the
   // selection is kept to what `selection` can still select.
-  EditVerbs(EditorContext& context, WorkHub& work, const Screens& screens, const ReadQueries& reads,
+  EditVerbs(EditorContext& context, const PendingJobs& work, const Playback& playback, const ReadQueries& reads,
             LayerRows& layer_rows, const BandRoad& band_desk, SelectionRoad& selection, EditCanvasState canvas,
             HistorySteps& history, TextTyping& typing, DocumentRoad& document);
 
@@ -124,8 +124,8 @@ class EditVerbs final : public EditRoad {
 
   EditorContext& context_;
   DocumentSession& session_;
-  WorkHub& work_;
-  const Screens& screens_;
+  const PendingJobs& work_;
+  const Playback& playback_;
   const ReadQueries& reads_;
   LayerRows& layer_rows_;
   const BandRoad& band_desk_;

@@ -9,7 +9,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/reorder/reorder.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
@@ -18,7 +18,7 @@ namespace florn::renderer::window {
 
 void EditVerbs::reorder_selection(std::uint8_t direction) {
   if (direction > 3) return;
-  if (session_.gesture() || screens_.playback().running || !session_.open_scene()) return;
+  if (session_.gesture() || playback_.running || !session_.open_scene()) return;
   const domain::Scene* scene = session_.document().scene(*session_.open_scene());
   if (scene == nullptr) return;
   std::vector<domain::command::Command> moves =

@@ -18,7 +18,8 @@
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/picker/picker_sync.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/present/present_window.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/window_config.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -102,10 +103,11 @@ class ExportDeskTest : public ::testing::Test {
   WorkHub work_;
   std::shared_ptr<const application::documents::DocumentStore> documents_;
   std::shared_ptr<const application::assets::AssetSource> assets_;
-  Screens screens_;
+  Playback playback_;
+  std::unique_ptr<PresentWindow> present_;
   std::unique_ptr<Gpu> gpu_;
   canvas_chrome::Toast toast_;
-  ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
+  ImageDesk images_{session_, parts_.camera, work_, playback_, present_, gpu_};
   ReadQueries reads_{control_host_, session_, parts_.camera, images_.assets(), documents_,
                      [](std::string_view) { return std::nullopt; }};
   ExportDesk desk_{parts_.context,

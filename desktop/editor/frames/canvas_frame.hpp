@@ -21,7 +21,7 @@
 #include "editor/frames/frame_capture.hpp"
 #include "editor/frames/frame_times.hpp"
 #include "editor/input/gizmo_mode.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/screen.hpp"
 #include "gpu/gpu.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
@@ -57,6 +57,7 @@ class CanvasInput;
 class ImageImports;
 class OnboardingScreen;
 class Pickers;
+class Screens;
 class SelectionDesk;
 class TextEntryDesk;
 class UpkeepRoad;

@@ -32,6 +32,7 @@
 #include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
 #include "editor/workers/work_hub.hpp"

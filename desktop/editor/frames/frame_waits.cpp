@@ -8,7 +8,9 @@
 #include <variant>
 
 #include "editor/images/image_desk.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/screens/screen.hpp"
+#include "editor/welcome/welcome_state.hpp"
 #include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {
@@ -38,7 +40,7 @@ bool FrameWaits::for_client(Instant now) {
 
 bool FrameWaits::for_open(Instant now) {
   const bool opening =
-      screens_.welcome() &&
+      screens_.welcome &&
       (work_.pending_image_store() ||
        (work_.pending_persistence() && work_.pending_persistence()->stage == PersistenceStage::OpenOrImport));
   if (!opening) {
@@ -55,8 +57,8 @@ bool FrameWaits::for_images(Instant now) {
     return false;
   };
   if (!first_frame_of_document_) return done();
-  if (!images_.assets() || !work_.image_worker() || screens_.present() || screens_.playback().running ||
-      screens_.kind() != ScreenKind::None) {
+  if (!images_.assets() || !work_.image_worker() || screens_.present || screens_.playback.running ||
+      screens_.kind != ScreenKind::None) {
     return done();
   }
   if (image_frame_waiting_since_ && now - *image_frame_waiting_since_ >= kImageFrameLimit) return done();
@@ -94,13 +96,13 @@ FrameWaits::Due FrameWaits::due(Instant now) const {
     }
   };
   // A frame waiting for a client's pause is asked for once the wait is over.
-  if (frame_waiting_since_ && client_request_served_ && !screens_.present()) {
+  if (frame_waiting_since_ && client_request_served_ && !screens_.present) {
     ask(std::min(*client_request_served_ + kClientPause, *frame_waiting_since_ + kClientFrameLimit));
   }
   // So is the first frame of a document that waits for its images.
-  if (image_frame_waiting_since_ && !screens_.present()) ask(*image_frame_waiting_since_ + kImageFrameLimit);
+  if (image_frame_waiting_since_ && !screens_.present) ask(*image_frame_waiting_since_ + kImageFrameLimit);
   // And a welcome frame that waits for a project's open.
-  if (open_frame_waiting_since_ && screens_.welcome() && !screens_.present()) {
+  if (open_frame_waiting_since_ && screens_.welcome && !screens_.present) {
     ask(*open_frame_waiting_since_ + kOpenFrameLimit);
   }
   return due;

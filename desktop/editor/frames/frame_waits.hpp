@@ -6,6 +6,8 @@
 // work hub's, the screen shown and the Present window the screens'.
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace florn::renderer::window {
@@ -13,12 +15,24 @@ namespace florn::renderer::window {
 using Instant = std::chrono::steady_clock::time_point;
 
 class ImageDesk;
-class Screens;
 class WorkHub;
+enum class ScreenKind : std::uint8_t;
+struct Playback;
+struct PresentWindow;
+struct WelcomeScreen;
+
+// What the waits read of the screens: the full-window screen up, the
+// welcome screen, the Present window and playback.
+struct WaitScreens {
+  const ScreenKind& kind;
+  const std::optional<WelcomeScreen>& welcome;
+  const std::unique_ptr<PresentWindow>& present;
+  const Playback& playback;
+};
 
 class FrameWaits {
  public:
-  FrameWaits(ImageDesk& images, const WorkHub& work, const Screens& screens)
+  FrameWaits(ImageDesk& images, const WorkHub& work, WaitScreens screens)
       : images_(images), work_(work), screens_(screens) {}
   FrameWaits(const FrameWaits&) = delete;
   FrameWaits& operator=(const FrameWaits&) = delete;
@@ -77,7 +91,7 @@ class FrameWaits {
  private:
   ImageDesk& images_;
   const WorkHub& work_;
-  const Screens& screens_;
+  WaitScreens screens_;
   // When a posted control request was last served, and since when a frame
   // has waited for that client to pause.
   std::optional<Instant> client_request_served_;

@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "editor/screens/screen.hpp"
 #include "editor/testing/image_desk_parts.hpp"
+#include "editor/welcome/welcome_state.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 
 namespace florn::renderer::window {
@@ -39,8 +41,8 @@ class FrameWaitsTest : public ::testing::Test, protected testing::ImageDeskParts
     domain::layout::testing::add(scene, scene.root(), domain::layout::testing::make_node(domain::NodeData{image}));
     document.add_scene(std::move(scene));
     session_.emplace(std::move(document), clock_);
-    desk_.emplace(*session_, camera_, work_, screens_, gpu_);
-    waits_.emplace(*desk_, work_, screens_);
+    desk_.emplace(*session_, camera_, work_, playback_, present_, gpu_);
+    waits_.emplace(*desk_, work_, screens());
   }
 
   void TearDown() override {
@@ -79,6 +81,12 @@ class FrameWaitsTest : public ::testing::Test, protected testing::ImageDeskParts
     EXPECT_EQ(due.wake_at, wake);
   }
 
+  // What the waits read of the screens besides the desk's playback and
+  // Present window: the full-window screen up and the welcome screen.
+  [[nodiscard]] WaitScreens screens() const { return {screen_up_, welcome_, present_, playback_}; }
+
+  ScreenKind screen_up_ = ScreenKind::None;
+  std::optional<WelcomeScreen> welcome_;
   std::optional<FrameWaits> waits_;
   domain::AssetId image_;
   const Instant t0 = std::chrono::steady_clock::now();
@@ -115,7 +123,7 @@ TEST_F(FrameWaitsTest, AFrameWaitsForAClientsPauseOrTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    waits_.emplace(*desk_, work_, screens_);
+    waits_.emplace(*desk_, work_, screens());
     for (const Step& step : c.steps) {
       SCOPED_TRACE(step.at.count());
       if (step.served) waits_->client_served(t0 + *step.served);
@@ -162,12 +170,13 @@ TEST_F(FrameWaitsTest, AWelcomeFrameWaitsForAnOpenUntilItEndsOrTheLimit) {
     work_.pending_persistence().reset();
     work_.pending_image_store().reset();
     if (c.welcome) {
-      screens_.show_welcome(jobs);
+      welcome_.emplace(jobs);
+      screen_up_ = ScreenKind::Welcome;
     } else {
-      screens_.welcome().reset();
+      welcome_.reset();
     }
     c.pend(work_);
-    waits_.emplace(*desk_, work_, screens_);
+    waits_.emplace(*desk_, work_, screens());
     EXPECT_EQ(waits_->for_open(t0), c.waits);
     if (!c.waits) {
       expect_due(t0 + limit, false, std::nullopt);
@@ -208,8 +217,8 @@ TEST_F(FrameWaitsTest, ANewDocumentsFirstFrameWaitsForItsImagesUntilTheyArriveOr
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.images && !desk_->assets()) adopt_images();
-    screens_.kind() = c.screen.value_or(ScreenKind::None);
-    waits_.emplace(*desk_, work_, screens_);
+    screen_up_ = c.screen.value_or(ScreenKind::None);
+    waits_.emplace(*desk_, work_, screens());
     if (c.installed) waits_->document_installed();
     EXPECT_EQ(waits_->for_images(t0), c.waits);
     EXPECT_FALSE(waits_->first_frame_of_document() && !c.waits) << "a frame that does not wait is the first no more";

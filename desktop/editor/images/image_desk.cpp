@@ -7,7 +7,7 @@
 #include "domain/scene/mesh.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/present/present_window.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/overlays/overlay_prepare.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
@@ -80,7 +80,7 @@ bool ImageDesk::finish_load(image_assets::LoadOutcome outcome) {
   if (outcome.image) {
     work_.export_images().erase(outcome.id);
     if (again) {
-      upload_to_present(screens_.present().get(), outcome.id, *outcome.image);
+      upload_to_present(present_.get(), outcome.id, *outcome.image);
     } else {
       admit(outcome.id, std::move(*outcome.image));
     }
@@ -89,7 +89,7 @@ bool ImageDesk::finish_load(image_assets::LoadOutcome outcome) {
       work_.pending_export()->ready.insert(outcome.id);
     }
   } else if (again) {
-    if (screens_.present()) screens_.present()->images.refused(outcome.id);
+    if (present_) present_->images.refused(outcome.id);
   } else if (assets_) {
     assets_->mark_error(outcome.id, std::move(outcome.image.error()));
   }
@@ -105,9 +105,9 @@ bool ImageDesk::finish_load(image_assets::LoadOutcome outcome) {
 // its frame never draws, are not asked for.
 std::set<domain::AssetId> ImageDesk::visible() const {
   std::set<domain::AssetId> visible;
-  if (screens_.playback().running && screens_.playback().screen) {
-    collect_display_list_assets(session_.document(), *screens_.playback().screen->list, 0, visible,
-                                screens_.playback().screen->scale);
+  if (playback_.running && playback_.screen) {
+    collect_display_list_assets(session_.document(), *playback_.screen->list, 0, visible,
+                                playback_.screen->scale);
     return visible;
   }
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -143,9 +143,9 @@ void ImageDesk::request_visible(std::set<domain::AssetId> visible) {
   }
   // What the Present window shows but its renderer was never handed: the
   // pixels went to the window's device before it opened, or it evicted them.
-  if (screens_.present()) {
+  if (present_) {
     const auto ready = [&](const domain::AssetId& id) { return is_ready(assets_, id); };
-    for (const domain::AssetId& id : screens_.present()->images.wanted(visible, ready)) queue(id);
+    for (const domain::AssetId& id : present_->images.wanted(visible, ready)) queue(id);
   }
 }
 
@@ -177,12 +177,12 @@ void ImageDesk::drain() {
     // lacks it: its status stays, and what fails here fails for that
     // window only.
     const bool again = for_present_alone(assets_, work_.export_images(), id);
-    if (again && !(screens_.present() && screens_.present()->images.lacks(id))) continue;
+    if (again && !(present_ && present_->images.lacks(id))) continue;
     const auto fail = [&] {
       if (!again) {
         assets_->mark_error(id, ImageAssetError{ImageAssetError::Read{"the image worker is unavailable"}});
-      } else if (screens_.present()) {
-        screens_.present()->images.refused(id);
+      } else if (present_) {
+        present_->images.refused(id);
       }
     };
     if (!again) assets_->mark_loading(id);
@@ -226,7 +226,7 @@ void ImageDesk::admit(const domain::AssetId& id, application::images::DecodedIma
       return;
     }
     // The Present window draws with its own device.
-    upload_to_present(screens_.present().get(), id, image);
+    upload_to_present(present_.get(), id, image);
     if (auto held = work_.held_images().images.find(id); held != work_.held_images().images.end()) {
       work_.held_images().total -= std::min<std::uint64_t>(work_.held_images().total, held->second.pixels.size());
       work_.held_images().images.erase(held);

@@ -27,15 +27,16 @@ struct Camera2d;
 namespace florn::renderer::window {
 
 class DocumentSession;
-class Screens;
+struct Playback;
+struct PresentWindow;
 class WorkHub;
 
 class ImageDesk {
  public:
   // `gpu` is the editor's own device, empty until it exists.
-  ImageDesk(const DocumentSession& session, const camera::Camera2d& camera, WorkHub& work, Screens& screens,
-            const std::unique_ptr<Gpu>& gpu)
-      : session_(session), camera_(camera), work_(work), screens_(screens), gpu_(gpu) {}
+  ImageDesk(const DocumentSession& session, const camera::Camera2d& camera, WorkHub& work, const Playback& playback,
+            const std::unique_ptr<PresentWindow>& present, const std::unique_ptr<Gpu>& gpu)
+      : session_(session), camera_(camera), work_(work), playback_(playback), present_(present), gpu_(gpu) {}
   ImageDesk(const ImageDesk&) = delete;
   ImageDesk& operator=(const ImageDesk&) = delete;
 
@@ -77,7 +78,8 @@ class ImageDesk {
   const DocumentSession& session_;
   const camera::Camera2d& camera_;
   WorkHub& work_;
-  Screens& screens_;
+  const Playback& playback_;
+  const std::unique_ptr<PresentWindow>& present_;
   const std::unique_ptr<Gpu>& gpu_;
   std::optional<image_assets::ImageAssets> assets_;
   std::shared_ptr<const application::assets::AssetWorkspace> workspace_;

@@ -17,7 +17,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/present/present_window.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/testing/image_desk_parts.hpp"
 #include "editor/testing/image_fixture.hpp"
 #include "editor/testing/offscreen_gpu.hpp"
@@ -49,7 +49,7 @@ class VisibleImagesTest : public ::testing::Test, protected testing::ImageDeskPa
   void open(domain::Document document) {
     desk_.reset();
     session_.emplace(std::move(document), clock_);
-    desk_.emplace(*session_, camera_, work_, screens_, gpu_);
+    desk_.emplace(*session_, camera_, work_, playback_, present_, gpu_);
   }
 
   // An image worker that takes no job: one load waits in its queue. Then
@@ -211,7 +211,7 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
 
   // The worker's queue holds a load already: each drain puts the first
   // back, still ready.
-  screens_.present() = std::make_unique<PresentWindow>();
+  present_ = std::make_unique<PresentWindow>();
   desk_->refresh();
   EXPECT_EQ(work_.image_requests(), in_order);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(ready(i)) << i;
@@ -222,22 +222,22 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
   deliver(image_assets::LoadOutcome{desk_->assets()->generation(), ids_[0],
                                     std::unexpected(ImageAssetError{ImageAssetError::Read{"gone"}})});
   EXPECT_TRUE(ready(0));
-  EXPECT_FALSE(screens_.present()->images.lacks(ids_[0]));
+  EXPECT_FALSE(present_->images.lacks(ids_[0]));
   work_.image_worker().reset();
   desk_->refresh();
   EXPECT_TRUE(work_.image_requests().empty());
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(ready(i)) << i;
-    EXPECT_FALSE(screens_.present()->images.lacks(ids_[i])) << i;
+    EXPECT_FALSE(present_->images.lacks(ids_[i])) << i;
   }
   desk_->refresh();
   EXPECT_TRUE(work_.image_requests().empty());
 
   // A Present window opened again lacks them all.
-  screens_.present() = std::make_unique<PresentWindow>();
+  present_ = std::make_unique<PresentWindow>();
   desk_->request_visible(desk_->visible());
   EXPECT_EQ(work_.image_requests(), in_order);
-  screens_.present().reset();
+  present_.reset();
 
   // A waiting export has a ready image read again as any load, for itself:
   // with the worker gone, that read fails for the store.
@@ -288,9 +288,10 @@ class HeldImagesTest : public gpu::testing::GpuTest {
   DocumentSession session_{domain::Document::untitled(), clock_};
   camera::Camera2d camera_;
   WorkHub work_;
-  Screens screens_;
+  Playback playback_;
+  std::unique_ptr<PresentWindow> present_;
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk desk_{session_, camera_, work_, screens_, gpu_};
+  ImageDesk desk_{session_, camera_, work_, playback_, present_, gpu_};
 };
 
 TEST_F(HeldImagesTest, HeldUntilTheDeviceExistsThenUploadedAndNeverHeldAgain) {

@@ -23,7 +23,7 @@
 #include "editor/images/image_imports.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/documents/document_road.hpp"
@@ -67,7 +67,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
     control_.answer(std::move(request), protocol::Reply::refused(std::move(text)));
   };
   const std::string_view word = image_import_word(kind);
-  if (screens_.playback().running) return refuse(fmt::format("{} import is disabled during prototype playback", word));
+  if (playback_.running) return refuse(fmt::format("{} import is disabled during prototype playback", word));
   if (!version) return refuse("invalid request envelope");
   if (*version != context_.session.project_version()) return refuse("stale project version");
   if (session_.revision() == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
@@ -160,7 +160,7 @@ void ImageImports::finish_image_import(image_assets::ImportOutcome outcome) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     answer_image_operation(std::move(pending.request), std::move(reply), context_.session.project_version());
   };
-  if (screens_.playback().running)
+  if (playback_.running)
     return answer(refused("image import completion was discarded during prototype playback"));
   if (image_project_context(pending.context) != outcome.context || pending.generation != outcome.generation ||
       pending.context != context_.session.operation_context()) {
@@ -225,7 +225,7 @@ void ImageImports::finish_svg_import(image_assets::SvgOutcome outcome) {
   };
   if (pending.kind != ImageImportKind::Svg || image_project_context(pending.context) != outcome.context ||
       pending.generation != outcome.generation || pending.context != context_.session.operation_context() ||
-      !images_.assets() || images_.assets()->generation() != pending.generation || screens_.playback().running) {
+      !images_.assets() || images_.assets()->generation() != pending.generation || playback_.running) {
     return answer(refused("stale SVG import"));
   }
   if (!outcome.imported) return answer(refused(outcome.imported.error()));

@@ -55,7 +55,7 @@ class DocumentSession;
 class ExportDesk;
 class ImageDesk;
 class PersistenceDesk;
-class Screens;
+struct Playback;
 class WorkHub;
 
 // What the image imports ask of the window.
@@ -90,7 +90,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
     const bool& gizmo_drag;
   };
 
-  ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, Screens& screens,
+  ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, const Playback& playback,
                Pickers& pickers, ExportDesk& exports, PersistenceDesk& persistence, RequestRoad& requests,
                DocumentRoad& document, ImageImportHost& host,
                WindowParts window)
@@ -99,7 +99,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
         work_(work),
         control_(control),
         images_(images),
-        screens_(screens),
+        playback_(playback),
         pickers_(pickers),
         exports_(exports),
         persistence_(persistence),
@@ -175,7 +175,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   WorkHub& work_;
   ControlDesk& control_;
   ImageDesk& images_;
-  Screens& screens_;
+  const Playback& playback_;
   Pickers& pickers_;
   ExportDesk& exports_;
   PersistenceDesk& persistence_;

@@ -20,7 +20,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "editor/input/selection_entry.hpp"
@@ -177,7 +177,7 @@ bool CanvasInput::canvas_busy() const { return parts_.tools.busy(); }
 bool CanvasInput::canvas_held(bool path) const {
   // A path the pen is drawing, or a create or path-point drag under way.
   const bool drawing = parts_.tools.create().drag().has_value() || (path && parts_.tools.path_edit().active());
-  return parts_.screens.playback().running || parts_.tools.transform().active() || parts_.tools.marquee().active() ||
+  return parts_.playback.running || parts_.tools.transform().active() || parts_.tools.marquee().active() ||
          gizmo_drag_ || drawing;
 }
 

@@ -43,7 +43,7 @@ class ControlTooltips;
 class DocumentRoad;
 class Pickers;
 class PrototypePlayer;
-class Screens;
+struct Playback;
 class ScreenInput;
 class SelectionDesk;
 class TextEntryDesk;
@@ -75,7 +75,7 @@ struct CanvasInputParts {
   CommandRunner& commands;
   ControlDesk& control;
   PrototypePlayer& player;
-  Screens& screens;
+  const Playback& playback;
   AgentDesk& agent_desk;
   // The panels take the pointer and held keys before the canvas.
   ScreenInput& screen_input;

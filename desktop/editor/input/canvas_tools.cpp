@@ -32,7 +32,7 @@
 #include "editor/input/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "editor/picker/picker_sync.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 

@@ -66,7 +66,7 @@ class EditRoad;
 class GizmoDrag;
 class SceneNavigation;
 class SelectionDesk;
-class WorkHub;
+class PendingJobs;
 
 // One pointer event on the canvas: where (window pixels and the scene point
 // under them), with which modifiers, when, and which press of a run of
@@ -188,7 +188,7 @@ struct SnapSettings {
 // A point edit's drag goes back to the Select tool.
 struct ToolContext {
   const EditorContext& editor;
-  const WorkHub& work;
+  const PendingJobs& work;
   protocol::Tool& tool;
   TextTyping& typing;
   SelectionDesk& selection;

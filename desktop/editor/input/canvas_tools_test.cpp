@@ -29,7 +29,7 @@
 #include "editor/picker/picker_sync.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
@@ -194,7 +194,7 @@ class Host final : public RequestRoad,
   domain::NodeId a, b, c;
   std::vector<domain::NodeId> added;
   ContextFixture editor;
-  WorkHub work;
+  PendingJobs work;
   protocol::Tool tool = protocol::Tool::Select;
   int commits = 0;
   std::vector<protocol::Edit> edits;

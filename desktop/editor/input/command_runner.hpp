@@ -26,6 +26,10 @@
 #include "renderer/core/camera/camera_3d.hpp"
 #include "shell/shell.hpp"
 
+namespace florn::ui {
+class Settings;
+}  // namespace florn::ui
+
 namespace florn::renderer::import {
 struct ImportedMeshes;
 }
@@ -53,7 +57,8 @@ class Pickers;
 class ProjectMenu;
 class PrototypePlayer;
 class SceneNavigation;
-class Screens;
+enum class ScreenKind : std::uint8_t;
+struct Playback;
 class SelectionDesk;
 class SettingsScreen;
 class TextEntryDesk;
@@ -79,7 +84,10 @@ class CommandRunnerHost {
 
 // The areas the commands and keys reach.
 struct CommandParts {
-  Screens& screens;
+  // The screens': the full-window screen up, the settings band and playback.
+  const ScreenKind& screen_up;
+  const std::optional<ui::Settings>& settings_band;
+  const Playback& playback;
   OnboardingScreen& onboarding;
   SettingsScreen& settings;
   HistorySteps& history;

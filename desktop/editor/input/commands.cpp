@@ -28,10 +28,11 @@
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/prototype_player.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/screen.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/styles/style_library.hpp"
 #include "editor/documents/document_road.hpp"
+#include "ui/bands/settings/settings.hpp"
 
 namespace florn::renderer::window {
 
@@ -133,7 +134,7 @@ std::optional<protocol::Reply> CommandRunner::press_key_command(const protocol::
 }
 
 bool CommandRunner::main_view() const {
-  return !parts_.screens.settings() && !parts_.onboarding.shown() && parts_.screens.kind() != ScreenKind::Settings;
+  return !parts_.settings_band && !parts_.onboarding.shown() && parts_.screen_up != ScreenKind::Settings;
 }
 
 void CommandRunner::execute_command(protocol::Command command) {
@@ -143,7 +144,7 @@ void CommandRunner::execute_command(protocol::Command command) {
         if constexpr (!kAlwaysRuns<K>) {
           if (!main_view()) {
             if constexpr (!kInputKind<K>) return;
-          } else if (parts_.screens.playback().running) {
+          } else if (parts_.playback.running) {
             if constexpr (!kInputKind<K> && !kFocusKind<K> && !std::is_same_v<K, C::PrototypeMode>) return;
           }
         }

@@ -13,14 +13,14 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
 
 namespace florn::renderer::window {
 
 bool CommentThreads::press_comment_tool(base::Vec2 p) {
-  if (window_.tool != protocol::Tool::Comment || screens_.playback().running || !context_.session.open_scene()) {
+  if (window_.tool != protocol::Tool::Comment || playback_.running || !context_.session.open_scene()) {
     return false;
   }
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());

@@ -18,7 +18,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/interaction/pick/pick.hpp"
@@ -121,7 +121,7 @@ camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
 
 }  // namespace gizmo_drag_detail
 
-GizmoDrag::GizmoDrag(const EditorContext& context, const WorkHub& work, std::optional<camera::Camera3d>& orbit,
+GizmoDrag::GizmoDrag(const EditorContext& context, const PendingJobs& work, std::optional<camera::Camera3d>& orbit,
                      const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes,
                      bool& dragging, const std::unique_ptr<Gpu>& gpu)
     : context_(context),

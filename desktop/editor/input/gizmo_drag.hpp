@@ -26,7 +26,7 @@ class ImportedMeshes;
 namespace florn::renderer::window {
 
 class SelectionDesk;
-class WorkHub;
+class PendingJobs;
 struct EditorContext;
 struct TransformDrag;
 
@@ -36,7 +36,7 @@ class GizmoDrag {
   // what the gizmo changes, `dragging` set while a drag holds the document;
   // the renderer (none before the window is ready) gives the camera's
   // viewport.
-  GizmoDrag(const EditorContext& context, const WorkHub& work, std::optional<camera::Camera3d>& orbit,
+  GizmoDrag(const EditorContext& context, const PendingJobs& work, std::optional<camera::Camera3d>& orbit,
             const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes, bool& dragging,
             const std::unique_ptr<Gpu>& gpu);
 
@@ -63,7 +63,7 @@ class GizmoDrag {
 
  private:
   const EditorContext& context_;
-  const WorkHub& work_;
+  const PendingJobs& work_;
   std::optional<camera::Camera3d>& orbit_;
   const SelectionDesk& selection_;
   const GizmoMode& mode_;

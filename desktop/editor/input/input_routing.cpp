@@ -19,8 +19,8 @@
 #include "editor/input/command_runner.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/picker/pickers.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/screen_input.hpp"
-#include "editor/screens/screens.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "platform/window/window_furniture.hpp"
@@ -55,7 +55,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   // it first; an open menu takes the press itself.
   if (button != nullptr && button->button == shell::MouseButton::right && button->pressed &&
       !parts_.context_menu.session() && !parts_.bands.floating_open() && !canvas_busy() &&
-      !parts_.screens.playback().running && parts_.widgets.panel_context_menu()) {
+      !parts_.playback.running && parts_.widgets.panel_context_menu()) {
     return;
   }
 
@@ -114,7 +114,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
 
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   // The playing prototype takes the pointer; the canvas gets none of it.
-  if (parts_.screens.playback().running && route_to_playback(event)) return;
+  if (parts_.playback.running && route_to_playback(event)) return;
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
     cursor_position_ = {moved->x, moved->y};
     pointer_moved(pointer_event(host_.window_now()));

@@ -28,10 +28,11 @@
 #include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
+#include "ui/bands/settings/settings.hpp"
 
 namespace florn::renderer::window {
 
@@ -122,7 +123,7 @@ std::uint8_t arrange_direction(shortcuts::Arrange order) {
 // -------------------------------------------------------------- key road
 
 protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& key) {
-  if (parts_.screens.settings()) {
+  if (parts_.settings_band) {
     if (key.pressed && named(key.key, shell::NamedKey::escape)) {
       parts_.settings.close();
       parts_.upkeep.reset_outbox();
@@ -130,7 +131,7 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
     return ok();
   }
   if (!key.pressed) {
-    if (panel_keyboard_ || parts_.screens.playback().running) return ok();
+    if (panel_keyboard_ || parts_.playback.running) return ok();
     if (parts_.text_entry.entry() != nullptr) {
       if (parts_.text_entry.fits()) return ok();
       parts_.text_entry.end();
@@ -160,7 +161,7 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
     }
     return ok();
   }
-  if (panel_keyboard_ || parts_.screens.playback().running) return ok();
+  if (panel_keyboard_ || parts_.playback.running) return ok();
   // While text is edited the arrange shortcuts never reach the canvas.
   if (parts_.text_entry.entry() != nullptr && (modifiers & shell::Modifier::command) != 0) {
     const shortcuts::Binding* plain = first_row(key.key, shell::Modifiers{});

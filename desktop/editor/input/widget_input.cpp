@@ -17,7 +17,7 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 

@@ -48,7 +48,7 @@ class SelectionDesk;
 class TextEntryDesk;
 class UpkeepRoad;
 class WelcomeFlow;
-class WorkHub;
+class PendingJobs;
 
 // The pointer in window pixels.
 struct CursorPosition {
@@ -95,7 +95,7 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
     // A text entry ends before the context menu opens; a save being
     // committed and a 3D scene's orbit camera keep it shut.
     TextEntryDesk& text_entry;
-    const WorkHub& work;
+    const PendingJobs& work;
     const std::optional<camera::Camera3d>& orbit;
   };
   WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window);

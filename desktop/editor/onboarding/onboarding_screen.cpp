@@ -19,7 +19,9 @@
 #include "editor/lifecycle/window_fit.hpp"
 #include "editor/onboarding/onboarding_keys.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/screen.hpp"
+#include "editor/welcome/welcome_state.hpp"
+#include "platform/chooser/chooser_sheet.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/documents/document_road.hpp"
@@ -82,7 +84,7 @@ void OnboardingScreen::rebuild() {
 // ---------------------------------------------------------------- opening
 
 void OnboardingScreen::open() {
-  if (desk_.onboarding().band || context_.session.gesture() || screens_.welcome_chooser()) return;
+  if (desk_.onboarding().band || context_.session.gesture() || welcome_chooser_) return;
   text_entry_.end();
   band_desk_.close_floating();
   shown_ = true;
@@ -144,7 +146,7 @@ void OnboardingScreen::key_saved(const std::optional<std::string>& error) {
 void OnboardingScreen::finish() {
   const bool shown = desk_.onboarding().band.has_value() || shown_;
   // From the welcome screen with nothing open: a new local document.
-  if (shown && screens_.welcome() && context_.session.document().scenes().empty()) {
+  if (shown && welcome_ && context_.session.document().scenes().empty()) {
     auto created = application::themes::new_project("");
     if (!created) {
       spdlog::error("local editor could not open error={}", created.error().message());
@@ -157,9 +159,9 @@ void OnboardingScreen::finish() {
   }
   desk_.onboarding().band.reset();
   shown_ = false;
-  if (screens_.kind() == ScreenKind::Onboarding) screens_.kind() = ScreenKind::None;
+  if (screen_up_ == ScreenKind::Onboarding) screen_up_ = ScreenKind::None;
   if (!shown) return;
-  if (screens_.welcome()) {
+  if (welcome_) {
     host_.fit_window_to_screen();
     context_.redraw.request_redraw();
     return;

@@ -8,6 +8,7 @@
 // window to the welcome screen) of its `OnboardingHost`.
 // Start at `open` and `finish`.
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -22,16 +23,21 @@
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 
+namespace florn::platform {
+class ChooserSheet;
+}  // namespace florn::platform
+
 namespace florn::renderer::window {
 
 class DocumentRoad;
 
 class AgentDesk;
 class BandRoad;
-class Screens;
 class SettingsScreen;
 class TextEntryDesk;
 class UpkeepRoad;
+enum class ScreenKind : std::uint8_t;
+struct WelcomeScreen;
 
 // What the onboarding screen asks of the editor; the window implements it.
 class OnboardingHost {
@@ -47,15 +53,20 @@ class OnboardingScreen {
  public:
   // `window` and `system` (the window system's appearance) are the
   // window's, read when used.
-  // Opening it closes the floating band through `band_desk`.
-  OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, Screens& screens,
-                   TextEntryDesk& text_entry, const SettingsScreen& settings, DocumentRoad& document,
-                   OnboardingHost& host, UpkeepRoad& upkeep, const std::shared_ptr<shell::Window>& window,
-                   const std::optional<shell::Theme>& system)
+  // Opening it closes the floating band through `band_desk`; `screen_up`
+  // (the full-window screen up), the welcome screen and its chooser sheet
+  // are the screens'.
+  OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, ScreenKind& screen_up,
+                   const std::optional<WelcomeScreen>& welcome,
+                   const std::optional<platform::ChooserSheet>& welcome_chooser, TextEntryDesk& text_entry,
+                   const SettingsScreen& settings, DocumentRoad& document, OnboardingHost& host, UpkeepRoad& upkeep,
+                   const std::shared_ptr<shell::Window>& window, const std::optional<shell::Theme>& system)
       : context_(context),
         desk_(desk),
         band_desk_(band_desk),
-        screens_(screens),
+        screen_up_(screen_up),
+        welcome_(welcome),
+        welcome_chooser_(welcome_chooser),
         text_entry_(text_entry),
         settings_(settings),
         document_(document),
@@ -90,7 +101,9 @@ class OnboardingScreen {
   EditorContext& context_;
   AgentDesk& desk_;
   BandRoad& band_desk_;
-  Screens& screens_;
+  ScreenKind& screen_up_;
+  const std::optional<WelcomeScreen>& welcome_;
+  const std::optional<platform::ChooserSheet>& welcome_chooser_;
   TextEntryDesk& text_entry_;
   const SettingsScreen& settings_;
   DocumentRoad& document_;

@@ -18,7 +18,8 @@
 #include "editor/input/field_keys.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/welcome/welcome_paths.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/image_jobs.hpp"
+#include "editor/workers/pending_jobs.hpp"
 
 namespace florn::renderer::window {
 
@@ -129,14 +130,14 @@ bool Pickers::picker_image_file_chosen(const ImageFileChosenEvent& event) {
     refuse("ImportPathNotApprovedOrUnavailable");
     return true;
   }
-  if (!images_.assets() || !work_.image_worker()) {
+  if (!images_.assets() || !image_jobs_.has_image_worker()) {
     refuse("image workspace unavailable");
     return true;
   }
   const OperationContext context = context_.session.operation_context();
   image_assets::ImportJob job{located->root, located->relative, images_.workspace(), image_project_context(context),
                               images_.assets()->generation()};
-  auto submitted = work_.submit(ImageJob{std::move(job)});
+  auto submitted = image_jobs_.submit(ImageJob{std::move(job)});
   if (!submitted) {
     refuse(raster_import_queue_error(submitted.error().reason));
     return true;

@@ -23,7 +23,7 @@
 #include "editor/input/context_menu.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/canvas/widgets/colour/colour_values.hpp"
 

@@ -20,7 +20,7 @@
 #include "editor/input/command_road.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/workers/font_threads.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 
 namespace florn::renderer::window {
 

@@ -48,7 +48,8 @@ struct CursorPosition;
 class CommandRoad;
 class EditRoad;
 class ImageDesk;
-class WorkHub;
+class ImageJobs;
+class PendingJobs;
 
 // The shared image panel the colour picker's image paint opens.
 class ImagePanel {
@@ -81,13 +82,15 @@ class Pickers final : public PickerSync {
   // `commands` runs a command the person gave (its refusal is logged); a
   // shadow's colour is set through the band desk's effect row edit; `menu`
   // closes with the pickers when its selection context moved on; a picker
-  // opens on what `inspector` condenses of the selection.
-  Pickers(EditorContext& context, WorkHub& work, ImageDesk& images, EditRoad& edits, CommandRoad& commands,
-          ImagePanel& panel, const BandRoad& band_desk, CanvasContextMenu& menu, RequestRoad& requests,
-          const InspectorSelection& inspector, PickerFields& fields, DocumentRoad& document, const CanvasHold& canvas,
-          WindowParts window)
+  // opens on what `inspector` condenses of the selection. The picker's
+  // image paint goes to the image worker through `image_jobs`.
+  Pickers(EditorContext& context, const PendingJobs& work, ImageJobs& image_jobs, ImageDesk& images, EditRoad& edits,
+          CommandRoad& commands, ImagePanel& panel, const BandRoad& band_desk, CanvasContextMenu& menu,
+          RequestRoad& requests, const InspectorSelection& inspector, PickerFields& fields, DocumentRoad& document,
+          const CanvasHold& canvas, WindowParts window)
       : context_(context),
         work_(work),
+        image_jobs_(image_jobs),
         images_(images),
         edits_(edits),
         commands_(commands),
@@ -192,7 +195,8 @@ class Pickers final : public PickerSync {
   void finish_font_picker_step(FontPickerSession session, std::vector<protocol::Command> commands);
 
   EditorContext& context_;
-  WorkHub& work_;
+  const PendingJobs& work_;
+  ImageJobs& image_jobs_;
   ImageDesk& images_;
   EditRoad& edits_;
   CommandRoad& commands_;

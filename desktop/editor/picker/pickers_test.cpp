@@ -25,7 +25,8 @@
 #include "editor/input/context_menu.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/present/present_window.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/window_config.hpp"
@@ -140,14 +141,16 @@ class PickersTest : public ::testing::Test {
   Host host_{session_};
   WorkHub work_;
   std::shared_ptr<const application::documents::DocumentStore> documents_;
-  Screens screens_;
+  Playback playback_;
+  std::unique_ptr<PresentWindow> present_;
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk images_{session_, parts_.camera, work_, screens_, gpu_};
+  ImageDesk images_{session_, parts_.camera, work_, playback_, present_, gpu_};
   Palette palette_{};
   std::optional<EventProxy> proxy_;
   Bands bands_;
   CanvasContextMenu menu_{parts_.context, bands_, host_, host_, host_, host_, host_, host_, host_};
-  Pickers pickers_{parts_.context, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_, host_, host_,
+  Pickers pickers_{parts_.context, work_, work_, images_, host_, host_, host_, host_, menu_, host_, host_, host_,
+                   host_, host_,
                    Pickers::WindowParts{palette_, proxy_, documents_, host_.cursor, host_.window_size}};
 };
 

@@ -3,8 +3,11 @@
 // "Present" (present_window.cpp): opening it on the open scene's first
 // frame with its own renderer, closing it, its bar, device menu and wheel,
 // the pointer handed on to the prototype `PrototypePlayer` plays, and its
-// frames. Its state (`PresentWindow`) is kept by `Screens`; the window
+// frames. Its state (`PresentWindow`), whether it was asked for and the
+// playback it shows are kept by `Screens`; the window
 // routes the Present window's events here.
+
+#include <memory>
 
 #include "base/math/vec2.hpp"
 #include "editor/editor_context.hpp"
@@ -26,18 +29,21 @@ namespace florn::renderer::window {
 
 class ImageDesk;
 class PrototypePlayer;
-class Screens;
+struct Playback;
+struct PresentWindow;
 
 class PresentDesk {
  public:
   // `modifiers` are the editor's modifier keys, which follow Present's
   // while playback runs there; `grid` is the canvas's dot grid, which
   // Present's renderer is made with too, in `palette`'s colours.
-  PresentDesk(const EditorContext& context, Screens& screens, PrototypePlayer& player, ImageDesk& images,
-              const ui::Palette& palette, import::ImportedMeshes& meshes, shell::Modifiers& modifiers,
-              const GridStyle& grid)
+  PresentDesk(const EditorContext& context, std::unique_ptr<PresentWindow>& present, bool& present_requested,
+              Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
+              import::ImportedMeshes& meshes, shell::Modifiers& modifiers, const GridStyle& grid)
       : context_(context),
-        screens_(screens),
+        present_(present),
+        present_requested_(present_requested),
+        playback_(playback),
         player_(player),
         images_(images),
         palette_(palette),
@@ -74,7 +80,9 @@ class PresentDesk {
   void frame();
 
   EditorContext context_;
-  Screens& screens_;
+  std::unique_ptr<PresentWindow>& present_;
+  bool& present_requested_;
+  Playback& playback_;
   PrototypePlayer& player_;
   ImageDesk& images_;
   const ui::Palette& palette_;

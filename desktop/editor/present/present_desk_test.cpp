@@ -13,8 +13,9 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/input/command_road.hpp"
+#include "editor/present/present_window.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/prototype_player.hpp"
-#include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -51,16 +52,19 @@ struct Desk {
   domain::SceneId space;
   ContextFixture parts;
   WorkHub work;
-  Screens screens;
+  Playback playback;
+  std::unique_ptr<PresentWindow> present;
+  bool present_requested = false;
   std::unique_ptr<Gpu> gpu;
-  ImageDesk images{parts.session, parts.camera, work, screens, gpu};
+  ImageDesk images{parts.session, parts.camera, work, playback, present, gpu};
   Host host;
-  PrototypePlayer player{screens.playback(), parts.context, work, host, host, host};
+  PrototypePlayer player{playback, parts.context, work, host, host, host};
   ui::Palette palette = ui::Palette::light();
   import::ImportedMeshes meshes;
   shell::Modifiers modifiers = 0;
   GridStyle grid;
-  PresentDesk desk{parts.context, screens, player, images, palette, meshes, modifiers, grid};
+  PresentDesk desk{parts.context, present, present_requested, playback, player, images, palette, meshes, modifiers,
+                   grid};
 
   Desk() : space(add_space(doc)), parts(doc.document) {}
 
@@ -87,7 +91,7 @@ TEST(PresentDesk, IsAskedForOnlyWhileA2dSceneIsOpen) {
     if (c.open == Open::space) open = d.space;
     d.parts.session.put_open_scene(open);
     d.desk.request();
-    EXPECT_EQ(d.screens.present_requested(), c.requested) << static_cast<int>(c.open);
+    EXPECT_EQ(d.present_requested, c.requested) << static_cast<int>(c.open);
     EXPECT_EQ(d.parts.redraws.count, 1) << static_cast<int>(c.open);
     EXPECT_EQ(d.desk.native_window(), nullptr);
   }
@@ -99,9 +103,9 @@ TEST(PresentDesk, ClosingStopsThePlaybackPresentRan) {
   Desk d;
   d.parts.session.put_open_scene(d.doc.page);
   ASSERT_TRUE(d.player.start(d.doc.page, d.doc.home));
-  ASSERT_TRUE(d.screens.playback().running);
+  ASSERT_TRUE(d.playback.running);
   d.desk.close();
-  EXPECT_FALSE(d.screens.playback().running);
+  EXPECT_FALSE(d.playback.running);
   EXPECT_EQ(d.host.returned, 1);
   d.desk.close();
   EXPECT_EQ(d.host.returned, 1);

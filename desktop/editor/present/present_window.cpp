@@ -95,7 +95,7 @@ selection::RecordedOverlay recorded(scene_draw::DrawList list, const camera::Cam
 }  // namespace
 
 shell::Window* PresentDesk::native_window() const {
-  return screens_.present() ? screens_.present()->window.get() : nullptr;
+  return present_ ? present_->window.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- opening
@@ -103,7 +103,7 @@ shell::Window* PresentDesk::native_window() const {
 void PresentDesk::request() {
   const domain::Scene* scene =
       context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
-  screens_.present_requested() = scene != nullptr && scene->kind() == domain::SceneKind::TwoD;
+  present_requested_ = scene != nullptr && scene->kind() == domain::SceneKind::TwoD;
   if (shell::Window* present = native_window()) {
     present->set_visible(true);
     present->request_redraw();
@@ -113,7 +113,7 @@ void PresentDesk::request() {
 }
 
 void PresentDesk::open(shell::ActiveEventLoop& loop) {
-  if (screens_.present() || !context_.session.open_scene()) return;
+  if (present_ || !context_.session.open_scene()) return;
   // 1.
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr) return;
@@ -124,7 +124,7 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   present::PresentControls controls;
   controls.device = scene->prototype_device();
   // 3.
-  if (screens_.playback().running) (void)player_.stop(screens_.playback().runtime_token());
+  if (playback_.running) (void)player_.stop(playback_.runtime_token());
   if (auto started = player_.start(scene_id, *frame); !started) {
     spdlog::warn("Present refused reason={}", started.error());
     return;
@@ -132,7 +132,7 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   // 4 to 7.
   const auto fail = [&](const std::string& error) {
     spdlog::warn("could not open Present error={}", error);
-    (void)player_.stop(screens_.playback().runtime_token());
+    (void)player_.stop(playback_.runtime_token());
     context_.redraw.request_redraw();
   };
   shell::WindowAttributes attributes;
@@ -161,7 +161,7 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   state->controls = std::move(controls);
   state->start_scene = scene_id;
   state->start_frame = *frame;
-  screens_.present() = std::move(state);
+  present_ = std::move(state);
 
   // 10. Images that failed before get another chance.
   if (images_.assets()) {
@@ -174,14 +174,14 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   images_.refresh();
 
   // 11.
-  screens_.playback().last_tick = Clock::now();
-  screens_.present()->window->set_visible(true);
-  screens_.present()->window->request_redraw();
+  playback_.last_tick = Clock::now();
+  present_->window->set_visible(true);
+  present_->window->request_redraw();
 }
 
 void PresentDesk::close() {
-  screens_.present().reset();
-  if (screens_.playback().running) (void)player_.stop(screens_.playback().runtime_token());
+  present_.reset();
+  if (playback_.running) (void)player_.stop(playback_.runtime_token());
   context_.redraw.request_redraw();
 }
 
@@ -196,7 +196,7 @@ void PresentDesk::window_event(const shell::WindowEvent& event, base::Vec2 edito
 // ----------------------------------------------------------------- events
 
 void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
-  std::unique_ptr<PresentWindow> state = std::move(screens_.present());
+  std::unique_ptr<PresentWindow> state = std::move(present_);
   if (!state) return;
   const auto scale = static_cast<float>(usable_scale_factor(state->window->scale_factor()));
   bool close = false;
@@ -256,12 +256,12 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
   // at its own view's point over the screen, as a focus loss elsewhere.
   if (!close && !restart && state->cursor.y >= present::kBarHeight * scale && !state->controls.picker_open) {
     std::optional<base::Vec2> point;
-    if (screens_.playback().screen && state->composition) {
-      point = state->composition->playback_point(*screens_.playback().screen, state->cursor);
+    if (playback_.screen && state->composition) {
+      point = state->composition->playback_point(*playback_.screen, state->cursor);
     }
     if (point) {
       const auto* changed = std::get_if<shell::events::ModifiersChanged>(&event);
-      if (changed != nullptr && screens_.playback().running) modifiers_ = changed->modifiers;
+      if (changed != nullptr && playback_.running) modifiers_ = changed->modifiers;
       if (std::holds_alternative<shell::events::CursorMoved>(event)) {
         player_.window_event(shell::events::CursorMoved{point->x, point->y}, *point);
       } else {
@@ -276,14 +276,14 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
   state->window->request_redraw();
   const domain::SceneId start_scene = state->start_scene;
   const domain::NodeId start_frame = state->start_frame;
-  screens_.present() = std::move(state);
+  present_ = std::move(state);
   // 4.
   if (restart) {
-    (void)player_.stop(screens_.playback().runtime_token());
+    (void)player_.stop(playback_.runtime_token());
     if (auto started = player_.start(start_scene, start_frame); !started) {
       spdlog::warn("Present refused reason={}", started.error());
     }
-    screens_.playback().last_tick = Clock::now();
+    playback_.last_tick = Clock::now();
   }
   // 5.
   if (close) this->close();
@@ -292,15 +292,15 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
 // ------------------------------------------------------------------ frame
 
 void PresentDesk::frame() {
-  std::unique_ptr<PresentWindow> state = std::move(screens_.present());
+  std::unique_ptr<PresentWindow> state = std::move(present_);
   if (!state) return;
   // 1.
-  if (!screens_.playback().screen) {
+  if (!playback_.screen) {
     state.reset();
     close();
     return;
   }
-  const prototype::PrototypeScreenRender& playing = *screens_.playback().screen;
+  const prototype::PrototypeScreenRender& playing = *playback_.screen;
   const auto scale = static_cast<float>(usable_scale_factor(state->window->scale_factor()));
   const gpu::SurfaceConfiguration& surface = state->gpu->configuration();
   const auto w = static_cast<float>(surface.width);
@@ -312,7 +312,7 @@ void PresentDesk::frame() {
     state->composition.reset();
     state->controls.scroll = 0.0F;
   }
-  const PrototypeToken token = screens_.playback().runtime_token();
+  const PrototypeToken token = playback_.runtime_token();
   if (!state->composition || state->composition_token != token) {
     state->composition =
         present::Composition::prepare_scrolled(context_.session.document(), playing, state->controls.device,
@@ -399,7 +399,7 @@ void PresentDesk::frame() {
   // 10.
   Gpu& renderer = *state->gpu;
   shell::Window& native = *state->window;
-  screens_.present() = std::move(state);
+  present_ = std::move(state);
   images_.request_visible(images_.visible());
   images_.drain();
 

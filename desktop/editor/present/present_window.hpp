@@ -15,7 +15,7 @@
 #include "editor/images/device_images.hpp"
 #include "editor/present/composition.hpp"
 #include "editor/present/present_controls.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"

@@ -19,7 +19,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 #include "protocol/codec/event.hpp"
 #include "protocol/codec/prototype_request.hpp"
 #include "protocol/codec/reply.hpp"
@@ -35,7 +35,7 @@ namespace florn::renderer::window {
 
 class BandRoad;
 class KeyRoad;
-class WorkHub;
+class PendingJobs;
 
 // What playback asks of the window it plays in.
 class PlaybackHost {
@@ -63,7 +63,7 @@ class PrototypePlayer {
   // The band desk's inspector key: its prototype mode names what the
   // switch acts on; `keys` gives the keyboard back to the canvas when
   // playback starts.
-  PrototypePlayer(Playback& playback, const EditorContext& context, const WorkHub& work, const BandRoad& band_desk,
+  PrototypePlayer(Playback& playback, const EditorContext& context, const PendingJobs& work, const BandRoad& band_desk,
                   KeyRoad& keys, PlaybackHost& host)
       : playback_(playback), context_(context), work_(work), band_desk_(band_desk), keys_(keys), host_(host) {}
   PrototypePlayer(const PrototypePlayer&) = delete;
@@ -129,7 +129,7 @@ class PrototypePlayer {
 
   Playback& playback_;
   EditorContext context_;
-  const WorkHub& work_;
+  const PendingJobs& work_;
   const BandRoad& band_desk_;
   KeyRoad& keys_;
   PlaybackHost& host_;

@@ -18,7 +18,7 @@
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/window_config.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/interaction/prototype/testing/playback_document.hpp"
 
@@ -84,7 +84,7 @@ struct Player {
   ContextFixture parts;
   DocumentSession& session = parts.session;
   protocol::Outbox& outbox = parts.outbox;
-  WorkHub work;
+  PendingJobs work;
   Playback playback;
   Host host;
   PrototypePlayer player;

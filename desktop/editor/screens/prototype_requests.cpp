@@ -17,7 +17,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/prototype_player.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"
 
 namespace florn::renderer::window {

@@ -10,14 +10,15 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/screen_upkeep.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/preferences_queue.hpp"
 
 namespace florn::renderer::window {
 
-SettingsScreen::SettingsScreen(EditorContext& context, WorkHub& work, Screens& screens, SettingsHost& host,
-                               UpkeepRoad& upkeep, const std::optional<shell::Theme>& system, const bool& onboarding)
+SettingsScreen::SettingsScreen(EditorContext& context, PreferencesQueue& preferences, Screens& screens,
+                               SettingsHost& host, UpkeepRoad& upkeep, const std::optional<shell::Theme>& system,
+                               const bool& onboarding)
     : context_(context),
-      work_(work),
+      preferences_(preferences),
       screens_(screens),
       host_(host),
       upkeep_(upkeep),
@@ -53,7 +54,7 @@ void SettingsScreen::choose_theme(application::ThemeChoice choice) {
   }
   host_.apply_theme();
   // The preferences thread stores it; its answer comes back as an event.
-  (void)work_.save_theme(theme_);
+  (void)preferences_.save_theme(theme_);
 }
 
 void SettingsScreen::receive_theme_saved(std::expected<void, std::string> outcome) {

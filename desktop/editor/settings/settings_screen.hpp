@@ -23,8 +23,8 @@
 namespace florn::renderer::window {
 
 class Screens;
+class PreferencesQueue;
 class UpkeepRoad;
-class WorkHub;
 
 // What the settings screen asks of the editor; the window implements it.
 class SettingsHost {
@@ -41,7 +41,7 @@ class SettingsScreen {
  public:
   // `system` (the window system's appearance) and `onboarding` (whether the
   // onboarding screen is up) are the window's, read when used.
-  SettingsScreen(EditorContext& context, WorkHub& work, Screens& screens, SettingsHost& host,
+  SettingsScreen(EditorContext& context, PreferencesQueue& preferences, Screens& screens, SettingsHost& host,
                  UpkeepRoad& upkeep, const std::optional<shell::Theme>& system, const bool& onboarding);
 
   // Opens the screen over the editor; nothing while another full-window
@@ -68,7 +68,7 @@ class SettingsScreen {
 
  private:
   EditorContext& context_;
-  WorkHub& work_;
+  PreferencesQueue& preferences_;
   Screens& screens_;
   SettingsHost& host_;
   UpkeepRoad& upkeep_;

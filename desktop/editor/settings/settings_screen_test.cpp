@@ -15,28 +15,29 @@
 #include "editor/screens/screens.hpp"
 #include "editor/settings/screen_upkeep.hpp"
 #include "editor/testing/context_fixture.hpp"
-#include "editor/workers/work_hub.hpp"
+#include "editor/workers/preferences_queue.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
-// Records the calls to the host and to the screens' upkeep in order.
-struct RecordingHost final : SettingsHost, UpkeepRoad {
+// Records the calls to the host and to the screens' upkeep in order; no
+// preferences thread takes the theme.
+struct RecordingHost final : SettingsHost, UpkeepRoad, PreferencesQueue {
   std::vector<std::string> calls;
   void settings_takes_keyboard() override { calls.emplace_back("keyboard"); }
   void rebuild_overlay_bands() override { calls.emplace_back("rebuild"); }
   void apply_theme() override { calls.emplace_back("theme"); }
   void reset_outbox() override { calls.emplace_back("outbox"); }
+  bool save_theme(application::preferences::ThemeChoice) override { return false; }
 };
 
 struct SettingsFixture {
   ContextFixture parts;
-  WorkHub work;
   Screens screens;
   RecordingHost host;
   std::optional<shell::Theme> system;
   bool onboarding = false;
-  SettingsScreen settings{parts.context, work, screens, host, host, system, onboarding};
+  SettingsScreen settings{parts.context, host, screens, host, host, system, onboarding};
 };
 
 TEST(SettingsScreen, OpensOnlyOverTheIdleEditorAndTakesTheKeyboardFirst) {

@@ -13,7 +13,8 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_desk.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/present/present_window.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/testing/image_fixture.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/workers/worker_test_support.hpp"
@@ -46,7 +47,9 @@ struct ImageDeskParts {
   EditorClock clock_;
   camera::Camera2d camera_{{25, 5}, {200, 100}, 1.0F};
   WorkHub work_;
-  Screens screens_;
+  // The screens' playback and Present window the desk reads.
+  Playback playback_;
+  std::unique_ptr<PresentWindow> present_;
   std::unique_ptr<Gpu> gpu_;
   std::optional<DocumentSession> session_;
   std::optional<ImageDesk> desk_;

@@ -161,10 +161,6 @@ std::optional<PersistenceStage> WorkHub::persistence_stage(const PersistenceEven
 
 std::optional<PendingPersistence> WorkHub::take_persistence() { return std::exchange(pending_persistence_, std::nullopt); }
 
-bool WorkHub::save_commit_pending() const {
-  return pending_persistence_ && pending_persistence_->stage == PersistenceStage::Commit;
-}
-
 bool WorkHub::release_heap_if_done(bool waiting) {
   if (!heap_release_due_ || waiting) return false;
   if (pending_persistence_ || pending_capture_ || pending_export_ || pending_recovery_ || pending_image_import_ ||

@@ -5,7 +5,9 @@
 // order; it holds the one pending record of each kind of job, the ids the
 // jobs carry, the image loads waiting for the image worker and the decoded
 // images held for the GPU, and tells which pending record a worker's result
-// answers. Start at `start`, `submit` and the `take_…` functions.
+// answers. The pending records are kept in `PendingJobs`, which the areas
+// that only read them are handed. Start at `start`, `submit` and the
+// `take_…` functions.
 
 #include <cstdint>
 #include <deque>
@@ -27,7 +29,10 @@
 #include "editor/events/user_event.hpp"
 #include "editor/images/image_work.hpp"
 #include "editor/window_error.hpp"
+#include "editor/workers/image_jobs.hpp"
 #include "editor/workers/import_ports.hpp"
+#include "editor/workers/pending_jobs.hpp"
+#include "editor/workers/preferences_queue.hpp"
 #include "editor/workers/workers.hpp"
 
 namespace florn::renderer::window {
@@ -41,7 +46,7 @@ struct OperationIds {
   [[nodiscard]] std::optional<std::uint64_t> next() const;
 };
 
-class WorkHub {
+class WorkHub final : public PendingJobs, public PreferencesQueue, public ImageJobs {
  public:
   WorkHub() = default;
   WorkHub(const WorkHub&) = delete;
@@ -68,12 +73,11 @@ class WorkHub {
   void stop_workers();
 
   // ------------------------------------------------------------ submitting
-  // Hands a theme choice to the preferences thread; false without one.
-  bool save_theme(application::preferences::ThemeChoice choice);
+  bool save_theme(application::preferences::ThemeChoice choice) override;
   // Queues the job without waiting; a refusal gives it back with the
   // worker's text (see `WorkerOwner::submit`).
   [[nodiscard]] std::expected<void, RefusedJob<PersistenceJob>> submit(PersistenceJob job);
-  [[nodiscard]] std::expected<void, RefusedJob<ImageJob>> submit(ImageJob job);
+  [[nodiscard]] std::expected<void, RefusedJob<ImageJob>> submit(ImageJob job) override;
   [[nodiscard]] std::expected<void, RefusedJob<CaptureJob>> submit(CaptureJob job);
   [[nodiscard]] std::expected<void, RefusedJob<ExportJob>> submit(ExportJob job);
   [[nodiscard]] std::expected<void, RefusedJob<RecoveryJob>> submit(RecoveryJob job);
@@ -98,8 +102,6 @@ class WorkHub {
   [[nodiscard]] std::optional<PersistenceStage> persistence_stage(const PersistenceEvent& event) const;
   // The pending persistence record, taken; none when there is none.
   [[nodiscard]] std::optional<PendingPersistence> take_persistence();
-  // Whether the pending save is committing (its claim taken already).
-  [[nodiscard]] bool save_commit_pending() const;
   // The pending capture `outcome` answers (same number, same context),
   // taken; none for a stale outcome.
   [[nodiscard]] std::optional<PendingCapture> take_capture(const CaptureOutcome& outcome);
@@ -119,6 +121,7 @@ class WorkHub {
   [[nodiscard]] const std::unique_ptr<PersistenceWorker>& persistence_worker() const { return persistence_worker_; }
   [[nodiscard]] std::unique_ptr<ImageWorker>& image_worker() { return image_worker_; }
   [[nodiscard]] const std::unique_ptr<ImageWorker>& image_worker() const { return image_worker_; }
+  [[nodiscard]] bool has_image_worker() const override { return image_worker_ != nullptr; }
   [[nodiscard]] std::unique_ptr<CaptureWorker>& capture_worker() { return capture_worker_; }
   [[nodiscard]] const std::unique_ptr<CaptureWorker>& capture_worker() const { return capture_worker_; }
   [[nodiscard]] std::unique_ptr<ExportWorker>& export_worker() { return export_worker_; }
@@ -126,19 +129,6 @@ class WorkHub {
   [[nodiscard]] std::unique_ptr<RecoveryWorker>& recovery_worker() { return recovery_worker_; }
   [[nodiscard]] const std::unique_ptr<RecoveryWorker>& recovery_worker() const { return recovery_worker_; }
   [[nodiscard]] bool has_preferences_queue() const { return preferences_jobs_.has_value(); }
-
-  [[nodiscard]] std::optional<PendingPersistence>& pending_persistence() { return pending_persistence_; }
-  [[nodiscard]] const std::optional<PendingPersistence>& pending_persistence() const { return pending_persistence_; }
-  [[nodiscard]] std::optional<PendingCapture>& pending_capture() { return pending_capture_; }
-  [[nodiscard]] const std::optional<PendingCapture>& pending_capture() const { return pending_capture_; }
-  [[nodiscard]] std::optional<PendingExport>& pending_export() { return pending_export_; }
-  [[nodiscard]] const std::optional<PendingExport>& pending_export() const { return pending_export_; }
-  [[nodiscard]] std::optional<PendingRecovery>& pending_recovery() { return pending_recovery_; }
-  [[nodiscard]] const std::optional<PendingRecovery>& pending_recovery() const { return pending_recovery_; }
-  [[nodiscard]] std::optional<PendingImageImport>& pending_image_import() { return pending_image_import_; }
-  [[nodiscard]] const std::optional<PendingImageImport>& pending_image_import() const { return pending_image_import_; }
-  [[nodiscard]] std::optional<PendingImageStore>& pending_image_store() { return pending_image_store_; }
-  [[nodiscard]] const std::optional<PendingImageStore>& pending_image_store() const { return pending_image_store_; }
 
   [[nodiscard]] OperationIds& persistence_ids() { return persistence_ids_; }
   [[nodiscard]] OperationIds& export_ids() { return export_ids_; }
@@ -182,13 +172,6 @@ class WorkHub {
   std::unique_ptr<CaptureWorker> capture_worker_;
   std::unique_ptr<ExportWorker> export_worker_;
   std::unique_ptr<ImageWorker> image_worker_;
-
-  std::optional<PendingPersistence> pending_persistence_;
-  std::optional<PendingCapture> pending_capture_;
-  std::optional<PendingExport> pending_export_;
-  std::optional<PendingRecovery> pending_recovery_;
-  std::optional<PendingImageImport> pending_image_import_;
-  std::optional<PendingImageStore> pending_image_store_;
 
   OperationIds persistence_ids_;
   OperationIds export_ids_;
