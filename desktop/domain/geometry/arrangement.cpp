@@ -126,9 +126,14 @@ bool farther(RegionPoint a, RegionPoint b, double epsilon) {
 // ---------------------------------------------------------------------------
 // Point lookup
 //
-// Finds the points within ε of a query without scanning them all: cells
-// hold a few points each, and a query reads the cells under a window of
-// twice ε and the coordinates' rounding around it, mostly one.
+// Finds the points within ε of a query without scanning them all. Each
+// query is an end of a piece, so where every edge's neighbours are known
+// (the edges that come within far more than ε of it), the points within ε
+// lie on the pieces of the query's own edge and of its neighbours: those
+// are read, which for a few pieces an edge costs less than filing every
+// point. Otherwise cells hold a few points each, and a query reads the
+// cells under a window of twice ε and the coordinates' rounding around it,
+// mostly one.
 
 class PointGrid {
  public:
@@ -148,15 +153,68 @@ class PointGrid {
     cells_.finish();
   }
 
-  // Calls `visit(k)` once for every point k in the query's neighbourhood
-  // (a superset of those within ε), in no particular order.
+  // The pieces of each edge and its neighbours instead of cells:
+  // `piece_starts` as `pieces_of_edges` gives them, `params` each edge's
+  // neighbours, every edge within far more than ε of it among them.
+  PointGrid(std::vector<std::uint32_t> piece_starts, const domain::internal::EdgeParams& params)
+      : cells_({}, 0.0, 1.0), half_(0.0), scan_all_(false), count_(2 * std::size_t{piece_starts.back()}),
+        params_(&params), piece_starts_(std::move(piece_starts)) {}
+
+  // Each edge's pieces, piece_starts[e] .. piece_starts[e + 1], from each
+  // piece's edge (ascending).
+  static std::vector<std::uint32_t> pieces_of_edges(std::span<const std::uint32_t> sources, std::size_t edge_count) {
+    std::vector<std::uint32_t> starts(edge_count + 1, 0);
+    for (const std::uint32_t edge : sources) ++starts[edge + 1];
+    for (std::size_t e = 1; e <= edge_count; ++e) starts[e] += starts[e - 1];
+    return starts;
+  }
+
+  // Whether reading the pieces of each edge and its neighbours costs less
+  // than filing the points in cells: the pieces read for the queries of
+  // each edge's pieces, against a few a piece. (Round shapes crossing a
+  // few times read about three; spiky ones crossing by the hundred, more
+  // than the cells would.)
+  static bool by_edges_pays(std::span<const std::uint32_t> piece_starts, const domain::internal::EdgeParams& params) {
+    constexpr std::size_t read_per_piece = 8;
+    const std::size_t budget = read_per_piece * std::size_t{piece_starts.back()};
+    const auto on = [&](std::size_t e) { return std::size_t{piece_starts[e + 1] - piece_starts[e]}; };
+    std::size_t read = 0;
+    for (std::size_t e = 0; e + 1 < piece_starts.size(); ++e) {
+      std::size_t near = on(e);
+      if (near == 0) continue;
+      for (const std::uint32_t other : params.neighbours_of(e)) near += on(other);
+      read += near * on(e);
+      if (read > budget) return false;
+    }
+    return true;
+  }
+
+  // Whether the neighbours' road is taken.
+  bool by_edges() const { return params_ != nullptr; }
+
+  // Calls `visit(k)` once for every point k in the neighbourhood of
+  // `point`, an end of a piece of edge `edge` (a superset of the points
+  // within ε), in no particular order.
   template <typename Visit>
-  void visit_near(RegionPoint point, Visit visit) const {
-    if (scan_all_) {
-      for (std::size_t k = 0; k < count_; ++k) visit(static_cast<std::uint32_t>(k));
+  void visit_near(RegionPoint point, std::uint32_t edge, Visit visit) const {
+    if (!scan_all_ && params_ == nullptr) {
+      cells_.within(point, half_, visit);
       return;
     }
-    cells_.within(point, half_, visit);
+    // Runs of points in order: all of them when scanning all, else the
+    // ends of the pieces of the edge itself, then of its neighbours.
+    const std::span<const std::uint32_t> others =
+        params_ != nullptr ? params_->neighbours_of(edge) : std::span<const std::uint32_t>{};
+    for (std::size_t n = 0; n <= others.size(); ++n) {
+      std::size_t from = 0;
+      std::size_t to = count_;
+      if (params_ != nullptr) {
+        const std::uint32_t e = n == 0 ? edge : others[n - 1];
+        from = 2 * std::size_t{piece_starts_[e]};
+        to = 2 * std::size_t{piece_starts_[e + 1]};
+      }
+      for (std::size_t end = from; end < to; ++end) visit(static_cast<std::uint32_t>(end));
+    }
   }
 
  private:
@@ -164,6 +222,10 @@ class PointGrid {
   double half_;
   bool scan_all_;
   std::size_t count_;
+  // With the neighbours' road: each edge's pieces,
+  // piece_starts_[e] .. piece_starts_[e + 1].
+  const domain::internal::EdgeParams* params_ = nullptr;
+  std::vector<std::uint32_t> piece_starts_;
 };
 
 // ---------------------------------------------------------------------------
@@ -429,7 +491,8 @@ std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::ui
 // by index. `ends` files the pieces' ends. A kept duplicate of a piece has
 // an end within ε of the piece's start, so the kept earlier pieces near
 // that start are the candidates.
-std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pieces, const PointGrid& ends,
+std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pieces,
+                                              std::span<const std::uint32_t> sources, const PointGrid& ends,
                                               const Scale& scale, const Flags& lone) {
   const double epsilon = scale.epsilon;
   Flags is_kept(pieces.size(), false);
@@ -443,7 +506,7 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
       continue;
     }
     bool repeated = false;
-    ends.visit_near(piece.start, [&](std::uint32_t end) {
+    ends.visit_near(piece.start, sources[k], [&](std::uint32_t end) {
       const std::size_t j = end / 2;
       if (repeated || j >= k || !is_kept[j]) return;
       const RegionEdge& other = pieces[j];
@@ -709,8 +772,9 @@ std::optional<bool> surely_larger_turn(RegionPoint p, RegionPoint q) {
   return p.y < 0.0;
 }
 
-// `near_starts(point, out)` puts in `out`, ascending, the edges whose start
-// may lie within ε of the point (a superset of those that do); `closed(ring)`
+// `near_starts(edge, point, out)` puts in `out`, ascending, the edges whose
+// start may lie within ε of the point, the end of edge `edge` (a superset of
+// those that do); `closed(ring)`
 // is handed each ring of three points or more as it closes, in a buffer the
 // next ring reuses.
 template <typename NearStarts, typename Closed>
@@ -745,7 +809,7 @@ void trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts 
       std::optional<std::size_t> next;
       std::optional<RegionPoint> next_point;
       std::optional<double> next_turn;
-      near_starts(end, near);
+      near_starts(static_cast<std::uint32_t>(current), end, near);
       for (const std::uint32_t k : near) {
         if (used[k] || !within(edges[k].start, end, epsilon)) continue;
         if (!next) {
@@ -798,7 +862,11 @@ Ring simplified(const Ring& ring, double epsilon) {
   return kept;
 }
 
-template <typename Sides>
+// With `scan_all` every lookup scans everything (the reference road); with
+// `points_in_cells` the pieces' ends are found through cells even where the
+// edges' neighbours would cost less (the road tests hold that one to), a
+// road of its own, so that the others are compiled without it.
+template <typename Sides, bool points_in_cells = false>
 base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, const Sides& sides,
                                           bool scan_all) {
   Scale scale = scale_of(edges);
@@ -837,12 +905,18 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   }
   // One lookup of the pieces' ends serves the duplicates and the tracing:
   // a boundary edge starts at an end of its piece.
-  const PointGrid ends(pieces, scale);
   const bool has_neighbours = params.neighbour_starts.size() == kept_edges.size() + 1;
+  const PointGrid ends = [&] {
+    if (may_be_lone && has_neighbours && !points_in_cells) {
+      std::vector<std::uint32_t> piece_starts = PointGrid::pieces_of_edges(sources, kept_edges.size());
+      if (PointGrid::by_edges_pays(piece_starts, params)) return PointGrid(std::move(piece_starts), params);
+    }
+    return PointGrid(pieces, scale);
+  }();
   const Flags lone =
       may_be_lone && has_neighbours ? lone_pieces(pieces, sources, kept_edges, params, scale.epsilon)
                                     : Flags{};
-  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, ends, scale, lone);
+  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, sources, ends, scale, lone);
   // The pieces themselves when none repeats another (mostly), else the
   // kept ones copied out.
   const bool all_kept = kept_pieces.size() == pieces.size();
@@ -875,9 +949,11 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     edge_at_end[2 * piece + (edges_of_rings.reversed[b] ? 1 : 0)] = static_cast<std::uint32_t>(b);
   }
   // Only the ends within ε are put out, ascending, mostly one.
-  const auto near_starts = [&](RegionPoint point, std::vector<std::uint32_t>& out) {
+  const auto near_starts = [&](std::uint32_t edge, RegionPoint point, std::vector<std::uint32_t>& out) {
     out.clear();
-    ends.visit_near(point, [&](std::uint32_t end) {
+    // (The piece's edge matters only to the neighbours' road.)
+    const std::uint32_t source = ends.by_edges() ? sources[kept_pieces[edges_of_rings.pieces[edge]]] : 0;
+    ends.visit_near(point, source, [&](std::uint32_t end) {
       if (edge_at_end[end] == none) return;
       const RegionEdge& piece = pieces[end / 2];
       if (!within(end % 2 == 0 ? piece.start : piece.end, point, scale.epsilon)) return;
@@ -919,44 +995,57 @@ base::Result<Region, RegionError> arrangement_scanning_all(std::span<const Regio
   return region::arrange(edges, region::SidesOf{inside}, true);
 }
 
+namespace {
+
+// Until the points asked about pass this many, scanning every edge for
+// each costs less than filing them.
+constexpr std::size_t scan_budget = 64;
+
+// Both sides of a piece from the operands' index, and the bits carried
+// between lone pieces.
+struct OperandSides {
+  EvenOddIndex& operands;
+  PathOp op;
+  mutable std::size_t scanned = 0;
+  // Files the edges when more points will be asked about than scanning
+  // pays for.
+  void expect(std::size_t points) const {
+    if (points > scan_budget) operands.file();
+  }
+  void ask(std::size_t points) const {
+    if (operands.filed()) return;
+    scanned += points;
+    if (scanned > scan_budget) operands.file();
+  }
+  std::pair<bool, bool> operator()(RegionPoint left, RegionPoint right) const {
+    ask(2);
+    const EvenOddIndex::Pair in = operands.parities(left, right);
+    return {apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0), apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
+  }
+  // Each region's bit at `point`, and the bit of edge `edge`'s region.
+  std::uint32_t bits(RegionPoint point) const {
+    ask(1);
+    return operands.parities(point);
+  }
+  std::uint32_t bit(std::uint32_t edge) const { return operands.region_bit(edge); }
+  // The test where the regions' bits are `in`, and across edge `edge`
+  // from there: only its region differs.
+  std::pair<bool, bool> across(std::uint32_t in, std::uint32_t edge) const {
+    const std::uint32_t beyond = in ^ operands.region_bit(edge);
+    return {apply(op, (in & 1U) != 0, (in & 2U) != 0), apply(op, (beyond & 1U) != 0, (beyond & 2U) != 0)};
+  }
+};
+
+}  // namespace
+
 base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges, EvenOddIndex& operands,
                                                       PathOp op) {
-  // Until the points asked about pass this many, scanning every edge for
-  // each costs less than filing them.
-  constexpr std::size_t scan_budget = 64;
-  struct Sides {
-    EvenOddIndex& operands;
-    PathOp op;
-    mutable std::size_t scanned = 0;
-    // Files the edges when more points will be asked about than scanning
-    // pays for.
-    void expect(std::size_t points) const {
-      if (points > scan_budget) operands.file();
-    }
-    void ask(std::size_t points) const {
-      if (operands.filed()) return;
-      scanned += points;
-      if (scanned > scan_budget) operands.file();
-    }
-    std::pair<bool, bool> operator()(RegionPoint left, RegionPoint right) const {
-      ask(2);
-      const EvenOddIndex::Pair in = operands.parities(left, right);
-      return {apply(op, (in.p & 1U) != 0, (in.p & 2U) != 0), apply(op, (in.q & 1U) != 0, (in.q & 2U) != 0)};
-    }
-    // Each region's bit at `point`, and the bit of edge `edge`'s region.
-    std::uint32_t bits(RegionPoint point) const {
-      ask(1);
-      return operands.parities(point);
-    }
-    std::uint32_t bit(std::uint32_t edge) const { return operands.region_bit(edge); }
-    // The test where the regions' bits are `in`, and across edge `edge`
-    // from there: only its region differs.
-    std::pair<bool, bool> across(std::uint32_t in, std::uint32_t edge) const {
-      const std::uint32_t beyond = in ^ operands.region_bit(edge);
-      return {apply(op, (in & 1U) != 0, (in & 2U) != 0), apply(op, (beyond & 1U) != 0, (beyond & 2U) != 0)};
-    }
-  };
-  return region::arrange(edges, Sides{operands, op}, false);
+  return region::arrange(edges, OperandSides{operands, op}, false);
+}
+
+base::Result<Region, RegionError> operand_arrangement_in_cells(std::span<const RegionEdge> edges,
+                                                               EvenOddIndex& operands, PathOp op) {
+  return region::arrange<OperandSides, true>(edges, OperandSides{operands, op}, false);
 }
 
 }  // namespace florn::domain::internal

@@ -373,6 +373,47 @@ TEST(ArrangementScanning, EvenOddIndexOfTwoRegionsAnswersAsEach) {
   EXPECT_GT(both, 100U);
 }
 
+// A small arrangement finds the pieces' ends through each edge's
+// neighbours, a larger or more crowded one through cells: the same rings,
+// bit for bit, for the cases above and for star pairs from round ones that
+// cross a few times to spiky ones that cross by the hundred, around where
+// the arrangement changes from one road to the other.
+TEST(ArrangementScanning, EndsFoundThroughNeighboursGiveTheRingsOfCells) {
+  std::vector<Operands> cases = operand_cases();
+  std::mt19937_64 random(41);
+  for (const double low : {0.95, 0.9, 0.8, 0.6, 0.3}) {
+    for (const int n : {12, 50, 150}) {
+      const auto star = [&](RegionPoint centre) {
+        std::uniform_real_distribution<double> jitter(low, 1.0);
+        Ring points;
+        for (int k = 0; k < n; ++k) {
+          const double angle = 2.0 * M_PI * k / n;
+          const double r = 100.0 * jitter(random);
+          points.push_back({centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)});
+        }
+        return points;
+      };
+      cases.push_back({"stars of " + std::to_string(n) + " from " + std::to_string(low), {star({0, 0})},
+                       {star({30, 10})}});
+    }
+  }
+  std::size_t rings_seen = 0;
+  for (const Operands& c : cases) {
+    std::vector<RegionEdge> edges;
+    append_edges(c.a, edges);
+    append_edges(c.b, edges);
+    for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
+      SCOPED_TRACE(c.label + ", operation " + std::to_string(static_cast<int>(op)));
+      EvenOddIndex for_neighbours(Region{c.a}, Region{c.b}, EvenOddIndex::Unfiled{});
+      EvenOddIndex for_cells(Region{c.a}, Region{c.b}, EvenOddIndex::Unfiled{});
+      const auto found = operand_arrangement(edges, for_neighbours, op);
+      expect_same_rings(found, operand_arrangement_in_cells(edges, for_cells, op));
+      if (found) rings_seen += found->rings.size();
+    }
+  }
+  EXPECT_GT(rings_seen, 150U);
+}
+
 TEST(ArrangementScanning, DegenerateEdgesGiveTheRingsOfScanningEverything) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();

@@ -37,4 +37,10 @@ namespace florn::domain::internal {
 [[nodiscard]] base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges,
                                                                     EvenOddIndex& operands, PathOp op);
 
+// The same with the pieces' ends always found through cells, never through
+// each edge's neighbours (which a small arrangement takes): for tests, which
+// hold the two roads to the same rings.
+[[nodiscard]] base::Result<Region, RegionError> operand_arrangement_in_cells(std::span<const RegionEdge> edges,
+                                                                             EvenOddIndex& operands, PathOp op);
+
 }  // namespace florn::domain::internal
