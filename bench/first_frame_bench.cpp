@@ -21,7 +21,9 @@
 // welcome screen is timed twice: by a first start over an empty cache
 // folder, and by a second start over the one the first left.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +53,7 @@
 // Last: Xlib's macros (None, Bool) would break the test headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace {
 
@@ -62,6 +65,19 @@ constexpr int kX = 280;
 constexpr int kY = 120;
 constexpr unsigned kWidth = 720;
 constexpr unsigned kHeight = 480;
+
+// The pixel at (`col`, `row`) of an image read from the screen, as
+// 0xRRGGBB: straight from the image's bytes in the 32-bit layout Xvfb's
+// 24-bit screens use, through Xlib otherwise.
+std::uint32_t pixel_at(const XImage& image, int col, int row) {
+  if (image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
+      image.green_mask == 0xFF00 && image.blue_mask == 0xFF) {
+    const auto* at = reinterpret_cast<const unsigned char*>(image.data) + std::ptrdiff_t{row} * image.bytes_per_line +
+                     std::ptrdiff_t{col} * 4;
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16;
+  }
+  return XGetPixel(const_cast<XImage*>(&image), col, row) & 0xFFFFFF;
+}
 
 // The bench's private X server, ended when the bench ends: at exit, or by
 // the server's own start when the bench dies of a signal or an exception.
@@ -96,7 +112,7 @@ struct Session {
     std::vector<std::uint32_t> out;
     out.reserve(std::size_t{width} * height);
     for (unsigned row = 0; row < height; ++row) {
-      for (unsigned col = 0; col < width; ++col) out.push_back(XGetPixel(image, int(col), int(row)) & 0xFFFFFF);
+      for (unsigned col = 0; col < width; ++col) out.push_back(pixel_at(*image, int(col), int(row)));
     }
     XDestroyImage(image);
     return out;
@@ -224,9 +240,13 @@ BENCHMARK(BM_EditorFirstWelcomeFrameWarmDriverCache)->Unit(benchmark::kMilliseco
 // approved root and control port) with a small package open opens a page
 // the document maker lays out (cards with text, images, shadows and blurs)
 // over the control port. Timed from the open request until the window
-// first shows the picture it then keeps: the window is read every few
-// milliseconds until it has not changed for two seconds, and the first
-// reading within two levels of the last one ends the time. Beside it, the
+// first shows the picture it then keeps: the window is read whenever it
+// changed until it has not changed for two seconds, and the first reading
+// within two levels of the last one ends the time. The bench learns of a
+// change from the X server (a damage report on the editor's window, or the
+// window mapped, moved or resized) instead of reading the window over and
+// over: on a machine of two cores such polling would take the processor
+// the open needs. Beside it, the
 // same package read and decoded in process: the store's open (the document
 // read, checked and decoded) and every image it draws decoded. Each
 // document is opened once untimed first, so the driver's shaders are
@@ -268,6 +288,9 @@ class OpenRun : public florn::app::testing::LiveEditor {
   [[nodiscard]] double from_welcome_ms() const { return from_welcome_ms_; }
   // The same from a second start over the cache folder the first left.
   [[nodiscard]] double from_welcome_warm_ms() const { return from_welcome_warm_ms_; }
+  // The bench's own processor time while it watched that second open, up
+  // to the reading that ended its time.
+  [[nodiscard]] double from_welcome_warm_watch_ms() const { return from_welcome_warm_watch_ms_; }
 
   // Milliseconds to read and decode the package `relative` in process.
   double read_and_decode_ms(const std::string& relative) const {
@@ -308,6 +331,8 @@ class OpenRun : public florn::app::testing::LiveEditor {
     }
     display_ = XOpenDisplay(server_->display().c_str());
     if (display_ == nullptr) return "no display to read";
+    int error_base = 0;
+    if (XDamageQueryExtension(display_, &damage_event_, &error_base) == 0) return "the X server reports no damage";
     // A person's first open: from the welcome screen of a fresh editor,
     // once it shows, which grows into the editor. The first start finds an
     // empty cache folder; it closes as a person's window does, keeping what
@@ -319,6 +344,7 @@ class OpenRun : public florn::app::testing::LiveEditor {
     control_.reset();
     if (std::string failed = launch_editor("open-warm"); !failed.empty()) return failed;
     from_welcome_warm_ms_ = open_from_welcome(page_package(700));
+    from_welcome_warm_watch_ms_ = watch_ms_;
     if (open_package(*control_, *editor_, kBlank).frames == 0) {
       return "the editor did not open the small package: " + editor_->output();
     }
@@ -334,6 +360,10 @@ class OpenRun : public florn::app::testing::LiveEditor {
     control_ = std::make_unique<florn::app::testing::Control>(port(), token());
     window_ = editor_->window();
     if (window_ == 0) return "no editor window to read";
+    // Reports of the window's changes; both end with the window.
+    XSelectInput(display_, window_, StructureNotifyMask);
+    damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
+    XFlush(display_);
     return {};
   }
 
@@ -376,7 +406,7 @@ class OpenRun : public florn::app::testing::LiveEditor {
     std::vector<std::uint8_t> out;
     for (int row = 0; row < bottom - y; row += 2) {
       for (int col = 0; col < right - x; col += 2) {
-        const unsigned long pixel = XGetPixel(image, col, row);
+        const std::uint32_t pixel = pixel_at(*image, col, row);
         out.push_back(static_cast<std::uint8_t>(pixel >> 16));
         out.push_back(static_cast<std::uint8_t>(pixel >> 8));
         out.push_back(static_cast<std::uint8_t>(pixel));
@@ -394,32 +424,73 @@ class OpenRun : public florn::app::testing::LiveEditor {
     return true;
   }
 
-  // Reads the window until it has not changed for two seconds; the time of
-  // the first reading that matches the last.
+  // Waits until the window changed, or `until`; whether it changed. A
+  // damage report stays quiet after its first until the damage is taken
+  // away, which the next reading does before it reads.
+  bool wait_for_change(Clock::time_point until) const {
+    for (;;) {
+      bool changed = false;
+      while (XPending(display_) > 0) {
+        XEvent event{};
+        XNextEvent(display_, &event);
+        changed = changed || event.type == damage_event_ + XDamageNotify || event.type == MapNotify ||
+                  event.type == ConfigureNotify;
+      }
+      if (changed) return true;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+      (void)::poll(&connection, 1, int(left));
+    }
+  }
+
+  // The calling thread's processor time in milliseconds.
+  static double thread_cpu_ms() {
+    rusage used{};
+    getrusage(RUSAGE_THREAD, &used);
+    return (double(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3) +
+           (double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3);
+  }
+
+  // Reads the window, and again each time it changed, until it has not
+  // changed for two seconds; the time of the first reading that matches
+  // the last. A window not yet shown is read again once it is mapped.
   Clock::time_point settled(Clock::time_point since) const {
-    std::vector<std::pair<Clock::time_point, std::vector<std::uint8_t>>> seen;
+    struct Reading {
+      Clock::time_point at;
+      std::vector<std::uint8_t> pixels;
+      double watch_ms;
+    };
+    std::vector<Reading> seen;
+    const double watch_from = thread_cpu_ms();
     const auto give_up = since + std::chrono::seconds(120);
     Clock::time_point changed = Clock::now();
-    while (Clock::now() < give_up) {
-      const auto at = Clock::now();
-      std::vector<std::uint8_t> now = picture();
-      if (now.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        continue;
+    for (bool read = true; Clock::now() < give_up;) {
+      if (read) {
+        XDamageSubtract(display_, damage_, 0, 0);
+        const auto at = Clock::now();
+        std::vector<std::uint8_t> now = picture();
+        if (!now.empty() && (seen.empty() || now != seen.back().pixels)) {
+          seen.push_back({at, std::move(now), thread_cpu_ms() - watch_from});
+          changed = at;
+        }
       }
-      if (seen.empty() || now != seen.back().second) {
-        seen.emplace_back(at, std::move(now));
-        changed = at;
-      } else if (at - changed > std::chrono::seconds(2)) {
-        break;
+      if (seen.empty()) {
+        read = wait_for_change(give_up);
+      } else {
+        const auto quiet = changed + std::chrono::seconds(2);
+        if (Clock::now() >= quiet) break;
+        read = wait_for_change(std::min(quiet, give_up));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     if (seen.empty()) throw std::runtime_error("the editor's window never showed");
-    for (const auto& [at, pixels] : seen) {
-      if (close_to(pixels, seen.back().second)) return at;
+    for (const Reading& reading : seen) {
+      if (close_to(reading.pixels, seen.back().pixels)) {
+        watch_ms_ = reading.watch_ms;
+        return reading.at;
+      }
     }
-    return seen.back().first;
+    return seen.back().at;
   }
 
   static inline OpenRun* running_ = nullptr;
@@ -428,8 +499,14 @@ class OpenRun : public florn::app::testing::LiveEditor {
   std::unique_ptr<florn::app::testing::Control> control_;
   std::uint64_t window_ = 0;
   Display* display_ = nullptr;
+  int damage_event_ = 0;
+  Damage damage_ = 0;
   double from_welcome_ms_ = 0;
   double from_welcome_warm_ms_ = 0;
+  double from_welcome_warm_watch_ms_ = 0;
+  // The bench's processor time from the start of the last `settled` to
+  // the reading it returned.
+  mutable double watch_ms_ = 0;
 };
 
 void open_bench(benchmark::State& state) {
@@ -462,6 +539,7 @@ void open_bench(benchmark::State& state) {
     state.counters["from_welcome_ratio"] = run.from_welcome_ms() / read_ms;
     state.counters["from_welcome_warm_ms"] = run.from_welcome_warm_ms();
     state.counters["from_welcome_warm_ratio"] = run.from_welcome_warm_ms() / read_ms;
+    state.counters["from_welcome_warm_watch_cpu_ms"] = run.from_welcome_warm_watch_ms();
     state.counters["warm_over_cold"] = run.from_welcome_warm_ms() / run.from_welcome_ms();
   }
 }
