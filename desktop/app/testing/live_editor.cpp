@@ -885,9 +885,14 @@ std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
   }
   if (!placed) return std::nullopt;
   if (wheeled != nullptr) *wheeled = notches;
-  // Back to the top in one quick spin (going past it does nothing).
+  // Back to the top in one quick spin, as far as the column can travel (a
+  // column rebuilt shorter is never left scrolled past its own end), and a
+  // notch or two more: going past the top does nothing.
+  const ui::Band& shown = bands.inspector();
+  const float travel = shown.viewport ? std::max(shown.content_height - shown.viewport->second, 0.0F) : 0.0F;
+  const int spin = std::min(static_cast<int>(std::ceil(travel / 28.0F)) + 2, kMostNotches);
   move(window, mid_x(column), mid_y(column));
-  run({"xdotool", "click", "--repeat", std::to_string(kMostNotches), "--delay", "15", "4"});
+  run({"xdotool", "click", "--repeat", std::to_string(spin), "--delay", "15", "4"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   if (notches > 0) {
     wheel(window, mid_x(column), mid_y(column), notches);

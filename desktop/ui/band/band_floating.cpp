@@ -239,7 +239,9 @@ void Band::scroll_device_list(float y, float delta) {
   // Headers are rows of the list too, so the limit counts them.
   const float limit = band_detail::device_scroll_limit(prototype_popup.rows().size());
   const float current = std::isfinite(list->scroll) ? list->scroll : 0.0F;
-  list->scroll = std::min(limit, std::max(current + delta, 0.0F));
+  const float next = std::min(limit, std::max(current + delta, 0.0F));
+  if (next == list->scroll) return;
+  list->scroll = next;
   needs_rebuild = true;
 }
 

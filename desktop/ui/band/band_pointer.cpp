@@ -222,8 +222,14 @@ std::vector<Intent> Band::pointer(const PointerEvent& event) {
         break;
       }
       if (std::isfinite(event.delta) && viewport) {
-        scroll = std::min(std::max(content_height - viewport->second, 0.0F), std::max(scroll + event.delta, 0.0F));
-        needs_layout = true;
+        const float next =
+            std::min(std::max(content_height - viewport->second, 0.0F), std::max(scroll + event.delta, 0.0F));
+        // A wheel at either end of the column's travel moves nothing, so the
+        // band keeps its layout and the list drawn from it.
+        if (next != scroll) {
+          scroll = next;
+          needs_layout = true;
+        }
       }
       break;
     }

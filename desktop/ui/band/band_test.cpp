@@ -212,6 +212,38 @@ TEST(BandGeometry, InspectorControlScrolledAboveTheClipIsNotHit) {
   EXPECT_EQ(in.band.scroll, 0.0F);
 }
 
+// A wheel that finds the column already at the end it turns towards moves
+// nothing: the band is not laid out again, so its scene (whose stamp keys
+// the list the window draws) stays as it was.
+TEST(BandGeometry, AWheelPastEitherEndLeavesTheColumnLaidOutAsItWas) {
+  Inspector in(frame_model(), {280.0F, 300.0F});
+  in.band.layout(in.measure);
+  const float end = in.band.content_height - 300.0F;
+  ASSERT_GT(end, 28.0F);
+  struct Case {
+    const char* name;
+    float from;
+    float delta;
+  };
+  const Case cases[] = {{"up at the top", 0.0F, -28.0F}, {"down at the end", end, 28.0F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    in.band.pointer(PointerEvent::scroll(c.from - in.band.scroll, 10.0F, 10.0F));
+    in.band.layout(in.measure);
+    ASSERT_EQ(in.band.scroll, c.from);
+    const std::uint64_t stamp = in.band.scene.nodes().stamp();
+    (void)in.band.pointer(PointerEvent::scroll(c.delta, 10.0F, 10.0F));
+    EXPECT_FALSE(in.band.needs_layout);
+    in.band.layout(in.measure);
+    EXPECT_EQ(in.band.scroll, c.from);
+    EXPECT_EQ(in.band.scene.nodes().stamp(), stamp);
+  }
+  // One notch inside the travel still scrolls.
+  (void)in.band.pointer(PointerEvent::scroll(-28.0F, 10.0F, 10.0F));
+  EXPECT_EQ(in.band.scroll, end - 28.0F);
+  EXPECT_TRUE(in.band.needs_layout);
+}
+
 // ---------------------------------------------------------------------------
 // Document section and the common rebuild
 
