@@ -228,7 +228,7 @@ bool BandDesk::pointer(const ui::PointerEvent& event) {
   }
   if (!routed.intents.empty()) apply_intents(std::move(routed.intents));
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed) component_drag_.start(event);
-  if (routed.consumed || routed.redraw) request_redraw();
+  if ((routed.consumed && !routed.unchanged) || routed.redraw) request_redraw();
   return routed.consumed;
 }
 

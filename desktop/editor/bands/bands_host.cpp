@@ -1157,9 +1157,12 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
     hover_holder_ = target;
   }
   if (!target) return routed;
+  const bool wheel_on_inspector = event.kind == Kind::Scroll && *target == BandSlot::Inspector;
+  const std::uint64_t shown = inspector_.scene.nodes().stamp();
   std::vector<ui::Intent> out = send_pointer(*target, event);
   routed.intents.insert(routed.intents.end(), out.begin(), out.end());
   routed.consumed = true;
+  routed.unchanged = wheel_on_inspector && routed.intents.empty() && inspector_.scene.nodes().stamp() == shown;
   if (*target == BandSlot::Floating && closes_menu(routed.intents)) close_floating();
   return routed;
 }

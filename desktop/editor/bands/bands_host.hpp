@@ -223,6 +223,9 @@ class Bands {
     bool consumed = false;
     // A panel's look changed though the event goes on to the canvas.
     bool redraw = false;
+    // Taken, and nothing the panels show moved: a wheel over the inspector
+    // whose column is already at the end it turns towards.
+    bool unchanged = false;
   };
   [[nodiscard]] Routed pointer(const ui::PointerEvent& event);
   // A key for the band that holds the keyboard; not consumed when none does.

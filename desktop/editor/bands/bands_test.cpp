@@ -289,6 +289,41 @@ TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   EXPECT_EQ(node(ids.a)->name, "Renamed");
 }
 
+// The wheel over the inspector: a notch that moves its column is taken and
+// drawn; one that finds the column already at the end it turns towards is
+// taken too (the canvas does not zoom under the panel) but moves nothing the
+// panels show, so no frame is asked for.
+TEST_F(WindowBands, AWheelAtTheInspectorsEndIsTakenWithoutMovingWhatThePanelsShow) {
+  window->areas().selection_desk.set_selection({ids.a});
+  window->areas().band_desk.sync();
+  const ui::Rect column = window->bands().inspector_rect();
+  const float x = column.x + column.width / 2;
+  const float y = column.y + 100.0F;
+  const ui::Band& inspector = window->bands().inspector();
+  ASSERT_TRUE(inspector.viewport.has_value());
+  const float travel = inspector.content_height - inspector.viewport->second;
+  ASSERT_GT(travel, 28.0F) << "a frame's inspector runs past the window";
+  struct Step {
+    const char* what;
+    float delta;
+    bool unchanged;
+  };
+  const Step steps[] = {
+      {"up at the top", -28.0F, true},
+      {"down one notch", 28.0F, false},
+      {"down past the end", 1.0e6F, false},
+      {"down at the end", 28.0F, true},
+      {"back up", -28.0F, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const Bands::Routed routed = window->bands().pointer(ui::PointerEvent::scroll(step.delta, x, y));
+    EXPECT_TRUE(routed.consumed);
+    EXPECT_EQ(routed.unchanged, step.unchanged);
+  }
+  EXPECT_EQ(inspector.scroll, travel - 28.0F);
+}
+
 // A row click selects the way the clients' "selectlayermodified" does:
 // the clients hear of it, a hidden node's row selects nothing, and an
 // added row clicked again with Command lets it go.
