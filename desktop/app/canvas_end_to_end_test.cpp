@@ -1075,9 +1075,8 @@ class ColourEndToEnd : public CanvasEndToEnd {
 
   // Where the inspector shows `role` for `selection` of the open scene once
   // it is wheeled into view, in window points; none when it never shows.
-  static std::optional<ui::Rect> inspector_box(const Opened& run, const domain::Document& document,
-                                               const std::vector<domain::NodeId>& selection,
-                                               const std::string& role) {
+  std::optional<ui::Rect> inspector_box(const Opened& run, const domain::Document& document,
+                                        const std::vector<domain::NodeId>& selection, const std::string& role) const {
     renderer::window::BandsSource source;
     source.document = &document;
     source.open_scene = document.scenes().front().id();

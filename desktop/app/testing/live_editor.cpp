@@ -866,7 +866,7 @@ std::optional<ui::Rect> LiveEditor::inspector_box(const renderer::window::BandsS
 
 std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
                                                        const renderer::window::BandsSource& source,
-                                                       std::string_view role, int* wheeled) {
+                                                       std::string_view role, int* wheeled) const {
   renderer::window::Bands bands;
   (void)bands.sync(source);
   const ui::Rect column = bands.inspector_rect();
@@ -893,10 +893,15 @@ std::optional<ui::Rect> LiveEditor::wheel_inspector_to(std::uint64_t window,
   const int spin = std::min(static_cast<int>(std::ceil(travel / 28.0F)) + 2, kMostNotches);
   move(window, mid_x(column), mid_y(column));
   run({"xdotool", "click", "--repeat", std::to_string(spin), "--delay", "15", "4"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  settle(window, column);
+  // Then down to the row in a second spin, watched until the column has
+  // moved and holds still: it moves by the notches' sum however many of
+  // them one frame takes in.
   if (notches > 0) {
-    wheel(window, mid_x(column), mid_y(column), notches);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto before = look(window, column);
+    run({"xdotool", "click", "--repeat", std::to_string(notches), "--delay", "15", "5"});
+    (void)changes(window, column, before);
+    settle(window, column);
   }
   return placed;
 }

@@ -363,9 +363,9 @@ class LiveEditor : public ::testing::Test {
   // until `role` shows whole; its box in window points. None (and the
   // window left as it was) when it never shows. `notches`, when given, is
   // told how many notches down that took.
-  [[nodiscard]] static std::optional<ui::Rect> wheel_inspector_to(std::uint64_t window,
-                                                                  const renderer::window::BandsSource& source,
-                                                                  std::string_view role, int* notches = nullptr);
+  [[nodiscard]] std::optional<ui::Rect> wheel_inspector_to(std::uint64_t window,
+                                                           const renderer::window::BandsSource& source,
+                                                           std::string_view role, int* notches = nullptr) const;
   // Where a mirror of the panels laid out from `source`, its inspector
   // wheeled `notches` notches down, shows `role` (window points); none when
   // it has no such control.
