@@ -142,6 +142,9 @@ std::expected<void, WindowError> EditorWindow::window_ready(std::shared_ptr<shel
   camera_.viewport = {static_cast<float>(window_size_.width), static_cast<float>(window_size_.height)};
   // Kept before the orbit camera is reset, which spans its surface.
   gpu_ = std::move(renderer);
+  // While an opening project's images load, the memory of the first canvas
+  // frame's new textures is readied.
+  gpu_->prepare_canvas_memory();
   areas_->gizmo.reset_orbit();
   areas_->gizmo.collect_open_scene();
 

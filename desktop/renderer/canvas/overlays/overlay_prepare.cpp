@@ -203,6 +203,7 @@ std::vector<scene_draw::ImageDraw> OverlayPreparation::render_scene_textures(
       made(ClipRenderer::create(device, format_, kSampleCount), set->clips);
       made(PathRenderer::create(device, format_, kSampleCount), set->paths);
       made(text::TextRenderer::create(device, format_, kSampleCount), set->texts);
+      if (set->texts) set->texts->share_spares(spares_);
       if (cache != nullptr) {
         made(InstanceRenderer::create(device, format_, kSampleCount, cache->texture_layout()), set->instances);
       }

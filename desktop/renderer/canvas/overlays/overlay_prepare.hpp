@@ -70,7 +70,10 @@ struct OverlayFrameInputs {
 
 class OverlayPreparation {
  public:
-  explicit OverlayPreparation(gpu::TextureFormat format) : format_(format) {}
+  // The lists' text renderers take a missing atlas page from `spares`
+  // before they make one.
+  explicit OverlayPreparation(gpu::TextureFormat format, std::shared_ptr<text::AtlasPageSpares> spares = {})
+      : format_(format), spares_(std::move(spares)) {}
 
   // Prepares every recorded list of `stack` with the frame's encoder and
   // shared renderers (images, scene textures, blur) of `frame`; returns the
@@ -100,6 +103,7 @@ class OverlayPreparation {
   PassRenderers renderers_of(OverlayPassSet& set, const PassSet& frame) const;
 
   gpu::TextureFormat format_;
+  std::shared_ptr<text::AtlasPageSpares> spares_;
   std::vector<std::unique_ptr<OverlayPassSet>> sets_;
   PreviewSizes preview_sizes_;
   std::set<domain::AssetId> needed_assets_;

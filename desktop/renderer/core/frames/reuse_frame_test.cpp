@@ -463,5 +463,53 @@ TEST_F(ReuseFrame, APanMovesTheRetainedCanvasAndShowsThePixelsOfTheViewDrawnWhol
   }
 }
 
+TEST_F(ReuseFrame, CanvasMemoryMadeAheadChangesNoFrameAndWhatNoRendererTookGoesWithTheFirstCompleteOne) {
+  SceneFixture fixture;
+  // Titled cards with drop shadows and a faded frame (a layer).
+  for (int i = 0; i < 4; ++i) {
+    domain::Node card = scene_draw::testing::frame(60, 44, {0.95F, 0.95F, 0.97F, 1});
+    card.effects.push_back(scene_draw::testing::drop_shadow({0, 4}, 6, 0));
+    const domain::NodeId id = fixture.add(at(card, 10.0F + float(i % 2) * 90.5F, 12.25F + float(i / 2) * 80.0F));
+    fixture.add(at(scene_draw::testing::text("Card", 12), 6, 8), id);
+  }
+  domain::Node faded = scene_draw::testing::frame(50, 40, {0.2F, 0.3F, 0.9F, 1});
+  faded.opacity = 0.5F;
+  fixture.add(at(faded, 100.5F, 60.25F));
+  scene_ = document_.add_scene(fixture.scene);
+
+  auto made = headless_gpu(adapter(), device(), queue(), kWidth, kHeight);
+  ASSERT_TRUE(made.has_value()) << made.error().message();
+  Gpu fresh = std::move(*made);
+  const gpu::Texture fresh_out = testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve;
+  gpu_->prepare_canvas_memory();
+  const std::size_t ahead = gpu_->atlas_pages_ahead();
+  EXPECT_GT(ahead, 0U);
+
+  // The first frame renders the shadows and the layer, the second keeps its
+  // picture, the pans move the retained canvas.
+  const selection::OverlayStack stack = outline_at(40, 30);
+  const base::Vec2 home = camera_.center;
+  const std::pair<const char*, base::Vec2> steps[] = {
+      {"first", home}, {"kept", home}, {"panned", home + base::Vec2{7, -3}}, {"panned back", home}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const auto& [name, center] = steps[i];
+    SCOPED_TRACE(name);
+    camera_.center = center;
+    const FrameStats drawn = frame(stack);
+    const std::vector<std::uint8_t> ours = pixels();
+    auto theirs = fresh.render(document_, scene_, camera_, stack, meshes_, fresh_out);
+    ASSERT_TRUE(theirs.has_value());
+    EXPECT_EQ(drawn.redrawn, theirs->redrawn);
+    auto wanted = read_back_texture(device(), queue(), fresh_out);
+    ASSERT_TRUE(wanted.has_value());
+    EXPECT_EQ(differing(ours, *wanted), 0U);
+    // The canvas's texts took a page made ahead.
+    if (i == 0) {
+      EXPECT_LT(gpu_->atlas_pages_ahead(), ahead);
+    }
+  }
+  EXPECT_EQ(gpu_->atlas_pages_ahead(), 0U);
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer

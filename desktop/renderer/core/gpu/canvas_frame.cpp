@@ -597,6 +597,9 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   }
   std::expected<FrameStats, GpuError> stats = render_canvas(document, scene_id, camera, stack, meshes, offscreen);
   if (!stats) return stats;
+  // The renderers that draw text have their pages once a canvas frame is
+  // complete: the atlas pages made ahead that none took are not needed.
+  if (canvas_retainable_) atlas_spares_->release();
   // Drawing may have read meshes: the key is built again.
   if (canvas_retainable_ && retained_) {
     canvas_key_ = CanvasKey::build(document, scene_id, camera, image_uploads_.latest(reuse_assets_),

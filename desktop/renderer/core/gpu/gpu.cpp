@@ -184,7 +184,9 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
   FLORN_TRY(gpu.uncovered_.quads, QuadRenderer::create(gpu.device_, format, kSampleCount));
   FLORN_TRY(gpu.uncovered_.paths, PathRenderer::create(gpu.device_, format, kSampleCount));
   FLORN_TRY(gpu.uncovered_.clips, ClipRenderer::create(gpu.device_, format, kSampleCount));
-  gpu.overlay_preparation_.emplace(format);
+  gpu.overlay_preparation_.emplace(format, gpu.atlas_spares_);
+  gpu.canvas_.texts->share_spares(gpu.atlas_spares_);
+  gpu.overlay_.texts->share_spares(gpu.atlas_spares_);
   FLORN_TRY(gpu.offscreen_,
             RendererSet::create(gpu.device_, gpu::TextureFormat::rgba8unorm, image_budget));
   FLORN_TRY(gpu.canvas_3d_, Scene3dPasses::create(gpu.device_, gpu.queue_, format, dot_grid_style,
@@ -234,6 +236,23 @@ void Gpu::resize(std::uint32_t width, std::uint32_t height) {
   // memory; a window grown from the welcome screen into the editor clears
   // them while the document's images load.
   targets_.clear_now(device_, queue_);
+}
+
+void Gpu::prepare_canvas_memory() {
+  // The editor's chrome draws its texts through overlay lists besides the
+  // one the welcome screen drew.
+  constexpr std::size_t kOverlayListPages = 2;
+  const std::size_t pages = kOverlayListPages + (canvas_.texts->pages().empty() ? 1 : 0) +
+                            (overlay_.texts->pages().empty() ? 1 : 0);
+  atlas_spares_->make(device_, queue_, text::GlyphAtlas::default_side, pages);
+  if (retained_) return;
+  auto made = RetainedCanvas::create(device_, configuration_, retained_copy_);
+  if (!made) {
+    device_.report_error(made.error());
+    return;
+  }
+  retained_ = std::move(*made);
+  clear_now(device_, queue_, "clear new retained canvas", retained_->texture());
 }
 
 void Gpu::reconfigure() {

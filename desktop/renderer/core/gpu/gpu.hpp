@@ -241,6 +241,15 @@ class Gpu {
   // otherwise the retained canvas is invalidated, the device waited for,
   // the surface configured again and the targets recreated.
   void resize(std::uint32_t width, std::uint32_t height);
+  // Before the window's first canvas frames at its size: makes and clears
+  // the retained canvas and zeroes atlas pages for the text renderers that
+  // have none yet, now, while the device is otherwise idle (an opening
+  // project's images load meanwhile), so that the first canvas frame does
+  // not pay for their fresh memory. The atlas pages no text renderer took
+  // go with the first complete canvas frame.
+  void prepare_canvas_memory();
+  // How many atlas pages made ahead no text renderer has taken yet.
+  [[nodiscard]] std::size_t atlas_pages_ahead() const { return atlas_spares_->size(); }
   // After a lost or outdated surface: waits for the device and configures
   // the surface again.
   void reconfigure();
@@ -392,6 +401,9 @@ class Gpu {
     float scale = 1.0F;
   };
   std::optional<OverlayPreparation> overlay_preparation_;
+  // Zeroed atlas pages made ahead for the canvas's, the overlays' and the
+  // overlay lists' text renderers.
+  std::shared_ptr<text::AtlasPageSpares> atlas_spares_ = std::make_shared<text::AtlasPageSpares>();
   std::optional<TextPreview> text_preview_;
   std::optional<CanvasList> canvas_list_;
   // What the canvas renderers were last prepared with.

@@ -41,19 +41,30 @@ std::expected<WindowTargets, gpu::GpuError> WindowTargets::create(const gpu::Dev
 }
 
 void WindowTargets::clear_now(const gpu::Device& device, const gpu::Queue& queue) const {
-  auto colour = msaa_colour.create_view();
-  auto stencil = clip_stencil.create_view();
-  if (!colour || !stencil) {
-    device.report_error(!colour ? colour.error() : stencil.error());
+  renderer::clear_now(device, queue, "clear new window targets", msaa_colour, &clip_stencil);
+}
+
+void clear_now(const gpu::Device& device, const gpu::Queue& queue, const std::string& label,
+               const gpu::Texture& colour, const gpu::Texture* stencil) {
+  auto colour_view = colour.create_view();
+  if (!colour_view) {
+    device.report_error(colour_view.error());
     return;
   }
-  gpu::CommandEncoder encoder = device.create_command_encoder("new window targets");
   gpu::RenderPassDescriptor d;
-  d.label = "clear new window targets";
-  d.color_attachments.push_back({*colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{}});
-  gpu::RenderPassDepthStencilAttachment samples{*stencil};
-  samples.depth_load_op = gpu::LoadOp::load;
-  d.depth_stencil_attachment = samples;
+  d.label = label;
+  d.color_attachments.push_back({*colour_view, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{}});
+  if (stencil != nullptr) {
+    auto stencil_view = stencil->create_view();
+    if (!stencil_view) {
+      device.report_error(stencil_view.error());
+      return;
+    }
+    gpu::RenderPassDepthStencilAttachment samples{*stencil_view};
+    samples.depth_load_op = gpu::LoadOp::load;
+    d.depth_stencil_attachment = samples;
+  }
+  gpu::CommandEncoder encoder = device.create_command_encoder(label);
   encoder.begin_render_pass(d).end();
   (void)queue.submit({encoder.finish()});
 }

@@ -5,6 +5,7 @@
 // samples.
 
 #include <expected>
+#include <string>
 
 #include "gpu/gpu.hpp"
 
@@ -26,10 +27,15 @@ struct WindowTargets {
                                                             const gpu::SurfaceConfiguration& configuration);
 
   // Submits one pass that clears the colour samples and the clip stencil,
-  // which every 2D frame draws into. A driver that backs a new texture with
-  // memory on its first write (lavapipe does) then does that now, while the
-  // device is idle, instead of inside the first frame at the new size.
+  // which every 2D frame draws into (see `clear_now` below).
   void clear_now(const gpu::Device& device, const gpu::Queue& queue) const;
 };
+
+// Submits one pass, `label`, that clears `colour` (and `stencil`, when
+// given) to zero. A driver that backs a new texture with memory on its
+// first write (lavapipe does) then does that now, while the device is
+// idle, instead of inside the first frame that draws into it.
+void clear_now(const gpu::Device& device, const gpu::Queue& queue, const std::string& label,
+               const gpu::Texture& colour, const gpu::Texture* stencil = nullptr);
 
 }  // namespace florn::renderer

@@ -1,8 +1,11 @@
 #include "renderer/passes/text/glyph_cache.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <expected>
 #include <limits>
 #include <unordered_set>
 
@@ -103,15 +106,52 @@ std::vector<AtlasRect> visible_tiles(std::uint32_t box_width, std::uint32_t box_
   return out;
 }
 
+gpu::TextureDescriptor atlas_page_descriptor(std::uint32_t side) {
+  gpu::TextureDescriptor d;
+  d.label = "glyph atlas page";
+  d.size = {side, side, 1};
+  d.format = gpu::TextureFormat::r8unorm;
+  d.usage = gpu::TextureUsage::copy_dst | gpu::TextureUsage::texture_binding;
+  return d;
+}
+
+void AtlasPageSpares::make(const gpu::Device& device, const gpu::Queue& queue, std::uint32_t side,
+                           std::size_t count) {
+  while (pages_.size() < count) {
+    auto texture = device.create_texture(atlas_page_descriptor(side));
+    if (!texture) {
+      device.report_error(texture.error());
+      return;
+    }
+    // A page reads as zero until written: a write of one texel has the
+    // whole page zeroed in that same submission.
+    const std::array<std::byte, 1> zero{};
+    if (auto written = queue.write_texture({*texture, 0, {0, 0, 0}, gpu::TextureAspect::all}, zero,
+                                           gpu::ImageDataLayout{0, 1, 1}, gpu::Extent3d{1, 1, 1});
+        !written) {
+      device.report_error(written.error());
+      return;
+    }
+    pages_.push_back(std::move(*texture));
+  }
+}
+
+std::optional<gpu::Texture> AtlasPageSpares::take(std::uint32_t side) {
+  const auto found = std::ranges::find_if(pages_, [side](const gpu::Texture& page) {
+    return page.size().width == side && page.size().height == side;
+  });
+  if (found == pages_.end()) return std::nullopt;
+  gpu::Texture page = std::move(*found);
+  pages_.erase(found);
+  return page;
+}
+
 void write_atlas_region(AtlasPageContext& context, std::size_t page, const AtlasRect& mask,
                         std::span<const std::uint8_t> cell) {
   while (context.pages.size() < page + 1) {
-    gpu::TextureDescriptor d;
-    d.label = "glyph atlas page";
-    d.size = {context.side, context.side, 1};
-    d.format = gpu::TextureFormat::r8unorm;
-    d.usage = gpu::TextureUsage::copy_dst | gpu::TextureUsage::texture_binding;
-    auto texture = context.device.create_texture(d);
+    std::optional<gpu::Texture> spare = context.spares != nullptr ? context.spares->take(context.side) : std::nullopt;
+    auto texture = spare ? std::expected<gpu::Texture, gpu::GpuError>(std::move(*spare))
+                         : context.device.create_texture(atlas_page_descriptor(context.side));
     if (!texture) {
       context.device.report_error(texture.error());
       return;

@@ -40,6 +40,30 @@ struct AtlasPage {
   gpu::BindGroup bind_group;
 };
 
+// Zeroed atlas pages made ahead of the frame that first needs them, shared
+// by the text renderers of one window. A driver that backs a new texture
+// with memory on its first write (lavapipe does) then pays for that memory
+// while the device is otherwise idle, not inside the frame that first
+// draws text through a renderer with no page yet.
+class AtlasPageSpares {
+ public:
+  // Adds pages of `side` until `count` are kept, each zeroed by a
+  // submission on `queue` now.
+  void make(const gpu::Device& device, const gpu::Queue& queue, std::uint32_t side, std::size_t count);
+  // A kept page of `side`, which is then no longer kept; none when there is
+  // none of that side.
+  [[nodiscard]] std::optional<gpu::Texture> take(std::uint32_t side);
+  // The kept pages go.
+  void release() { pages_.clear(); }
+  [[nodiscard]] std::size_t size() const { return pages_.size(); }
+
+ private:
+  std::vector<gpu::Texture> pages_;
+};
+
+// The texture of one atlas page of `side`.
+[[nodiscard]] gpu::TextureDescriptor atlas_page_descriptor(std::uint32_t side);
+
 // What the text renderer lends the glyph cache for one prepare.
 struct AtlasPageContext {
   std::vector<AtlasPage>& pages;
@@ -49,9 +73,11 @@ struct AtlasPageContext {
   const gpu::Sampler& sampler;
   std::uint32_t side = GlyphAtlas::default_side;
   const UploadTarget& upload;
+  // Where a missing page is taken from before one is made.
+  AtlasPageSpares* spares = nullptr;
 };
 
-// Creates the missing pages up to `page`, then writes the padded cell
+// Creates the missing pages up to `page` (taking spares first), then writes the padded cell
 // ((width + 2) × (height + 2) bytes) around the mask rectangle.
 void write_atlas_region(AtlasPageContext& context, std::size_t page, const AtlasRect& mask,
                         std::span<const std::uint8_t> cell);

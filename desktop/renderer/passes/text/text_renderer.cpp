@@ -73,7 +73,7 @@ std::expected<TextRenderer, gpu::GpuError> TextRenderer::create(const gpu::Devic
 
 void TextRenderer::prepare(const camera::Camera2d& camera, std::span<const scene_draw::TextDraw> items,
                            const UploadTarget& upload) {
-  AtlasPageContext context{pages_, device_, layout_, uniform_, sampler_, cache_.atlas().side(), upload};
+  AtlasPageContext context{pages_, device_, layout_, uniform_, sampler_, cache_.atlas().side(), upload, spares_.get()};
   cache_.prepare(*shaper_, camera, items, context);
   if (pages_.size() > cache_.atlas().pages().size()) pages_.resize(cache_.atlas().pages().size());
 }

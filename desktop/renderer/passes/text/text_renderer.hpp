@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,8 @@ class TextRenderer {
   [[nodiscard]] const std::vector<AtlasPage>& pages() const { return pages_; }
   [[nodiscard]] std::uint64_t instance_capacity() const { return capacity_; }
   [[nodiscard]] Shaper& shaper() { return *shaper_; }
+  // A missing atlas page is taken from `spares` before one is made.
+  void share_spares(std::shared_ptr<AtlasPageSpares> spares) { spares_ = std::move(spares); }
 
  private:
   TextRenderer() = default;
@@ -66,6 +69,7 @@ class TextRenderer {
   std::unique_ptr<Shaper> shaper_;
   GlyphCache cache_;
   std::vector<AtlasPage> pages_;
+  std::shared_ptr<AtlasPageSpares> spares_;
   gpu::Device device_;
   gpu::BindGroupLayout layout_;
   gpu::Sampler sampler_;

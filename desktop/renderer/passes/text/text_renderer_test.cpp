@@ -329,5 +329,36 @@ TEST_F(TextPassTest, PagesNothingWasDrawnFromAreRecycled) {
   EXPECT_EQ(r.pages().size(), 1U);
 }
 
+TEST_F(TextPassTest, APageTakenFromTheSparesDrawsAsAPageMadeForTheText) {
+  const std::vector<scene_draw::TextDraw> items{item("Spare page", "Inter", 24.0F, {1, 0.8F, 0.2F, 1}, {6.5F, 30.0F}),
+                                                item("two", "Inter", 13.0F, {0.4F, 1, 1, 1}, {20.0F, 70.25F})};
+  TextRenderer made = renderer();
+  const std::vector<std::uint8_t> wanted = draw(made, items);
+  ASSERT_EQ(made.pages().size(), 1U);
+
+  // A page of another side is no page of this atlas: it stays a spare.
+  auto spares = std::make_shared<AtlasPageSpares>();
+  const std::uint32_t side = made.cache().atlas().side();
+  spares->make(device(), queue(), side / 2, 1);
+  TextRenderer other = renderer();
+  other.share_spares(spares);
+  EXPECT_EQ(draw(other, items), wanted);
+  EXPECT_EQ(spares->size(), 1U);
+
+  spares->make(device(), queue(), side, 3);
+  ASSERT_EQ(spares->size(), 3U) << "made up to three";
+  TextRenderer taking = renderer();
+  taking.share_spares(spares);
+  EXPECT_EQ(draw(taking, items), wanted);
+  ASSERT_EQ(taking.pages().size(), 1U);
+  EXPECT_EQ(spares->size(), 2U);
+  EXPECT_EQ(taking.pages()[0].texture.size(), (gpu::Extent3d{side, side, 1}));
+  // The half-sided page is still there, and goes with the rest.
+  EXPECT_TRUE(spares->take(side / 2).has_value());
+  spares->release();
+  EXPECT_EQ(spares->size(), 0U);
+  EXPECT_FALSE(spares->take(side).has_value());
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text
