@@ -1,11 +1,13 @@
 #include "domain/geometry/internal/edge_crossings.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace florn::domain::internal {
 
@@ -123,8 +125,14 @@ struct Touching {
 }
 
 // Files the touches by edge, each edge's in the order of their parameters
-// (then of their points), whatever order they were found in.
+// (then of their points), whatever order they were found in. Without any,
+// the starts stop at the first edge's.
 void file_touches(std::vector<Touching>& found, std::size_t count, EdgeParams& params) {
+  if (found.empty()) {
+    params.touch_starts.assign(1, 0);
+    params.touches.clear();
+    return;
+  }
   std::sort(found.begin(), found.end(), [](const Touching& a, const Touching& b) {
     if (a.edge != b.edge) return a.edge < b.edge;
     if (a.touch.param != b.touch.param) return a.touch.param < b.touch.param;
@@ -328,6 +336,50 @@ bool grid_pairs(std::vector<Box>& boxes, std::span<const RegionEdge> segments, d
   return true;
 }
 
+// Puts `boxes`, each beside its index, in `order` by `before` (by lower x,
+// then index): a few boxes are dealt into as many buckets along x, in index
+// order, which leaves only the boxes sharing a bucket to sort among
+// themselves. False, having put nothing, when there are too many boxes for
+// the buckets or too many fall in one.
+template <typename Swept, typename Before>
+bool bucketed(const std::vector<Box>& boxes, Swept* order, const Before& before) {
+  constexpr std::size_t most_boxes = 512;
+  constexpr std::uint32_t most_in_one = 16;
+  const std::size_t n = boxes.size();
+  if (n > most_boxes) return false;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const Box& b : boxes) {
+    low = std::min(low, b.x0);
+    high = std::max(high, b.x0);
+  }
+  // Each box's bucket by its lower x, monotone in it: the larger of two
+  // lies in the same bucket or a later one.
+  const double per_bucket = high > low ? static_cast<double>(n) / (high - low) : 0.0;
+  if (!std::isfinite(per_bucket)) return false;
+  std::array<std::uint16_t, most_boxes> bucket;
+  std::array<std::uint32_t, most_boxes + 1> starts{};
+  for (std::size_t k = 0; k < n; ++k) {
+    const double at = (boxes[k].x0 - low) * per_bucket;
+    bucket[k] = at < static_cast<double>(n) ? static_cast<std::uint16_t>(at) : static_cast<std::uint16_t>(n - 1);
+    ++starts[bucket[k] + 1];
+  }
+  for (std::size_t k = 1; k <= n; ++k) {
+    if (starts[k] > most_in_one) return false;
+    starts[k] += starts[k - 1];
+  }
+  for (std::size_t k = 0; k < n; ++k) order[starts[bucket[k]]++] = {boxes[k], static_cast<std::uint32_t>(k)};
+  // Only boxes of one bucket are out of order, a few at most.
+  for (std::size_t k = 1; k < n; ++k) {
+    if (!before(order[k], order[k - 1])) continue;
+    const Swept moved = order[k];
+    std::size_t m = k;
+    for (; m > 0 && before(moved, order[m - 1]); --m) order[m] = order[m - 1];
+    order[m] = moved;
+  }
+  return true;
+}
+
 // The same pairs by a sweep along x: slower where many boxes share an x
 // range, but never filing a box more than once.
 template <typename Pair>
@@ -338,17 +390,22 @@ void swept_pairs(const std::vector<Box>& boxes, Pair pair) {
     Box box;
     std::uint32_t index;
   };
-  std::vector<Swept> order(boxes.size());
-  for (std::size_t k = 0; k < boxes.size(); ++k) order[k] = {boxes[k], static_cast<std::uint32_t>(k)};
-  std::sort(order.begin(), order.end(), [](const Swept& a, const Swept& b) {
+  const auto before = [](const Swept& a, const Swept& b) {
     return a.box.x0 < b.box.x0 || (a.box.x0 == b.box.x0 && a.index < b.index);
-  });
+  };
+  // Each is written before it is read, so they are not cleared first.
+  const std::size_t n = boxes.size();
+  const auto order = std::make_unique_for_overwrite<Swept[]>(n);
+  if (!bucketed(boxes, order.get(), before)) {
+    for (std::size_t k = 0; k < n; ++k) order[k] = {boxes[k], static_cast<std::uint32_t>(k)};
+    std::sort(order.get(), order.get() + n, before);
+  }
   // A later box starts at or after this one's lower x and, within the
   // sweep, at or before its upper x (and every box's lower x is at most its
   // upper): the two overlap along x, and only y is left to test.
-  for (std::size_t k = 0; k < order.size(); ++k) {
+  for (std::size_t k = 0; k < n; ++k) {
     const Box& p = order[k].box;
-    for (std::size_t m = k + 1; m < order.size() && order[m].box.x0 <= p.x1; ++m) {
+    for (std::size_t m = k + 1; m < n && order[m].box.x0 <= p.x1; ++m) {
       const Box& q = order[m].box;
       if (!(p.y0 > q.y1 || q.y0 > p.y1)) pair(order[k].index, order[m].index);
     }
@@ -400,19 +457,24 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   const double reach = touch_reach(largest, epsilon);
 
   std::vector<Box> boxes;
-  std::vector<std::uint32_t> boxed;  // the index of each box's edge
+  // The index of each box's edge, kept only from the first edge without a
+  // box on: until then box k is edge k's.
+  std::vector<std::uint32_t> boxed;
   std::vector<std::uint32_t> unboxed;
   boxes.reserve(edges.size());
-  boxed.reserve(edges.size());
   for (std::size_t k = 0; k < edges.size(); ++k) {
     const RegionEdge& edge = edges[k];
     if (!has_finite_ends(edge)) {
+      if (unboxed.empty()) {
+        boxed.resize(k);
+        for (std::size_t b = 0; b < k; ++b) boxed[b] = static_cast<std::uint32_t>(b);
+      }
       unboxed.push_back(static_cast<std::uint32_t>(k));
       continue;
     }
     boxes.push_back({std::min(edge.start.x, edge.end.x) - margin, std::min(edge.start.y, edge.end.y) - margin,
                      std::max(edge.start.x, edge.end.x) + margin, std::max(edge.start.y, edge.end.y) + margin});
-    boxed.push_back(static_cast<std::uint32_t>(k));
+    if (!unboxed.empty()) boxed.push_back(static_cast<std::uint32_t>(k));
   }
   // The edge of each box: the edges themselves when every one has a box.
   std::vector<RegionEdge> boxed_edges;
@@ -447,6 +509,8 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
     double u;  // along j
   };
   std::vector<Close> close;
+  // Each edge meets its two neighbours along its ring, and a few others.
+  if (with_neighbours) close.reserve(3 * edges.size() / 2 + 16);
   std::vector<Touching> touching;
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   // Two edges that cross at (t, u) with cross product `c` of their
@@ -496,7 +560,11 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
       const RegionEdge& a = segments[k];
       const RegionEdge& b = segments[m];
       if (a.end != b.start && b.end != a.start && one_side_apart(a, b, apart_squared)) return;
-      test(boxed[k], boxed[m]);
+      if (unboxed.empty()) {
+        test(k, m);
+      } else {
+        test(boxed[k], boxed[m]);
+      }
     };
     if (boxes.size() <= few_edges) {
       // A few edges are swept along x: cheaper than filing them in a grid.

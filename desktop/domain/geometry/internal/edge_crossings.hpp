@@ -66,7 +66,8 @@ struct EdgeParams {
   // runs along another, or stops on it, without crossing it as the test
   // tells). Ends farther off, though nearer than the snapping distance, are
   // not kept: cut there, edge k would bend away from its own line.
-  // touches[touch_starts[k] .. touch_starts[k + 1]), in no particular order.
+  // touches[touch_starts[k] .. touch_starts[k + 1]), in no particular order
+  // (the starts stop short where no edge has any: `touches_of` reads them).
   // Each holds the end and where it falls along edge k (0..1).
   struct Touch {
     double param;

@@ -251,6 +251,68 @@ TEST(EdgeCrossings, TouchingAndOverlappingOperandsMatchTheAllPairsStep) {
   EXPECT_GT(seen, 0U);
 }
 
+// Each edge's neighbours as a set.
+std::vector<std::vector<std::uint32_t>> neighbour_sets(const EdgeParams& params) {
+  std::vector<std::vector<std::uint32_t>> sets;
+  for (std::size_t k = 0; k + 1 < params.neighbour_starts.size(); ++k) {
+    const auto of = params.neighbours_of(k);
+    sets.emplace_back(of.begin(), of.end());
+    std::sort(sets.back().begin(), sets.back().end());
+  }
+  return sets;
+}
+
+// The sweep for a few edges orders their boxes by dealing them into as many
+// buckets along x as there are boxes, and sorts them whole where there are
+// too many boxes or too many share a bucket. Either side of both limits, and
+// with every box starting at the same x, the sweep finds the all-pairs
+// step's crossings and touches, and the grid's neighbours.
+TEST(EdgeCrossings, BoxesDealtIntoBucketsMatchTheAllPairsStep) {
+  struct Case {
+    std::string label;
+    Edges edges;
+  };
+  std::vector<Case> cases;
+  std::mt19937_64 random(29);
+  for (const int total : {510, 512, 514}) {
+    Edges edges;
+    add_ring(edges, random_ring(random, {0, 0}, 60.0, total / 2));
+    add_ring(edges, random_ring(random, {25, 10}, 60.0, total - total / 2));
+    cases.push_back({fmt::format("{} edges", total), edges});
+  }
+  for (const int teeth : {14, 15, 16, 17}) {
+    // Teeth a thousandth apart, crossed by a bar that starts beside them: all
+    // in the first bucket of a range stretched by a ring far off.
+    Edges edges;
+    for (int k = 0; k < teeth; ++k) edges.push_back({{k * 1e-3, 0}, {k * 1e-3, 10}});
+    edges.push_back({{-1e-3, 5}, {1, 5}});
+    add_ring(edges, random_ring(random, {1000, 0}, 10.0, 40));
+    cases.push_back({fmt::format("{} teeth in one bucket", teeth), edges});
+  }
+  {
+    // Every box starting at the same x: a vertical line of repeated and
+    // collinear edges, and spikes from it to the right, one folding back.
+    Edges edges;
+    for (int k = 0; k < 6; ++k) edges.push_back({{0, k * 1.0}, {0, k + 1.0}});
+    edges.push_back({{0, 2}, {0, 3}});
+    edges.push_back({{-0.0, 1}, {4, 2}});
+    edges.push_back({{0, 3}, {4, 1}});
+    edges.push_back({{0, 4}, {4, 4}});
+    edges.push_back({{0, 4}, {3, 4}});
+    cases.push_back({"every box starting at one x", edges});
+  }
+  std::size_t seen = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    expect_same_as_all_pairs(c.edges, seen);
+    const double epsilon = epsilon_of(c.edges);
+    const double near = 32.0 * epsilon;
+    EXPECT_EQ(neighbour_sets(edge_crossings(c.edges, epsilon, near, c.edges.size())),
+              neighbour_sets(edge_crossings(c.edges, epsilon, near, 0)));
+  }
+  EXPECT_GT(seen, 500U);
+}
+
 // The square of the distance from `p` to the segment.
 double squared_distance(RegionPoint p, const RegionEdge& e) {
   const RegionPoint d = e.end - e.start;
