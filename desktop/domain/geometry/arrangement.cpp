@@ -67,7 +67,8 @@ Scale scale_of(std::span<const RegionEdge> edges) {
   Box box;
   Scale scale;
   // Mostly every coordinate is finite: then both boxes are the plain one,
-  // taken in the same order.
+  // taken in the same order, and the largest coordinate is the largest
+  // magnitude of the box's sides.
   bool all_finite = true;
   const auto largest_of = domain::internal::largest_coordinate_of;
   for (const RegionEdge& edge : edges) {
@@ -81,10 +82,13 @@ Scale scale_of(std::span<const RegionEdge> edges) {
       box.max_x = std::max(box.max_x, p.x);
       box.max_y = std::max(box.max_y, p.y);
     }
-    scale.largest_finite = std::max(scale.largest_finite, largest_of(edge));
   }
   if (all_finite) {
     scale.finite_box = {box.min_x, box.min_y, box.max_x, box.max_y};
+    if (!edges.empty()) {
+      scale.largest_finite =
+          std::max({std::abs(box.min_x), std::abs(box.min_y), std::abs(box.max_x), std::abs(box.max_y)});
+    }
   } else {
     box = {};
     scale.largest_finite = 0.0;
@@ -178,6 +182,16 @@ class PointGrid {
     constexpr std::size_t read_per_piece = 8;
     const std::size_t budget = read_per_piece * std::size_t{piece_starts.back()};
     const auto on = [&](std::size_t e) { return std::size_t{piece_starts[e + 1] - piece_starts[e]}; };
+    // Mostly a bound tells already, without walking the neighbours: every
+    // edge is among its neighbours' neighbours, so on(e) × on(n) summed over
+    // each edge e and neighbour n is at most on(e)² summed the same way,
+    // on(e)² times e's count of neighbours.
+    std::size_t bound = 0;
+    for (std::size_t e = 0; e + 1 < piece_starts.size(); ++e) {
+      const std::size_t degree = params.neighbour_starts[e + 1] - params.neighbour_starts[e];
+      bound += on(e) * on(e) * (1 + degree);
+    }
+    if (bound <= budget) return true;
     std::size_t read = 0;
     for (std::size_t e = 0; e + 1 < piece_starts.size(); ++e) {
       std::size_t near = on(e);
@@ -258,8 +272,10 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
       if (pieces.size() > static_cast<std::size_t>(piece_limit)) return false;
       continue;
     }
-    // The crossings in order, then the end. (The start, at 0, would be
-    // passed over: nothing is above the initial last parameter there.)
+    // The crossings in order, then the end, in one allocation. (The start,
+    // at 0, would be passed over: nothing is above the initial last
+    // parameter there.)
+    at.reserve(params[i].size() + 1);
     at.assign(params[i].begin(), params[i].end());
     if (at.size() > 16) {
       std::sort(at.begin(), at.end());
@@ -467,23 +483,23 @@ std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::ui
   if (!on_left) away = ue - uf;
   if (!(away.dot(away) > 0.25)) return std::nullopt;
   const RegionPoint corner = lone.edges[own].end + (0.5 * offset) * away;
-  // Flips `bits` for every crossing between `from` and `to`; false when one
-  // cannot be told. (The bits go back through the reference, not an
-  // optional: one built on the stack and read back whole costs a stalled
-  // load on every leg.)
-  const auto flips = [&](RegionPoint from, RegionPoint to, std::uint32_t edge) {
+  // Each leg flips `bits` for every crossing between its ends: from `a` to
+  // V' beside `own`, then from V' to `b` beside `next`, in one loop so that
+  // its body is compiled once, inline.
+  for (int leg = 0; leg < 2; ++leg) {
+    const RegionPoint from = leg == 0 ? a : corner;
+    const RegionPoint to = leg == 0 ? corner : b;
+    const std::uint32_t edge = leg == 0 ? own : next;
     for (const std::uint32_t other : lone.params.neighbours_of(edge)) {
       const std::optional<bool> crossed = crosses_between(from, to, lone.edges[other]);
-      if (!crossed) return false;
+      if (!crossed) return std::nullopt;
       if (*crossed) bits ^= sides.bit(other);
     }
-    if (on_left) return true;
+    if (on_left) continue;
     const std::optional<bool> crossed = crosses_between(from, to, lone.edges[edge]);
-    if (!crossed) return false;
+    if (!crossed) return std::nullopt;
     if (*crossed) bits ^= sides.bit(edge);
-    return true;
-  };
-  if (!flips(a, corner, own) || !flips(corner, b, next)) return std::nullopt;
+  }
   return bits;
 }
 
@@ -495,15 +511,21 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
                                               std::span<const std::uint32_t> sources, const PointGrid& ends,
                                               const Scale& scale, const Flags& lone) {
   const double epsilon = scale.epsilon;
-  Flags is_kept(pieces.size(), false);
+  // Which pieces are kept, marked from the first that is not lone on: every
+  // one before it is.
+  Flags is_kept;
   std::vector<std::uint32_t> kept;
   kept.reserve(pieces.size());
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const RegionEdge& piece = pieces[k];
     if (!lone.empty() && lone[k]) {
-      is_kept[k] = true;
+      if (!is_kept.empty()) is_kept[k] = true;
       kept.push_back(static_cast<std::uint32_t>(k));
       continue;
+    }
+    if (is_kept.empty()) {
+      is_kept.assign(pieces.size(), false);
+      std::fill(is_kept.begin(), is_kept.begin() + static_cast<std::ptrdiff_t>(k), true);
     }
     bool repeated = false;
     ends.visit_near(piece.start, sources[k], [&](std::uint32_t end) {
@@ -597,12 +619,11 @@ class PieceGrid {
   double half_ = 0.0;
 };
 
-// Boundary edges and, for each, the piece it came from (by index) and
-// whether it was turned round.
+// Boundary edges and, for each, the end of its piece it starts at: 2k for
+// piece k's start, 2k + 1 for its end, where the piece was turned round.
 struct Boundary {
   std::vector<RegionEdge> edges;
-  std::vector<std::uint32_t> pieces;
-  Flags reversed;
+  std::vector<std::uint32_t> starts;
 };
 
 // The pieces that separate inside from outside, each turned so that the
@@ -638,8 +659,7 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
 
   Boundary found;
   found.edges.reserve(pieces.size());
-  found.pieces.reserve(pieces.size());
-  found.reversed.reserve(pieces.size());
+  found.starts.reserve(pieces.size());
   struct LastLone {
     std::uint32_t edge;
     RegionPoint at;
@@ -699,8 +719,7 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
         const auto [left, right] = sides.across(*bits, own);
         if (left == right) continue;
         found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
-        found.pieces.push_back(static_cast<std::uint32_t>(k));
-        found.reversed.push_back(!left);
+        found.starts.push_back(2 * static_cast<std::uint32_t>(k) + (left ? 0U : 1U));
         continue;
       }
     }
@@ -736,8 +755,7 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     const auto [left, right] = sides(mid + offset * normal, mid - offset * normal);
     if (left == right) continue;
     found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
-    found.pieces.push_back(static_cast<std::uint32_t>(k));
-    found.reversed.push_back(!left);
+    found.starts.push_back(2 * static_cast<std::uint32_t>(k) + (left ? 0U : 1U));
   }
   return found;
 }
@@ -945,14 +963,14 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
   std::vector<std::uint32_t> edge_at_end(2 * pieces.size(), none);
   for (std::size_t b = 0; b < edges_of_rings.edges.size(); ++b) {
-    const std::uint32_t piece = kept_pieces[edges_of_rings.pieces[b]];
-    edge_at_end[2 * piece + (edges_of_rings.reversed[b] ? 1 : 0)] = static_cast<std::uint32_t>(b);
+    const std::uint32_t start = edges_of_rings.starts[b];
+    edge_at_end[2 * kept_pieces[start / 2] + start % 2] = static_cast<std::uint32_t>(b);
   }
   // Only the ends within ε are put out, ascending, mostly one.
   const auto near_starts = [&](std::uint32_t edge, RegionPoint point, std::vector<std::uint32_t>& out) {
     out.clear();
     // (The piece's edge matters only to the neighbours' road.)
-    const std::uint32_t source = ends.by_edges() ? sources[kept_pieces[edges_of_rings.pieces[edge]]] : 0;
+    const std::uint32_t source = ends.by_edges() ? sources[kept_pieces[edges_of_rings.starts[edge] / 2]] : 0;
     ends.visit_near(point, source, [&](std::uint32_t end) {
       if (edge_at_end[end] == none) return;
       const RegionEdge& piece = pieces[end / 2];

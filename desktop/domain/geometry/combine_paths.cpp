@@ -23,13 +23,14 @@ bool too_small(std::span<const Region> flattened) {
   double min_y = min_x;
   double max_x = -min_x;
   double max_y = -min_x;
+  // The bounds are never NaN, so the plain comparisons pass NaN over.
   for (const Region& operand : flattened) {
     for (const Ring& ring : operand.rings) {
       for (const RegionPoint p : ring) {
-        min_x = base::min_ignoring_nan(min_x, p.x);
-        min_y = base::min_ignoring_nan(min_y, p.y);
-        max_x = base::max_ignoring_nan(max_x, p.x);
-        max_y = base::max_ignoring_nan(max_y, p.y);
+        min_x = std::min(min_x, p.x);
+        min_y = std::min(min_y, p.y);
+        max_x = std::max(max_x, p.x);
+        max_y = std::max(max_y, p.y);
       }
     }
   }
@@ -46,11 +47,12 @@ double flattening_tolerance(std::span<const std::vector<Subpath>> operands) {
   float min_y = min_x;
   float max_x = -min_x;
   float max_y = -min_x;
+  // The bounds are never NaN, so the plain comparisons pass NaN over.
   const auto include = [&](base::Vec2 p) {
-    min_x = base::min_ignoring_nan(min_x, p.x);
-    min_y = base::min_ignoring_nan(min_y, p.y);
-    max_x = base::max_ignoring_nan(max_x, p.x);
-    max_y = base::max_ignoring_nan(max_y, p.y);
+    min_x = std::min(min_x, p.x);
+    min_y = std::min(min_y, p.y);
+    max_x = std::max(max_x, p.x);
+    max_y = std::max(max_y, p.y);
   };
   for (const std::vector<Subpath>& operand : operands) {
     for (const Subpath& subpath : operand) {

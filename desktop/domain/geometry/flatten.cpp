@@ -61,21 +61,24 @@ std::vector<RegionPoint> polyline(const Subpath& subpath, double tolerance) {
     std::visit(
         [&](const auto& kind) {
           using K = std::decay_t<decltype(kind)>;
+          // Each kind leaves `current` at its end.
           if constexpr (std::is_same_v<K, Segment::Line>) {
-            points.push_back(widen(kind.to));
+            current = widen(kind.to);
+            points.push_back(current);
           } else if constexpr (std::is_same_v<K, Segment::Quadratic>) {
             const RegionPoint c = widen(kind.control);
             const RegionPoint p2 = widen(kind.to);
             flatten_cubic(current, current + (c - current) * two_thirds, p2 + (c - p2) * two_thirds,
                           p2, tolerance, 0, points);
+            current = p2;
           } else {
             static_assert(std::is_same_v<K, Segment::Cubic>);
-            flatten_cubic(current, widen(kind.control1), widen(kind.control2), widen(kind.to),
-                          tolerance, 0, points);
+            const RegionPoint p3 = widen(kind.to);
+            flatten_cubic(current, widen(kind.control1), widen(kind.control2), p3, tolerance, 0, points);
+            current = p3;
           }
         },
         segment.kind);
-    current = widen(segment.to());
   }
   return points;
 }
