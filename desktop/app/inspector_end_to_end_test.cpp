@@ -84,36 +84,6 @@ renderer::window::BandsSource panels_source(const domain::Document& document, co
 
 class InspectorEndToEnd : public LiveEditor {
  protected:
-  // The inspector's family row for `source`'s selection, in window points:
-  // the inspector is wheeled in the real window, as far as a mirror of its
-  // bands needs, until the row shows whole. None when it never does.
-  static std::optional<ui::Rect> family_row_in_view(renderer::window::Bands& bands,
-                                                    renderer::window::BandsSource& source, std::uint64_t window,
-                                                    float window_height) {
-    (void)bands.sync(source);
-    const ui::Rect column = bands.inspector_rect();
-    int notches = 0;
-    std::optional<ui::Rect> field;
-    for (; notches < 12; ++notches) {
-      if (auto box = bands.inspector().bounds(ui::role_id("inspector/text/family"))) {
-        const ui::Rect placed{box->x + column.x, box->y + column.y, box->width, box->height};
-        if (placed.y >= column.y && placed.y + placed.height <= window_height) {
-          field = placed;
-          break;
-        }
-      }
-      (void)bands.pointer(ui::PointerEvent::scroll(28.0F, mid_x(column), mid_y(column)));
-      (void)bands.sync(source);
-    }
-    if (!field) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    if (notches > 0) {
-      wheel(window, mid_x(column), mid_y(column), notches);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    return field;
-  }
-
   // The window's size in points once it has grown into the editor (the
   // welcome window is 720 × 480); none when it never does.
   static std::optional<std::pair<float, float>> editor_size(std::uint64_t window) {
@@ -623,7 +593,7 @@ TEST_F(InspectorEndToEnd, TheFontPickerFilteredFromTheFamilyRowSetsTheSavedFamil
   // The family row, wheeled into view when the window is short.
   const std::vector<domain::NodeId> selection{text};
   source.selection = selection;
-  const std::optional<ui::Rect> field = family_row_in_view(bands, source, window, size.second);
+  const std::optional<ui::Rect> field = wheel_inspector_to(window, source, "inspector/text/family");
   ASSERT_TRUE(field.has_value()) << "the family row never shows";
   click(window, mid_x(*field), mid_y(*field));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -714,7 +684,7 @@ TEST_F(InspectorEndToEnd, TheFamilyRowShowsTheSelectedTextsOwnFamily) {
   // The family row's value, wheeled into view when the window is short.
   const std::vector<domain::NodeId> selection{plain};
   source.selection = selection;
-  const std::optional<ui::Rect> field = family_row_in_view(bands, source, window, size.second);
+  const std::optional<ui::Rect> field = wheel_inspector_to(window, source, "inspector/text/family");
   ASSERT_TRUE(field.has_value()) << "the family row never shows";
   // The pointer rests on the canvas's empty corner, away from every row.
   move(window, renderer::window::Bands::kPanelWidth + 30, size.second - 30);
