@@ -58,6 +58,11 @@ void release_free_heap() {
   }
 }
 
+void keep_freed_heap() {
+  static std::once_flag once;
+  std::call_once(once, [] { (void)::mallopt(M_TRIM_THRESHOLD, 64 << 20); });
+}
+
 void disable_memory_pressure_watcher_for_testing() { watcher_disabled.store(true); }
 
 void ensure_memory_pressure_watcher() {

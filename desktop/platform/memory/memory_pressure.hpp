@@ -3,7 +3,8 @@
 // memory-pressure warning of the system. Renderer caches load it once per
 // frame and release what they may when it changed. Start with
 // `ensure_memory_pressure_watcher`. Beside it, `release_free_heap` hands
-// what the allocator holds free back to the system.
+// what the allocator holds free back to the system, and `keep_freed_heap`
+// keeps the allocator from handing it back on its own.
 
 #include <cstdint>
 
@@ -26,6 +27,14 @@ void raise_memory_pressure();
 // of its own, so the caller does not wait; a call while one runs does
 // nothing. Call it when a burst of work has ended, not every frame.
 void release_free_heap();
+
+// From now on the allocator keeps up to 64 MiB freed at the end of each of
+// its heaps (what it keeps on its own after the largest frees) instead of
+// handing it back to the system once 128 KiB lie there, so that memory freed
+// and soon taken again is not faulted in anew each time. For the whole
+// process, once it is called; later calls change nothing. What a thread's
+// heap keeps at its end `release_free_heap` does not hand back.
+void keep_freed_heap();
 
 // Keeps `ensure_memory_pressure_watcher` from starting the watcher, so that
 // tests see only the events they raise. Call before the first watcher call.

@@ -1,13 +1,18 @@
-// The memory-pressure generation moves only forward, one step an event.
+// The memory-pressure generation moves only forward, one step an event;
+// once the freed heap is kept, what a thread frees stays resident for its
+// next allocations.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/memory/memory_pressure.hpp"
 
@@ -48,6 +53,45 @@ TEST(MemoryPressure, EachEventRaisesTheGenerationByOne) {
   raise_memory_pressure();
   EXPECT_EQ(memory_pressure_generation(), before + 2);
 }
+
+// The address sanitizer's allocator stands in for the system's: what the
+// system's keeps is seen only without it.
+#if !defined(__SANITIZE_ADDRESS__)
+
+// The process's resident bytes.
+std::size_t resident() {
+  std::size_t pages = 0;
+  std::size_t resident_pages = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident_pages;
+  return resident_pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Frees, on a thread of its own (so in an arena of its own), 16 MiB it
+// allocated in blocks of 64 KiB and wrote to, as a rasteriser does for
+// every pass. Answers how many more bytes are resident after.
+std::size_t kept_after_a_thread() {
+  const std::size_t before = resident();
+  std::size_t after = 0;
+  std::thread([&] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 256; ++i) {
+      blocks.push_back(std::malloc(64 << 10));
+      std::memset(blocks.back(), 1, 64 << 10);
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+    after = resident();
+  }).join();
+  return after > before ? after - before : 0;
+}
+
+TEST(MemoryPressure, AKeptHeapHoldsWhatAThreadFreedForItsNextAllocations) {
+  keep_freed_heap();
+  keep_freed_heap();
+  // Nearly all of it: a page or two of the heap's end may still go back.
+  EXPECT_GE(kept_after_a_thread(), std::size_t{15} << 20);
+}
+
+#endif
 
 }  // namespace FLORN_UNIT
 }  // namespace florn::platform

@@ -9,6 +9,7 @@
 
 #include "base/error/error.hpp"
 #include "gpu/pipeline_cache.hpp"
+#include "platform/memory/memory_pressure.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer {
@@ -163,6 +164,10 @@ std::expected<Gpu, gpu::GpuError> Gpu::assemble(std::optional<gpu::Surface> surf
                                                 gpu::SurfaceConfiguration configuration,
                                                 const GridStyle& dot_grid_style, std::uint64_t image_budget,
                                                 bool announce_headless) {
+  // The CPU rasteriser allocates each render pass's binned scene anew and
+  // frees it when the pass is drawn: were that memory handed back to the
+  // system every time, the next pass would fault every page of it in again.
+  if (adapter.info().device_type == gpu::DeviceType::cpu) platform::keep_freed_heap();
   Gpu gpu;
   gpu.surface_ = std::move(surface);
   gpu.adapter_ = std::move(adapter);
