@@ -289,6 +289,50 @@ TEST_F(IncrementalWindowFrames, APanBelowTheTilingThresholdMovesTheRetainedCanva
   }
 }
 
+// Zoomed in so far that tiling stays off, a wheel step redraws the canvas
+// around the panels straight from its list and leaves the retained canvas
+// to be resolved by the frame that next reads it. Whatever that frame is
+// (a selection drawn over the kept picture, a pan that moves the retained
+// canvas, another wheel step, a panel hidden), it shows the pixels of the
+// same view redrawn whole.
+TEST_F(IncrementalWindowFrames, TheFrameAfterAZoomBelowTheTilingThresholdShowsTheViewRedrawnWhole) {
+  constexpr float kZoom = 1.5F;
+  struct Case {
+    const char* name;
+    std::function<void()> next;
+  };
+  const auto wheel = [this](float factor) {
+    camera::Camera2d& view = Testing::view(*window);
+    view.zoom_by_at(factor, view.viewport.x / 2, view.viewport.y / 2);
+  };
+  const Case cases[] = {
+      {"a selection over the kept picture", [this] { window->areas().selection_desk.set_selection({on_screen}); }},
+      {"a pan by whole pixels", [this] { Testing::view(*window).center.x += 24.0F / Testing::view(*window).zoom; }},
+      {"another wheel step", [&] { wheel(1.12F); }},
+      {"the left panel hidden", [this] { Testing::show_left_panel(*window, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->areas().selection_desk.set_selection({});
+    Testing::show_left_panel(*window, true);
+    Testing::set_view(*window, {{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom}, 1.0);
+    platform::raise_memory_pressure();
+    for (int i = 0; i < 3; ++i) frame();
+    ASSERT_FALSE(gpu().canvas_tiles().auto_on());
+    ASSERT_TRUE(gpu().canvas_key().has_value()) << "the picture is kept";
+    wheel(1.12F);
+    const std::uint64_t covered = gpu().covered_canvas_frames();
+    frame();
+    EXPECT_EQ(gpu().covered_canvas_frames(), covered + 1) << "drawn around the panels";
+    c.next();
+    const std::vector<std::uint8_t> shown = frame();
+    int worst = 0;
+    EXPECT_EQ(differing(shown, whole(), 2, worst), 0U) << "largest difference " << worst;
+  }
+  window->areas().selection_desk.set_selection({});
+  Testing::show_left_panel(*window, true);
+}
+
 // A panel whose content changes while the canvas moves is drawn again, not
 // kept: in the frame of a pan drawn around the unchanged panels, a top-bar
 // button the pointer came to rest on shows its hover highlight, and the

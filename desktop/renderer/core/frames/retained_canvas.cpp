@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/error/error.hpp"
+#include "renderer/core/frames/sample_resolve.hpp"
 #include "shaders/renderer_shaders.hpp"
 
 namespace florn::renderer {
@@ -106,7 +107,24 @@ void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Text
   pass.end();
 }
 
+void RetainedCanvas::owe(std::vector<ScissorRect> rects) {
+  std::erase_if(rects, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
+  owed_.insert(owed_.end(), rects.begin(), rects.end());
+}
+
+void RetainedCanvas::settle(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
+                            SampleResolve& resolver) {
+  if (owed_.empty()) return;
+  // Held by the viewport: a scissored draw may reach pixels just beside its
+  // rectangle, where the samples hold overlays.
+  resolver.resolve(device, encoder, msaa, image_.view, owed_, CoverBy::viewport);
+  owed_.clear();
+}
+
 bool RetainedCanvas::shift(gpu::CommandEncoder& encoder, std::int32_t dx, std::int32_t dy) {
+  // The samples owed to the image stay where they are: they would land in
+  // the wrong texels.
+  if (!owed_.empty()) return false;
   const auto reach = [](std::int32_t d, std::uint32_t side) {
     return static_cast<std::uint32_t>(std::min<std::int64_t>(std::abs(std::int64_t{d}), side));
   };

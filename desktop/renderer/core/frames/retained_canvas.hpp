@@ -7,15 +7,21 @@
 // canvas changed only inside a few rectangles starts from it and draws
 // only those rectangles again; one whose camera moved by whole pixels
 // moves the image (`shift`) and draws only what the move left uncovered.
+// A frame may leave the resolve of what it redrew to a later frame (`owe`),
+// which resolves it (`settle`) before it reads the image or draws over
+// those samples, or finds it needless when it draws them all again.
 
 #include <cstdint>
 #include <expected>
 #include <span>
+#include <vector>
 
 #include "gpu/gpu.hpp"
 #include "renderer/passes/display_list/display_list_pass.hpp"
 
 namespace florn::renderer {
+
+class SampleResolve;
 
 class RetainedCanvas {
  public:
@@ -41,6 +47,9 @@ class RetainedCanvas {
   [[nodiscard]] const gpu::Texture& texture() const { return image_.texture; }
   [[nodiscard]] std::uint32_t width() const { return width_; }
   [[nodiscard]] std::uint32_t height() const { return height_; }
+  // The rectangles whose picture the image still lacks: their samples in
+  // the 4-sample target hold it.
+  [[nodiscard]] const std::vector<ScissorRect>& owed() const { return owed_; }
 
   // Render pass "resolve": `msaa` resolved into the image. The samples are
   // kept when `keep_samples`, else discarded. With rectangles only they are
@@ -56,8 +65,19 @@ class RetainedCanvas {
   // Moves the image by (dx, dy) pixels (right and down positive): each
   // texel takes the one `dx`, `dy` before it. Texels with no source in the
   // image hold no picture afterwards; the caller draws them again. False
-  // (the image as it was) when the copy is refused.
+  // (the image as it was) when the copy is refused or something is owed.
   [[nodiscard]] bool shift(gpu::CommandEncoder& encoder, std::int32_t dx, std::int32_t dy);
+
+  // The samples of the 4-sample target inside `rects` hold the picture the
+  // image is to have there, and nothing changes them until `settle` or
+  // `forgive`: their resolve is left until the image is read.
+  void owe(std::vector<ScissorRect> rects);
+  // Resolves what is owed from `msaa` into the image, with `resolver`,
+  // touching no pixel outside the owed rectangles; nothing is owed after.
+  void settle(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
+              SampleResolve& resolver);
+  // Nothing is owed: the caller draws and resolves all of it anew.
+  void forgive() { owed_.clear(); }
 
  private:
   // The image and the one a shift copies it into, which then takes its
@@ -77,6 +97,7 @@ class RetainedCanvas {
   gpu::TextureFormat plain_format_{};
   std::uint32_t width_ = 1;
   std::uint32_t height_ = 1;
+  std::vector<ScissorRect> owed_;
 };
 
 }  // namespace florn::renderer

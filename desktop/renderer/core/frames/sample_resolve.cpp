@@ -25,7 +25,7 @@ std::expected<SampleResolve, gpu::GpuError> SampleResolve::create(const gpu::Dev
 }
 
 void SampleResolve::resolve(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& samples,
-                            const gpu::TextureView& target, std::span<const ScissorRect> within) {
+                            const gpu::TextureView& target, std::span<const ScissorRect> within, CoverBy by) {
   const gpu::TextureFormat format = target.format();
   auto pipeline = pipelines_.find(format);
   if (pipeline == pipelines_.end()) {
@@ -61,7 +61,7 @@ void SampleResolve::resolve(const gpu::Device& device, gpu::CommandEncoder& enco
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   pass.set_pipeline(pipeline->second);
   pass.set_bind_group(0, *binding);
-  draw_covering_triangle(pass, within, samples.size().width, samples.size().height);
+  draw_covering_triangle(pass, within, samples.size().width, samples.size().height, by);
   pass.end();
 }
 

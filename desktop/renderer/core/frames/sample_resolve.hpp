@@ -23,11 +23,12 @@ class SampleResolve {
   // Records a pass that overwrites `target` with the resolved `samples` (a
   // four-sample texture of the target's size, in its format without sRGB
   // encoding): all of it when
-  // `within` is empty, else only inside those rectangles, the rest of the
-  // target kept. `samples` keeps its content. Failures go to the device's
-  // error report.
+  // `within` is empty, else only inside those rectangles, held to them `by`
+  // the scissor or the viewport, the rest of the target kept. `samples`
+  // keeps its content. Failures go to the device's error report.
   void resolve(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& samples,
-               const gpu::TextureView& target, std::span<const ScissorRect> within = {});
+               const gpu::TextureView& target, std::span<const ScissorRect> within = {},
+               CoverBy by = CoverBy::scissor);
 
  private:
   gpu::BindGroupLayout layout_;

@@ -14,9 +14,12 @@
 // (the canvas rectangles it redraws and what its overlays changed), and
 // while that is under half the window it copies the retained canvas back
 // and draws the overlays only inside the damage, resolving into the retained
-// canvas only what it redrew. The final resolve covers what changed in the
-// samples since the frame its target last received (a swapchain's images
-// take turns; a texture written by anything else takes everything).
+// canvas only what it redrew; what it redrew straight from its list it
+// leaves to the frame that next reads the retained canvas, so that the
+// frames of a zoom gesture resolve only once, into their target. The final
+// resolve covers what changed in the samples since the frame its target
+// last received (a swapchain's images take turns; a texture written by
+// anything else takes everything).
 
 #include <algorithm>
 #include <array>
@@ -308,6 +311,10 @@ struct Gpu::FrameBracket {
   // canvas was resolved from: where no overlay draws on them, their samples
   // stay as they are.
   std::vector<ScissorRect> fresh;
+  // Set when the retained canvas was not resolved from `fresh` yet: only
+  // what the overlays draw on is, before they are drawn, and the rest is
+  // owed to it (their samples keep the canvas).
+  bool fresh_unresolved = false;
   std::optional<KeptFrame> last;
   // Set when the canvas was drawn only outside the kept opaque covers of
   // the overlays, the lowest of which lies in this layer.
@@ -315,6 +322,10 @@ struct Gpu::FrameBracket {
 };
 
 // ---------------------------------------------------------------- bracket
+
+void Gpu::settle_retained(gpu::CommandEncoder& encoder) {
+  if (retained_) retained_->settle(device_, encoder, targets_.msaa_colour, *sample_resolve_);
+}
 
 void Gpu::retain_frame_textures(PassSet& passes) {
   // One retain over both sets: a second call would keep only what both name.
@@ -416,18 +427,43 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
       texts.assign(bounds.begin(), bounds.end());
       if (!b.restore || !retained_) return nullptr;
       damage = frame_damage(b, states, texts);
+      // The retained canvas takes the fresh pixels the overlays are drawn
+      // on now, before they are; the rest keep the canvas in their samples
+      // and are owed to it.
+      const auto resolve_fresh = [&](std::span<const ScissorRect> now) {
+        if (!b.fresh_unresolved) return;
+        retained_->owe({now.begin(), now.end()});
+        settle_retained(b.passes.encoder());
+        std::vector<ScissorRect> owed;
+        for (const ScissorRect& f : b.fresh) {
+          const std::vector<ScissorRect> left = uncovered(f, now);
+          owed.insert(owed.end(), left.begin(), left.end());
+        }
+        retained_->owe(std::move(owed));
+      };
       if (!damage) {
+        resolve_fresh(b.fresh);
         retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour);
         return nullptr;
       }
+      std::vector<ScissorRect> restored;
       if (!damage->empty()) {
         std::optional<std::vector<ScissorRect>> overlays;
         if (!b.fresh.empty()) {
           overlays = overlay_pixels(b.stack, states, texts, b.camera, configuration_.width, configuration_.height);
         }
-        const std::vector<ScissorRect> restored = restored_damage(*damage, b.fresh, overlays);
-        if (!restored.empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, restored);
+        restored = restored_damage(*damage, b.fresh, overlays);
       }
+      // Of the fresh rectangles, the restored pixels take the retained
+      // canvas back: it must hold them first.
+      std::vector<ScissorRect> drawn_on;
+      for (const ScissorRect& f : b.fresh) {
+        for (const ScissorRect& r : restored) {
+          if (const std::optional<ScissorRect> in = intersect(f, r)) drawn_on.push_back(*in);
+        }
+      }
+      resolve_fresh(drawn_on);
+      if (!restored.empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, restored);
       damage_frames_ += 1;
       return &*damage;
     };
@@ -633,6 +669,7 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
   passes.encoder() = device_.create_command_encoder("overlay frame");
+  settle_retained(passes.encoder());
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
 
   // Tiles keep filling while the picture is kept. They prepare the canvas
@@ -906,6 +943,21 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   std::optional<std::vector<ScissorRect>> shifted;
   const std::optional<std::array<std::int32_t, 2>> by =
       tiled || plain || pixel_grid ? std::nullopt : retained_shift(camera, *picture, drawn.stamp());
+  // What the last frame left owed to the retained canvas is needless when
+  // this one draws all of it again straight from its list and resolves it
+  // itself; otherwise it is resolved before anything reads the retained
+  // canvas or draws over those samples.
+  if (retained_ && !retained_->owed().empty()) {
+    const bool redrawn = !tiled && !plain && !by &&
+                         (!redraw || std::ranges::all_of(retained_->owed(), [&](const ScissorRect& r) {
+                           return covered(r, *redraw);
+                         }));
+    if (redrawn) {
+      retained_->forgive();
+    } else {
+      settle_retained(passes.encoder());
+    }
+  }
   if (by) {
     const std::uint32_t width = configuration_.width;
     const std::uint32_t height = configuration_.height;
@@ -1038,9 +1090,13 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
         const bool flat = tiled && live.empty() && !pixel_grid;
         retained_->resolve(passes.encoder(), targets_.msaa_colour, flat);
         if (!flat) retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
-      } else {
+      } else if (tiled || shifted) {
         retained_->resolve(passes.encoder(), targets_.msaa_colour, true, within);
       }
+      // Drawn straight from the list, the redrawn rectangles are resolved
+      // into the retained canvas only where the overlays draw on them, and
+      // otherwise when a later frame reads it (`finish_2d_frame`): a zoom
+      // gesture redraws them every frame.
     }
   }
   // What the drawn lists could show of their offscreen content.
@@ -1094,7 +1150,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // damage takes them in, so that they are put back from the retained
   // canvas with the rest.
   if (redraw) bracket.canvas_damage = with_leading_edges(shifted ? *shifted : *redraw);
-  if (redraw && retained_ && !plain) bracket.fresh = *redraw;
+  if (redraw && retained_ && !plain) {
+    bracket.fresh = *redraw;
+    bracket.fresh_unresolved = !tiled && !shifted;
+  }
   bracket.last = std::move(last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
   if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);
@@ -1114,6 +1173,7 @@ std::expected<FrameStats, GpuError> Gpu::render_empty_canvas(const camera::Camer
   canvas_.images->advance_use_counter();
   PassSet passes(device_, queue_, canvas_staging_, canvas_.pass_renderers());
   passes.encoder() = device_.create_command_encoder("empty canvas frame");
+  settle_retained(passes.encoder());
   const std::vector<scene_draw::ImageDraw> images =
       overlay_preparation_->render_scene_textures(passes, stack, camera, nothing.images, &placeholder, {});
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
@@ -1147,6 +1207,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
   passes.encoder() = device_.create_command_encoder("playback frame");
+  settle_retained(passes.encoder());
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
   const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
       passes, stack, camera, list.images, &document, {image_uploads_.total(), canvas_mesh_figures(meshes)});

@@ -32,6 +32,7 @@ std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& docum
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
   passes.encoder() = device_.create_command_encoder("frame 3d");
+  settle_retained(passes.encoder());
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
   // The overlays' own lists and scene textures; the canvas draws no images.
   ImportedMeshFigures figures;

@@ -317,6 +317,10 @@ class Gpu {
   // Keeps the textures this frame used and the overlays' retained scene
   // textures, and drops every other.
   void retain_frame_textures(PassSet& passes);
+  // Resolves into the retained canvas what an earlier frame left owed
+  // there: a frame calls it before it reads the retained canvas or draws
+  // into the 4-sample target, unless it draws all of that again.
+  void settle_retained(gpu::CommandEncoder& encoder);
   // The overlays alone over the retained canvas, which must exist.
   std::expected<FrameStats, GpuError> render_reuse(const domain::Document& document, const domain::Scene& scene,
                                                    const camera::Camera2d& camera,
