@@ -637,6 +637,136 @@ void BM_CardsPanelHover(benchmark::State& state) {
 }
 BENCHMARK(BM_CardsPanelHover)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ------------------------------------------------ a drag of 48 cards
+
+// Forty-eight of the cards selected, as a person would: with argument 0 a
+// marquee's block of four rows of twelve (16 of them with shadows), with 1
+// the cards with drop shadows, spread over the page (the 140 cards hold 47:
+// the first card without one makes 48). The pointer goes through the
+// window's own input, as the window's events hand it on.
+struct CardDrag {
+  Siblings& b = cards();
+  domain::NodeId pressed;
+  domain::Transform3 start;
+  // Where the pointer presses: a bare corner of a selected card inside the
+  // selection (row 1, column 5 of the block; row 4, column 7 of the
+  // shadows), away from its children and from the selection's handles.
+  base::Vec2 at;
+
+  explicit CardDrag(bool shadows) {
+    const domain::Scene& page = *b.editor->context().session.document().scene(b.scene);
+    const std::vector<domain::NodeId>& all = page.node(page.root())->children;
+    std::vector<domain::NodeId> selected;
+    for (std::size_t i = 0; i < all.size() && selected.size() < 48; ++i) {
+      const bool in_block = i / 14 < 4 && i % 14 < 12;
+      if (shadows ? !page.node(all[i])->effects.empty() : in_block) selected.push_back(all[i]);
+    }
+    for (std::size_t i = 0; i < all.size() && selected.size() < 48; ++i) {
+      if (page.node(all[i])->effects.empty()) selected.push_back(all[i]);
+    }
+    pressed = all[shadows ? 63 : 19];
+    start = page.node(pressed)->transform;
+    at = b.home.scene_to_screen({start.translation.x + 170, start.translation.y + 118});
+    b.editor->areas().selection_desk.set_selection(std::move(selected));
+    Testing::view(*b.editor) = b.home;
+  }
+  ~CardDrag() { b.editor->areas().selection_desk.set_selection({}); }
+
+  void send(const shell::WindowEvent& event) { window::EditorWindow::Testing::route(*b.editor, event); }
+  void pointer(float dx) { send(shell::events::CursorMoved{at.x + dx, at.y}); }
+  // Pressed at `dx` from the press place: whether that began a drag of the
+  // whole selection.
+  bool press(float dx) {
+    pointer(dx);
+    send(shell::events::MouseInput{true, shell::MouseButton::left});
+    const auto& drag = b.editor->areas().tools.transform().drag();
+    return drag && drag->items.size() == b.editor->context().session.selection().size();
+  }
+  void release() { send(shell::events::MouseInput{false, shell::MouseButton::left}); }
+  bool moved() const { return b.node(pressed).transform != start; }
+};
+
+// The inspector's rebuild and layout in the frames that rebuilt it, as the
+// editor times them for its log line: their median in microseconds.
+struct InspectorRebuilds {
+  const window::Bands& bands;
+  std::uint64_t seen = bands.inspector_rebuilds();
+  std::vector<double> samples;
+
+  // Takes the rebuild of the frames since the last call, if there was one.
+  void take() {
+    if (bands.inspector_rebuilds() != seen) samples.push_back(bands.last_inspector_rebuild_us());
+    seen = bands.inspector_rebuilds();
+  }
+  void report(benchmark::State& state) {
+    state.counters["inspector_frames"] = double(samples.size());
+    if (samples.empty()) return;
+    std::ranges::sort(samples);
+    state.counters["inspector_us"] = samples[samples.size() / 2];
+  }
+};
+
+// The drag's steps: pressed on the selection, then 24 pixels a step to the
+// right and back, each step's frame timed (the move of the 48 trees is
+// previewed straight on the document, as the transform tool does it).
+void BM_CardsDragStep(benchmark::State& state) {
+  CardDrag drag(state.range(0) != 0);
+  if (!drag.press(0)) {
+    state.SkipWithError("the press did not start a drag of the selection");
+    return;
+  }
+  // Out by three steps and back by three, so every round starts where the
+  // press was.
+  constexpr std::array<float, 6> offsets{24, 48, 72, 48, 24, 0};
+  InspectorRebuilds inspector{drag.b.editor->bands()};
+  bool moved = false;
+  gesture_frames(state, drag.b, int(offsets.size()), [&](camera::Camera2d&, int i) {
+    // The frame before this step, unless it was the last of a round: the
+    // round's settling frames come between.
+    if (i != 0) inspector.take();
+    inspector.seen = drag.b.editor->bands().inspector_rebuilds();
+    drag.pointer(offsets[std::size_t(i)]);
+    if (i == 1) moved = moved || drag.moved();
+  });
+  drag.release();
+  if (!moved) state.SkipWithError("the drag moved nothing");
+  inspector.report(state);
+}
+BENCHMARK(BM_CardsDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The inspector rebuilt for the selection the drag moved: each iteration a
+// drag by 24 pixels, to the right and back in turn, released (the move
+// recorded as one step), and the frame after the release timed.
+void BM_CardsInspectorRebuild(benchmark::State& state) {
+  CardDrag drag(state.range(0) != 0);
+  drag.b.start();
+  InspectorRebuilds inspector{drag.b.editor->bands()};
+  float place = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const float to = place == 0 ? 24.0F : 0.0F;
+    if (!drag.press(place)) {
+      state.SkipWithError("the press did not start a drag of the selection");
+      break;
+    }
+    drag.pointer(to);
+    drag.b.frame();
+    place = to;
+    inspector.seen = drag.b.editor->bands().inspector_rebuilds();
+    state.ResumeTiming();
+    drag.release();
+    drag.b.frame();
+    inspector.take();
+  }
+  inspector.report(state);
+  if (place != 0) {
+    (void)drag.press(place);
+    drag.pointer(0);
+    drag.release();
+  }
+}
+BENCHMARK(BM_CardsInspectorRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -259,6 +259,8 @@ void Bands::set_clipboard(const std::shared_ptr<const application::clipboard::Cl
 Bands::~Bands() = default;
 
 void Bands::note_inspector_rebuild(double micros) {
+  ++inspector_rebuilds_;
+  last_inspector_rebuild_us_ = micros;
   inspector_samples_.push_back(micros);
   if (inspector_samples_.size() < 100) return;
   std::ranges::sort(inspector_samples_);

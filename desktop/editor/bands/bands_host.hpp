@@ -335,6 +335,10 @@ class Bands {
   [[nodiscard]] std::uint64_t model_builds() const { return model_builds_; }
   // How many times the left panel's layer rows were read from the scene.
   [[nodiscard]] std::uint64_t layer_row_builds() const { return layer_row_builds_; }
+  // The inspector rebuilds timed so far (each with its layout, the figure
+  // the median report is made of) and the last one's microseconds.
+  [[nodiscard]] std::uint64_t inspector_rebuilds() const { return inspector_rebuilds_; }
+  [[nodiscard]] double last_inspector_rebuild_us() const { return last_inspector_rebuild_us_; }
 
   // The conversation band and its place in window points: 8 above the
   // omnibar's prompt field and as wide (bands_host.cpp); empty while the
@@ -446,6 +450,8 @@ class Bands {
   std::string left_search_;
   // Microseconds per inspector rebuild and layout, since the last report.
   std::vector<double> inspector_samples_;
+  std::uint64_t inspector_rebuilds_ = 0;
+  double last_inspector_rebuild_us_ = 0;
   // The name typed into the inspector's style name field, offered to the
   // style rows' "From selection".
   std::string style_name_;
