@@ -522,8 +522,8 @@ BENCHMARK(BM_ThousandZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 // ------------------------------------ cards with the panels, 1600 × 1000
 
 // 140 cards of five nodes (700 nodes), in rows of 14: a rounded white card,
-// every third of the first 144 with a drop shadow (48), holding a photo,
-// a title, a line of text and a badge. Four 64 × 64 photos are uploaded.
+// every third and the last with a drop shadow (48), holding a photo, a
+// title, a line of text and a badge. Four 64 × 64 photos are uploaded.
 struct CardsPage {
   domain::Document document = domain::Document::untitled();
   domain::SceneId page;
@@ -537,15 +537,13 @@ struct CardsPage {
     }
     domain::Scene scene =
         domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-    int shadows = 0;
     for (int i = 0; i < 140; ++i) {
       domain::Frame card = domain::Frame::with_size(180, 130);
       card.corner_radius = {8, 8, 8, 8};
       domain::Node node = scene_draw::new_node_owned_name("Card", domain::NodeData{card});
       node.transform.translation = {float(i % 14) * 200.0F, float(i / 14) * 150.0F, 0};
-      if (i % 3 == 0 && shadows < 48) {
+      if (i % 3 == 0 || i == 139) {
         node.effects.push_back(domain::Effect{domain::Effect::DropShadow{{0, 4}, 12, 0, {0, 0, 0, 0.25F}, true}});
-        shadows += 1;
       }
       const domain::NodeId id = node.id;
       (void)scene.insert(scene.root(), std::move(node), end);
@@ -641,9 +639,8 @@ BENCHMARK(BM_CardsPanelHover)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Forty-eight of the cards selected, as a person would: with argument 0 a
 // marquee's block of four rows of twelve (16 of them with shadows), with 1
-// the cards with drop shadows, spread over the page (the 140 cards hold 47:
-// the first card without one makes 48). The pointer goes through the
-// window's own input, as the window's events hand it on.
+// the 48 cards with drop shadows, spread over the page. The pointer goes
+// through the window's own input, as the window's events hand it on.
 struct CardDrag {
   Siblings& b = cards();
   domain::NodeId pressed;
