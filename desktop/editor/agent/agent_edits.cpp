@@ -4,7 +4,6 @@
 // the group's last step, re-applies its commands and adds its own inside
 // one gesture); every other request takes the standard control road.
 
-#include <limits>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -24,7 +23,6 @@ using protocol::ClaimState;
 
 constexpr std::string_view kStaleProject = "stale project version";
 constexpr std::string_view kEditorBusy = "an editor gesture is in progress";
-constexpr std::uint64_t kMergeLastRevision = std::numeric_limits<std::uint64_t>::max();
 
 ControlEvent as_control_event(protocol::InProcessRequest request) {
   return ControlEvent{protocol::RequestEnvelope{std::move(request.request), request.version}, std::move(request.reply),
@@ -98,7 +96,7 @@ void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest r
   std::optional<AgentUndoGroup> group = std::exchange(panel.undo_group, std::nullopt);
   if (group && group->group == *request.group && group->revision == context_.session.revision() && group->session == context_.session.project_id() &&
       group->document == context_.session.document().id()) {
-    if (context_.session.revision() == kMergeLastRevision) return refuse_merge(MutationError::RevisionExhausted{});
+    if (context_.session.revision_exhausted()) return refuse_merge(MutationError::RevisionExhausted{});
     auto undone = context_.session.history().undo(context_.session.document());
     if (!undone) return refuse_merge(MutationError::Document{undone.error()});
     if (*undone) {

@@ -27,8 +27,6 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr std::uint64_t kReplyLastRevision = std::numeric_limits<std::uint64_t>::max();
-
 const domain::Note* comment_of(const domain::Scene* scene, const domain::NodeId& id) {
   const domain::Node* node = scene != nullptr ? scene->node(id) : nullptr;
   const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
@@ -170,7 +168,7 @@ void CommentThreads::send_comment_reply() {
   thread.push_back(domain::CommentMessage{"person", time, text, {}, id});
   if (!domain::set_comment_thread(*context_.session.document().scene_mut(scene_id), comment, std::move(thread))) return;
   document_.mark_dirty();
-  if (context_.session.revision() != kReplyLastRevision) context_.session.advance_revision();
+  if (!context_.session.revision_exhausted()) context_.session.advance_revision();
   // 7. and 8.
   if (!desk_.panel() || !desk_.panel()->selected_native) {
     PendingThreadBinding pending{text, {}};

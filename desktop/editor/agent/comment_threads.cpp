@@ -18,16 +18,10 @@
 
 namespace florn::renderer::window {
 
-namespace {
-
-constexpr std::uint64_t kMirrorLastRevision = std::numeric_limits<std::uint64_t>::max();
-
-}  // namespace
-
 void CommentThreads::mirror_turns_to_comments() {
   desk_.mirror_turns_to_comments(context_.session.document(), [this] {
     document_.mark_dirty();
-    if (context_.session.revision() != kMirrorLastRevision) context_.session.advance_revision();
+    if (!context_.session.revision_exhausted()) context_.session.advance_revision();
   });
 }
 

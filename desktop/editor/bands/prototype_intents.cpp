@@ -21,7 +21,7 @@ using I = ui::Intent;
 
 constexpr char kSelectLayer[] = "select a layer";
 constexpr char kSelectionVanished[] = "selection vanished";
-constexpr char kInteractions2d[] = "interactions require a 2D layer";
+constexpr char kInteractionsNeed2dLayer[] = "interactions require a 2D layer";
 constexpr char kIndexStale[] = "interaction index is stale";
 constexpr char kFrameTargetFirst[] = "choose a frame target first";
 constexpr char kBehaviourFrame[] = "scroll behaviour requires a frame";
@@ -235,7 +235,7 @@ LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Int
     }
     if (change) {
       if (scene->kind() != domain::SceneKind::TwoD || id == scene->root()) {
-        outcome.refusal = kInteractions2d;
+        outcome.refusal = kInteractionsNeed2dLayer;
         return outcome;
       }
       auto made = changed_interaction(*scene, *node, *change);

@@ -1,7 +1,6 @@
 #include "editor/control/intake.hpp"
 
 #include <cstdint>
-#include <limits>
 #include <utility>
 #include <variant>
 
@@ -134,7 +133,7 @@ void ControlRoad::handle_controller_left() {
     }
     // The rewind changes the document like any edit, so it is journalled.
     if (changed) {
-      if (context_.session.revision() != std::numeric_limits<std::uint64_t>::max()) context_.session.advance_revision();
+      if (!context_.session.revision_exhausted()) context_.session.advance_revision();
       parts_.document.mark_dirty();
       parts_.document.document_changed();
     }

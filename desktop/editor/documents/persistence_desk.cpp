@@ -33,8 +33,6 @@ namespace {
 
 protocol::Reply ok() { return protocol::Reply{protocol::Reply::Ok{}}; }
 
-bool is_refusal(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
-
 protocol::RecoveryRow reply_row(const RecoveryRow& row) {
   protocol::RecoveryRow out;
   out.id = row.recovery;
@@ -171,7 +169,7 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
   if (screens_.kind() == ScreenKind::Welcome && screens_.welcome()) {
     if (!discarded) screens_.welcome()->busy = false;
     screens_.refresh_welcome();
-    if (is_refusal(reply)) reply = protocol::Reply::refused("Recovery choice is unavailable; the question is unchanged");
+    if (reply.refusal() != nullptr) reply = protocol::Reply::refused("Recovery choice is unavailable; the question is unchanged");
   }
   PendingRecovery pending = std::move(*work_.take_recovery());
   // A request handed over unclaimed is claimed only now (one that withdrew

@@ -4,7 +4,6 @@
 // the batch with nothing applied.
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -109,7 +108,7 @@ protocol::Reply EditVerbs::apply_batch_edit(std::vector<protocol::Edit> edits, c
       // one refuses.
       std::optional<MutationError> refusal;
       if (work_.save_commit_pending()) refusal = MutationError::SaveInProgress{};
-      if (!refusal && session_.revision() == std::numeric_limits<std::uint64_t>::max()) {
+      if (!refusal && session_.revision_exhausted()) {
         refusal = MutationError::RevisionExhausted{};
       }
       if (refusal) {

@@ -49,7 +49,7 @@ constexpr char kUndoFailed[] = "undo failed: {}";
 constexpr char kRedoFailed[] = "redo failed: {}";
 constexpr char kNothingToUndo[] = "there is nothing to undo";
 constexpr char kNothingToRedo[] = "there is nothing to redo";
-constexpr char kInteractions2d[] = "interactions can only be authored in a 2D scene";
+constexpr char kInteractionsOnlyIn2dScene[] = "interactions can only be authored in a 2D scene";
 constexpr char kRootInteractions[] = "the scene root cannot carry interactions";
 constexpr char kInteractionPastEnd[] = "interaction index {} is past the end of {} rows";
 constexpr char kNoInteraction[] = "no interaction at index {}; the node has {} rows";
@@ -206,7 +206,7 @@ std::optional<protocol::Reply> EditVerbs::apply_edit(protocol::Edit edit) {
             });
           } else if constexpr (std::is_same_v<V, Edit::AddInteraction> ||
                                std::is_same_v<V, Edit::RemoveInteraction>) {
-            if (scene->kind() != domain::SceneKind::TwoD) return Reply::refused(kInteractions2d);
+            if (scene->kind() != domain::SceneKind::TwoD) return Reply::refused(kInteractionsOnlyIn2dScene);
             if (verb.node == root) return Reply::refused(kRootInteractions);
             const domain::Node* node = scene->node(verb.node);
             if (node == nullptr) return refuse(edit_texts::kNoNode, verb.node);

@@ -35,7 +35,7 @@ constexpr std::string_view kStaleStroke = "stroke index is stale";
 constexpr std::string_view kPaintTarget = "unsupported paint target";
 constexpr std::string_view kStalePaint = "paint index is stale";
 constexpr std::string_view kFitNeedsImage = "fit requires an image paint";
-constexpr std::string_view kInteractions2d = "interactions require a 2D scene";
+constexpr std::string_view kInteractionsNeed2dScene = "interactions require a 2D scene";
 constexpr std::string_view kStaleInteraction = "interaction index is stale";
 constexpr std::string_view kOnePatch = "patch exactly one interaction field";
 constexpr std::string_view kStaleTarget = "target index is stale";
@@ -163,7 +163,7 @@ Reply InspectorEdits::execute_inspector_command(const protocol::Command& command
             }
           } else if constexpr (kInteractionKind<K>) {
             interactions = true;
-            if (scene->kind() != domain::SceneKind::TwoD) return wide_refusal(kInteractions2d);
+            if (scene->kind() != domain::SceneKind::TwoD) return wide_refusal(kInteractionsNeed2dScene);
             const std::size_t count = node->interactions.size();
             if constexpr (std::is_same_v<K, C::SelectionInteractionRemove>) {
               if (kind.index >= count) return wide_refusal(kStaleInteraction);

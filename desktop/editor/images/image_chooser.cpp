@@ -11,6 +11,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/input/field_keys.hpp"

@@ -6,7 +6,6 @@
 // picker/.
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include <spdlog/spdlog.h>
@@ -32,15 +31,7 @@ namespace florn::renderer::window {
 
 namespace {
 
-constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
-
 protocol::Reply refused(std::string_view text) { return protocol::Reply::refused(std::string(text)); }
-
-bool is_refusal(const protocol::Reply& reply) { return std::holds_alternative<protocol::Reply::Refused>(reply.value); }
-
-const std::string& refusal_text(const protocol::Reply& reply) {
-  return std::get<protocol::Reply::Refused>(reply.value).message;
-}
 
 protocol::Request command_request(protocol::Command command) {
   return protocol::Request{std::move(command)};
@@ -70,7 +61,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
   if (playback_.running) return refuse(fmt::format("{} import is disabled during prototype playback", word));
   if (!version) return refuse("invalid request envelope");
   if (*version != context_.session.project_version()) return refuse("stale project version");
-  if (session_.revision() == kLastRevision) return refuse(MutationError::RevisionExhausted{}.message());
+  if (session_.revision_exhausted()) return refuse(MutationError::RevisionExhausted{}.message());
   if (window_.gizmo_drag) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
   if (work_.pending_persistence() || work_.pending_image_import() || work_.pending_image_store() ||
@@ -119,7 +110,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
 }
 
 void answer_image_operation(PendingRequest request, protocol::Reply reply, const protocol::ProjectVersion& version) {
-  if (is_refusal(reply)) spdlog::warn("image operation refused reason={}", refusal_text(reply));
+  if (const auto* refused = reply.refusal()) spdlog::warn("image operation refused reason={}", refused->message);
   auto sent =
       request.reply.send(protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), version}});
   if (!sent) spdlog::debug("an image control client left before its reply");
@@ -196,14 +187,14 @@ protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pen
   const domain::NodeId id = node.id;
   if (pending.pointer) {
     protocol::Reply begun = requests_.control(command_request(protocol::Command::BeginGesture{}));
-    if (is_refusal(begun)) return begun;
+    if (begun.refusal() != nullptr) return begun;
   }
   auto inserted =
       document_.apply_command(domain::command::InsertNode{pending.scene, pending.parent, pending.index, node});
   if (!inserted) return refused(inserted.error().message());
   if (pending.pointer) {
     protocol::Reply committed = requests_.control(command_request(protocol::Command::CommitGesture{}));
-    if (is_refusal(committed)) {
+    if (committed.refusal() != nullptr) {
       document_.abandon_gesture();
       return committed;
     }
@@ -302,7 +293,7 @@ void ImageImports::handle_image_file_chosen(ImageFileChosenEvent event) {
   auto answered = replies.try_recv();
   if (!answered) return;
   const protocol::Reply* answer = std::visit([](const auto& outcome) { return &outcome.reply; }, answered->value);
-  if (is_refusal(*answer)) refuse(refusal_text(*answer));
+  if (const auto* refused = answer->refusal()) refuse(refused->message);
 }
 
 }  // namespace florn::renderer::window

@@ -70,10 +70,6 @@ std::optional<domain::NodeId> created_node(const std::optional<protocol::Reply>&
   return nodes.front();
 }
 
-const protocol::Reply::Refused* refusal_of(const std::optional<protocol::Reply>& reply) {
-  return reply ? std::get_if<protocol::Reply::Refused>(&reply->value) : nullptr;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------- geometry
@@ -461,7 +457,7 @@ void CreateTool::release(const PointerEvent& event) {
       abort();
       return;
   }
-  if (const auto* refused = refusal_of(reply)) spdlog::warn("creation refused reason={}", refused->message);
+  if (const auto* refused = reply ? reply->refusal() : nullptr) spdlog::warn("creation refused reason={}", refused->message);
   const std::optional<domain::NodeId> node = created_node(reply);
   if (!node) {
     abort();
@@ -521,7 +517,7 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
   // Stroked as a drawn line is, so that it shows.
   create.stroke = protocol::Edit::Outline{1.0F, line_stroke_colour()};
   const std::optional<protocol::Reply> reply = context_.edits.apply_edit(protocol::Edit{std::move(create)});
-  if (const auto* refused = refusal_of(reply)) {
+  if (const auto* refused = reply ? reply->refusal() : nullptr) {
     spdlog::warn("pen creation refused reason={}", refused->message);
     return false;
   }

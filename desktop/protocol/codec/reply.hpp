@@ -386,6 +386,8 @@ struct Reply {
                                Refused>;
 
   static Reply refused(std::string message);
+  // The refusal this reply is, if it is one.
+  [[nodiscard]] const Refused* refusal() const { return std::get_if<Refused>(&value); }
 
   static std::optional<Reply> decode(std::string_view text);
   std::string encode() const;
