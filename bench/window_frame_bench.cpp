@@ -36,6 +36,7 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -666,6 +667,10 @@ struct CardDrag {
     at = b.home.scene_to_screen({start.translation.x + 170, start.translation.y + 118});
     b.editor->areas().selection_desk.set_selection(std::move(selected));
     Testing::view(*b.editor) = b.home;
+    // The last run pressed at this very place: a press within the
+    // double-click span of it would be a double click, which enters the
+    // card instead of dragging the selection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
   }
   ~CardDrag() { b.editor->areas().selection_desk.set_selection({}); }
 

@@ -1,6 +1,8 @@
 #include "renderer/canvas/scene_draw/draw_list.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "base/hash/siphash.hpp"
 
@@ -136,6 +138,86 @@ LayerId scene_texture_key(const std::array<std::uint8_t, 16>& id, std::uint64_t 
 }
 
 DrawList clone_display_list(const DrawList& list) { return list; }
+
+namespace {
+
+// Moves positions by `by`; a moved position that lands within the rounding
+// of the sum on its counterpart in the list moved onto takes that one.
+struct Mover {
+  base::Vec2 by;
+
+  static float landed(float moved, const float* onto) {
+    if (onto == nullptr) return moved;
+    const float ulps = 4.0F * std::numeric_limits<float>::epsilon();
+    const bool near = std::abs(moved - *onto) <= ulps * std::max({1.0F, std::abs(moved), std::abs(*onto)});
+    return near ? *onto : moved;
+  }
+  void point(float& x, float& y, const float* ox, const float* oy) const {
+    x = landed(x + by.x, ox);
+    y = landed(y + by.y, oy);
+  }
+  void affine(WorldAffine& t, const WorldAffine* o) const {
+    point(t.e, t.f, o ? &o->e : nullptr, o ? &o->f : nullptr);
+  }
+  void quad(QuadDraw& q, const QuadDraw* o) const {
+    point(q.place[0], q.place[1], o ? &o->place[0] : nullptr, o ? &o->place[1] : nullptr);
+  }
+  void rect(Rect& r, const Rect* o) const {
+    point(r.min_x, r.min_y, o ? &o->min_x : nullptr, o ? &o->min_y : nullptr);
+    point(r.max_x, r.max_y, o ? &o->max_x : nullptr, o ? &o->max_y : nullptr);
+  }
+  void shared(base::Shared<DrawList>& list, const base::Shared<DrawList>* o) const {
+    list = base::Shared<DrawList>(moved_display_list(*list, by, o ? &**o : nullptr));
+  }
+};
+
+// Each item of `items` moved by `move`, against the same item of `onto`
+// while both have as many.
+template <typename T, typename Move>
+void move_all(std::vector<T>& items, const std::vector<T>* onto, Move move) {
+  const bool paired = onto != nullptr && onto->size() == items.size();
+  for (std::size_t i = 0; i < items.size(); ++i) move(items[i], paired ? &(*onto)[i] : nullptr);
+}
+
+}  // namespace
+
+DrawList moved_display_list(const DrawList& list, base::Vec2 by, const DrawList* onto) {
+  const Mover m{by};
+  DrawList out = clone_display_list(list);
+  const auto on = [&](auto member) { return onto ? &(onto->*member) : nullptr; };
+  move_all(out.notes, on(&DrawList::notes), [&](NoteDraw& n, const NoteDraw* o) { m.affine(n.transform, o ? &o->transform : nullptr); });
+  move_all(out.quads, on(&DrawList::quads), [&](QuadDraw& q, const QuadDraw* o) { m.quad(q, o); });
+  move_all(out.texts, on(&DrawList::texts), [&](TextDraw& t, const TextDraw* o) {
+    m.point(t.position.x, t.position.y, o ? &o->position.x : nullptr, o ? &o->position.y : nullptr);
+  });
+  move_all(out.paths, on(&DrawList::paths), [&](PathDraw& p, const PathDraw* o) { m.affine(p.transform, o ? &o->transform : nullptr); });
+  move_all(out.images, on(&DrawList::images),
+           [&](ImageDraw& i, const ImageDraw* o) { m.affine(i.transform, o ? &o->transform : nullptr); });
+  move_all(out.instances, on(&DrawList::instances),
+           [&](InstanceDraw& i, const InstanceDraw* o) { m.affine(i.transform, o ? &o->transform : nullptr); });
+  move_all(out.clips, on(&DrawList::clips), [&](QuadDraw& q, const QuadDraw* o) { m.quad(q, o); });
+  for (auto& [index, mask] : out.clip_masks) {
+    const ClipMask* o = nullptr;
+    if (onto != nullptr) {
+      if (const auto found = onto->clip_masks.find(index); found != onto->clip_masks.end()) o = &found->second;
+    }
+    move_all(mask.shapes, o ? &o->shapes : nullptr, [&](QuadDraw& q, const QuadDraw* oq) { m.quad(q, oq); });
+    move_all(mask.paths, o ? &o->paths : nullptr,
+             [&](PathDraw& p, const PathDraw* op) { m.affine(p.transform, op ? &op->transform : nullptr); });
+  }
+  move_all(out.layers, on(&DrawList::layers), [&](LayerDraw& l, const LayerDraw* o) {
+    m.affine(l.transform, o ? &o->transform : nullptr);
+    m.rect(l.rect, o ? &o->rect : nullptr);
+    m.shared(l.content, o ? &o->content : nullptr);
+    if (l.backdrop_mask) m.shared(*l.backdrop_mask, o && o->backdrop_mask ? &*o->backdrop_mask : nullptr);
+  });
+  move_all(out.shadows, on(&DrawList::shadows), [&](ShadowDraw& s, const ShadowDraw* o) {
+    m.affine(s.transform, o ? &o->transform : nullptr);
+    m.rect(s.rect, o ? &o->rect : nullptr);
+    m.shared(s.content, o ? &o->content : nullptr);
+  });
+  return out;
+}
 
 DrawList& make_mut_display_list(base::Shared<DrawList>& list) { return list.make_mut(); }
 

@@ -281,6 +281,12 @@ struct DrawList {
 
 // A copy of every array and map; what is shared stays shared.
 [[nodiscard]] DrawList clone_display_list(const DrawList& list);
+// A copy of `list` moved by `by` in scene units: every item's, clip's,
+// layer's and shadow's placement, and the contents they hold, moved alike.
+// Moved onto a list of as many items, a moved position that lands within
+// the rounding of the sum on the other list's takes that one, so that
+// `display_list_eq` tells whether the other is this one moved.
+[[nodiscard]] DrawList moved_display_list(const DrawList& list, base::Vec2 by, const DrawList* onto = nullptr);
 // The list made unique for changing (copied first when shared).
 DrawList& make_mut_display_list(base::Shared<DrawList>& list);
 // Compares `content_hash`, `instance_depth`, every item array, `clip_masks`,

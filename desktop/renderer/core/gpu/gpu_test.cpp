@@ -1,5 +1,6 @@
 // The renderer's root without a window: its targets, palette choice,
-// resizing, style setters and the clear pass, on lavapipe.
+// resizing, style setters and the clear pass, and the canvas frames of a
+// drag of shadowed frames, on lavapipe.
 
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -8,6 +9,7 @@
 
 #include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
+#include "platform/memory/memory_pressure.hpp"
 #include "renderer/core/gpu/clear_target.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/readback/readback.hpp"
@@ -356,6 +358,66 @@ TEST_F(GpuRootTest, AnInstanceDrawsItsMainWithItsEffectsAsTheMainIsDrawn) {
       EXPECT_LE(differing, static_cast<std::size_t>(width * height / 200)) << "worst difference " << worst;
     }
   }
+}
+
+// The frames of a drag move the dragged frames' shadows with their masks as
+// rendered: none is rendered again, and the last frame has the pixels of
+// one drawn with every cache emptied.
+TEST_F(GpuRootTest, ADragOfShadowedFramesKeepsTheirMasksWithThePixelsOfAFreshFrame) {
+  using scene_draw::testing::at;
+  platform::disable_memory_pressure_watcher_for_testing();
+  constexpr std::uint32_t kWide = 192;
+  constexpr std::uint32_t kHigh = 128;
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless(kDarkStyle, kWide, kHigh);
+  (void)::testing::internal::GetCapturedStderr();
+  scene_draw::testing::SceneFixture fixture;
+  std::vector<domain::NodeId> dragged;
+  for (int i = 0; i < 6; ++i) {
+    domain::Node card = at(scene_draw::testing::frame(40, 30), float(i % 3) * 70.0F + 8.25F, float(i / 3) * 60.0F + 6.5F);
+    card.effects.push_back(scene_draw::testing::drop_shadow({2, 4}, 6, 1));
+    const domain::NodeId id = fixture.add(std::move(card));
+    if (i % 2 == 0) dragged.push_back(id);
+  }
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId scene = document.add_scene(fixture.scene);
+  camera::Camera2d camera;
+  camera.zoom = 0.8F;
+  camera.viewport = {float(kWide), float(kHigh)};
+  camera.center = {110.2F, 70.7F};
+  const gpu::Texture out = testing::OffscreenTarget::create(device(), kWide, kHigh).resolve;
+  import::ImportedMeshes meshes;
+  const auto frame = [&](std::uint64_t masks) {
+    auto stats = gpu.render(document, scene, camera, {}, meshes, out);
+    EXPECT_TRUE(stats.has_value());
+    if (stats) {
+      EXPECT_EQ(stats->shadow_masks_rendered, masks);
+    }
+    auto pixels = read_back_texture(device(), queue(), out);
+    EXPECT_TRUE(pixels.has_value());
+    return pixels ? std::move(*pixels) : std::vector<std::uint8_t>{};
+  };
+  (void)frame(6);
+  std::vector<std::uint8_t> dragging;
+  // A drag's steps of 24 pixels at zoom 0.8 and a little down, by amounts
+  // whose sums are exact: the masks' sizes stay those of the first frame.
+  for (int step = 0; step < 3; ++step) {
+    for (const domain::NodeId& id : dragged) {
+      ASSERT_TRUE(document.scene_mut(scene)->edit_node(id, [](domain::Node& n) {
+        n.transform.translation.x += 30.0F;
+        n.transform.translation.y += 1.25F;
+      }));
+    }
+    dragging = frame(0);
+  }
+  platform::raise_memory_pressure();
+  gpu.set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
+  gpu.set_text_preview(std::nullopt);
+  const std::vector<std::uint8_t> fresh = frame(6);
+  ASSERT_EQ(dragging.size(), fresh.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < fresh.size(); ++i) worst = std::max(worst, std::abs(dragging[i] - fresh[i]));
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace FLORN_UNIT

@@ -85,6 +85,17 @@ float scale_hint(const scene_draw::DrawList& silhouette) {
   return narrowest > 0.0F ? 6.0F / narrowest : 0.0F;
 }
 
+// Whether the mask rendered over `region` serves over `rect` once moved by
+// `moved`: its corner lands within a thousandth of a texel of the rect's
+// (texels per scene unit `scale`), so its texels cover the moved content.
+bool region_moved_to(const std::optional<scene_draw::Rect>& region, base::Vec2 moved, const scene_draw::Rect& rect,
+                     float scale) {
+  if (!region) return false;
+  const float reach = 1e-3F / scale;
+  return std::abs(region->min_x + moved.x - rect.min_x) <= reach &&
+         std::abs(region->min_y + moved.y - rect.min_y) <= reach;
+}
+
 }  // namespace
 
 std::uint32_t blur_taps(float sigma) {
@@ -233,7 +244,8 @@ std::uint64_t render_shadow_masks(const domain::Document& /*document*/, const sc
   std::uint64_t count = 0;
   for (const scene_draw::ShadowDraw& record : list.shadows) {
     const float scale = layer_scale(record.transform);
-    const std::uint64_t stamp = layer_cache_state().shadow_stamp(record);
+    base::Vec2 moved;
+    const std::uint64_t stamp = layer_cache_state().shadow_stamp(record, moved);
     const float hint = scale_hint(*record.content);
     const base::Affine2& t = record.transform;
     for (std::size_t i = 0; i < record.shadows.size() && i < 256; ++i) {
@@ -251,14 +263,19 @@ std::uint64_t render_shadow_masks(const domain::Document& /*document*/, const sc
         continue;
       }
       const auto [width, height] = mask->size;
+      // Where the mask lies is no part of its freshness: the texels follow
+      // the content, so a mask of the same content moved by a translation
+      // serves when its region moved with it.
       base::SipHasher13 hasher(0, 0);
-      hasher.write_f32(mask->origin.x).write_f32(mask->origin.y).write_f32(mask->far.x).write_f32(mask->far.y);
       hasher.write_f32(mask->scale).write_f32(blur).write_f32(spread);
       hasher.write_u64(dependency_digest(*record.content, *cache, passes, nesting));
       const Freshness wanted{stamp, 0, width, height, hasher.finish()};
-      if (stored_freshness(*cache, key) == wanted) {
+      const scene_draw::Rect rect{mask->origin.x, mask->origin.y, mask->far.x, mask->far.y};
+      if (stored_freshness(*cache, key) == wanted &&
+          region_moved_to(cache->current(key)->region, moved, rect, mask->scale)) {
         cache->ensure_protecting(passes.device(), key, width, height, TargetKind::Plain, {});
         passes.used_keys().push_back(key);
+        if (InstanceTarget* target = cache->current(key)) target->region = rect;
         continue;
       }
       const std::array<TargetKey, 3> keep{key, effect_layer(record.id, 0), scratch(record.id)};
@@ -267,7 +284,6 @@ std::uint64_t render_shadow_masks(const domain::Document& /*document*/, const sc
         cache->ensure_protecting(passes.device(), made, width, height, TargetKind::Plain, keep);
         passes.used_keys().push_back(made);
       }
-      const scene_draw::Rect rect{mask->origin.x, mask->origin.y, mask->far.x, mask->far.y};
       count += passes.render_list_into_target(*record.content, rect, effect_layer(record.id, 0), width, height, keep);
       spread_mask(passes, record.id, effect_layer(record.id, 0), width, height, false, spread * mask->scale);
       const float sigma = blur * mask->scale;

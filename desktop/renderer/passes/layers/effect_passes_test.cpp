@@ -1,12 +1,15 @@
 // Effect passes on lavapipe: blur taps, spread steps, drop and inner
-// shadows, erosion, background blurs over an empty backdrop, and the shadow
-// masks of records with many effects.
+// shadows, erosion, background blurs over an empty backdrop, the shadow
+// masks of records with many effects, and the masks of a moved node, kept
+// only while nothing but its place changed.
 
 #include "renderer/passes/layers/effect_passes.hpp"
 
 #include <cmath>
 
 #include "base/text/format.hpp"
+#include "renderer/canvas/scene_draw/canvas_walk.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/passes/layers/layer_cache.hpp"
 #include "renderer/passes/layers/testing/layer_fixture.hpp"
 
@@ -182,6 +185,90 @@ TEST_F(EffectPassTest, ShadowMasksCoverOnlyTheFirst256EffectPositions) {
   render_shadow_masks(document_, list, {{2, 2}, {8, 8}, 1.0F}, 0, again);
   EXPECT_EQ(frame_counters().shadow_masks_rendered, 0U);
   end_frame(again);
+}
+
+// A shadowed opaque frame drawn from a real scene, as the canvas collects
+// it: its mask moves with it, and a frame over the cached mask shows what a
+// frame over a freshly rendered one does.
+class MovedShadowTest : public testing::LayerFixture {
+ protected:
+  void SetUp() override {
+    LayerFixture::SetUp();
+    layer_cache_state().clear();
+  }
+
+  // A frame of `node` alone; `masks` takes the shadow masks it rendered.
+  std::vector<std::uint8_t> frame_of(const domain::Node& node, std::uint64_t& masks) {
+    scene_draw::testing::SceneFixture fixture;
+    fixture.add(node);
+    const scene_draw::DrawList list = scene_draw::collect(fixture.scene, fixture.layout(), view_);
+    if (list.shadows.size() != 1) throw std::runtime_error("no shadow record");
+    key_ = TargetKey{TargetKey::ShadowMask{list.shadows.front().id, 0}};
+    std::vector<std::uint8_t> pixels = frame(list, view_);
+    masks = frame_counters().shadow_masks_rendered;
+    return pixels;
+  }
+
+  // A frame of `node` with nothing cached: its mask rendered anew.
+  std::vector<std::uint8_t> fresh(const domain::Node& node) {
+    layer_cache_state().clear();
+    if (key_) cache_->discard(*key_);
+    std::uint64_t masks = 0;
+    std::vector<std::uint8_t> pixels = frame_of(node, masks);
+    if (masks != 1) throw std::runtime_error("the fresh frame rendered no mask");
+    return pixels;
+  }
+
+  // The first pixel farther than ±2 from `want`, if any.
+  static std::optional<std::string> differs(const std::vector<std::uint8_t>& got, const std::vector<std::uint8_t>& want) {
+    for (std::size_t i = 0; i < got.size() && i < want.size(); ++i) {
+      if (std::abs(int{got[i]} - int{want[i]}) > 2) {
+        return fmt::format("byte {} of pixel ({}, {}): {} against {}", i % 4, i / 4 % 96, i / 4 / 96, got[i], want[i]);
+      }
+    }
+    if (got.size() != want.size()) return std::string("sizes differ");
+    return std::nullopt;
+  }
+
+  const camera::Camera2d view_{{40, 40}, {96, 96}, 1.5F};
+  std::optional<TargetKey> key_;
+};
+
+domain::Effect::DropShadow& drop_of(domain::Node& node) {
+  return std::get<domain::Effect::DropShadow>(node.effects.front().kind);
+}
+
+TEST_F(MovedShadowTest, AMoveKeepsTheMaskAndAnyOtherChangeRendersItAgain) {
+  domain::Node base = scene_draw::testing::at(scene_draw::testing::frame(20, 16), 24, 26);
+  base.effects.push_back(scene_draw::testing::drop_shadow({3, 4}, 4, 1));
+  struct Case {
+    const char* change;
+    void (*edit)(domain::Node&);
+    std::uint64_t masks;  // rendered by the frame after the change
+  };
+  const Case cases[] = {
+      {"moved by a fraction of a pixel", [](domain::Node&) {}, 0},
+      {"colour", [](domain::Node& n) { drop_of(n).color = {0.8F, 0.1F, 0.1F, 0.9F}; }, 1},
+      {"blur radius", [](domain::Node& n) { drop_of(n).blur = 7; }, 1},
+      {"offset", [](domain::Node& n) { drop_of(n).offset = {-5, 2}; }, 1},
+      {"spread", [](domain::Node& n) { drop_of(n).spread = 4; }, 1},
+      {"content", [](domain::Node& n) { n.data.get_if<domain::Frame>()->size = {12, 22}; }, 1},
+      {"scaled", [](domain::Node& n) { n.transform.scale = {1.25F, 1.25F, 1.0F}; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    layer_cache_state().clear();
+    std::uint64_t masks = 0;
+    (void)frame_of(base, masks);
+    ASSERT_EQ(masks, 1U);
+    domain::Node changed = base;
+    changed.transform.translation = base::Vec3{31.37F, 19.61F, 0.0F};
+    c.edit(changed);
+    const std::vector<std::uint8_t> kept = frame_of(changed, masks);
+    EXPECT_EQ(masks, c.masks);
+    const std::optional<std::string> off = differs(kept, fresh(changed));
+    EXPECT_FALSE(off) << *off;
+  }
 }
 
 }  // namespace FLORN_UNIT

@@ -1,6 +1,8 @@
 #include "renderer/passes/layers/layer_cache.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace florn::renderer {
 
@@ -53,6 +55,33 @@ bool same_shadow(const scene_draw::ShadowDraw& stored, const scene_draw::ShadowD
   return same_affine(stored.transform, current.transform) && stored.id == current.id &&
          same_rect(stored.rect, current.rect) && effect_list_eq(stored.shadows, current.shadows) &&
          same_list(stored.content, current.content, distinct);
+}
+
+// Whether `a` moved by `by` lands on `b`, but for the rounding of the sums.
+bool lands_on(float a, float by, float b) {
+  const float moved = a + by;
+  const float ulps = 4.0F * std::numeric_limits<float>::epsilon();
+  return std::abs(moved - b) <= ulps * std::max({1.0F, std::abs(moved), std::abs(b)});
+}
+
+// Whether `current` is `stored` moved by `by`: the same node, effects and
+// linear part, its rectangle and its content moved
+// (each position within the rounding of the sum).
+bool same_moved_shadow(const scene_draw::ShadowDraw& stored, const scene_draw::ShadowDraw& current, base::Vec2 by) {
+  const base::Affine2& s = stored.transform;
+  const base::Affine2& c = current.transform;
+  if (stored.id != current.id || s.a != c.a || s.b != c.b || s.c != c.c || s.d != c.d ||
+      !effect_list_eq(stored.shadows, current.shadows)) {
+    return false;
+  }
+  const scene_draw::Rect& r = stored.rect;
+  const scene_draw::Rect& n = current.rect;
+  if (!lands_on(r.min_x, by.x, n.min_x) || !lands_on(r.max_x, by.x, n.max_x) || !lands_on(r.min_y, by.y, n.min_y) ||
+      !lands_on(r.max_y, by.y, n.max_y)) {
+    return false;
+  }
+  return scene_draw::display_list_eq(scene_draw::moved_display_list(*stored.content, by, &*current.content),
+                                     *current.content);
 }
 
 }  // namespace layer_cache_detail
@@ -124,7 +153,18 @@ std::uint64_t LayerCacheState::layer_stamp(const scene_draw::LayerDraw& layer) {
   return stamp_in(layers_, layer, layer_cache_detail::same_layer);
 }
 
-std::uint64_t LayerCacheState::shadow_stamp(const scene_draw::ShadowDraw& shadow) {
+std::uint64_t LayerCacheState::shadow_stamp(const scene_draw::ShadowDraw& shadow, base::Vec2& moved) {
+  moved = {0, 0};
+  if (auto found = shadows_.find(shadow.id); found != shadows_.end()) {
+    const scene_draw::ShadowDraw& stored = found->second.second;
+    const base::Vec2 by{shadow.transform.e - stored.transform.e, shadow.transform.f - stored.transform.f};
+    if (std::isfinite(by.x) && std::isfinite(by.y) && (by.x != 0.0F || by.y != 0.0F) &&
+        layer_cache_detail::same_moved_shadow(stored, shadow, by)) {
+      found->second.second = shadow;
+      moved = by;
+      return found->second.first;
+    }
+  }
   return stamp_in(shadows_, shadow, layer_cache_detail::same_shadow);
 }
 

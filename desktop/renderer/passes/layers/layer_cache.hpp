@@ -80,7 +80,11 @@ class LayerCacheState {
   // The layer's stamp: kept while the stored copy matches (refreshed when
   // its shared lists were equal but distinct), else a new stamp.
   std::uint64_t layer_stamp(const scene_draw::LayerDraw& layer);
-  std::uint64_t shadow_stamp(const scene_draw::ShadowDraw& shadow);
+  // A shadow record keeps its stamp when it is the stored one moved by a
+  // translation alone (its masks hold the same texels, placed elsewhere):
+  // `moved` is then that translation (0, 0 when unmoved), and the moved
+  // record is stored in place of the old one.
+  std::uint64_t shadow_stamp(const scene_draw::ShadowDraw& shadow, base::Vec2& moved);
   // The stamp of `list` under `node` (the first layer's): a hit for the
   // very object held by `holder` or an equal list.
   std::uint64_t list_stamp(const scene_draw::LayerId& node, const scene_draw::DrawList& list,
