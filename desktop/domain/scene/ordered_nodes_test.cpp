@@ -698,7 +698,7 @@ TEST(OrderedNodes, RandomRunMatchesAReferenceMap) {
   }
 
   for (std::size_t s = 0; s < snapshots.size(); ++s) {
-    SCOPED_TRACE(testing::Message() << "snapshot " << s);
+    SCOPED_TRACE(::testing::Message() << "snapshot " << s);
     const Snapshot& snapshot = snapshots[s];
     EXPECT_EQ(snapshot.nodes.stamp(), snapshot.stamp);
     EXPECT_EQ(snapshot.nodes.styled(), snapshot.styled);
