@@ -40,10 +40,15 @@ Uuid new_v7() {
 }
 
 Uuid new_v5(const Uuid& ns, std::string_view name) {
+  // The digest is looked up in the provider once: a lookup on every call
+  // cost more than the hashing, and role names derive their identities many
+  // times per panel rebuild. It is never freed (threads may outlive static
+  // destruction).
+  static const EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
   std::uint8_t digest[EVP_MAX_MD_SIZE];
   unsigned int digest_length = 0;
   EVP_MD_CTX* context = EVP_MD_CTX_new();
-  const bool ok = context != nullptr && EVP_DigestInit_ex(context, EVP_sha1(), nullptr) == 1 &&
+  const bool ok = sha1 != nullptr && context != nullptr && EVP_DigestInit_ex2(context, sha1, nullptr) == 1 &&
                   EVP_DigestUpdate(context, ns.bytes.data(), ns.bytes.size()) == 1 &&
                   EVP_DigestUpdate(context, name.data(), name.size()) == 1 &&
                   EVP_DigestFinal_ex(context, digest, &digest_length) == 1;

@@ -112,6 +112,25 @@ TEST(UuidGenerator, V7SequenceCountsUpWhenTheClockDoesNotAdvance) {
   }
 }
 
+// Threads that derive names at once, the first ones included, all get the
+// known value: the digest looked up once is shared safely.
+TEST(UuidGenerator, V5FromManyThreadsAtOnceMatchesTheKnownValue) {
+  const Uuid dns = *Uuid::parse("6ba7b810-9dad-11d1-80b4-00c04fd430c8");
+  constexpr int threads = 8;
+  std::vector<std::vector<std::string>> got(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) got[std::size_t(t)].push_back(new_v5(dns, "www.example.com").to_string());
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (const std::vector<std::string>& each : got) {
+    ASSERT_EQ(each.size(), 200U);
+    for (const std::string& value : each) ASSERT_EQ(value, "2ed6657d-e927-568b-95e1-2665a8aea6a2");
+  }
+}
+
 TEST(UuidGenerator, V5MatchesKnownValues) {
   const Uuid dns = *Uuid::parse("6ba7b810-9dad-11d1-80b4-00c04fd430c8");
   const Uuid url = *Uuid::parse("6ba7b811-9dad-11d1-80b4-00c04fd430c8");
