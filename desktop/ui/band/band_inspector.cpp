@@ -138,7 +138,12 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
       fresh.roles.push_back(id);
       roles.insert(id, entry);
     }
-    for (auto& [id, look] : Visual::capture_all(scene, roles, focusable)) visuals.insert_or_assign(id, std::move(look));
+    // Only the fresh section's controls: the kept sections keep the looks
+    // captured when they were built, and capturing across every role cost
+    // more than the section's own build.
+    for (auto& [id, look] : Visual::capture_all(scene, section_roles, focusable)) {
+      visuals.insert_or_assign(id, std::move(look));
+    }
     if (editing && section_roles.get(editing_id) != nullptr) edited_rebuilt = true;
     if (record != sections.end()) {
       *record = std::move(fresh);

@@ -344,6 +344,37 @@ TEST(BandInspector, FillChangeRebuildsOnlyFill) {
   EXPECT_EQ(rebuilt, std::vector<std::string>{"effects"});
 }
 
+// A band that rebuilt only the sections a change reached holds what a band
+// built from scratch for the changed model holds: the same looks captured for
+// its controls (the kept sections' disabled alignment buttons included), the
+// same role entries and the same layout, fitted captions included.
+TEST(BandInspector, RebuildingChangedSectionsMatchesAFreshBuild) {
+  struct Case {
+    std::string_view name;
+    void (*change)(BandModel&);
+  };
+  const std::vector<Case> cases = {
+      {"moved", [](BandModel& m) { m.selection->common.x = 24.0F; }},
+      {"refilled", [](BandModel& m) { (*m.selection->common.fills)[0] = solid(0.5F, 0.5F, 0.5F); }},
+      {"renamed and moved",
+       [](BandModel& m) {
+         m.selection->common.name = "A card with a much longer name";
+         m.selection->common.y = -8.0F;
+       }},
+      {"dark", [](BandModel& m) { m.dark = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inspector in;
+    c.change(in.model);
+    ASSERT_TRUE(in.rebuild());
+    const Inspector fresh(in.model.clone());
+    EXPECT_EQ(in.band.visuals, fresh.band.visuals);
+    EXPECT_EQ(in.band.roles.entries(), fresh.band.roles.entries());
+    EXPECT_EQ(in.band.resolved, fresh.band.resolved);
+  }
+}
+
 TEST(BandInspector, DarkFlagRebuildsAllAndRecoloursTheGround) {
   Inspector in;
   EXPECT_EQ(*fill_of(in.band, "inspector"), (Rgb{250, 250, 250}.rgba()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/scene/geometry_setters.hpp"
@@ -39,6 +40,18 @@ std::optional<Captioned> captioned(const domain::Scene& scene, const Node& node)
   if (frame == nullptr || !frame->auto_layout || frame->auto_layout->direction != domain::LayoutDirection::Horizontal) {
     return std::nullopt;
   }
+  // Parts are named after their field: a frame without both names among its
+  // children is no captioned field, and its parts' ids are never derived.
+  const auto named = [&](std::string_view part) {
+    return std::ranges::any_of(node.children, [&](const NodeId& child) {
+      const Node* found = scene.node(child);
+      if (found == nullptr) return false;
+      const std::string_view name = found->name;
+      return name.size() == node.name.size() + 1 + part.size() && name.starts_with(node.name) &&
+             name[node.name.size()] == '/' && name.ends_with(part);
+    });
+  };
+  if (!named("label") || !named("value")) return std::nullopt;
   const NodeId label = role_id(node.name + "/label");
   const NodeId value = role_id(node.name + "/value");
   if (std::ranges::find(node.children, label) == node.children.end() ||
