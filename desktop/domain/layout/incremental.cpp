@@ -7,6 +7,18 @@
 
 namespace florn::domain::layout::incremental {
 
+namespace {
+
+bool sizing_differs(const AxisSizing& a, const AxisSizing& b) {
+  const auto bound_differs = [](const std::optional<float>& x, const std::optional<float>& y) {
+    if (x.has_value() != y.has_value()) return true;
+    return x.has_value() && !(*x == *y);
+  };
+  return a.mode != b.mode || bound_differs(a.min, b.min) || bound_differs(a.max, b.max);
+}
+
+}  // namespace
+
 std::vector<NodeId> invalidated_nodes(const Scene& scene, const LayoutChange& change) {
   if (change.kind == LayoutChange::Kind::SceneChanged) return scene.subtree(scene.root());
 
@@ -65,6 +77,27 @@ bool same_layout_inputs(const Node& before, const Node& after) {
   if (auto* strokes = strokes_of(probe.data)) *strokes = *strokes_of(before.data);
   if (auto* radius = corner_radius_of(probe.data)) *radius = *corner_radius_of(before.data);
   return probe == before;
+}
+
+std::optional<SingleChange> single_change(const Scene& base, const Scene& scene) {
+  if (base.nodes().size() != scene.nodes().size() || base.root() != scene.root()) return std::nullopt;
+  std::optional<SingleChange> change;
+  for (const auto pair : scene.nodes_beside(base)) {
+    if (same_object(pair.other.node, pair.node.node)) continue;
+    if (change.has_value()) return std::nullopt;
+    const Node& old_node = *pair.other.node;
+    const Node& new_node = *pair.node.node;
+    if (old_node.id != new_node.id || old_node.parent != new_node.parent || old_node.children != new_node.children) {
+      return std::nullopt;
+    }
+    const bool flow = sizing_differs(old_node.sizing.width, new_node.sizing.width) ||
+                      sizing_differs(old_node.sizing.height, new_node.sizing.height) ||
+                      old_node.visible != new_node.visible || old_node.layout_position != new_node.layout_position;
+    change = SingleChange{LayoutChange{flow ? LayoutChange::Kind::FlowChanged : LayoutChange::Kind::NodeChanged,
+                                       new_node.id},
+                          !flow && same_layout_inputs(old_node, new_node)};
+  }
+  return change;
 }
 
 }  // namespace florn::domain::layout::incremental

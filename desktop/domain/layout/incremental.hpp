@@ -3,6 +3,7 @@
 // ancestors its size can reach, and the subtrees those ancestors' sizes
 // feed. `Resolved::update` reruns the layout over exactly these.
 
+#include <optional>
 #include <vector>
 
 #include "domain/layout/layout_change.hpp"
@@ -21,5 +22,17 @@ namespace florn::domain::layout::incremental {
 // radii of the kinds that have them). A scene whose one changed node
 // differs only so keeps its resolved layout as it was.
 [[nodiscard]] bool same_layout_inputs(const Node& before, const Node& after);
+
+// The one node in which a version of a scene differs from an earlier one,
+// with the change kind, and whether the layout passes read the same of it
+// in both (`same_layout_inputs`, the flow unchanged).
+struct SingleChange {
+  LayoutChange change;
+  bool same_inputs = false;
+};
+
+// The one node in which `scene` differs from `base`; none when they differ
+// in no node, in more than one, or structurally.
+[[nodiscard]] std::optional<SingleChange> single_change(const Scene& base, const Scene& scene);
 
 }  // namespace florn::domain::layout::incremental

@@ -241,9 +241,17 @@ void Band::apply_viewport() {
     roles.get_mut(view)->kind = RoleKind::Clip;
     (void)scene.reparent(column, view, 0);
   }
-  (void)domain::set_size(scene, view, base::Vec2{width, height});
+  // Written only where they differ, so an unchanged viewport leaves the
+  // scene as stored and its layout can be carried over.
+  const auto* frame = scene.node(view)->data.get_if<domain::Frame>();
+  if (frame == nullptr || frame->size != base::Vec2{width, height}) {
+    (void)domain::set_size(scene, view, base::Vec2{width, height});
+  }
   const float grey = (dark() ? 23.0F : 250.0F) / 255.0F;
-  (void)domain::set_fill(scene, view, {solid_paint(domain::Rgba{grey, grey, grey, 1.0F})});
+  const std::vector<domain::Paint> ground{solid_paint(domain::Rgba{grey, grey, grey, 1.0F})};
+  if (frame = scene.node(view)->data.get_if<domain::Frame>(); frame == nullptr || frame->fill != ground) {
+    (void)domain::set_fill(scene, view, ground);
+  }
   scroll = std::min(scroll, std::max(content_height - height, 0.0F));
   move_node(scene, column, 0.0F, -scroll);
 }

@@ -192,6 +192,11 @@ class Band {
   std::optional<NodeId> menu_owner;
   std::optional<NumberDrag> number_drag;
   domain::layout::Resolved resolved;
+  // The version of `scene` that `resolved` was made for: the next layout
+  // updates from it where one node differs.
+  std::optional<domain::Scene> resolved_for;
+  // The field being typed into when the captions were last fitted.
+  std::optional<NodeId> fitted_editing;
   Roles roles;
   IconCache icons;
   std::unordered_map<NodeId, Visual> visuals;

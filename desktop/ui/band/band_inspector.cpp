@@ -41,6 +41,32 @@ bool keep_section(domain::Scene& scene, const SectionRecord& record, const std::
   return false;
 }
 
+// Makes the section under `node` in `scene` what `fresh` holds under the
+// same id, writing only the nodes that differ, when both trees have the same
+// shape (the same ids with the same children everywhere); false, with
+// nothing changed, when they do not. A drag or a typed value changes a few
+// texts of a section: its other nodes stay as they are stored.
+bool patch_section(domain::Scene& scene, const domain::Scene& fresh, const NodeId& node) {
+  std::vector<const domain::Node*> changed;
+  std::vector<NodeId> pending{node};
+  // A well-formed tree lists each node once; the bound ends a malformed one.
+  std::size_t budget = fresh.nodes().size();
+  while (!pending.empty()) {
+    const NodeId id = pending.back();
+    pending.pop_back();
+    const domain::Node* mine = scene.node(id);
+    const domain::Node* theirs = fresh.node(id);
+    if (mine == nullptr || theirs == nullptr || mine->children != theirs->children || budget-- == 0) return false;
+    if (!(*mine == *theirs)) changed.push_back(theirs);
+    pending.insert(pending.end(), theirs->children.begin(), theirs->children.end());
+  }
+  for (const domain::Node* theirs : changed) {
+    auto edited = scene.edit_node(theirs->id, [theirs](domain::Node& stored) { stored = *theirs; });
+    if (!edited) chrome_fault("invalid inspector patch: " + edited.error().message());
+  }
+  return true;
+}
+
 }  // namespace band_detail
 
 std::uint64_t section_fingerprint(const inspector::SelectionModel& model, std::string_view key, bool dark,
@@ -114,19 +140,37 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
         section_fingerprint(selection, key, next.dark, disclosures, scroll_offsets, disclosure);
     if (record != sections.end() && record->fingerprint == fingerprint) continue;
     const NodeId node = role_id(role);
-    if (scene.node(node) != nullptr) {
-      auto removed = scene.remove(node);
-      if (!removed) chrome_fault("invalid inspector removal: " + removed.error().message());
-    }
     if (record != sections.end()) {
       for (const NodeId& id : record->roles) roles.remove(id);
     }
     Roles section_roles;
-    Builder builder(scene, section_roles, colours);
     inspector::InspectorControls built;
-    inspector::build_sections({builder, column, selection, disclosures, built, inspector::Icons{icons, resources},
-                               &scroll_offsets},
-                              key);
+    const auto build = [&](domain::Scene& into) {
+      Builder builder(into, section_roles, colours);
+      inspector::build_sections({builder, column, selection, disclosures, built, inspector::Icons{icons, resources},
+                                 &scroll_offsets},
+                                key);
+    };
+    // A section shown before is built aside and written over the shown one
+    // where only some of its nodes differ; one whose rows came or went
+    // replaces the old whole, and a new one is built in place.
+    if (scene.node(node) == nullptr) {
+      build(scene);
+    } else {
+      domain::Scene aside = band_detail::fresh_scene(kind);
+      Roles aside_roles;
+      Builder(aside, aside_roles, colours).frame(aside.root(), "inspector", domain::LayoutDirection::Vertical, 280.0F,
+                                                 0.0F, 16.0F);
+      build(aside);
+      if (!band_detail::patch_section(scene, aside, node)) {
+        auto removed = scene.remove(node);
+        if (!removed) chrome_fault("invalid inspector removal: " + removed.error().message());
+        auto taken = aside.remove(node);
+        if (!taken) chrome_fault("invalid inspector section: " + taken.error().message());
+        auto restored = scene.restore(std::move(*taken));
+        if (!restored) chrome_fault("invalid inspector section: " + restored.error().message());
+      }
+    }
     SectionRecord fresh{{}, key, {}, node, disclosure, fingerprint};
     std::unordered_set<NodeId> focusable;
     for (auto& control : built) {

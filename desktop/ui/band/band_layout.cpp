@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "domain/layout/incremental.hpp"
 #include "domain/layout/resolve.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/node_setters.hpp"
@@ -55,14 +56,53 @@ void place_caret_parts(Band& band, domain::layout::Measure& measure) {
   (void)domain::set_visible(band.scene, selection, start < end);
 }
 
+// The nodes that differ between the scene and the version its layout was
+// made for; none when there is no such version or the two hold other nodes.
+std::optional<std::vector<NodeId>> changed_since_layout(const Band& band) {
+  if (!band.resolved_for) return std::nullopt;
+  const domain::Scene& before = *band.resolved_for;
+  if (before.nodes().size() != band.scene.nodes().size() || before.root() != band.scene.root()) return std::nullopt;
+  std::vector<NodeId> changed;
+  for (const auto pair : band.scene.nodes_beside(before)) {
+    if (same_object(pair.other.node, pair.node.node)) continue;
+    if (pair.other.node->id != pair.node.node->id) return std::nullopt;
+    changed.push_back(pair.node.node->id);
+  }
+  return changed;
+}
+
+// The layout of the scene as it now is: carried over or updated from the
+// version it was last made for when the two differ in one node (a value
+// written over a kept section, the viewport's scroll), resolved afresh
+// otherwise.
+void resolve_band(Band& band, domain::layout::Measure& measure) {
+  const std::optional<domain::layout::incremental::SingleChange> change =
+      band.resolved_for ? domain::layout::incremental::single_change(*band.resolved_for, band.scene) : std::nullopt;
+  if (!change) {
+    band.resolved = domain::layout::resolve(band.scene, measure);
+  } else if (!change->same_inputs) {
+    band.resolved.update(band.scene, change->change, measure);
+  }
+  band.resolved_for = band.scene;
+}
+
 }  // namespace band_detail
 
 void Band::layout(domain::layout::Measure& measure) {
   if (!needs_layout) return;
   apply_viewport();
   band_detail::place_caret_parts(*this, measure);
-  (void)fit_captioned_fields(scene, roles, measure, editing ? std::optional<NodeId>(editing_id) : std::nullopt);
-  resolved = domain::layout::resolve(scene, measure);
+  // Captions are fitted again only where a field changed since the last
+  // layout, unless another field is being typed into (or none now is).
+  const std::optional<NodeId> typed_into = editing ? std::optional<NodeId>(editing_id) : std::nullopt;
+  const std::optional<std::vector<NodeId>> changed = band_detail::changed_since_layout(*this);
+  if (changed && fitted_editing == typed_into) {
+    (void)fit_captioned_fields(scene, roles, measure, typed_into, *changed);
+  } else {
+    (void)fit_captioned_fields(scene, roles, measure, typed_into);
+  }
+  fitted_editing = typed_into;
+  band_detail::resolve_band(*this, measure);
   if (kind == BandKind::Inspector) {
     const auto column = resolved.get(role_id("inspector"));
     content_height = column ? column->height : 0.0F;
@@ -71,7 +111,7 @@ void Band::layout(domain::layout::Measure& measure) {
     // none) is scrolled back to its own end, not shown past it.
     if (viewport && scroll > std::max(content_height - viewport->second, 0.0F)) {
       apply_viewport();
-      resolved = domain::layout::resolve(scene, measure);
+      band_detail::resolve_band(*this, measure);
     }
   }
   if (reveal_focus) {
@@ -83,11 +123,11 @@ void Band::layout(domain::layout::Measure& measure) {
       if (delta != 0.0F) {
         scroll = std::max(scroll + delta, 0.0F);
         apply_viewport();
-        resolved = domain::layout::resolve(scene, measure);
+        band_detail::resolve_band(*this, measure);
       }
     }
   }
-  if (place_error_texts(scene, roles, resolved)) resolved = domain::layout::resolve(scene, measure);
+  if (place_error_texts(scene, roles, resolved)) band_detail::resolve_band(*this, measure);
   needs_layout = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/layout/resolve.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "ui/bands/inspector/sections.hpp"
@@ -361,6 +362,7 @@ TEST(BandInspector, RebuildingChangedSectionsMatchesAFreshBuild) {
          m.selection->common.name = "A card with a much longer name";
          m.selection->common.y = -8.0F;
        }},
+      {"a fill taken away", [](BandModel& m) { m.selection->common.fills->pop_back(); }},
       {"dark", [](BandModel& m) { m.dark = true; }},
   };
   for (const Case& c : cases) {
@@ -373,6 +375,32 @@ TEST(BandInspector, RebuildingChangedSectionsMatchesAFreshBuild) {
     EXPECT_EQ(in.band.roles.entries(), fresh.band.roles.entries());
     EXPECT_EQ(in.band.resolved, fresh.band.resolved);
   }
+}
+
+// A move changes one value of the transform section: the section's other
+// nodes stay as they are stored, and the layout updated for the one value is
+// the layout of the whole scene resolved afresh. Laying out again with
+// nothing changed writes nothing.
+TEST(BandInspector, AMovedSelectionWritesOnlyTheChangedValue) {
+  Inspector in;
+  const Band& band = in.band;
+  const domain::Node* y_value = band.scene.node(role_id("inspector/position/y/value"));
+  const domain::Node* x_field = band.scene.node(role_id("inspector/position/x"));
+  ASSERT_NE(y_value, nullptr);
+  ASSERT_NE(x_field, nullptr);
+  const std::string x_before = text_of(band, "inspector/position/x/value");
+
+  in.model.selection->common.x = 1234.0F;
+  ASSERT_TRUE(in.rebuild());
+  EXPECT_NE(text_of(band, "inspector/position/x/value"), x_before);
+  EXPECT_EQ(band.scene.node(role_id("inspector/position/y/value")), y_value);
+  EXPECT_EQ(band.scene.node(role_id("inspector/position/x")), x_field);
+  EXPECT_EQ(band.resolved, domain::layout::resolve(band.scene, in.measure));
+
+  const auto stamp = band.scene.stamp();
+  in.band.needs_layout = true;
+  in.band.layout(in.measure);
+  EXPECT_EQ(band.scene.stamp(), stamp);
 }
 
 TEST(BandInspector, DarkFlagRebuildsAllAndRecoloursTheGround) {

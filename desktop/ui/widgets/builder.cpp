@@ -62,6 +62,8 @@ domain::TextSpan chrome_span(std::string text, std::string_view family, float si
 void move_node(domain::Scene& scene, const NodeId& id, float x, float y) {
   domain::Transform3 transform;
   transform.translation = base::Vec3{x, y, 0.0F};
+  // A node already there is left as stored.
+  if (const Node* node = scene.node(id); node != nullptr && node->transform == transform) return;
   (void)domain::set_transform(scene, id, transform);
 }
 

@@ -170,4 +170,23 @@ bool fit_captioned_fields(domain::Scene& scene, Roles& roles, domain::layout::Me
   return changed;
 }
 
+bool fit_captioned_fields(domain::Scene& scene, Roles& roles, domain::layout::Measure& measure,
+                          const std::optional<domain::NodeId>& editing, const std::vector<domain::NodeId>& changed) {
+  std::vector<Captioned> fields;
+  const auto consider = [&](const NodeId& id) {
+    const Node* node = scene.node(id);
+    if (node == nullptr || std::ranges::find(fields, id, &Captioned::field) != fields.end()) return;
+    if (std::optional<Captioned> found = captioned(scene, *node); found && found->field != editing) {
+      fields.push_back(*found);
+    }
+  };
+  for (const NodeId& id : changed) {
+    consider(id);
+    if (const Node* node = scene.node(id); node != nullptr && node->parent) consider(*node->parent);
+  }
+  bool fitted = false;
+  for (const Captioned& parts : fields) fitted = fit(scene, roles, measure, parts) || fitted;
+  return fitted;
+}
+
 }  // namespace florn::ui

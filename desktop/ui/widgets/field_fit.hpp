@@ -10,6 +10,7 @@
 // as its tooltip.
 
 #include <optional>
+#include <vector>
 
 #include "domain/layout/measure.hpp"
 #include "domain/scene/scene.hpp"
@@ -26,5 +27,9 @@ inline constexpr float kTwoLineFieldHeight = 44.0F;
 // anything changed.
 bool fit_captioned_fields(domain::Scene& scene, Roles& roles, domain::layout::Measure& measure,
                           const std::optional<domain::NodeId>& editing);
+// The same for the fields among `changed` or holding one of them, where the
+// rest of the scene was fitted as it stands.
+bool fit_captioned_fields(domain::Scene& scene, Roles& roles, domain::layout::Measure& measure,
+                          const std::optional<domain::NodeId>& editing, const std::vector<domain::NodeId>& changed);
 
 }  // namespace florn::ui

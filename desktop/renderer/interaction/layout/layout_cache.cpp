@@ -53,46 +53,6 @@ thread_local Lookup last = Lookup::Resolved;
 // and not before the caller has used what it looked up.
 thread_local std::vector<std::unique_ptr<Entry>> retired;
 
-bool sizing_differs(const domain::AxisSizing& a, const domain::AxisSizing& b) {
-  const auto bound_differs = [](const std::optional<float>& x, const std::optional<float>& y) {
-    if (x.has_value() != y.has_value()) return true;
-    return x.has_value() && !(*x == *y);
-  };
-  return a.mode != b.mode || bound_differs(a.min, b.min) || bound_differs(a.max, b.max);
-}
-
-// The one node in which a version differs from a cached one, with the
-// change kind, and whether the layout passes read the same of it in both.
-struct SingleChange {
-  domain::layout::LayoutChange change;
-  bool same_inputs = false;
-};
-
-// The one node in which `scene` differs from `base`; none when they differ
-// in no node, in more than one, or structurally.
-std::optional<SingleChange> single_change(const domain::Scene& base, const domain::Scene& scene) {
-  if (base.nodes().size() != scene.nodes().size() || base.root() != scene.root()) return std::nullopt;
-  std::optional<SingleChange> change;
-  for (const auto pair : scene.nodes_beside(base)) {
-    if (same_object(pair.other.node, pair.node.node)) continue;
-    if (change.has_value()) return std::nullopt;
-    const domain::Node& old_node = *pair.other.node;
-    const domain::Node& new_node = *pair.node.node;
-    if (old_node.id != new_node.id || old_node.parent != new_node.parent || old_node.children != new_node.children) {
-      return std::nullopt;
-    }
-    const bool flow = sizing_differs(old_node.sizing.width, new_node.sizing.width) ||
-                      sizing_differs(old_node.sizing.height, new_node.sizing.height) ||
-                      old_node.visible != new_node.visible || old_node.layout_position != new_node.layout_position;
-    change = SingleChange{
-        domain::layout::LayoutChange{
-            flow ? domain::layout::LayoutChange::Kind::FlowChanged : domain::layout::LayoutChange::Kind::NodeChanged,
-            new_node.id},
-        !flow && domain::layout::incremental::same_layout_inputs(old_node, new_node)};
-  }
-  return change;
-}
-
 }  // namespace cache_detail
 
 SharedLayout of(const domain::Scene& scene) {
@@ -102,7 +62,7 @@ SharedLayout of(const domain::Scene& scene) {
   const std::uint64_t stamp = scene.stamp();
 
   SharedLayout base;
-  std::optional<SingleChange> change;
+  std::optional<domain::layout::incremental::SingleChange> change;
   {
     const std::shared_lock read(c.lock);
     const auto found = c.scenes.find(scene.id());
@@ -124,7 +84,7 @@ SharedLayout of(const domain::Scene& scene) {
       std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
       for (const auto& ranked : order) {
         const Entry* candidate = ranked.second;
-        change = single_change(candidate->scene, scene);
+        change = domain::layout::incremental::single_change(candidate->scene, scene);
         if (change.has_value()) {
           base = candidate->layout;
           break;
