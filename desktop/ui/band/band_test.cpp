@@ -356,6 +356,9 @@ TEST(BandInspector, RebuildingChangedSectionsMatchesAFreshBuild) {
   };
   const std::vector<Case> cases = {
       {"moved", [](BandModel& m) { m.selection->common.x = 24.0F; }},
+      // A value too wide to sit beside its caption: the field grows to two
+      // lines over a section that was fitted before.
+      {"moved far", [](BandModel& m) { m.selection->common.x = 1e15F; }},
       {"refilled", [](BandModel& m) { (*m.selection->common.fills)[0] = solid(0.5F, 0.5F, 0.5F); }},
       {"renamed and moved",
        [](BandModel& m) {
