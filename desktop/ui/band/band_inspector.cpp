@@ -115,7 +115,11 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
   if (theme_changed) icons = IconCache{};
   const Palette colours = Palette::of(next.dark);
   const NodeId column = role_id("inspector");
+  // Whether nodes left the scene: only then can role entries and looks of
+  // other sections have lost their nodes.
+  bool removed = false;
   if (theme_changed || sections.empty()) {
+    removed = true;
     scene = band_detail::fresh_scene(kind);
     roles.clear();
     visuals.clear();
@@ -127,9 +131,11 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
 
   const std::vector<std::string> keys = inspector_keys(selection, next.prototype_mode);
   bool changed = false;
-  std::erase_if(sections, [&](const SectionRecord& record) {
-    return !band_detail::keep_section(scene, record, keys, changed);
-  });
+  removed = std::erase_if(sections, [&](const SectionRecord& record) {
+              return !band_detail::keep_section(scene, record, keys, changed);
+            }) > 0 ||
+            removed;
+  std::vector<NodeId> rebuilt_roles;
 
   bool edited_rebuilt = false;
   for (const std::string& key : keys) {
@@ -163,8 +169,9 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
                                                  0.0F, 16.0F);
       build(aside);
       if (!band_detail::patch_section(scene, aside, node)) {
-        auto removed = scene.remove(node);
-        if (!removed) chrome_fault("invalid inspector removal: " + removed.error().message());
+        removed = true;
+        auto taken_out = scene.remove(node);
+        if (!taken_out) chrome_fault("invalid inspector removal: " + taken_out.error().message());
         auto taken = aside.remove(node);
         if (!taken) chrome_fault("invalid inspector section: " + taken.error().message());
         auto restored = scene.restore(std::move(*taken));
@@ -182,6 +189,7 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
       fresh.roles.push_back(id);
       roles.insert(id, entry);
     }
+    rebuilt_roles.insert(rebuilt_roles.end(), fresh.roles.begin(), fresh.roles.end());
     // Only the fresh section's controls: the kept sections keep the looks
     // captured when they were built, and capturing across every role cost
     // more than the section's own build.
@@ -209,12 +217,22 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
   roles.insert(column, RoleEntry::named("inspector", RoleKind::Plain));
   controls.clear();
   for (const SectionRecord& record : sections) controls.insert(controls.end(), record.controls.begin(), record.controls.end());
-  std::erase_if(visuals, [&](const auto& entry) { return scene.node(entry.first) == nullptr; });
-  std::vector<NodeId> gone;
-  for (const auto& [id, entry] : roles.entries()) {
-    if (scene.node(id) == nullptr) gone.push_back(id);
+  if (removed) {
+    std::erase_if(visuals, [&](const auto& entry) { return scene.node(entry.first) == nullptr; });
+    std::vector<NodeId> gone;
+    for (const auto& [id, entry] : roles.entries()) {
+      if (scene.node(id) == nullptr) gone.push_back(id);
+    }
+    for (const NodeId& id : gone) roles.remove(id);
+  } else {
+    // Sections written over in place: only their own entries can lack a
+    // node (a part their build took away again).
+    for (const NodeId& id : rebuilt_roles) {
+      if (scene.node(id) != nullptr) continue;
+      roles.remove(id);
+      visuals.erase(id);
+    }
   }
-  for (const NodeId& id : gone) roles.remove(id);
   focus_order.clear();
   for (const Control& control : controls) {
     if (control.focusable) focus_order.push_back(control.node);

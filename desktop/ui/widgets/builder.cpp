@@ -86,9 +86,11 @@ bool chrome_layout_is_valid(const AutoLayout& layout) {
   return paddings_are_valid(layout.padding) && chrome_length_is_valid(layout.gap);
 }
 
-Node chrome_node(std::string_view role, NodeData data) {
+Node chrome_node(std::string_view role, NodeData data) { return chrome_node(role_id(role), role, std::move(data)); }
+
+Node chrome_node(const NodeId& id, std::string_view role, NodeData data) {
   Node node;
-  node.id = role_id(role);
+  node.id = id;
   node.name = std::string(role);
   node.data = std::move(data);
   return node;
@@ -108,7 +110,7 @@ NodeId Builder::insert(const NodeId& parent, std::string_view role, NodeData dat
   if (data.get_if<Text>() != nullptr) kind = RoleKind::Text;
   if (data.get_if<domain::Path>() != nullptr) kind = RoleKind::Icon;
   register_role(id, std::string(role), kind);
-  insert_node(parent, chrome_node(role, std::move(data)), role);
+  insert_node(parent, chrome_node(id, role, std::move(data)), role);
   return id;
 }
 

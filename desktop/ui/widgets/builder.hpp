@@ -191,5 +191,7 @@ void menu_divider(WindowSurface& surface, const NodeId& parent, std::string_view
 // A chrome node record: the id of `role`, named by it, identity transform,
 // fixed sizing, every other field at its default.
 [[nodiscard]] domain::Node chrome_node(std::string_view role, domain::NodeData data);
+// The same under the id already derived from `role`.
+[[nodiscard]] domain::Node chrome_node(const domain::NodeId& id, std::string_view role, domain::NodeData data);
 
 }  // namespace florn::ui
