@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "renderer/passes/text/shaper.hpp"
 
@@ -444,43 +445,55 @@ std::vector<ScissorRect> left_by_shift(std::uint32_t width, std::uint32_t height
   return out;
 }
 
-void merge_overlapping(std::vector<ScissorRect>& out) {
-  std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t i = 0; i < out.size() && !merged; ++i) {
-      for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
-        const ScissorRect& a = out[i];
-        const ScissorRect& b = out[j];
-        if (!intersect(a, b)) continue;
-        out[i] = bounds_of(std::span<const ScissorRect>(std::array{a, b}));
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
-        merged = true;
+namespace {
+
+// Merges the rectangles of `rects` that `meet` into their bounds until no
+// two meet, dropping empty ones. Each rectangle in turn grows by every kept
+// one it meets, in the place of the first, until it meets none: the kept
+// ones never meet each other, so a rectangle is compared only with what is
+// kept, never the whole list again after each merge.
+template <typename Meet>
+void merge_meeting(std::vector<ScissorRect>& rects, Meet meet) {
+  std::erase_if(rects, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
+  std::vector<ScissorRect> kept;
+  kept.reserve(rects.size());
+  for (ScissorRect r : rects) {
+    std::optional<std::size_t> at;
+    for (std::size_t i = 0; i < kept.size();) {
+      if ((at && i == *at) || !meet(kept[i], r)) {
+        ++i;
+        continue;
       }
+      r = bounds_of(std::span<const ScissorRect>(std::array{kept[i], r}));
+      if (!at) {
+        at = i;
+      } else {
+        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < *at) *at -= 1;
+      }
+      kept[*at] = r;
+      // Grown, it may meet one it was compared with already.
+      i = 0;
     }
+    if (!at) kept.push_back(r);
   }
+  rects = std::move(kept);
+}
+
+}  // namespace
+
+void merge_overlapping(std::vector<ScissorRect>& out) {
+  merge_meeting(out, [](const ScissorRect& a, const ScissorRect& b) { return intersect(a, b).has_value(); });
 }
 
 void merge_touching(std::vector<ScissorRect>& out) {
   // Two rectangles touch when one grown by a pixel on every side meets the
   // other.
-  const auto touch = [](const ScissorRect& a, const ScissorRect& b) {
+  merge_meeting(out, [](const ScissorRect& a, const ScissorRect& b) {
     const std::uint64_t ax0 = a.x, ay0 = a.y, ax1 = std::uint64_t{a.x} + a.width, ay1 = std::uint64_t{a.y} + a.height;
     const std::uint64_t bx0 = b.x, by0 = b.y, bx1 = std::uint64_t{b.x} + b.width, by1 = std::uint64_t{b.y} + b.height;
     return ax0 <= bx1 && bx0 <= ax1 && ay0 <= by1 && by0 <= ay1;
-  };
-  std::erase_if(out, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t i = 0; i < out.size() && !merged; ++i) {
-      for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
-        if (!touch(out[i], out[j])) continue;
-        out[i] = bounds_of(std::span<const ScissorRect>(std::array{out[i], out[j]}));
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
-        merged = true;
-      }
-    }
-  }
+  });
 }
 
 ScissorRect bounds_of(std::span<const ScissorRect> rects) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "domain/geometry/path.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -237,6 +238,78 @@ TEST(OverlayDamage, RectanglesThatTouchMergeUntilEveryTwoAreAPixelApart) {
       EXPECT_EQ(rects[i].y, c.want[i].y);
       EXPECT_EQ(rects[i].width, c.want[i].width);
       EXPECT_EQ(rects[i].height, c.want[i].height);
+    }
+  }
+}
+
+// Merging many rectangles (a selection outline round each of 48 cards, then
+// a scatter of small ones over them): no two results meet, every rectangle
+// lies inside one result, and each result is the bounds of the rectangles
+// it holds. A rectangle grown by a merge is compared again with those it
+// was compared with before.
+TEST(OverlayDamage, MergingManyRectanglesLeavesNoTwoMeetingAndGrowsNoneBeyondWhatItHolds) {
+  const auto overlapping = [](const ScissorRect& a, const ScissorRect& b) { return intersect(a, b).has_value(); };
+  const auto touching = [](const ScissorRect& a, const ScissorRect& b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+  };
+  const auto inside = [](const ScissorRect& outer, const ScissorRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+  };
+  std::vector<ScissorRect> outlines;
+  for (std::uint32_t card = 0; card < 48; ++card) {
+    const std::uint32_t x = 10 + (card % 12) * 130;
+    const std::uint32_t y = 10 + (card / 12) * 100;
+    for (const ScissorRect& r : std::vector<ScissorRect>{{x, y - 3, 112, 5},      {x, y + 80, 112, 5},
+                                                         {x - 3, y - 3, 5, 88},    {x + 110, y - 3, 5, 88},
+                                                         {x - 6, y - 6, 11, 11},   {x + 106, y - 6, 11, 11},
+                                                         {x - 6, y + 77, 11, 11},  {x + 106, y + 77, 11, 11}}) {
+      outlines.push_back(r);
+    }
+  }
+  std::vector<ScissorRect> scattered = outlines;
+  std::uint32_t seed = 7;
+  const auto next = [&](std::uint32_t below) {
+    seed = seed * 1664525U + 1013904223U;
+    return (seed >> 8) % below;
+  };
+  for (int i = 0; i < 300; ++i) scattered.push_back({next(1600), next(400), 1 + next(24), 1 + next(24)});
+  struct Case {
+    const char* name;
+    std::vector<ScissorRect> rects;
+    std::function<void(std::vector<ScissorRect>&)> merge;
+    std::function<bool(const ScissorRect&, const ScissorRect&)> meet;
+    std::optional<std::size_t> count;
+  };
+  const std::vector<Case> cases = {
+      {"outlines, overlapping", outlines, merge_overlapping, overlapping, 48},
+      {"outlines, touching", outlines, merge_touching, touching, 48},
+      {"outlines and a scatter, overlapping", scattered, merge_overlapping, overlapping, std::nullopt},
+      {"outlines and a scatter, touching", scattered, merge_touching, touching, std::nullopt},
+      {"one grown by a merge comes to meet one kept before it",
+       {{0, 2, 2, 2}, {4, 0, 2, 3}, {1, 0, 4, 1}}, merge_overlapping, overlapping, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ScissorRect> merged = c.rects;
+    c.merge(merged);
+    if (c.count) {
+      EXPECT_EQ(merged.size(), *c.count);
+    }
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      for (std::size_t j = i + 1; j < merged.size(); ++j) EXPECT_FALSE(c.meet(merged[i], merged[j])) << i << ", " << j;
+    }
+    std::vector<std::vector<ScissorRect>> held(merged.size());
+    for (const ScissorRect& r : c.rects) {
+      const auto in = std::ranges::find_if(merged, [&](const ScissorRect& m) { return inside(m, r); });
+      ASSERT_NE(in, merged.end()) << r.x << ", " << r.y;
+      held[std::size_t(in - merged.begin())].push_back(r);
+    }
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      const ScissorRect b = bounds_of(held[i]);
+      EXPECT_TRUE(b.x == merged[i].x && b.y == merged[i].y && b.width == merged[i].width &&
+                  b.height == merged[i].height)
+          << "result " << i << " is larger than what it holds";
     }
   }
 }
