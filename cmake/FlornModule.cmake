@@ -409,10 +409,6 @@ function(florn_tests area)
     # for every file of a batch, where a library source would use an
     # anonymous one.
     florn_unity(${exe} UNIQUE_ID FLORN_UNIT)
-    # A test batch parses GoogleTest's headers and its module's once for twice
-    # as many files as a library's batch: tests are light, and the batch's
-    # share of the parse was most of a small test's compile.
-    set_target_properties(${exe} PROPERTIES FLORN_UNITY_BATCH ${FLORN_UNITY_TEST_BATCH})
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "FLORN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

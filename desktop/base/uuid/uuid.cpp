@@ -30,7 +30,7 @@ constexpr std::array<std::int8_t, 256> hex_values = [] {
 
 int hex_value(char c) { return hex_values[static_cast<unsigned char>(c)]; }
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
+bool continues_sequence(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
 // The character starting at `position`, so a fault names what the reader
 // sees rather than one byte of it; U+FFFD for bytes that are not UTF-8.
@@ -53,7 +53,7 @@ char32_t character_at(std::string_view text, std::size_t position) {
   if (text.size() - position < length) return replacement;
   for (std::size_t i = 1; i < length; ++i) {
     const auto byte = static_cast<unsigned char>(text[position + i]);
-    if (!is_continuation(byte)) return replacement;
+    if (!continues_sequence(byte)) return replacement;
     value = (value << 6U) | (byte & 0x3FU);
   }
   if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {

@@ -15,7 +15,7 @@ using domain::LibraryRef;
 using domain::LibrarySource;
 using json::Value;
 
-struct SourceWriter {
+struct LibrarySourceWriter {
   Value::Object& object;
   void operator()(const LibrarySource::BuiltIn& built_in) const {
     type_tag_to_json_member(object, "builtIn");
@@ -67,7 +67,7 @@ json::Value libraries_to_json_value(std::span<const domain::LibraryRef> librarie
   out.reserve(libraries.size());
   for (const LibraryRef& library : libraries) {
     Value::Object source;
-    std::visit(SourceWriter{source}, library.source.kind);
+    std::visit(LibrarySourceWriter{source}, library.source.kind);
     out.push_back(Value::object({{"name", Value::string(library.name)}, {"source", Value::object(std::move(source))}}));
   }
   return Value::array(std::move(out));

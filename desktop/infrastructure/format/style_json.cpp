@@ -20,7 +20,7 @@ using domain::StyleValue;
 using domain::StyleValueWire;
 using json::Value;
 
-struct WireWriter {
+struct StyleWireWriter {
   Value::Object& object;
 
   void operator()(const StyleValueWire::Color& color) const {
@@ -88,7 +88,7 @@ struct StyleEntry {
   StyleValue value;
 };
 
-const json::Record<StyleEntry>& entry_reader() {
+const json::Record<StyleEntry>& style_entry_reader() {
   static const json::Record<StyleEntry> record{
       "Style",
       {json::required("id", &StyleEntry::id, &read_style_id), json::required("name", &StyleEntry::name),
@@ -99,7 +99,7 @@ const json::Record<StyleEntry>& entry_reader() {
 }  // namespace
 
 void style_value_to_json_members(const domain::StyleValue& value, json::Value::Object& object) {
-  std::visit(WireWriter{object}, StyleValueWire::from(value).kind);
+  std::visit(StyleWireWriter{object}, StyleValueWire::from(value).kind);
 }
 
 json::Value styles_to_json_value(const domain::Styles& styles) {
@@ -118,7 +118,7 @@ json::Value styles_to_json_value(const domain::Styles& styles) {
 json::Read<domain::StyleValue> read_style_value(json::Source& in) { return read_value(in, false); }
 
 json::Read<domain::Styles> read_styles(json::Source& in) {
-  static const auto entries_reader = json::list(entry_reader());
+  static const auto entries_reader = json::list(style_entry_reader());
   auto entries = entries_reader(in);
   if (!entries) return std::unexpected(std::move(entries).error());
   domain::Styles styles;
