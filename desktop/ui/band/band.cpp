@@ -102,6 +102,7 @@ void Band::reset_scene() {
   sections.clear();
   controls.clear();
   visuals.clear();
+  applied_looks.clear();
   roles.clear();
   focus_order.clear();
   scene = band_detail::fresh_scene(kind);
@@ -265,10 +266,12 @@ void Band::capture_visuals() {
     if (control.focusable) focusable.insert(control.node);
   }
   visuals = Visual::capture_all(scene, roles, focusable);
+  applied_looks.clear();
 }
 
 void Band::apply_visual_states() {
-  const Palette colours = palette();
+  const bool dark = this->dark();
+  const Palette colours = Palette::of(dark);
   const std::size_t count = scene.nodes().size();
   const std::optional<NodeId> hover = hovered ? std::optional(visual_target(*hovered)) : std::nullopt;
   const std::optional<NodeId> press = pressed ? std::optional(visual_target(*pressed)) : std::nullopt;
@@ -282,8 +285,20 @@ void Band::apply_visual_states() {
     if (entry == nullptr && !in_focus_set) continue;
     if (entry != nullptr && !entry->disabled && !in_focus_set) continue;
     if (entry != nullptr && entry->kind == RoleKind::Popup) entry->open = tri(menu_owner == id);
-    Visual::apply(look, scene, roles, id, colours,
-                  VisualState{hover == id, press == id, focused == id, focused == id && pressed_focus == id});
+    const VisualState state{hover == id, press == id, focused == id, focused == id && pressed_focus == id};
+    // A focusable look without a role entry has no record to compare.
+    if (entry == nullptr) {
+      Visual::apply(look, scene, roles, id, colours, state);
+      continue;
+    }
+    const auto inputs = [&](const RoleEntry& now) {
+      return AppliedLook{state,       now.error.has_value(), now.disabled, now.loading, now.hovered, now.pressed,
+                         now.focused, now.dimmed,            now.active,   now.selected, now.kind,   dark};
+    };
+    const auto last = applied_looks.find(id);
+    if (last != applied_looks.end() && last->second == inputs(*entry)) continue;
+    Visual::apply(look, scene, roles, id, colours, state);
+    if (const RoleEntry* applied = roles.get(id)) applied_looks.insert_or_assign(id, inputs(*applied));
   }
   if (scene.nodes().size() != count) needs_layout = true;
 }

@@ -200,6 +200,26 @@ class Band {
   Roles roles;
   IconCache icons;
   std::unordered_map<NodeId, Visual> visuals;
+  // What each look was last applied with: the control's state, the flags of
+  // its role entry the look reads, and the theme. A look applied since its
+  // capture whose inputs are all the same again is left as it is; capturing
+  // a look or rebuilding its control forgets its record.
+  struct AppliedLook {
+    VisualState state;
+    bool error = false;
+    bool disabled = false;
+    bool loading = false;
+    bool hovered = false;
+    bool pressed = false;
+    bool focused = false;
+    bool dimmed = false;
+    Tri active = Tri::Unset;
+    Tri selected = Tri::Unset;
+    RoleKind kind = RoleKind::Plain;
+    bool dark = false;
+    friend bool operator==(const AppliedLook&, const AppliedLook&) = default;
+  };
+  std::unordered_map<NodeId, AppliedLook> applied_looks;
   TextEditing* text_editing = nullptr;  // installed by the host
   std::optional<std::pair<float, float>> viewport;
   float scroll = 0.0F;

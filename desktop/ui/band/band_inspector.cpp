@@ -123,6 +123,7 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
     scene = band_detail::fresh_scene(kind);
     roles.clear();
     visuals.clear();
+    applied_looks.clear();
     sections.clear();
     Builder builder(scene, roles, colours);
     builder.frame(scene.root(), "inspector", domain::LayoutDirection::Vertical, 280.0F, 0.0F, 16.0F);
@@ -190,6 +191,9 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
       roles.insert(id, entry);
     }
     rebuilt_roles.insert(rebuilt_roles.end(), fresh.roles.begin(), fresh.roles.end());
+    // The section's nodes were written over with their resting looks: each
+    // of its controls is applied again.
+    for (const NodeId& id : fresh.roles) applied_looks.erase(id);
     // Only the fresh section's controls: the kept sections keep the looks
     // captured when they were built, and capturing across every role cost
     // more than the section's own build.
@@ -219,6 +223,7 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
   for (const SectionRecord& record : sections) controls.insert(controls.end(), record.controls.begin(), record.controls.end());
   if (removed) {
     std::erase_if(visuals, [&](const auto& entry) { return scene.node(entry.first) == nullptr; });
+    std::erase_if(applied_looks, [&](const auto& entry) { return scene.node(entry.first) == nullptr; });
     std::vector<NodeId> gone;
     for (const auto& [id, entry] : roles.entries()) {
       if (scene.node(id) == nullptr) gone.push_back(id);
@@ -231,6 +236,7 @@ bool Band::rebuild_inspector(const BandModel& next, const Resources& resources) 
       if (scene.node(id) != nullptr) continue;
       roles.remove(id);
       visuals.erase(id);
+      applied_looks.erase(id);
     }
   }
   focus_order.clear();

@@ -380,6 +380,79 @@ TEST(BandInspector, RebuildingChangedSectionsMatchesAFreshBuild) {
   }
 }
 
+// The live look of a band's controls after a hover, a focus, a rebuild that
+// reached one section and the state going away again: the role entries' flags
+// and every role node's paint, opacity and visibility are those of a band
+// built from scratch for the same model and brought into the same state, for
+// controls in the rebuilt section and in the kept ones alike.
+TEST(BandInspector, LiveLooksAfterARebuildMatchAFreshBandInTheSameState) {
+  const auto expect_same_looks = [](const Band& band, const Band& fresh) {
+    // A focus ring put up before stays, hidden, where a fresh band has none.
+    for (const auto& [id, entry] : band.roles.entries()) {
+      if (fresh.roles.get(id) != nullptr) continue;
+      const domain::Node* extra = band.scene.node(id);
+      EXPECT_TRUE(extra == nullptr || !extra->visible) << entry.name;
+    }
+    for (const auto& [id, entry] : fresh.roles.entries()) {
+      const RoleEntry* kept = band.roles.get(id);
+      ASSERT_NE(kept, nullptr) << entry.name;
+      EXPECT_TRUE(*kept == entry) << entry.name;
+      const domain::Node* shown = band.scene.node(id);
+      const domain::Node* expected = fresh.scene.node(id);
+      if (expected == nullptr) continue;
+      ASSERT_NE(shown, nullptr) << entry.name;
+      EXPECT_TRUE(shown->data == expected->data) << entry.name;
+      EXPECT_EQ(shown->opacity, expected->opacity) << entry.name;
+      EXPECT_EQ(shown->visible, expected->visible) << entry.name;
+    }
+  };
+  struct Case {
+    std::string_view name;
+    std::string_view hover;
+    std::string_view focus;
+  };
+  // The fill change rebuilds the fill section only: the position field and
+  // the effects button stay as they were built.
+  const std::vector<Case> cases = {
+      {"hovered kept field", "inspector/position/x", ""},
+      {"hovered rebuilt button", "inspector/fill/add", ""},
+      {"focused kept button", "", "inspector/effects/add"},
+      {"focused rebuilt button", "", "inspector/fill/add"},
+      {"hovered kept, focused rebuilt", "inspector/effects/add", "inspector/fill/add"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Inspector in;
+    if (!c.hover.empty()) {
+      const Rect r = in.box(c.hover);
+      in.band.pointer(PointerEvent::move(r.x + 1, r.y + 1));
+      ASSERT_EQ(in.band.hovered, role_id(c.hover));
+    }
+    if (!c.focus.empty()) {
+      in.band.focused = role_id(c.focus);
+      in.band.apply_visual_states();
+    }
+    in.band.layout(in.measure);
+    (*in.model.selection->common.fills)[0] = solid(0.5F, 0.5F, 0.5F);
+    ASSERT_TRUE(in.rebuild());
+
+    Inspector fresh(in.model.clone());
+    fresh.band.hovered = in.band.hovered;
+    fresh.band.focused = in.band.focused;
+    fresh.band.apply_visual_states();
+    fresh.band.layout(fresh.measure);
+    expect_same_looks(in.band, fresh.band);
+
+    // The pointer leaves and the focus goes: every control rests again.
+    in.band.pointer(PointerEvent::move(-10.0F, -10.0F));
+    in.band.focused.reset();
+    in.band.apply_visual_states();
+    in.band.layout(in.measure);
+    const Inspector resting(in.model.clone());
+    expect_same_looks(in.band, resting.band);
+  }
+}
+
 // A move changes one value of the transform section: the section's other
 // nodes stay as they are stored, and the layout updated for the one value is
 // the layout of the whole scene resolved afresh. Laying out again with

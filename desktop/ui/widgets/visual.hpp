@@ -27,6 +27,7 @@ struct VisualState {
   bool focused = false;
   // The focus came from a press, not from the keys: no focus ring.
   bool pressed_focus = false;
+  friend bool operator==(const VisualState&, const VisualState&) = default;
 };
 
 struct Visual {
