@@ -291,14 +291,10 @@ void Band::apply_visual_states() {
       Visual::apply(look, scene, roles, id, colours, state);
       continue;
     }
-    const auto inputs = [&](const RoleEntry& now) {
-      return AppliedLook{state,       now.error.has_value(), now.disabled, now.loading, now.hovered, now.pressed,
-                         now.focused, now.dimmed,            now.active,   now.selected, now.kind,   dark};
-    };
     const auto last = applied_looks.find(id);
-    if (last != applied_looks.end() && last->second == inputs(*entry)) continue;
+    if (last != applied_looks.end() && last->second == AppliedLook{state, *entry, dark}) continue;
     Visual::apply(look, scene, roles, id, colours, state);
-    if (const RoleEntry* applied = roles.get(id)) applied_looks.insert_or_assign(id, inputs(*applied));
+    if (const RoleEntry* applied = roles.get(id)) applied_looks.insert_or_assign(id, AppliedLook{state, *applied, dark});
   }
   if (scene.nodes().size() != count) needs_layout = true;
 }

@@ -200,22 +200,13 @@ class Band {
   Roles roles;
   IconCache icons;
   std::unordered_map<NodeId, Visual> visuals;
-  // What each look was last applied with: the control's state, the flags of
-  // its role entry the look reads, and the theme. A look applied since its
-  // capture whose inputs are all the same again is left as it is; capturing
-  // a look or rebuilding its control forgets its record.
+  // What each look was last applied with: the control's state, its role
+  // entry and the theme. A look applied since its capture whose inputs are
+  // all the same again is left as it is; capturing a look or rebuilding its
+  // control forgets its record.
   struct AppliedLook {
     VisualState state;
-    bool error = false;
-    bool disabled = false;
-    bool loading = false;
-    bool hovered = false;
-    bool pressed = false;
-    bool focused = false;
-    bool dimmed = false;
-    Tri active = Tri::Unset;
-    Tri selected = Tri::Unset;
-    RoleKind kind = RoleKind::Plain;
+    RoleEntry entry;
     bool dark = false;
     friend bool operator==(const AppliedLook&, const AppliedLook&) = default;
   };
