@@ -292,7 +292,12 @@ void Band::apply_visual_states() {
       continue;
     }
     const auto last = applied_looks.find(id);
-    if (last != applied_looks.end() && last->second == AppliedLook{state, *entry, dark}) continue;
+    // Compared in place: a record made for the comparison would copy the
+    // entry's texts for every look.
+    if (last != applied_looks.end() && last->second.state == state && last->second.entry == *entry &&
+        last->second.dark == dark) {
+      continue;
+    }
     Visual::apply(look, scene, roles, id, colours, state);
     if (const RoleEntry* applied = roles.get(id)) applied_looks.insert_or_assign(id, AppliedLook{state, *applied, dark});
   }
