@@ -141,16 +141,13 @@ DrawList clone_display_list(const DrawList& list) { return list; }
 
 namespace {
 
-// Moves positions by `by`; a moved position that lands within the rounding
-// of the sum on its counterpart in the list moved onto takes that one.
+// Moves positions by `by`; a moved position that lands on its counterpart
+// in the list moved onto takes that one.
 struct Mover {
   base::Vec2 by;
 
   static float landed(float moved, const float* onto) {
-    if (onto == nullptr) return moved;
-    const float ulps = 4.0F * std::numeric_limits<float>::epsilon();
-    const bool near = std::abs(moved - *onto) <= ulps * std::max({1.0F, std::abs(moved), std::abs(*onto)});
-    return near ? *onto : moved;
+    return onto != nullptr && lands_on(moved, *onto) ? *onto : moved;
   }
   void point(float& x, float& y, const float* ox, const float* oy) const {
     x = landed(x + by.x, ox);
@@ -180,6 +177,11 @@ void move_all(std::vector<T>& items, const std::vector<T>* onto, Move move) {
 }
 
 }  // namespace
+
+bool lands_on(float moved, float onto) {
+  const float ulps = 4.0F * std::numeric_limits<float>::epsilon();
+  return std::abs(moved - onto) <= ulps * std::max({1.0F, std::abs(moved), std::abs(onto)});
+}
 
 DrawList moved_display_list(const DrawList& list, base::Vec2 by, const DrawList* onto) {
   const Mover m{by};

@@ -281,6 +281,9 @@ struct DrawList {
 
 // A copy of every array and map; what is shared stays shared.
 [[nodiscard]] DrawList clone_display_list(const DrawList& list);
+// Whether a position moved by a sum lands on `onto`, but for the rounding of
+// that sum (a few float steps).
+[[nodiscard]] bool lands_on(float moved, float onto);
 // A copy of `list` moved by `by` in scene units: every item's, clip's,
 // layer's and shadow's placement, and the contents they hold, moved alike.
 // Moved onto a list of as many items, a moved position that lands within

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace florn::renderer {
 
@@ -57,13 +56,6 @@ bool same_shadow(const scene_draw::ShadowDraw& stored, const scene_draw::ShadowD
          same_list(stored.content, current.content, distinct);
 }
 
-// Whether `a` moved by `by` lands on `b`, but for the rounding of the sums.
-bool lands_on(float a, float by, float b) {
-  const float moved = a + by;
-  const float ulps = 4.0F * std::numeric_limits<float>::epsilon();
-  return std::abs(moved - b) <= ulps * std::max({1.0F, std::abs(moved), std::abs(b)});
-}
-
 // Whether `current` is `stored` moved by `by`: the same node, effects and
 // linear part, its rectangle and its content moved
 // (each position within the rounding of the sum).
@@ -76,8 +68,9 @@ bool same_moved_shadow(const scene_draw::ShadowDraw& stored, const scene_draw::S
   }
   const scene_draw::Rect& r = stored.rect;
   const scene_draw::Rect& n = current.rect;
-  if (!lands_on(r.min_x, by.x, n.min_x) || !lands_on(r.max_x, by.x, n.max_x) || !lands_on(r.min_y, by.y, n.min_y) ||
-      !lands_on(r.max_y, by.y, n.max_y)) {
+  using scene_draw::lands_on;
+  if (!lands_on(r.min_x + by.x, n.min_x) || !lands_on(r.max_x + by.x, n.max_x) || !lands_on(r.min_y + by.y, n.min_y) ||
+      !lands_on(r.max_y + by.y, n.max_y)) {
     return false;
   }
   return scene_draw::display_list_eq(scene_draw::moved_display_list(*stored.content, by, &*current.content),
