@@ -26,8 +26,11 @@
 #include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "editor/control/testing/window_loop.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/control/control_road.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/images/image_desk.hpp"
+#include "editor/testing/window_rig.hpp"
+#include "editor/workers/work_hub.hpp"
 #include "editor/workers/workers.hpp"
 #include "bench_gpu.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -43,7 +46,6 @@ namespace {
 
 using namespace florn;
 using namespace florn::renderer;
-using Testing = window::EditorWindow::Testing;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
@@ -70,7 +72,7 @@ struct Bench {
   gpu::Device device;
   gpu::Queue queue;
   window::testing::WindowLoop loop;
-  std::unique_ptr<window::EditorWindow> editor;
+  std::unique_ptr<window::WindowRig> editor;
   fs::path folder;
   std::shared_ptr<infrastructure::storage::ScopedPackageStore> store;
   domain::SceneId scene;
@@ -117,18 +119,18 @@ struct Bench {
         }
       }
       b->scene = document.add_scene(std::move(scene));
-      b->editor = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-      Testing::install_gpu(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue, configuration,
+      b->editor = std::make_unique<window::WindowRig>(std::move(document));
+      b->editor->install_gpu(must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue, configuration,
                                                               GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
                                                                                 {0x40, 0x40, 0x40}})));
 
       // The workers as the editor starts them, posting into the loop.
       const window::EventProxy proxy = b->loop.proxy();
-      Testing::capture_worker(*b->editor) =
+      b->editor->work().capture_worker() =
           must(window::CaptureWorker::start([proxy](window::WorkerInbox<window::CaptureJob> inbox) {
             window::capture_worker_body(std::move(inbox), proxy, std::chrono::seconds(8));
           }));
-      Testing::export_worker(*b->editor) =
+      b->editor->work().export_worker() =
           must(window::ExportWorker::start([proxy](window::WorkerInbox<window::ExportJob> inbox) {
             window::export_worker_body(std::move(inbox), proxy);
           }));
@@ -138,8 +140,8 @@ struct Bench {
       b->editor->set_export_store(b->store);
       // The board draws no image: the image worker is never asked.
       auto workspace = must(infrastructure::storage::TemporaryAssetWorkspace::create(b->folder));
-      b->editor->areas().images.assets() = image_assets::ImageAssets::new_at(1, workspace, nullptr);
-      Testing::image_worker(*b->editor) = must(window::ImageWorker::start([](window::WorkerInbox<window::ImageJob> inbox) {
+      b->editor->images().assets() = image_assets::ImageAssets::new_at(1, workspace, nullptr);
+      b->editor->work().image_worker() = must(window::ImageWorker::start([](window::WorkerInbox<window::ImageJob> inbox) {
         while (inbox.next()) {
         }
       }));
@@ -160,7 +162,7 @@ struct Bench {
     Road road;
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = Clock::now();
-    editor->areas().control_road.handle_control_event(window::ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)},
+    editor->control_road().handle_control_event(window::ControlEvent{protocol::RequestEnvelope{std::move(request), std::move(version)},
                                                       std::move(sender), protocol::ControlClaim::posted()});
     road.busy_ms += ms_since(start);
     for (;;) {
@@ -180,7 +182,7 @@ struct Bench {
   // The render call alone and, after it, the readback's finish.
   std::pair<double, double> render_and_finish(std::uint32_t width, std::uint32_t height) {
     const auto start = Clock::now();
-    auto readback = Testing::gpu(*editor)->render_clean_export(
+    auto readback = editor->gpu().render_clean_export(
         editor->context().session.document(),
         CleanExportRequest{std::nullopt, width, height, ExportTarget{scene, board}});
     const double render_ms = ms_since(start);

@@ -42,7 +42,9 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/channel/channel.hpp"
-#include "editor/editor_areas.hpp"
+#include "editor/control/control_road.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/testing/window_rig.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
 #include "base/text/format.hpp"
@@ -769,15 +771,15 @@ double percentile_of(std::vector<double> values, double rank) {
 // one window without a native window for the whole run; each timed one is
 // appended to `micros`, in microseconds.
 void time_in_process_edits(std::size_t count, std::vector<double>& micros) {
-  static const std::unique_ptr<renderer::window::EditorWindow> editor =
-      renderer::window::EditorWindow::create(renderer::window::WindowConfig{}, LiveRun::get().document());
+  static const std::unique_ptr<renderer::window::WindowRig> editor =
+      std::make_unique<renderer::window::WindowRig>(LiveRun::get().document());
   static std::size_t n = 0;
   for (std::size_t k = 0; k < count; ++k, ++n) {
     auto request = protocol::Request::decode(tool_line("set_node_opacity", burst_arguments(n)));
     if (!request) throw std::runtime_error("the opacity line does not decode");
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = std::chrono::steady_clock::now();
-    editor->areas().control_road.handle_control_event(renderer::window::ControlEvent{
+    editor->control_road().handle_control_event(renderer::window::ControlEvent{
         protocol::RequestEnvelope{std::move(*request), editor->context().session.project_version()}, std::move(sender),
         protocol::ControlClaim::posted()});
     auto outcome = receiver.try_recv();

@@ -13,20 +13,23 @@
 #include <memory>
 #include <vector>
 
-#include "editor/editor_areas.hpp"
+#include "editor/bands/band_desk.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/testing/window_rig.hpp"
 #include "sibling_frames.hpp"
 
 namespace {
 
 using namespace florn;
-using renderer::window::EditorWindow;
+using renderer::window::WindowRig;
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<EditorWindow> window_over(const bench::SiblingFrames& scene) {
-  auto window = EditorWindow::create(renderer::window::WindowConfig{}, scene.document);
+std::unique_ptr<WindowRig> window_over(const bench::SiblingFrames& scene) {
+  auto window = std::make_unique<WindowRig>(scene.document);
   window->window_resized(1440, 900);
-  window->areas().selection_desk.set_selection(scene.siblings);
-  window->areas().band_desk.sync();
+  window->selection_desk().set_selection(scene.siblings);
+  window->band_desk().sync();
   return window;
 }
 
@@ -34,7 +37,7 @@ void BM_SyncBandsUnchanged(benchmark::State& state) {
   const bench::SiblingFrames scene;
   auto window = window_over(scene);
   const std::uint64_t builds = window->bands().model_builds();
-  for (auto _ : state) window->areas().band_desk.sync();
+  for (auto _ : state) window->band_desk().sync();
   if (window->bands().model_builds() != builds) state.SkipWithError("an unchanged frame built the models again");
 }
 BENCHMARK(BM_SyncBandsUnchanged)->Unit(benchmark::kMicrosecond);
@@ -48,10 +51,10 @@ void BM_SyncBandsSelectionChanged(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     inside = !inside;
-    window->areas().selection_desk.set_selection(inside ? scene.first_children : scene.siblings);
+    window->selection_desk().set_selection(inside ? scene.first_children : scene.siblings);
     state.ResumeTiming();
     const auto start = Clock::now();
-    window->areas().band_desk.sync();
+    window->band_desk().sync();
     micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
   }
   if (window->bands().model_builds() - builds != micros.size()) state.SkipWithError("a changed frame kept its models");

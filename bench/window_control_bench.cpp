@@ -30,8 +30,11 @@
 
 #include "editor/control/listener.hpp"
 #include "editor/control/testing/window_loop.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/control/control_road.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/testing/window_rig.hpp"
+#include "editor/welcome/welcome_state.hpp"
 #include "protocol/control/line_io.hpp"
 
 namespace {
@@ -114,9 +117,9 @@ void round_trip(benchmark::State& state, const std::string& request, domain::Doc
   std::atomic<bool> stop = false;
   // The window lives on its own thread, as on the main thread of the editor.
   std::thread main_thread([&loop, &stop, &document, welcome] {
-    auto editor = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    auto editor = std::make_unique<window::WindowRig>(std::move(document));
     auto [jobs, receiver] = base::channel<window::WelcomeJob>();
-    if (welcome) window::EditorWindow::Testing::welcome(*editor) = window::WelcomeScreen{std::move(jobs)};
+    if (welcome) editor->screens().welcome() = window::WelcomeScreen{std::move(jobs)};
     while (!stop) {
       auto event = loop.next(std::chrono::milliseconds(20));
       if (event) (void)editor->handle_user_event(std::move(*event));
@@ -178,11 +181,11 @@ BENCHMARK(BM_StatusRoundTrip)->Arg(1)->Arg(10000)->UseRealTime();
 // The window's share of "status": from the posted request to the reply on
 // its channel, in process, with the given number of nodes open.
 void BM_StatusWindowShare(benchmark::State& state) {
-  auto editor = window::EditorWindow::create(window::WindowConfig{}, document_with(state.range(0)));
+  auto editor = std::make_unique<window::WindowRig>(document_with(state.range(0)));
   const protocol::Request status{protocol::ReadRequest{protocol::ReadRequest::Status{}}};
   for (auto _ : state) {
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-    editor->areas().control_road.handle_control_event(
+    editor->control_road().handle_control_event(
         window::ControlEvent{protocol::RequestEnvelope{status, std::nullopt}, std::move(sender),
                              protocol::ControlClaim::posted()});
     benchmark::DoNotOptimize(receiver.try_recv());
@@ -194,8 +197,8 @@ BENCHMARK(BM_StatusWindowShare)->Arg(1)->Arg(10000);
 // reply of a window with the given number of nodes open encoded and decoded
 // again.
 void BM_StatusCodec(benchmark::State& state) {
-  auto editor = window::EditorWindow::create(window::WindowConfig{}, document_with(state.range(0)));
-  const protocol::Reply reply = editor->areas().control_road.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+  auto editor = std::make_unique<window::WindowRig>(document_with(state.range(0)));
+  const protocol::Reply reply = editor->control_road().control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
   for (auto _ : state) {
     benchmark::DoNotOptimize(protocol::Request::decode("status"));
     const std::string text = reply.encode();
@@ -218,7 +221,7 @@ class OpacityEdits {
     for (const auto& [id, node] : scene.nodes()) {
       if (id != scene.root()) ids_.push_back(id);
     }
-    editor_ = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    editor_ = std::make_unique<window::WindowRig>(std::move(document));
     (void)edit();
   }
 
@@ -228,7 +231,7 @@ class OpacityEdits {
     const protocol::Request request{protocol::Edit{protocol::Edit::Opacity{ids_[n_++ % ids_.size()], opacity}}};
     auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
     const auto start = Clock::now();
-    editor_->areas().control_road.handle_control_event(
+    editor_->control_road().handle_control_event(
         window::ControlEvent{protocol::RequestEnvelope{request, editor_->context().session.project_version()},
                              std::move(sender), protocol::ControlClaim::posted()});
     const auto outcome = receiver.try_recv();
@@ -242,7 +245,7 @@ class OpacityEdits {
 
  private:
   std::vector<domain::NodeId> ids_;
-  std::unique_ptr<window::EditorWindow> editor_;
+  std::unique_ptr<window::WindowRig> editor_;
   std::size_t n_ = 0;
 };
 

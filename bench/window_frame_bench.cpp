@@ -42,8 +42,13 @@
 
 #include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
-#include "editor/editor_areas.hpp"
-#include "editor/testing/window_testing.hpp"
+#include "editor/bands/bands_host.hpp"
+#include "editor/documents/document_changes.hpp"
+#include "editor/editor_context.hpp"
+#include "editor/frames/canvas_frame.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/testing/window_rig.hpp"
 #include "bench_gpu.hpp"
 #include "sibling_frames.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -53,22 +58,10 @@
 #include "renderer/core/gpu/frame_counters.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
-namespace florn::renderer::window {
-
-struct FrameTesting {
-  static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::install_gpu(w, std::move(gpu)); }
-  static void set_view(EditorWindow& w, const camera::Camera2d& view) { EditorWindow::Testing::camera(w) = view; }
-  static Gpu& gpu(EditorWindow& w) { return *EditorWindow::Testing::gpu(w); }
-  static camera::Camera2d& view(EditorWindow& w) { return EditorWindow::Testing::camera(w); }
-};
-
-}  // namespace florn::renderer::window
-
 namespace {
 
 using namespace florn;
 using namespace florn::renderer;
-using Testing = window::FrameTesting;
 
 // CPU time of every thread of the process (lavapipe's rasteriser threads
 // included), in milliseconds.
@@ -89,9 +82,9 @@ constexpr std::uint32_t kWidth = 1024;
 constexpr std::uint32_t kHeight = 768;
 
 // One editor frame into `capture`, waited for on the device.
-void draw_frame(window::EditorWindow& editor, gpu::Device& device, std::optional<gpu::Texture>& capture) {
+void draw_frame(window::WindowRig& editor, gpu::Device& device, std::optional<gpu::Texture>& capture) {
   window::CanvasFrame::FrameResult result;
-  editor.areas().canvas_frame.render_timed(result, capture);
+  editor.canvas_frame().render_timed(result, capture);
   if (!result) throw std::runtime_error(result.error().message());
   if (auto waited = device.poll(gpu::Maintain::wait()); !waited) throw std::runtime_error("wait");
 }
@@ -100,7 +93,7 @@ struct Bench {
   gpu::Instance instance;
   gpu::Device device;
   gpu::Queue queue;
-  std::unique_ptr<window::EditorWindow> editor;
+  std::unique_ptr<window::WindowRig> editor;
   domain::SceneId scene;
   domain::NodeId moved;
   domain::Transform3 place;
@@ -133,15 +126,15 @@ struct Bench {
         }
       }
       b->scene = document.add_scene(std::move(scene));
-      b->editor = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-      Testing::install(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue, configuration,
+      b->editor = std::make_unique<window::WindowRig>(std::move(document));
+      b->editor->install_gpu(must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue, configuration,
                                                       GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
                                                                 {0x40, 0x40, 0x40}})));
       camera::Camera2d camera;
       camera.zoom = 0.75F;
       camera.viewport = {float(kWidth), float(kHeight)};
       camera.center = {500, 500};
-      Testing::set_view(*b->editor, camera);
+      b->editor->camera() = camera;
       b->capture = must(b->device.create_texture({"bench capture", {kWidth, kHeight, 1}, 1, 1,
                                                   gpu::TextureFormat::rgba8unorm_srgb,
                                                   gpu::TextureUsage::render_attachment |
@@ -158,7 +151,7 @@ struct Bench {
     domain::Transform3 next = place;
     flip = !flip;
     if (flip) next.translation.x += 3.0F;
-    if (!editor->areas().document_changes.apply_command(domain::command::SetTransform{scene, moved, next}))
+    if (!editor->document_changes().apply_command(domain::command::SetTransform{scene, moved, next}))
       throw std::runtime_error("move");
   }
 };
@@ -172,7 +165,7 @@ void BM_FullRedraw(benchmark::State& state) {
     platform::raise_memory_pressure();
     // The kept canvas and its draw list outlive memory pressure: a preview
     // set and taken back drops both, so the frame draws the scene whole.
-    Gpu& gpu = Testing::gpu(*b.editor);
+    Gpu& gpu = b.editor->gpu();
     gpu.set_text_preview(TextPreview{domain::SceneId::fresh(), domain::NodeId::fresh(), {}});
     gpu.set_text_preview(std::nullopt);
     state.ResumeTiming();
@@ -181,7 +174,7 @@ void BM_FullRedraw(benchmark::State& state) {
     cpu += process_cpu_ms() - before;
   }
   state.counters["all_cpu_ms"] = cpu / double(std::max<std::int64_t>(state.iterations(), 1));
-  state.counters["collections"] = double(Testing::gpu(*b.editor).canvas_collections());
+  state.counters["collections"] = double(b.editor->gpu().canvas_collections());
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -190,7 +183,7 @@ void BM_OneNodeMove(benchmark::State& state) {
   // Warm: tiling switches on and the view's tiles fill, eight a frame.
   platform::raise_memory_pressure();
   for (int i = 0; i < 16; ++i) b.frame();
-  const std::uint64_t partial = Testing::gpu(*b.editor).partial_canvas_frames();
+  const std::uint64_t partial = b.editor->gpu().partial_canvas_frames();
   std::uint64_t layer_renders = 0;
   std::uint64_t offscreen_lists = 0;
   double cpu = 0;
@@ -210,7 +203,7 @@ void BM_OneNodeMove(benchmark::State& state) {
   state.counters["offscreen"] = double(offscreen_lists) / frames;
   // The share of frames drawn over the retained canvas.
   state.counters["partial"] =
-      double(Testing::gpu(*b.editor).partial_canvas_frames() - partial) / double(std::max<std::int64_t>(state.iterations(), 1));
+      double(b.editor->gpu().partial_canvas_frames() - partial) / double(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_OneNodeMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -226,7 +219,7 @@ struct Siblings {
   gpu::Instance instance;
   gpu::Device device;
   gpu::Queue queue;
-  std::unique_ptr<window::EditorWindow> editor;
+  std::unique_ptr<window::WindowRig> editor;
   domain::SceneId scene;
   // A small frame in the middle of the view, and one beyond its corner.
   domain::NodeId on_screen;
@@ -267,14 +260,14 @@ struct Siblings {
     b->device = std::move(opened.device);
     b->queue = std::move(opened.queue);
     b->scene = page;
-    b->editor = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-    Testing::install(*b->editor, must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue,
+    b->editor = std::make_unique<window::WindowRig>(std::move(document));
+    b->editor->install_gpu(must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue,
                                                     bench::bench_surface(width, height),
                                                     GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
                                                               {0x40, 0x40, 0x40}})));
     b->home = home;
     b->home.viewport = {float(width), float(height)};
-    Testing::set_view(*b->editor, b->home);
+    b->editor->camera() = b->home;
     b->capture = must(b->device.create_texture({"bench capture", {width, height, 1}, 1, 1,
                                                 gpu::TextureFormat::rgba8unorm_srgb,
                                                 gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src,
@@ -282,7 +275,7 @@ struct Siblings {
     return *b;
   }
 
-  Gpu& gpu() { return Testing::gpu(*editor); }
+  Gpu& gpu() { return editor->gpu(); }
 
   void frame() { draw_frame(*editor, device, capture); }
 
@@ -303,7 +296,7 @@ struct Siblings {
 
   // From the home view with every cache emptied, settled.
   void start() {
-    Testing::view(*editor) = home;
+    editor->camera() = home;
     platform::raise_memory_pressure();
     forget_picture();
     settle();
@@ -314,7 +307,7 @@ struct Siblings {
   }
 
   void edit(domain::command::Command command) {
-    if (!editor->areas().document_changes.apply_command(std::move(command))) throw std::runtime_error("edit refused");
+    if (!editor->document_changes().apply_command(std::move(command))) throw std::runtime_error("edit refused");
   }
 };
 
@@ -357,7 +350,7 @@ void full_redraw(benchmark::State& state, Siblings& b) {
     b.frame();
     cpu += process_cpu_ms() - before;
     wall += wall_ms() - started;
-    const FrameStats& last = b.editor->areas().canvas_frame.frame_times().last;
+    const FrameStats& last = b.editor->canvas_frame().frame_times().last;
     drawn = last.visited - last.culled;
   }
   const double frames = double(std::max<std::int64_t>(state.iterations(), 1));
@@ -420,14 +413,14 @@ void step_frames(benchmark::State& state, Step&& step) {
     }
     const double started = wall_ms();
     const double before = process_cpu_ms();
-    step(Testing::view(*b.editor));
+    step(b.editor->camera());
     b.frame();
     cpu += process_cpu_ms() - before;
     wall += wall_ms() - started;
-    redrawn += b.editor->areas().canvas_frame.frame_times().last.redrawn;
+    redrawn += b.editor->canvas_frame().frame_times().last.redrawn;
     state.PauseTiming();
     b.settle();
-    Testing::view(*b.editor) = b.home;
+    b.editor->camera() = b.home;
     b.settle();
     state.ResumeTiming();
   }
@@ -474,7 +467,7 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
   std::uint64_t panel_lists = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Testing::view(*b.editor) = b.home;
+    b.editor->camera() = b.home;
     b.settle();
     const std::uint64_t collected = b.gpu().canvas_collections();
     const std::uint64_t covered = b.gpu().covered_canvas_frames();
@@ -482,13 +475,13 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
     state.ResumeTiming();
     for (int i = 0; i < steps; ++i) {
       const double started = wall_ms();
-      step(Testing::view(*b.editor), i);
+      step(b.editor->camera(), i);
       b.frame();
       const double took = wall_ms() - started;
       wall += took;
       worst = std::max(worst, took);
       frames += 1;
-      redrawn += b.editor->areas().canvas_frame.frame_times().last.redrawn;
+      redrawn += b.editor->canvas_frame().frame_times().last.redrawn;
     }
     collections += b.gpu().canvas_collections() - collected;
     around += b.gpu().covered_canvas_frames() - covered;
@@ -665,23 +658,23 @@ struct CardDrag {
     pressed = all[shadows ? 63 : 19];
     start = page.node(pressed)->transform;
     at = b.home.scene_to_screen({start.translation.x + 170, start.translation.y + 118});
-    b.editor->areas().selection_desk.set_selection(std::move(selected));
-    Testing::view(*b.editor) = b.home;
+    b.editor->selection_desk().set_selection(std::move(selected));
+    b.editor->camera() = b.home;
     // The last run pressed at this very place: a press within the
     // double-click span of it would be a double click, which enters the
     // card instead of dragging the selection.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
   }
-  ~CardDrag() { b.editor->areas().selection_desk.set_selection({}); }
+  ~CardDrag() { b.editor->selection_desk().set_selection({}); }
 
-  void send(const shell::WindowEvent& event) { window::EditorWindow::Testing::route(*b.editor, event); }
+  void send(const shell::WindowEvent& event) { b.editor->route_window_input(event); }
   void pointer(float dx) { send(shell::events::CursorMoved{at.x + dx, at.y}); }
   // Pressed at `dx` from the press place: whether that began a drag of the
   // whole selection.
   bool press(float dx) {
     pointer(dx);
     send(shell::events::MouseInput{true, shell::MouseButton::left});
-    const auto& drag = b.editor->areas().tools.transform().drag();
+    const auto& drag = b.editor->tools().transform().drag();
     return drag && drag->items.size() == b.editor->context().session.selection().size();
   }
   void release() { send(shell::events::MouseInput{false, shell::MouseButton::left}); }

@@ -22,8 +22,8 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/agent/agent_port.hpp"
-#include "editor/editor_areas.hpp"
 #include "editor/lifecycle/early_gpu.hpp"
+#include "editor/window_launch.hpp"
 #include "infrastructure/config/desktop_config.hpp"
 #include "infrastructure/credential/control_credential.hpp"
 #include "infrastructure/preferences/local_preferences.hpp"
@@ -157,11 +157,10 @@ void run_editor_with(agent::ModelClientFactory model_clients) {
     }
   }
 
-  // 9.
-  auto editor = window::EditorWindow::create(std::move(window_config), std::move(document));
-
-  // 10. The design agent.
-  editor->areas().agent_desk.attach_port(start_agent(std::move(model_clients)));
+  // 9, 10. The window's state is built as it runs (18, 19), with what it
+  // is handed here; first the design agent.
+  window::WindowPorts ports;
+  ports.agent = start_agent(std::move(model_clients));
 
   // 11. The package store over the approved roots.
   auto store = infrastructure::storage::ScopedPackageStore::open(config->project_roots);
@@ -169,24 +168,24 @@ void run_editor_with(agent::ModelClientFactory model_clients) {
   std::shared_ptr<infrastructure::storage::ScopedPackageStore> shared_store = std::move(*store);
 
   // 12, 13.
-  editor->show_welcome(std::make_shared<const infrastructure::welcome::LocalWelcomeAccess>(
-      shared_store, config->recent_projects_file()));
-  editor->set_preferences(
-      std::make_shared<const infrastructure::preferences::LocalPreferences>(config->theme_preference_file()));
+  ports.welcome = std::make_shared<const infrastructure::welcome::LocalWelcomeAccess>(
+      shared_store, config->recent_projects_file());
+  ports.preferences =
+      std::make_shared<const infrastructure::preferences::LocalPreferences>(config->theme_preference_file());
 
   // 14.
-  editor->set_document_store(shared_store);
-  editor->set_export_store(shared_store);
-  editor->areas().inspector_edits.set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
+  ports.documents = shared_store;
+  ports.exports = shared_store;
+  ports.theme_packages = std::make_shared<const infrastructure::themes::ThemePackageFormat>();
 
   // 15, 16.
   auto executable = own_executable();
   if (!executable) fatal("image decoder executable unavailable");
-  editor->set_import_ports(window::ImportPorts{
+  ports.imports = window::ImportPorts{
       shared_store, shared_store,
       std::make_shared<const infrastructure::raster_worker::ProcessRasterDecoder>(executable->parent_path() /
                                                                            "florn-raster-worker"),
-      std::make_shared<const infrastructure::zqv::TovrekImporter>()});
+      std::make_shared<const infrastructure::zqv::TovrekImporter>()};
 
   // 17. This run's recovery session.
   const application::recovery::RecoveryId session(base::new_v7());
@@ -198,11 +197,11 @@ void run_editor_with(agent::ModelClientFactory model_clients) {
     spdlog::info("journalling unsaved work journal={} session={}",
                  ((*recovery)->display_path() / (session.to_string() + ".recovery.json")).string(),
                  session.to_string());
-    editor->set_recovery_store(std::move(*recovery));
+    ports.recovery = std::move(*recovery);
   }
 
   // 18, 19.
-  auto ran = window::EditorWindow::run(std::move(editor));
+  auto ran = window::launch_window(std::move(window_config), std::move(document), std::move(ports));
   if (!ran) {
     spdlog::error("editor window exited with an error error={}", ran.error().message());
     end_process(1);

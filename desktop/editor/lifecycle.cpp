@@ -13,6 +13,7 @@
 #include "base/text/format.hpp"
 #include "editor/editor_window.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/window_launch.hpp"
 
 namespace florn::renderer::window {
 
@@ -59,6 +60,19 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
   window.reset();
   if (result) return std::unexpected(std::move(*result));
   return {};
+}
+
+std::expected<void, WindowError> launch_window(WindowConfig config, domain::Document document, WindowPorts ports) {
+  auto window = EditorWindow::create(std::move(config), std::move(document));
+  window->areas().agent_desk.attach_port(std::move(ports.agent));
+  window->show_welcome(std::move(ports.welcome));
+  window->set_preferences(std::move(ports.preferences));
+  window->set_document_store(std::move(ports.documents));
+  window->set_export_store(std::move(ports.exports));
+  window->areas().inspector_edits.set_theme_packages(std::move(ports.theme_packages));
+  window->set_import_ports(std::move(ports.imports));
+  if (ports.recovery) window->set_recovery_store(std::move(ports.recovery));
+  return EditorWindow::run(std::move(window));
 }
 
 // ---------------------------------------------------------------- idle hook

@@ -1,0 +1,39 @@
+#include "editor/testing/window_rig.hpp"
+
+#include <utility>
+
+#include "editor/editor_areas.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "editor/window_config.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+
+namespace florn::renderer::window {
+
+WindowRig::WindowRig(domain::Document document) : window_(EditorWindow::create(WindowConfig{}, std::move(document))) {}
+WindowRig::~WindowRig() = default;
+WindowRig::WindowRig(WindowRig&&) noexcept = default;
+WindowRig& WindowRig::operator=(WindowRig&&) noexcept = default;
+
+const EditorContext& WindowRig::context() const { return window_->context(); }
+Bands& WindowRig::bands() { return window_->bands(); }
+bool WindowRig::handle_user_event(UserEvent event) { return window_->handle_user_event(std::move(event)); }
+void WindowRig::route_window_input(const shell::WindowEvent& event) { window_->route_window_input(event); }
+void WindowRig::window_resized(std::uint32_t width, std::uint32_t height) { window_->window_resized(width, height); }
+void WindowRig::set_export_store(std::shared_ptr<const application::exports::PngExportStore> store) {
+  window_->set_export_store(std::move(store));
+}
+void WindowRig::install_gpu(Gpu gpu) { EditorWindow::Testing::install_gpu(*window_, std::move(gpu)); }
+Gpu& WindowRig::gpu() { return *EditorWindow::Testing::gpu(*window_); }
+camera::Camera2d& WindowRig::camera() { return EditorWindow::Testing::camera(*window_); }
+
+BandDesk& WindowRig::band_desk() { return window_->areas().band_desk; }
+CanvasFrame& WindowRig::canvas_frame() { return window_->areas().canvas_frame; }
+ControlRoad& WindowRig::control_road() { return window_->areas().control_road; }
+DocumentChanges& WindowRig::document_changes() { return window_->areas().document_changes; }
+ImageDesk& WindowRig::images() { return window_->areas().images; }
+Screens& WindowRig::screens() { return window_->areas().screens; }
+SelectionDesk& WindowRig::selection_desk() { return window_->areas().selection_desk; }
+CanvasTools& WindowRig::tools() { return window_->areas().tools; }
+WorkHub& WindowRig::work() { return window_->areas().work; }
+
+}  // namespace florn::renderer::window
