@@ -13,10 +13,12 @@
 // growth for its first 256 MiB).
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -94,10 +96,15 @@ TEST_F(MemoryEndToEnd, PointerMovesOverThePageDrawFramesWithoutKeepingMemory) {
   for (std::size_t n = 0; n < kWarm + kMoves; ++n) {
     const auto [x, y] = point(n);
     move(window_, x, y);
-    // Until the window's own count of presented frames moves on.
+    // Until the window's own count of presented frames moves on, asked
+    // every few milliseconds: a frame takes far longer, and a client asking
+    // without pause would keep the window answering instead of drawing.
     const std::uint64_t before = frames;
     const auto give_up = Clock::now() + kPatience;
-    while (frames == before && Clock::now() < give_up) frames = status_of(*control_).frames;
+    while (frames == before && Clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      frames = status_of(*control_).frames;
+    }
     ASSERT_GT(frames, before) << "no frame drawn after move " << n;
     if (n >= kWarm) readings.push_back(resident_kib(editor_->pid()));
   }
