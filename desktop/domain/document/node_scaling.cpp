@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/math/affine2.hpp"
+#include "base/math/finite.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/node_data.hpp"
 #include "domain/scene/style_application.hpp"
@@ -32,7 +33,6 @@ struct WorkEntry {
 
 DocumentError refused(std::string text) { return DocumentError::ScaleRefused{std::move(text)}; }
 
-bool finite_vector(base::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // Scales one node's own values into `commands` and answers its effective scale.
 class NodeScaler {
@@ -41,7 +41,7 @@ class NodeScaler {
 
   [[nodiscard]] base::Result<base::Vec2, DocumentError> scale(const Node& node, const WorkEntry& entry) {
     const base::Vec2 s{node.transform.scale.x * entry.factors.x, node.transform.scale.y * entry.factors.y};
-    if (!finite_vector(s) || !(std::min(s.x, s.y) > 0.0F)) {
+    if (!base::finite(s) || !(std::min(s.x, s.y) > 0.0F)) {
       return std::unexpected(refused(fmt::format("node {} has a nonpositive or overflowing scale", node.id)));
     }
     id_ = node.id;
@@ -226,7 +226,7 @@ base::Result<std::vector<command::Command>, DocumentError> Document::scale_node_
   if (found->kind() == SceneKind::ThreeD) return std::unexpected(refused("requires a 2D scene"));
   const base::Vec2 factors{factor_x, factor_y};
   const base::Vec2 origin{origin_x, origin_y};
-  if (handles.empty() || !finite_vector(factors) || !(std::min(factor_x, factor_y) > 0.0F) || !finite_vector(origin)) {
+  if (handles.empty() || !base::finite(factors) || !(std::min(factor_x, factor_y) > 0.0F) || !base::finite(origin)) {
     return std::unexpected(refused("handles must be nonempty, factors finite and positive, origin finite"));
   }
 
@@ -268,7 +268,7 @@ base::Result<std::vector<command::Command>, DocumentError> Document::scale_node_
       placed = placed * node->transform.to_affine_2d();
     }
     const base::Vec2 p = placed.inverse().transform_vector(origin - placed.translation());
-    if (!finite_vector(p)) {
+    if (!base::finite(p)) {
       return std::unexpected(refused(fmt::format("node {} has a singular transform", handle)));
     }
     stack.push_back(WorkEntry{handle, factors, p});

@@ -5,6 +5,8 @@
 #include <utility>
 #include <variant>
 
+#include "base/math/finite.hpp"
+#include "domain/geometry/finite_points.hpp"
 #include "domain/scene/internal/plane_transform.hpp"
 #include "domain/scene/internal/setter_checks.hpp"
 #include "domain/scene/internal/stroke_rules.hpp"
@@ -17,7 +19,6 @@ using base::Vec2;
 // A rotation shorter than this (squared) has no direction to keep.
 constexpr float kEpsilon = 1.1920929e-7F;
 
-bool finite(Vec2 point) { return std::isfinite(point.x) && std::isfinite(point.y); }
 
 bool transform_is_finite(const Transform3& t) {
   const float numbers[] = {t.translation.x, t.translation.y, t.translation.z, t.rotation.x, t.rotation.y,
@@ -48,15 +49,6 @@ void for_each_point(Segment& segment, Visit&& visit) {
         }
       },
       segment.kind);
-}
-
-bool points_are_finite(std::span<const Subpath> subpaths) {
-  return std::ranges::all_of(subpaths, [](const Subpath& subpath) {
-    if (!finite(subpath.start)) return false;
-    return std::ranges::all_of(subpath.segments, [](const Segment& segment) {
-      return std::ranges::all_of(segment.hull_points(), finite);
-    });
-  });
 }
 
 // The path's width and height as it stands: its shape size, else the size
@@ -97,7 +89,7 @@ base::Result<PathResize, SceneError> resize_path(const Node& node, const Path& p
   }
   FLORN_TRY_VOID(internal::number_check(extent->x != 0.0F && extent->y != 0.0F, "a path size with zero extent"));
   PathResize resize{*extent, scaled(path.subpaths, Vec2{size.x / extent->x, size.y / extent->y}), std::nullopt};
-  FLORN_TRY_VOID(internal::number_check(points_are_finite(resize.subpaths), "a resized path point"));
+  FLORN_TRY_VOID(internal::number_check(points_finite(resize.subpaths), "a resized path point"));
   return resize;
 }
 
@@ -160,7 +152,7 @@ base::Result<std::optional<Shape>, SceneError> set_shape(Scene& scene, const Nod
   FLORN_TRY_VOID(require_path(*node, "shape"));
   const Vec2 extent = path_extent(*node->data.get_if<Path>()).value_or(Vec2{});
   // Bounds too wide for an f32 would leave a shape size no document holds.
-  FLORN_TRY_VOID(internal::number_check(finite(extent), "a size"));
+  FLORN_TRY_VOID(internal::number_check(base::finite(extent), "a size"));
   if (shape) FLORN_TRY_VOID(set_path_geometry(scene, id, shape->subpaths(extent)));
   return scene.edit_node(id, [&](Node& edited) {
     Path& path = *edited.data.get_if<Path>();
@@ -171,7 +163,7 @@ base::Result<std::optional<Shape>, SceneError> set_shape(Scene& scene, const Nod
 
 base::Result<std::vector<Subpath>, SceneError> set_path_geometry(Scene& scene, const NodeId& id,
                                                                  std::vector<Subpath> subpaths) {
-  FLORN_TRY_VOID(internal::number_check(points_are_finite(subpaths), "a path point"));
+  FLORN_TRY_VOID(internal::number_check(points_finite(subpaths), "a path point"));
   const auto check = [&](const Node& node) -> base::Result<void, SceneError> {
     FLORN_TRY_VOID(require_path(node, "contours"));
     return internal::check_closed_contours(node.id, node.data.get_if<Path>()->strokes, subpaths);

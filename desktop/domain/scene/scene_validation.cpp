@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/math/finite.hpp"
+#include "domain/geometry/finite_points.hpp"
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
 #include "base/variant/overloaded.hpp"
@@ -122,8 +124,6 @@ bool finite(float v) { return std::isfinite(v); }
 bool non_negative(float v) { return std::isfinite(v) && v >= 0.0F; }
 bool positive(float v) { return std::isfinite(v) && v > 0.0F; }
 bool unit(float v) { return std::isfinite(v) && v >= 0.0F && v <= 1.0F; }
-bool finite(base::Vec2 v) { return finite(v.x) && finite(v.y); }
-bool finite(base::Vec3 v) { return finite(v.x) && finite(v.y) && finite(v.z); }
 
 bool projects(float field_of_view_y, float near, float far) {
   return field_of_view_y > 0.0F && field_of_view_y < pi_f32 && finite(near) && finite(far) && near > 0.0F &&
@@ -438,7 +438,7 @@ class Checker {
       if (path.shape_size) check_size(p, *path.shape_size);
     }
     for (std::size_t i = 0; i < path.subpaths.size(); ++i) {
-      if (!subpath_finite(path.subpaths[i])) report(fmt::format("{}.data.subpaths[{}]", p, i), msg::path_points);
+      if (!points_finite(path.subpaths[i])) report(fmt::format("{}.data.subpaths[{}]", p, i), msg::path_points);
     }
     check_paints(p + ".data.paints", path.fill);
     check_strokes(p, path.strokes, StrokeKind::Path);
@@ -449,15 +449,6 @@ class Checker {
     }
   }
 
-  static bool subpath_finite(const Subpath& subpath) {
-    if (!finite(subpath.start)) return false;
-    for (const Segment& segment : subpath.segments) {
-      for (const base::Vec2 point : segment.hull_points()) {
-        if (!finite(point)) return false;
-      }
-    }
-    return true;
-  }
 
   // A subpath without segments draws no contour and does not count.
   static bool has_open_contour(const std::vector<Subpath>& subpaths) {

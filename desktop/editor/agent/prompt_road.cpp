@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
+#include "base/math/finite.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/agent/agent_pump.hpp"
@@ -229,10 +230,6 @@ struct Placement {
   bool placed = false;
 };
 
-bool finite(const base::Affine2& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.e) && std::isfinite(m.f);
-}
 
 }  // namespace
 

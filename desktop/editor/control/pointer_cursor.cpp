@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/math/finite.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/documents/document_session.hpp"
@@ -32,10 +33,6 @@ base::Vec2 unit_or_zero(base::Vec2 column) {
   return {column.x / l, column.y / l};
 }
 
-bool finite(const base::Affine2& t) {
-  return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
-         std::isfinite(t.e) && std::isfinite(t.f);
-}
 
 }  // namespace
 

@@ -7,12 +7,12 @@
 #include "editor/control/read_queries.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <variant>
 
 #include "application/documents/document_store.hpp"
 #include "application/prototype/prototype_settings.hpp"
+#include "domain/geometry/finite_points.hpp"
 #include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/node_kind.hpp"
@@ -437,28 +437,6 @@ Reply ReadQueries::asset_status(const domain::AssetId& asset) const {
 
 namespace {
 
-bool finite(base::Vec2 point) { return std::isfinite(point.x) && std::isfinite(point.y); }
-
-bool finite_geometry(const std::vector<domain::Subpath>& subpaths) {
-  for (const auto& subpath : subpaths) {
-    if (!finite(subpath.start)) return false;
-    for (const auto& segment : subpath.segments) {
-      const bool ok = std::visit(
-          [](const auto& kind) {
-            using S = std::decay_t<decltype(kind)>;
-            if constexpr (std::is_same_v<S, domain::Segment::Line>) return finite(kind.to);
-            if constexpr (std::is_same_v<S, domain::Segment::Quadratic>) return finite(kind.control) && finite(kind.to);
-            if constexpr (std::is_same_v<S, domain::Segment::Cubic>) {
-              return finite(kind.control1) && finite(kind.control2) && finite(kind.to);
-            }
-          },
-          segment.kind);
-      if (!ok) return false;
-    }
-  }
-  return true;
-}
-
 constexpr std::size_t kMaxPathSubpaths = 64;
 
 }  // namespace
@@ -474,7 +452,7 @@ Reply ReadQueries::path_reply(const domain::NodeId& id) const {
   if (path->subpaths.size() > kMaxPathSubpaths) {
     return Reply::refused(fmt::format("path {} has more than {} subpaths", id.to_string(), kMaxPathSubpaths));
   }
-  if (!finite_geometry(path->subpaths)) {
+  if (!domain::points_finite(path->subpaths)) {
     return Reply::refused(fmt::format("path {} has non-finite geometry", id.to_string()));
   }
   auto row = node_row(scene, id, saturating_depth(depth_below_root(scene, id)));

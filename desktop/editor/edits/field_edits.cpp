@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/scene/command/command_kinds.hpp"
+#include "base/math/finite.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/document_session.hpp"
@@ -43,7 +44,6 @@ std::string_view field_name(Field field) {
   std::unreachable();
 }
 
-bool finite(base::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // The node's own linear part from its turn about z and its x and y scale.
 base::Affine2 own_linear(const domain::Transform3& transform) {
@@ -118,7 +118,7 @@ void InspectorEdits::edit_field(std::uint8_t index, float value) {
     base::Vec2 origin = world.translation();
     (field == Field::X ? origin.x : origin.y) = value;
     const base::Vec2 local = parent.inverse().transform_point(origin);
-    if (!finite(local)) {
+    if (!base::finite(local)) {
       spdlog::warn("that value does not map back through the parent's transform field={} value={}", name, value);
       return;
     }
@@ -166,7 +166,7 @@ void InspectorEdits::edit_field_across(std::uint8_t index, float value) {
       const base::Affine2 parent = handles[i]->flat->transform.linear() * own_linear(node->transform).inverse();
       local = parent.inverse().transform_vector(offset);
     }
-    if (!finite(local)) {
+    if (!base::finite(local)) {
       spdlog::warn("that value does not map back through the parent's transform field={} value={} node={}", name, value,
                    node->id.to_string());
       return;

@@ -2,9 +2,9 @@
 
 #include "editor/edits/node_readbacks.hpp"
 
-#include <cmath>
 #include <utility>
 
+#include "domain/geometry/finite_points.hpp"
 #include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/note.hpp"
@@ -18,23 +18,6 @@ namespace {
 constexpr char kTooManySubpaths[] = "path {} has more than {} subpaths";
 constexpr char kTooManySegments[] = "path {} has more than {} segments";
 constexpr char kNonFinite[] = "path {} has non-finite geometry";
-
-
-bool finite_point(base::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-bool finite_segment(const domain::Segment& segment) {
-  return std::visit(
-      [](const auto& s) {
-        if constexpr (requires { s.control1; }) {
-          return finite_point(s.control1) && finite_point(s.control2) && finite_point(s.to);
-        } else if constexpr (requires { s.control; }) {
-          return finite_point(s.control) && finite_point(s.to);
-        } else {
-          return finite_point(s.to);
-        }
-      },
-      segment.kind);
-}
 
 }  // namespace
 
@@ -82,9 +65,7 @@ std::variant<protocol::PathView, std::string> read_path_geometry(const domain::D
   for (const domain::Subpath& subpath : path->subpaths) {
     segments += subpath.segments.size();
     if (segments > edit_texts::kMaxSegments) return fmt::format(kTooManySegments, id, edit_texts::kMaxSegments);
-    bool finite = finite_point(subpath.start);
-    for (const domain::Segment& segment : subpath.segments) finite = finite && finite_segment(segment);
-    if (!finite) return fmt::format(kNonFinite, id);
+    if (!domain::points_finite(subpath)) return fmt::format(kNonFinite, id);
   }
   const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
   protocol::PathView view;

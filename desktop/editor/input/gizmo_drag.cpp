@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "base/math/finite.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
@@ -28,7 +29,6 @@ namespace florn::renderer::window {
 
 namespace gizmo_drag_detail {
 
-bool finite3(base::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The unit direction of `v`, or zero when its length has no finite, normal
 // reciprocal.
@@ -272,7 +272,7 @@ bool GizmoDrag::drag(TransformDrag& drag, base::Vec2 pixel) {
     for (const TransformDragItem& item : drag.items) {
       domain::Transform3 placed = item.press;
       placed.translation = item.press.translation + item.inverse_parent_3d.transform_vector(movement);
-      if (!finite3(placed.translation)) return false;
+      if (!base::finite(placed.translation)) return false;
       next.push_back(placed);
     }
   } else {

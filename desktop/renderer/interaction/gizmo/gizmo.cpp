@@ -7,6 +7,7 @@
 #include <ranges>
 #include <vector>
 
+#include "base/math/finite.hpp"
 #include "domain/paint/paint.hpp"
 
 namespace florn::renderer::gizmo {
@@ -18,7 +19,6 @@ constexpr int ring_points = 48;
 constexpr std::array<float, 3> line_widths{1.5F, 1.0F, 2.5F};
 constexpr const char* labels[3] = {"X", "Y", "Z"};
 
-bool finite(base::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 float length(base::Vec2 v) { return std::hypot(v.x, v.y); }
 base::Vec2 sub(base::Vec2 a, base::Vec2 b) { return {a.x - b.x, a.y - b.y}; }
@@ -149,7 +149,7 @@ std::optional<base::Vec2> project(const camera::Camera3d& camera, base::Vec3 poi
 Gizmo at(base::Vec3 centre, const std::array<base::Vec3, 3>& axes, std::uint8_t mode, const camera::Camera3d& camera,
          float s) {
   Gizmo none;
-  if (!(s > 0.0F) || !std::isfinite(s) || !finite(centre)) return none;
+  if (!(s > 0.0F) || !std::isfinite(s) || !base::finite(centre)) return none;
   const auto screen = project(camera, centre);
   if (!screen.has_value()) return none;
   const base::Vec3 eye = camera.eye();
@@ -233,7 +233,10 @@ std::optional<float> axis_parameter(const pick::Ray& ray, base::Vec3 centre, bas
 }
 
 std::optional<float> plane_angle(const pick::Ray& ray, base::Vec3 centre, base::Vec3 u, base::Vec3 v, float radius) {
-  if (!finite(ray.origin) || !finite(ray.direction) || !finite(centre) || !finite(u) || !finite(v)) return std::nullopt;
+  if (!base::finite(ray.origin) || !base::finite(ray.direction) || !base::finite(centre) || !base::finite(u) ||
+      !base::finite(v)) {
+    return std::nullopt;
+  }
   if (!(radius > 0.0F) || !std::isfinite(radius)) return std::nullopt;
   const base::Vec3 n = u.cross(v);
   const float l = ray.direction.dot(n);
@@ -241,7 +244,7 @@ std::optional<float> plane_angle(const pick::Ray& ray, base::Vec3 centre, base::
   const float t = (centre - ray.origin).dot(n) / l;
   if (!(t > 0.0F)) return std::nullopt;
   const base::Vec3 point = ray.origin + t * ray.direction;
-  if (!finite(point)) return std::nullopt;
+  if (!base::finite(point)) return std::nullopt;
   const base::Vec3 w = point - centre;
   const float x = w.dot(u);
   const float y = w.dot(v);
