@@ -333,6 +333,67 @@ TEST_F(IncrementalWindowFrames, TheFrameAfterAZoomBelowTheTilingThresholdShowsTh
   Testing::show_left_panel(*window, true);
 }
 
+// Zoomed in so far that tiling stays off, a move of many selected frames
+// redraws the canvas around the panels with the outlines of the selection
+// over it, more outlines than the damage keeps apart: the move's frame, the
+// next move's and the frame after the selection is dropped (the outlines'
+// pixels restored from the retained canvas, which took the canvas under
+// them from that frame's samples) each show the pixels of the same view
+// redrawn whole.
+TEST_F(IncrementalWindowFrames, AMoveOfManySelectedFramesShowsTheViewRedrawnWholeAndLeavesTheRetainedCanvasWhole) {
+  constexpr float kZoom = 1.5F;
+  const camera::Camera2d home{{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom};
+  const domain::Scene& page = *window->context().session.document().scene(scene);
+  std::vector<domain::NodeId> selected;
+  bool take = true;
+  for (const domain::NodeId& id : page.node(page.root())->children) {
+    const base::Vec2 at = home.scene_to_screen(
+        {page.node(id)->transform.translation.x + 20.0F, page.node(id)->transform.translation.y + 20.0F});
+    // Every other frame in the middle of the canvas, between the panels.
+    if (at.x > 320 && at.x < 700 && at.y > 120 && at.y < 480) {
+      if (take) selected.push_back(id);
+      take = !take;
+    }
+  }
+  ASSERT_GE(selected.size(), 12U);
+  selected.resize(12);
+  window->areas().selection_desk.set_selection(selected);
+  Testing::set_view(*window, home, 1.0);
+  platform::raise_memory_pressure();
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_FALSE(gpu().canvas_tiles().auto_on());
+  ASSERT_TRUE(gpu().canvas_key().has_value()) << "the picture is kept";
+  const auto move_all = [&](float dx) {
+    for (const domain::NodeId& id : selected) {
+      domain::Transform3 place = window->context().session.document().scene(scene)->node(id)->transform;
+      place.translation.x += dx;
+      ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetTransform{scene, id, place}));
+    }
+  };
+  for (const float dx : {16.0F, 16.0F}) {
+    move_all(dx);
+    if (HasFatalFailure()) return;
+    const std::uint64_t covered = gpu().covered_canvas_frames();
+    const std::uint64_t damaged = gpu().damage_frames();
+    const std::vector<std::uint8_t> moved = frame();
+    EXPECT_EQ(gpu().covered_canvas_frames(), covered + 1) << "drawn around the panels";
+    EXPECT_EQ(gpu().damage_frames(), damaged + 1) << "the overlays drawn only in the damage";
+    int worst = 0;
+    EXPECT_EQ(differing(moved, whole(), 2, worst), 0U) << "largest difference " << worst;
+    // The whole redraw dropped the kept picture: the frames after it start
+    // from one drawn around the panels again.
+    for (int i = 0; i < 2; ++i) frame();
+  }
+  move_all(16.0F);
+  if (HasFatalFailure()) return;
+  frame();
+  window->areas().selection_desk.set_selection({});
+  const std::vector<std::uint8_t> dropped = frame();
+  EXPECT_EQ(window->areas().canvas_frame.frame_times().last.redrawn, 0U) << "the kept picture, copied back";
+  int worst = 0;
+  EXPECT_EQ(differing(dropped, whole(), 2, worst), 0U) << "largest difference " << worst;
+}
+
 // A panel whose content changes while the canvas moves is drawn again, not
 // kept: in the frame of a pan drawn around the unchanged panels, a top-bar
 // button the pointer came to rest on shows its hover highlight, and the

@@ -248,24 +248,55 @@ std::optional<std::vector<ScissorRect>> overlay_pixels(const selection::OverlayS
   return changed_overlay_rects(none, {}, {}, stack, lists, texts, camera, width, height);
 }
 
-std::vector<ScissorRect> restored_damage(std::span<const ScissorRect> damage, std::span<const ScissorRect> fresh,
-                                         const std::optional<std::vector<ScissorRect>>& overlays) {
-  if (!overlays || fresh.empty()) return {damage.begin(), damage.end()};
-  // The damage outside the fresh rectangles, then inside each of them what
-  // the overlays draw on, merged within that rectangle alone (its bounds
-  // must not reach pixels outside the damage).
+std::vector<ScissorRect> restored_damage(std::span<const ScissorRect> damage, std::span<const ScissorRect> fresh) {
   std::vector<ScissorRect> out;
   for (const ScissorRect& d : damage) {
     const std::vector<ScissorRect> left = uncovered(d, fresh);
     out.insert(out.end(), left.begin(), left.end());
   }
-  for (const ScissorRect& f : fresh) {
-    std::vector<ScissorRect> drawn_on;
-    for (const ScissorRect& o : *overlays) {
-      if (const std::optional<ScissorRect> in = intersect(f, o)) drawn_on.push_back(*in);
+  return out;
+}
+
+std::vector<ScissorRect> fresh_under_overlays(std::span<const ScissorRect> fresh,
+                                              const std::optional<std::vector<ScissorRect>>& overlays) {
+  std::vector<ScissorRect> out;
+  if (!overlays) {
+    for (const ScissorRect& f : fresh) {
+      if (f.width > 0 && f.height > 0) out.push_back(f);
     }
-    merge_overlapping(drawn_on);
-    out.insert(out.end(), drawn_on.begin(), drawn_on.end());
+    return out;
+  }
+  // What the overlays cover that meets one another, merged into its
+  // bounds; where those bounds hold much more than is covered (the inside
+  // of an outline), the covered rectangles themselves, each adding only
+  // what the ones before it left. The thickest come first, so that a thin
+  // edge is cut short by the handle at its end rather than cutting the
+  // handle in pieces.
+  for (const ScissorRect& f : fresh) {
+    std::vector<ScissorRect> covered;
+    for (const ScissorRect& o : *overlays) {
+      if (const std::optional<ScissorRect> in = intersect(f, o)) covered.push_back(*in);
+    }
+    std::vector<ScissorRect> groups = covered;
+    merge_overlapping(groups);
+    for (const ScissorRect& g : groups) {
+      std::vector<ScissorRect> members;
+      for (const ScissorRect& c : covered) {
+        if (intersect(g, c)) members.push_back(c);
+      }
+      if (std::uint64_t{g.width} * g.height <= 2 * area_of(members)) {
+        out.push_back(g);
+        continue;
+      }
+      std::ranges::stable_sort(members, std::ranges::greater{},
+                               [](const ScissorRect& r) { return std::min(r.width, r.height); });
+      std::vector<ScissorRect> pieces;
+      for (const ScissorRect& m : members) {
+        const std::vector<ScissorRect> left = uncovered(m, pieces);
+        pieces.insert(pieces.end(), left.begin(), left.end());
+      }
+      out.insert(out.end(), pieces.begin(), pieces.end());
+    }
   }
   return out;
 }

@@ -86,15 +86,21 @@ struct RecordedListState {
     std::span<const RecordedListState> now_lists, std::span<const std::optional<ScissorRect>> now_texts,
     const camera::Camera2d& now_camera, std::uint32_t width, std::uint32_t height);
 
-// The pixels of `damage` whose samples take the retained canvas before the
-// overlays are drawn: all but those of `fresh` (rectangles of the damage
-// drawn this frame, with the retained canvas resolved from their samples,
-// which then resolve to it as they are) that none of `overlays` holds
-// (none when that is not known: all of `damage`). The rectangles do not
-// overlap.
+// The pixels of `damage` outside `fresh` (rectangles of the damage drawn
+// this frame, whose samples hold the canvas as it was drawn), which take
+// the retained canvas back before the overlays are drawn. The rectangles do
+// not overlap.
 [[nodiscard]] std::vector<ScissorRect> restored_damage(std::span<const ScissorRect> damage,
-                                                       std::span<const ScissorRect> fresh,
-                                                       const std::optional<std::vector<ScissorRect>>& overlays);
+                                                       std::span<const ScissorRect> fresh);
+
+// The pixels of `fresh` that `overlays` draw on (all of `fresh` when that is
+// not known): the rectangles the overlays cover, not their bounds (an
+// outline's four edges stay four strips), in pieces that do not overlap.
+// A frame drawn whole draws its overlays over the resolved canvas copied
+// back into every sample: over the fresh canvas these pixels take the
+// retained canvas back too, once it was resolved from them.
+[[nodiscard]] std::vector<ScissorRect> fresh_under_overlays(std::span<const ScissorRect> fresh,
+                                                            const std::optional<std::vector<ScissorRect>>& overlays);
 
 // Whether two recorded lists draw the same pixels.
 [[nodiscard]] bool same_list_state(const RecordedListState& a, const RecordedListState& b);

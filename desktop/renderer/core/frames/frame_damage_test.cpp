@@ -164,14 +164,20 @@ TEST(OverlayDamage, WhereOverlaysDrawStaysInPiecesThatMergingWouldJoin) {
   EXPECT_FALSE(overlay_pixels(unbounded, lists, {}, camera(), kWidth, kHeight).has_value());
 }
 
-TEST(OverlayDamage, FreshCanvasPixelsNoOverlayDrawsOnAreNotRestored) {
+bool none_overlap(const std::vector<ScissorRect>& rects) {
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    for (std::size_t j = i + 1; j < rects.size(); ++j) {
+      if (intersect(rects[i], rects[j])) return false;
+    }
+  }
+  return true;
+}
+
+TEST(OverlayDamage, OnlyTheDamageOutsideTheFreshCanvasIsRestoredWhole) {
   // Two damage pieces; the canvas was drawn afresh in most of the first.
   const std::vector<ScissorRect> damage{{0, 0, 200, 300}, {220, 0, 180, 300}};
   const std::vector<ScissorRect> fresh{{0, 10, 200, 290}};
-  // A label in the fresh pixels, a bar across both pieces and the gap
-  // between them.
-  const std::vector<ScissorRect> overlays{{50, 50, 20, 20}, {150, 100, 100, 20}};
-  const std::vector<ScissorRect> restored = restored_damage(damage, fresh, overlays);
+  const std::vector<ScissorRect> restored = restored_damage(damage, fresh);
   struct Case {
     std::uint32_t x, y;
     bool restored;
@@ -179,21 +185,65 @@ TEST(OverlayDamage, FreshCanvasPixelsNoOverlayDrawsOnAreNotRestored) {
   };
   for (const Case& c : std::vector<Case>{{100, 5, true, "damage drawn before"},
                                          {300, 200, true, "the other piece"},
-                                         {60, 60, true, "under the label"},
-                                         {160, 110, true, "under the bar"},
-                                         {100, 200, false, "fresh, no overlay on it"},
+                                         {100, 200, false, "fresh"},
                                          {199, 299, false, "the fresh corner"},
-                                         {210, 110, false, "the bar outside the damage"}}) {
+                                         {210, 110, false, "outside the damage"}}) {
     EXPECT_EQ(covers(restored, c.x, c.y), c.restored) << c.what;
   }
-  for (std::size_t i = 0; i < restored.size(); ++i) {
-    for (std::size_t j = i + 1; j < restored.size(); ++j) {
-      EXPECT_FALSE(intersect(restored[i], restored[j]).has_value()) << i << " and " << j << " overlap";
+  EXPECT_TRUE(none_overlap(restored));
+  EXPECT_EQ(restored_damage(damage, {}), damage) << "nothing fresh restores all";
+}
+
+TEST(OverlayDamage, FreshPixelsUnderOutlinesAreTheirEdgesNotTheirBounds) {
+  // Two outlines of four edges with a handle on each corner, as a selection
+  // of many nodes draws them, two labels over each other, a label across
+  // the edge of the fresh canvas, and a bar wholly outside it.
+  std::vector<ScissorRect> overlays;
+  for (const std::uint32_t x : {40U, 200U}) {
+    const std::uint32_t y = 60;
+    const std::uint32_t w = 120;
+    const std::uint32_t h = 80;
+    overlays.push_back({x, y - 3, w, 5});
+    overlays.push_back({x, y + h - 2, w, 5});
+    overlays.push_back({x - 3, y - 3, 5, h + 5});
+    overlays.push_back({x + w - 2, y - 3, 5, h + 5});
+    for (const std::uint32_t cx : {x, x + w}) {
+      for (const std::uint32_t cy : {y, y + h}) overlays.push_back({cx - 6, cy - 6, 12, 12});
     }
   }
-  // Not knowing where the overlays draw, or nothing fresh, restores all.
-  EXPECT_EQ(restored_damage(damage, fresh, std::nullopt), damage);
-  EXPECT_EQ(restored_damage(damage, {}, overlays), damage);
+  overlays.push_back({300, 200, 40, 20});
+  overlays.push_back({310, 205, 40, 20});
+  overlays.push_back({370, 20, 60, 14});
+  overlays.push_back({0, 290, 400, 10});
+  const std::vector<ScissorRect> fresh{{0, 0, 400, 280}};
+  const std::vector<ScissorRect> under = fresh_under_overlays(fresh, overlays);
+  EXPECT_TRUE(none_overlap(under));
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      if (covers(fresh, x, y) && covers(overlays, x, y)) {
+        ASSERT_TRUE(covers(under, x, y)) << x << ", " << y;
+      }
+      if (covers(under, x, y)) {
+        ASSERT_TRUE(covers(fresh, x, y)) << x << ", " << y;
+      }
+    }
+  }
+  struct Case {
+    std::uint32_t x, y;
+    const char* what;
+  };
+  for (const Case& c : std::vector<Case>{{100, 100, "inside the first outline"},
+                                         {260, 100, "inside the second"},
+                                         {180, 100, "between them"},
+                                         {390, 285, "under the bar, not fresh"}}) {
+    EXPECT_FALSE(covers(under, c.x, c.y)) << c.what;
+  }
+  EXPECT_NE(std::ranges::find(under, ScissorRect{300, 200, 50, 25}), under.end())
+      << "rectangles that cover most of their bounds go as those bounds";
+  EXPECT_LE(under.size(), 2U * 8U + 2U) << "a thin edge is cut short by the handles, not the handles by the edges";
+  // Not knowing where the overlays draw, all of the fresh canvas.
+  EXPECT_EQ(fresh_under_overlays(fresh, std::nullopt), fresh);
+  EXPECT_TRUE(fresh_under_overlays({}, overlays).empty());
 }
 
 TEST(OverlayDamage, MergedRectanglesNeverOverlap) {

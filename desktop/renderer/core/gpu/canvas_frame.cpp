@@ -441,29 +441,36 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
         }
         retained_->owe(std::move(owed));
       };
-      if (!damage) {
-        resolve_fresh(b.fresh);
+      // The fresh samples hold the canvas as it was drawn: they stay as they
+      // are where no overlay draws on them, and the retained canvas is copied
+      // back into the rest of the damage (of the whole target when there is
+      // none), in pieces of what the overlays cover rather than their bounds.
+      const ScissorRect whole{0, 0, configuration_.width, configuration_.height};
+      const std::span<const ScissorRect> area = damage ? std::span<const ScissorRect>(*damage)
+                                                       : std::span<const ScissorRect>(&whole, 1);
+      if (area.empty()) {
+        resolve_fresh({});
+        damage_frames_ += 1;
+        return &*damage;
+      }
+      if (!damage && b.fresh.empty()) {
         retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour);
         return nullptr;
       }
-      std::vector<ScissorRect> restored;
-      if (!damage->empty()) {
-        std::optional<std::vector<ScissorRect>> overlays;
-        if (!b.fresh.empty()) {
-          overlays = overlay_pixels(b.stack, states, texts, b.camera, configuration_.width, configuration_.height);
-        }
-        restored = restored_damage(*damage, b.fresh, overlays);
+      std::optional<std::vector<ScissorRect>> overlays;
+      if (!b.fresh.empty()) {
+        overlays = overlay_pixels(b.stack, states, texts, b.camera, configuration_.width, configuration_.height);
       }
-      // Of the fresh rectangles, the restored pixels take the retained
-      // canvas back: it must hold them first.
-      std::vector<ScissorRect> drawn_on;
-      for (const ScissorRect& f : b.fresh) {
-        for (const ScissorRect& r : restored) {
-          if (const std::optional<ScissorRect> in = intersect(f, r)) drawn_on.push_back(*in);
-        }
-      }
+      // Where the overlays draw on the fresh canvas it is copied back too,
+      // as a frame drawn whole draws its overlays over the resolved canvas
+      // copied back into every sample: the retained canvas must hold those
+      // pixels first.
+      const std::vector<ScissorRect> drawn_on = fresh_under_overlays(b.fresh, overlays);
       resolve_fresh(drawn_on);
+      std::vector<ScissorRect> restored = restored_damage(area, b.fresh);
+      restored.insert(restored.end(), drawn_on.begin(), drawn_on.end());
       if (!restored.empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, restored);
+      if (!damage) return nullptr;
       damage_frames_ += 1;
       return &*damage;
     };
