@@ -1,7 +1,5 @@
 #include "domain/scene/geometry_setters.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -19,11 +17,8 @@ using base::Vec2;
 // A rotation shorter than this (squared) has no direction to keep.
 constexpr float kEpsilon = 1.1920929e-7F;
 
-
 bool transform_is_finite(const Transform3& t) {
-  const float numbers[] = {t.translation.x, t.translation.y, t.translation.z, t.rotation.x, t.rotation.y,
-                           t.rotation.z,    t.rotation.w,    t.scale.x,       t.scale.y,    t.scale.z};
-  return std::ranges::all_of(numbers, [](float n) { return std::isfinite(n); });
+  return base::finite(t.translation) && base::finite(t.rotation) && base::finite(t.scale);
 }
 
 bool rotation_has_length(const base::Quat& q) {

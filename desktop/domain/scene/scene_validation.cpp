@@ -226,8 +226,7 @@ class Checker {
 
   void check_transform(const std::string& p, const Transform3& t) {
     const base::Quat& r = t.rotation;
-    const bool components_finite = finite(t.translation) && finite(r.x) && finite(r.y) && finite(r.z) &&
-                                   finite(r.w) && finite(t.scale);
+    const bool components_finite = finite(t.translation) && finite(r) && finite(t.scale);
     const float length_squared = r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
     if (!components_finite || !(length_squared > f32_epsilon)) report(p + ".transform", msg::transform_finite);
     if (scene_.kind() != SceneKind::TwoD) return;

@@ -252,8 +252,7 @@ bool GizmoDrag::drag(TransformDrag& drag, base::Vec2 pixel) {
       const base::Vec3 axis = unit_or_zero(item.inverse_parent_3d.transform_vector(grab.axis));
       domain::Transform3 placed = item.press;
       placed.rotation = after(about(axis, grab.turned), item.press.rotation);
-      const base::Quat& q = placed.rotation;
-      if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) return false;
+      if (!base::finite(placed.rotation)) return false;
       next.push_back(placed);
     }
   } else if (!grab.scale) {
