@@ -119,22 +119,55 @@ class Collector {
   std::vector<ScissorRect> rects_;
 };
 
-// Calls `changed` with each item of `a` and of `b` between their common
-// start and their common end (items compared with `same`); false as soon as
-// it does.
-template <typename T, typename F, typename Same = std::equal_to<T>>
-bool each_changed(const std::vector<T>& a, const std::vector<T>& b, F&& changed, Same same = {}) {
+// Calls `changed_a` with the index of each item of `a`, and `changed_b`
+// with that of each item of `b`, that is not matched in the other list;
+// false as soon as a call is. Items are matched in order (`same`): the two
+// lists' common start and end, and between them, for an item that differs,
+// the nearest equal one a few items on in either list, what lies between
+// counting as changed. The matched items keep their order in both lists, so
+// a pixel that only matched items draw is drawn alike in both frames.
+template <typename T, typename A, typename B, typename Same = std::equal_to<T>>
+bool each_changed(const std::vector<T>& a, const std::vector<T>& b, A&& changed_a, B&& changed_b, Same same = {}) {
+  constexpr std::size_t kLookAhead = 64;
   std::size_t head = 0;
   while (head < a.size() && head < b.size() && same(a[head], b[head])) ++head;
   std::size_t tail = 0;
   while (tail < a.size() - head && tail < b.size() - head && same(a[a.size() - 1 - tail], b[b.size() - 1 - tail])) {
     ++tail;
   }
-  for (std::size_t i = head; i < a.size() - tail; ++i) {
-    if (!changed(a[i])) return false;
+  const std::size_t a_end = a.size() - tail;
+  const std::size_t b_end = b.size() - tail;
+  std::size_t i = head;
+  std::size_t j = head;
+  while (i < a_end && j < b_end) {
+    if (same(a[i], b[j])) {
+      ++i;
+      ++j;
+      continue;
+    }
+    std::size_t in_a = i + 1;
+    while (in_a < std::min(a_end, i + kLookAhead) && !same(a[in_a], b[j])) ++in_a;
+    std::size_t in_b = j + 1;
+    while (in_b < std::min(b_end, j + kLookAhead) && !same(a[i], b[in_b])) ++in_b;
+    const bool found_a = in_a < std::min(a_end, i + kLookAhead);
+    const bool found_b = in_b < std::min(b_end, j + kLookAhead);
+    if (found_a && (!found_b || in_a - i <= in_b - j)) {
+      for (; i < in_a; ++i) {
+        if (!changed_a(i)) return false;
+      }
+    } else if (found_b) {
+      for (; j < in_b; ++j) {
+        if (!changed_b(j)) return false;
+      }
+    } else {
+      if (!changed_a(i++) || !changed_b(j++)) return false;
+    }
   }
-  for (std::size_t i = head; i < b.size() - tail; ++i) {
-    if (!changed(b[i])) return false;
+  for (; i < a_end; ++i) {
+    if (!changed_a(i)) return false;
+  }
+  for (; j < b_end; ++j) {
+    if (!changed_b(j)) return false;
   }
   return true;
 }
@@ -193,31 +226,27 @@ std::optional<std::vector<ScissorRect>> changed_overlay_rects(
   for (std::size_t i = 0; i < now.layers.size(); ++i) {
     const selection::Overlay& a = before.layers[i];
     const selection::Overlay& b = now.layers[i];
-    if (!each_changed(a.quads, b.quads, [&](const scene_draw::QuadDraw& q) { return out.quad(q); })) {
+    if (!each_changed(
+            a.quads, b.quads, [&](std::size_t k) { return out.quad(a.quads[k]); },
+            [&](std::size_t k) { return out.quad(b.quads[k]); })) {
       return std::nullopt;
     }
-    if (!each_changed(a.paths, b.paths, [&](const scene_draw::PathDraw& p) { return out.path(p); })) {
+    if (!each_changed(
+            a.paths, b.paths, [&](std::size_t k) { return out.path(a.paths[k]); },
+            [&](std::size_t k) { return out.path(b.paths[k]); })) {
       return std::nullopt;
     }
-    // Shaped text is not bounded here.
-    // Texts by the glyphs they were drawn with.
-    std::size_t head = 0;
-    while (head < a.texts.size() && head < b.texts.size() && same_text(a.texts[head], b.texts[head])) ++head;
-    std::size_t tail = 0;
-    while (tail < a.texts.size() - head && tail < b.texts.size() - head &&
-           same_text(a.texts[a.texts.size() - 1 - tail], b.texts[b.texts.size() - 1 - tail])) {
-      ++tail;
-    }
+    // Shaped text is not bounded here: texts count by the glyphs they were
+    // drawn with.
     const auto glyphs = [&](std::span<const std::optional<ScissorRect>> bounds, std::size_t at) {
       if (at >= bounds.size() || !bounds[at]) return false;
       out.add_rect(*bounds[at]);
       return true;
     };
-    for (std::size_t k = head; k < a.texts.size() - tail; ++k) {
-      if (!glyphs(before_texts, before_text + k)) return std::nullopt;
-    }
-    for (std::size_t k = head; k < b.texts.size() - tail; ++k) {
-      if (!glyphs(now_texts, now_text + k)) return std::nullopt;
+    if (!each_changed(
+            a.texts, b.texts, [&](std::size_t k) { return glyphs(before_texts, before_text + k); },
+            [&](std::size_t k) { return glyphs(now_texts, now_text + k); }, same_text)) {
+      return std::nullopt;
     }
     before_text += a.texts.size();
     now_text += b.texts.size();

@@ -105,6 +105,92 @@ TEST(OverlayDamage, OnlyWhatChangedIsDamagedWithItsMargin) {
   EXPECT_FALSE(damage(before, far).has_value()) << "not finite";
 }
 
+// A row of ten quads, 10 × 10 pixels each 30 pixels apart on the screen
+// (x = 20 + 30 k, y = 100).
+std::vector<scene_draw::QuadDraw> quad_row() {
+  std::vector<scene_draw::QuadDraw> row;
+  for (int k = 0; k < 10; ++k) row.push_back(quad(110.0F + 15.0F * float(k), 125, 5, 5));
+  return row;
+}
+
+TEST(OverlayDamage, ItemsThatStayTheSameBetweenChangedOnesAreNoDamageWhileTheirOrderIsKept) {
+  // The middle of the screen quad `k` of the row.
+  const auto middle = [](int k) { return std::pair{25U + 30U * unsigned(k), 105U}; };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<scene_draw::QuadDraw>&)> change;
+    std::vector<int> damaged;  // quads of the row the damage must cover
+    std::vector<int> kept;     // and those it must not
+  };
+  const std::vector<Case> cases{
+      {"the first and the last moved down",
+       [](auto& row) {
+         row.front().place[1] += 20;
+         row.back().place[1] += 20;
+       },
+       {0, 9},
+       {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"one taken out and one put in further on",
+       [](auto& row) {
+         row.erase(row.begin() + 2);
+         row.insert(row.begin() + 6, quad(110.0F + 15.0F * 6.5F, 125, 5, 5));
+       },
+       {2},
+       {0, 1, 3, 4, 5, 6, 7, 8, 9}},
+      {"every second one recoloured",
+       [](auto& row) {
+         for (std::size_t k = 0; k < row.size(); k += 2) row[k].color = {0, 1, 0, 1};
+       },
+       {0, 2, 4, 6, 8},
+       {1, 3, 5, 7, 9}},
+      {"two swapped",
+       [](auto& row) { std::swap(row[3], row[4]); },
+       {3},
+       {0, 1, 2, 5, 6, 7, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    selection::OverlayStack before;
+    before.layers[0].quads = quad_row();
+    selection::OverlayStack after = before;
+    c.change(after.layers[0].quads);
+    const auto d = damage(before, after);
+    ASSERT_TRUE(d.has_value());
+    for (const int k : c.damaged) EXPECT_TRUE(covers(*d, middle(k).first, middle(k).second)) << "quad " << k;
+    for (const int k : c.kept) EXPECT_FALSE(covers(*d, middle(k).first, middle(k).second)) << "quad " << k;
+  }
+
+  // Two quads that overlap, drawn in the other order: where they overlap is
+  // damaged, though both are drawn as they were.
+  selection::OverlayStack crossing;
+  crossing.layers[0].quads = {quad(150, 125, 10, 10), quad(155, 125, 10, 10), quad(190, 125, 5, 5)};
+  selection::OverlayStack swapped = crossing;
+  std::swap(swapped.layers[0].quads[0], swapped.layers[0].quads[1]);
+  const auto order = damage(crossing, swapped);
+  ASSERT_TRUE(order.has_value());
+  EXPECT_TRUE(covers(*order, 115, 105)) << "the overlap";
+  EXPECT_FALSE(covers(*order, 185, 105)) << "the third quad";
+
+  // Texts, by their glyphs: the first and the last moved, the middle one
+  // stays.
+  selection::OverlayStack texts;
+  texts.layers[2].texts.resize(3);
+  for (std::size_t k = 0; k < 3; ++k) texts.layers[2].texts[k].position = {100.0F + 40.0F * float(k), 60};
+  selection::OverlayStack moved_texts = texts;
+  moved_texts.layers[2].texts.front().position.y += 30;
+  moved_texts.layers[2].texts.back().position.y += 30;
+  const std::vector<std::optional<ScissorRect>> glyphs_before{ScissorRect{0, 0, 60, 12}, ScissorRect{80, 0, 60, 12},
+                                                              ScissorRect{160, 0, 60, 12}};
+  const std::vector<std::optional<ScissorRect>> glyphs_after{ScissorRect{0, 60, 60, 12}, ScissorRect{80, 0, 60, 12},
+                                                             ScissorRect{160, 60, 60, 12}};
+  const auto text_damage = damage(texts, moved_texts, {}, {}, glyphs_before, glyphs_after);
+  ASSERT_TRUE(text_damage.has_value());
+  for (const auto& [x, y] : {std::pair{30U, 6U}, std::pair{30U, 66U}, std::pair{190U, 6U}, std::pair{190U, 66U}}) {
+    EXPECT_TRUE(covers(*text_damage, x, y)) << x << "," << y;
+  }
+  EXPECT_FALSE(covers(*text_damage, 110, 6)) << "the middle text's glyphs";
+}
+
 TEST(OverlayDamage, RecordedListsDamageTheirOldAndNewClipWhenTheirDrawnStateChanged) {
   const base::Shared<scene_draw::DrawList> list(scene_draw::DrawList{});
   const base::Shared<scene_draw::DrawList> other(scene_draw::DrawList{});
