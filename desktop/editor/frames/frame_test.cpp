@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/editor_areas.hpp"
+#include "editor/input/node_handle.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
@@ -15,6 +16,7 @@
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/readback/readback.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer::window {
@@ -140,6 +142,34 @@ class IncrementalWindowFrames : public WindowGpuTest {
       if (d > tolerance) ++n;
     }
     return n;
+  }
+
+  // Twelve of the frames in the middle of the canvas at `view`, between the
+  // panels (every other one), selected.
+  std::vector<domain::NodeId> select_in_middle(const camera::Camera2d& view) {
+    const domain::Scene& page = *window->context().session.document().scene(scene);
+    std::vector<domain::NodeId> selected;
+    bool take = true;
+    for (const domain::NodeId& id : page.node(page.root())->children) {
+      const base::Vec2 at = view.scene_to_screen(
+          {page.node(id)->transform.translation.x + 20.0F, page.node(id)->transform.translation.y + 20.0F});
+      if (at.x > 320 && at.x < 700 && at.y > 120 && at.y < 480) {
+        if (take) selected.push_back(id);
+        take = !take;
+      }
+    }
+    EXPECT_GE(selected.size(), 12U);
+    if (selected.size() > 12) selected.resize(12);
+    window->areas().selection_desk.set_selection(selected);
+    return selected;
+  }
+
+  void move_all(const std::vector<domain::NodeId>& ids, float dx) {
+    for (const domain::NodeId& id : ids) {
+      domain::Transform3 place = window->context().session.document().scene(scene)->node(id)->transform;
+      place.translation.x += dx;
+      ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetTransform{scene, id, place}));
+    }
   }
 
   domain::SceneId scene;
@@ -343,40 +373,23 @@ TEST_F(IncrementalWindowFrames, TheFrameAfterAZoomBelowTheTilingThresholdShowsTh
 TEST_F(IncrementalWindowFrames, AMoveOfManySelectedFramesShowsTheViewRedrawnWholeAndLeavesTheRetainedCanvasWhole) {
   constexpr float kZoom = 1.5F;
   const camera::Camera2d home{{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom};
-  const domain::Scene& page = *window->context().session.document().scene(scene);
-  std::vector<domain::NodeId> selected;
-  bool take = true;
-  for (const domain::NodeId& id : page.node(page.root())->children) {
-    const base::Vec2 at = home.scene_to_screen(
-        {page.node(id)->transform.translation.x + 20.0F, page.node(id)->transform.translation.y + 20.0F});
-    // Every other frame in the middle of the canvas, between the panels.
-    if (at.x > 320 && at.x < 700 && at.y > 120 && at.y < 480) {
-      if (take) selected.push_back(id);
-      take = !take;
-    }
-  }
-  ASSERT_GE(selected.size(), 12U);
-  selected.resize(12);
-  window->areas().selection_desk.set_selection(selected);
+  const std::vector<domain::NodeId> selected = select_in_middle(home);
+  if (HasFailure()) return;
   Testing::set_view(*window, home, 1.0);
   platform::raise_memory_pressure();
   for (int i = 0; i < 3; ++i) frame();
   ASSERT_FALSE(gpu().canvas_tiles().auto_on());
   ASSERT_TRUE(gpu().canvas_key().has_value()) << "the picture is kept";
-  const auto move_all = [&](float dx) {
-    for (const domain::NodeId& id : selected) {
-      domain::Transform3 place = window->context().session.document().scene(scene)->node(id)->transform;
-      place.translation.x += dx;
-      ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetTransform{scene, id, place}));
-    }
-  };
+  const auto move_all = [&](float dx) { this->move_all(selected, dx); };
   for (const float dx : {16.0F, 16.0F}) {
     move_all(dx);
     if (HasFatalFailure()) return;
     const std::uint64_t covered = gpu().covered_canvas_frames();
     const std::uint64_t damaged = gpu().damage_frames();
+    const std::uint64_t partial = gpu().partial_canvas_frames();
     const std::vector<std::uint8_t> moved = frame();
     EXPECT_EQ(gpu().covered_canvas_frames(), covered + 1) << "drawn around the panels";
+    EXPECT_EQ(gpu().partial_canvas_frames(), partial + 1) << "only where the frames were and are drawn again";
     EXPECT_EQ(gpu().damage_frames(), damaged + 1) << "the overlays drawn only in the damage";
     int worst = 0;
     EXPECT_EQ(differing(moved, whole(), 2, worst), 0U) << "largest difference " << worst;
@@ -392,6 +405,80 @@ TEST_F(IncrementalWindowFrames, AMoveOfManySelectedFramesShowsTheViewRedrawnWhol
   EXPECT_EQ(window->areas().canvas_frame.frame_times().last.redrawn, 0U) << "the kept picture, copied back";
   int worst = 0;
   EXPECT_EQ(differing(dropped, whole(), 2, worst), 0U) << "largest difference " << worst;
+}
+
+// Below the tiling threshold, a move of frames that carry drop shadows and
+// texts they clip draws again only where the frames were and are, around
+// the panels; a move of a text no frame clips (its glyphs may reach past
+// its box) draws the canvas around the panels whole. Each frame shows the
+// pixels of the same view redrawn whole.
+TEST_F(IncrementalWindowFrames, AMoveOfShadowedFramesWithClippedTextsIsDrawnOnlyWhereTheyWereAndAre) {
+  namespace cmd = domain::command;
+  namespace t = scene_draw::testing;
+  constexpr float kZoom = 1.5F;
+  const camera::Camera2d home{{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom};
+  const std::vector<domain::NodeId> selected = select_in_middle(home);
+  if (HasFailure()) return;
+  // Nothing stays selected: the inspector keeps its pixels through the
+  // moves, and so do all the panels.
+  window->areas().selection_desk.set_selection({});
+  for (const domain::NodeId& id : selected) {
+    ASSERT_TRUE(window->areas().document_changes.apply_command(cmd::SetEffects{scene, id, {t::drop_shadow({3, 4}, 5, 0)}}));
+    // Wider than its 40-point frame: the frame clips it.
+    ASSERT_TRUE(window->areas().document_changes.apply_command(
+        cmd::InsertNode{scene, id, 9, cmd::Boxed<domain::Node>(t::at(t::text("Card title", 11), 2, 12))}));
+  }
+  const domain::Node loose = t::at(t::text("Loose", 14, {0.1F, 0.1F, 0.6F, 1}), 560, 440);
+  const domain::NodeId text = loose.id;
+  const domain::NodeId root = window->context().session.document().scene(scene)->root();
+  ASSERT_TRUE(
+      window->areas().document_changes.apply_command(cmd::InsertNode{scene, root, 1000, cmd::Boxed<domain::Node>(loose)}));
+  Testing::set_view(*window, home, 1.0);
+  platform::raise_memory_pressure();
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_FALSE(gpu().canvas_tiles().auto_on());
+  ASSERT_TRUE(gpu().canvas_key().has_value()) << "the picture is kept";
+
+  const auto check = [&](const char* what, const std::function<void()>& edit, bool in_pieces) {
+    SCOPED_TRACE(what);
+    edit();
+    if (HasFatalFailure()) return;
+    const std::uint64_t covered = gpu().covered_canvas_frames();
+    const std::uint64_t partial = gpu().partial_canvas_frames();
+    const std::vector<std::uint8_t> moved = frame();
+    EXPECT_EQ(gpu().covered_canvas_frames(), covered + 1) << "drawn around the panels";
+    EXPECT_EQ(gpu().partial_canvas_frames(), partial + (in_pieces ? 1 : 0)) << "drawn again in pieces";
+    int worst = 0;
+    EXPECT_EQ(differing(moved, whole(), 2, worst), 0U) << "largest difference " << worst;
+    // The whole redraw dropped the kept picture.
+    for (int i = 0; i < 2; ++i) frame();
+  };
+  // A frame below them, which the pointer comes to hover as they move: its
+  // outline lies outside what the frames drew.
+  std::optional<domain::NodeId> below;
+  const domain::Scene& page = *window->context().session.document().scene(scene);
+  for (const domain::NodeId& id : page.node(page.root())->children) {
+    const base::Vec2 c = home.scene_to_screen(
+        {page.node(id)->transform.translation.x + 20.0F, page.node(id)->transform.translation.y + 20.0F});
+    if (c.x > 400 && c.x < 600 && c.y > 590 && c.y < 610) below = id;
+  }
+  ASSERT_TRUE(below.has_value());
+  check("the shadowed frames move", [&] { move_all(selected, 16.0F); }, true);
+  check("they move on, and the frame below them is hovered",
+        [&] {
+          move_all(selected, 16.0F);
+          const base::Vec3 t = window->context().session.document().scene(scene)->node(*below)->transform.translation;
+          window->areas().canvas_input.hover() =
+              NodeHandle{*below, hit::Hit{base::Affine2::from_axes({1, 0}, {0, 1}, {t.x, t.y}), *below, {0, 0, 40, 40}}};
+        },
+        true);
+  window->areas().canvas_input.hover().reset();
+  for (int i = 0; i < 2; ++i) frame();
+  move_all(selected, -16.0F);
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 2; ++i) frame();
+  check("they move back", [&] { move_all(selected, -16.0F); }, true);
+  check("the loose text moves", [&] { move_all({text}, 12.0F); }, false);
 }
 
 // A panel whose content changes while the canvas moves is drawn again, not

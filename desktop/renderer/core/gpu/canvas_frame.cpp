@@ -186,6 +186,38 @@ bool hidden_stays_covered(std::span<const ScissorRect> hidden, const selection::
   return std::ranges::all_of(hidden, [&](const ScissorRect& r) { return covered(r, covers); });
 }
 
+// A changed rectangle of the scene in the pixels of a view: as it is, and
+// widened by a margin for partly covered pixels.
+struct ChangedPixels {
+  ScissorRect exact;
+  ScissorRect widened;
+};
+
+// The pixels of `change`'s rectangles at `camera`, those off screen left
+// out; none when one of them is not finite.
+std::optional<std::vector<ChangedPixels>> changed_pixels(const TileInvalidation& change,
+                                                         const camera::Camera2d& camera) {
+  constexpr double kMargin = 2.0;
+  std::vector<ChangedPixels> out;
+  for (const scene_draw::Rect& rect : change.rects) {
+    const base::Vec2 a = camera.scene_to_screen({rect.min_x, rect.min_y});
+    const base::Vec2 b = camera.scene_to_screen({rect.max_x, rect.max_y});
+    const double x0 = std::clamp(std::floor(double{std::min(a.x, b.x)}), 0.0, double{camera.viewport.x});
+    const double y0 = std::clamp(std::floor(double{std::min(a.y, b.y)}), 0.0, double{camera.viewport.y});
+    const double x1 = std::clamp(std::ceil(double{std::max(a.x, b.x)}), 0.0, double{camera.viewport.x});
+    const double y1 = std::clamp(std::ceil(double{std::max(a.y, b.y)}), 0.0, double{camera.viewport.y});
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+    if (!(x1 > x0) || !(y1 > y0)) continue;  // off screen
+    const double wx0 = std::clamp(x0 - kMargin, 0.0, double{camera.viewport.x});
+    const double wy0 = std::clamp(y0 - kMargin, 0.0, double{camera.viewport.y});
+    const double wx1 = std::clamp(x1 + kMargin, 0.0, double{camera.viewport.x});
+    const double wy1 = std::clamp(y1 + kMargin, 0.0, double{camera.viewport.y});
+    out.push_back({{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)},
+                   {std::uint32_t(wx0), std::uint32_t(wy0), std::uint32_t(wx1 - wx0), std::uint32_t(wy1 - wy0)}});
+  }
+  return out;
+}
+
 }  // namespace
 
 // The rectangles a tiled frame must draw again over the retained canvas:
@@ -212,23 +244,11 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
   // The changed pixels, with a margin for partly covered ones.
   std::vector<ScissorRect> changed;
   if (change.kind == TileInvalidation::Kind::Rects) {
-    constexpr double kMargin = 2.0;
-    for (const scene_draw::Rect& rect : change.rects) {
-      const base::Vec2 a = camera.scene_to_screen({rect.min_x, rect.min_y});
-      const base::Vec2 b = camera.scene_to_screen({rect.max_x, rect.max_y});
-      const double x0 = std::clamp(std::floor(double{std::min(a.x, b.x)}), 0.0, double{camera.viewport.x});
-      const double y0 = std::clamp(std::floor(double{std::min(a.y, b.y)}), 0.0, double{camera.viewport.y});
-      const double x1 = std::clamp(std::ceil(double{std::max(a.x, b.x)}), 0.0, double{camera.viewport.x});
-      const double y1 = std::clamp(std::ceil(double{std::max(a.y, b.y)}), 0.0, double{camera.viewport.y});
-      if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
-      if (!(x1 > x0) || !(y1 > y0)) continue;  // off screen
-      const ScissorRect damaged{std::uint32_t(x0), std::uint32_t(y0), std::uint32_t(x1 - x0), std::uint32_t(y1 - y0)};
-      if (std::ranges::none_of(live, [&](const ScissorRect& r) { return holds(r, damaged); })) return std::nullopt;
-      const double wx0 = std::clamp(x0 - kMargin, 0.0, double{camera.viewport.x});
-      const double wy0 = std::clamp(y0 - kMargin, 0.0, double{camera.viewport.y});
-      const double wx1 = std::clamp(x1 + kMargin, 0.0, double{camera.viewport.x});
-      const double wy1 = std::clamp(y1 + kMargin, 0.0, double{camera.viewport.y});
-      changed.push_back({std::uint32_t(wx0), std::uint32_t(wy0), std::uint32_t(wx1 - wx0), std::uint32_t(wy1 - wy0)});
+    const std::optional<std::vector<ChangedPixels>> pixels = changed_pixels(change, camera);
+    if (!pixels) return std::nullopt;
+    for (const ChangedPixels& p : *pixels) {
+      if (std::ranges::none_of(live, [&](const ScissorRect& r) { return holds(r, p.exact); })) return std::nullopt;
+      changed.push_back(p.widened);
     }
   }
   const bool only_changed = bounded && change.kind == TileInvalidation::Kind::Rects;
@@ -254,6 +274,31 @@ std::optional<std::vector<ScissorRect>> Gpu::retained_redraw(const TileInvalidat
   // Blended passes must not cover a pixel twice, nor reach one that
   // another rectangle paints: rectangles that overlap or touch become their
   // bounds.
+  merge_touching(out);
+  return out;
+}
+
+// The rectangles a frame drawn straight from the canvas list must draw
+// again over the retained picture: the changed pixels, with a margin, every
+// two a pixel apart. None unless the picture was drawn straight from the
+// list of the scene the change was measured from, under the same key and
+// camera, on a backdrop of its own, into a retained canvas of the window's
+// size, and the change's bounds hold every pixel it painted (`straight`).
+std::optional<std::vector<ScissorRect>> Gpu::straight_redraw(const TileInvalidation& change, bool straight,
+                                                             std::optional<std::uint64_t> measured_from,
+                                                             const camera::Camera2d& camera,
+                                                             const CanvasKey& picture) const {
+  if (!straight || change.kind != TileInvalidation::Kind::Rects || !measured_from) return std::nullopt;
+  if (!retained_ || !retained_picture_ || retained_picture_->revision != measured_from ||
+      !(retained_picture_->key == picture)) {
+    return std::nullopt;
+  }
+  if (retained_->width() != configuration_.width || retained_->height() != configuration_.height) return std::nullopt;
+  if (backdrop_covered_ || retained_backdrop_covered_) return std::nullopt;
+  const std::optional<std::vector<ChangedPixels>> pixels = changed_pixels(change, camera);
+  if (!pixels) return std::nullopt;
+  std::vector<ScissorRect> out;
+  for (const ChangedPixels& p : *pixels) out.push_back(p.widened);
   merge_touching(out);
   return out;
 }
@@ -319,6 +364,9 @@ struct Gpu::FrameBracket {
   // Set when the canvas was drawn only outside the kept opaque covers of
   // the overlays, the lowest of which lies in this layer.
   std::optional<std::size_t> cover_layer;
+  // When only pieces of the canvas around the covers were drawn again:
+  // the whole canvas around them.
+  std::vector<ScissorRect> around;
 };
 
 // ---------------------------------------------------------------- bracket
@@ -357,6 +405,23 @@ std::optional<std::vector<ScissorRect>> Gpu::frame_damage(const FrameBracket& b,
     // overlays did: drawn in pieces or whole, the same pixels are drawn.
     auto damage = covered_damage(b.canvas_damage, *b.cover_layer, last.stack, last.lists, last.texts, last.camera,
                                  b.stack, lists, texts, b.camera, width, height);
+    if (damage && !b.around.empty()) {
+      if (!(last.camera == b.camera)) return std::nullopt;
+      // Only changed pieces of the canvas were drawn: what the overlays
+      // under the covers changed around them is damage too, taken with the
+      // pieces as their bounds within the canvas around the covers.
+      const auto under = overlay_damage(last.stack, {}, last.texts, b.stack, {}, texts, b.camera, width, height);
+      if (!under) return std::nullopt;
+      std::vector<ScissorRect> changed = b.canvas_damage;
+      changed.insert(changed.end(), under->begin(), under->end());
+      if (!changed.empty()) {
+        const ScissorRect box = bounds_of(changed);
+        for (const ScissorRect& a : b.around) {
+          if (const std::optional<ScissorRect> in = intersect(a, box)) damage->push_back(*in);
+        }
+      }
+      merge_overlapping(*damage);
+    }
     constexpr std::size_t kMostPieces = 6;
     if (damage && damage->size() > kMostPieces) damage = {bounds_of(*damage)};
     return damage;
@@ -549,8 +614,11 @@ bool Gpu::CanvasList::serves(const camera::Camera2d& at) const {
 // ------------------------------------------------------------------ tiles
 
 TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain::Scene& drawn,
-                                  const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded) {
+                                  const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded,
+                                  bool& straight, std::optional<std::uint64_t>& measured_from) {
   bounded = false;
+  straight = false;
+  measured_from.reset();
   platform::ensure_memory_pressure_watcher();
   tiles_.begin_frame(platform::memory_pressure_generation());
   // Uploads drop the tiles that draw their images (`Gpu::upload_image`):
@@ -567,8 +635,12 @@ TileInvalidation Gpu::track_tiles(const domain::Document& document, const domain
     tile_settings_ = std::move(settings);
     tiles_.invalidate(what);
   } else {
-    const bool empty = tiles_.tiles().empty() && tiles_.live().empty();
-    what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty, &bounded);
+    // Without tiles the change matters only to a retained picture drawn
+    // straight from the list of the last frame's scene.
+    const bool empty = tiles_.tiles().empty() && tiles_.live().empty() &&
+                       !(retained_picture_ && tile_snapshot_ && retained_picture_->revision == tile_snapshot_->scene.stamp());
+    if (tile_snapshot_) measured_from = tile_snapshot_->scene.stamp();
+    what = scene_tile_invalidation(tile_snapshot_, drawn, *layout, empty, &bounded, &straight);
     tiles_.invalidate(what);
     if (what.kind == TileInvalidation::Kind::Rects) tiles_.add_damage(what.rects);
   }
@@ -735,7 +807,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   const scene_draw::NotePalette notes = canvas_note_palette(palette_);
 
   bool bounded = false;
-  const TileInvalidation change = track_tiles(document, drawn, scene_id, given, bounded);
+  bool straight = false;
+  std::optional<std::uint64_t> measured_from;
+  const TileInvalidation change = track_tiles(document, drawn, scene_id, given, bounded, straight, measured_from);
   const std::uint64_t pressure = platform::memory_pressure_generation();
   // Every canvas frame draws on the tiles' pixel grid, tiled or not: a
   // picture drawn with the camera as given would move by the fraction of a
@@ -876,6 +950,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     // after the tiles filled would composite the whole view again.
     picture = canvas_tile_key(document, scene_id, image_uploads_.latest(canvas_list_->assets), figures);
     picture->camera = camera;
+    // Over the retained picture of the scene as it just was, drawn straight
+    // from its list too, only what changed is drawn again.
+    redraw = straight_redraw(change, straight, measured_from, camera, *picture);
   }
   // The frame's needed images start with the canvas's own; the overlays add
   // theirs.
@@ -924,10 +1001,15 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // A canvas drawn whole over the last finished picture is drawn only
   // around the overlays' opaque panels that draw what they drew in it: their
   // pixels stay, and the retained canvas holds no picture under them.
+  // Drawn straight from the list, the changed pieces are drawn only around
+  // those covers too; the canvas around them is where the overlays' damage
+  // may lie (`FrameBracket::around`).
   std::optional<std::size_t> cover_layer;
   std::vector<ScissorRect> covers;
-  if (!redraw && retained_ && last && !plain && !backdrop_covered_ && retained_->width() == configuration_.width &&
-      retained_->height() == configuration_.height) {
+  std::vector<ScissorRect> pieces_around;
+  const bool in_pieces = redraw && !tiled;
+  if ((!redraw || in_pieces) && retained_ && last && !plain && !backdrop_covered_ &&
+      retained_->width() == configuration_.width && retained_->height() == configuration_.height) {
     std::size_t layer = 0;
     covers = kept_covers(*last, merged, layer);
     if (!covers.empty()) {
@@ -936,7 +1018,19 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       // One piece's pass must not reach pixels another one paints.
       merge_touching(around);
       if (!around.empty() && (!tiled || composite_paints(*plan, composite, live, around))) {
-        redraw = std::move(around);
+        if (in_pieces) {
+          std::vector<ScissorRect> cut;
+          for (const ScissorRect& r : *redraw) {
+            for (const ScissorRect& a : around) {
+              if (const std::optional<ScissorRect> in = intersect(r, a)) cut.push_back(*in);
+            }
+          }
+          merge_touching(cut);
+          redraw = std::move(cut);
+          pieces_around = std::move(around);
+        } else {
+          redraw = std::move(around);
+        }
         cover_layer = layer;
       }
     }
@@ -994,11 +1088,12 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   const bool whole = !redraw;
   if (cover_layer) {
     covered_canvas_frames_ += 1;
+    if (!pieces_around.empty()) partial_canvas_frames_ += 1;
   } else if (redraw && !shifted) {
     // The composite paints every pixel its tiles and live rectangles cover
     // opaquely: only what they leave uncovered starts from the retained
-    // canvas.
-    if (!redraw->empty() && !composite_paints(*plan, composite, live, *redraw)) {
+    // canvas. Drawn straight from the list, the backdrop paints every pixel.
+    if (tiled && !redraw->empty() && !composite_paints(*plan, composite, live, *redraw)) {
       retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, *redraw);
     }
     partial_canvas_frames_ += 1;
@@ -1130,7 +1225,15 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   }
   // A canvas drawn around the covers leaves the retained canvas without a
   // picture under them; one drawn whole leaves it a picture everywhere.
-  if (cover_layer) {
+  // Drawn in pieces around them, it holds no picture under the covers
+  // either where it held none before.
+  if (cover_layer && !pieces_around.empty()) {
+    for (const ScissorRect& c : covers) {
+      if (std::ranges::none_of(retained_hidden_, [&](const ScissorRect& h) { return holds(h, c); })) {
+        retained_hidden_.push_back(c);
+      }
+    }
+  } else if (cover_layer) {
     retained_hidden_ = covers;
   } else if (whole || shifted) {
     retained_hidden_.clear();
@@ -1152,6 +1255,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
                        FrameBracket::Kind::canvas};
   bracket.restore = redraw.has_value();
   bracket.cover_layer = cover_layer;
+  bracket.around = std::move(pieces_around);
   // The redrawn rectangles' passes may have reached some samples of the
   // pixels just left of and above them, which hold the kept picture: the
   // damage takes them in, so that they are put back from the retained

@@ -328,10 +328,13 @@ class Gpu {
                                                    import::ImportedMeshes& meshes,
                                                    const std::optional<gpu::Texture>& offscreen);
   // Tile bookkeeping of a canvas frame; answers what the scene change
-  // invalidated, and in `bounded` whether its rectangles hold every pixel
-  // the change painted (see `scene_tile_invalidation`).
+  // invalidated, in `bounded` whether its rectangles hold every pixel the
+  // change painted, and in `straight` whether they do for a canvas drawn
+  // straight from its list (see `scene_tile_invalidation`); in
+  // `measured_from`, the stamp of the scene the change is measured from.
   TileInvalidation track_tiles(const domain::Document& document, const domain::Scene& drawn,
-                               const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded);
+                               const domain::SceneId& scene, const camera::Camera2d& camera, bool& bounded,
+                               bool& straight, std::optional<std::uint64_t>& measured_from);
   void configure_surface() const;
   // The end of every presented frame: shows `target`'s surface texture
   // (time spent presenting added to the drawable wait), collects the frame
@@ -443,6 +446,10 @@ class Gpu {
   std::optional<std::vector<ScissorRect>> retained_redraw(const TileInvalidation& change, bool bounded,
                                                           const camera::Camera2d& camera,
                                                           std::span<const ScissorRect> live,
+                                                          const CanvasKey& picture) const;
+  std::optional<std::vector<ScissorRect>> straight_redraw(const TileInvalidation& change, bool straight,
+                                                          std::optional<std::uint64_t> measured_from,
+                                                          const camera::Camera2d& camera,
                                                           const CanvasKey& picture) const;
   bool backdrop_covered_ = false;
 

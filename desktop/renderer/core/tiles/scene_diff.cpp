@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
@@ -71,6 +72,46 @@ bool subtree_paints_inside_bounds(const domain::Scene& scene, const domain::Node
   return true;
 }
 
+bool blurs_behind(const domain::Node& node) {
+  return std::ranges::any_of(node.effects, [](const domain::Effect& e) {
+    return e.enabled() && std::holds_alternative<domain::Effect::BackgroundBlur>(e.kind);
+  });
+}
+
+// Whether, drawn straight from the canvas list, every node of the subtree
+// of `top` paints only inside the subtree's drawn bounds: no mask and no
+// blur of what lies behind, only groups, frames, paths, images and texts,
+// each text clipped by a frame of the subtree.
+bool subtree_drawn_inside_bounds(const domain::Scene& scene, const domain::NodeId& top) {
+  struct Entry {
+    domain::NodeId id;
+    bool clipped;  // by a frame of the subtree above it
+  };
+  std::vector<Entry> stack{{top, false}};
+  std::size_t steps = 0;
+  while (!stack.empty()) {
+    if (steps++ > scene.nodes().size()) return false;  // a broken tree
+    const auto [id, clipped] = stack.back();
+    stack.pop_back();
+    const domain::Node* node = scene.node(id);
+    if (node == nullptr || !node->visible) continue;
+    if (node->mask || blurs_behind(*node)) return false;
+    bool clips = false;
+    switch (node->data.node_kind()) {
+      case domain::NodeKind::Group:
+      case domain::NodeKind::Path:
+      case domain::NodeKind::Image: break;
+      case domain::NodeKind::Frame: clips = std::get<domain::Frame>(node->data.kind).clips_content; break;
+      case domain::NodeKind::Text:
+        if (!clipped) return false;
+        break;
+      default: return false;
+    }
+    for (const domain::NodeId& child : node->children) stack.push_back({child, clipped || clips});
+  }
+  return true;
+}
+
 bool root_is_plain(const domain::Scene& scene) {
   const domain::Node* root = scene.node(scene.root());
   return root != nullptr &&
@@ -94,8 +135,10 @@ bool classify_in_step(NodeDiffState& state, const domain::Scene& old, const doma
 }  // namespace scene_diff_detail
 
 TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snapshot, const domain::Scene& drawn,
-                                         const domain::layout::Resolved& layout, bool cache_empty, bool* bounded) {
+                                         const domain::layout::Resolved& layout, bool cache_empty, bool* bounded,
+                                         bool* straight) {
   if (bounded != nullptr) *bounded = false;
+  if (straight != nullptr) *straight = false;
   if (!snapshot) return TileInvalidation::all();
   const domain::Scene& old = snapshot->scene;
   if (cache_empty) return old.stamp() == drawn.stamp() ? TileInvalidation::nothing() : TileInvalidation::all();
@@ -139,6 +182,18 @@ TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snap
     *bounded = scene_diff_detail::root_is_plain(old) && scene_diff_detail::root_is_plain(drawn) &&
                std::ranges::all_of(state.old_tops, [&](const domain::NodeId& t) { return subtree_paints_inside_bounds(old, t); }) &&
                std::ranges::all_of(state.new_tops, [&](const domain::NodeId& t) { return subtree_paints_inside_bounds(drawn, t); });
+  }
+  if (straight != nullptr) {
+    using scene_diff_detail::subtree_drawn_inside_bounds;
+    const auto plain = [](const domain::Scene& scene) {
+      return scene_diff_detail::root_is_plain(scene) &&
+             std::ranges::none_of(scene.nodes(), [](const auto& entry) {
+               return entry.node->visible && scene_diff_detail::blurs_behind(*entry.node);
+             });
+    };
+    *straight = plain(old) && plain(drawn) &&
+                std::ranges::all_of(state.old_tops, [&](const domain::NodeId& t) { return subtree_drawn_inside_bounds(old, t); }) &&
+                std::ranges::all_of(state.new_tops, [&](const domain::NodeId& t) { return subtree_drawn_inside_bounds(drawn, t); });
   }
   return TileInvalidation::of(std::move(rects));
 }

@@ -35,9 +35,19 @@ inline constexpr std::uint64_t kMaxChangedNodes = 4096;
 // root) carries an enabled effect, whose layers and shadows are not redrawn
 // by rectangle, or is a mask, a text, a note or another kind whose paint may
 // reach past its box.
+//
+// With `straight`, says whether they hold every pixel the changed subtrees
+// paint in either version when the canvas is drawn straight from its list,
+// not in tiles: there a shadow or a blur of a layer is drawn whole from its
+// texture in whatever rectangle is drawn again, and it stays inside its
+// reach. The root is plain and no node of the scene blurs what lies behind
+// it (a blur would carry the change past the bounds), and every node of the
+// changed subtrees, before and after, is a group, a frame, a path, an image,
+// or a text that a frame of its subtree clips (glyphs may reach past a
+// text's box, never past the clip); none is a mask.
 [[nodiscard]] TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snapshot,
                                                        const domain::Scene& drawn,
                                                        const domain::layout::Resolved& layout, bool cache_empty,
-                                                       bool* bounded = nullptr);
+                                                       bool* bounded = nullptr, bool* straight = nullptr);
 
 }  // namespace florn::renderer

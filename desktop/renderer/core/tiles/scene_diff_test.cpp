@@ -149,57 +149,85 @@ TEST(SceneTileInvalidation, RectanglesReachThreeTimesTheBlurOfShadowsAndBlurs) {
 // anywhere in a changed subtree (before or after) does not, and neither do
 // changes that give no rectangles.
 TEST(SceneTileInvalidation, BoundsHoldTheChangeOnlyWhenEveryChangedNodePaintsInsideItsBox) {
+  namespace t = scene_draw::testing;
   SceneFixture fixture;
-  const domain::NodeId group = fixture.add(at(scene_draw::testing::group(), 100, 100));
-  const domain::NodeId child = fixture.add(at(scene_draw::testing::frame(10, 20), 5, 5), group);
-  const domain::NodeId lone = fixture.add(at(scene_draw::testing::frame(30, 30), 400, 0));
-  domain::Node shadowed = at(scene_draw::testing::frame(10, 10), 600, 0);
-  shadowed.effects.push_back(scene_draw::testing::drop_shadow({4, 4}, 6, 0));
+  const domain::NodeId group = fixture.add(at(t::group(), 100, 100));
+  const domain::NodeId child = fixture.add(at(t::frame(10, 20), 5, 5), group);
+  const domain::NodeId lone = fixture.add(at(t::frame(30, 30), 400, 0));
+  domain::Node shadowed = at(t::frame(10, 10), 600, 0);
+  shadowed.effects.push_back(t::drop_shadow({4, 4}, 6, 0));
   const domain::NodeId shadow_node = fixture.add(std::move(shadowed));
-  const domain::NodeId label = fixture.add(at(scene_draw::testing::text("Label", 12), 0, 300));
+  const domain::NodeId label = fixture.add(at(t::text("Label", 12), 0, 300));
+  // A card: a frame that clips its title, and one that does not.
+  const domain::NodeId card = fixture.add(at(t::frame(40, 20), 0, 500));
+  const domain::NodeId title = fixture.add(at(t::text("A title wider than its card", 12), 2, 2), card);
+  domain::Node open = at(t::frame(40, 20), 100, 500);
+  std::get<domain::Frame>(open.data.kind).clips_content = false;
+  const domain::NodeId open_card = fixture.add(std::move(open));
+  const domain::NodeId open_title = fixture.add(at(t::text("Spills out", 12), 2, 2), open_card);
+  const domain::NodeId glass = fixture.add(at(t::frame(50, 50), 800, 0));
   const TileSnapshot before = snapshot_of(fixture);
   const auto move = [](const domain::NodeId& id) {
     return [id](SceneFixture& f) {
       ASSERT_TRUE(f.scene.edit_node(id, [](domain::Node& n) { n.transform.translation.x += 3; }));
     };
   };
+  const auto set_effect = [](const domain::NodeId& id, std::optional<domain::Effect> effect) {
+    return [id, effect](SceneFixture& f) {
+      ASSERT_TRUE(f.scene.edit_node(id, [&](domain::Node& n) {
+        n.effects.clear();
+        if (effect) n.effects.push_back(*effect);
+      }));
+    };
+  };
+  const domain::Effect blur_behind{domain::Effect::BackgroundBlur{8}};
 
   struct Case {
     const char* name;
     std::function<void(SceneFixture&)> edit;
-    bool bounded;
+    bool bounded;   // for tiles
+    bool straight;  // for a canvas drawn straight from its list
   };
   const std::vector<Case> cases = {
-      {"a plain frame moves", move(lone), true},
-      {"a child of a group moves", move(child), true},
-      {"a frame with a shadow moves", move(shadow_node), false},
-      {"a text moves", move(label), false},
-      {"a shadow is added", [&](SceneFixture& f) {
-         ASSERT_TRUE(f.scene.edit_node(lone, [](domain::Node& n) {
-           n.effects.push_back(scene_draw::testing::drop_shadow({2, 2}, 3, 0));
-         }));
-       }, false},
-      {"the shadow is switched off: it still showed before", [&](SceneFixture& f) {
-         ASSERT_TRUE(f.scene.edit_node(shadow_node, [](domain::Node& n) { n.effects.clear(); }));
-       }, false},
+      {"a plain frame moves", move(lone), true, true},
+      {"a child of a group moves", move(child), true, true},
+      {"a frame with a shadow moves", move(shadow_node), false, true},
+      {"a text moves", move(label), false, false},
+      {"a shadow is added", set_effect(lone, t::drop_shadow({2, 2}, 3, 0)), false, true},
+      {"the shadow is switched off: it still showed before", set_effect(shadow_node, std::nullopt), false, true},
       {"a child becomes a mask", [&](SceneFixture& f) {
          ASSERT_TRUE(f.scene.edit_node(child, [](domain::Node& n) { n.mask = true; }));
-       }, false},
+       }, false, false},
+      {"a card moves with the title it clips", move(card), false, true},
+      {"the clipped title alone moves", move(title), false, true},
+      {"a card that does not clip its title moves", move(open_card), false, false},
+      {"the title it does not clip moves", move(open_title), false, false},
+      {"a node blurs what lies behind it", set_effect(glass, blur_behind), false, false},
+      {"a plain frame moves while another one blurs what lies behind it", [&](SceneFixture& f) {
+         set_effect(glass, blur_behind)(f);
+         move(lone)(f);
+       }, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SceneFixture after;
     after.scene = fixture.scene;
     c.edit(after);
+    if (::testing::Test::HasFatalFailure()) return;
     bool bounded = !c.bounded;
-    const TileInvalidation got = scene_tile_invalidation(before, after.scene, after.layout(), false, &bounded);
+    bool straight = !c.straight;
+    const TileInvalidation got =
+        scene_tile_invalidation(before, after.scene, after.layout(), false, &bounded, &straight);
     ASSERT_EQ(got.kind, TileInvalidation::Kind::Rects);
     EXPECT_EQ(bounded, c.bounded);
+    EXPECT_EQ(straight, c.straight);
   }
   bool bounded = true;
-  EXPECT_EQ(scene_tile_invalidation(before, fixture.scene, fixture.layout(), false, &bounded).kind,
+  bool straight = true;
+  EXPECT_EQ(scene_tile_invalidation(before, fixture.scene, fixture.layout(), false, &bounded, &straight).kind,
             TileInvalidation::Kind::Nothing);
   EXPECT_FALSE(bounded) << "no rectangles: nothing to hold";
+  EXPECT_FALSE(straight);
 }
 
 TEST(SceneTileInvalidation, AnEditInALargeSceneFindsItsNodeAmongUnchangedChunks) {
