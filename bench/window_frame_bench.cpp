@@ -464,6 +464,7 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
   std::uint64_t collections = 0;
   std::uint64_t redrawn = 0;
   std::uint64_t around = 0;
+  std::uint64_t pieces = 0;
   std::uint64_t panel_lists = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -471,6 +472,7 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
     b.settle();
     const std::uint64_t collected = b.gpu().canvas_collections();
     const std::uint64_t covered = b.gpu().covered_canvas_frames();
+    const std::uint64_t partial = b.gpu().partial_canvas_frames();
     const std::uint64_t lists = band_list_cache_figures().collected;
     state.ResumeTiming();
     for (int i = 0; i < steps; ++i) {
@@ -485,6 +487,7 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
     }
     collections += b.gpu().canvas_collections() - collected;
     around += b.gpu().covered_canvas_frames() - covered;
+    pieces += b.gpu().partial_canvas_frames() - partial;
     panel_lists += band_list_cache_figures().collected - lists;
   }
   const double n = double(std::max<std::uint64_t>(frames, 1));
@@ -495,6 +498,8 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
   state.counters["collections"] = double(collections) / n;
   state.counters["redrawn"] = double(redrawn) / n;
   state.counters["around_panels"] = double(around) / n;
+  // Frames that drew the canvas again only where it changed.
+  state.counters["partial"] = double(pieces) / n;
   state.counters["panel_lists"] = double(panel_lists) / n;
 }
 
