@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "base/hash/siphash.hpp"
 #include "domain/scene/ids.hpp"
@@ -94,6 +95,9 @@ class Roles {
   void insert(const NodeId& id, RoleEntry entry) { map_.insert_or_assign(id, std::move(entry)); }
   void remove(const NodeId& id) { map_.erase(id); }
   void clear() { map_.clear(); }
+  void reserve(std::size_t count) { map_.reserve(count); }
+  // Hands the entries over, leaving the map empty.
+  [[nodiscard]] Map release() { return std::exchange(map_, {}); }
   [[nodiscard]] std::size_t size() const { return map_.size(); }
   [[nodiscard]] bool empty() const { return map_.empty(); }
   [[nodiscard]] const Map& entries() const { return map_; }

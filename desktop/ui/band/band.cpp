@@ -275,13 +275,16 @@ void Band::apply_visual_states() {
   const std::size_t count = scene.nodes().size();
   const std::optional<NodeId> hover = hovered ? std::optional(visual_target(*hovered)) : std::nullopt;
   const std::optional<NodeId> press = pressed ? std::optional(visual_target(*pressed)) : std::nullopt;
-  std::unordered_set<NodeId> focusable;
+  // Sorted once and searched, rather than hashed into a set on every call.
+  std::vector<NodeId> focusable;
+  focusable.reserve(controls.size());
   for (const Control& control : controls) {
-    if (control.focusable) focusable.insert(control.node);
+    if (control.focusable) focusable.push_back(control.node);
   }
+  std::ranges::sort(focusable);
   for (const auto& [id, look] : visuals) {
     RoleEntry* entry = roles.get_mut(id);
-    const bool in_focus_set = focusable.contains(id);
+    const bool in_focus_set = std::ranges::binary_search(focusable, id);
     if (entry == nullptr && !in_focus_set) continue;
     if (entry != nullptr && !entry->disabled && !in_focus_set) continue;
     if (entry != nullptr && entry->kind == RoleKind::Popup) entry->open = tri(menu_owner == id);

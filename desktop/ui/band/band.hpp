@@ -61,6 +61,16 @@ struct Control {
   bool focusable = true;
 };
 
+// One row of a built inspector section that a later rebuild of the section
+// can keep (`SelectionModel::row_hashes`).
+struct RowRecord {
+  std::string row;
+  std::uint64_t hash = 0;
+  std::size_t begin = 0;  // the row's controls in its section's: [begin, end)
+  std::size_t end = 0;
+  std::vector<NodeId> roles;  // the entries of the row's nodes below its own
+};
+
 // One built inspector section.
 struct SectionRecord {
   std::vector<Control> controls;
@@ -69,6 +79,7 @@ struct SectionRecord {
   NodeId node;
   NodeId disclosure;
   std::uint64_t fingerprint = 0;
+  std::vector<RowRecord> rows;
 };
 
 enum class StackKind : std::uint8_t { Fill = 0, Stroke = 1, Effects = 2 };

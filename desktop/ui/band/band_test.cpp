@@ -1,6 +1,9 @@
 #include "ui/band/band.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -345,16 +348,51 @@ TEST(BandInspector, FillChangeRebuildsOnlyFill) {
   EXPECT_EQ(rebuilt, std::vector<std::string>{"effects"});
 }
 
-// A band that rebuilt only the sections a change reached holds what a band
-// built from scratch for the changed model holds: the same looks captured for
-// its controls (the kept sections' disabled alignment buttons included), the
-// same role entries and the same layout, fitted captions included.
-TEST(BandInspector, RebuildingChangedSectionsMatchesAFreshBuild) {
-  struct Case {
-    std::string_view name;
-    void (*change)(BandModel&);
-  };
-  const std::vector<Case> cases = {
+// What a rebuilt band shows and answers with, against a band built from
+// scratch for the same model: the captured looks, the role entries, the
+// layout, the controls in their order and every node.
+void expect_same_as_fresh(const Band& band, const BandModel& model) {
+  const Inspector fresh(model.clone());
+  // A field that became a caption keeps the look captured while it was a
+  // control, which nothing applies: its entry is neither disabled nor
+  // focusable.
+  for (const auto& [id, look] : fresh.band.visuals) {
+    const auto kept = band.visuals.find(id);
+    ASSERT_NE(kept, band.visuals.end()) << fresh.band.scene.node(id)->name;
+    EXPECT_TRUE(kept->second == look) << fresh.band.scene.node(id)->name;
+  }
+  for (const auto& [id, look] : band.visuals) {
+    if (fresh.band.visuals.contains(id)) continue;
+    const RoleEntry* entry = band.roles.get(id);
+    EXPECT_TRUE(entry == nullptr || !entry->disabled);
+    EXPECT_EQ(std::ranges::find(band.focus_order, id), band.focus_order.end());
+  }
+  EXPECT_EQ(band.roles.entries(), fresh.band.roles.entries());
+  EXPECT_EQ(band.resolved, fresh.band.resolved);
+  ASSERT_EQ(band.controls.size(), fresh.band.controls.size());
+  for (std::size_t i = 0; i < band.controls.size(); ++i) {
+    const Control& shown = band.controls[i];
+    const Control& expected = fresh.band.controls[i];
+    EXPECT_EQ(shown.node, expected.node) << i;
+    EXPECT_TRUE(shown.action == expected.action) << i;
+    EXPECT_EQ(shown.focusable, expected.focusable) << i;
+  }
+  EXPECT_EQ(band.focus_order, fresh.band.focus_order);
+  EXPECT_EQ(band.scene.nodes().size(), fresh.band.scene.nodes().size());
+  for (const auto& [id, entry] : fresh.band.roles.entries()) {
+    const domain::Node* shown = band.scene.node(id);
+    const domain::Node* expected = fresh.band.scene.node(id);
+    if (expected == nullptr) continue;
+    ASSERT_NE(shown, nullptr) << entry.name;
+    EXPECT_TRUE(*shown == *expected) << entry.name;
+  }
+}
+
+// Each change reaches one or more rows of the "Position" section (the
+// align buttons, X and Y, W and H, the rotation) or the section's other
+// parts; the rows it does not reach are kept as they were built.
+const std::vector<std::pair<std::string_view, void (*)(BandModel&)>>& model_changes() {
+  static const std::vector<std::pair<std::string_view, void (*)(BandModel&)>> changes = {
       {"moved", [](BandModel& m) { m.selection->common.x = 24.0F; }},
       // A value too wide to sit beside its caption: the field grows to two
       // lines over a section that was fitted before.
@@ -366,17 +404,75 @@ TEST(BandInspector, RebuildingChangedSectionsMatchesAFreshBuild) {
          m.selection->common.y = -8.0F;
        }},
       {"a fill taken away", [](BandModel& m) { m.selection->common.fills->pop_back(); }},
+      {"widened", [](BandModel& m) { m.selection->common.width = 321.0F; }},
+      {"turned", [](BandModel& m) { m.selection->common.rotation = 45.0F; }},
+      {"two selected", [](BandModel& m) { m.selection->common.count = 2; }},
+      {"alignment blocked", [](BandModel& m) { m.selection->common.align_blocked = true; }},
+      {"moved and alignment blocked",
+       [](BandModel& m) {
+         m.selection->common.x = -3.0F;
+         m.selection->common.align_blocked = true;
+       }},
+      {"proportional", [](BandModel& m) { m.selection->common.editor_flag = true; }},
+      {"x mixed", [](BandModel& m) { m.selection->mixed.emplace_back("position/x"); }},
+      {"rotation mixed", [](BandModel& m) { m.selection->mixed.emplace_back("position/rotation"); }},
+      {"height left out", [](BandModel& m) { m.selection->omitted.emplace_back("size/height"); }},
+      // The width field becomes a plain caption: the row has other nodes.
+      {"width hugs",
+       [](BandModel& m) {
+         if (m.selection->common.sizing.width) m.selection->common.sizing.width->mode = 2;
+       }},
+      {"no stored size", [](BandModel& m) { m.selection->common.stored_size.reset(); }},
       {"dark", [](BandModel& m) { m.dark = true; }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Inspector in;
-    c.change(in.model);
-    ASSERT_TRUE(in.rebuild());
-    const Inspector fresh(in.model.clone());
-    EXPECT_EQ(in.band.visuals, fresh.band.visuals);
-    EXPECT_EQ(in.band.roles.entries(), fresh.band.roles.entries());
-    EXPECT_EQ(in.band.resolved, fresh.band.resolved);
+  return changes;
+}
+
+// The frame selection alone and as one of three, where the align and
+// distribute buttons are enabled.
+std::vector<std::pair<std::string_view, BandModel>> change_bases() {
+  std::vector<std::pair<std::string_view, BandModel>> bases;
+  bases.emplace_back("one frame", frame_model());
+  BandModel three = frame_model();
+  three.selection->common.count = 3;
+  bases.emplace_back("three frames", std::move(three));
+  return bases;
+}
+
+// A band that rebuilt only the sections and rows a change reached holds what
+// a band built from scratch for the changed model holds: the same looks
+// captured for its controls (the kept sections' disabled alignment buttons
+// included), the same role entries, controls and nodes, and the same layout,
+// fitted captions included.
+TEST(BandInspector, RebuildingChangedSectionsMatchesAFreshBuild) {
+  for (const auto& [base_name, base] : change_bases()) {
+    for (const auto& [name, change] : model_changes()) {
+      SCOPED_TRACE(std::string(base_name) + ", " + std::string(name));
+      Inspector in(base.clone());
+      change(in.model);
+      ASSERT_TRUE(in.rebuild());
+      expect_same_as_fresh(in.band, in.model);
+    }
+  }
+}
+
+// The same changes one after another on one band, each with a move and each
+// undone before the next: a row kept from a build before the last one (with
+// its controls and entries) still shows what the row shows now.
+TEST(BandInspector, ChangesOneAfterAnotherMatchAFreshBuildEachTime) {
+  for (const auto& [base_name, base] : change_bases()) {
+    Inspector in(base.clone());
+    for (const auto& [name, change] : model_changes()) {
+      SCOPED_TRACE(std::string(base_name) + ", " + std::string(name));
+      const BandModel before = in.model.clone();
+      change(in.model);
+      in.model.selection->common.x += 1.0F;
+      ASSERT_TRUE(in.rebuild());
+      expect_same_as_fresh(in.band, in.model);
+      in.model = before.clone();
+      ASSERT_TRUE(in.rebuild());
+      expect_same_as_fresh(in.band, in.model);
+    }
   }
 }
 

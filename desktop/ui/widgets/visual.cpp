@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
@@ -118,28 +120,27 @@ std::optional<Visual> Visual::capture(const Scene& scene, const NodeId& control)
 
 std::unordered_map<NodeId, Visual> Visual::capture_all(const Scene& scene, const Roles& roles,
                                                        const std::unordered_set<NodeId>& controls) {
-  // One pass: (prefix, last part) → node, so no part needs its id derived.
-  std::unordered_map<std::string, NodeId> index;
+  // One pass: each role node by its name, so no part needs its id derived.
+  // A part's name is its control's name, a slash and the part ("glyph",
+  // "glyph/slot", ...); the names are the scene's own, which this call does
+  // not change.
+  std::unordered_map<std::string_view, NodeId> index;
+  index.reserve(roles.size());
   for (const auto& [id, entry] : roles.entries()) {
     const Node* node = scene.node(id);
-    if (node == nullptr) continue;
-    const std::size_t slash = node->name.rfind('/');
-    if (slash == std::string::npos) continue;
-    const std::string prefix = node->name.substr(0, slash);
-    const std::string last = node->name.substr(slash + 1);
-    index.insert_or_assign(prefix + '\n' + last, id);
-    if (last == "slot" && prefix.ends_with("/glyph")) {
-      index.insert_or_assign(prefix.substr(0, prefix.size() - 6) + "\nglyph/slot", id);
-    }
+    if (node == nullptr || node->name.find('/') == std::string::npos) continue;
+    index.insert_or_assign(std::string_view(node->name), id);
   }
   std::unordered_map<NodeId, Visual> captured;
+  std::string wanted;
   for (const auto& [id, entry] : roles.entries()) {
     if (!controls.contains(id) && !entry.disabled && !entry.loading) continue;
     const Node* node = scene.node(id);
     if (frame_of(node) == nullptr) continue;
-    const std::string name = node->name;
+    const std::string& name = node->name;
     auto visual = capture_with(scene, id, [&](std::string_view part) -> std::optional<NodeId> {
-      const auto found = index.find(name + '\n' + std::string(part));
+      wanted.assign(name).append("/").append(part);
+      const auto found = index.find(std::string_view(wanted));
       if (found == index.end()) return std::nullopt;
       return found->second;
     });

@@ -34,7 +34,7 @@ void within(RowContext& context, const NodeId& parent, float width, F&& build) {
 using namespace geometry_detail;
 
 void alignment_row(Builder& builder, InspectorControls& controls, const NodeId& section, const SelectionModel& model,
-                   Icons icons) {
+                   Icons icons, RowPlan* plan) {
   const NodeId row =
       builder.frame(section, "inspector/position/alignment", LayoutDirection::Horizontal, kSectionWidth, 44.0F, 0.0F);
   edit_layout(builder, row, [](domain::AutoLayout& layout) {
@@ -65,59 +65,67 @@ void alignment_row(Builder& builder, InspectorControls& controls, const NodeId& 
       {"horizontal", "Distribute horizontally", "columns-3", Intent::Distribute{0}, distribute},
       {"vertical", "Distribute vertically", "rows-3", Intent::Distribute{1}, distribute},
   }};
-  for (const Button& button : buttons) {
-    icon_button(builder, controls, row, fmt::format("inspector/position/alignment/{}", button.name),
-                std::string(button.label), 24.0F, std::string(button.icon), Tri::Unset, button.enabled,
-                button.intent.clone(), icons);
-  }
+  plan_row(plan, "alignment", controls, [&] {
+    for (const Button& button : buttons) {
+      icon_button(builder, controls, row, fmt::format("inspector/position/alignment/{}", button.name),
+                  std::string(button.label), 24.0F, std::string(button.icon), Tri::Unset, button.enabled,
+                  button.intent.clone(), icons);
+    }
+  });
 }
 
-void position_rows(RowContext& context, const SelectionModel& model, Icons icons) {
+void position_rows(RowContext& context, const SelectionModel& model, Icons icons, RowPlan* plan) {
   Builder& b = context.builder;
   const CommonModel& c = model.common;
   const NodeId xy = stack(b, context.parent, "inspector/position/xy", kSectionWidth, 28.0F, 16.0F,
                           LayoutDirection::Horizontal);
-  within(context, xy, 116.0F, [&] {
-    number_field_row(context, model, "position/x", "X", c.x, NumericField{1, 0, {}});
-    number_field_row(context, model, "position/y", "Y", c.y, NumericField{2, 0, {}});
+  plan_row(plan, "xy", context.controls, [&] {
+    within(context, xy, 116.0F, [&] {
+      number_field_row(context, model, "position/x", "X", c.x, NumericField{1, 0, {}});
+      number_field_row(context, model, "position/y", "Y", c.y, NumericField{2, 0, {}});
+    });
   });
 
   const NodeId wh = stack(b, context.parent, "inspector/position/wh", kSectionWidth, 28.0F, 16.0F,
                           LayoutDirection::Horizontal);
-  within(context, wh, 116.0F, [&] {
-    for (const bool width_axis : {true, false}) {
-      const std::string_view axis = width_axis ? "width" : "height";
-      const std::string key = fmt::format("size/{}", axis);
-      const std::optional<AxisSizing>& sizing = width_axis ? c.sizing.width : c.sizing.height;
-      bool editable = c.stored_size.has_value() && sizing && sizing->mode == 0 && !model.is_omitted(key);
-      if (model.text) {
-        editable = editable && (width_axis ? model.text->resize != 0 : model.text->resize == 2);
+  plan_row(plan, "wh", context.controls, [&] {
+    within(context, wh, 116.0F, [&] {
+      for (const bool width_axis : {true, false}) {
+        const std::string_view axis = width_axis ? "width" : "height";
+        const std::string key = fmt::format("size/{}", axis);
+        const std::optional<AxisSizing>& sizing = width_axis ? c.sizing.width : c.sizing.height;
+        bool editable = c.stored_size.has_value() && sizing && sizing->mode == 0 && !model.is_omitted(key);
+        if (model.text) {
+          editable = editable && (width_axis ? model.text->resize != 0 : model.text->resize == 2);
+        }
+        const float value = width_axis ? c.width : c.height;
+        const std::string label = width_axis ? "W" : "H";
+        if (editable) {
+          const std::uint8_t proportional = c.editor_flag ? 1 : 0;
+          number_field_row(context, model, key, label, value, NumericField{5, proportional, {width_axis ? 0U : 1U}});
+          continue;
+        }
+        const NodeId field = b.labelled_field(wh, "inspector/" + key, label, 116.0F, base::rounded_f32(value), false);
+        edit_chrome(b, field, [](domain::Node& n) {
+          n.sizing.width = domain::AxisSizing{domain::SizingMode::Fixed, 116.0F, 116.0F};
+        });
       }
-      const float value = width_axis ? c.width : c.height;
-      const std::string label = width_axis ? "W" : "H";
-      if (editable) {
-        const std::uint8_t proportional = c.editor_flag ? 1 : 0;
-        number_field_row(context, model, key, label, value, NumericField{5, proportional, {width_axis ? 0U : 1U}});
-        continue;
-      }
-      const NodeId field = b.labelled_field(wh, "inspector/" + key, label, 116.0F, base::rounded_f32(value), false);
-      edit_chrome(b, field, [](domain::Node& n) {
-        n.sizing.width = domain::AxisSizing{domain::SizingMode::Fixed, 116.0F, 116.0F};
-      });
-    }
+    });
   });
 
   const NodeId rotation_row = stack(b, context.parent, "inspector/position/rotation-flips", kSectionWidth, 28.0F,
                                     16.0F, LayoutDirection::Horizontal);
-  within(context, rotation_row, 116.0F, [&] {
-    number_field_row(context, model, "position/rotation", "\u2220", c.rotation, NumericField{3, 0, {}});
-    if (RoleEntry* entry = b.roles.get_mut(role_id("inspector/position/rotation"))) entry->name = "Rotation";
-    const NodeId actions =
-        stack(b, rotation_row, "inspector/position/actions", 116.0F, 28.0F, 8.0F, LayoutDirection::Horizontal);
-    icon_button(b, context.controls, actions, "inspector/position/flip-horizontal", "Flip horizontal", 54.0F,
-                "move-horizontal", Tri::Unset, true, Intent::Flip{false}, icons);
-    icon_button(b, context.controls, actions, "inspector/position/flip-vertical", "Flip vertical", 54.0F,
-                "move-vertical", Tri::Unset, true, Intent::Flip{true}, icons);
+  plan_row(plan, "rotation-flips", context.controls, [&] {
+    within(context, rotation_row, 116.0F, [&] {
+      number_field_row(context, model, "position/rotation", "\u2220", c.rotation, NumericField{3, 0, {}});
+      if (RoleEntry* entry = b.roles.get_mut(role_id("inspector/position/rotation"))) entry->name = "Rotation";
+      const NodeId actions =
+          stack(b, rotation_row, "inspector/position/actions", 116.0F, 28.0F, 8.0F, LayoutDirection::Horizontal);
+      icon_button(b, context.controls, actions, "inspector/position/flip-horizontal", "Flip horizontal", 54.0F,
+                  "move-horizontal", Tri::Unset, true, Intent::Flip{false}, icons);
+      icon_button(b, context.controls, actions, "inspector/position/flip-vertical", "Flip vertical", 54.0F,
+                  "move-vertical", Tri::Unset, true, Intent::Flip{true}, icons);
+    });
   });
 
   const bool on = c.editor_flag;

@@ -175,7 +175,7 @@ void header(const SectionInputs& in, const NodeId& section, const std::string& r
 
 void section_rows(const SectionInputs& in, RowContext& context, std::string_view key) {
   const SelectionModel& model = in.model;
-  if (key == "transform") return position_rows(context, model, in.icons);
+  if (key == "transform") return position_rows(context, model, in.icons, in.rows);
   if (key == "sizing") return sizing_rows(context, model);
   if (key == "constraints") return constraints_rows(context, model);
   if (key == "shape") return shape_rows(context, model);
@@ -216,7 +216,7 @@ void build_sections(const SectionInputs& in, std::string_view key) {
   }
   const std::string role(info.role);
   const NodeId section = stack(b, in.column, role, kSectionWidth, 0.0F, 0.0F, LayoutDirection::Vertical);
-  if (info.key == "transform") alignment_row(b, in.controls, section, in.model, in.icons);
+  if (info.key == "transform") alignment_row(b, in.controls, section, in.model, in.icons, in.rows);
   stack(b, section, role + "/section-space", kSectionWidth, 1.0F, 0.0F, LayoutDirection::Horizontal);
   const bool expanded = is_expanded(in.disclosures, role + "/disclosure");
   b.frame(section, role + "/header-space", LayoutDirection::Vertical, kSectionWidth, expanded ? 33.0F : 9.0F, 0.0F);

@@ -5,6 +5,8 @@
 // builders of every section's rows. Rows read only the `SelectionModel`;
 // edits leave as intents in the control list. Start at `build_sections`.
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,30 @@
 #include "ui/bands/inspector/rows.hpp"
 
 namespace florn::ui::inspector {
+
+// Which of a section's rows (`SelectionModel::row_hashes`) a build keeps
+// from the section as shown, and where the rows it went through lie in the
+// control list. A kept row is built as its own node without children or
+// controls, so that the section has the shape of the shown one.
+struct RowPlan {
+  struct Span {
+    std::string_view row;
+    std::size_t begin = 0;  // the row's controls: [begin, end)
+    std::size_t end = 0;
+  };
+  std::vector<std::string_view> kept;
+  std::vector<Span> spans;
+
+  [[nodiscard]] bool keeps(std::string_view row) const { return std::ranges::find(kept, row) != kept.end(); }
+};
+
+// Runs `build` for `row` unless `plan` keeps it, noting the row's controls.
+template <typename F>
+void plan_row(RowPlan* plan, std::string_view row, const InspectorControls& controls, F&& build) {
+  const std::size_t begin = controls.size();
+  if (plan == nullptr || !plan->keeps(row)) build();
+  if (plan != nullptr) plan->spans.push_back({row, begin, controls.size()});
+}
 
 // What every section of one rebuild reads.
 struct SectionInputs {
@@ -23,6 +49,7 @@ struct SectionInputs {
   InspectorControls& controls;
   Icons icons;
   const ListOffsets* offsets = nullptr;  // none: no list has been scrolled
+  RowPlan* rows = nullptr;               // none: every row is built
 };
 
 // Appends the section of `key` (a name `SelectionModel::section_list`
@@ -39,8 +66,8 @@ void build_sections(const SectionInputs& inputs, std::string_view key);
 
 // The eight align and distribute buttons above the "Position" section.
 void alignment_row(Builder& builder, InspectorControls& controls, const NodeId& section, const SelectionModel& model,
-                   Icons icons);
-void position_rows(RowContext& context, const SelectionModel& model, Icons icons);
+                   Icons icons, RowPlan* plan = nullptr);
+void position_rows(RowContext& context, const SelectionModel& model, Icons icons, RowPlan* plan = nullptr);
 void sizing_rows(RowContext& context, const SelectionModel& model);
 void constraints_rows(RowContext& context, const SelectionModel& model);
 void shape_rows(RowContext& context, const SelectionModel& model);

@@ -382,6 +382,28 @@ std::uint64_t SelectionModel::section_hash(std::string_view section, bool dark_t
   return hasher.finish();
 }
 
+std::vector<SelectionModel::RowHash> SelectionModel::row_hashes(std::string_view section) const {
+  if (section != "transform") return {};
+  const auto hash = [](const auto&... fields) {
+    base::SipHasher13 hasher(0x666c6f726e2d696eULL, 0x726f772d68617368ULL);
+    canonical::HashSink s{hasher};
+    canonical::record(s, "v", fields...);
+    return hasher.finish();
+  };
+  // A number field reads whether its key is left out or mixed, and its value.
+  const auto field = [this](std::string_view key) {
+    return static_cast<std::uint8_t>((is_omitted(key) ? 1U : 0U) | (is_mixed(key) ? 2U : 0U));
+  };
+  const CommonModel& c = common;
+  return {
+      {"alignment", hash(c.count, c.align_blocked, c.nested, c.constraints_apply)},
+      {"xy", hash(c.x, field("position/x"), c.y, field("position/y"))},
+      {"wh", hash(c.width, field("size/width"), c.height, field("size/height"), c.stored_size, c.sizing, text,
+                  c.editor_flag)},
+      {"rotation-flips", hash(c.rotation, field("position/rotation"))},
+  };
+}
+
 // ---------------------------------------------------------------------------
 // Merge
 

@@ -283,6 +283,17 @@ struct SelectionModel {
   // whenever those rows would be built the same.
   [[nodiscard]] std::uint64_t section_hash(std::string_view section, bool dark_theme = false) const;
 
+  // The rows of a section that a rebuild of the section can keep while it
+  // builds the others again, each with a fixed-key hash of everything the
+  // row shows (equal whenever the row would be built the same), in the
+  // order the section builds them; none for a section built only whole.
+  struct RowHash {
+    std::string_view row;  // the row's role below the section's role
+    std::uint64_t hash = 0;
+    friend bool operator==(const RowHash&, const RowHash&) = default;
+  };
+  [[nodiscard]] std::vector<RowHash> row_hashes(std::string_view section) const;
+
   [[nodiscard]] bool is_mixed(std::string_view key) const;
   [[nodiscard]] bool is_omitted(std::string_view key) const;
 
