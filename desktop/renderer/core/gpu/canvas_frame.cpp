@@ -1225,8 +1225,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   }
   // A canvas drawn around the covers leaves the retained canvas without a
   // picture under them; one drawn whole leaves it a picture everywhere.
-  // Drawn in pieces around them, it holds no picture under the covers
-  // either where it held none before.
+  // Drawn in pieces around the covers, it may hold an old picture under
+  // them where a piece met one: it counts as none there, as well as where
+  // it held none before.
   if (cover_layer && !pieces_around.empty()) {
     for (const ScissorRect& c : covers) {
       if (std::ranges::none_of(retained_hidden_, [&](const ScissorRect& h) { return holds(h, c); })) {
