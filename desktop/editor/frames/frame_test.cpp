@@ -467,9 +467,10 @@ TEST_F(IncrementalWindowFrames, AMoveOfShadowedFramesWithClippedTextsIsDrawnOnly
   check("they move on, and the frame below them is hovered",
         [&] {
           move_all(selected, 16.0F);
-          const base::Vec3 t = window->context().session.document().scene(scene)->node(*below)->transform.translation;
-          window->areas().canvas_input.hover() =
-              NodeHandle{*below, hit::Hit{base::Affine2::from_axes({1, 0}, {0, 1}, {t.x, t.y}), *below, {0, 0, 40, 40}}};
+          const base::Vec3 place =
+              window->context().session.document().scene(scene)->node(*below)->transform.translation;
+          window->areas().canvas_input.hover() = NodeHandle{
+              *below, hit::Hit{base::Affine2::from_axes({1, 0}, {0, 1}, {place.x, place.y}), *below, {0, 0, 40, 40}}};
         },
         true);
   window->areas().canvas_input.hover().reset();
