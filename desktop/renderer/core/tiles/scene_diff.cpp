@@ -1,6 +1,7 @@
 #include "renderer/core/tiles/scene_diff.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -44,48 +45,15 @@ void add_subtree(const domain::Scene& scene, const domain::layout::Resolved& lay
   if (bounds) rects.push_back(*bounds);
 }
 
-bool paints_inside_box(const domain::Node& node) {
-  if (node.mask) return false;
-  if (std::ranges::any_of(node.effects, [](const domain::Effect& e) { return e.enabled(); })) return false;
-  switch (node.data.node_kind()) {
-    case domain::NodeKind::Group:
-    case domain::NodeKind::Frame:
-    case domain::NodeKind::Path:
-    case domain::NodeKind::Image: return true;
-    default: return false;
-  }
-}
-
-// Whether every node of the subtree of `top` paints only inside its visual
-// bounds.
-bool subtree_paints_inside_bounds(const domain::Scene& scene, const domain::NodeId& top) {
-  std::vector<domain::NodeId> stack{top};
-  std::size_t steps = 0;
-  while (!stack.empty()) {
-    if (steps++ > scene.nodes().size()) return false;  // a broken tree
-    const domain::Node* node = scene.node(stack.back());
-    stack.pop_back();
-    if (node == nullptr || !node->visible) continue;
-    if (!paints_inside_box(*node)) return false;
-    stack.insert(stack.end(), node->children.begin(), node->children.end());
-  }
-  return true;
-}
-
-bool blurs_behind(const domain::Node& node) {
-  return std::ranges::any_of(node.effects, [](const domain::Effect& e) {
-    return e.enabled() && std::holds_alternative<domain::Effect::BackgroundBlur>(e.kind);
-  });
-}
-
-// Whether, drawn straight from the canvas list, every node of the subtree
-// of `top` paints only inside the subtree's drawn bounds: no mask and no
-// blur of what lies behind, only groups, frames, paths, images and texts,
-// each text clipped by a frame of the subtree.
-bool subtree_drawn_inside_bounds(const domain::Scene& scene, const domain::NodeId& top) {
+// Whether `accept` takes every visible node of the subtree of `top`. It is
+// given the node and whether a frame of the subtree above it clips it, and
+// answers none to refuse the node, or whether the node clips what lies
+// below it.
+template <typename Accept>
+bool every_visible_node(const domain::Scene& scene, const domain::NodeId& top, Accept&& accept) {
   struct Entry {
     domain::NodeId id;
-    bool clipped;  // by a frame of the subtree above it
+    bool clipped;
   };
   std::vector<Entry> stack{{top, false}};
   std::size_t steps = 0;
@@ -95,21 +63,47 @@ bool subtree_drawn_inside_bounds(const domain::Scene& scene, const domain::NodeI
     stack.pop_back();
     const domain::Node* node = scene.node(id);
     if (node == nullptr || !node->visible) continue;
-    if (node->mask || blurs_behind(*node)) return false;
-    bool clips = false;
-    switch (node->data.node_kind()) {
-      case domain::NodeKind::Group:
-      case domain::NodeKind::Path:
-      case domain::NodeKind::Image: break;
-      case domain::NodeKind::Frame: clips = std::get<domain::Frame>(node->data.kind).clips_content; break;
-      case domain::NodeKind::Text:
-        if (!clipped) return false;
-        break;
-      default: return false;
-    }
-    for (const domain::NodeId& child : node->children) stack.push_back({child, clipped || clips});
+    const std::optional<bool> clips = accept(*node, clipped);
+    if (!clips) return false;
+    for (const domain::NodeId& child : node->children) stack.push_back({child, clipped || *clips});
   }
   return true;
+}
+
+// A node that paints only inside its visual bounds, drawn in tiles.
+std::optional<bool> paints_inside_box(const domain::Node& node, bool /*clipped*/) {
+  if (node.mask) return std::nullopt;
+  if (std::ranges::any_of(node.effects, [](const domain::Effect& e) { return e.enabled(); })) return std::nullopt;
+  switch (node.data.node_kind()) {
+    case domain::NodeKind::Group:
+    case domain::NodeKind::Frame:
+    case domain::NodeKind::Path:
+    case domain::NodeKind::Image: return false;
+    default: return std::nullopt;
+  }
+}
+
+bool blurs_behind(const domain::Node& node) {
+  return std::ranges::any_of(node.effects, [](const domain::Effect& e) {
+    return e.enabled() && std::holds_alternative<domain::Effect::BackgroundBlur>(e.kind);
+  });
+}
+
+// A node that, drawn straight from the canvas list, paints only inside its
+// subtree's drawn bounds: no mask and no blur of what lies behind, a group,
+// a frame, a path, an image, or a text that a frame of the subtree clips.
+std::optional<bool> drawn_inside_bounds(const domain::Node& node, bool clipped) {
+  if (node.mask || blurs_behind(node)) return std::nullopt;
+  switch (node.data.node_kind()) {
+    case domain::NodeKind::Group:
+    case domain::NodeKind::Path:
+    case domain::NodeKind::Image: return false;
+    case domain::NodeKind::Frame: return std::get<domain::Frame>(node.data.kind).clips_content;
+    case domain::NodeKind::Text:
+      if (!clipped) return std::nullopt;
+      return false;
+    default: return std::nullopt;
+  }
 }
 
 bool root_is_plain(const domain::Scene& scene) {
@@ -177,23 +171,22 @@ TileInvalidation scene_tile_invalidation(const std::optional<TileSnapshot>& snap
     scene_diff_detail::add_subtree(old, *snapshot->layout, top, rects);
   }
   for (const domain::NodeId& top : state.new_tops) scene_diff_detail::add_subtree(drawn, layout, top, rects);
-  if (bounded != nullptr) {
-    using scene_diff_detail::subtree_paints_inside_bounds;
-    *bounded = scene_diff_detail::root_is_plain(old) && scene_diff_detail::root_is_plain(drawn) &&
-               std::ranges::all_of(state.old_tops, [&](const domain::NodeId& t) { return subtree_paints_inside_bounds(old, t); }) &&
-               std::ranges::all_of(state.new_tops, [&](const domain::NodeId& t) { return subtree_paints_inside_bounds(drawn, t); });
-  }
+  // Whether every changed subtree, before and after, is taken by `accept`.
+  const auto changed_trees = [&](const auto& accept) {
+    using scene_diff_detail::every_visible_node;
+    return std::ranges::all_of(state.old_tops, [&](const domain::NodeId& t) { return every_visible_node(old, t, accept); }) &&
+           std::ranges::all_of(state.new_tops, [&](const domain::NodeId& t) { return every_visible_node(drawn, t, accept); });
+  };
+  const bool plain_roots = scene_diff_detail::root_is_plain(old) && scene_diff_detail::root_is_plain(drawn);
+  if (bounded != nullptr) *bounded = plain_roots && changed_trees(scene_diff_detail::paints_inside_box);
   if (straight != nullptr) {
-    using scene_diff_detail::subtree_drawn_inside_bounds;
-    const auto plain = [](const domain::Scene& scene) {
-      return scene_diff_detail::root_is_plain(scene) &&
-             std::ranges::none_of(scene.nodes(), [](const auto& entry) {
-               return entry.node->visible && scene_diff_detail::blurs_behind(*entry.node);
-             });
+    const auto none_blurs_behind = [](const domain::Scene& scene) {
+      return std::ranges::none_of(scene.nodes(), [](const auto& entry) {
+        return entry.node->visible && scene_diff_detail::blurs_behind(*entry.node);
+      });
     };
-    *straight = plain(old) && plain(drawn) &&
-                std::ranges::all_of(state.old_tops, [&](const domain::NodeId& t) { return subtree_drawn_inside_bounds(old, t); }) &&
-                std::ranges::all_of(state.new_tops, [&](const domain::NodeId& t) { return subtree_drawn_inside_bounds(drawn, t); });
+    *straight = plain_roots && none_blurs_behind(old) && none_blurs_behind(drawn) &&
+                changed_trees(scene_diff_detail::drawn_inside_bounds);
   }
   return TileInvalidation::of(std::move(rects));
 }
