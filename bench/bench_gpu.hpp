@@ -46,4 +46,14 @@ inline gpu::SurfaceConfiguration bench_surface(std::uint32_t width, std::uint32_
   return configuration;
 }
 
+// What an editor window's surface is configured with here: the surface
+// offers an sRGB format and its plain twin, and the window takes the plain
+// one (the canvas holds encoded bytes, which it shows as they are). Frames
+// into it resolve the samples as they are, with nothing to decode.
+inline gpu::SurfaceConfiguration window_surface(std::uint32_t width, std::uint32_t height) {
+  gpu::SurfaceConfiguration configuration = bench_surface(width, height);
+  configuration.format = gpu::without_srgb(configuration.format);
+  return configuration;
+}
+
 }  // namespace florn::bench

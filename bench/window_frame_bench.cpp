@@ -1,7 +1,9 @@
 // The editor window's frame on lavapipe with a 10 000-node scene, through
-// `CanvasFrame::render_timed` into a screenshot target, each frame waited for: a
-// full redraw of the view (every renderer cache emptied by a memory-pressure
-// change first, the kept canvas dropped) beside the frame after one node moved by `apply_command`.
+// `CanvasFrame::render_timed` into a screenshot target of the format the
+// window's surface takes (`window_surface`), each frame waited for: a full
+// redraw of the view (every renderer cache emptied by a memory-pressure
+// change first, the kept canvas dropped) beside the frame after one node
+// moved by `apply_command`.
 //
 // Then the shared scene of 1 000 frames holding nine small frames each
 // (about 5 400 nodes drawn, so tiling is on), its panels beside the canvas:
@@ -108,7 +110,7 @@ struct Bench {
       const gpu::Adapter adapter = opened.adapter;
       b->device = std::move(opened.device);
       b->queue = std::move(opened.queue);
-      gpu::SurfaceConfiguration configuration = bench::bench_surface(kWidth, kHeight);
+      gpu::SurfaceConfiguration configuration = bench::window_surface(kWidth, kHeight);
       domain::Document document = domain::Document::untitled();
       domain::Scene scene =
           domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
@@ -136,7 +138,7 @@ struct Bench {
       camera.center = {500, 500};
       b->editor->camera() = camera;
       b->capture = must(b->device.create_texture({"bench capture", {kWidth, kHeight, 1}, 1, 1,
-                                                  gpu::TextureFormat::rgba8unorm_srgb,
+                                                  configuration.format,
                                                   gpu::TextureUsage::render_attachment |
                                                       gpu::TextureUsage::copy_src,
                                                   {}}));
@@ -261,15 +263,14 @@ struct Siblings {
     b->queue = std::move(opened.queue);
     b->scene = page;
     b->editor = std::make_unique<window::WindowRig>(std::move(document));
-    b->editor->install_gpu(must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue,
-                                                    bench::bench_surface(width, height),
+    const gpu::SurfaceConfiguration configuration = bench::window_surface(width, height);
+    b->editor->install_gpu(must(Gpu::assemble(std::nullopt, adapter, b->device, b->queue, configuration,
                                                     GridStyle{20.0f, 1.0f, {0x17, 0x17, 0x17},
                                                               {0x40, 0x40, 0x40}})));
     b->home = home;
     b->home.viewport = {float(width), float(height)};
     b->editor->camera() = b->home;
-    b->capture = must(b->device.create_texture({"bench capture", {width, height, 1}, 1, 1,
-                                                gpu::TextureFormat::rgba8unorm_srgb,
+    b->capture = must(b->device.create_texture({"bench capture", {width, height, 1}, 1, 1, configuration.format,
                                                 gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src,
                                                 {}}));
     return *b;
