@@ -131,6 +131,11 @@ void EditorWindow::show_welcome(std::shared_ptr<const application::welcome::Welc
                                        std::make_shared<WelcomeFieldClipboard>(areas_->widgets.clipboard())));
 }
 
+std::unique_ptr<Gpu> EditorWindow::install_gpu(std::unique_ptr<Gpu> gpu) {
+  std::swap(gpu_, gpu);
+  return gpu;
+}
+
 void EditorWindow::set_document_store(std::shared_ptr<const application::documents::DocumentStore> store) {
   document_store_ = std::move(store);
 }

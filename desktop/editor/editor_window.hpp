@@ -114,6 +114,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] const Areas& areas() const { return *areas_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
+  // The notice line, which the areas (and a host) show their notices on.
+  [[nodiscard]] canvas_chrome::Toast& toast() { return toast_; }
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   [[nodiscard]] const Palette& theme_palette() const { return theme_palette_; }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
@@ -156,10 +158,24 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // A stale size (not the window's current one) is ignored.
   void window_resized(std::uint32_t width, std::uint32_t height);
 
-  // ------------------------------------------------------ test access
-  // The window's own state the tests set (testing/window_testing.hpp).
-  struct Testing;
-  friend struct Testing;
+  // ------------------------------------------------ a host without a loop
+  // What the native window, the event loop and a resize give the window, for
+  // a host that drives it without them (a benchmark, a headless test).
+  // The renderer made without a surface; the one it replaces is handed back.
+  std::unique_ptr<Gpu> install_gpu(std::unique_ptr<Gpu> gpu);
+  [[nodiscard]] Gpu* gpu() { return gpu_.get(); }
+  // The size in physical pixels, as a resize leaves it (the view is not moved).
+  void put_window_size(shell::PhysicalSize size) { window_size_ = size; }
+  // The proxy the workers and ports post through, as the loop's start makes it.
+  void set_event_proxy(EventProxy proxy) { proxy_.emplace(std::move(proxy)); }
+  // Holds `window_now` at one instant; none: the monotonic clock again.
+  void hold_clock_at(std::optional<Instant> now) { pinned_now_ = now; }
+  // The caret's blink starts over at `at`, as a field taking the keyboard does.
+  void restart_caret_blink(Instant at) { caret_blink_epoch_ = at; }
+  // The error the loop ends on, for a host with no loop to end.
+  void keep_fatal_error(WindowError error) { pending_error_ = std::move(error); }
+  // The open 3D scene's orbit camera; none in a 2D scene.
+  [[nodiscard]] std::optional<camera::Camera3d>& orbit() { return orbit_; }
 
  private:
   EditorWindow(WindowConfig config, domain::Document document);

@@ -13,7 +13,6 @@ namespace FLORN_UNIT {
 namespace {
 
 namespace window = florn::renderer::window;
-using Testing = window::EditorWindow::Testing;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -31,7 +30,7 @@ TEST(IdlePass, WithNothingPendingTheLoopWaitsForTheNextEvent) {
 TEST(IdlePass, AQueuedToastTakesOverAtExpiryForExactlyFiveSeconds) {
   auto w = untitled();
   const auto t0 = std::chrono::steady_clock::now();
-  auto& toast = Testing::toast(*w);
+  auto& toast = w->toast();
   toast.show(true, "refused first", false, t0);
   toast.show(false, "waits behind", true, t0 + seconds(1));
   ASSERT_EQ(toast.display_text().value_or(""), "Refused: refused first");
@@ -54,10 +53,10 @@ TEST(IdlePass, AQueuedToastTakesOverAtExpiryForExactlyFiveSeconds) {
 
 TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
   auto w = untitled();
-  Testing::size(*w, 1200, 800);
+  size_window(*w, 1200, 800);
   w->areas().band_desk.sync();
   const auto t0 = std::chrono::steady_clock::now();
-  auto& flyouts = Testing::flyouts(*w);
+  auto& flyouts = w->areas().band_desk.tool_flyouts();
   flyouts.hold.shape_started_ms = window::panel_clock_ms_at(t0);
   flyouts.shape_armed = true;
 
@@ -76,10 +75,10 @@ TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
 
 TEST(IdlePass, AHoldOverAnOpenFlyoutOnlyEndsTheHold) {
   auto w = untitled();
-  Testing::size(*w, 1200, 800);
+  size_window(*w, 1200, 800);
   w->areas().band_desk.sync();
   const auto t0 = std::chrono::steady_clock::now();
-  auto& flyouts = Testing::flyouts(*w);
+  auto& flyouts = w->areas().band_desk.tool_flyouts();
   flyouts.hold.move_started_ms = window::panel_clock_ms_at(t0);
   flyouts.move_armed = true;
   flyouts.move_open = true;
@@ -91,7 +90,7 @@ TEST(IdlePass, AHoldOverAnOpenFlyoutOnlyEndsTheHold) {
 TEST(IdlePass, ABlinkingCaretWakesAtItsNextPhaseAndRedrawsEveryPass) {
   auto w = untitled();
   const auto t0 = std::chrono::steady_clock::now();
-  Testing::caret_blink_epoch(*w) = t0;
+  w->restart_caret_blink(t0);
   auto outcome = w->idle_pass(nullptr, t0 + milliseconds(600));
   EXPECT_TRUE(outcome.redraw);
   EXPECT_EQ(outcome.wake_at, t0 + milliseconds(1060)) << "600 ms is 70 ms into the second phase";
@@ -99,7 +98,7 @@ TEST(IdlePass, ABlinkingCaretWakesAtItsNextPhaseAndRedrawsEveryPass) {
 
 TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
   auto w = untitled();
-  Testing::document(*w).add_scene(
+  w->context().session.document().add_scene(
       florn::domain::Scene::new_with_root("S", florn::domain::SceneCamera{florn::domain::SceneCamera::Orthographic{}}));
   w->areas().document_changes.mark_dirty();
   ASSERT_TRUE(w->context().session.journal_deadline().has_value());
@@ -113,7 +112,7 @@ TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
 TEST(IdlePass, AFrameWaitsForAClientsPauseOrTheFrameLimitAndIsThenAskedFor) {
   using W = window::FrameWaits;
   auto w = untitled();
-  W& waits = Testing::frame_waits(*w);
+  W& waits = w->areas().frame_waits;
   EXPECT_FALSE(waits.for_client(std::chrono::steady_clock::now())) << "no client has asked anything";
 
   // A posted request marks when it was served.

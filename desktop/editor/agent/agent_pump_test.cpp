@@ -108,7 +108,7 @@ TEST(AgentPump, StatusesAndRetriesFollowTheTurnsEvents) {
 TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
   AgentWindow a;
   a.send("Go");
-  EditorWindow::Testing::agent(a.w()).thread_open = false;
+  a.w().areas().agent_desk.composer().thread_open = false;
   const protocol::ProjectVersion version = a.w().context().session.project_version();
   a.port->queue_from_thread({
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-1", "write_file"}},
@@ -197,9 +197,9 @@ TEST(AgentPump, TheOutsideAgentsDeadlinePassesAtEquality) {
   testing::PageWindow page;
   EditorWindow& w = *page.window;
   const auto now = std::chrono::steady_clock::now();
-  EditorWindow::Testing::agent(w).liveness_deadline = now + std::chrono::seconds(1);
-  EditorWindow::Testing::agent(w).connected = true;
-  EditorWindow::Testing::agent(w).status = "Codex · Running";
+  w.areas().agent_desk.composer().liveness_deadline = now + std::chrono::seconds(1);
+  w.areas().agent_desk.composer().connected = true;
+  w.areas().agent_desk.composer().status = "Codex · Running";
   QueuedPrompt queued;
   queued.turn = 1;
   queued.project = w.context().session.project_version();
@@ -279,12 +279,12 @@ TEST(AgentEdits, APersonsEditBetweenStartsANewEntryAndIsNotUndone) {
 
 TEST(AgentEdits, RefusalsOfABusyWindowAndOfAnotherProject) {
   EditRun run;
-  EditorWindow::Testing::gizmo_drag(run.a.w()) = true;
+  run.a.w().areas().canvas_input.gizmo_drag() = true;
   const std::uint64_t revision = run.a.w().context().session.revision();
   EXPECT_EQ(reply_text(run.post(run.rename(0, "x"))), "refused an editor gesture is in progress");
   EXPECT_EQ(run.name(0), "A");
   EXPECT_EQ(run.a.w().context().session.revision(), revision);
-  EditorWindow::Testing::gizmo_drag(run.a.w()) = false;
+  run.a.w().areas().canvas_input.gizmo_drag() = false;
 
   protocol::ProjectVersion other = run.a.w().context().session.project_version();
   other.document = domain::Document::untitled().id();
@@ -348,7 +348,7 @@ TEST(NativeRuns, ARefusedSubmissionFailsTheRecordAndLeavesTheQueue) {
   AgentWindow a;
   a.send("p");
   a.port->set_connected(false);
-  EditorWindow::Testing::agent(a.w()).omnibar_text = "q";
+  a.w().areas().agent_desk.composer().omnibar_text = "q";
   // The pump notes the lost connection; the send needs a connected agent.
   a.w().areas().agent_pump.pump_agent();
   a.w().areas().agent_pump.send_agent_prompt();
@@ -379,7 +379,7 @@ TEST(NativeRuns, IdleAndDisconnectedIsOfflineAndNoOpenSceneSummarisesNull) {
   (void)a.w().areas().agent_desk.refresh_model_menu(workers::ModelChoice{"anthropic", "claude-sonnet-5-5"});
   a.w().areas().agent_pump.pump_agent();
   EXPECT_EQ(a.w().areas().agent_desk.composer().status, "Sonnet 5.5");
-  EditorWindow::Testing::open_scene(a.w(), domain::SceneId::fresh());
+  a.w().context().session.put_open_scene(domain::SceneId::fresh());
   a.send("p");
   ASSERT_EQ(a.port->submitted().size(), 1U);
   EXPECT_EQ(a.port->submitted()[0].input.scene_summary, "null");
@@ -395,8 +395,8 @@ TEST(NativeRuns, ASecondFinishOfTheSameRunIsStale) {
   queued.project = w.context().session.project_version();
   queued.started = true;
   Testing::queue(w).push_back(queued);
-  EditorWindow::Testing::agent(w).liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
-  EditorWindow::Testing::agent(w).omnibar_text = "hi";
+  w.areas().agent_desk.composer().liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  w.areas().agent_desk.composer().omnibar_text = "hi";
   EXPECT_EQ(reply_text(w.areas().control_road.control(protocol::Request{protocol::Request::AgentFinish{3, true}})), "answered");
   EXPECT_EQ(w.areas().agent_desk.composer().omnibar_text, "");
   EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex · Done");
@@ -432,11 +432,11 @@ TEST(PromptRoad, ThePromptsLengthAndBlanks) {
 TEST(PromptRoad, ACountOfSevenQueuesFourRunsAndAnUnselectedEntryTakesTheProvidersModel) {
   testing::PageWindow page;
   EditorWindow& w = *page.window;
-  EditorWindow::Testing::agent(w).agent = "anthropic";
-  EditorWindow::Testing::agent(w).connected = true;
-  EditorWindow::Testing::agent(w).liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  w.areas().agent_desk.composer().agent = "anthropic";
+  w.areas().agent_desk.composer().connected = true;
+  w.areas().agent_desk.composer().liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
   Testing::ui(w).menu.parallel_count = 7;
-  EditorWindow::Testing::agent(w).omnibar_text = "p";
+  w.areas().agent_desk.composer().omnibar_text = "p";
   w.areas().agent_pump.send_agent_prompt();
   ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 4U);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -457,7 +457,7 @@ TEST(PromptRoad, AFrameAndItsChildGiveEveryRunTheFrameAlone) {
   const domain::NodeId frame = a.page.nodes[0];
   domain::Node child = scene_draw::new_node_owned_name("Child", domain::NodeData{domain::Frame::with_size(10, 10)});
   const domain::NodeId child_id = child.id;
-  domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
   ASSERT_TRUE(scene.insert(frame, std::move(child), 0));
   Testing::select(a.w(), {child_id, frame});
   Testing::ui(a.w()).menu.parallel_count = 2;
@@ -477,7 +477,7 @@ TEST(PromptRoad, SideBySideCopiesTheFrameOneStepRightAsOneUndoStep) {
   domain::Node frame = scene_draw::new_node_owned_name("Hero", domain::NodeData{domain::Frame::with_size(200, 50)});
   frame.transform.translation = {10, 20, 0};
   const domain::NodeId id = frame.id;
-  domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
   ASSERT_TRUE(scene.insert(scene.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
   Testing::select(a.w(), {id});
   Testing::ui(a.w()).menu.parallel_count = 2;
@@ -524,7 +524,7 @@ TEST(PromptRoad, TheSendButtonsHitArea) {
 TEST(PromptRoad, TheButtonStopsRunningTurnsAndSendsNothing) {
   AgentWindow a;
   a.send("p");
-  EditorWindow::Testing::agent(a.w()).omnibar_text = "q";
+  a.w().areas().agent_desk.composer().omnibar_text = "q";
   a.w().areas().agent_pump.dispatch_agent_prompt();
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_EQ(a.port->submitted().size(), 1U);
@@ -546,17 +546,17 @@ struct NoteRun {
     note = node.id;
     EXPECT_TRUE(scene().insert(scene().root(), std::move(node), std::numeric_limits<std::uint64_t>::max()));
     Testing::set_window(a.w(), 1280, 800, 1.0, true);
-    EditorWindow::Testing::camera(a.w()) = camera::Camera2d{{0.0F, 0.0F}, {1280.0F, 800.0F}, 1.0F};
+    a.w().context().view.camera = camera::Camera2d{{0.0F, 0.0F}, {1280.0F, 800.0F}, 1.0F};
     const auto card = layout::of(scene())->get(note);
     EXPECT_TRUE(card.has_value());
     // The button spans (w − 68, h − 40) to (w − 12, h − 12) of the card.
     if (card) run = {640.0F + card->width - 40.0F, 400.0F + 100.0F + card->height - 26.0F};
   }
-  domain::Scene& scene() { return *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front()); }
+  domain::Scene& scene() { return *a.w().context().session.document().scene_mut(a.page.scenes.front()); }
   void press_run() {
-    EditorWindow::Testing::route(a.w(), shell::events::CursorMoved{run.x, run.y});
-    EditorWindow::Testing::route(a.w(), shell::events::MouseInput{true, shell::MouseButton::left});
-    EditorWindow::Testing::route(a.w(), shell::events::MouseInput{false, shell::MouseButton::left});
+    a.w().route_window_input(shell::events::CursorMoved{run.x, run.y});
+    a.w().route_window_input(shell::events::MouseInput{true, shell::MouseButton::left});
+    a.w().route_window_input(shell::events::MouseInput{false, shell::MouseButton::left});
   }
 
   AgentWindow a;
@@ -653,7 +653,7 @@ domain::NodeId add_comment(AgentWindow& a, std::vector<domain::CommentMessage> t
   note.target = domain::CommentTarget{a.page.nodes[0], {}};
   domain::Node node = scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
   const domain::NodeId id = node.id;
-  domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
   EXPECT_TRUE(scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max()));
   EXPECT_TRUE(domain::set_comment_thread(scene, id, std::move(thread)));
   return id;
@@ -688,7 +688,7 @@ TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus)
   // window: a comment on its frame "A" with two of the person's replies,
   // the first answered with a failure.
   testing::PageWindow other(1);
-  domain::Scene& scene = *EditorWindow::Testing::document(*other.window).scene_mut(other.scenes.front());
+  domain::Scene& scene = *other.window->context().session.document().scene_mut(other.scenes.front());
   domain::Note note;
   note.kind = domain::NoteKind::Comment;
   note.number = 1;
@@ -772,7 +772,7 @@ TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
                                a.turn_event("native-1", finished(TurnOutcome::cancelled()))});
     a.w().areas().agent_pump.pump_agent();
     ASSERT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
-    domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
+    domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
     ASSERT_TRUE(domain::set_comment_thread(scene, note, {message("person", "Go", "native-1"), c.stored}));
     const std::uint64_t revision = a.w().context().session.revision();
     a.w().areas().agent_pump.pump_agent();
@@ -853,12 +853,12 @@ protocol::Reply poll(EditorWindow& w, std::string agent, bool connected) {
 TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
   testing::PageWindow page;
   EditorWindow& w = *page.window;
-  EditorWindow::Testing::open_scene(w, page.scenes.front());
+  open_listed_scene(w.context().session, page.scenes.front());
   Testing::select(w, {page.nodes[1]});
   EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
   EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex");
   Testing::ui(w).menu.parallel_count = 2;
-  EditorWindow::Testing::agent(w).omnibar_text = "p";
+  w.areas().agent_desk.composer().omnibar_text = "p";
   w.areas().agent_pump.send_agent_prompt();
   ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 2U);
   for (std::uint64_t turn : {1U, 2U}) {
@@ -894,7 +894,7 @@ TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
     SCOPED_TRACE(c.name);
     testing::PageWindow page;
     EditorWindow& w = *page.window;
-    EditorWindow::Testing::open_scene(w, page.scenes.front());
+    open_listed_scene(w.context().session, page.scenes.front());
     EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
     QueuedPrompt queued;
     queued.prompt = "p";
@@ -932,7 +932,7 @@ TEST(AgentPolling, RefusalsWhileTheBuiltInAgentIsThere) {
 
 TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) {
   AgentWindow a;
-  domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
   auto pinned = [&](domain::NoteKind kind, std::string text) {
     domain::Note note;
     note.kind = kind;
@@ -1121,19 +1121,19 @@ TEST(ModelMenuHost, AnotherDocumentClosesTheMenus) {
 // the back end's skills `skills` and the omnibar focused, synced once.
 struct SkillWindow {
   explicit SkillWindow(std::vector<protocol::AgentSkill> skills) {
-    EditorWindow::Testing::open_scene(w(), page.scenes.front());
+    open_listed_scene(w().context().session, page.scenes.front());
     Testing::set_window(w(), 1280, 800, 1.0, true);
     Testing::ui(w()).skills = std::move(skills);
     EXPECT_EQ(reply_text(w().areas().control_road.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
-    EditorWindow::Testing::agent(w()).omnibar_focus = true;
+    w().areas().agent_desk.composer().omnibar_focus = true;
     w().areas().band_desk.sync();
   }
   EditorWindow& w() { return *page.window; }
   [[nodiscard]] AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
   // One press and release of a key that types `text` (none for a named key).
   void key(shell::LogicalKey key, std::optional<std::string> text = std::nullopt) {
-    EditorWindow::Testing::route(w(), shell::events::KeyboardInput{key, text, true, false, 0});
-    EditorWindow::Testing::route(w(), shell::events::KeyboardInput{key, text, false, false, 0});
+    w().route_window_input(shell::events::KeyboardInput{key, text, true, false, 0});
+    w().route_window_input(shell::events::KeyboardInput{key, text, false, false, 0});
     w().areas().band_desk.sync();
   }
   void type(const std::string& text) {
@@ -1171,7 +1171,7 @@ TEST(SkillMenuHost, ASlashOpensTwentySkillsAboveTheStripAndArrowsPageThroughThem
   SkillWindow a(numbered_skills(20));
   a.type("/");
   ASSERT_TRUE(a.menus().skill_open());
-  EXPECT_TRUE(EditorWindow::Testing::agent(a.w()).omnibar_focus) << "the prompt keeps its focus";
+  EXPECT_TRUE(a.w().areas().agent_desk.composer().omnibar_focus) << "the prompt keeps its focus";
   EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "/");
   // The strip's top is 728 in this window, its left 420: eight rows of 32,
   // 8 above it, the names in line with the prompt's text.
@@ -1197,7 +1197,7 @@ TEST(SkillMenuHost, ASlashOpensTwentySkillsAboveTheStripAndArrowsPageThroughThem
   EXPECT_TRUE(a.w().areas().agent_desk.prompt_queue().empty());
   EXPECT_EQ(a.w().bands().agent_ui().selected_skill, (ChosenSkill{"skill-8", "Skill 8"}));
   EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "") << "the slash that opened the menu is gone";
-  EXPECT_TRUE(EditorWindow::Testing::agent(a.w()).omnibar_focus);
+  EXPECT_TRUE(a.w().areas().agent_desk.composer().omnibar_focus);
 
   // Typing goes on in the prompt; a slash later in the text opens nothing.
   a.type("a/b");
@@ -1245,7 +1245,7 @@ TEST(SkillMenuHost, EscapeAndAPressOutsideCloseItAndNoSkillsOpenNothing) {
   EXPECT_EQ(a.menus().skill_rect()->height, 96.0F);
   a.key(shell::NamedKey::escape);
   EXPECT_FALSE(a.menus().open());
-  EXPECT_TRUE(EditorWindow::Testing::agent(a.w()).omnibar_focus) << "Escape only closed the menu";
+  EXPECT_TRUE(a.w().areas().agent_desk.composer().omnibar_focus) << "Escape only closed the menu";
   EXPECT_EQ(a.w().areas().agent_desk.composer().omnibar_text, "/");
 
   a.key(shell::NamedKey::backspace);

@@ -43,7 +43,7 @@ domain::NodeId comment_at(AgentWindow& a, std::uint32_t number, base::Vec2 point
   domain::Node made =
       scene_draw::new_node_owned_name(fmt::format("Comment #{}", number), domain::NodeData{std::move(note)});
   const domain::NodeId id = made.id;
-  domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
   EXPECT_TRUE(scene.insert(scene.root(), std::move(made), std::numeric_limits<std::uint64_t>::max()));
   return id;
 }
@@ -57,7 +57,7 @@ const domain::Note& note_of(AgentWindow& a, const domain::NodeId& id) {
 // comments panel x 1000 to 1280 under the top bar.
 void lay_out(AgentWindow& a) {
   Testing::set_window(a.w(), 1280, 800, 1.0, true);
-  EditorWindow::Testing::camera(a.w()) = camera::Camera2d{{640.0F, 400.0F}, {1280.0F, 800.0F}, 1.0F};
+  a.w().context().view.camera = camera::Camera2d{{640.0F, 400.0F}, {1280.0F, 800.0F}, 1.0F};
 }
 
 // The comment state set up for the window's document, as the window does
@@ -108,7 +108,7 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AgentWindow a;
-    domain::Scene& scene = *EditorWindow::Testing::document(a.w()).scene_mut(a.page.scenes.front());
+    domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
     domain::Node hero = scene_draw::new_node_owned_name("Hero", domain::NodeData{domain::Frame::with_size(40, 40)});
     const domain::NodeId hero_id = hero.id;
     ASSERT_TRUE(scene.insert(scene.root(), std::move(hero), std::numeric_limits<std::uint64_t>::max()));
@@ -277,7 +277,7 @@ TEST(CommentPanel, ARowOpensItsCommentScrolledIntoTheVisibleCanvas) {
   EXPECT_TRUE(press(a, 1100, 150));
   EXPECT_EQ(a.w().areas().comment_threads.replies().target, far);
   // The pin now sits at the canvas area's centre (640, 424).
-  const base::Vec2 pin = EditorWindow::Testing::camera(a.w()).scene_to_screen({5000, -3000});
+  const base::Vec2 pin = a.w().context().view.camera.scene_to_screen({5000, -3000});
   EXPECT_NEAR(pin.x, 640.0F, 0.01F);
   EXPECT_NEAR(pin.y, 424.0F, 0.01F);
 }
@@ -287,13 +287,13 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   lay_out(a);
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   a.w().areas().comment_threads.reload_agent_threads();
-  const camera::Camera2d before = EditorWindow::Testing::camera(a.w());
+  const camera::Camera2d before = a.w().context().view.camera;
 
   // The pin: 24 square at the anchor, edges included.
   EXPECT_TRUE(press(a, 424, 224));
   EXPECT_EQ(a.w().areas().comment_threads.replies().target, comment);
   EXPECT_TRUE(a.w().areas().comment_threads.replies().focused);
-  EXPECT_EQ(EditorWindow::Testing::camera(a.w()), before) << "a pin opens without scrolling";
+  EXPECT_EQ(a.w().context().view.camera, before) << "a pin opens without scrolling";
 
   // The popover as the widget placed it, in canvas-area points.
   const ui::Comments& widget = a.w().areas().comment_threads.replies().widget;
@@ -370,8 +370,8 @@ TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
 TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply) {
   namespace ev = shell::events;
   const auto key = [](AgentWindow& a, shell::LogicalKey k, std::optional<std::string> text = std::nullopt) {
-    EditorWindow::Testing::route(a.w(), shell::WindowEvent{ev::KeyboardInput{k, text, true, false, 0}});
-    EditorWindow::Testing::route(a.w(), shell::WindowEvent{ev::KeyboardInput{k, std::nullopt, false, false, 0}});
+    a.w().route_window_input(shell::WindowEvent{ev::KeyboardInput{k, text, true, false, 0}});
+    a.w().route_window_input(shell::WindowEvent{ev::KeyboardInput{k, std::nullopt, false, false, 0}});
   };
   AgentWindow a;
   lay_out(a);
@@ -408,7 +408,7 @@ TEST(CommentPins, ReturnSendsEscapeDropsAnEmptyNewCommentAndTypingEditsTheReply)
 // bottom); a press just outside that box is no field's.
 TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   namespace ev = shell::events;
-  const auto route = [](AgentWindow& a, const shell::WindowEvent& event) { EditorWindow::Testing::route(a.w(), event); };
+  const auto route = [](AgentWindow& a, const shell::WindowEvent& event) { a.w().route_window_input(event); };
   const auto key = [&](AgentWindow& a, shell::LogicalKey k, shell::Modifiers modifiers = 0) {
     route(a, ev::KeyboardInput{k, std::nullopt, true, false, modifiers});
     route(a, ev::KeyboardInput{k, std::nullopt, false, false, modifiers});

@@ -24,7 +24,6 @@ namespace {
 
 using namespace florn;
 using renderer::window::EditorWindow;
-using Testing = EditorWindow::Testing;
 using C = protocol::Command;
 namespace fx = renderer::scene_draw::testing;
 
@@ -38,7 +37,7 @@ struct TypingPage {
     text = fixture.add(fx::at(fx::text("Type", 24), 100, 100));
     document.add_scene(fixture.scene);
     window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
-    Testing::camera(*window) = {{400, 300}, {800, 600}, 1.0F};
+    window->context().view.camera = {{400, 300}, {800, 600}, 1.0F};
   }
   void click(std::uint8_t count) { window->areas().commands.execute_command(protocol::Command{C::Click{110, 110, count}}); }
   void keys(const std::vector<std::string>& names) {
@@ -116,16 +115,16 @@ struct TwoTexts : TypingPage {
     domain::Document document = domain::Document::untitled();
     document.add_scene(fixture.scene);
     window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
-    Testing::camera(*window) = {{400, 300}, {800, 600}, 1.0F};
-    Testing::pin_clock(*window, now);
+    window->context().view.camera = {{400, 300}, {800, 600}, 1.0F};
+    window->hold_clock_at(now);
   }
   void open(float y) {
     for (const std::uint8_t count : {1, 2}) window->areas().commands.execute_command(protocol::Command{C::Click{110, y, count}});
   }
-  void route(const shell::WindowEvent& event) { Testing::route(*window, event); }
+  void route(const shell::WindowEvent& event) { window->route_window_input(event); }
   void later(std::chrono::milliseconds by) {
     now += by;
-    Testing::pin_clock(*window, now);
+    window->hold_clock_at(now);
   }
   std::size_t steps() const { return window->context().session.history().undo_entries().size(); }
   std::string content_of(const domain::NodeId& node) const {
@@ -344,7 +343,7 @@ TEST(TextEntry, AZoomChangeOrASecondTextEndsTheEntryKeepingItsText) {
     TwoTexts page;
     page.open(110);
     page.keys({"a"});
-    Testing::camera(*page.window).zoom = 2.0F;
+    page.window->context().view.camera.zoom = 2.0F;
     page.keys({"b"});
     EXPECT_EQ(page.window->areas().text_entry.entry(), nullptr) << "the next key ends it";
     EXPECT_EQ(page.content_of(page.text), "Typea");

@@ -78,7 +78,6 @@ struct Playback;
 struct WelcomeScreen;
 class WelcomeFlow;
 struct BandIntents;
-struct BandDeskTesting;
 struct LayerPrototypeOutcome;
 
 // Milliseconds since the process-wide start instant (set on first use); 0
@@ -196,6 +195,8 @@ class BandDesk final : public BandRoad {
   [[nodiscard]] protocol::Event inspector_key() const override;
 
   [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
+  // The held tool buttons, for a hold put back as a press held on one left it.
+  [[nodiscard]] ToolFlyouts& tool_flyouts() { return flyouts_; }
   // The device models of the last successful device choices, newest first,
   // at most eight, each once; the device picker lists them first.
   [[nodiscard]] const std::vector<std::string>& recent_device_models() const { return recent_devices_; }
@@ -210,7 +211,6 @@ class BandDesk final : public BandRoad {
 
  private:
   friend struct BandIntents;
-  friend struct BandDeskTesting;
   friend LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Intent& intent);
 
   // What the intent handlers reach through the desk.

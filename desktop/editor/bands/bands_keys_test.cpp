@@ -28,7 +28,6 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Testing = EditorWindow::Testing;
 using I = ui::Intent;
 using ui::KeyEvent;
 using ui::KeyName;
@@ -49,7 +48,7 @@ class PanelKeys : public ::testing::Test {
     domain::Document document = domain::Document::untitled();
     document.add_scene(page.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
-    Testing::size(*window, 1200, 800);
+    size_window(*window, 1200, 800);
     window->areas().band_desk.sync();
     ASSERT_TRUE(window->areas().selection_desk.select_by_ids({a}, false).has_value());
     window->areas().band_desk.sync();
@@ -78,8 +77,8 @@ class PanelKeys : public ::testing::Test {
   }
 
   // A person's input through the window's own road, in window points.
-  void pointer_to(float x, float y) { Testing::route(*window, shell::events::CursorMoved{x, y}); }
-  void button(bool pressed) { Testing::route(*window, shell::events::MouseInput{pressed}); }
+  void pointer_to(float x, float y) { window->route_window_input(shell::events::CursorMoved{x, y}); }
+  void button(bool pressed) { window->route_window_input(shell::events::MouseInput{pressed}); }
   void click_at(base::Vec2 at) {
     pointer_to(at.x, at.y);
     button(true);
@@ -98,7 +97,7 @@ class PanelKeys : public ::testing::Test {
   void press(shell::LogicalKey key) {
     std::optional<std::string> text;
     if (const auto* typed = std::get_if<std::string>(&key)) text = *typed;
-    Testing::route(*window, shell::events::KeyboardInput{std::move(key), std::move(text), true});
+    window->route_window_input(shell::events::KeyboardInput{std::move(key), std::move(text), true});
     window->areas().band_desk.sync();
   }
   void type(std::string_view text) {
@@ -392,7 +391,7 @@ TEST_F(PanelKeys, DeviceChoicesFeedThePickerWhichFillsAShortWindowFromTheTop) {
   window->areas().band_desk.apply_intents({I{I::ChooseDevice{std::nullopt}}});
   EXPECT_EQ(window->areas().band_desk.recent_device_models(), kept);
 
-  Testing::size(*window, 1200, 500);
+  size_window(*window, 1200, 500);
   window->areas().band_desk.sync();
   window->areas().band_desk.apply_intents({I{I::OpenDevicePicker{{}, "", std::nullopt, 0, ui::role_id("inspector/nothing")}}});
   ASSERT_TRUE(bands().floating_open());
@@ -425,7 +424,7 @@ TEST_F(PanelKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399
   const float x = button->x + 10.0F;
   const float y = button->y + 10.0F;
   const auto t0 = std::chrono::steady_clock::now();
-  Testing::pin_clock(*window, t0);
+  window->hold_clock_at(t0);
   const ToolFlyouts& flyouts = window->areas().band_desk.tool_flyouts();
 
   // Resting on the button opens nothing, however long.
@@ -484,10 +483,10 @@ TEST_F(PanelKeys, APressOnTheRectangleButtonIsAClickOrAHoldByItsOwnTimes) {
     SCOPED_TRACE(c.what);
     SetUp();
     const auto t0 = std::chrono::steady_clock::now();
-    Testing::pin_clock(*window, t0);
+    window->hold_clock_at(t0);
     window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0, button->y + 10.0}});
     window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
-    Testing::pin_clock(*window, t0 + c.routed);
+    window->hold_clock_at(t0 + c.routed);
     window->route_window_input(
         shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + c.held}});
     window->areas().band_desk.sync();

@@ -31,10 +31,10 @@ namespace florn::renderer::window {
 
 struct BandTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
-    EditorWindow::Testing::size(w, width, height, scale);
+    size_window(w, width, height, scale);
   }
   static void cursor(EditorWindow& w, double x, double y) { w.areas().canvas_input.cursor_position() = {x, y}; }
-  static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::gpu(w) = std::make_unique<Gpu>(std::move(gpu)); }
+  static void install(EditorWindow& w, Gpu gpu) { w.install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.context().view.camera = view; }
   static std::size_t typed_export_paths(const EditorWindow& w) { return w.areas().exports.form().paths.size(); }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
@@ -239,10 +239,10 @@ TEST_F(WindowBands, AClickedRowTakesTypedKeysLeavesShortcutsToTheCanvasAndADoubl
 
   // Two clicks on a row: its name is edited in place; Enter gives it. The
   // window's clock stands still between them, however slowly the test runs.
-  EditorWindow::Testing::pin_clock(*window, std::chrono::steady_clock::now());
+  window->hold_clock_at(std::chrono::steady_clock::now());
   click_at(row_centre(ids.c));
   click_at(row_centre(ids.c));
-  EditorWindow::Testing::pin_clock(*window, std::nullopt);
+  window->hold_clock_at(std::nullopt);
   ASSERT_TRUE(window->bands().left_panel().rename.has_value());
   named(shell::NamedKey::backspace);  // "C", the caret after it
   type("Headline");
@@ -259,7 +259,7 @@ TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRouti
     const auto [x, y] = row_centre(ids.c);
     const Instant t0 = std::chrono::steady_clock::now();
     const auto click = [&](float at_x, std::optional<Instant> at, Instant routed) {
-      EditorWindow::Testing::pin_clock(*window, routed);
+      window->hold_clock_at(routed);
       Testing::input(*window, shell::events::CursorMoved{at_x, y});
       Testing::input(*window, shell::events::MouseInput{true, shell::MouseButton::left, at});
       Testing::input(*window, shell::events::MouseInput{false, shell::MouseButton::left, at});
@@ -515,8 +515,8 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
          ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(reply.value));
        },
        false},
-      {"scene switch", [&] { EditorWindow::Testing::open_scene(*window, other_id); }, true},
-      {"back to the first scene", [&] { EditorWindow::Testing::open_scene(*window, scene); }, true},
+      {"scene switch", [&] { open_listed_scene(window->context().session, other_id); }, true},
+      {"back to the first scene", [&] { open_listed_scene(window->context().session, scene); }, true},
   };
   window->areas().band_desk.sync();
   (void)window->areas().layer_rows.event();

@@ -36,7 +36,7 @@ namespace florn::renderer::window {
 
 struct PanelTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height) {
-    EditorWindow::Testing::size(w, width, height);
+    size_window(w, width, height);
   }
   static void recents(EditorWindow& w, std::vector<application::welcome::RecentProject> recents) {
     w.areas().project_menu.set_recent_projects(std::move(recents));
@@ -46,7 +46,7 @@ struct PanelTesting {
   static void select(EditorWindow& w, std::vector<domain::NodeId> ids) { w.context().session.put_selection(std::move(ids)); }
   static void dirty(EditorWindow& w) { (void)w.context().session.mark_dirty(); }
   static void set_store(EditorWindow& w, std::shared_ptr<const application::documents::DocumentStore> store) {
-    EditorWindow::Testing::document_store(w) = std::move(store);
+    w.set_document_store(std::move(store));
   }
   // The approved-root sheet over the editor, and an input event through the
   // window's routing.

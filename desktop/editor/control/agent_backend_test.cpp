@@ -93,11 +93,11 @@ struct Fixture {
   Instant now = std::chrono::steady_clock::now();
   explicit Fixture(domain::Document document = domain::Document::untitled())
       : window(EditorWindow::create(WindowConfig{}, std::move(document))) {
-    EditorWindow::Testing::pin_clock(*window, now);
+    window->hold_clock_at(now);
   }
   void advance(std::chrono::milliseconds by) {
     now += by;
-    EditorWindow::Testing::pin_clock(*window, now);
+    window->hold_clock_at(now);
   }
   void announce(std::uint16_t port, const std::string& token = kToken) {
     ASSERT_EQ(window->areas().control_road.control(Request{Request::OnboardingEndpoint{port, token}}).encode(), "ok");
@@ -289,7 +289,7 @@ TEST(AgentBackend, AnOutcomeForAnotherDocumentIsDroppedAndTheWaitingChoiceGoesOu
   f.announce(server.port());
   f.window->areas().agent_desk.send_model_settings(workers::ModelChoice{"codex", "first"});
   f.window->areas().agent_desk.send_model_settings(workers::ModelChoice{"codex", "second"});
-  EditorWindow::Testing::document(*f.window) = domain::Document::untitled();
+  f.window->context().session.document() = domain::Document::untitled();
   f.settle();
   EXPECT_TRUE(f.window->areas().agent_desk.backend_turns().empty());
   EXPECT_TRUE(f.window->areas().agent_desk.accepted_registry().models.empty());
@@ -450,7 +450,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   Fixture f(std::move(page.document));
   EditorWindow& w = *f.window;
   w.areas().agent_desk.attach_port(std::make_shared<UnavailableAgent>());
-  EditorWindow::Testing::open_scene(w, page.scene);
+  open_listed_scene(w.context().session, page.scene);
   f.with_workspace();
   const auto poll = [&] {
     const protocol::Reply reply = w.areas().control_road.control(Request{Request::AgentPoll{"codex", true}});

@@ -33,7 +33,6 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Testing = EditorWindow::Testing;
 using namespace std::chrono_literals;
 using protocol::ReadRequest;
 
@@ -99,7 +98,7 @@ class WindowCaptures : public WindowGpuTest {
 
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
-    Testing::camera(*window) = {{0, 0}, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0F};
+    window->context().view.camera = {{0, 0}, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0F};
     window->areas().images.assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
     auto worker = CaptureWorker::start([this, proxy = events_.proxy()](WorkerInbox<CaptureJob> inbox) {
       const ReadbackFinisher finish = finish_within(readback_deadline);
@@ -109,12 +108,12 @@ class WindowCaptures : public WindowGpuTest {
       }
     });
     ASSERT_TRUE(worker.has_value()) << worker.error();
-    Testing::capture_worker(*window) = std::move(*worker);
+    window->areas().work.capture_worker() = std::move(*worker);
   }
 
   void TearDown() override {
     hold_ = false;
-    if (window) Testing::capture_worker(*window).reset();
+    if (window) window->areas().work.capture_worker().reset();
     WindowGpuTest::TearDown();
   }
 
@@ -173,9 +172,9 @@ std::pair<std::int32_t, std::int32_t> bmp_size(const std::string& path) {
 TEST_F(WindowCaptures, AnEditorCaptureWritesTheSurfaceAsAPrivateBmpAndAnswersOnce) {
   const protocol::ProjectVersion version = window->context().session.project_version();
   Asked asked = screenshot();
-  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
+  ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(asked));
   EXPECT_EQ(asked.claim->state(), ClaimState::Posted);
-  EXPECT_EQ(Testing::work(*window).capture_ids().last, 1U);
+  EXPECT_EQ(window->areas().work.capture_ids().last, 1U);
   // One capture at a time.
   Asked second = screenshot();
   EXPECT_EQ(refusal(take(second)), "another capture is in progress");
@@ -189,7 +188,7 @@ TEST_F(WindowCaptures, AnEditorCaptureWritesTheSurfaceAsAPrivateBmpAndAnswersOnc
   EXPECT_EQ(shot.capture.source, "canvas-render");
   EXPECT_EQ(std::get<protocol::ControlOutcome::Versioned>(answered->value).version, version);
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
+  EXPECT_FALSE(window->areas().work.pending_capture().has_value());
   EXPECT_EQ(bmp_size(shot.path), (std::pair<std::int32_t, std::int32_t>{kWidth, kHeight}));
   struct stat info {};
   ASSERT_EQ(::stat(shot.path.c_str(), &info), 0);
@@ -212,7 +211,7 @@ TEST_F(WindowCaptures, AFramedCaptureGivesTheLongEdgeTheWidthAndKeepsTheAspect) 
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("width {}", c.width));
     Asked asked = framed(shapes_, c.node, c.width);
-    ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
+    ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(asked));
     const auto answered = pump(asked);
     const protocol::Reply::Shot& shot = shot_of(answered);
     ASSERT_FALSE(shot.path.empty()) << refusal(answered);
@@ -231,41 +230,41 @@ TEST_F(WindowCaptures, AFramedCaptureGivesTheLongEdgeTheWidthAndKeepsTheAspect) 
   Asked lost = framed(shapes_, missing, 64);
   EXPECT_EQ(refusal(take(lost)), fmt::format("export target node {} does not exist in scene {}", missing.to_string(),
                                              shapes_.to_string()));
-  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
+  EXPECT_FALSE(window->areas().work.pending_capture().has_value());
 }
 
 TEST_F(WindowCaptures, RefusalsComeInTheirOrderAndChangeNothing) {
   // A drag refuses first, whatever the envelope.
-  Testing::gizmo_drag(*window) = true;
+  window->areas().canvas_input.gizmo_drag() = true;
   Asked dragged = screenshot(window->context().session.project_version());
   EXPECT_EQ(refusal(take(dragged)), "a gizmo drag is in progress");
-  Testing::gizmo_drag(*window) = false;
+  window->areas().canvas_input.gizmo_drag() = false;
   Asked mutated = screenshot(window->context().session.project_version());
   EXPECT_EQ(refusal(take(mutated)), "invalid request envelope");
 
   // A pending export refuses before the missing GPU is looked at.
   auto [export_reply, export_answer] = base::channel<protocol::ControlOutcome>();
-  Testing::work(*window).pending_export() =
+  window->areas().work.pending_export() =
       PendingExport{7, window->context().session.operation_context(),
                     PendingRequest{std::move(export_reply), protocol::ControlClaim::posted()}, ExportPhase::Submitted};
-  std::unique_ptr<Gpu> gpu = std::move(Testing::gpu(*window));
+  std::unique_ptr<Gpu> gpu = window->install_gpu(nullptr);
   Asked exporting = screenshot();
   EXPECT_EQ(refusal(take(exporting)), "another capture is in progress");
-  Testing::work(*window).pending_export().reset();
+  window->areas().work.pending_export().reset();
   Asked no_gpu = screenshot();
   EXPECT_EQ(refusal(take(no_gpu)), "no surface to capture");
-  Testing::gpu(*window) = std::move(gpu);
+  window->install_gpu(std::move(gpu));
 
-  std::unique_ptr<CaptureWorker> worker = std::move(Testing::capture_worker(*window));
+  std::unique_ptr<CaptureWorker> worker = std::move(window->areas().work.capture_worker());
   Asked no_worker = framed(shapes_, wide_, 64);
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
-  Testing::capture_worker(*window) = std::move(worker);
+  window->areas().work.capture_worker() = std::move(worker);
 
-  Testing::work(*window).capture_ids().last = std::numeric_limits<std::uint64_t>::max();
+  window->areas().work.capture_ids().last = std::numeric_limits<std::uint64_t>::max();
   Asked exhausted = screenshot();
   EXPECT_EQ(refusal(take(exhausted)), "the capture operation id exhausted");
-  EXPECT_EQ(Testing::work(*window).capture_ids().last, std::numeric_limits<std::uint64_t>::max());
-  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
+  EXPECT_EQ(window->areas().work.capture_ids().last, std::numeric_limits<std::uint64_t>::max());
+  EXPECT_FALSE(window->areas().work.pending_capture().has_value());
   EXPECT_EQ(events_.size(), 0U);
 }
 
@@ -279,23 +278,23 @@ TEST_F(WindowCaptures, AWithdrawnCaptureIsDroppedAtEachPointAndAStaleOutcomeChan
         protocol::RequestEnvelope{protocol::Request{ReadRequest{ReadRequest::Screenshot{}}}, std::nullopt},
         std::move(reply), claim});
     EXPECT_FALSE(answer.try_recv().has_value());
-    EXPECT_FALSE(Testing::pending_capture(*window).has_value());
-    EXPECT_EQ(Testing::work(*window).capture_ids().last, 0U);
+    EXPECT_FALSE(window->areas().work.pending_capture().has_value());
+    EXPECT_EQ(window->areas().work.capture_ids().last, 0U);
   }
 
   // Withdrawn while the worker holds the job: no file, no answer.
   hold_ = true;
   Asked held = framed(shapes_, wide_, 64);
-  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(held));
+  ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(held));
   // An outcome for another capture is dropped and the capture stays pending.
   CaptureOutcome stale{CaptureResult{CaptureResult::Failed{"late"}}, 99, window->context().session.operation_context()};
   (void)window->handle_user_event(UserEvent{CaptureEvent{std::move(stale)}});
-  EXPECT_TRUE(Testing::pending_capture(*window).has_value());
+  EXPECT_TRUE(window->areas().work.pending_capture().has_value());
   EXPECT_FALSE(take(held).has_value());
   ASSERT_TRUE(held.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
   hold_ = false;
   EXPECT_FALSE(pump(held).has_value());
-  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
+  EXPECT_FALSE(window->areas().work.pending_capture().has_value());
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
     EXPECT_NE(entry.path().extension(), ".bmp") << entry.path();
   }
@@ -304,7 +303,7 @@ TEST_F(WindowCaptures, AWithdrawnCaptureIsDroppedAtEachPointAndAStaleOutcomeChan
 TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
   hold_ = true;
   Asked asked = screenshot();
-  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
+  ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(asked));
   window->window_resized(60, 40);
   window->window_resized(80, 50);
   EXPECT_EQ(window->gpu()->configuration().width, kWidth);
@@ -329,7 +328,7 @@ TEST_F(WindowCaptures, TwoResizesDuringACaptureApplyTheSecondOnceAfterIt) {
 // client without a name, highlights nothing.
 TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   Asked unnamed = screenshot();
-  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(unnamed));
+  ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(unnamed));
   EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active());
   ASSERT_FALSE(shot_of(pump(unnamed)).path.empty());
 
@@ -337,10 +336,10 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(named.value));
   Asked too_narrow = framed(shapes_, wide_, 15);
   EXPECT_EQ(refusal(take(too_narrow)), "framed screenshot maxWidth must be 16..=1024");
-  std::unique_ptr<CaptureWorker> worker = std::move(Testing::capture_worker(*window));
+  std::unique_ptr<CaptureWorker> worker = std::move(window->areas().work.capture_worker());
   Asked no_worker = screenshot();
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
-  Testing::capture_worker(*window) = std::move(worker);
+  window->areas().work.capture_worker() = std::move(worker);
   EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active()) << "a refusal highlights nothing";
 
   const FlashTarget whole{shapes_, std::nullopt};
@@ -356,9 +355,9 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Testing::activity_flash(*window) = ActivityFlash{};
+    window->areas().canvas_frame.activity_flash() = ActivityFlash{};
     Asked asked = c.framed ? framed(shapes_, c.frame_node, 64) : screenshot();
-    ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(asked));
+    ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(asked));
     EXPECT_EQ(window->areas().canvas_frame.activity_flash().pending, c.highlighted);
     ASSERT_FALSE(shot_of(pump(asked)).path.empty());
   }
@@ -371,24 +370,24 @@ TEST_F(WindowCaptures, ACaptureWhoseClientLeftStaysOnDisk) {
   renderer::testing::LogCapture log;
   {
     Asked gone = screenshot();
-    ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(gone));
+    ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(gone));
   }
   auto written = events_.next();
   ASSERT_TRUE(written.has_value());
   (void)window->handle_user_event(std::move(*written));
-  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
+  EXPECT_FALSE(window->areas().work.pending_capture().has_value());
   EXPECT_EQ(log.count("a control client left before its capture reply"), 1);
   const std::filesystem::path first = folder_.path() / fmt::format("florn-{}-1.bmp", ::getpid());
   EXPECT_EQ(bmp_size(first.string()), (std::pair<std::int32_t, std::int32_t>{kWidth, kHeight}));
 
   Asked abandoned = framed(shapes_, wide_, 64);
-  ASSERT_TRUE(Testing::pending_capture(*window).has_value()) << refusal(take(abandoned));
+  ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(abandoned));
   auto claimed = events_.next();
   ASSERT_TRUE(claimed.has_value());
   ASSERT_TRUE(abandoned.claim->move(ClaimState::Claimed, ClaimState::Abandoned));
   (void)window->handle_user_event(std::move(*claimed));
   EXPECT_FALSE(take(abandoned).has_value());
-  EXPECT_FALSE(Testing::pending_capture(*window).has_value());
+  EXPECT_FALSE(window->areas().work.pending_capture().has_value());
   const std::filesystem::path second = folder_.path() / fmt::format("florn-{}-2.bmp", ::getpid());
   EXPECT_EQ(bmp_size(second.string()), (std::pair<std::int32_t, std::int32_t>{64, 32}));
 }
@@ -404,18 +403,18 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
     done->store(true);
   });
   ASSERT_TRUE(images.has_value());
-  Testing::image_worker(*window) = std::move(*images);
+  window->areas().work.image_worker() = std::move(*images);
   const std::string expected = fmt::format("framed screenshot images are loading; retry the look: {}, {}",
                                            images_[0].to_string(), images_[1].to_string());
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     Asked asked = framed(pictures_, holder_, 64);
     EXPECT_EQ(refusal(take(asked)), expected);
-    EXPECT_FALSE(Testing::pending_capture(*window).has_value());
+    EXPECT_FALSE(window->areas().work.pending_capture().has_value());
     // The first is with the worker, the second waits in the window's queue.
     EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Loading>(
         window->areas().images.assets()->status(images_[0]).kind));
-    EXPECT_EQ(Testing::work(*window).image_requests(), (std::deque<domain::AssetId>{images_[1]}));
+    EXPECT_EQ(window->areas().work.image_requests(), (std::deque<domain::AssetId>{images_[1]}));
   }
   // A failed image refuses with its own text.
   window->areas().images.assets()->mark_error(images_[0],
@@ -427,7 +426,7 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
   window->areas().images.assets().reset();
   Asked no_store = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(no_store)), "framed screenshot image workspace is unavailable");
-  Testing::image_worker(*window).reset();
+  window->areas().work.image_worker().reset();
   for (int i = 0; i < 5000 && !done->load(); ++i) std::this_thread::sleep_for(1ms);
 }
 

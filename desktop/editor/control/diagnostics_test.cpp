@@ -20,7 +20,6 @@ namespace FLORN_UNIT {
 namespace {
 
 using protocol::Reply;
-using T = EditorWindow::Testing;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 

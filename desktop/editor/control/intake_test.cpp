@@ -19,7 +19,6 @@ using protocol::ControlOutcome;
 using protocol::Project;
 using protocol::ReadRequest;
 using protocol::Request;
-using T = EditorWindow::Testing;
 
 // One request handed to the window, with the requester's ends.
 struct Posted {
@@ -66,7 +65,7 @@ std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(Window
 
 void show_welcome(EditorWindow& window) {
   auto [jobs, receiver] = base::channel<WelcomeJob>();
-  T::welcome(window) = WelcomeScreen{std::move(jobs)};
+  window.areas().screens.welcome() = WelcomeScreen{std::move(jobs)};
 }
 
 TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
@@ -98,7 +97,7 @@ TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
   auto window = make_window();
   show_welcome(*window);
   auto [sender, receiver] = base::channel<ControlOutcome>();
-  T::pending_recovery(*window) = PendingRecovery{7, std::nullopt, PendingRequest{sender, protocol::ControlClaim::posted()}};
+  window->areas().work.pending_recovery() = PendingRecovery{7, std::nullopt, PendingRequest{sender, protocol::ControlClaim::posted()}};
   EXPECT_EQ(handle(*window, post(kOpen)), kRecoveryChoiceInProgress);
   EXPECT_EQ(handle(*window, post(Request{protocol::ZqvImport{}})), kRecoveryChoiceInProgress);
   EXPECT_EQ(handle(*window, post(kAgentPoll)), "");

@@ -36,7 +36,6 @@ using protocol::ControlOutcome;
 using protocol::ReadRequest;
 using protocol::Reply;
 using protocol::Request;
-using T = EditorWindow::Testing;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -221,7 +220,7 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   const Request nodes{ReadRequest{ReadRequest::Nodes{}}};
   ASSERT_EQ(answer(*window, nodes), "");
   EXPECT_EQ(window->areas().canvas_frame.activity_flash().pending, (FlashTarget{flow.scene, std::nullopt}));
-  T::activity_flash(*window).advance(std::chrono::steady_clock::now());
+  window->areas().canvas_frame.activity_flash().advance(std::chrono::steady_clock::now());
   ASSERT_TRUE(window->areas().canvas_frame.activity_flash().current.has_value());
   ASSERT_EQ(answer(*window, nodes), "");
   EXPECT_FALSE(window->areas().canvas_frame.activity_flash().pending.has_value());
@@ -232,7 +231,7 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
   auto window = make_window();
   auto [sender, receiver] = base::channel<ControlOutcome>();
-  T::pending_persistence(*window) =
+  window->areas().work.pending_persistence() =
       PendingPersistence{PersistenceStage::Commit, 1, window->context().session.operation_context(),
                          PackageLocator{*protocol::RootId::from_value(1), "a.florn"},
                          PendingRequest{sender, protocol::ControlClaim::posted()}};
@@ -240,17 +239,17 @@ TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
   EXPECT_EQ(answer(*window, opacity(0.5F), window->context().session.project_version()), kSaveCommitInProgress);
   // The activity toast takes the short road.
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
-  T::pending_persistence(*window).reset();
+  window->areas().work.pending_persistence().reset();
 }
 
 TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
   auto window = make_window();
-  T::gizmo_drag(*window) = true;
+  window->areas().canvas_input.gizmo_drag() = true;
   EXPECT_EQ(answer(*window, Request{Request::AgentPoll{"codex", true}}), "");
   EXPECT_EQ(answer(*window, kScenes), kGizmoDragInProgress);
   EXPECT_EQ(answer(*window, opacity(0.5F), window->context().session.project_version()), kGizmoDragInProgress);
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
-  T::gizmo_drag(*window) = false;
+  window->areas().canvas_input.gizmo_drag() = false;
   EXPECT_EQ(answer(*window, kScenes), "");
 }
 
@@ -269,9 +268,9 @@ TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
 TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   auto window = make_window();
   renderer::testing::LogCapture log;
-  T::agent(*window).omnibar_text = "Make it blue";
+  window->areas().agent_desk.composer().omnibar_text = "Make it blue";
   const Request enter{Command{Command::Key{"ENTER", true}}};
-  T::agent(*window).omnibar_focus = true;
+  window->areas().agent_desk.composer().omnibar_focus = true;
   ASSERT_EQ(answer(*window, enter, window->context().session.project_version()), "");
   // Without an agent provider the send is noted in the log, and the
   // prompt is kept.
@@ -320,20 +319,20 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
       folder.path(), application::recovery::RecoveryId(base::new_v7()));
   ASSERT_TRUE(store.has_value());
   window->set_recovery_store(std::move(*store));
-  T::recovery_worker(*window) = silent_worker();
+  window->areas().work.recovery_worker() = silent_worker();
   const Request list{ReadRequest{ReadRequest::Recovery{}}};
   const Request adopt{protocol::Project{protocol::Project::AdoptRecovery{true, false, RecoveryId(base::new_v7())}}};
 
   // Welcome: the listing comes from its question (none here), and an
   // adoption must name the state it offers.
   auto [jobs, receiver] = base::channel<WelcomeJob>();
-  T::welcome(*window) = WelcomeScreen{std::move(jobs)};
+  window->areas().screens.welcome() = WelcomeScreen{std::move(jobs)};
   auto listed = run(*window, list);
   ASSERT_TRUE(listed.has_value());
   EXPECT_EQ(listed->reply, (Reply{Reply::Recovery{}}));
   EXPECT_EQ(answer(*window, adopt, window->context().session.project_version()),
             "Recovery choice is unavailable; the question is unchanged");
-  T::welcome(*window).reset();
+  window->areas().screens.welcome().reset();
 
   // A journal write in flight.
   window->areas().document_changes.mark_dirty();
@@ -375,13 +374,13 @@ TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
   flow.document.add_scene(domain::Scene(made.id(), "Space", domain::SceneKind::ThreeD, made.camera(),
                                         made.prototype_device(), made.root(), made.nodes()));
   auto window = make_window(std::move(flow.document));
-  T::size(*window, 800, 600);
+  size_window(*window, 800, 600);
   const ViewSnapshot flat = window->areas().control_road.view_snapshot();
   EXPECT_EQ(flat.scene_name, "Flow");
   EXPECT_EQ(flat.scene_index, 0);
   EXPECT_EQ(flat.kind, domain::SceneKind::TwoD);
   EXPECT_EQ(flat.camera_2d, window->context().view.camera);
-  EXPECT_EQ(flat.logical_size, T::logical_size(*window));
+  EXPECT_EQ(flat.logical_size, window->context().view.viewport);
   EXPECT_EQ(flat.scale_factor, 1.0);
   EXPECT_FALSE(flat.camera_3d.has_value()) << "a 2D scene shows the 2D camera";
 
@@ -412,7 +411,7 @@ TEST(ReadQueries, ViewSnapshotNamesTheEditedPathOnlyWhenItIsTheOneSelectedNodeOf
   for (const Case& c : cases) {
     window->areas().tools.path_edit().session() =
         path_edit::PathEditSession{flow.home, c.in_open_scene ? flow.scene : domain::SceneId::fresh(), {}, {}, {}, {}};
-    T::session(*window).put_selection(c.selection);
+    window->context().session.put_selection(c.selection);
     const ViewSnapshot view = window->areas().control_road.view_snapshot();
     EXPECT_EQ(view.editing_path, c.named ? std::optional(flow.home) : std::nullopt) << c.name;
   }
@@ -488,10 +487,10 @@ TEST(ReadQueries, IconPagesFoldCaseAndCapTheLimit) {
 
 TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
   auto window = make_window();
-  T::begin_fit(*window);
+  window->areas().screens.fit().emplace();
   const Reply project = window->areas().control_road.control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
   EXPECT_FALSE(std::get<Reply::Project>(project.value).locator.has_value());
-  T::end_fit(*window);
+  window->areas().screens.fit().reset();
   const Reply asset = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
   EXPECT_TRUE(std::holds_alternative<protocol::AssetReadiness::Unloaded>(
       std::get<Reply::AssetStatus>(asset.value).readiness.value));

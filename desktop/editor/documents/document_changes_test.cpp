@@ -27,7 +27,6 @@ namespace {
 
 namespace window = florn::renderer::window;
 namespace domain = florn::domain;
-using Testing = window::EditorWindow::Testing;
 using Clock = std::chrono::steady_clock;
 
 domain::Scene scene_of(std::string name, domain::SceneKind kind) {
@@ -69,7 +68,7 @@ std::shared_ptr<const florn::application::recovery::RecoveryStore> real_store(co
 TEST(EditorWindowState, AnUntitledWindowStartsEmptyAndOffline) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
   EXPECT_FALSE(w->context().session.open_scene().has_value());
-  EXPECT_TRUE(Testing::selection(*w).empty());
+  EXPECT_TRUE(w->context().session.selection().empty());
   EXPECT_EQ(w->context().session.revision(), 0U);
   EXPECT_FALSE(w->context().session.dirty());
   EXPECT_EQ(w->areas().agent_desk.composer().status, "Codex · Offline");
@@ -89,19 +88,19 @@ TEST(EditorWindowState, TheFirst2dSceneOpensAndADesignSizeOfZeroBecomesOne) {
   zero.design = {0.0f, 0.0f};
   auto only_3d = window::EditorWindow::create(zero, document_with({domain::SceneKind::ThreeD}));
   EXPECT_FALSE(only_3d->context().session.open_scene().has_value());
-  EXPECT_EQ(Testing::logical_size(*only_3d), (window::DesignSize{1.0f, 1.0f}));
+  EXPECT_EQ(only_3d->context().view.viewport, (window::DesignSize{1.0f, 1.0f}));
 }
 
 TEST(EditorWindowState, ShowingWelcomeTwiceKeepsOnlyTheSecondAccessAndQueue) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
   w->show_welcome(nullptr);
-  auto first_sender = Testing::welcome(*w)->jobs;
-  Testing::welcome(*w)->message = "left over";
+  auto first_sender = w->areas().screens.welcome()->jobs;
+  w->areas().screens.welcome()->message = "left over";
   w->show_welcome(nullptr);
   EXPECT_EQ(w->areas().screens.kind(), window::ScreenKind::Welcome);
-  EXPECT_EQ(Testing::welcome(*w)->message, "") << "a fresh welcome screen";
+  EXPECT_EQ(w->areas().screens.welcome()->message, "") << "a fresh welcome screen";
   EXPECT_FALSE(first_sender.receiver_alive()) << "the first queue's receiving end was released";
-  EXPECT_TRUE(Testing::welcome(*w)->jobs.receiver_alive());
+  EXPECT_TRUE(w->areas().screens.welcome()->jobs.receiver_alive());
 }
 
 TEST(EditorWindowCommands, ACommandIsOneUndoStepAndAGestureOfManyIsOne) {
@@ -207,7 +206,7 @@ TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline)
   auto recorder = std::make_shared<JournalRecorder>();
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   w->set_recovery_store(real_store(folder.path()));
-  Testing::recovery_worker(*w) = recording_worker(recorder);
+  w->areas().work.recovery_worker() = recording_worker(recorder);
   const auto scene = *w->context().session.open_scene();
 
   const auto start = Clock::now();
@@ -238,7 +237,7 @@ TEST(EditorWindowJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
   auto recorder = std::make_shared<JournalRecorder>();
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   w->set_recovery_store(real_store(folder.path()));
-  Testing::recovery_worker(*w) = recording_worker(recorder);
+  w->areas().work.recovery_worker() = recording_worker(recorder);
   const auto scene = *w->context().session.open_scene();
 
   ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());

@@ -194,12 +194,11 @@ class DocumentSession {
   // nothing while a gesture is open, idle or before the deadline.
   [[nodiscard]] JournalStep take_journal_step(Instant now);
 
-  // Test access (`editor/testing/session_testing.hpp`).
-  struct Testing;
-  friend struct Testing;
+  // Counts on from `revision`, as a session put back where it stood would;
+  // a test places it by the last revision to reach exhaustion.
+  void put_revision(std::uint64_t revision) { revision_ = revision; }
 
  private:
-
   [[nodiscard]] std::expected<std::optional<DocumentChange>, MutationError> step_history(bool back,
                                                                                         SessionLocks locks);
   // Puts the gesture's document back after a failed commit: a new

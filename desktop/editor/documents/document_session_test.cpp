@@ -28,7 +28,6 @@ using window::DocumentChange;
 using window::DocumentSession;
 using window::JournalState;
 using window::SessionLocks;
-using SessionTesting = window::DocumentSession::Testing;
 
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
@@ -141,7 +140,7 @@ TEST(DocumentSession, RefusalsChangeNothing) {
     if (c.gesture) {
       ASSERT_TRUE(s.session.begin_gesture({}));
     }
-    SessionTesting::revision(s.session) = c.revision;
+    s.session.put_revision(c.revision);
     const std::size_t steps = s.session.history().undo_entries().size();
     const auto check = [&](const std::string& got, const char* want) {
       EXPECT_EQ(got, want);
@@ -231,7 +230,7 @@ TEST(DocumentSession, GesturesCloseWithTheirChange) {
 // nothing selected; an undo drops the nodes it took away.
 TEST(DocumentSession, TheOpenSceneAndSelectionStayValid) {
   Session s(3);
-  SessionTesting::open_scene(s.session, s.scene(2));
+  open_listed_scene(s.session, s.scene(2));
   const domain::NodeId node = s.add_frame(2);
   EXPECT_EQ(s.session.set_selection({node}), change_of(false, false, {}, false, true));
   EXPECT_TRUE(s.session.set_selection({node}).empty()) << "the same list is no change";
@@ -315,7 +314,7 @@ TEST(DocumentSession, ReplacementIsRefusedInItsOrder) {
     if (c.gesture) {
       ASSERT_TRUE(s.session.begin_gesture({}));
     }
-    SessionTesting::revision(s.session) = c.revision;
+    s.session.put_revision(c.revision);
     const domain::SceneId before = s.scene(0);
     auto refused = s.session.replace_document(document_of(2), std::nullopt, c.locks);
     ASSERT_FALSE(refused);

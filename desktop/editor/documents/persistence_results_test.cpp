@@ -18,7 +18,6 @@
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
-using Testing = EditorWindow::Testing;
 using testing::StoreFixture;
 
 // A window over `document` stored at "a.florn", with the store and a real
@@ -37,7 +36,7 @@ struct SaveRoad {
     start_worker();
   }
   void start_worker() {
-    Testing::persistence_worker(*window) = std::move(*PersistenceWorker::start(
+    window->areas().work.persistence_worker() = std::move(*PersistenceWorker::start(
         [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); }));
   }
   // Hands the next persistence outcome to the window as its loop would.
@@ -76,7 +75,7 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("save", sink));
   spdlog::set_level(spdlog::level::info);
 
-  Testing::document(*road.window) = testing::renamed(road.document, "Edited");
+  road.window->context().session.document() = testing::renamed(road.document, "Edited");
   road.window->areas().document_changes.mark_dirty();
   const std::uint64_t revision = road.window->context().session.revision();
   const shell::LogicalKey s = std::string("s");
@@ -172,7 +171,7 @@ TEST(SaveRoad, StagingNobodyCommitsIsAborted) {
   auto stranded = road.request_save("c.florn");
   auto staged = road.events.next();
   ASSERT_TRUE(staged);
-  Testing::persistence_worker(*road.window).reset();
+  road.window->areas().work.persistence_worker().reset();
   (void)road.window->handle_user_event(std::move(*staged));
   EXPECT_EQ(refusal_of(*answer_of(stranded)), "the persistence worker is unavailable");
   for (int i = 0; i < 10000 && !road.fixture.staging_left().empty(); ++i) {

@@ -25,7 +25,6 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Testing = EditorWindow::Testing;
 using testing::StoreFixture;
 
 std::string refusal_of(const protocol::Reply& reply) {
@@ -49,16 +48,16 @@ struct Replacing {
     window->set_document_store(fixture.store());
     window->set_import_ports(ImportPorts{fixture.store(), fixture.store(), std::make_shared<testing::PureDecoder>(),
                                          std::make_shared<const infrastructure::zqv::TovrekImporter>()});
-    Testing::persistence_worker(*window) = std::move(*PersistenceWorker::start(
+    window->areas().work.persistence_worker() = std::move(*PersistenceWorker::start(
         [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); }));
-    Testing::image_worker(*window) = std::move(*ImageWorker::start(
+    window->areas().work.image_worker() = std::move(*ImageWorker::start(
         [proxy = events.proxy(), store = fixture.store()](WorkerInbox<ImageJob> inbox) {
           image_worker_body(std::move(inbox), proxy, store, store, std::make_shared<testing::PureDecoder>());
         }));
   }
   ~Replacing() {
-    Testing::persistence_worker(*window).reset();
-    Testing::image_worker(*window).reset();
+    window->areas().work.persistence_worker().reset();
+    window->areas().work.image_worker().reset();
   }
 
   base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
@@ -115,7 +114,7 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   auto opened = road.events.next();
   ASSERT_TRUE(opened);
   (void)road.window->handle_user_event(std::move(*opened));
-  EXPECT_TRUE(Testing::pending_image_store(*road.window));
+  EXPECT_TRUE(road.window->areas().work.pending_image_store());
   EXPECT_EQ(road.window->context().session.document().name(), "Start");
 
   const protocol::Reply reply = road.answer(answer);
@@ -131,7 +130,7 @@ TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThr
   ASSERT_TRUE(road.window->areas().images.assets());
   EXPECT_EQ(road.window->areas().images.assets()->generation(), 2U);
   EXPECT_TRUE(road.window->areas().images.assets()->loader()->load(tiny_png_id())) << "the package's images load";
-  EXPECT_FALSE(Testing::pending_image_store(*road.window));
+  EXPECT_FALSE(road.window->areas().work.pending_image_store());
 
   // A second open of a missing package answers the store's own text.
   auto missing = road.request(open_request("none.florn"));
@@ -161,14 +160,14 @@ TEST(ProjectReplacement, AnImportedDocumentReplacesTheOpenOneDirtyWithItsReport)
   EXPECT_FALSE(road.window->context().session.package());
   ASSERT_TRUE(road.window->areas().images.assets());
   EXPECT_TRUE(road.window->areas().images.assets()->loader()->load(tiny_png_id())) << "the imported image loads";
-  EXPECT_EQ(Testing::toast(*road.window).text(),
+  EXPECT_EQ(road.window->toast().text(),
             std::optional<std::string>(fmt::format("Imported Board: {} notes", report->report.size())));
 }
 
 TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
   Replacing road;
   auto answer = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
-  EXPECT_TRUE(Testing::pending_image_store(*road.window));
+  EXPECT_TRUE(road.window->areas().work.pending_image_store());
   const protocol::Reply reply = road.answer(answer);
   const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
   ASSERT_NE(project, nullptr) << refusal_of(reply);
@@ -184,13 +183,13 @@ TEST(ProjectReplacement, NewIsRefusedWhileAGizmoHandleIsHeld) {
   for (const bool worker : {true, false}) {
     SCOPED_TRACE(worker ? "with the image worker" : "without it");
     Replacing road;
-    if (!worker) Testing::image_worker(*road.window).reset();
-    Testing::gizmo_drag(*road.window) = true;
+    if (!worker) road.window->areas().work.image_worker().reset();
+    road.window->areas().canvas_input.gizmo_drag() = true;
     auto held = road.request(protocol::Request{protocol::Project{protocol::Project::New{true, "N"}}});
     EXPECT_EQ(refusal_of(road.answer(held)), "a gizmo drag is in progress");
-    EXPECT_FALSE(Testing::pending_image_store(*road.window));
+    EXPECT_FALSE(road.window->areas().work.pending_image_store());
     EXPECT_EQ(road.window->context().session.document().name(), "Start");
-    Testing::gizmo_drag(*road.window) = false;
+    road.window->areas().canvas_input.gizmo_drag() = false;
   }
 }
 
@@ -233,7 +232,7 @@ TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
   road.window->areas().control_road.handle_control_event(ControlEvent{
       protocol::RequestEnvelope{open_request("a.florn", true), road.window->context().session.project_version()},
       std::move(sender), claim});
-  EXPECT_FALSE(Testing::pending_persistence(*road.window));
+  EXPECT_FALSE(road.window->areas().work.pending_persistence());
 }
 
 // A welcome frame drawn while a project opens would show nothing new and
@@ -247,27 +246,27 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   road.fixture.save("a.florn", testing::small_document("A"));
   road.window->show_welcome(nullptr);
   const Instant t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(Testing::frame_waits(*road.window).for_open(t0)) << "nothing is being opened";
+  EXPECT_FALSE(road.window->areas().frame_waits.for_open(t0)) << "nothing is being opened";
 
   auto answer = road.request(open_request("a.florn"));
-  EXPECT_TRUE(Testing::frame_waits(*road.window).for_open(t0)) << "the package is being read";
+  EXPECT_TRUE(road.window->areas().frame_waits.for_open(t0)) << "the package is being read";
   const IdleOutcome waiting = road.window->idle_pass(nullptr, t0 + milliseconds(1));
   EXPECT_FALSE(waiting.redraw);
   EXPECT_EQ(waiting.wake_at, t0 + kLimit) << "the limit wakes the loop";
   auto opened = road.events.next();
   ASSERT_TRUE(opened);
   (void)road.window->handle_user_event(std::move(*opened));
-  ASSERT_TRUE(Testing::pending_image_store(*road.window));
-  EXPECT_TRUE(Testing::frame_waits(*road.window).for_open(t0 + kLimit - milliseconds(1))) << "its workspace is being made";
+  ASSERT_TRUE(road.window->areas().work.pending_image_store());
+  EXPECT_TRUE(road.window->areas().frame_waits.for_open(t0 + kLimit - milliseconds(1))) << "its workspace is being made";
   EXPECT_TRUE(road.window->idle_pass(nullptr, t0 + kLimit).redraw);
-  EXPECT_FALSE(Testing::frame_waits(*road.window).for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
+  EXPECT_FALSE(road.window->areas().frame_waits.for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
 
   ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(answer).value));
   EXPECT_FALSE(road.window->areas().screens.welcome());
   // The editor's frames do not wait for an open.
   auto again = road.request(open_request("a.florn"));
-  ASSERT_TRUE(Testing::pending_persistence(*road.window));
-  EXPECT_FALSE(Testing::frame_waits(*road.window).for_open(std::chrono::steady_clock::now()));
+  ASSERT_TRUE(road.window->areas().work.pending_persistence());
+  EXPECT_FALSE(road.window->areas().frame_waits.for_open(std::chrono::steady_clock::now()));
   EXPECT_FALSE(road.window->idle_pass(nullptr, std::chrono::steady_clock::now() + kLimit).redraw);
   (void)road.answer(again);
 
@@ -276,24 +275,24 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   refused.window->show_welcome(nullptr);
   auto missing = refused.request(open_request("none.florn"));
   const Instant t1 = std::chrono::steady_clock::now();
-  EXPECT_TRUE(Testing::frame_waits(*refused.window).for_open(t1));
+  EXPECT_TRUE(refused.window->areas().frame_waits.for_open(t1));
   EXPECT_NE(refusal_of(refused.answer(missing)), "<not refused>");
   ASSERT_TRUE(refused.window->areas().screens.welcome());
-  EXPECT_FALSE(Testing::frame_waits(*refused.window).for_open(t1 + milliseconds(1)));
+  EXPECT_FALSE(refused.window->areas().frame_waits.for_open(t1 + milliseconds(1)));
   EXPECT_FALSE(refused.window->idle_pass(nullptr, t1 + kLimit).redraw) << "nothing waits any more";
 }
 
 TEST(ProjectReplacement, TheGateStaysShutWhileTheWindowFitIsPending) {
   Replacing road;
   const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
-  Testing::begin_fit(*road.window);
+  road.window->areas().screens.fit().emplace();
   EXPECT_FALSE(road.window->areas().control_road.control_gate_open());
   auto refused = road.request(libraries);
   EXPECT_EQ(refusal_of(road.answer(refused)), kChooseProjectFirst);
   // What may pass the welcome screen may pass the fit.
   auto created = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(created).value));
-  Testing::end_fit(*road.window);
+  road.window->areas().screens.fit().reset();
   EXPECT_TRUE(road.window->areas().control_road.control_gate_open());
   auto served = road.request(libraries);
   EXPECT_NE(refusal_of(road.answer(served)), kChooseProjectFirst);

@@ -25,7 +25,6 @@ using namespace florn;
 using renderer::window::EditorWindow;
 using renderer::window::PersistenceStage;
 using renderer::window::testing::PageWindow;
-using Testing = EditorWindow::Testing;
 
 domain::command::Command rename(const PageWindow& page, std::size_t node, std::string name) {
   return domain::command::SetName{page.scenes.front(), page.nodes[node], std::move(name)};
@@ -108,7 +107,7 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
   }
   ASSERT_TRUE(w.areas().document_changes.begin_gesture());
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-  Testing::pending_persistence(w) = renderer::window::PendingPersistence{
+  w.areas().work.pending_persistence() = renderer::window::PendingPersistence{
       PersistenceStage::Commit, 1, w.context().session.operation_context(),
       renderer::window::PackageLocator{*application::documents::ProjectRootId::from_value(1), "Saving.florn"},
       renderer::window::PendingRequest{sender, protocol::ControlClaim::posted()}};
@@ -119,7 +118,7 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
   auto saving = w.areas().document_changes.begin_gesture();
   ASSERT_FALSE(saving);
   EXPECT_EQ(saving.error().message(), "a save commit is in progress");
-  Testing::pending_persistence(w).reset();
+  w.areas().work.pending_persistence().reset();
 }
 
 TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {
@@ -140,7 +139,7 @@ TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {
 TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
   PageWindow page(0, 3);
   EditorWindow& w = *page.window;
-  Testing::open_scene(w, page.scenes[2]);
+  open_listed_scene(w.context().session, page.scenes[2]);
   (void)w.context().outbox.take();
   ASSERT_TRUE(w.areas().document_changes.apply_command(domain::command::RemoveScene{page.scenes[2]}));
   EXPECT_EQ(w.context().session.open_scene(), page.scenes[1]);
@@ -178,7 +177,7 @@ TEST(Refresh, RemovingTheOpenSceneOpensItsNeighbourAndPostsItsIndex) {
 TEST(Refresh, ScenesEventListsEveryScenesNameAndKindWithTheOpenIndex) {
   PageWindow page(0, 2);
   EditorWindow& w = *page.window;
-  Testing::open_scene(w, page.scenes[1]);
+  open_listed_scene(w.context().session, page.scenes[1]);
   w.areas().document_changes.document_changed();
   const auto scenes = posted<protocol::Event::Scenes>(w);
   ASSERT_EQ(scenes.size(), 1U);
@@ -326,7 +325,7 @@ TEST(ContextFingerprint, FollowsRevisionOpenSceneAndSelectionOrder) {
   ASSERT_TRUE(w.areas().document_changes.apply_command(rename(page, 0, "X")));
   EXPECT_NE(w.areas().band_desk.context_fingerprint(), swapped) << "every change bumps the revision";
   const std::uint64_t edited = w.areas().band_desk.context_fingerprint();
-  Testing::open_scene(w, page.scenes[1]);
+  open_listed_scene(w.context().session, page.scenes[1]);
   EXPECT_NE(w.areas().band_desk.context_fingerprint(), edited);
 }
 

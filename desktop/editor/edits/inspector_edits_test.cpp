@@ -21,7 +21,6 @@ using namespace florn;
 using P = protocol::Property;
 using renderer::window::EditorWindow;
 using renderer::window::testing::PageWindow;
-using Testing = EditorWindow::Testing;
 
 std::string refusal_of(const protocol::Reply& reply) {
   const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
@@ -32,7 +31,7 @@ std::string refusal_of(const protocol::Reply& reply) {
 // C hugs its width.
 struct InspectedPage : PageWindow {
   InspectedPage() {
-    domain::Document& document = Testing::document(*window);
+    domain::Document& document = window->context().session.document();
     domain::Scene& scene = *document.scene_mut(scenes.front());
     (void)scene.edit_node(nodes[1], [](domain::Node& n) { n.data.get_if<domain::Frame>()->auto_layout.emplace(); });
     (void)scene.edit_node(nodes[2], [](domain::Node& n) { n.sizing.width.mode = domain::SizingMode::Hug; });
@@ -126,7 +125,7 @@ TEST(InspectorEdit, PlaceIconPlacesTheCatalogsIconInTheViewAndSelectsIt) {
   const std::optional<protocol::Reply> attached = w.areas().edit_verbs.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}});
   ASSERT_TRUE(!attached || refusal_of(*attached) == "(not refused)");
   const std::size_t steps = w.context().session.history().undo_entries().size();
-  Testing::camera(w).center = {100, 60};
+  w.context().view.camera.center = {100, 60};
   EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::PlaceIcon{w.areas().band_desk.context_fingerprint(), 1902}})), "(not refused)");
   ASSERT_EQ(w.context().session.selection().size(), 1U);
   const domain::Node* placed =
@@ -142,7 +141,7 @@ TEST(InspectorEdit, AgentActivityShowsAToastAndEditsNothing) {
   InspectedPage page;
   EditorWindow& w = *page.window;
   EXPECT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::AgentActivity{true, "Reading the page"}})), "(not refused)");
-  EXPECT_EQ(Testing::toast(w).text(), std::optional<std::string>("Reading the page"));
+  EXPECT_EQ(w.toast().text(), std::optional<std::string>("Reading the page"));
   EXPECT_TRUE(w.context().session.history().undo_entries().empty());
 }
 

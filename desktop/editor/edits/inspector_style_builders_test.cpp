@@ -26,7 +26,6 @@ using P = protocol::Property;
 using renderer::window::EditorWindow;
 using renderer::window::SelectedNode;
 using renderer::window::testing::PageWindow;
-using Testing = EditorWindow::Testing;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -50,7 +49,7 @@ domain::TextSpan span_of(std::string text, float size) {
 // effects.
 struct StyledPage : PageWindow {
   StyledPage() {
-    domain::Document& document = Testing::document(*window);
+    domain::Document& document = window->context().session.document();
     domain::Scene& scene = *document.scene_mut(scenes.front());
     (void)scene.edit_node(nodes[0], [](domain::Node& n) {
       n.data.get_if<domain::Frame>()->fill = domain::Paint::one({1, 0, 0, 1});

@@ -27,7 +27,6 @@ using namespace florn;
 using C = protocol::Command;
 using renderer::window::EditorWindow;
 using renderer::window::testing::PageWindow;
-using Testing = EditorWindow::Testing;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -51,7 +50,7 @@ std::uint64_t row_of(const EditorWindow& window, const domain::NodeId& node) {
 // a frame "F" holding "K".
 struct LayeredPage : PageWindow {
   LayeredPage() {
-    domain::Scene& scene = *Testing::document(*window).scene_mut(scenes.front());
+    domain::Scene& scene = *window->context().session.document().scene_mut(scenes.front());
     path = add(scene, scene.root(), "P", domain::NodeData{domain::Path{}});
     group = add(scene, scene.root(), "G", domain::NodeData{domain::Group{}});
     frame = add(scene, scene.root(), "F", domain::NodeData{domain::Frame::with_size(50, 50)});
@@ -336,7 +335,7 @@ struct PlacedPage : PageWindow {
   }
   static domain::NodeData path() { return domain::NodeData{domain::Path{}}; }
   static domain::NodeData frame() { return domain::NodeData{domain::Frame::with_size(20, 20)}; }
-  domain::Scene& scene_mut() { return *Testing::document(*window).scene_mut(scenes.front()); }
+  domain::Scene& scene_mut() { return *window->context().session.document().scene_mut(scenes.front()); }
   const domain::Scene& scene() const { return *window->context().session.document().scene(scenes.front()); }
   domain::NodeId root() { return scene().root(); }
   domain::NodeId add(const domain::NodeId& parent, std::string name, domain::NodeData data, domain::Transform3 at) {

@@ -21,7 +21,6 @@ using namespace florn;
 using C = protocol::Command;
 using renderer::window::EditorWindow;
 using renderer::window::testing::PageWindow;
-using Testing = EditorWindow::Testing;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -39,7 +38,7 @@ domain::Interaction interaction(domain::Trigger trigger, domain::Action action) 
 // B a close-overlay one.
 struct WidePage : PageWindow {
   WidePage() {
-    domain::Document& document = Testing::document(*window);
+    domain::Document& document = window->context().session.document();
     domain::Scene& scene = *document.scene_mut(scenes.front());
     domain::Node text_node = renderer::scene_draw::new_node_owned_name(
         "T", domain::NodeData{domain::Text::styled(domain::TextSpan{"t", {}, std::nullopt})});

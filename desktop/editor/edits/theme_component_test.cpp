@@ -25,7 +25,6 @@ using C = protocol::Command;
 using P = protocol::Property;
 using renderer::window::EditorWindow;
 using renderer::window::testing::PageWindow;
-using Testing = EditorWindow::Testing;
 
 constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
 const std::string kInvalidTheme = "invalid theme: check version, names, unique style names, kinds, values and limits";
@@ -68,7 +67,7 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
   PageWindow page;
   EditorWindow& w = *page.window;
   // One colour style to capture.
-  ASSERT_TRUE(Testing::document(w).insert_style(domain::Style{
+  ASSERT_TRUE(w.context().session.document().insert_style(domain::Style{
       domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
   (void)w.context().outbox.take();
   struct Case {
@@ -114,7 +113,7 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
   w.areas().inspector_edits.set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
-  ASSERT_TRUE(Testing::document(w).insert_style(domain::Style{
+  ASSERT_TRUE(w.context().session.document().insert_style(domain::Style{
       domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeCreate{w.areas().band_desk.context_fingerprint(), "Night"}})), "");
   // The outbox drops an event equal to the last of its kind it delivered:
@@ -181,7 +180,7 @@ TEST(ThemeActions, WithoutThePackagePortImportAndExportAreRefused) {
 // I and J on the page draw; I overrides three things.
 struct InstancePage : PageWindow {
   InstancePage() : PageWindow(3, 2) {
-    domain::Document& document = Testing::document(*window);
+    domain::Document& document = window->context().session.document();
     domain::Scene& scene = *document.scene_mut(scenes.front());
     domain::SceneInstance drawn;
     drawn.scene = scenes[1];

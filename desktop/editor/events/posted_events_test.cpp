@@ -26,7 +26,6 @@ namespace {
 namespace window = florn::renderer::window;
 namespace domain = florn::domain;
 namespace protocol = florn::protocol;
-using Testing = window::EditorWindow::Testing;
 using florn::base::RecvError;
 
 domain::Document one_scene_document() {
@@ -61,7 +60,7 @@ TEST(PostedPersistence, AResultForAnotherOperationAbortsItsStagedSaveAndLeavesTh
   ASSERT_TRUE(staging_left(root.path())) << "the staged save exists before the stale result arrives";
 
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
-  Testing::pending_persistence(*w) =
+  w->areas().work.pending_persistence() =
       window::PendingPersistence{window::PersistenceStage::Staging, 7, w->context().session.operation_context(),
                                  locator, window::PendingRequest{sender, protocol::ControlClaim::posted()}};
 
@@ -77,8 +76,8 @@ TEST(PostedPersistence, AResultForAnotherOperationAbortsItsStagedSaveAndLeavesTh
   }
   EXPECT_FALSE(staging_left(root.path()));
   EXPECT_FALSE(std::filesystem::exists(root.path() / "Kept.florn")) << "nothing was committed";
-  ASSERT_TRUE(Testing::pending_persistence(*w).has_value()) << "the newer save still waits";
-  EXPECT_EQ(Testing::pending_persistence(*w)->operation, 7U);
+  ASSERT_TRUE(w->areas().work.pending_persistence().has_value()) << "the newer save still waits";
+  EXPECT_EQ(w->areas().work.pending_persistence()->operation, 7U);
   EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty) << "its client is not answered";
 }
 
@@ -113,7 +112,7 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
 TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLoggedAndSkipped) {
   florn::renderer::testing::LogCapture log;
   auto w = window_with_scene();
-  domain::Document& document = Testing::document(*w);
+  domain::Document& document = w->context().session.document();
   const auto scene_id = document.scenes()[0].id();
   const auto root = document.scenes()[0].root();
   domain::Transform3 moved;
@@ -160,30 +159,30 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
   EXPECT_EQ(jobs.try_recv().error(), RecvError::Empty) << "not busy: dropped";
 
-  Testing::welcome(*w)->busy = true;
+  w->areas().screens.welcome()->busy = true;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
   // The panel's wait ends; the Open job it sends keeps the screen busy.
-  EXPECT_TRUE(Testing::welcome(*w)->busy);
-  EXPECT_EQ(Testing::welcome(*w)->message, "Working\u2026");
+  EXPECT_TRUE(w->areas().screens.welcome()->busy);
+  EXPECT_EQ(w->areas().screens.welcome()->message, "Working\u2026");
   auto job = jobs.try_recv();
   ASSERT_TRUE(job.has_value());
   ASSERT_TRUE(std::holds_alternative<window::WelcomeJob::Open>(job->kind));
   EXPECT_EQ(std::get<window::WelcomeJob::Open>(job->kind).path, "/projects/a.florn");
 
-  Testing::welcome(*w)->busy = true;
+  w->areas().screens.welcome()->busy = true;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/elsewhere/b.zqv", false});
-  EXPECT_EQ(Testing::welcome(*w)->message, "Tovrek source is not approved or unavailable");
+  EXPECT_EQ(w->areas().screens.welcome()->message, "Tovrek source is not approved or unavailable");
   EXPECT_EQ(jobs.try_recv().error(), RecvError::Empty);
 
-  Testing::welcome(*w)->busy = true;
+  w->areas().screens.welcome()->busy = true;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/granted", true});
-  EXPECT_EQ(Testing::welcome(*w)->chosen_folder, "/granted");
+  EXPECT_EQ(w->areas().screens.welcome()->chosen_folder, "/granted");
 }
 
 TEST(PostedEvents, ARecordedErrorEndsTheLoop) {
   auto w = window_with_scene();
   EXPECT_FALSE(w->handle_user_event(window::ColourSampledEvent{}));
-  Testing::pending_error(*w) = window::WindowError::Gpu{florn::renderer::GpuError::RequestDevice{"device lost"}};
+  w->keep_fatal_error(window::WindowError::Gpu{florn::renderer::GpuError::RequestDevice{"device lost"}});
   EXPECT_TRUE(w->handle_user_event(window::ColourSampledEvent{}));
 }
 
@@ -192,21 +191,21 @@ TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  Testing::pending_capture(*w) =
+  w->areas().work.pending_capture() =
       window::PendingCapture{3, w->context().session.operation_context(), {sender, claim}, {}};
 
   // Another capture's result is dropped and the pending capture stays.
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
       {window::CaptureResult::Written{"/tmp/florn-1-2.bmp", 2, 4, 4}}, 2, w->context().session.operation_context()}});
-  EXPECT_TRUE(Testing::pending_capture(*w).has_value());
+  EXPECT_TRUE(w->areas().work.pending_capture().has_value());
 
   (void)w->handle_user_event(
       window::CaptureEvent{window::CaptureOutcome{{window::CaptureResult::Written{"/tmp/florn-1-42.bmp", 42, 16, 9}},
                                                   3,
                                                   w->context().session.operation_context()}});
-  EXPECT_FALSE(Testing::pending_capture(*w).has_value());
+  EXPECT_FALSE(w->areas().work.pending_capture().has_value());
   EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
-  EXPECT_EQ(Testing::highest_capture_number(*w), 42U);
+  EXPECT_EQ(w->areas().work.capture_ids().last, 42U);
   auto answer = receiver.try_recv();
   ASSERT_TRUE(answer.has_value());
   const auto& versioned = std::get<protocol::ControlOutcome::Versioned>(answer->value);
@@ -219,11 +218,11 @@ TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
   auto abandoned = protocol::ControlClaim::posted();
   ASSERT_TRUE(abandoned->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
   ASSERT_TRUE(abandoned->move(protocol::ClaimState::Claimed, protocol::ClaimState::Abandoned));
-  Testing::pending_capture(*w) =
+  w->areas().work.pending_capture() =
       window::PendingCapture{4, w->context().session.operation_context(), {sender, abandoned}, {}};
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
       {window::CaptureResult::Failed{"readback failed"}}, 4, w->context().session.operation_context()}});
-  EXPECT_FALSE(Testing::pending_capture(*w).has_value());
+  EXPECT_FALSE(w->areas().work.pending_capture().has_value());
   EXPECT_EQ(abandoned->state(), protocol::ClaimState::Abandoned);
   EXPECT_EQ(receiver.try_recv().error(), RecvError::Empty);
 }
@@ -237,12 +236,12 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
   EXPECT_FALSE(w->areas().work.recovery_job_in_flight());
   // The person sees it, as a refusal no ordinary notice covers, with the
   // cause the reason ends with.
-  EXPECT_EQ(Testing::toast(*w).display_text(), "Unsaved work at risk: disk full");
-  EXPECT_TRUE(Testing::toast(*w).refused());
+  EXPECT_EQ(w->toast().display_text(), "Unsaved work at risk: disk full");
+  EXPECT_TRUE(w->toast().refused());
   const auto notice_for = [&](std::string reason) {
     (void)w->handle_user_event(
         window::RecoveryEvent{window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(reason)}}, 1});
-    return Testing::toast(*w).display_text();
+    return w->toast().display_text();
   };
   EXPECT_EQ(notice_for("recovery state could not be written: No space left on device"),
             "Unsaved work at risk: No space left on device");
@@ -254,9 +253,9 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
     auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
     EXPECT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-    Testing::pending_recovery(*w) = window::PendingRecovery{9, context, {sender, claim}};
+    w->areas().work.pending_recovery() = window::PendingRecovery{9, context, {sender, claim}};
     (void)w->handle_user_event(window::RecoveryEvent{std::move(outcome), 9});
-    EXPECT_FALSE(Testing::pending_recovery(*w).has_value());
+    EXPECT_FALSE(w->areas().work.pending_recovery().has_value());
     EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
     auto got = receiver.try_recv();
     EXPECT_TRUE(got.has_value());
@@ -297,7 +296,7 @@ TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedFor
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  Testing::pending_recovery(*w) = window::PendingRecovery{5, w->context().session.operation_context(), {sender, claim}};
+  w->areas().work.pending_recovery() = window::PendingRecovery{5, w->context().session.operation_context(), {sender, claim}};
   domain::Document recovered = domain::Document::untitled();
   recovered.add_scene(domain::Scene::new_with_root("Recovered", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   const florn::application::recovery::RecoveryId id(florn::base::new_v7());
@@ -307,8 +306,8 @@ TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedFor
       5});
   EXPECT_EQ(w->context().session.document().scenes()[0].name(), "Recovered");
   EXPECT_TRUE(w->context().session.dirty());
-  ASSERT_EQ(Testing::discard_queue(*w).size(), 1U) << "no recovery worker: the discard waits";
-  EXPECT_EQ(Testing::discard_queue(*w).front(), id);
+  ASSERT_EQ(w->areas().work.discard_queue().size(), 1U) << "no recovery worker: the discard waits";
+  EXPECT_EQ(w->areas().work.discard_queue().front(), id);
   EXPECT_EQ(log.count("adopted recovered work recovery=" + id.to_string()), 1);
   auto got = receiver.try_recv();
   ASSERT_TRUE(got.has_value());

@@ -33,7 +33,6 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 namespace {
 
-using Testing = EditorWindow::Testing;
 
 // The path the export section shows; "<no section>" without one.
 std::string export_path(EditorWindow& w) {
@@ -42,8 +41,8 @@ std::string export_path(EditorWindow& w) {
 }
 
 void show(EditorWindow& w, const domain::SceneId& scene, std::vector<domain::NodeId> selection) {
-  Testing::session(w).put_open_scene(scene);
-  Testing::session(w).put_selection(std::move(selection));
+  w.context().session.put_open_scene(scene);
+  w.context().session.put_selection(std::move(selection));
 }
 using application::exports::ExportLocator;
 using namespace std::chrono_literals;
@@ -74,7 +73,7 @@ class WindowExports : public gpu::testing::GpuTest {
     auto worker = ExportWorker::start(
         [proxy = events_.proxy()](WorkerInbox<ExportJob> inbox) { export_worker_body(std::move(inbox), proxy); });
     ASSERT_TRUE(worker.has_value()) << worker.error();
-    Testing::export_worker(*window_) = std::move(*worker);
+    window_->areas().work.export_worker() = std::move(*worker);
   }
 
   void TearDown() override {
@@ -150,9 +149,9 @@ class WindowExports : public gpu::testing::GpuTest {
 TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
   const protocol::ProjectVersion started = window_->context().session.project_version();
   Asked asked = export_html(second_);
-  ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
-  EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
-  EXPECT_EQ(Testing::work(*window_).export_ids().last, 1U);
+  ASSERT_TRUE(window_->areas().work.pending_export().has_value());
+  EXPECT_EQ(window_->areas().work.pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
+  EXPECT_EQ(window_->areas().work.export_ids().last, 1U);
   // Nothing is claimed until the worker has staged the export.
   EXPECT_EQ(asked.claim->state(), ClaimState::Posted);
   Asked second = export_html(first_, "other");
@@ -166,7 +165,7 @@ TEST_F(WindowExports, HtmlWritesTheNamedFrameAndAnswersOnceAfterTheCommit) {
   EXPECT_EQ(html->folder, "site");
   EXPECT_EQ(std::get<protocol::ControlOutcome::Versioned>(answered->value).version, started);
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
   EXPECT_FALSE(take(asked).has_value());
 
   // The page is the second frame's: 77 wide, not the first frame's 40.
@@ -189,14 +188,14 @@ TEST_F(WindowExports, HtmlRefusalsAndWorkerFailuresAnswerOnceAndLeaveNoStaging) 
   EXPECT_EQ(refusal(take(observed)), "stale or missing project version");
   Asked escaping = export_html(first_, "../outside");
   EXPECT_NE(refusal(take(escaping)).find("../outside"), std::string::npos);
-  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
-  EXPECT_EQ(Testing::work(*window_).export_ids().last, 0U);
+  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
+  EXPECT_EQ(window_->areas().work.export_ids().last, 0U);
 
   // The frame draws an image and the window has no asset source.
   Asked needy = export_html(first_);
   EXPECT_EQ(refusal(pump(needy)), "HTML asset source unavailable");
   EXPECT_EQ(needy.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 }
 
@@ -212,7 +211,7 @@ TEST_F(WindowExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
   // nothing is answered and nothing stays on disk.
   window_->areas().exports.finish_export(std::move(outcome));
   EXPECT_FALSE(take(withdrawn).has_value());
-  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
   EXPECT_FALSE(window_->areas().exports.pending_resize().has_value());
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
@@ -224,8 +223,8 @@ TEST_F(WindowExports, AStagedExportNobodyWillCommitIsAbortedOffTheMainThread) {
   outcome = std::move(std::get<ExportEvent>(*event).outcome);
   outcome.operation -= 1;
   window_->areas().exports.finish_export(std::move(outcome));
-  ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
-  EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
+  ASSERT_TRUE(window_->areas().work.pending_export().has_value());
+  EXPECT_EQ(window_->areas().work.pending_export()->phase, ExportPhase::PreparedWithDiagnostics);
   EXPECT_EQ(current.claim->state(), ClaimState::Posted);
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
@@ -242,9 +241,9 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
     while (auto job = inbox.next()) discard_export_job(std::move(*job));
   });
   ASSERT_TRUE(gate.has_value());
-  std::swap(Testing::export_worker(*window_), *gate);
+  std::swap(window_->areas().work.export_worker(), *gate);
   ASSERT_TRUE(
-      ExportWorker::submit(Testing::export_worker(*window_).get(),
+      ExportWorker::submit(window_->areas().work.export_worker().get(),
                            ExportJob{ExportJob::Html{domain::Document::untitled(), ExportLocator{root_, "x"}, store_,
                                                      protocol::ControlClaim::posted(), 0,
                                                      window_->context().session.operation_context(), first_, nullptr}})
@@ -252,9 +251,9 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   window_->areas().exports.finish_export(std::move(std::get<ExportEvent>(*event).outcome));
   EXPECT_EQ(refusal(take(asked)), "the export worker queue is full");
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
-  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
   blocked->store(false);
-  std::swap(Testing::export_worker(*window_), *gate);
+  std::swap(window_->areas().work.export_worker(), *gate);
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 
@@ -263,10 +262,10 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   event = events_.next();
   ASSERT_TRUE(event.has_value());
   window_->areas().exports.finish_export(std::move(std::get<ExportEvent>(*event).outcome));
-  ASSERT_TRUE(Testing::work(*window_).pending_export().has_value());
-  EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::CommittingWithDiagnostics);
+  ASSERT_TRUE(window_->areas().work.pending_export().has_value());
+  EXPECT_EQ(window_->areas().work.pending_export()->phase, ExportPhase::CommittingWithDiagnostics);
   EXPECT_EQ(committing.claim->state(), ClaimState::Claimed);
-  const auto pending = *Testing::work(*window_).pending_export();
+  const auto pending = *window_->areas().work.pending_export();
   window_->areas().exports.finish_export(
       ExportOutcome{ExportResult{ExportResult::Failed{"disk full"}}, pending.operation, pending.context});
   EXPECT_EQ(refusal(take(committing)), "disk full");
@@ -286,7 +285,7 @@ class WindowRasterExports : public WindowExports {
     WindowExports::SetUp();
     auto made = testing::offscreen_gpu(adapter(), device(), queue(), 32, 32);
     ASSERT_TRUE(made.has_value()) << made.error().message();
-    Testing::install_gpu(*window_, std::move(*made));
+    window_->install_gpu(std::make_unique<Gpu>(std::move(*made)));
     auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
     ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
     window_->areas().images.assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
@@ -296,7 +295,7 @@ class WindowRasterExports : public WindowExports {
       }
     });
     ASSERT_TRUE(images.has_value());
-    Testing::image_worker(*window_) = std::move(*images);
+    window_->areas().work.image_worker() = std::move(*images);
   }
 
   void TearDown() override {
@@ -317,9 +316,9 @@ class WindowRasterExports : public WindowExports {
 TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOffMeanwhile) {
   const protocol::ProjectVersion started = window_->context().session.project_version();
   Asked asked = export_png("shot.png", started);
-  ASSERT_TRUE(Testing::work(*window_).pending_export().has_value()) << refusal(take(asked));
+  ASSERT_TRUE(window_->areas().work.pending_export().has_value()) << refusal(take(asked));
   // No image to wait for: rendered and handed over in the same turn.
-  EXPECT_EQ(Testing::work(*window_).pending_export()->phase, ExportPhase::Submitted);
+  EXPECT_EQ(window_->areas().work.pending_export()->phase, ExportPhase::Submitted);
   EXPECT_TRUE(window_->areas().exports.gpu_stage_busy());
   // A resize while the export holds the GPU waits; the last size wins.
   window_->areas().exports.hold_resize(shell::PhysicalSize{50, 40});
@@ -357,11 +356,11 @@ TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
     return post(protocol::Request{png}, window_->context().session.project_version());
   }();
   EXPECT_EQ(refusal(take(scene_pdf)), "PDF requires a node");
-  Testing::work(*window_).export_ids().last = std::numeric_limits<std::uint64_t>::max();
+  window_->areas().work.export_ids().last = std::numeric_limits<std::uint64_t>::max();
   Asked exhausted = export_png("a.png", window_->context().session.project_version());
   EXPECT_EQ(refusal(take(exhausted)), "the export operation id exhausted");
-  EXPECT_EQ(Testing::work(*window_).export_ids().last, std::numeric_limits<std::uint64_t>::max());
-  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_EQ(window_->areas().work.export_ids().last, std::numeric_limits<std::uint64_t>::max());
+  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
 }
 
 // ------------------------------------------------- PDF, node, inspector
@@ -559,14 +558,14 @@ TEST_F(WindowNodeExports, NodeAndPdfRefusalsAnswerOnceAndLeaveNoStaging) {
             fmt::format("node {} is 5000 units tall and its export setting scales by 2, which is 10000 pixels; each "
                         "edge must be between 1 and 8192",
                         tower_.to_string()));
-  EXPECT_EQ(Testing::work(*window_).export_ids().last, 0U);
+  EXPECT_EQ(window_->areas().work.export_ids().last, 0U);
 
   // A PDF whose 2x raster would pass the edge limit fails after its start.
   Asked wide = export_node(wide_, 0, "wide.pdf", domain::ExportFormat::Pdf);
   EXPECT_EQ(refusal(take(wide)), "PDF 2x effect raster exceeds the clean export dimension limit");
   EXPECT_EQ(wide.claim->state(), ClaimState::Done);
-  EXPECT_EQ(Testing::work(*window_).export_ids().last, 1U);
-  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
+  EXPECT_EQ(window_->areas().work.export_ids().last, 1U);
+  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 }
@@ -612,10 +611,10 @@ TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsSt
             "select one 2D node with a stored box");
   // A refusal from the export road becomes the status line too.
   show(*window_, scene_, {hero_});
-  Testing::gizmo_drag(*window_) = true;
+  window_->areas().canvas_input.gizmo_drag() = true;
   window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RunExport{0}}});
   EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "a gizmo drag is in progress");
-  Testing::gizmo_drag(*window_) = false;
+  window_->areas().canvas_input.gizmo_drag() = false;
 }
 
 // The export section shows each node's own path: the one typed for it, else
@@ -663,7 +662,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
 // ---------------------------------------------------------- gizmo drag
 
 TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
-  Testing::gizmo_drag(*window_) = true;
+  window_->areas().canvas_input.gizmo_drag() = true;
   Asked html = export_html(first_);
   EXPECT_EQ(refusal(take(html)), "another asynchronous operation or drag is in progress");
   protocol::PngExport png;
@@ -674,8 +673,8 @@ TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
   Asked save = post(protocol::Request{protocol::Project{protocol::Project::Save{false, root_, "a.florn"}}},
                     window_->context().session.project_version());
   EXPECT_EQ(refusal(take(save)), "a gizmo drag is in progress");
-  EXPECT_FALSE(Testing::work(*window_).pending_export().has_value());
-  EXPECT_FALSE(Testing::pending_persistence(*window_).has_value());
+  EXPECT_FALSE(window_->areas().work.pending_export().has_value());
+  EXPECT_FALSE(window_->areas().work.pending_persistence().has_value());
 }
 
 }  // namespace

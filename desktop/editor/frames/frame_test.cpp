@@ -21,21 +21,17 @@
 
 namespace florn::renderer::window {
 
-struct OnboardingScreen::Testing {
-  static void show(OnboardingScreen& screen, bool shown) { screen.shown_ = shown; }
-};
-
 struct FrameTesting {
-  static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::gpu(w) = std::make_unique<Gpu>(std::move(gpu)); }
+  static void install(EditorWindow& w, Gpu gpu) { w.install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
   static void set_screen(EditorWindow& w, ScreenKind kind, bool onboarding) {
     w.areas().screens.kind() = kind;
-    OnboardingScreen::Testing::show(w.areas().onboarding, onboarding);
+    w.areas().onboarding.put_shown(onboarding);
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {
     w.context().view.camera = view;
     w.context().view.scale = scale;
   }
-  static Gpu& gpu(EditorWindow& w) { return *EditorWindow::Testing::gpu(w); }
+  static Gpu& gpu(EditorWindow& w) { return *w.gpu(); }
   static camera::Camera2d& view(EditorWindow& w) { return w.context().view.camera; }
   static void show_left_panel(EditorWindow& w, bool shown) {
     if (w.bands().left_panel_shown() != shown) w.bands().toggle_left_panel();

@@ -126,7 +126,7 @@ TEST_F(VisibleImagesTest, AnOpen3dScenesImageNodesAreNeverRequested) {
                                                                  flat.camera(), flat.prototype_device(), flat.root(),
                                                                  flat.nodes()));
   open(std::move(document));
-  DocumentSession::Testing::open_scene(*session_, space);
+  open_listed_scene(*session_, space);
   hold_image_worker();
   desk_->refresh();
   EXPECT_EQ(desk_->visible(), std::set<domain::AssetId>{});
@@ -158,7 +158,7 @@ TEST_F(VisibleImagesTest, TheImagesOfA2dSceneAMeshSamplesAreRequestedWithThe3dSc
   document.add_scene(std::move(sampled));
   document.add_scene(std::move(unsampled));
   open(std::move(document));
-  DocumentSession::Testing::open_scene(*session_, space);
+  open_listed_scene(*session_, space);
   hold_image_worker();
   desk_->refresh();
   EXPECT_EQ(desk_->visible(), (std::set<domain::AssetId>{ids_[0], ids_[1]}));

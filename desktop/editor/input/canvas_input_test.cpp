@@ -37,9 +37,9 @@ struct CanvasTesting {
     w.context().view.camera = view;
     w.context().view.scale = scale;
   }
-  static void install(EditorWindow& w, Gpu gpu) { EditorWindow::Testing::gpu(w) = std::make_unique<Gpu>(std::move(gpu)); }
-  static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return EditorWindow::Testing::orbit(w); }
-  static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return EditorWindow::Testing::orbit(w); }
+  static void install(EditorWindow& w, Gpu gpu) { w.install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
+  static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit(); }
+  static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return w.orbit(); }
   static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.areas().tools.create().drag(); }
   static void set_prototype_mode(EditorWindow& w, bool on) { w.bands().set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
@@ -48,7 +48,7 @@ struct CanvasTesting {
     return w.areas().canvas_frame.shown_prototype_links();
   }
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
-    EditorWindow::Testing::window_size(w) = shell::PhysicalSize{width, height};
+    w.put_window_size(shell::PhysicalSize{width, height});
     w.context().view.scale = scale;
     w.areas().canvas_input.left_panel() = true;
   }
@@ -582,7 +582,7 @@ TEST(CanvasInput, ADoubleClickIsTimedByWhenItsClicksHappenedNotByWhenTheyAreRout
     Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
     const Instant t0 = std::chrono::steady_clock::now();
     const auto click = [&](double x, std::optional<Instant> at, Instant routed) {
-      EditorWindow::Testing::pin_clock(*window, routed);
+      window->hold_clock_at(routed);
       Testing::input(*window, ev::CursorMoved{x, 150});
       Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left, at});
       Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left, at});
@@ -1328,7 +1328,7 @@ TEST(PointerCursor, MovingOverTheSelectedFramesHandlesShowsTheirArrows) {
   document.add_scene(fixture.scene);
   auto window = EditorWindow::create(WindowConfig{}, std::move(document));
   Routing::set_view(*window, {{640, 360}, {1280, 720}, 1.0F}, 1.0);
-  Routing::window_size(*window) = shell::PhysicalSize{1280, 720};
+  window->put_window_size(shell::PhysicalSize{1280, 720});
   Routing::route(*window, ev::CursorMoved{550, 350});
   Routing::route(*window, ev::MouseInput{true, shell::MouseButton::left});
   Routing::route(*window, ev::MouseInput{false, shell::MouseButton::left});

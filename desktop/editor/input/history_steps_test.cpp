@@ -104,14 +104,14 @@ TEST(HistorySteps, WithAGestureOpenUndoRefusesWhileCommandsPreviewIntoIt) {
 
 TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMore) {
   History h;
-  Testing::revision(*h.w) = kMax - 1;
+  h.w->context().session.put_revision(kMax - 1);
   ASSERT_TRUE(h.rename("without a gesture").has_value());
   EXPECT_EQ(h.w->context().session.revision(), kMax);
   const auto at_max = h.rename("at the end");
   ASSERT_FALSE(at_max.has_value());
   EXPECT_EQ(at_max.error().message(), "the document revision is exhausted");
 
-  Testing::revision(*h.w) = kMax - 1;
+  h.w->context().session.put_revision(kMax - 1);
   ASSERT_TRUE(h.w->areas().document_changes.begin_gesture().has_value());
   const auto before = h.state();
   const auto refused = h.rename("inside a gesture");
@@ -122,7 +122,7 @@ TEST(HistorySteps, TheLastRevisionRefusesACommandOnlyWhenAGestureWouldNeedOneMor
   ASSERT_TRUE(h.w->areas().document_changes.abort_gesture().has_value());
 
   // Undo at 2^64−2 still steps; at 2^64−1 an empty list answers false first.
-  Testing::revision(*h.w) = kMax - 1;
+  h.w->context().session.put_revision(kMax - 1);
   EXPECT_TRUE(h.w->areas().history_steps.apply_undo().value());
   EXPECT_EQ(h.w->context().session.revision(), kMax);
   ASSERT_TRUE(h.w->areas().history_steps.apply_undo().has_value());

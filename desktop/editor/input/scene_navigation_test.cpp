@@ -124,7 +124,7 @@ TEST(SceneNavigation, BackSkipsASceneDeletedMeanwhile) {
   ASSERT_EQ(window->areas().scene_navigation.depth(), 2U);
 
   // "Card" goes (with the instance that showed it) while "Badge" is open.
-  domain::Document& document = EditorWindow::Testing::document(*window);
+  domain::Document& document = window->context().session.document();
   ASSERT_TRUE(document.scene_mut(nested.home)->remove(nested.card_instance));
   ASSERT_TRUE(document.remove_scene_with_index(nested.card));
   ASSERT_EQ(window->context().session.document().scene(nested.card), nullptr);

@@ -23,7 +23,6 @@ namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
 using namespace std::chrono_literals;
-using Testing = EditorWindow::Testing;
 
 class UnusedAccess final : public application::welcome::WelcomeAccess {
  public:
@@ -150,7 +149,7 @@ TEST(WelcomeWindow, OpensCentredAndAnOpenedProjectMakesItTheEditorWindow) {
   Walk walk(*window, (*server)->display(), log);
   ASSERT_TRUE(loop.run_app(walk));
   for (const auto& failure : walk.failures) ADD_FAILURE() << failure;
-  ASSERT_FALSE(Testing::pending_error(*window)) << Testing::pending_error(*window)->message();
+  ASSERT_FALSE(window->pending_error()) << window->pending_error()->message();
 
   EXPECT_EQ(walk.welcome_at, (std::pair{280, 120}));
   EXPECT_TRUE(walk.was_borderless);

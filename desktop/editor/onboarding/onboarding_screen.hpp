@@ -93,9 +93,9 @@ class OnboardingScreen {
   void rebuild();
   // Whether the screen is up; the reference stays valid for the screen's life.
   [[nodiscard]] const bool& shown() const { return shown_; }
-
-  struct Testing;
-  friend struct Testing;
+  // Marks the screen up or down without opening or leaving it (no band, no
+  // move of the window), for a frame drawn as if it showed.
+  void put_shown(bool shown) { shown_ = shown; }
 
  private:
   EditorContext& context_;

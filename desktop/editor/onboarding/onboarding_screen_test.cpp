@@ -73,12 +73,12 @@ struct Fixture {
   std::shared_ptr<KeyRecordingPort> port;
   Instant now = std::chrono::steady_clock::now();
   explicit Fixture(std::shared_ptr<const AgentPort> agent = nullptr) {
-    EditorWindow::Testing::pin_clock(*window, now);
-    EditorWindow::Testing::agent_port(*window) = std::move(agent);
+    window->hold_clock_at(now);
+    window->areas().agent_desk.port() = std::move(agent);
   }
   void advance(std::chrono::milliseconds by) {
     now += by;
-    EditorWindow::Testing::pin_clock(*window, now);
+    window->hold_clock_at(now);
   }
   void announce(std::uint16_t port_number, const std::string& token = kToken) {
     ASSERT_EQ(window->areas().control_road.control(Request{Request::OnboardingEndpoint{port_number, token}}).encode(), "ok");
@@ -87,7 +87,7 @@ struct Fixture {
   void settle() {
     const auto give_up = std::chrono::steady_clock::now() + 60s;
     while (window->areas().agent_desk.setup_request_in_flight() && std::chrono::steady_clock::now() < give_up) {
-      EditorWindow::Testing::onboarding(*window).pump();
+      window->areas().onboarding.pump();
       std::this_thread::sleep_for(2ms);
     }
     ASSERT_FALSE(window->areas().agent_desk.setup_request_in_flight());
@@ -102,7 +102,7 @@ struct Fixture {
 TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   {
     Fixture f;
-    EditorWindow::Testing::onboarding(*f.window).open();
+    f.window->areas().onboarding.open();
     ASSERT_TRUE(f.window->areas().agent_desk.onboarding().band);
     EXPECT_TRUE(f.window->areas().agent_desk.onboarding().model.providers.empty());
     EXPECT_FALSE(f.window->areas().agent_desk.onboarding().model.rows_known);
@@ -110,7 +110,7 @@ TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   }
   {
     Fixture f(std::make_shared<UnavailableAgent>());
-    EditorWindow::Testing::onboarding(*f.window).open();
+    f.window->areas().onboarding.open();
     const auto& rows = f.window->areas().agent_desk.onboarding().model.providers;
     ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
     EXPECT_EQ(rows[0].index, 10000U);
@@ -119,7 +119,7 @@ TEST(OnboardingScreen, RowsWithoutAPortWithTheOfflinePortAndWithALivePort) {
   }
   {
     Fixture f(std::make_shared<KeyRecordingPort>());
-    EditorWindow::Testing::onboarding(*f.window).open();
+    f.window->areas().onboarding.open();
     const auto& model = f.window->areas().agent_desk.onboarding().model;
     ASSERT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
     EXPECT_TRUE(model.providers[0].connectable);
@@ -135,7 +135,7 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
   Fixture f(std::make_shared<KeyRecordingPort>());
   BackendServer server({{"GET /v1/onboarding/state",
                          state_with(provider(1, "Claude") + "," + provider(2, "Anthropic") + "," + provider(3, "Other"))}});
-  EditorWindow::Testing::onboarding(*f.window).open();
+  f.window->areas().onboarding.open();
   f.announce(server.port());
   ASSERT_TRUE(f.window->areas().agent_desk.setup_request_in_flight());
   f.settle();
@@ -147,7 +147,7 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
   for (int i = 0; i < 3; ++i) {
     f.advance(1000ms);
     f.announce(server.port());
-    EditorWindow::Testing::onboarding(*f.window).pump();
+    f.window->areas().onboarding.pump();
     EXPECT_FALSE(f.window->areas().agent_desk.setup_request_in_flight());
   }
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Other"}));
@@ -161,7 +161,7 @@ TEST(OnboardingScreen, BackEndRowsFollowTheNativeRowWhileTheEndpointIsRenewed) {
 
   // Three seconds of silence: the offline rows again.
   f.advance(3000ms);
-  EditorWindow::Testing::onboarding(*f.window).pump();
+  f.window->areas().onboarding.pump();
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Anthropic", "Codex"}));
   EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.plan.label, "Local — no account");
 }
@@ -171,12 +171,12 @@ TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
   Fixture f(port);
   // No key route is open to the back end: "/key" answers 404.
   BackendServer server({{"GET /v1/onboarding/state", state_with(provider(3, "Other"))}});
-  EditorWindow::Testing::onboarding(*f.window).open();
+  f.window->areas().onboarding.open();
   f.announce(server.port());
   f.settle();
 
   // The native row's key reaches the port alone.
-  EditorWindow::Testing::onboarding(*f.window).apply_intents(
+  f.window->areas().onboarding.apply_intents(
       {ui::Intent{ui::Intent::SaveProviderKey{10000, "sk-native"}}});
   EXPECT_TRUE(f.window->areas().agent_desk.onboarding().model.busy);
   EXPECT_EQ(port->keys(), (std::vector<std::string>{"sk-native"}));
@@ -184,7 +184,7 @@ TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
   EXPECT_EQ(server.requests().size(), 1U);
 
   // A back-end row's key goes out exactly; the refusal keeps the rows.
-  EditorWindow::Testing::onboarding(*f.window).apply_intents({ui::Intent{ui::Intent::SaveProviderKey{3, "sk-1"}}});
+  f.window->areas().onboarding.apply_intents({ui::Intent{ui::Intent::SaveProviderKey{3, "sk-1"}}});
   ASSERT_TRUE(f.window->areas().agent_desk.setup_request_in_flight());
   f.settle();
   ASSERT_EQ(server.requests().size(), 2U);
@@ -198,7 +198,7 @@ TEST(OnboardingScreen, KeysGoToThePortOrTheBackEndAndARefusedOneKeepsTheRows) {
 TEST(OnboardingScreen, AFailedStateFetchShowsTheOfflineStatus) {
   Fixture f(std::make_shared<KeyRecordingPort>());
   BackendServer server({});
-  EditorWindow::Testing::onboarding(*f.window).open();
+  f.window->areas().onboarding.open();
   f.announce(server.port());
   f.settle();
   EXPECT_EQ(f.window->areas().agent_desk.onboarding().model.status, kOffline);
@@ -207,17 +207,17 @@ TEST(OnboardingScreen, AFailedStateFetchShowsTheOfflineStatus) {
 
 TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneScene) {
   Fixture f;
-  EditorWindow::Testing::welcome(*f.window).emplace(base::channel<WelcomeJob>().first);
+  f.window->areas().screens.welcome().emplace(base::channel<WelcomeJob>().first);
   ASSERT_TRUE(f.window->context().session.document().scenes().empty());
-  EditorWindow::Testing::onboarding(*f.window).open();
-  EditorWindow::Testing::onboarding(*f.window).apply_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});
+  f.window->areas().onboarding.open();
+  f.window->areas().onboarding.apply_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});
   EXPECT_FALSE(f.window->areas().agent_desk.onboarding().band);
   ASSERT_EQ(f.window->context().session.document().scenes().size(), 1U);
   EXPECT_EQ(f.window->context().session.document().scenes().front().name(), "Scene 1");
 
   // With a document open, leaving keeps it.
-  EditorWindow::Testing::onboarding(*f.window).open();
-  EditorWindow::Testing::onboarding(*f.window).finish();
+  f.window->areas().onboarding.open();
+  f.window->areas().onboarding.finish();
   EXPECT_FALSE(f.window->areas().agent_desk.onboarding().band);
   EXPECT_EQ(f.window->context().session.document().scenes().size(), 1U);
 }
@@ -233,7 +233,7 @@ TEST(OnboardingScreen, TheKeyFieldsTextMenuOnlyPastesAndThePastedKeyIsSaved) {
   WidgetTesting::set_size(*f.window, {720, 480});
   auto clipboard = std::make_shared<widgets::testing::MemoryClipboard>();
   f.window->areas().widgets.set_clipboard(clipboard);
-  EditorWindow::Testing::onboarding(*f.window).open();
+  f.window->areas().onboarding.open();
   const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*f.window, event); };
   const auto press = [&](ui::Rect box, shell::MouseButton button) {
     send(ev::CursorMoved{box.x + box.width / 2, box.y + box.height / 2});
@@ -308,7 +308,7 @@ TEST(OnboardingScreen, APressOnTheKeyFieldPlacesTheCaretAndADoublePressSelectsTh
   Fixture f(std::make_shared<KeyRecordingPort>());
   const std::unique_ptr<EditorWindow>& window = f.window;
   WidgetTesting::set_size(*window, {720, 480});
-  EditorWindow::Testing::onboarding(*window).open();
+  window->areas().onboarding.open();
   const auto send = [&](const shell::WindowEvent& event) { WidgetTesting::input(*window, event); };
   const auto press = [&](float x, float y) {
     send(ev::CursorMoved{x, y});

@@ -22,7 +22,6 @@ namespace FLORN_UNIT {
 namespace {
 
 using Picker = PickerTesting;
-using Testing = EditorWindow::Testing;
 using widgets::font::FontCatalogue;
 using widgets::font::FontPicker;
 
@@ -60,7 +59,7 @@ TEST(FontPickerPlacement, OpensUnderItsRowAndStaysInsideTheWindow) {
 // A page with frame "A" and two texts, the window 900 × 700 points.
 struct FontPage : testing::PageWindow {
   FontPage() : PageWindow(1) {
-    domain::Scene& scene = *Testing::document(*window).scene_mut(scenes.front());
+    domain::Scene& scene = *window->context().session.document().scene_mut(scenes.front());
     first = add(scene, text_in("Inter"));
     second = add(scene, text_in("Inter"));
     Picker::set_size(*window, {900, 700}, 1.0);
@@ -117,7 +116,7 @@ TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
   EXPECT_EQ(w.areas().pickers.font_picker()->picker.surface().origin, (base::Vec2{580, kRowY + 28}));
 
   // Mixed families open with no current family.
-  (void)Testing::document(w).scene_mut(page.scenes.front())->edit_node(page.second, [](domain::Node& n) {
+  (void)w.context().session.document().scene_mut(page.scenes.front())->edit_node(page.second, [](domain::Node& n) {
     n.data.get_if<domain::Text>()->spans.front().style.family = "Noto Serif";
   });
   w.areas().pickers.open_font_picker(kRowY);

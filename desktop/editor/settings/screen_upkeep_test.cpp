@@ -75,7 +75,7 @@ TEST(SettingsModel, TheOpenScreenShowsTheShortcutsTheStatusAndTheTheme) {
 
   window->areas().screens.set_preference_status("Theme preference could not be saved");
   window->set_preferences(std::make_shared<StoredTheme>(ThemeChoice::System));
-  EditorWindow::Testing::upkeep(*window).rebuild_overlay_bands();
+  window->areas().upkeep.rebuild_overlay_bands();
   const auto& rebuilt = window->areas().screens.settings()->model();
   ASSERT_TRUE(rebuilt);
   EXPECT_EQ(rebuilt->status, "Theme preference could not be saved");

@@ -41,7 +41,7 @@ struct Library {
   }
 
   Reply run(const Command& command) {
-    return run_style_command(StyleRoads{EditorWindow::Testing::context(*window), window->areas().band_desk,
+    return run_style_command(StyleRoads{window->context(), window->areas().band_desk,
                                         window->areas().edit_verbs, window->areas().document_changes},
                              command);
   }

@@ -1,7 +1,7 @@
 #pragma once
-// Test access to the input side of an `EditorWindow`: the revision, the
-// save in flight, the view and the routing, and a small fixture of one 2D
-// scene whose points and window pixels coincide.
+// Test access to the input side of an `EditorWindow`: the save in flight,
+// the view and the routing, and a small fixture of one 2D scene whose
+// points and window pixels coincide.
 
 #include <memory>
 #include <utility>
@@ -14,7 +14,6 @@
 namespace florn::renderer::window {
 
 struct InputTesting {
-  static std::uint64_t& revision(EditorWindow& w) { return DocumentSession::Testing::revision(w.context().session); }
   static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) {
     return w.areas().work.pending_persistence();
   }
@@ -28,14 +27,13 @@ struct InputTesting {
   static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
   static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
   static RepeatClick& repeat_click(EditorWindow& w) { return w.areas().tools.repeat_click(); }
-  static shell::PhysicalSize& window_size(EditorWindow& w) { return EditorWindow::Testing::window_size(w); }
   static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
     return w.areas().screens.playback().screen;
   }
   static camera::Camera2d& camera(EditorWindow& w) { return w.context().view.camera; }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.context().session.selection(); }
   static void open_scene(EditorWindow& w, const domain::SceneId& scene) {
-    DocumentSession::Testing::open_scene(w.context().session, scene);
+    open_listed_scene(w.context().session, scene);
   }
   static const std::optional<domain::SceneId>& open_scene_id(const EditorWindow& w) { return w.context().session.open_scene(); }
 };

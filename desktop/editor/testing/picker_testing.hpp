@@ -14,11 +14,11 @@ struct PickerTesting {
   static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.areas().image_imports.chooser(); }
   // The window `size` pixels at `scale`, the canvas centred on the origin.
   static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
-    EditorWindow::Testing::window_size(w) = size;
+    w.put_window_size(size);
     w.context().view.scale = scale;
     w.context().view.camera = {{0.0F, 0.0F}, {static_cast<float>(size.width), static_cast<float>(size.height)}, 1.0F};
   }
-  static void set_proxy(EditorWindow& w, EventProxy proxy) { EditorWindow::Testing::proxy(w) = std::move(proxy); }
+  static void set_proxy(EditorWindow& w, EventProxy proxy) { w.set_event_proxy(std::move(proxy)); }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
 

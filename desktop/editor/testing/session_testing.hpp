@@ -1,19 +1,16 @@
 #pragma once
-// Test access to a `DocumentSession`: its revision, and opening a scene as
-// the scene list would.
+// Opening a scene of a `DocumentSession` as the scene list does.
 
-#include <cstdint>
-
+#include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
 
 namespace florn::renderer::window {
 
-struct DocumentSession::Testing {
-  static std::uint64_t& revision(DocumentSession& s) { return s.revision_; }
-  static void open_scene(DocumentSession& s, const domain::SceneId& scene) {
-    s.open_scene_ = scene;
-    s.open_scene_last_index_ = s.open_scene_index().value_or(0);
-  }
-};
+// Opens `scene`, one of the document's, keeping the selection, and notes
+// its place for the fall-back to a neighbour.
+inline void open_listed_scene(DocumentSession& session, const domain::SceneId& scene) {
+  session.put_open_scene(scene);
+  (void)session.settle_open_scene();
+}
 
 }  // namespace florn::renderer::window

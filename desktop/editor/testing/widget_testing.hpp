@@ -10,12 +10,12 @@ namespace florn::renderer::window {
 struct WidgetTesting {
   // `size` pixels at scale 1, the canvas centred on half the size.
   static void set_size(EditorWindow& w, shell::PhysicalSize size) {
-    EditorWindow::Testing::size(w, size.width, size.height);
+    size_window(w, size.width, size.height);
     const auto width = static_cast<float>(size.width);
     const auto height = static_cast<float>(size.height);
-    EditorWindow::Testing::camera(w) = {{width / 2.0F, height / 2.0F}, {width, height}, 1.0F};
+    w.context().view.camera = {{width / 2.0F, height / 2.0F}, {width, height}, 1.0F};
   }
-  static void input(EditorWindow& w, const shell::WindowEvent& event) { EditorWindow::Testing::route(w, event); }
+  static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
 };
 
 }  // namespace florn::renderer::window

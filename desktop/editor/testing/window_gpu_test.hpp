@@ -28,7 +28,7 @@ class WindowGpuTest : public gpu::testing::GpuTest {
     window = EditorWindow::create(WindowConfig{}, std::move(document));
     auto made = testing::offscreen_gpu(adapter(), device(), queue(), width, height);
     ASSERT_TRUE(made.has_value()) << made.error().message();
-    EditorWindow::Testing::install_gpu(*window, std::move(*made));
+    window->install_gpu(std::make_unique<Gpu>(std::move(*made)));
     auto texture = device().create_texture({"window frame capture", {width, height, 1}, 1, 1,
                                             gpu::TextureFormat::rgba8unorm_srgb,
                                             gpu::TextureUsage::render_attachment | gpu::TextureUsage::copy_src, {}});

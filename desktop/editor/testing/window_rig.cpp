@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "editor/editor_areas.hpp"
-#include "editor/testing/window_testing.hpp"
 #include "editor/window_config.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -22,9 +21,9 @@ void WindowRig::window_resized(std::uint32_t width, std::uint32_t height) { wind
 void WindowRig::set_export_store(std::shared_ptr<const application::exports::PngExportStore> store) {
   window_->set_export_store(std::move(store));
 }
-void WindowRig::install_gpu(Gpu gpu) { EditorWindow::Testing::install_gpu(*window_, std::move(gpu)); }
-Gpu& WindowRig::gpu() { return *EditorWindow::Testing::gpu(*window_); }
-camera::Camera2d& WindowRig::camera() { return EditorWindow::Testing::camera(*window_); }
+void WindowRig::install_gpu(Gpu gpu) { window_->install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
+Gpu& WindowRig::gpu() { return *window_->gpu(); }
+camera::Camera2d& WindowRig::camera() { return window_->context().view.camera; }
 
 BandDesk& WindowRig::band_desk() { return window_->areas().band_desk; }
 CanvasFrame& WindowRig::canvas_frame() { return window_->areas().canvas_frame; }

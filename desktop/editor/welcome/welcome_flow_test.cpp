@@ -13,7 +13,6 @@
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
 
-using Testing = EditorWindow::Testing;
 using application::welcome::RecentProject;
 
 // The screen never reaches the port here: jobs stay in the queue.
@@ -235,9 +234,9 @@ TEST(WelcomeFlow, TypedKeysReachTheNameFieldAtItsCaret) {
     WelcomeFixture f;
     f.intents({ui::Intent::NewProject{}});
     ASSERT_TRUE(f.screen().new_project);
-    auto& band = Testing::welcome(*f.window)->band;
+    auto& band = f.window->areas().screens.welcome()->band;
     band.surface.focused = band.surface.record_role_name("welcome/name");
-    for (const shell::WindowEvent& key : c.keys) (void)Testing::route_screen_input(*f.window, key);
+    for (const shell::WindowEvent& key : c.keys) (void)f.window->areas().screen_input.route_screen_input(key);
     EXPECT_EQ(f.screen().name, c.field);
     EXPECT_EQ(band.name_text, c.field);
     EXPECT_TRUE(band.editing);
