@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "domain/document/document.hpp"
 #include "editor/bands/bands_host.hpp"
@@ -124,7 +125,7 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] protocol::Tool tool() const { return tool_; }
   // The panels (bands/bands_host.hpp).
   [[nodiscard]] Bands& bands() { return bands_; }
-  // The window's monotonic clock (pinned in tests).
+  // The window's monotonic clock, unless held (`hold_clock_at`).
   [[nodiscard]] Instant window_now() const;
 
   // ------------------------------------------------------------- loop

@@ -36,7 +36,7 @@ std::expected<void, WindowError> EditorWindow::run(std::unique_ptr<EditorWindow>
   auto created = shell::EventLoop<UserEvent>::create();
   if (!created) return std::unexpected(WindowError::EventLoop{created.error().message()});
   shell::EventLoop<UserEvent> loop = std::move(*created);
-  window->proxy_.emplace(loop.create_proxy());
+  window->set_event_proxy(loop.create_proxy());
   const EventProxy& proxy = *window->proxy_;
 
   auto started = window->areas_->work.start(proxy, window->preferences_, window->import_ports_,

@@ -1,13 +1,13 @@
 #pragma once
-// Opening a scene of a `DocumentSession` as the scene list does.
+// Opening a scene of a `DocumentSession` for a test's setup.
 
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
 
 namespace florn::renderer::window {
 
-// Opens `scene`, one of the document's, keeping the selection, and notes
-// its place for the fall-back to a neighbour.
+// Opens `scene`, one of the document's, and notes its place for the
+// fall-back to a neighbour; unlike the scene list, it keeps the selection.
 inline void open_listed_scene(DocumentSession& session, const domain::SceneId& scene) {
   session.put_open_scene(scene);
   (void)session.settle_open_scene();
