@@ -257,7 +257,8 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   ASSERT_TRUE(opened);
   (void)road.window->handle_user_event(std::move(*opened));
   ASSERT_TRUE(road.window->areas().work.pending_image_store());
-  EXPECT_TRUE(road.window->areas().frame_waits.for_open(t0 + kLimit - milliseconds(1))) << "its workspace is being made";
+  EXPECT_TRUE(road.window->areas().frame_waits.for_open(t0 + kLimit - milliseconds(1)))
+      << "its workspace is being made";
   EXPECT_TRUE(road.window->idle_pass(nullptr, t0 + kLimit).redraw);
   EXPECT_FALSE(road.window->areas().frame_waits.for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
 

@@ -296,7 +296,8 @@ TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedFor
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  w->areas().work.pending_recovery() = window::PendingRecovery{5, w->context().session.operation_context(), {sender, claim}};
+  w->areas().work.pending_recovery() =
+      window::PendingRecovery{5, w->context().session.operation_context(), {sender, claim}};
   domain::Document recovered = domain::Document::untitled();
   recovered.add_scene(domain::Scene::new_with_root("Recovered", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   const florn::application::recovery::RecoveryId id(florn::base::new_v7());
