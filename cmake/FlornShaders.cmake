@@ -44,5 +44,7 @@ function(florn_gpu_shaders target library)
     VERBATIM)
   target_sources(${target} PRIVATE ${cpp} ${hpp})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
-  set_source_files_properties(${cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # Each library's arrays sit in an unnamed namespace under the same names:
+  # two libraries of one target never share a batch.
+  set_source_files_properties(${cpp} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -624,7 +624,7 @@ TEST(SceneSetters, RandomRunMatchesAReferenceMapAndSparesEarlierCopies) {
       ASSERT_TRUE(scene.nodes() == before.nodes()) << "step " << step;
     }
     if (step % 500 == 0) {
-      SCOPED_TRACE(testing::Message() << "step " << step);
+      SCOPED_TRACE(::testing::Message() << "step " << step);
       expect_matches(scene, reference);
     }
   }
@@ -635,7 +635,7 @@ TEST(SceneSetters, RandomRunMatchesAReferenceMapAndSparesEarlierCopies) {
   EXPECT_EQ(scene.validation_problems(), std::vector<ValidationProblem>{});
 
   for (std::size_t s = 0; s < snapshots.size(); ++s) {
-    SCOPED_TRACE(testing::Message() << "snapshot " << s);
+    SCOPED_TRACE(::testing::Message() << "snapshot " << s);
     const Snapshot& snapshot = snapshots[s];
     EXPECT_EQ(snapshot.scene.stamp(), snapshot.stamp);
     EXPECT_EQ(snapshot.scene.nodes().styled(), snapshot.styled);

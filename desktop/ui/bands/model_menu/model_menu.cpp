@@ -6,10 +6,13 @@
 
 #include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
+#include "ui/bands/window_parts.hpp"
 #include "ui/widgets/builder.hpp"
 #include "ui/widgets/icon_paint.hpp"
 
 namespace florn::ui::model_menu {
+
+using window_parts::use;
 
 namespace {
 
@@ -19,8 +22,6 @@ enum class Code : std::uint32_t { Search = 0, Model = 1, Agent = 2, Level = 3 };
 SurfaceAction local(Code code, std::uint64_t data = 0) {
   return SurfaceAction{SurfaceAction::Local{static_cast<std::uint32_t>(code), data}};
 }
-
-SurfaceAction use(Intent intent) { return SurfaceAction{SurfaceAction::UseIntent{std::move(intent)}}; }
 
 std::string row_role(std::size_t row) { return fmt::format("model-menu/model/{}", row); }
 std::string level_role(std::size_t level) { return fmt::format("model-menu/effort/{}", level); }
