@@ -14,8 +14,7 @@ struct PickerTesting {
   static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.areas().image_imports.chooser(); }
   // The window `size` pixels at `scale`, the canvas centred on the origin.
   static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
-    w.put_window_size(size);
-    w.context().view.scale = scale;
+    size_window(w, size.width, size.height, scale);
     w.context().view.camera = {{0.0F, 0.0F}, {static_cast<float>(size.width), static_cast<float>(size.height)}, 1.0F};
   }
   static void set_proxy(EditorWindow& w, EventProxy proxy) { w.set_event_proxy(std::move(proxy)); }

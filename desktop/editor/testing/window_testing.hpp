@@ -3,16 +3,9 @@
 // scale as a resize gives them.
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <vector>
 
-#include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/session_testing.hpp"
-#include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
 
