@@ -403,6 +403,34 @@ TEST_F(IncrementalWindowFrames, AMoveOfManySelectedFramesShowsTheViewRedrawnWhol
   EXPECT_EQ(differing(dropped, whole(), 2, worst), 0U) << "largest difference " << worst;
 }
 
+// A drag in small steps redraws each step over most of what the step
+// before it redrew and left owed to the retained canvas: the rest of that
+// (where the frames were two steps back) is resolved into it, so the frame
+// that copies the kept picture back once the selection is dropped shows the
+// pixels of the view redrawn whole.
+TEST_F(IncrementalWindowFrames, ADragInSmallStepsLeavesTheRetainedCanvasWhole) {
+  constexpr float kZoom = 1.5F;
+  const camera::Camera2d home{{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom};
+  const std::vector<domain::NodeId> selected = select_in_middle(home);
+  if (HasFailure()) return;
+  Testing::set_view(*window, home, 1.0);
+  platform::raise_memory_pressure();
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_FALSE(gpu().canvas_tiles().auto_on());
+  for (int step = 0; step < 5; ++step) {
+    move_all(selected, 5.0F);
+    if (HasFatalFailure()) return;
+    const std::uint64_t partial = gpu().partial_canvas_frames();
+    frame();
+    EXPECT_EQ(gpu().partial_canvas_frames(), partial + 1) << "step " << step << " drawn again in pieces";
+  }
+  window->areas().selection_desk.set_selection({});
+  const std::vector<std::uint8_t> dropped = frame();
+  EXPECT_EQ(window->areas().canvas_frame.frame_times().last.redrawn, 0U) << "the kept picture, copied back";
+  int worst = 0;
+  EXPECT_EQ(differing(dropped, whole(), 2, worst), 0U) << "largest difference " << worst;
+}
+
 // Below the tiling threshold, a move of frames that carry drop shadows and
 // texts they clip draws again only where the frames were and are, around
 // the panels; a move of a text no frame clips (its glyphs may reach past

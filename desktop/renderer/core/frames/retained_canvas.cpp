@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/error/error.hpp"
+#include "renderer/core/frames/frame_damage.hpp"
 #include "renderer/core/frames/sample_resolve.hpp"
 #include "shaders/renderer_shaders.hpp"
 
@@ -110,6 +111,15 @@ void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Text
 void RetainedCanvas::owe(std::vector<ScissorRect> rects) {
   std::erase_if(rects, [](const ScissorRect& r) { return r.width == 0 || r.height == 0; });
   owed_.insert(owed_.end(), rects.begin(), rects.end());
+}
+
+void RetainedCanvas::forgive(std::span<const ScissorRect> redrawn) {
+  std::vector<ScissorRect> left;
+  for (const ScissorRect& r : owed_) {
+    const std::vector<ScissorRect> outside = uncovered(r, redrawn);
+    left.insert(left.end(), outside.begin(), outside.end());
+  }
+  owed_ = std::move(left);
 }
 
 void RetainedCanvas::settle(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& msaa,

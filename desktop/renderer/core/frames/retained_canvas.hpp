@@ -78,6 +78,9 @@ class RetainedCanvas {
               SampleResolve& resolver);
   // Nothing is owed: the caller draws and resolves all of it anew.
   void forgive() { owed_.clear(); }
+  // Nothing inside `redrawn` is owed: the caller draws and resolves those
+  // pixels anew. What is owed outside them stays owed.
+  void forgive(std::span<const ScissorRect> redrawn);
 
  private:
   // The image and the one a shift copies it into, which then takes its

@@ -1044,20 +1044,20 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   std::optional<std::vector<ScissorRect>> shifted;
   const std::optional<std::array<std::int32_t, 2>> by =
       tiled || plain || pixel_grid ? std::nullopt : retained_shift(camera, *picture, drawn.stamp());
-  // What the last frame left owed to the retained canvas is needless when
-  // this one draws all of it again straight from its list and resolves it
-  // itself; otherwise it is resolved before anything reads the retained
-  // canvas or draws over those samples.
+  // What the last frame left owed to the retained canvas is needless where
+  // this one draws it again straight from its list and resolves it itself
+  // (everywhere when it draws the whole canvas); the rest is resolved
+  // before anything reads the retained canvas or draws over those samples.
+  // A drag owes what it redrew and redraws most of it the next step.
   if (retained_ && !retained_->owed().empty()) {
-    const bool redrawn = !tiled && !plain && !by &&
-                         (!redraw || std::ranges::all_of(retained_->owed(), [&](const ScissorRect& r) {
-                           return covered(r, *redraw);
-                         }));
-    if (redrawn) {
-      retained_->forgive();
-    } else {
-      settle_retained(passes.encoder());
+    if (!tiled && !plain && !by) {
+      if (redraw) {
+        retained_->forgive(*redraw);
+      } else {
+        retained_->forgive();
+      }
     }
+    settle_retained(passes.encoder());
   }
   if (by) {
     const std::uint32_t width = configuration_.width;
