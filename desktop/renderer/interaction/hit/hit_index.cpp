@@ -466,9 +466,41 @@ std::optional<Hit> hit_test_within(const domain::Scene& scene, const domain::Nod
   return cached_hit_index(scene)->hit_at(scene, container, x, y);
 }
 
+namespace {
+
+// What the index of `scene` holds for `node`, worked out along the node's
+// ancestors alone: its world transform down from the root, when it has a
+// box of its own whose world box is finite. None for a node the root does
+// not reach.
+std::optional<Hit> hit_along_ancestors(const domain::Scene& scene, const domain::NodeId& node) {
+  std::vector<const domain::Node*> chain;
+  const std::size_t limit = scene.nodes().size();
+  for (const domain::Node* n = scene.node(node); n != nullptr && chain.size() <= limit;) {
+    chain.push_back(n);
+    if (n->id == scene.root() || !n->parent.has_value()) break;
+    n = scene.node(*n->parent);
+  }
+  if (chain.empty() || chain.back()->id != scene.root()) return std::nullopt;
+  const auto resolved = layout::of(scene);
+  base::Affine2 world;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) world = layout::world_of(resolved->get((*it)->id), **it, world);
+  const domain::Node& own = *chain.front();
+  const auto frame = resolved->get(node);
+  if (!scroll::has_own_box(own) || !frame.has_value()) return std::nullopt;
+  if (!box_finite(scroll::map_box(world, hit_rect(own, *frame)))) return std::nullopt;
+  return Hit{world, node, local_bounds(*frame)};
+}
+
+}  // namespace
+
 std::optional<Hit> hit_for(const domain::Scene& scene, const domain::NodeId& node) {
-  const auto index = cached_hit_index(scene);
-  const HitEntry* entry = index->entry_of(node);
+  // The index of the scene as it is answers from its table. Without one,
+  // the record is worked out along the node's ancestors rather than by
+  // indexing the whole scene: a drag changes the scene every frame, and the
+  // outlines of what it moves ask for their records each time.
+  const auto found = cache.find(scene.id());
+  if (found == cache.end() || found->second.stamp != scene.stamp()) return hit_along_ancestors(scene, node);
+  const HitEntry* entry = found->second.index->entry_of(node);
   if (entry == nullptr) return std::nullopt;
   return entry->hit();
 }

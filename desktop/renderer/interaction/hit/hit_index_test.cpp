@@ -160,6 +160,48 @@ TEST(HitTest, AnEditGivesANewIndex) {
   EXPECT_TRUE(first->entry_of(a)->eligible);  // the old index is still whole
 }
 
+// A node's record right after an edit, before anything indexes the scene
+// again, is the one a fresh index gives it: nested, turned, laid out, hidden,
+// locked, stroked and text nodes, a group (which has none) and a node the
+// scene does not hold.
+TEST(HitTest, ARecordAfterAnEditIsTheOneAFreshIndexGives) {
+  domain::Scene scene = empty_scene();
+  std::vector<domain::NodeId> ids;
+  domain::Node turned = at(frame_node(300, 200), 40, 30);
+  turned.transform.rotation = base::Quat{0, 0, std::sin(0.2617994F), std::cos(0.2617994F)};  // 30°
+  turned.transform.scale = {1.5F, 0.75F, 1};
+  const auto board = add(scene, scene.root(), turned);
+  const auto group = add(scene, board, at(group_node(), 12, 8));
+  ids = {board, group, add(scene, group, at(frame_node(50, 40), 10, 10)),
+         add(scene, group, stroked_square(6, 60, 5)), add(scene, board, at(text_node("Title"), 20, 150))};
+  const auto line_up = add(scene, scene.root(), at(frame_node(400, 80, row(12, {8, 8, 8, 8})), 500, 40));
+  ids.push_back(line_up);
+  for (int i = 0; i < 3; ++i) ids.push_back(add(scene, line_up, frame_node(60.0F + float(i) * 10, 30)));
+  domain::Node hidden = at(frame_node(30, 30), 700, 300);
+  hidden.visible = false;
+  domain::Node locked = at(frame_node(90, 90), 800, 300);
+  locked.locked = true;
+  ids.push_back(add(scene, scene.root(), hidden));
+  const auto locked_id = add(scene, scene.root(), locked);
+  ids.push_back(locked_id);
+  ids.push_back(add(scene, locked_id, at(frame_node(20, 20), 5, 5)));
+  ids.push_back(domain::NodeId::fresh());
+
+  ASSERT_TRUE(cached_hit_index(scene)->entry_of(board));
+  domain::Transform3 moved = scene.node(board)->transform;
+  moved.translation.x += 24;
+  ASSERT_TRUE(scene.edit_node(board, [&](domain::Node& n) { n.transform = moved; }));
+  const HitIndex fresh = HitIndex::build(scene);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    const HitEntry* entry = fresh.entry_of(ids[i]);
+    const std::optional<Hit> expected = entry != nullptr ? std::optional(entry->hit()) : std::nullopt;
+    EXPECT_EQ(hit_for(scene, ids[i]), expected);
+  }
+  EXPECT_FALSE(hit_for(scene, group)) << "a group has no record of its own";
+  EXPECT_TRUE(hit_for(scene, ids[2])) << "the group's child has one";
+}
+
 TEST(HitTest, ManyNodesMatchALinearScan) {
   domain::Scene scene = empty_scene();
   std::vector<domain::NodeId> ids;
