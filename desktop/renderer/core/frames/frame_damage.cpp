@@ -334,15 +334,14 @@ bool same_list_state(const RecordedListState& a, const RecordedListState& b) {
   return frame_damage_detail::same_list(a, b);
 }
 
-std::optional<ScissorRect> opaque_cover(const scene_draw::DrawList& list, const camera::Camera2d& camera,
-                                        const std::optional<ScissorRect>& scissor) {
-  if (!scissor || list.ops.empty()) return std::nullopt;
-  const scene_draw::DrawOp& first = list.ops.front();
-  if (first.kind != scene_draw::DrawOp::Quads || first.b <= first.a || first.a >= list.quads.size()) {
-    return std::nullopt;
-  }
-  const scene_draw::QuadDraw& q = list.quads[first.a];
-  // Solid paint, opaque, filled, its axes along the target's.
+namespace {
+
+// The whole pixels inside `scissor` whose every sample `q` paints opaquely:
+// a solid, opaque, filled quad along the target's axes, taken in by its
+// rounded corners and soft edge. None for any other quad or an empty
+// rectangle.
+std::optional<ScissorRect> opaque_pixels(const scene_draw::QuadDraw& q, const camera::Camera2d& camera,
+                                         const ScissorRect& scissor) {
   if (q.paint[0] != 0 || !(q.color[3] >= 1.0F) || q.stroke_width != 0.0F || q.axes[1] != 0.0F ||
       q.axes[2] != 0.0F || !(q.axes[0] > 0.0F) || !(q.axes[3] > 0.0F)) {
     return std::nullopt;
@@ -360,12 +359,39 @@ std::optional<ScissorRect> opaque_cover(const scene_draw::DrawList& list, const 
   const double x1 = std::floor(double(std::max(a.x, b.x)) - inset);
   const double y1 = std::floor(double(std::max(a.y, b.y)) - inset);
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
-  const double sx0 = std::max(x0, double(scissor->x));
-  const double sy0 = std::max(y0, double(scissor->y));
-  const double sx1 = std::min(x1, double(scissor->x) + scissor->width);
-  const double sy1 = std::min(y1, double(scissor->y) + scissor->height);
+  const double sx0 = std::max(x0, double(scissor.x));
+  const double sy0 = std::max(y0, double(scissor.y));
+  const double sx1 = std::min(x1, double(scissor.x) + scissor.width);
+  const double sy1 = std::min(y1, double(scissor.y) + scissor.height);
   if (!(sx1 > sx0) || !(sy1 > sy0) || sx0 < 0 || sy0 < 0) return std::nullopt;
   return ScissorRect{std::uint32_t(sx0), std::uint32_t(sy0), std::uint32_t(sx1 - sx0), std::uint32_t(sy1 - sy0)};
+}
+
+}  // namespace
+
+std::optional<ScissorRect> opaque_cover(const scene_draw::DrawList& list, const camera::Camera2d& camera,
+                                        const std::optional<ScissorRect>& scissor) {
+  if (!scissor || list.ops.empty()) return std::nullopt;
+  const scene_draw::DrawOp& first = list.ops.front();
+  if (first.kind != scene_draw::DrawOp::Quads || first.b <= first.a || first.a >= list.quads.size()) {
+    return std::nullopt;
+  }
+  return opaque_pixels(list.quads[first.a], camera, *scissor);
+}
+
+std::vector<ScissorRect> opaque_quads(const scene_draw::DrawList& list, const camera::Camera2d& camera,
+                                      const ScissorRect& within) {
+  std::vector<ScissorRect> out;
+  std::size_t clips = 0;
+  for (const scene_draw::DrawOp& op : list.ops) {
+    if (op.kind == scene_draw::DrawOp::PushClip) clips += 1;
+    if (op.kind == scene_draw::DrawOp::PopClip && clips > 0) clips -= 1;
+    if (op.kind != scene_draw::DrawOp::Quads || clips > 0) continue;
+    for (std::uint64_t i = op.a; i < op.b && i < list.quads.size(); ++i) {
+      if (const std::optional<ScissorRect> cover = opaque_pixels(list.quads[i], camera, within)) out.push_back(*cover);
+    }
+  }
+  return out;
 }
 
 std::optional<std::vector<ScissorRect>> covered_damage(

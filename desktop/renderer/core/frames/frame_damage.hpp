@@ -72,6 +72,13 @@ struct RecordedListState {
 [[nodiscard]] std::optional<ScissorRect> opaque_cover(const scene_draw::DrawList& list, const camera::Camera2d& camera,
                                                       const std::optional<ScissorRect>& scissor);
 
+// The pixels inside `within` that a quad of `list`, drawn with `camera`
+// outside every clip, paints opaquely in every sample (as `opaque_cover`
+// reads its first item), one rectangle a quad. Nothing drawn before the
+// list shows there, whatever the list draws before that quad.
+[[nodiscard]] std::vector<ScissorRect> opaque_quads(const scene_draw::DrawList& list, const camera::Camera2d& camera,
+                                                    const ScissorRect& within);
+
 // The damage of a frame that redrew the canvas only in `canvas` (every
 // pixel outside the opaque covers of recorded lists that are unchanged
 // since `before`), with its own camera each: `canvas`, and over those

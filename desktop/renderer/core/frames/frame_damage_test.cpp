@@ -531,6 +531,35 @@ TEST(OpaqueCover, OnlyASolidOpaqueUnturnedFirstQuadCoversAndOnlyItsWholePixels) 
   EXPECT_EQ(got->height, 300U);
 }
 
+// Every quad of a canvas list outside the clips that paints its pixels
+// opaquely covers them, wherever it comes in the list; what a clip holds,
+// however deep, and what is not opaque cover nothing. Each cover is cut to
+// the rectangle asked about.
+TEST(OpaqueCover, TheQuadsOfAListOutsideItsClipsCoverTheirWholePixelsWithinTheRectangle) {
+  scene_draw::QuadDraw translucent = quad(300, 10, 50, 50);
+  translucent.color[3] = 0.5F;
+  scene_draw::DrawList list;
+  list.quads = {quad(10, 10, 40, 40),   quad(60.5F, 10, 40, 40), quad(120, 10, 40, 40), quad(180, 10, 40, 40),
+                quad(240, 10, 40, 40), translucent,              quad(10, 100, 500, 40)};
+  list.ops = {{scene_draw::DrawOp::Quads, 0, 2},    {scene_draw::DrawOp::PushClip, 0, 0},
+              {scene_draw::DrawOp::Quads, 2, 3},    {scene_draw::DrawOp::PushClip, 1, 0},
+              {scene_draw::DrawOp::Quads, 3, 4},    {scene_draw::DrawOp::PopClip, 1, 0},
+              {scene_draw::DrawOp::Quads, 4, 5},    {scene_draw::DrawOp::PopClip, 0, 0},
+              {scene_draw::DrawOp::Shadowed, 0, 0}, {scene_draw::DrawOp::Quads, 5, 7}};
+  const camera::Camera2d camera{{200, 150}, {400, 300}, 1.0F};
+  const std::vector<ScissorRect> got = opaque_quads(list, camera, ScissorRect{0, 0, 400, 300});
+  const std::vector<ScissorRect> expected = {{10, 10, 40, 40}, {61, 10, 39, 40}, {10, 100, 390, 40}};
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].x, expected[i].x);
+    EXPECT_EQ(got[i].y, expected[i].y);
+    EXPECT_EQ(got[i].width, expected[i].width);
+    EXPECT_EQ(got[i].height, expected[i].height);
+  }
+  EXPECT_TRUE(opaque_quads(list, camera, ScissorRect{100, 50, 50, 40}).empty()) << "between the quads";
+}
+
 TEST(OverlayDamage, WhatLiesOutsideCoversIsLeftInPiecesThatDoNotOverlap) {
   const ScissorRect window{0, 0, 400, 300};
   const std::vector<ScissorRect> panels{{0, 0, 400, 20}, {0, 20, 80, 280}, {320, 20, 80, 280}};

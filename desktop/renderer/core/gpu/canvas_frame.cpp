@@ -1136,6 +1136,15 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
         const auto& b = dot_grid_.style().background;
         clear_target(passes.encoder(), colour,
                      std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8U) | (std::uint32_t{b[2]} << 16U));
+      } else if (!within.empty() && !shifted && !list->ops.empty()) {
+        // Where a quad of the list paints every sample opaquely, nothing
+        // drawn under it shows: the dot grid is drawn around those quads.
+        std::vector<ScissorRect> around;
+        for (const ScissorRect& part : within) {
+          const std::vector<ScissorRect> left = uncovered(part, opaque_quads(*list, camera, part));
+          around.insert(around.end(), left.begin(), left.end());
+        }
+        if (!around.empty()) dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, around);
       } else {
         dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
       }
