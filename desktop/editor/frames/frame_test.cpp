@@ -160,6 +160,20 @@ class IncrementalWindowFrames : public WindowGpuTest {
     return selected;
   }
 
+  // Twelve frames selected in the middle of the view at zoom 1.5, below the
+  // tiling threshold, and the picture of the frames after it kept.
+  std::vector<domain::NodeId> select_in_middle_and_keep_the_picture() {
+    const camera::Camera2d home{{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 1.5F};
+    std::vector<domain::NodeId> selected = select_in_middle(home);
+    if (::testing::Test::HasFailure()) return selected;
+    Testing::set_view(*window, home, 1.0);
+    platform::raise_memory_pressure();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FALSE(gpu().canvas_tiles().auto_on());
+    EXPECT_TRUE(gpu().canvas_key().has_value()) << "the picture is kept";
+    return selected;
+  }
+
   void move_all(const std::vector<domain::NodeId>& ids, float dx) {
     for (const domain::NodeId& id : ids) {
       domain::Transform3 place = window->context().session.document().scene(scene)->node(id)->transform;
@@ -367,15 +381,8 @@ TEST_F(IncrementalWindowFrames, TheFrameAfterAZoomBelowTheTilingThresholdShowsTh
 // them from that frame's samples) each show the pixels of the same view
 // redrawn whole.
 TEST_F(IncrementalWindowFrames, AMoveOfManySelectedFramesShowsTheViewRedrawnWholeAndLeavesTheRetainedCanvasWhole) {
-  constexpr float kZoom = 1.5F;
-  const camera::Camera2d home{{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom};
-  const std::vector<domain::NodeId> selected = select_in_middle(home);
+  const std::vector<domain::NodeId> selected = select_in_middle_and_keep_the_picture();
   if (HasFailure()) return;
-  Testing::set_view(*window, home, 1.0);
-  platform::raise_memory_pressure();
-  for (int i = 0; i < 3; ++i) frame();
-  ASSERT_FALSE(gpu().canvas_tiles().auto_on());
-  ASSERT_TRUE(gpu().canvas_key().has_value()) << "the picture is kept";
   const auto move_all = [&](float dx) { this->move_all(selected, dx); };
   for (const float dx : {16.0F, 16.0F}) {
     move_all(dx);
@@ -409,14 +416,8 @@ TEST_F(IncrementalWindowFrames, AMoveOfManySelectedFramesShowsTheViewRedrawnWhol
 // that copies the kept picture back once the selection is dropped shows the
 // pixels of the view redrawn whole.
 TEST_F(IncrementalWindowFrames, ADragInSmallStepsLeavesTheRetainedCanvasWhole) {
-  constexpr float kZoom = 1.5F;
-  const camera::Camera2d home{{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, kZoom};
-  const std::vector<domain::NodeId> selected = select_in_middle(home);
+  const std::vector<domain::NodeId> selected = select_in_middle_and_keep_the_picture();
   if (HasFailure()) return;
-  Testing::set_view(*window, home, 1.0);
-  platform::raise_memory_pressure();
-  for (int i = 0; i < 3; ++i) frame();
-  ASSERT_FALSE(gpu().canvas_tiles().auto_on());
   for (int step = 0; step < 5; ++step) {
     move_all(selected, 5.0F);
     if (HasFatalFailure()) return;
