@@ -161,7 +161,8 @@ class IncrementalWindowFrames : public WindowGpuTest {
   }
 
   // Twelve frames selected in the middle of the view at zoom 1.5, below the
-  // tiling threshold, and the picture of the frames after it kept.
+  // tiling threshold, then three frames drawn: the last one's picture is
+  // kept.
   std::vector<domain::NodeId> select_in_middle_and_keep_the_picture() {
     const camera::Camera2d home{{700.3F, 520.2F}, {float(kWidth), float(kHeight)}, 1.5F};
     std::vector<domain::NodeId> selected = select_in_middle(home);
