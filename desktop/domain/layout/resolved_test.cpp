@@ -501,6 +501,26 @@ struct RandomLayouts {
     }
   }
 
+  // Eight random trees, each resolved and then edited 40 times by `step`
+  // (the scene, its nodes, the layout it keeps up to date, the measure),
+  // which checks the layout after its edit.
+  template <typename Step>
+  void each_step(Step&& step) {
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(round);
+      Scene scene = empty_scene();
+      std::vector<NodeId> nodes;
+      grow(scene, nodes);
+      FixedMeasure measure;
+      Resolved resolved = resolve(scene, measure);
+      for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        step(scene, nodes, resolved, measure);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+
   // Edits one of `nodes` and answers the change an editor would report.
   LayoutChange edit_one(Scene& scene, const std::vector<NodeId>& nodes) {
     const NodeId id = nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
@@ -547,66 +567,45 @@ struct RandomLayouts {
 // must leave the same table a fresh resolution builds.
 TEST(ResolvedUpdate, RandomEditsMatchFreshResolutions) {
   RandomLayouts random;
-  for (int round = 0; round < 8; ++round) {
-    SCOPED_TRACE(round);
-    Scene scene = empty_scene();
-    std::vector<NodeId> nodes;
-    random.grow(scene, nodes);
-
-    FixedMeasure measure;
-    Resolved resolved = resolve(scene, measure);
-    for (int step = 0; step < 40; ++step) {
-      const LayoutChange change = random.edit_one(scene, nodes);
-      if (HasFatalFailure()) return;
-      resolved.update(scene, change, measure);
-      const Resolved fresh = resolve(scene, measure);
-      ASSERT_EQ(resolved, fresh) << "step " << step;
-    }
-  }
+  random.each_step([&](Scene& scene, const std::vector<NodeId>& nodes, Resolved& resolved, FixedMeasure& measure) {
+    const LayoutChange change = random.edit_one(scene, nodes);
+    if (HasFatalFailure()) return;
+    resolved.update(scene, change, measure);
+    ASSERT_EQ(resolved, resolve(scene, measure));
+  });
 }
 
 // The same trees with two to six nodes edited at once, as a drag of a
 // selection moves each of its nodes: the changes found between the two
-// versions are the edited nodes (and their parents, alike), and updating for them one after another
-// leaves the table a fresh resolution builds, wherever the nodes lie
-// (siblings in one layout, a node and its ancestor, far apart).
+// versions are the edited nodes (and their parents, alike), and updating
+// for them one after another leaves the table a fresh resolution builds,
+// wherever the nodes lie (siblings in one layout, a node and its ancestor,
+// far apart).
 TEST(ResolvedUpdate, ManyNodesEditedAtOnceAreFoundAndUpdatedToAFreshResolution) {
   RandomLayouts random;
   random.random.seed(20270102);
   int updated = 0;
-  for (int round = 0; round < 8; ++round) {
-    SCOPED_TRACE(round);
-    Scene scene = empty_scene();
-    std::vector<NodeId> nodes;
-    random.grow(scene, nodes);
-
-    FixedMeasure measure;
-    Resolved resolved = resolve(scene, measure);
-    for (int step = 0; step < 40; ++step) {
-      const Scene before = scene;
-      std::set<NodeId> edited;
-      const int many = 2 + random.pick(5);
-      for (int k = 0; k < many; ++k) edited.insert(random.edit_one(scene, nodes).node);
-      if (HasFatalFailure()) return;
-      const std::optional<std::vector<incremental::NodeChange>> changes =
-          incremental::node_changes(before, scene, incremental::kMostUpdatedNodes);
-      // An edit puts its node's subtree back whole: one with many nodes
-      // under it changes more nodes than are updated for.
-      if (!changes) {
-        resolved = resolve(scene, measure);
-        continue;
-      }
-      updated += 1;
-      // An edit takes its node out of its parent and puts it back: the
-      // parent's record is new, with the same children.
-      for (const incremental::NodeChange& c : *changes) {
-        EXPECT_TRUE(edited.contains(c.change.node) || c.same_inputs) << "step " << step;
-      }
-      incremental::update_for(resolved, scene, *changes, measure);
-      const Resolved fresh = resolve(scene, measure);
-      ASSERT_EQ(resolved, fresh) << "step " << step;
+  random.each_step([&](Scene& scene, const std::vector<NodeId>& nodes, Resolved& resolved, FixedMeasure& measure) {
+    const Scene before = scene;
+    std::set<NodeId> edited;
+    const int many = 2 + random.pick(5);
+    for (int k = 0; k < many; ++k) edited.insert(random.edit_one(scene, nodes).node);
+    if (HasFatalFailure()) return;
+    const std::optional<std::vector<incremental::NodeChange>> changes =
+        incremental::node_changes(before, scene, incremental::kMostUpdatedNodes);
+    // An edit puts its node's subtree back whole: one with many nodes
+    // under it changes more nodes than are updated for.
+    if (!changes) {
+      resolved = resolve(scene, measure);
+      return;
     }
-  }
+    updated += 1;
+    // An edit takes its node out of its parent and puts it back: the
+    // parent's record is new, with the same children.
+    for (const incremental::NodeChange& c : *changes) EXPECT_TRUE(edited.contains(c.change.node) || c.same_inputs);
+    incremental::update_for(resolved, scene, *changes, measure);
+    ASSERT_EQ(resolved, resolve(scene, measure));
+  });
   EXPECT_GT(updated, 160) << "of 320 steps, updated rather than resolved afresh";
 }
 
