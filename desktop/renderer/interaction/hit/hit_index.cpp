@@ -80,6 +80,16 @@ bool box_finite(const domain::Bounds& b) {
   return std::isfinite(b.min_x) && std::isfinite(b.min_y) && std::isfinite(b.max_x) && std::isfinite(b.max_y);
 }
 
+// The index's record of `node` placed at `world` with its layout `frame`:
+// none without a box of its own, a frame, or a finite world box.
+std::optional<HitEntry> entry_at(const domain::Node& node, const std::optional<domain::layout::ResolvedFrame>& frame,
+                                 const base::Affine2& world, bool eligible) {
+  if (!scroll::has_own_box(node) || !frame.has_value()) return std::nullopt;
+  const domain::Bounds box = scroll::map_box(world, hit_rect(node, *frame));
+  if (!box_finite(box)) return std::nullopt;
+  return HitEntry{world, node.id, local_bounds(*frame), box, eligible};
+}
+
 domain::Bounds unite(const domain::Bounds& a, const domain::Bounds& b) {
   return {std::min(a.min_x, b.min_x), std::min(a.min_y, b.min_y), std::max(a.max_x, b.max_x),
           std::max(a.max_y, b.max_y)};
@@ -304,13 +314,10 @@ HitIndex HitIndex::build(const domain::Scene& scene) {
     const base::Affine2 world = layout::world_of(frame, *n, visit.parent);
     const bool eligible =
         visit.parent_eligible && (visit.id == scene.root() || (n->visible && !n->locked));
-    if (scroll::has_own_box(*n) && frame.has_value()) {
-      const domain::Bounds box = scroll::map_box(world, hit_rect(*n, *frame));
-      if (box_finite(box)) {
-        index.by_node_[visit.id] = index.entries_.size();
-        index.entries_.push_back(HitEntry{world, visit.id, local_bounds(*frame), box, eligible});
-        index.geometry_.push_back(EntryGeometry{n, hit_rect(*n, *frame)});
-      }
+    if (std::optional<HitEntry> entry = entry_at(*n, frame, world, eligible)) {
+      index.by_node_[visit.id] = index.entries_.size();
+      index.entries_.push_back(std::move(*entry));
+      index.geometry_.push_back(EntryGeometry{n, hit_rect(*n, *frame)});
     }
     for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) pending.push_back({*it, world, eligible});
   }
@@ -469,9 +476,8 @@ std::optional<Hit> hit_test_within(const domain::Scene& scene, const domain::Nod
 namespace {
 
 // What the index of `scene` holds for `node`, worked out along the node's
-// ancestors alone: its world transform down from the root, when it has a
-// box of its own whose world box is finite. None for a node the root does
-// not reach.
+// ancestors alone: its world transform down from the root and `entry_at`'s
+// rule. None for a node the root does not reach.
 std::optional<Hit> hit_along_ancestors(const domain::Scene& scene, const domain::NodeId& node) {
   std::vector<const domain::Node*> chain;
   const std::size_t limit = scene.nodes().size();
@@ -484,11 +490,9 @@ std::optional<Hit> hit_along_ancestors(const domain::Scene& scene, const domain:
   const auto resolved = layout::of(scene);
   base::Affine2 world;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) world = layout::world_of(resolved->get((*it)->id), **it, world);
-  const domain::Node& own = *chain.front();
-  const auto frame = resolved->get(node);
-  if (!scroll::has_own_box(own) || !frame.has_value()) return std::nullopt;
-  if (!box_finite(scroll::map_box(world, hit_rect(own, *frame)))) return std::nullopt;
-  return Hit{world, node, local_bounds(*frame)};
+  const std::optional<HitEntry> entry = entry_at(*chain.front(), resolved->get(node), world, false);
+  if (!entry) return std::nullopt;
+  return entry->hit();
 }
 
 }  // namespace
