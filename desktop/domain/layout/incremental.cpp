@@ -79,12 +79,12 @@ bool same_layout_inputs(const Node& before, const Node& after) {
   return probe == before;
 }
 
-std::optional<std::vector<NodeChange>> node_changes(const Scene& base, const Scene& scene, std::size_t most) {
+std::optional<SingleChange> single_change(const Scene& base, const Scene& scene) {
   if (base.nodes().size() != scene.nodes().size() || base.root() != scene.root()) return std::nullopt;
-  std::vector<NodeChange> changes;
+  std::optional<SingleChange> change;
   for (const auto pair : scene.nodes_beside(base)) {
     if (same_object(pair.other.node, pair.node.node)) continue;
-    if (changes.size() == most) return std::nullopt;
+    if (change.has_value()) return std::nullopt;
     const Node& old_node = *pair.other.node;
     const Node& new_node = *pair.node.node;
     if (old_node.id != new_node.id || old_node.parent != new_node.parent || old_node.children != new_node.children) {
@@ -93,18 +93,11 @@ std::optional<std::vector<NodeChange>> node_changes(const Scene& base, const Sce
     const bool flow = sizing_differs(old_node.sizing.width, new_node.sizing.width) ||
                       sizing_differs(old_node.sizing.height, new_node.sizing.height) ||
                       old_node.visible != new_node.visible || old_node.layout_position != new_node.layout_position;
-    changes.push_back(NodeChange{
-        LayoutChange{flow ? LayoutChange::Kind::FlowChanged : LayoutChange::Kind::NodeChanged, new_node.id},
-        !flow && same_layout_inputs(old_node, new_node)});
+    change = SingleChange{LayoutChange{flow ? LayoutChange::Kind::FlowChanged : LayoutChange::Kind::NodeChanged,
+                                       new_node.id},
+                          !flow && same_layout_inputs(old_node, new_node)};
   }
-  if (changes.empty()) return std::nullopt;
-  return changes;
-}
-
-void update_for(Resolved& resolved, const Scene& scene, std::span<const NodeChange> changes, Measure& measure) {
-  for (const NodeChange& c : changes) {
-    if (!c.same_inputs) resolved.update(scene, c.change, measure);
-  }
+  return change;
 }
 
 }  // namespace florn::domain::layout::incremental

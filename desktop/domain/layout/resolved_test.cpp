@@ -463,19 +463,18 @@ TEST(ResolvedUpdate, DirtyChildrenOfALongListComeInOrderWithRepeats) {
   }
 }
 
-// Random trees of nested layouts (frames and texts, rows and columns of
-// every alignment, wrapping, sizing modes, absolute children) and random
-// edits of one node: its content, its place, its sizing, its visibility or
-// its flow position.
-struct RandomLayouts {
-  std::mt19937 random{20240611};
+// Random trees of nested layouts, edited one node at a time: every update
+// must leave the same table a fresh resolution builds.
+TEST(ResolvedUpdate, RandomEditsMatchFreshResolutions) {
+  std::mt19937 random(20240611);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto random_mode = [&] { return static_cast<SizingMode>(pick(3)); };
 
-  int pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
-  SizingMode random_mode() { return static_cast<SizingMode>(pick(3)); }
-
-  // 150 nodes under the root of `scene`, each listed in `nodes`.
-  void grow(Scene& scene, std::vector<NodeId>& nodes) {
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    Scene scene = empty_scene();
     std::vector<NodeId> frames{scene.root()};
+    std::vector<NodeId> nodes;
     for (int i = 0; i < 150; ++i) {
       const NodeId parent = frames[static_cast<std::size_t>(pick(static_cast<int>(frames.size())))];
       Node node = pick(3) == 0 ? text_node(std::string(static_cast<std::size_t>(1 + pick(40)), 'a'))
@@ -499,131 +498,51 @@ struct RandomLayouts {
       if (is_frame) frames.push_back(id);
       nodes.push_back(id);
     }
-  }
 
-  // Eight random trees, each resolved and then edited 40 times by `step`
-  // (the scene, its nodes, the layout it keeps up to date, the measure),
-  // which checks the layout after its edit.
-  template <typename Step>
-  void each_step(Step&& step) {
-    for (int round = 0; round < 8; ++round) {
-      SCOPED_TRACE(round);
-      Scene scene = empty_scene();
-      std::vector<NodeId> nodes;
-      grow(scene, nodes);
-      FixedMeasure measure;
-      Resolved resolved = resolve(scene, measure);
-      for (int i = 0; i < 40; ++i) {
-        SCOPED_TRACE(i);
-        step(scene, nodes, resolved, measure);
-        if (::testing::Test::HasFatalFailure()) return;
+    FixedMeasure measure;
+    Resolved resolved = resolve(scene, measure);
+    for (int step = 0; step < 40; ++step) {
+      const NodeId id = nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
+      LayoutChange change{LayoutChange::Kind::NodeChanged, id};
+      switch (pick(4)) {
+        case 0:
+          edit(scene, id, [&](Node& node) {
+            if (Text* text = node.data.get_if<Text>()) {
+              text->spans.front().text = std::string(static_cast<std::size_t>(1 + pick(60)), 'b');
+            } else if (Frame* frame = node.data.get_if<Frame>()) {
+              frame->size = base::Vec2{static_cast<float>(pick(150)), static_cast<float>(pick(150))};
+            }
+          });
+          break;
+        case 1:
+          edit(scene, id, [&](Node& node) {
+            node.transform.translation = base::Vec3{static_cast<float>(pick(50)), static_cast<float>(pick(50)), 0};
+          });
+          break;
+        case 2:
+          change.kind = LayoutChange::Kind::FlowChanged;
+          edit(scene, id, [&](Node& node) {
+            node.sizing.width.mode = random_mode();
+            node.sizing.height.mode = random_mode();
+          });
+          break;
+        case 3:
+          change.kind = LayoutChange::Kind::FlowChanged;
+          edit(scene, id, [&](Node& node) {
+            if (pick(2) == 0) {
+              node.visible = !node.visible;
+              return;
+            }
+            node.layout_position =
+                node.layout_position == LayoutPosition::Auto ? LayoutPosition::Absolute : LayoutPosition::Auto;
+          });
+          break;
       }
+      resolved.update(scene, change, measure);
+      const Resolved fresh = resolve(scene, measure);
+      ASSERT_EQ(resolved, fresh) << "step " << step;
     }
   }
-
-  // Edits one of `nodes` and answers the change an editor would report.
-  LayoutChange edit_one(Scene& scene, const std::vector<NodeId>& nodes) {
-    const NodeId id = nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
-    LayoutChange change{LayoutChange::Kind::NodeChanged, id};
-    switch (pick(4)) {
-      case 0:
-        edit(scene, id, [&](Node& node) {
-          if (Text* text = node.data.get_if<Text>()) {
-            text->spans.front().text = std::string(static_cast<std::size_t>(1 + pick(60)), 'b');
-          } else if (Frame* frame = node.data.get_if<Frame>()) {
-            frame->size = base::Vec2{static_cast<float>(pick(150)), static_cast<float>(pick(150))};
-          }
-        });
-        break;
-      case 1:
-        edit(scene, id, [&](Node& node) {
-          node.transform.translation = base::Vec3{static_cast<float>(pick(50)), static_cast<float>(pick(50)), 0};
-        });
-        break;
-      case 2:
-        change.kind = LayoutChange::Kind::FlowChanged;
-        edit(scene, id, [&](Node& node) {
-          node.sizing.width.mode = random_mode();
-          node.sizing.height.mode = random_mode();
-        });
-        break;
-      case 3:
-        change.kind = LayoutChange::Kind::FlowChanged;
-        edit(scene, id, [&](Node& node) {
-          if (pick(2) == 0) {
-            node.visible = !node.visible;
-            return;
-          }
-          node.layout_position =
-              node.layout_position == LayoutPosition::Auto ? LayoutPosition::Absolute : LayoutPosition::Auto;
-        });
-        break;
-    }
-    return change;
-  }
-};
-
-// Random trees of nested layouts, edited one node at a time: every update
-// must leave the same table a fresh resolution builds.
-TEST(ResolvedUpdate, RandomEditsMatchFreshResolutions) {
-  RandomLayouts random;
-  random.each_step([&](Scene& scene, const std::vector<NodeId>& nodes, Resolved& resolved, FixedMeasure& measure) {
-    const LayoutChange change = random.edit_one(scene, nodes);
-    if (HasFatalFailure()) return;
-    resolved.update(scene, change, measure);
-    ASSERT_EQ(resolved, resolve(scene, measure));
-  });
-}
-
-// The same trees with two to six nodes edited at once, as a drag of a
-// selection moves each of its nodes: the changes found between the two
-// versions are the edited nodes (and their parents, alike), and updating
-// for them one after another leaves the table a fresh resolution builds,
-// wherever the nodes lie (siblings in one layout, a node and its ancestor,
-// far apart).
-TEST(ResolvedUpdate, ManyNodesEditedAtOnceAreFoundAndUpdatedToAFreshResolution) {
-  RandomLayouts random;
-  random.random.seed(20270102);
-  int updated = 0;
-  random.each_step([&](Scene& scene, const std::vector<NodeId>& nodes, Resolved& resolved, FixedMeasure& measure) {
-    const Scene before = scene;
-    std::set<NodeId> edited;
-    const int many = 2 + random.pick(5);
-    for (int k = 0; k < many; ++k) edited.insert(random.edit_one(scene, nodes).node);
-    if (HasFatalFailure()) return;
-    const std::optional<std::vector<incremental::NodeChange>> changes =
-        incremental::node_changes(before, scene, incremental::kMostUpdatedNodes);
-    // An edit puts its node's subtree back whole: one with many nodes
-    // under it changes more nodes than are updated for.
-    if (!changes) {
-      resolved = resolve(scene, measure);
-      return;
-    }
-    updated += 1;
-    // An edit takes its node out of its parent and puts it back: the
-    // parent's record is new, with the same children.
-    for (const incremental::NodeChange& c : *changes) EXPECT_TRUE(edited.contains(c.change.node) || c.same_inputs);
-    incremental::update_for(resolved, scene, *changes, measure);
-    ASSERT_EQ(resolved, resolve(scene, measure));
-  });
-  EXPECT_GT(updated, 160) << "of 320 steps, updated rather than resolved afresh";
-}
-
-// No change, more changes than asked for, or another set of nodes: none.
-TEST(ResolvedUpdate, ChangesAreNotListedBeyondTheirLimitNorAcrossAnotherTree) {
-  Scene scene = empty_scene();
-  std::vector<NodeId> ids;
-  for (int i = 0; i < 5; ++i) ids.push_back(add(scene, scene.root(), frame_node(10, 10)));
-  const Scene before = scene;
-  EXPECT_FALSE(incremental::node_changes(before, scene, 8)) << "nothing changed";
-  for (const NodeId& id : ids) {
-    ASSERT_TRUE(scene.edit_node(id, [](Node& node) { node.transform.translation.x += 3; }));
-  }
-  ASSERT_TRUE(incremental::node_changes(before, scene, 5));
-  EXPECT_EQ(incremental::node_changes(before, scene, 5)->size(), 5U);
-  EXPECT_FALSE(incremental::node_changes(before, scene, 4)) << "one more than asked for";
-  add(scene, scene.root(), frame_node(10, 10));
-  EXPECT_FALSE(incremental::node_changes(before, scene, 8)) << "another set of nodes";
 }
 
 }  // namespace

@@ -72,18 +72,16 @@ std::optional<std::vector<NodeId>> changed_since_layout(const Band& band) {
 }
 
 // The layout of the scene as it now is: carried over or updated from the
-// version it was last made for when the two differ in a few nodes (a value
-// written over a kept section, the viewport's scroll, a hover moved from
-// one row to another), resolved afresh otherwise.
+// version it was last made for when the two differ in one node (a value
+// written over a kept section, the viewport's scroll), resolved afresh
+// otherwise.
 void resolve_band(Band& band, domain::layout::Measure& measure) {
-  namespace incremental = domain::layout::incremental;
-  const auto changes = band.resolved_for
-                           ? incremental::node_changes(*band.resolved_for, band.scene, incremental::kMostUpdatedNodes)
-                           : std::nullopt;
-  if (!changes) {
+  const std::optional<domain::layout::incremental::SingleChange> change =
+      band.resolved_for ? domain::layout::incremental::single_change(*band.resolved_for, band.scene) : std::nullopt;
+  if (!change) {
     band.resolved = domain::layout::resolve(band.scene, measure);
-  } else {
-    incremental::update_for(band.resolved, band.scene, *changes, measure);
+  } else if (!change->same_inputs) {
+    band.resolved.update(band.scene, change->change, measure);
   }
   band.resolved_for = band.scene;
 }

@@ -62,7 +62,7 @@ SharedLayout of(const domain::Scene& scene) {
   const std::uint64_t stamp = scene.stamp();
 
   SharedLayout base;
-  std::optional<std::vector<domain::layout::incremental::NodeChange>> changes;
+  std::optional<domain::layout::incremental::SingleChange> change;
   {
     const std::shared_lock read(c.lock);
     const auto found = c.scenes.find(scene.id());
@@ -84,9 +84,8 @@ SharedLayout of(const domain::Scene& scene) {
       std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
       for (const auto& ranked : order) {
         const Entry* candidate = ranked.second;
-        changes = domain::layout::incremental::node_changes(candidate->scene, scene,
-                                                             domain::layout::incremental::kMostUpdatedNodes);
-        if (changes.has_value()) {
+        change = domain::layout::incremental::single_change(candidate->scene, scene);
+        if (change.has_value()) {
           base = candidate->layout;
           break;
         }
@@ -96,17 +95,15 @@ SharedLayout of(const domain::Scene& scene) {
 
   Shaper shaper;
   SharedLayout made;
-  using domain::layout::incremental::NodeChange;
-  const auto read_alike = [](const NodeChange& n) { return n.same_inputs; };
-  const auto flow = [](const NodeChange& n) { return n.change.kind == domain::layout::LayoutChange::Kind::FlowChanged; };
-  if (base != nullptr && std::ranges::all_of(*changes, read_alike)) {
+  if (base != nullptr && change->same_inputs) {
     made = base;
     last = Lookup::Carried;
   } else if (base != nullptr) {
     Resolved copy = *base;
-    domain::layout::incremental::update_for(copy, scene, *changes, shaper);
+    copy.update(scene, change->change, shaper);
     made = std::make_shared<const Resolved>(std::move(copy));
-    last = std::ranges::any_of(*changes, flow) ? Lookup::UpdatedFlow : Lookup::UpdatedProperty;
+    last = change->change.kind == domain::layout::LayoutChange::Kind::FlowChanged ? Lookup::UpdatedFlow
+                                                                                   : Lookup::UpdatedProperty;
   } else {
     made = std::make_shared<const Resolved>(domain::layout::resolve(scene, shaper));
     last = Lookup::Resolved;

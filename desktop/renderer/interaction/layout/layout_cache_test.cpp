@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "domain/layout/incremental.hpp"
 #include "domain/layout/resolve.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "domain/scene/appearance_setters.hpp"
@@ -132,10 +131,7 @@ TEST(LayoutOf, EditsTheLayoutDoesNotReadShareTheCachedLayout) {
   }
 }
 
-// A node added resolves the layout anew; edits of a few nodes at once (as a
-// drag moves each node of a selection) carry it or update it, and edits of
-// more nodes than are updated for resolve it anew.
-TEST(LayoutOf, StructuralEditsResolveAnewAndEditsOfAFewNodesUpdate) {
+TEST(LayoutOf, StructuralAndDoubleEditsResolveAnew) {
   Page page;
   (void)of(page.scene);
   add(page.scene, page.column, frame_node(10, 10));
@@ -146,21 +142,6 @@ TEST(LayoutOf, StructuralEditsResolveAnewAndEditsOfAFewNodesUpdate) {
   ASSERT_TRUE(domain::set_fill(two, page.box, domain::Paint::one(domain::Rgba{0, 1, 0, 1})));
   ASSERT_TRUE(domain::set_fill(two, page.other, domain::Paint::one(domain::Rgba{0, 1, 0, 1})));
   EXPECT_EQ(*of(two), fresh(two));
-  EXPECT_EQ(last_lookup(), Lookup::Carried);
-
-  ASSERT_TRUE(domain::set_size(two, page.box, {140, 60}));
-  ASSERT_TRUE(domain::set_text(two, page.label, "Hello there, and welcome"));
-  EXPECT_EQ(*of(two), fresh(two));
-  EXPECT_EQ(last_lookup(), Lookup::UpdatedProperty);
-
-  domain::Scene many = two;
-  std::vector<domain::NodeId> frames;
-  for (std::size_t i = 0; i <= domain::layout::incremental::kMostUpdatedNodes; ++i) {
-    frames.push_back(add(many, many.root(), frame_node(10, 10)));
-  }
-  (void)of(many);
-  for (const domain::NodeId& id : frames) ASSERT_TRUE(domain::set_size(many, id, {12, 12}));
-  EXPECT_EQ(*of(many), fresh(many));
   EXPECT_EQ(last_lookup(), Lookup::Resolved);
 }
 
