@@ -114,10 +114,11 @@ class CanvasEndToEnd : public LiveEditor {
   };
   // The same run before the fit: `window` and `size` are set once the
   // window has settled, `view` is left as it is.
-  Opened open_prepared(const std::string& tag, const std::string& name, const domain::Document& prepared) {
+  Opened open_prepared(const std::string& tag, const std::string& name, const domain::Document& prepared,
+                       const std::vector<std::string>& environment = {}) {
     Opened run;
     if (!store()->save(at(name), prepared, nullptr)) return run;
-    run.editor = launch(tag);
+    run.editor = launch(tag, environment);
     if (!run.editor->wait_for_log("control surface open")) return run;
     run.control = std::make_unique<Control>(port(), token());
     const protocol::Request open{protocol::Project{protocol::Project::Open{false, at(name).root, name}}};
@@ -141,8 +142,9 @@ class CanvasEndToEnd : public LiveEditor {
     run.window = window;
     return run;
   }
-  Opened open_fitted(const std::string& tag, const std::string& name, const domain::Document& prepared) {
-    Opened run = open_prepared(tag, name, prepared);
+  Opened open_fitted(const std::string& tag, const std::string& name, const domain::Document& prepared,
+                     const std::vector<std::string>& environment = {}) {
+    Opened run = open_prepared(tag, name, prepared, environment);
     const std::uint64_t window = std::exchange(run.window, 0);
     if (window == 0) return run;
     const domain::Scene& scene = prepared.scenes().front();
@@ -188,6 +190,22 @@ class CanvasEndToEnd : public LiveEditor {
   // Ctrl+S once; whether the editor then logs one more save of `name`.
   static bool save(const EditorProcess& editor, std::uint64_t window, const std::string& name) {
     return save_with_keys(window, editor, name);
+  }
+
+  // What `box` of the canvas shows after Ctrl+' twice, each press waited on
+  // until the page is collected again (the editor runs with FLORN_LOG=debug):
+  // the pixel grid on and off draws the page afresh, and below the grid's
+  // zoom shows it as it was.
+  std::vector<std::array<std::uint8_t, 3>> fresh_redraw(const EditorProcess& editor, std::uint64_t window,
+                                                        const ui::Rect& box) const {
+    const std::string collected = "canvas list collected";
+    for (int press = 0; press < 2; ++press) {
+      const std::size_t before = editor.log_count(collected);
+      keys(window, {"ctrl+apostrophe"});
+      EXPECT_TRUE(editor.wait_for_log_count(collected, before + 1)) << editor.output();
+    }
+    settle(window, box);
+    return look(window, box);
   }
 };
 
@@ -2751,17 +2769,6 @@ TEST_F(CanvasEndToEnd, APanAndAZoomOverATwoThousandNodePageShowWhatAFreshRedrawO
   ASSERT_TRUE(editor->wait_for_log(collected)) << editor->output();
   settle(window, canvas);
 
-  // What the canvas shows after Ctrl+' twice, each press waited on until
-  // the page is collected again.
-  const auto fresh_redraw = [&] {
-    for (int press = 0; press < 2; ++press) {
-      const std::size_t before = editor->log_count(collected);
-      keys(window, {"ctrl+apostrophe"});
-      EXPECT_TRUE(editor->wait_for_log_count(collected, before + 1)) << editor->output();
-    }
-    settle(window, canvas);
-    return look(window, canvas);
-  };
   // Waits until the status reads a view other than `before`'s, then takes
   // the pointer off the canvas to the foot of the left panel, so that no
   // hover outline lies over what is compared.
@@ -2788,7 +2795,8 @@ TEST_F(CanvasEndToEnd, APanAndAZoomOverATwoThousandNodePageShowWhatAFreshRedrawO
   settle(window, canvas);
   const auto panned = look(window, canvas);
   EXPECT_EQ(collected_for_view(), before_pan_lists) << "the pan collected the page again\n" << editor->output();
-  EXPECT_EQ(differing(panned, fresh_redraw(), 2), 0u) << "the panned view differs from a fresh redraw of it";
+  EXPECT_EQ(differing(panned, fresh_redraw(*editor, window, canvas), 2), 0u)
+      << "the panned view differs from a fresh redraw of it";
 
   // Ctrl and one notch of the wheel up: a zoom in about the pointer.
   const protocol::Status before_zoom = status_of(control);
@@ -2797,7 +2805,89 @@ TEST_F(CanvasEndToEnd, APanAndAZoomOverATwoThousandNodePageShowWhatAFreshRedrawO
   settle(window, canvas);
   const auto zoomed = look(window, canvas);
   EXPECT_GT(status_of(control).zoom, before_zoom.zoom);
-  EXPECT_EQ(differing(zoomed, fresh_redraw(), 2), 0u) << "the zoomed view differs from a fresh redraw of it";
+  EXPECT_EQ(differing(zoomed, fresh_redraw(*editor, window, canvas), 2), 0u)
+      << "the zoomed view differs from a fresh redraw of it";
+}
+
+// A person picks five cards spread over a fitted page of cards (rounded
+// corners, drop shadows, clipped text, stars) with a click and four
+// Shift+clicks on their bare ground, and drags them in twelve small steps
+// of the pointer, one press and one release: each step redraws only where
+// the cards were and are. Once the pointer is off the canvas the view, the
+// five still picked, is what a fresh redraw of it draws, and Ctrl+S saves
+// the five moved alike.
+TEST_F(CanvasEndToEnd, SpreadCardsDraggedInSmallStepsShowWhatAFreshRedrawOfTheirViewShows) {
+  const std::string name = "spread.florn";
+  const domain::Document prepared = save_design_page_package(name, 300, false);
+  Opened run = open_fitted("spread-drag", name, prepared, {"FLORN_LOG=debug"});
+  ASSERT_NE(run.window, 0u) << run.editor->output();
+  const EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const auto [width, height] = run.size;
+  const ui::Rect canvas{280.0F, 48.0F, static_cast<float>(width) - 560.0F, static_cast<float>(height) - 48.0F};
+  ASSERT_TRUE(editor.wait_for_log("canvas list collected")) << editor.output();
+  settle(window, canvas);
+
+  // Seventy-five cards of four nodes (no photographs) in rows of eight:
+  // both ends of the first row, one in the middle, the second and sixth of
+  // the row above the last (the controls floating over the foot of the
+  // canvas take the clicks there). Each is picked where no child lies, 60
+  // and 200 units into it.
+  const domain::Scene& page = prepared.scenes().front();
+  const std::vector<domain::NodeId>& cards = page.node(page.root())->children;
+  ASSERT_EQ(cards.size(), 75u);
+  std::vector<domain::NodeId> picked;
+  const auto bare = [&](const domain::NodeId& card) {
+    const base::Vec3 at = page.node(card)->transform.translation;
+    return run.on_screen({at.x + 60.0F, at.y + 200.0F});
+  };
+  const auto sorted = [](std::vector<domain::NodeId> ids) {
+    std::ranges::sort(ids, [](const domain::NodeId& a, const domain::NodeId& b) { return a.bytes() < b.bytes(); });
+    return ids;
+  };
+  for (const std::size_t k : {0U, 7U, 27U, 65U, 69U}) {
+    picked.push_back(cards[k]);
+    const auto [x, y] = bare(cards[k]);
+    if (picked.size() == 1) {
+      click(window, x, y);
+    } else {
+      click(window, x, y, {"shift"});
+    }
+    const auto deadline = Clock::now() + kPatience;
+    while (sorted(run.control->selected()) != sorted(picked) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(sorted(run.control->selected()), sorted(picked)) << "card " << k << " was not picked\n"
+                                                               << editor.output();
+  }
+  move(window, 140.0F, static_cast<float>(height) - 12.0F);
+  settle(window, canvas);
+  const auto before = look(window, canvas);
+
+  // Twelve steps of three points right and two down from the middle card.
+  const std::pair<float, float> from = bare(cards[27]);
+  drag(window, from, {from.first + 36.0F, from.second + 24.0F}, 12);
+  move(window, 140.0F, static_cast<float>(height) - 12.0F);
+  ASSERT_TRUE(changes(window, canvas, before)) << "the drag moved nothing on the screen\n" << editor.output();
+  settle(window, canvas);
+  const auto dragged = look(window, canvas);
+  EXPECT_EQ(differing(dragged, fresh_redraw(editor, window, canvas), 2), 0u)
+      << "the dragged view differs from a fresh redraw of it";
+
+  ASSERT_TRUE(save(editor, window, name)) << editor.output();
+  auto saved = store()->open(at(name));
+  ASSERT_TRUE(saved.has_value());
+  const domain::Scene& after = saved->document.scenes().front();
+  const base::Vec3 moved = after.node(cards[27])->transform.translation - page.node(cards[27])->transform.translation;
+  EXPECT_GT(moved.x, 0.0F);
+  EXPECT_GT(moved.y, 0.0F);
+  for (const domain::NodeId& card : picked) {
+    const base::Vec3 by = after.node(card)->transform.translation - page.node(card)->transform.translation;
+    EXPECT_NEAR(by.x, moved.x, 0.01F) << "a picked card moved otherwise than the one dragged";
+    EXPECT_NEAR(by.y, moved.y, 0.01F) << "a picked card moved otherwise than the one dragged";
+  }
+  EXPECT_EQ(after.node(cards[1])->transform.translation, page.node(cards[1])->transform.translation)
+      << "a card not picked moved";
 }
 
 }  // namespace
