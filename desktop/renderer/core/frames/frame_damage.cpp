@@ -483,11 +483,14 @@ bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers) { ret
 
 std::vector<ScissorRect> uncovered(const ScissorRect& rect, std::span<const ScissorRect> covers) {
   // What is left of `rect`, cut by each cover in turn into the parts
-  // outside it.
+  // outside it. A cover clear of `rect` cuts none of its parts.
   std::vector<ScissorRect> left;
-  if (rect.width > 0 && rect.height > 0) left.push_back(rect);
+  if (rect.width == 0 || rect.height == 0) return left;
+  left.push_back(rect);
+  std::vector<ScissorRect> next;
   for (const ScissorRect& c : covers) {
-    std::vector<ScissorRect> next;
+    if (!intersect(rect, c)) continue;
+    next.clear();
     for (const ScissorRect& r : left) {
       const std::optional<ScissorRect> in = intersect(r, c);
       if (!in) {
@@ -503,7 +506,7 @@ std::vector<ScissorRect> uncovered(const ScissorRect& rect, std::span<const Scis
       if (in->x > r.x) next.push_back({r.x, in->y, in->x - r.x, in->height});
       if (i1 < r1) next.push_back({i1, in->y, r1 - i1, in->height});
     }
-    left = std::move(next);
+    std::swap(left, next);
     if (left.empty()) break;
   }
   return left;

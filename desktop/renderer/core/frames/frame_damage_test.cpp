@@ -575,6 +575,13 @@ TEST(OverlayDamage, WhatLiesOutsideCoversIsLeftInPiecesThatDoNotOverlap) {
     for (std::size_t j = i + 1; j < ring.size(); ++j) EXPECT_FALSE(intersect(ring[i], ring[j]).has_value());
   }
   EXPECT_TRUE(uncovered(window, std::vector<ScissorRect>{window}).empty());
+  // Covers clear of the rectangle, before and between those that cut it,
+  // leave it as those alone do.
+  const std::vector<ScissorRect> scattered =
+      uncovered({100, 100, 100, 100}, std::vector<ScissorRect>{
+                                          {0, 0, 50, 50}, {100, 100, 50, 100}, {300, 300, 10, 10}, {150, 100, 50, 50}});
+  ASSERT_EQ(scattered.size(), 1U);
+  EXPECT_EQ(scattered[0], (ScissorRect{150, 150, 50, 50}));
 }
 
 // An image moved by whole pixels holds no picture exactly where the source
