@@ -174,6 +174,46 @@ TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvide
   editor->kill(SIGTERM);
 }
 
+// A person clicks into the prompt and waits: the caret blinks, and the
+// window draws a frame each time it turns on or off, not frames without end
+// while nothing else changes.
+TEST_F(WidgetsEndToEnd, AFocusedPromptsCaretBlinksWithAFrameAtEachTurnOnly) {
+  (void)prepare("caret.florn");
+  auto env = environment();
+  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
+  auto editor = std::make_unique<EditorProcess>(folder_, env, "caret");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "caret.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  const auto field = omnibar_field(view);
+  ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
+  const auto strip = renderer::canvas_chrome::prompt_strip(
+      renderer::canvas_chrome::ChromeLayout{view.viewport[0], view.viewport[1], 1.0F, 280.0F, 280.0F});
+  ASSERT_TRUE(strip.has_value());
+  settle(window, {strip->x, strip->y, strip->w, strip->h});
+
+  // The empty field's caret stands at the start of its text.
+  const ui::Rect caret{field->text_left - 4.0F, strip->y + 4.0F, 10.0F, strip->h - 8.0F};
+  const auto unfocused = look(window, caret);
+  click(window, field->x + 200.0F, field->top + 24.0F);
+  ASSERT_TRUE(changes(window, caret, unfocused)) << "no caret shows in the clicked prompt\n" << editor->output();
+  const auto shown = look(window, caret);
+  ASSERT_TRUE(changes(window, caret, shown)) << "the caret does not blink\n" << editor->output();
+  const auto hidden = look(window, caret);
+  ASSERT_TRUE(changes(window, caret, hidden)) << "the caret does not come back\n" << editor->output();
+
+  // Five turns of 530 ms: a frame at each, and little more.
+  const std::uint64_t before = status_of(control).frames;
+  std::this_thread::sleep_for(std::chrono::milliseconds(5 * 530));
+  const std::uint64_t drawn = status_of(control).frames - before;
+  EXPECT_GE(drawn, 2U) << editor->output();
+  EXPECT_LE(drawn, 15U) << "the window drew frames while only the caret blinked\n" << editor->output();
+  editor->kill(SIGTERM);
+}
+
 TEST_F(WidgetsEndToEnd, TheOmnibarsTextMenuCopiesAndPastesThroughTheClipboard) {
   (void)prepare("clipboard.florn");
   // No agent provider: Enter only notes the prompt, which shows the text.

@@ -217,8 +217,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   double scale_factor_ = 1.0;
   camera::Camera2d camera_;
   std::optional<camera::Camera3d> orbit_;
-  // The caret's blink starts over from here.
+  // The caret's blink starts over from here; the half-period of it (with
+  // its epoch) that the idle pass last asked a frame for.
   std::optional<Instant> caret_blink_epoch_;
+  std::optional<std::pair<Instant, std::uint64_t>> caret_phase_asked_;
   // The panels.
   Bands bands_;
   std::optional<Instant> pinned_now_;

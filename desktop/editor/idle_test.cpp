@@ -87,13 +87,24 @@ TEST(IdlePass, AHoldOverAnOpenFlyoutOnlyEndsTheHold) {
   EXPECT_FALSE(flyouts.hold.move_started_ms.has_value());
 }
 
-TEST(IdlePass, ABlinkingCaretWakesAtItsNextPhaseAndRedrawsEveryPass) {
+// The frame a pass asks for brings a pass of its own: a caret that asked
+// on every pass would have the window draw without end.
+TEST(IdlePass, ABlinkingCaretWakesAtItsNextPhaseAndRedrawsOnceAPhase) {
   auto w = untitled();
   const auto t0 = std::chrono::steady_clock::now();
   w->restart_caret_blink(t0);
   auto outcome = w->idle_pass(nullptr, t0 + milliseconds(600));
   EXPECT_TRUE(outcome.redraw);
   EXPECT_EQ(outcome.wake_at, t0 + milliseconds(1060)) << "600 ms is 70 ms into the second phase";
+  const auto after_the_frame = w->idle_pass(nullptr, t0 + milliseconds(610));
+  EXPECT_FALSE(after_the_frame.redraw) << "the phase is drawn already";
+  EXPECT_EQ(after_the_frame.wake_at, t0 + milliseconds(1060));
+  EXPECT_TRUE(w->idle_pass(nullptr, t0 + milliseconds(1060)).redraw) << "the caret turns on again";
+  EXPECT_FALSE(w->idle_pass(nullptr, t0 + milliseconds(1100)).redraw);
+  // A blink started over is drawn anew, also in a phase with the number of
+  // the one drawn last (1060 ms into the new blink is its third phase too).
+  w->restart_caret_blink(t0 + milliseconds(40));
+  EXPECT_TRUE(w->idle_pass(nullptr, t0 + milliseconds(1100)).redraw);
 }
 
 TEST(IdlePass, AJournalDeadlineWakesTheLoop) {

@@ -137,15 +137,13 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 13. The next wake-up.
   std::optional<Instant> wake;
   if (areas_->screens.playback().last_tick) earliest(wake, *areas_->screens.playback().last_tick + milliseconds(kPrototypeTickMs));
-  bool caret = false;
+  std::optional<std::pair<Instant, std::uint64_t>> caret;
   if (caret_blink_epoch_ && !areas_->screens.playback().running) {
     const auto since = now - *caret_blink_epoch_;
-    const std::uint64_t phase =
-        since.count() < 0 ? 0
-                          : static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(since).count()) %
-                                kCaretBlinkMs;
-    earliest(wake, now + milliseconds(kCaretBlinkMs - phase));
-    caret = true;
+    const std::uint64_t elapsed =
+        since.count() < 0 ? 0 : static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(since).count());
+    earliest(wake, now + milliseconds(kCaretBlinkMs - elapsed % kCaretBlinkMs));
+    caret = std::pair{*caret_blink_epoch_, elapsed / kCaretBlinkMs};
   }
   if (session_.journal_state() == JournalState::Pending && !session_.gesture()) earliest(wake, session_.journal_deadline());
   if (areas_->onboarding.shown()) earliest(wake, areas_->agent_desk.composer().onboarding_poll_deadline);
@@ -168,8 +166,13 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   if (held.redraw) outcome.redraw = true;
   earliest(wake, held.wake_at);
   outcome.wake_at = wake;
-  // 14.
-  if (caret) outcome.redraw = true;
+  // 14. A blinking caret is drawn again each time it turns on or off: once
+  // a half-period, not on every pass (each frame asked for brings a pass of
+  // its own, which would ask for the next without end).
+  if (caret && caret != caret_phase_asked_) {
+    caret_phase_asked_ = caret;
+    outcome.redraw = true;
+  }
   return outcome;
 }
 
