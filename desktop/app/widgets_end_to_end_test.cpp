@@ -63,6 +63,40 @@ class WidgetsEndToEnd : public LiveEditor {
     const domain::Scene& scene = document.scenes().front();
     return scene.node(scene.root())->children.front();
   }
+
+  // A run `tag` with the "Box" package `name` open and no data folder, so
+  // that the agent cannot start (the offline port is the one a prompt
+  // meets): its window, and the omnibar's field and strip where the window
+  // lays them out, the strip settled. Not `ready` when it never got so far
+  // or the window has no room for them.
+  struct PromptRun {
+    std::unique_ptr<EditorProcess> editor;
+    std::unique_ptr<Control> control;
+    protocol::Status view;
+    std::uint64_t window = 0;
+    std::optional<renderer::window::OmnibarFieldGeometry> field;
+    std::optional<renderer::canvas_chrome::ChromeRect> strip;
+
+    [[nodiscard]] bool ready() const { return window != 0 && field && strip; }
+  };
+  PromptRun open_prompt(const std::string& name, const std::string& tag) {
+    PromptRun run;
+    (void)prepare(name);
+    auto env = environment();
+    std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
+    run.editor = std::make_unique<EditorProcess>(folder_, env, tag);
+    if (!run.editor->wait_for_log("control surface open")) return run;
+    run.control = std::make_unique<Control>(port(), token());
+    run.view = open_package(*run.control, *run.editor, name);
+    if (!(run.view.viewport[0] > 720.0F)) return run;
+    run.window = run.editor->window();
+    if (run.window == 0) return run;
+    run.field = omnibar_field(run.view);
+    run.strip = renderer::canvas_chrome::prompt_strip(
+        renderer::canvas_chrome::ChromeLayout{run.view.viewport[0], run.view.viewport[1], 1.0F, 280.0F, 280.0F});
+    if (run.strip) settle(run.window, {run.strip->x, run.strip->y, run.strip->w, run.strip->h});
+    return run;
+  }
 };
 
 TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
@@ -131,28 +165,12 @@ TEST_F(WidgetsEndToEnd, ARectangleHiddenFromItsContextMenuIsSavedHidden) {
 }
 
 TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvider) {
-  (void)prepare("prompt.florn");
-  // Without a data folder the agent cannot start: the offline port is the
-  // one a prompt meets.
-  auto env = environment();
-  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
-  auto editor = std::make_unique<EditorProcess>(folder_, env, "omnibar");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Status view = open_package(control, *editor, "prompt.florn");
-  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u);
+  PromptRun run = open_prompt("prompt.florn", "omnibar");
+  ASSERT_TRUE(run.ready()) << "no editor window with room for the omnibar\n" << run.editor->output();
+  auto& [editor, control, view, window, field, strip] = run;
 
-  // The field where the window lays it out, clear of its buttons.
-  const auto field = omnibar_field(view);
-  ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
   // The strip is drawn where it takes the click: its placeholder and
   // border stand out from the canvas just above it.
-  const auto strip = renderer::canvas_chrome::prompt_strip(
-      renderer::canvas_chrome::ChromeLayout{view.viewport[0], view.viewport[1], 1.0F, 280.0F, 280.0F});
-  ASSERT_TRUE(strip.has_value());
-  settle(window, {strip->x, strip->y, strip->w, strip->h});
   const auto shot = screenshot(window);
   ASSERT_TRUE(shot.has_value()) << shot.error();
   const auto canvas = shot->at(static_cast<std::uint32_t>(strip->x + strip->w / 2), static_cast<std::uint32_t>(strip->y - 60));
@@ -178,22 +196,9 @@ TEST_F(WidgetsEndToEnd, ThePromptTypedIntoTheOmnibarIsNotedWithoutAnAgentProvide
 // window draws a frame each time it turns on or off, not frames without end
 // while nothing else changes.
 TEST_F(WidgetsEndToEnd, AFocusedPromptsCaretBlinksWithAFrameAtEachTurnOnly) {
-  (void)prepare("caret.florn");
-  auto env = environment();
-  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
-  auto editor = std::make_unique<EditorProcess>(folder_, env, "caret");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Status view = open_package(control, *editor, "caret.florn");
-  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u);
-  const auto field = omnibar_field(view);
-  ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
-  const auto strip = renderer::canvas_chrome::prompt_strip(
-      renderer::canvas_chrome::ChromeLayout{view.viewport[0], view.viewport[1], 1.0F, 280.0F, 280.0F});
-  ASSERT_TRUE(strip.has_value());
-  settle(window, {strip->x, strip->y, strip->w, strip->h});
+  PromptRun run = open_prompt("caret.florn", "caret");
+  ASSERT_TRUE(run.ready()) << "no editor window with room for the omnibar\n" << run.editor->output();
+  auto& [editor, control, view, window, field, strip] = run;
 
   // The empty field's caret stands at the start of its text.
   const ui::Rect caret{field->text_left - 4.0F, strip->y + 4.0F, 10.0F, strip->h - 8.0F};
@@ -206,32 +211,19 @@ TEST_F(WidgetsEndToEnd, AFocusedPromptsCaretBlinksWithAFrameAtEachTurnOnly) {
   ASSERT_TRUE(changes(window, caret, hidden)) << "the caret does not come back\n" << editor->output();
 
   // Five turns of 530 ms: a frame at each, and little more.
-  const std::uint64_t before = status_of(control).frames;
+  const std::uint64_t before = status_of(*control).frames;
   std::this_thread::sleep_for(std::chrono::milliseconds(5 * 530));
-  const std::uint64_t drawn = status_of(control).frames - before;
+  const std::uint64_t drawn = status_of(*control).frames - before;
   EXPECT_GE(drawn, 2U) << editor->output();
   EXPECT_LE(drawn, 15U) << "the window drew frames while only the caret blinked\n" << editor->output();
   editor->kill(SIGTERM);
 }
 
 TEST_F(WidgetsEndToEnd, TheOmnibarsTextMenuCopiesAndPastesThroughTheClipboard) {
-  (void)prepare("clipboard.florn");
   // No agent provider: Enter only notes the prompt, which shows the text.
-  auto env = environment();
-  std::erase_if(env, [](const std::string& e) { return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME="); });
-  auto editor = std::make_unique<EditorProcess>(folder_, env, "clipboard");
-  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
-  Control control(port(), token());
-  const protocol::Status view = open_package(control, *editor, "clipboard.florn");
-  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
-  const std::uint64_t window = editor->window();
-  ASSERT_NE(window, 0u);
-  const auto field = omnibar_field(view);
-  ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
-  const auto strip = renderer::canvas_chrome::prompt_strip(
-      renderer::canvas_chrome::ChromeLayout{view.viewport[0], view.viewport[1], 1.0F, 280.0F, 280.0F});
-  ASSERT_TRUE(strip.has_value());
-  settle(window, {strip->x, strip->y, strip->w, strip->h});
+  PromptRun run = open_prompt("clipboard.florn", "clipboard");
+  ASSERT_TRUE(run.ready()) << "no editor window with room for the omnibar\n" << run.editor->output();
+  auto& [editor, control, view, window, field, strip] = run;
 
   const float y = field->top + 24.0F;
   click(window, field->x + 200.0F, y);
