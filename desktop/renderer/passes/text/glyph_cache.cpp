@@ -246,6 +246,7 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
     const std::array<float, 2> fraction =
         theta == 0.0F ? std::array<float, 2>{origin[0] - std::floor(origin[0]), origin[1] - std::floor(origin[1])}
                       : std::array<float, 2>{0.0F, 0.0F};
+    draws[i].reserve(shaped.glyphs.size());
     for (const ShapedGlyph& glyph : shaped.glyphs) {
       const auto [ix, x_bin] = florn::text::quarter_bin(r * glyph.x + fraction[0]);
       const auto [iy, y_bin] = florn::text::quarter_bin(nearest(r * glyph.baseline + v + fraction[1]));
@@ -261,6 +262,9 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
     }
   }
 
+  std::size_t glyph_count = 0;
+  for (const std::vector<GlyphDraw>& d : draws) glyph_count += d.size();
+
   // P4: outlines.
   std::sort(missing.begin(), missing.end(), outline_order);
   const auto outlines = shaper.glyph_outlines(missing);
@@ -275,6 +279,7 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
   const std::uint32_t side = atlas_.side();
   const std::uint32_t t = tile_side(side);
   std::vector<TileRequest> requests;
+  requests.reserve(glyph_count);
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto first = static_cast<std::uint32_t>(requests.size());
     for (const GlyphDraw& d : draws[i]) {
@@ -291,7 +296,7 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
       const float hi_x = std::fmin(d.visible[2] - bx, static_cast<float>(W));
       const float hi_y = std::fmin(d.visible[3] - by, static_cast<float>(H));
       if (!(hi_x > lo_x) || !(hi_y > lo_y)) continue;
-      for (const AtlasRect& tile : visible_tiles(W, H, {lo_x, lo_y}, {hi_x, hi_y}, t)) {
+      const auto request = [&](const AtlasRect& tile) {
         TileRequest req;
         req.instance.placement = {d.origin[0], d.origin[1], bx + static_cast<float>(tile.x),
                                   by + static_cast<float>(tile.y)};
@@ -299,7 +304,14 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
         req.instance.color = d.color;
         req.key = TileKey{tile.x, tile.y, tile.width, tile.height, 0, d.key};
         requests.push_back(req);
+      };
+      // A box no larger than a tile is that one tile, whatever part of it
+      // shows (as `visible_tiles` has it).
+      if (W <= t && H <= t) {
+        request(AtlasRect{0, 0, W, H});
+        continue;
       }
+      for (const AtlasRect& tile : visible_tiles(W, H, {lo_x, lo_y}, {hi_x, hi_y}, t)) request(tile);
     }
     item_ranges_.emplace_back(first, static_cast<std::uint32_t>(requests.size()));
   }
@@ -311,6 +323,7 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
   std::vector<TileKey> unique;
   {
     std::unordered_set<TileKey, TileKeyHash> seen;
+    seen.reserve(requests.size());
     for (const TileRequest& req : requests) {
       if (seen.insert(req.key).second) unique.push_back(req.key);
     }
