@@ -85,9 +85,9 @@ std::uint32_t mask_shift(std::span<const TileKey> unique, std::uint64_t budget) 
   return 31;
 }
 
-std::vector<AtlasRect> visible_tiles(std::uint32_t box_width, std::uint32_t box_height, std::array<float, 2> lo,
-                                     std::array<float, 2> hi, std::uint32_t tile) {
-  std::vector<AtlasRect> out;
+void visible_tiles(std::uint32_t box_width, std::uint32_t box_height, std::array<float, 2> lo,
+                   std::array<float, 2> hi, std::uint32_t tile, std::vector<AtlasRect>& out) {
+  out.clear();
   const auto t = static_cast<float>(tile);
   const std::uint32_t row0 = saturating_u32(std::floor(lo[1] / t));
   const std::uint32_t row1 = saturating_u32(std::ceil(hi[1] / t));
@@ -103,7 +103,6 @@ std::vector<AtlasRect> visible_tiles(std::uint32_t box_width, std::uint32_t box_
                               std::min(box_height - static_cast<std::uint32_t>(y), tile)});
     }
   }
-  return out;
 }
 
 gpu::TextureDescriptor atlas_page_descriptor(std::uint32_t side) {
@@ -280,6 +279,7 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
   const std::uint32_t t = tile_side(side);
   std::vector<TileRequest> requests;
   requests.reserve(glyph_count);
+  std::vector<AtlasRect> tiles;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto first = static_cast<std::uint32_t>(requests.size());
     for (const GlyphDraw& d : draws[i]) {
@@ -296,7 +296,8 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
       const float hi_x = std::fmin(d.visible[2] - bx, static_cast<float>(W));
       const float hi_y = std::fmin(d.visible[3] - by, static_cast<float>(H));
       if (!(hi_x > lo_x) || !(hi_y > lo_y)) continue;
-      const auto request = [&](const AtlasRect& tile) {
+      visible_tiles(W, H, {lo_x, lo_y}, {hi_x, hi_y}, t, tiles);
+      for (const AtlasRect& tile : tiles) {
         TileRequest req;
         req.instance.placement = {d.origin[0], d.origin[1], bx + static_cast<float>(tile.x),
                                   by + static_cast<float>(tile.y)};
@@ -304,14 +305,7 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
         req.instance.color = d.color;
         req.key = TileKey{tile.x, tile.y, tile.width, tile.height, 0, d.key};
         requests.push_back(req);
-      };
-      // A box no larger than a tile is that one tile, whatever part of it
-      // shows (as `visible_tiles` has it).
-      if (W <= t && H <= t) {
-        request(AtlasRect{0, 0, W, H});
-        continue;
       }
-      for (const AtlasRect& tile : visible_tiles(W, H, {lo_x, lo_y}, {hi_x, hi_y}, t)) request(tile);
     }
     item_ranges_.emplace_back(first, static_cast<std::uint32_t>(requests.size()));
   }

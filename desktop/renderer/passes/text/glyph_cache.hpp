@@ -106,10 +106,10 @@ struct TileKeyHash {
 // (raised to 9 texels a tile).
 [[nodiscard]] std::uint32_t mask_shift(std::span<const TileKey> unique, std::uint64_t budget);
 // The tiles (x, y, width, height, within a W × H glyph box, tiles of side
-// `tile`) that the visible part [lo, hi) of the box touches, row by row.
-[[nodiscard]] std::vector<AtlasRect> visible_tiles(std::uint32_t box_width, std::uint32_t box_height,
-                                                   std::array<float, 2> lo, std::array<float, 2> hi,
-                                                   std::uint32_t tile);
+// `tile`) that the visible part [lo, hi) of the box touches, row by row,
+// in place of what `out` held (a buffer kept across glyphs).
+void visible_tiles(std::uint32_t box_width, std::uint32_t box_height, std::array<float, 2> lo,
+                   std::array<float, 2> hi, std::uint32_t tile, std::vector<AtlasRect>& out);
 // v rounded with halves away from zero.
 [[nodiscard]] float nearest(float v);
 

@@ -46,18 +46,23 @@ TEST(GlyphCache, TheMaskShiftFitsEveryTileInTheBudget) {
 }
 
 TEST(GlyphCache, OnlyTilesTouchingTheViewportAreKept) {
+  const auto visible = [](std::uint32_t w, std::uint32_t h, std::array<float, 2> lo, std::array<float, 2> hi) {
+    std::vector<AtlasRect> out{AtlasRect{9, 9, 9, 9}};
+    visible_tiles(w, h, lo, hi, 1022, out);
+    return out;
+  };
   // A 100 × 3000 glyph box, all of it visible: three rows of tiles.
-  const auto tiles = visible_tiles(100, 3000, {0.0F, 0.0F}, {100.0F, 3000.0F}, 1022);
+  const auto tiles = visible(100, 3000, {0.0F, 0.0F}, {100.0F, 3000.0F});
   ASSERT_EQ(tiles.size(), 3U);
   EXPECT_EQ(tiles[0], (AtlasRect{0, 0, 100, 1022}));
   EXPECT_EQ(tiles[1], (AtlasRect{0, 1022, 100, 1022}));
   EXPECT_EQ(tiles[2], (AtlasRect{0, 2044, 100, 956}));
   // Only its middle visible: the middle tile alone.
-  const auto middle = visible_tiles(100, 3000, {0.0F, 1500.0F}, {100.0F, 1600.0F}, 1022);
+  const auto middle = visible(100, 3000, {0.0F, 1500.0F}, {100.0F, 1600.0F});
   ASSERT_EQ(middle.size(), 1U);
   EXPECT_EQ(middle[0].y, 1022U);
   // A 2500-wide box visible in a corner: one tile.
-  EXPECT_EQ(visible_tiles(2500, 2500, {2400.0F, 2400.0F}, {2500.0F, 2500.0F}, 1022).size(), 1U);
+  EXPECT_EQ(visible(2500, 2500, {2400.0F, 2400.0F}, {2500.0F, 2500.0F}).size(), 1U);
 }
 
 }  // namespace FLORN_UNIT
