@@ -10,6 +10,8 @@
 #include "shell/standard_cursor.hpp"
 #include "shell/testing/xvfb.hpp"
 
+#include <X11/Xlib.h>
+
 namespace florn::shell {
 namespace FLORN_UNIT {
 
@@ -103,27 +105,63 @@ TEST(Cursor, TheDiagonalResizeArrowsRunAlongTheirOwnDiagonal) {
   EXPECT_EQ(alpha(rising, 0, 0), 0);
 }
 
-TEST(Xwd, ReadsA32BitTrueColourImage) {
-  std::vector<std::uint8_t> bytes(100 + 8 + 2 * 4, 0);
-  const auto put = [&](std::size_t field, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[field * 4 + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+// A window reaching past the screen's top left corner, red on its left half
+// and blue on its right: a screenshot shows the part on the screen, and a
+// part of it is the same pixels as that region of the whole.
+TEST(WindowCapture, AWindowPastTheScreensEdgeIsShownWhereItIsOnTheScreenAndAPartIsItsRegion) {
+  bool missing = false;
+  auto server = testing::Xvfb::start(missing, "320x240x24");
+  if (missing) GTEST_SKIP() << server.error();
+  ASSERT_TRUE(server) << server.error();
+  const std::string& display = (*server)->display();
+  Display* connection = XOpenDisplay(display.c_str());
+  ASSERT_NE(connection, nullptr);
+  const int screen = DefaultScreen(connection);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(connection, screen);
+  const ::Window window = XCreateWindow(connection, RootWindow(connection, screen), -30, -20, 200, 100, 0,
+                                        CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapWindow(connection, window);
+  XSync(connection, False);
+  const GC gc = XCreateGC(connection, window, 0, nullptr);
+  const auto fill = [&](unsigned long pixel, int x, unsigned width) {
+    XSetForeground(connection, gc, pixel);
+    XFillRectangle(connection, window, gc, x, 0, width, 100);
   };
-  put(0, 108);  // header with an 8-byte window name
-  put(1, 7);
-  put(4, 2);
-  put(5, 1);
-  put(7, 0);  // LSB first
-  put(11, 32);
-  put(12, 8);
-  put(14, 0xFF0000);
-  put(15, 0x00FF00);
-  put(16, 0x0000FF);
-  const std::uint8_t pixels[8] = {0x30, 0x20, 0x10, 0, 0xFF, 0x80, 0x00, 0};
-  std::copy(pixels, pixels + 8, bytes.begin() + 108);
-  auto shot = testing::parse_xwd(bytes);
-  ASSERT_TRUE(shot.has_value()) << shot.error();
-  EXPECT_EQ(shot->at(0, 0), (std::array<std::uint8_t, 3>{0x10, 0x20, 0x30}));
-  EXPECT_EQ(shot->at(1, 0), (std::array<std::uint8_t, 3>{0x00, 0x80, 0xFF}));
+  fill(0xFF0000, 0, 100);
+  fill(0x0000FF, 100, 100);
+  XSync(connection, False);
+
+  const auto whole = testing::capture_window(display, window);
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  EXPECT_EQ(whole->width, 170u);
+  EXPECT_EQ(whole->height, 80u);
+  const std::array<std::uint8_t, 3> red{255, 0, 0};
+  const std::array<std::uint8_t, 3> blue{0, 0, 255};
+  EXPECT_EQ(whole->at(0, 0), red);   // the window's (30, 20)
+  EXPECT_EQ(whole->at(69, 79), red);  // its (99, 99)
+  EXPECT_EQ(whole->at(70, 0), blue);
+  EXPECT_EQ(whole->at(169, 79), blue);
+
+  // Each edge held within the screenshot; nothing left gives an empty one.
+  const auto part = testing::capture_window_part(display, window, 60, 10, 1000, 30);
+  ASSERT_TRUE(part.has_value()) << part.error();
+  ASSERT_EQ(part->width, 110u);
+  ASSERT_EQ(part->height, 20u);
+  for (std::uint32_t y = 0; y < part->height; ++y) {
+    for (std::uint32_t x = 0; x < part->width; ++x) ASSERT_EQ(part->at(x, y), whole->at(60 + x, 10 + y)) << x << ", " << y;
+  }
+  const auto beyond = testing::capture_window_part(display, window, 170, 0, 200, 10);
+  ASSERT_TRUE(beyond.has_value()) << beyond.error();
+  EXPECT_EQ(beyond->rgb.size(), 0u);
+
+  XFreeGC(connection, gc);
+  XDestroyWindow(connection, window);
+  XCloseDisplay(connection);
+  // A window that is gone is an error, not a picture.
+  EXPECT_FALSE(testing::capture_window(display, window).has_value());
 }
 
 }  // namespace

@@ -796,8 +796,13 @@ std::expected<shell::testing::Screenshot, std::string> LiveEditor::screenshot(st
 }
 
 std::vector<std::array<std::uint8_t, 3>> LiveEditor::look(std::uint64_t window, const ui::Rect& box) const {
-  auto shot = screenshot(window);
-  return shot ? pixels_of(*shot, box) : std::vector<std::array<std::uint8_t, 3>>{};
+  // The box alone, as `pixels_of` cuts it from a screenshot of the window.
+  const auto x0 = static_cast<std::uint32_t>(std::max(0.0F, box.x));
+  const auto y0 = static_cast<std::uint32_t>(std::max(0.0F, box.y));
+  const auto x1 = static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width));
+  const auto y1 = static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height));
+  auto part = shell::testing::capture_window_part(server_->display(), window, x0, y0, x1, y1);
+  return part ? std::move(part->rgb) : std::vector<std::array<std::uint8_t, 3>>{};
 }
 
 bool LiveEditor::changes(std::uint64_t window, const ui::Rect& box,

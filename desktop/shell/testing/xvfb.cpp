@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
 #include "base/text/format.hpp"
@@ -101,86 +104,86 @@ Xvfb::~Xvfb() {
   }
 }
 
-std::expected<Screenshot, std::string> parse_xwd(const std::vector<std::uint8_t>& bytes) {
-  const auto card32 = [&](std::size_t field) {
-    const std::size_t at = field * 4;
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+namespace {
+
+// The last X error `capture_window_part` saw: it holds the handler while it
+// asks, so that a window gone or unmapped meanwhile is an error it answers
+// rather than the end of the process.
+int part_error = 0;
+int record_part_error(Display* /*connection*/, XErrorEvent* event) {
+  part_error = event->error_code;
+  return 0;
+}
+
+}  // namespace
+
+std::expected<Screenshot, std::string> capture_window_part(const std::string& display, std::uint64_t window,
+                                                           std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
+                                                           std::uint32_t y1) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return std::unexpected(fmt::format("cannot open display {}", display));
+  part_error = 0;
+  XErrorHandler before = XSetErrorHandler(record_part_error);
+  const auto done = [&](std::expected<Screenshot, std::string> result) {
+    XSync(connection, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(connection);
+    return result;
   };
-  if (bytes.size() < 100) return std::unexpected("XWD image is shorter than its header");
-  const std::uint32_t header_size = card32(0);
-  const std::uint32_t version = card32(1);
-  const std::uint32_t width = card32(4);
-  const std::uint32_t height = card32(5);
-  const std::uint32_t byte_order = card32(7);
-  const std::uint32_t bits_per_pixel = card32(11);
-  const std::uint32_t bytes_per_line = card32(12);
-  const std::uint32_t red_mask = card32(14);
-  const std::uint32_t green_mask = card32(15);
-  const std::uint32_t blue_mask = card32(16);
-  const std::uint32_t ncolors = card32(19);
-  if (version != 7) return std::unexpected(fmt::format("XWD version {} is not 7", version));
-  if (bits_per_pixel != 32 && bits_per_pixel != 24) {
-    return std::unexpected(fmt::format("XWD with {} bits per pixel", bits_per_pixel));
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(connection, static_cast<::Window>(window), &attributes) == 0 || part_error != 0) {
+    return done(std::unexpected("the window's size could not be read"));
   }
-  const std::size_t pixel_bytes = bits_per_pixel / 8;
-  const std::size_t data = std::size_t{header_size} + std::size_t{ncolors} * 12;
-  if (bytes.size() < data + std::size_t{bytes_per_line} * height) return std::unexpected("XWD image is truncated");
-  const auto channel = [](std::uint32_t pixel, std::uint32_t mask) {
+  // A screenshot shows the window within the screen: its first pixel is the
+  // window's first one on the screen.
+  int left = 0;
+  int top = 0;
+  ::Window child = 0;
+  if (XTranslateCoordinates(connection, static_cast<::Window>(window), attributes.root, 0, 0, &left, &top, &child) ==
+          0 ||
+      part_error != 0) {
+    return done(std::unexpected("the window's place could not be read"));
+  }
+  const std::int64_t screen_width = attributes.screen != nullptr ? WidthOfScreen(attributes.screen) : 0;
+  const std::int64_t screen_height = attributes.screen != nullptr ? HeightOfScreen(attributes.screen) : 0;
+  const std::int64_t shown_x0 = std::max<std::int64_t>(0, -std::int64_t{left});
+  const std::int64_t shown_y0 = std::max<std::int64_t>(0, -std::int64_t{top});
+  const std::int64_t shown_x1 = std::min<std::int64_t>(attributes.width, screen_width - left);
+  const std::int64_t shown_y1 = std::min<std::int64_t>(attributes.height, screen_height - top);
+  const auto width = static_cast<std::uint32_t>(std::max<std::int64_t>(shown_x1 - shown_x0, 0));
+  const auto height = static_cast<std::uint32_t>(std::max<std::int64_t>(shown_y1 - shown_y0, 0));
+  x1 = std::min(x1, width);
+  y1 = std::min(y1, height);
+  Screenshot shot;
+  if (x0 >= x1 || y0 >= y1) return done(shot);
+  XImage* image = XGetImage(connection, static_cast<::Window>(window), static_cast<int>(shown_x0 + x0),
+                            static_cast<int>(shown_y0 + y0), x1 - x0, y1 - y0, AllPlanes, ZPixmap);
+  XSync(connection, False);
+  if (image == nullptr || part_error != 0) {
+    if (image != nullptr) XDestroyImage(image);
+    return done(std::unexpected("the window's pixels could not be read"));
+  }
+  const auto channel = [](unsigned long pixel, unsigned long mask) {
     if (mask == 0) return std::uint8_t{0};
     return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
   };
-  Screenshot shot;
-  shot.width = width;
-  shot.height = height;
-  shot.rgb.reserve(std::size_t{width} * height);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint8_t* p = bytes.data() + data + std::size_t{y} * bytes_per_line + x * pixel_bytes;
-      std::uint32_t pixel = 0;
-      for (std::size_t i = 0; i < pixel_bytes; ++i) {
-        const std::size_t shift = byte_order == 0 ? i : pixel_bytes - 1 - i;
-        pixel |= std::uint32_t{p[i]} << (8 * shift);
-      }
-      shot.rgb.push_back({channel(pixel, red_mask), channel(pixel, green_mask), channel(pixel, blue_mask)});
+  shot.width = x1 - x0;
+  shot.height = y1 - y0;
+  shot.rgb.reserve(std::size_t{shot.width} * shot.height);
+  for (std::uint32_t y = 0; y < shot.height; ++y) {
+    for (std::uint32_t x = 0; x < shot.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
+      shot.rgb.push_back({channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                          channel(pixel, image->blue_mask)});
     }
   }
-  return shot;
+  XDestroyImage(image);
+  return done(std::move(shot));
 }
 
 std::expected<Screenshot, std::string> capture_window(const std::string& display, std::uint64_t window) {
-  const std::string program = find_program("xwd");
-  if (program.empty()) return std::unexpected("xwd is not installed (package x11-apps)");
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return std::unexpected("pipe failed");
-  std::vector<std::string> args = {program, "-silent", "-display", display, "-id", fmt::format("{}", window)};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (rc != 0) {
-    close(pipe_fds[0]);
-    return std::unexpected("could not start xwd");
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  close(pipe_fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::unexpected("xwd failed");
-  return parse_xwd(bytes);
+  constexpr auto kAll = std::numeric_limits<std::uint32_t>::max();
+  return capture_window_part(display, window, 0, 0, kAll, kAll);
 }
 
 std::expected<void, std::string> request_close(const std::string& display, std::uint64_t window) {

@@ -45,11 +45,16 @@ struct Screenshot {
   std::array<std::uint8_t, 3> at(std::uint32_t x, std::uint32_t y) const { return rgb[std::size_t{y} * width + x]; }
 };
 
-// Reads an XWD image (as `xwd` writes it) of a TrueColor window with 24 or
-// 32 bits per pixel.
-std::expected<Screenshot, std::string> parse_xwd(const std::vector<std::uint8_t>& bytes);
-// Runs `xwd` on one window of the server named by `display`.
+// The pixels of one window of the server named by `display` as a screenshot
+// shows them: the window within the screen, read straight from the server.
 std::expected<Screenshot, std::string> capture_window(const std::string& display, std::uint64_t window);
+// Columns [x0, x1) and rows [y0, y1) of what `capture_window` would show of
+// one window of the server named by `display` (the window within the
+// screen), read straight from the server; each edge is held within that
+// picture, and the screenshot is empty when nothing of it is left.
+std::expected<Screenshot, std::string> capture_window_part(const std::string& display, std::uint64_t window,
+                                                           std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
+                                                           std::uint32_t y1);
 // Asks `window` to close the way a window manager's close button does (the
 // WM_DELETE_WINDOW protocol message).
 std::expected<void, std::string> request_close(const std::string& display, std::uint64_t window);
