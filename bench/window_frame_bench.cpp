@@ -619,6 +619,9 @@ BENCHMARK(BM_CardsZoomStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 // only a hover highlight in a panel.
 void BM_CardsPanelHover(benchmark::State& state) {
   Siblings& b = cards();
+  // The panels are built by the first frame, which a run of this benchmark
+  // alone has not drawn yet.
+  b.start();
   std::vector<float> buttons;
   std::optional<domain::NodeId> last;
   for (float x = 4; x < 1600 && buttons.size() < 2; x += 8) {
