@@ -605,14 +605,32 @@ ui::Rect role_box(ui::WindowSurface& surface, std::string_view role) {
   return box.value_or(ui::Rect{});
 }
 
+namespace {
+
+// The pixel columns [x0, x1) and rows [y0, y1) of a box in window points,
+// before they are held within a picture.
+struct PixelSpan {
+  std::uint32_t x0 = 0;
+  std::uint32_t y0 = 0;
+  std::uint32_t x1 = 0;
+  std::uint32_t y1 = 0;
+};
+
+PixelSpan pixel_span(const ui::Rect& box) {
+  return {static_cast<std::uint32_t>(std::max(0.0F, box.x)), static_cast<std::uint32_t>(std::max(0.0F, box.y)),
+          static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width)),
+          static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height))};
+}
+
+}  // namespace
+
 std::vector<std::array<std::uint8_t, 3>> pixels_of(const shell::testing::Screenshot& shot, const ui::Rect& box) {
   std::vector<std::array<std::uint8_t, 3>> out;
-  const auto x0 = static_cast<std::uint32_t>(std::max(0.0F, box.x));
-  const auto y0 = static_cast<std::uint32_t>(std::max(0.0F, box.y));
-  const auto x1 = std::min(shot.width, static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width)));
-  const auto y1 = std::min(shot.height, static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height)));
-  for (std::uint32_t y = y0; y < y1; ++y) {
-    for (std::uint32_t x = x0; x < x1; ++x) out.push_back(shot.at(x, y));
+  const PixelSpan span = pixel_span(box);
+  const std::uint32_t x1 = std::min(shot.width, span.x1);
+  const std::uint32_t y1 = std::min(shot.height, span.y1);
+  for (std::uint32_t y = span.y0; y < y1; ++y) {
+    for (std::uint32_t x = span.x0; x < x1; ++x) out.push_back(shot.at(x, y));
   }
   return out;
 }
@@ -797,11 +815,8 @@ std::expected<shell::testing::Screenshot, std::string> LiveEditor::screenshot(st
 
 std::vector<std::array<std::uint8_t, 3>> LiveEditor::look(std::uint64_t window, const ui::Rect& box) const {
   // The box alone, as `pixels_of` cuts it from a screenshot of the window.
-  const auto x0 = static_cast<std::uint32_t>(std::max(0.0F, box.x));
-  const auto y0 = static_cast<std::uint32_t>(std::max(0.0F, box.y));
-  const auto x1 = static_cast<std::uint32_t>(std::max(0.0F, box.x + box.width));
-  const auto y1 = static_cast<std::uint32_t>(std::max(0.0F, box.y + box.height));
-  auto part = shell::testing::capture_window_part(server_->display(), window, x0, y0, x1, y1);
+  const PixelSpan span = pixel_span(box);
+  auto part = shell::testing::capture_window_part(server_->display(), window, span.x0, span.y0, span.x1, span.y1);
   return part ? std::move(part->rgb) : std::vector<std::array<std::uint8_t, 3>>{};
 }
 
