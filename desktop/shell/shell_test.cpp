@@ -106,9 +106,9 @@ TEST(Cursor, TheDiagonalResizeArrowsRunAlongTheirOwnDiagonal) {
 }
 
 // A window reaching past the screen's top left corner, red on its left half
-// and blue on its right: a screenshot shows the part on the screen, and a
-// part of it is the same pixels as that region of the whole.
-TEST(WindowCapture, AWindowPastTheScreensEdgeIsShownWhereItIsOnTheScreenAndAPartIsItsRegion) {
+// and blue on its right: a screenshot shows what of it is on the screen, and a
+// region of it is the same pixels as that region of the whole.
+TEST(WindowCapture, AWindowPastTheScreensEdgeIsShownWhereItIsOnTheScreenAndARegionIsTheSamePixelsAsInTheWhole) {
   bool missing = false;
   auto server = testing::Xvfb::start(missing, "320x240x24");
   if (missing) GTEST_SKIP() << server.error();
@@ -146,14 +146,16 @@ TEST(WindowCapture, AWindowPastTheScreensEdgeIsShownWhereItIsOnTheScreenAndAPart
   EXPECT_EQ(whole->at(169, 79), blue);
 
   // Each edge held within the screenshot; nothing left gives an empty one.
-  const auto part = testing::capture_window_part(display, window, 60, 10, 1000, 30);
-  ASSERT_TRUE(part.has_value()) << part.error();
-  ASSERT_EQ(part->width, 110u);
-  ASSERT_EQ(part->height, 20u);
-  for (std::uint32_t y = 0; y < part->height; ++y) {
-    for (std::uint32_t x = 0; x < part->width; ++x) ASSERT_EQ(part->at(x, y), whole->at(60 + x, 10 + y)) << x << ", " << y;
+  const auto region = testing::capture_window_region(display, window, 60, 10, 1000, 30);
+  ASSERT_TRUE(region.has_value()) << region.error();
+  ASSERT_EQ(region->width, 110u);
+  ASSERT_EQ(region->height, 20u);
+  for (std::uint32_t y = 0; y < region->height; ++y) {
+    for (std::uint32_t x = 0; x < region->width; ++x) {
+      ASSERT_EQ(region->at(x, y), whole->at(60 + x, 10 + y)) << x << ", " << y;
+    }
   }
-  const auto beyond = testing::capture_window_part(display, window, 170, 0, 200, 10);
+  const auto beyond = testing::capture_window_region(display, window, 170, 0, 200, 10);
   ASSERT_TRUE(beyond.has_value()) << beyond.error();
   EXPECT_EQ(beyond->rgb.size(), 0u);
 

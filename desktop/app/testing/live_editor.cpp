@@ -816,8 +816,8 @@ std::expected<shell::testing::Screenshot, std::string> LiveEditor::screenshot(st
 std::vector<std::array<std::uint8_t, 3>> LiveEditor::look(std::uint64_t window, const ui::Rect& box) const {
   // The box alone, as `pixels_of` cuts it from a screenshot of the window.
   const PixelSpan span = pixel_span(box);
-  auto part = shell::testing::capture_window_part(server_->display(), window, span.x0, span.y0, span.x1, span.y1);
-  return part ? std::move(part->rgb) : std::vector<std::array<std::uint8_t, 3>>{};
+  auto region = shell::testing::capture_window_region(server_->display(), window, span.x0, span.y0, span.x1, span.y1);
+  return region ? std::move(region->rgb) : std::vector<std::array<std::uint8_t, 3>>{};
 }
 
 bool LiveEditor::changes(std::uint64_t window, const ui::Rect& box,

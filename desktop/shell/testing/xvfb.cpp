@@ -106,24 +106,24 @@ Xvfb::~Xvfb() {
 
 namespace {
 
-// The last X error `capture_window_part` saw: it holds the handler while it
+// The last X error `capture_window_region` saw: it holds the handler while it
 // asks, so that a window gone or unmapped meanwhile is an error it answers
 // rather than the end of the process.
-int part_error = 0;
-int record_part_error(Display* /*connection*/, XErrorEvent* event) {
-  part_error = event->error_code;
+int capture_error = 0;
+int record_capture_error(Display* /*connection*/, XErrorEvent* event) {
+  capture_error = event->error_code;
   return 0;
 }
 
 }  // namespace
 
-std::expected<Screenshot, std::string> capture_window_part(const std::string& display, std::uint64_t window,
+std::expected<Screenshot, std::string> capture_window_region(const std::string& display, std::uint64_t window,
                                                            std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
                                                            std::uint32_t y1) {
   Display* connection = XOpenDisplay(display.c_str());
   if (connection == nullptr) return std::unexpected(fmt::format("cannot open display {}", display));
-  part_error = 0;
-  XErrorHandler before = XSetErrorHandler(record_part_error);
+  capture_error = 0;
+  XErrorHandler before = XSetErrorHandler(record_capture_error);
   const auto done = [&](std::expected<Screenshot, std::string> result) {
     XSync(connection, False);
     XSetErrorHandler(before);
@@ -131,7 +131,7 @@ std::expected<Screenshot, std::string> capture_window_part(const std::string& di
     return result;
   };
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(connection, static_cast<::Window>(window), &attributes) == 0 || part_error != 0) {
+  if (XGetWindowAttributes(connection, static_cast<::Window>(window), &attributes) == 0 || capture_error != 0) {
     return done(std::unexpected("the window's size could not be read"));
   }
   // A screenshot shows the window within the screen: its first pixel is the
@@ -141,7 +141,7 @@ std::expected<Screenshot, std::string> capture_window_part(const std::string& di
   ::Window child = 0;
   if (XTranslateCoordinates(connection, static_cast<::Window>(window), attributes.root, 0, 0, &left, &top, &child) ==
           0 ||
-      part_error != 0) {
+      capture_error != 0) {
     return done(std::unexpected("the window's place could not be read"));
   }
   const std::int64_t screen_width = attributes.screen != nullptr ? WidthOfScreen(attributes.screen) : 0;
@@ -159,7 +159,7 @@ std::expected<Screenshot, std::string> capture_window_part(const std::string& di
   XImage* image = XGetImage(connection, static_cast<::Window>(window), static_cast<int>(shown_x0 + x0),
                             static_cast<int>(shown_y0 + y0), x1 - x0, y1 - y0, AllPlanes, ZPixmap);
   XSync(connection, False);
-  if (image == nullptr || part_error != 0) {
+  if (image == nullptr || capture_error != 0) {
     if (image != nullptr) XDestroyImage(image);
     return done(std::unexpected("the window's pixels could not be read"));
   }
@@ -183,7 +183,7 @@ std::expected<Screenshot, std::string> capture_window_part(const std::string& di
 
 std::expected<Screenshot, std::string> capture_window(const std::string& display, std::uint64_t window) {
   constexpr auto kAll = std::numeric_limits<std::uint32_t>::max();
-  return capture_window_part(display, window, 0, 0, kAll, kAll);
+  return capture_window_region(display, window, 0, 0, kAll, kAll);
 }
 
 std::expected<void, std::string> request_close(const std::string& display, std::uint64_t window) {

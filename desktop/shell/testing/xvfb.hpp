@@ -52,7 +52,7 @@ std::expected<Screenshot, std::string> capture_window(const std::string& display
 // one window of the server named by `display` (the window within the
 // screen), read straight from the server; each edge is held within that
 // picture, and the screenshot is empty when nothing of it is left.
-std::expected<Screenshot, std::string> capture_window_part(const std::string& display, std::uint64_t window,
+std::expected<Screenshot, std::string> capture_window_region(const std::string& display, std::uint64_t window,
                                                            std::uint32_t x0, std::uint32_t y0, std::uint32_t x1,
                                                            std::uint32_t y1);
 // Asks `window` to close the way a window manager's close button does (the
