@@ -113,6 +113,17 @@ std::expected<std::optional<domain::Scene>, std::string> with_text_preview(const
   return copy;
 }
 
+// `stack` with the notes' overlay appended to its lowest layer; none
+// when there is no note to draw, so that a frame without notes draws the
+// stack it was given instead of a copy.
+std::optional<selection::OverlayStack> with_note_overlay(const selection::OverlayStack& stack,
+                                                         const selection::Overlay& notes) {
+  if (notes.empty()) return std::nullopt;
+  std::optional<selection::OverlayStack> merged = stack;
+  merged->layers[0].merge(selection::Overlay(notes));
+  return merged;
+}
+
 bool meets(const VisibleTile& tile, std::span<const ScissorRect> rects) {
   return std::ranges::any_of(rects, [&](const ScissorRect& r) { return meets(tile.x0, tile.y0, tile.x1, tile.y1, r); });
 }
@@ -738,8 +749,8 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
   frame_counters() = {};
   cache.tick();
   canvas_.images->advance_use_counter();
-  selection::OverlayStack merged = stack;
-  if (!note_overlay_.empty()) merged.layers[0].merge(selection::Overlay(note_overlay_));
+  const std::optional<selection::OverlayStack> with_notes = with_note_overlay(stack, note_overlay_);
+  const selection::OverlayStack& merged = with_notes ? *with_notes : stack;
   // The overlays add theirs to the canvas's own.
   overlay_preparation_->replace_needed_assets(reuse_assets_);
 
@@ -958,8 +969,8 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // theirs.
   overlay_preparation_->replace_needed_assets(canvas_assets);
 
-  selection::OverlayStack merged = stack;
-  if (!note_overlay.empty()) merged.layers[0].merge(selection::Overlay(note_overlay));
+  const std::optional<selection::OverlayStack> with_notes = with_note_overlay(stack, note_overlay);
+  const selection::OverlayStack& merged = with_notes ? *with_notes : stack;
   const std::size_t overlay_keys_from = passes.used_keys().size();
   const std::vector<scene_draw::ImageDraw> images =
       overlay_preparation_->render_scene_textures(passes, merged, camera, tiled ? live_images : list->images,
