@@ -229,7 +229,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
     const camera::Camera3d camera3d = input_.orbit.value_or(camera::Camera3d{});
     outcome = gpu_->render_3d(document, *context_.session.open_scene(), camera3d, view, stack, meshes_, capture);
   } else {
-    outcome = gpu_->render(document, *context_.session.open_scene(), view, stack, meshes_, capture);
+    outcome = gpu_->render(document, *context_.session.open_scene(), view, std::move(stack), meshes_, capture);
   }
   context_.session.document() = std::move(document);
   // What this view draws is loaded now, whichever road (an open, an

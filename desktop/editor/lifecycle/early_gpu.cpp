@@ -186,7 +186,7 @@ std::expected<FrameStats, GpuError> draw_band_screen(Gpu& gpu, const domain::Doc
   if (!bands.empty()) stack.layers[3] = render_bands(bands, view, scale);
   stack.layers[6] = std::move(floating);
   gpu.set_backdrop_covered(covered);
-  auto drawn = gpu.render(surface, surface.scenes().front().id(), view, stack, meshes, target);
+  auto drawn = gpu.render(surface, surface.scenes().front().id(), view, std::move(stack), meshes, target);
   gpu.set_backdrop_covered(false);
   return drawn;
 }

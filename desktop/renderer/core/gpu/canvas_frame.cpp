@@ -113,17 +113,6 @@ std::expected<std::optional<domain::Scene>, std::string> with_text_preview(const
   return copy;
 }
 
-// `stack` with the notes' overlay appended to its lowest layer; none
-// when there is no note to draw, so that a frame without notes draws the
-// stack it was given instead of a copy.
-std::optional<selection::OverlayStack> with_note_overlay(const selection::OverlayStack& stack,
-                                                         const selection::Overlay& notes) {
-  if (notes.empty()) return std::nullopt;
-  std::optional<selection::OverlayStack> merged = stack;
-  merged->layers[0].merge(selection::Overlay(notes));
-  return merged;
-}
-
 bool meets(const VisibleTile& tile, std::span<const ScissorRect> rects) {
   return std::ranges::any_of(rects, [&](const ScissorRect& r) { return meets(tile.x0, tile.y0, tile.x1, tile.y1, r); });
 }
@@ -378,6 +367,9 @@ struct Gpu::FrameBracket {
   // When only pieces of the canvas around the covers were drawn again:
   // the whole canvas around them.
   std::vector<ScissorRect> around;
+  // The frame's own `stack`, which the kept frame takes over once it is
+  // drawn; none when the stack is the caller's, and the kept frame copies it.
+  selection::OverlayStack* owned_stack = nullptr;
 };
 
 // ---------------------------------------------------------------- bracket
@@ -573,8 +565,11 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
   target_history_.resolved(b.target.texture);
   if (canvas) {
+    // Nothing below reads the stack again.
+    selection::OverlayStack stack =
+        b.owned_stack != nullptr ? std::move(*b.owned_stack) : selection::OverlayStack(b.stack);
     kept_frame_ = KeptFrame{configuration_.width, configuration_.height, b.camera, image_uploads_.total(),
-                            platform::memory_pressure_generation(), b.stack, std::move(texts),
+                            platform::memory_pressure_generation(), std::move(stack), std::move(texts),
                             overlay_.texts->cache().last_shift(), std::move(states)};
   }
   cache.finish_frame();
@@ -700,7 +695,7 @@ std::expected<Gpu::Frame2dTargets, std::expected<FrameStats, GpuError>> Gpu::acq
 // ----------------------------------------------------------- canvas frame
 
 std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document, const domain::SceneId& scene_id,
-                                                const camera::Camera2d& camera, const selection::OverlayStack& stack,
+                                                const camera::Camera2d& camera, selection::OverlayStack stack,
                                                 import::ImportedMeshes& meshes,
                                                 const std::optional<gpu::Texture>& offscreen) {
   const domain::Scene* scene = document.scene(scene_id);
@@ -719,9 +714,10 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
   if (retained_ && canvas_key_ && *canvas_key_ == key && retained_backdrop_covered_ == backdrop_covered_) {
     // The overlays go over the kept picture with the camera it was drawn
     // with (snapped to whole pixels).
-    return render_reuse(document, *scene, reuse_camera_, stack, meshes, offscreen);
+    return render_reuse(document, *scene, reuse_camera_, std::move(stack), meshes, offscreen);
   }
-  std::expected<FrameStats, GpuError> stats = render_canvas(document, scene_id, camera, stack, meshes, offscreen);
+  std::expected<FrameStats, GpuError> stats =
+      render_canvas(document, scene_id, camera, std::move(stack), meshes, offscreen);
   if (!stats) return stats;
   // The renderers that draw text have their pages once a canvas frame is
   // complete: the atlas pages made ahead that none took are not needed.
@@ -741,16 +737,14 @@ std::expected<FrameStats, GpuError> Gpu::render(const domain::Document& document
 // The overlays over the kept canvas: no scene content is drawn, only tile
 // work still owed goes on.
 std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& document, const domain::Scene& scene,
-                                                      const camera::Camera2d& camera,
-                                                      const selection::OverlayStack& stack,
+                                                      const camera::Camera2d& camera, selection::OverlayStack stack,
                                                       import::ImportedMeshes& meshes,
                                                       const std::optional<gpu::Texture>& offscreen) {
   SceneTextureCache& cache = *canvas_.textures;
   frame_counters() = {};
   cache.tick();
   canvas_.images->advance_use_counter();
-  const std::optional<selection::OverlayStack> with_notes = with_note_overlay(stack, note_overlay_);
-  const selection::OverlayStack& merged = with_notes ? *with_notes : stack;
+  if (!note_overlay_.empty()) stack.layers[0].merge(selection::Overlay(note_overlay_));
   // The overlays add theirs to the canvas's own.
   overlay_preparation_->replace_needed_assets(reuse_assets_);
 
@@ -780,7 +774,7 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
   }
 
   const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
-      passes, merged, camera, {}, &document, {image_uploads_.total(), canvas_mesh_figures(meshes)});
+      passes, stack, camera, {}, &document, {image_uploads_.total(), canvas_mesh_figures(meshes)});
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
   if (!started) return std::move(started.error());
   FrameTarget& target = started->target;
@@ -790,8 +784,9 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
 
   FrameStats base = last_stats_;
   base.glyphs = canvas_.texts->cache().instances().size();
-  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), base,
+  FrameBracket bracket{passes, stack, camera, &document, std::move(target), std::move(colour), base,
                        FrameBracket::Kind::canvas};
+  bracket.owned_stack = &stack;
   bracket.restore = true;
   bracket.last = std::move(started->last);
   std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
@@ -804,7 +799,7 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
 std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& document,
                                                        const domain::SceneId& scene_id,
                                                        const camera::Camera2d& given,
-                                                       const selection::OverlayStack& stack,
+                                                       selection::OverlayStack stack,
                                                        import::ImportedMeshes& meshes,
                                                        const std::optional<gpu::Texture>& offscreen) {
   canvas_retainable_ = false;
@@ -969,11 +964,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // theirs.
   overlay_preparation_->replace_needed_assets(canvas_assets);
 
-  const std::optional<selection::OverlayStack> with_notes = with_note_overlay(stack, note_overlay);
-  const selection::OverlayStack& merged = with_notes ? *with_notes : stack;
+  if (!note_overlay.empty()) stack.layers[0].merge(selection::Overlay(note_overlay));
   const std::size_t overlay_keys_from = passes.used_keys().size();
   const std::vector<scene_draw::ImageDraw> images =
-      overlay_preparation_->render_scene_textures(passes, merged, camera, tiled ? live_images : list->images,
+      overlay_preparation_->render_scene_textures(passes, stack, camera, tiled ? live_images : list->images,
                                                   &document, {image_uploads_.total(), figures});
   const std::size_t overlay_keys_to = passes.used_keys().size();
   // An ordinary picture is complete when its own textures were all there;
@@ -1022,7 +1016,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   if ((!redraw || in_pieces) && retained_ && last && !plain && !backdrop_covered_ &&
       retained_->width() == configuration_.width && retained_->height() == configuration_.height) {
     std::size_t layer = 0;
-    covers = kept_covers(*last, merged, layer);
+    covers = kept_covers(*last, stack, layer);
     if (!covers.empty()) {
       std::vector<ScissorRect> around =
           uncovered(ScissorRect{0, 0, configuration_.width, configuration_.height}, covers);
@@ -1272,8 +1266,9 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     stats.culled = list->culled;
     stats.simplified = list->simplified;
   }
-  FrameBracket bracket{passes, merged, camera, &document, std::move(target), std::move(colour), stats,
+  FrameBracket bracket{passes, stack, camera, &document, std::move(target), std::move(colour), stats,
                        FrameBracket::Kind::canvas};
+  bracket.owned_stack = &stack;
   bracket.restore = redraw.has_value();
   bracket.cover_layer = cover_layer;
   bracket.around = std::move(pieces_around);

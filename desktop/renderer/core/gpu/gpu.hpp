@@ -181,16 +181,17 @@ class Gpu {
   // pixels a whole frame would give. A target that holds one of the last
   // few frames and was written by nothing else since takes only what
   // changed after it (`partial_resolves`).
+  // The frame keeps `stack` to compare the next frame's overlays with: a
+  // caller done with it moves it in.
   std::expected<FrameStats, GpuError> render(const domain::Document& document, const domain::SceneId& scene,
-                                             const camera::Camera2d& camera, const selection::OverlayStack& stack,
+                                             const camera::Camera2d& camera, selection::OverlayStack stack,
                                              import::ImportedMeshes& meshes,
                                              const std::optional<gpu::Texture>& offscreen);
   // `render` without the reuse: the scene is drawn (composited from tiles
   // where tiling is on), resolved into the retained canvas and the
   // retainable flag set for the picture.
   std::expected<FrameStats, GpuError> render_canvas(const domain::Document& document, const domain::SceneId& scene,
-                                                    const camera::Camera2d& camera,
-                                                    const selection::OverlayStack& stack,
+                                                    const camera::Camera2d& camera, selection::OverlayStack stack,
                                                     import::ImportedMeshes& meshes,
                                                     const std::optional<gpu::Texture>& offscreen);
   // The window with no scene open: background, dot grid and the overlays.
@@ -323,8 +324,7 @@ class Gpu {
   void settle_retained(gpu::CommandEncoder& encoder);
   // The overlays alone over the retained canvas, which must exist.
   std::expected<FrameStats, GpuError> render_reuse(const domain::Document& document, const domain::Scene& scene,
-                                                   const camera::Camera2d& camera,
-                                                   const selection::OverlayStack& stack,
+                                                   const camera::Camera2d& camera, selection::OverlayStack stack,
                                                    import::ImportedMeshes& meshes,
                                                    const std::optional<gpu::Texture>& offscreen);
   // Tile bookkeeping of a canvas frame; answers what the scene change
