@@ -174,9 +174,10 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
       areas_.screens.playback().running && !areas_.screens.present() ? areas_.screens.playback().screen.get() : nullptr;
   const camera::Camera2d view =
       playing != nullptr ? camera::Camera2d{playing->centre, playing->viewport, playing->scale} : context_.view.camera;
-  // The panels, recorded once and drawn by one band pass.
+  // The panels, recorded once and drawn by one band pass; the one stack
+  // the frame draws takes them over.
   const std::vector<BandView> band_views = areas_.bands.draw_recorded(report, static_cast<float>(context_.view.scale));
-  const selection::Overlay panels = render_bands(band_views, view, static_cast<float>(context_.view.scale));
+  selection::Overlay panels = render_bands(band_views, view, static_cast<float>(context_.view.scale));
   const Instant now = std::chrono::steady_clock::now();
   const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   activity_cursor_.advance(open, now);
@@ -193,7 +194,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
     if (!gpu_) return report;
     selection::OverlayStack stack;
     stack.layers[5] = areas_.toast.overlay_with_context(view, layout, areas_.agent.composer().thread_open, palette, frame_measure_width);
-    stack.layers[3] = panels;
+    stack.layers[3] = std::move(panels);
     stack.layers[7] = areas_.tooltips.overlay();
     domain::Document document = std::exchange(context_.session.document(), domain::Document::untitled());
     auto outcome = gpu_->render_playback_list(document, *playing->list, view, stack, meshes_, capture);
@@ -204,7 +205,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
     if (!gpu_) return report;
     selection::OverlayStack stack;
     stack.layers[5] = areas_.toast.overlay_with_context(view, layout, false, palette, frame_measure_width);
-    stack.layers[3] = panels;
+    stack.layers[3] = std::move(panels);
     if (auto floating = areas_.bands.floating_overlay_recorded(report, view, static_cast<float>(context_.view.scale))) {
       stack.layers[6].merge(std::move(*floating));
     }
@@ -215,7 +216,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   areas_.comments.rebuild_comments_widget();
   auto [comments_under, comments_over] = areas_.comments.comment_overlays(view);
   selection::OverlayStack stack = canvas_overlays(view, now, report);
-  stack.layers[3].merge(selection::Overlay(panels));
+  stack.layers[3].merge(std::move(panels));
   // The comments panel lies over the right panel, in its place; the open
   // comment's popover over the canvas controls, under the toast.
   stack.layers[3].merge(std::move(comments_under));
