@@ -30,6 +30,7 @@ target_sources(florn_renderer PRIVATE
   core/frames/ready_textures.hpp core/frames/ready_textures.cpp
   core/frames/retained_canvas.hpp core/frames/retained_canvas.cpp
   core/frames/sample_resolve.hpp core/frames/sample_resolve.cpp
+  core/frames/rect_cover.hpp core/frames/rect_cover.cpp
 )
 # The shaders of the frame's resolves and of the canvas grid, compiled to
 # SPIR-V at build time and embedded as "shaders/renderer_shaders.hpp".
@@ -37,6 +38,7 @@ florn_gpu_shaders(florn_renderer renderer_shaders SOURCES
   passes/grid/shaders/grid.vert
   passes/grid/shaders/dot_grid.frag
   passes/grid/shaders/pixel_grid.frag
+  core/frames/shaders/rects.vert
   core/frames/shaders/retained_canvas.frag
   core/frames/shaders/sample_resolve.frag
   core/frames/shaders/sample_resolve_decode.frag

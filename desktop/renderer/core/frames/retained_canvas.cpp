@@ -53,6 +53,10 @@ std::expected<RetainedCanvas::Copy, gpu::GpuError> RetainedCanvas::make_copy(con
   p.multisample.count = 4;
   p.fragment = gpu::FragmentState{fragment, "main", {gpu::ColorTargetState{copy.format}}};
   FLORN_TRY(copy.pipeline, device.create_render_pipeline(p));
+  p.label = "retained canvas copy within";
+  FLORN_TRY(p.vertex, RectCover::vertex_state(device));
+  p.primitive = RectCover::primitive();
+  FLORN_TRY(copy.within, device.create_render_pipeline(p));
   return copy;
 }
 
@@ -66,6 +70,7 @@ std::expected<RetainedCanvas, gpu::GpuError> RetainedCanvas::create(const gpu::D
   FLORN_TRY(canvas.image_, make_image(device, copy.layout, canvas.width_, canvas.height_, canvas.plain_format_));
   FLORN_TRY(canvas.spare_, make_image(device, copy.layout, canvas.width_, canvas.height_, canvas.plain_format_));
   canvas.pipeline_ = copy.pipeline;
+  canvas.within_pipeline_ = copy.within;
   return canvas;
 }
 
@@ -89,22 +94,38 @@ void RetainedCanvas::resolve(gpu::CommandEncoder& encoder, const gpu::Texture& m
   }
 }
 
-void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
-                                   std::span<const ScissorRect> within) const {
+void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Texture& msaa) const {
   gpu::TextureViewDescriptor plain;
   plain.format = plain_format_;
   auto colour = msaa.create_view(plain);
   if (!colour) return;
   gpu::RenderPassDescriptor d;
   d.label = "reuse canvas samples";
-  d.color_attachments.push_back({*colour, std::nullopt, within.empty() ? gpu::LoadOp::clear : gpu::LoadOp::load,
-                                 gpu::StoreOp::store, gpu::Color{0.0, 0.0, 0.0, 0.0}});
+  d.color_attachments.push_back({*colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store,
+                                 gpu::Color{0.0, 0.0, 0.0, 0.0}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
   pass.set_pipeline(pipeline_);
   pass.set_bind_group(0, image_.binding);
-  // Beside the rectangles may lie pixels whose differing samples must stay
-  // as they are: no sample outside them is touched.
-  draw_covering_triangle(pass, within, width_, height_, CoverBy::viewport);
+  pass.draw(3, 1, 0, 0);
+  pass.end();
+}
+
+void RetainedCanvas::reuse_samples(const gpu::Device& device, const UploadTarget& upload,
+                                   gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
+                                   std::span<const ScissorRect> within) {
+  gpu::TextureViewDescriptor plain;
+  plain.format = plain_format_;
+  auto colour = msaa.create_view(plain);
+  if (!colour) return;
+  const std::uint32_t count = rects_.write(device, upload, within, width_, height_);
+  if (count == 0) return;
+  gpu::RenderPassDescriptor d;
+  d.label = "reuse canvas samples";
+  d.color_attachments.push_back({*colour, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store, gpu::Color{}});
+  gpu::RenderPass pass = encoder.begin_render_pass(d);
+  pass.set_pipeline(within_pipeline_);
+  pass.set_bind_group(0, image_.binding);
+  rects_.draw(pass, count);
   pass.end();
 }
 
@@ -122,12 +143,12 @@ void RetainedCanvas::forgive(std::span<const ScissorRect> redrawn) {
   owed_ = std::move(left);
 }
 
-void RetainedCanvas::settle(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
-                            SampleResolve& resolver) {
+void RetainedCanvas::settle(const gpu::Device& device, const UploadTarget& upload, gpu::CommandEncoder& encoder,
+                            const gpu::Texture& msaa, SampleResolve& resolver) {
   if (owed_.empty()) return;
-  // Held by the viewport: a scissored draw may reach pixels just beside its
-  // rectangle, where the samples hold overlays.
-  resolver.resolve(device, encoder, msaa, image_.view, owed_, CoverBy::viewport);
+  // Drawn as rectangles, not scissored: a scissored draw may reach pixels
+  // just beside its rectangle, where the samples hold overlays.
+  resolver.resolve_within(device, upload, encoder, msaa, image_.view, owed_);
   owed_.clear();
 }
 

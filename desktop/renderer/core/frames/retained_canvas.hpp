@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "gpu/gpu.hpp"
+#include "renderer/core/frames/rect_cover.hpp"
 #include "renderer/passes/display_list/display_list_pass.hpp"
 
 namespace florn::renderer {
 
 class SampleResolve;
+class UploadTarget;
 
 class RetainedCanvas {
  public:
@@ -33,6 +35,8 @@ class RetainedCanvas {
   struct Copy {
     gpu::BindGroupLayout layout;
     gpu::RenderPipeline pipeline;
+    // The same copy into rectangles (`RectCover`).
+    gpu::RenderPipeline within;
     gpu::TextureFormat format{};
   };
   static std::expected<Copy, gpu::GpuError> make_copy(const gpu::Device& device, gpu::TextureFormat surface_format);
@@ -57,11 +61,13 @@ class RetainedCanvas {
   void resolve(gpu::CommandEncoder& encoder, const gpu::Texture& msaa, bool keep_samples,
                std::span<const ScissorRect> within = {}) const;
   // Render pass "reuse canvas samples": every sample of `msaa` takes the
-  // image's texel byte for byte. With no rectangles the whole target is
-  // cleared and copied; otherwise only the rectangles are, over what is
-  // there, and no sample outside them is touched.
-  void reuse_samples(gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
-                     std::span<const ScissorRect> within = {}) const;
+  // image's texel byte for byte, the whole target cleared and copied.
+  void reuse_samples(gpu::CommandEncoder& encoder, const gpu::Texture& msaa) const;
+  // The same inside `within` alone, in one draw over what is there: no
+  // sample outside them is touched. The rectangles reach the GPU through
+  // `upload`, staged on `encoder`.
+  void reuse_samples(const gpu::Device& device, const UploadTarget& upload, gpu::CommandEncoder& encoder,
+                     const gpu::Texture& msaa, std::span<const ScissorRect> within);
   // Moves the image by (dx, dy) pixels (right and down positive): each
   // texel takes the one `dx`, `dy` before it. Texels with no source in the
   // image hold no picture afterwards; the caller draws them again. False
@@ -74,8 +80,8 @@ class RetainedCanvas {
   void owe(std::vector<ScissorRect> rects);
   // Resolves what is owed from `msaa` into the image, with `resolver`,
   // touching no pixel outside the owed rectangles; nothing is owed after.
-  void settle(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
-              SampleResolve& resolver);
+  void settle(const gpu::Device& device, const UploadTarget& upload, gpu::CommandEncoder& encoder,
+              const gpu::Texture& msaa, SampleResolve& resolver);
   // Nothing is owed: the caller draws and resolves all of it anew.
   void forgive() { owed_.clear(); }
   // Nothing inside `redrawn` is owed: the caller draws and resolves those
@@ -97,6 +103,8 @@ class RetainedCanvas {
   Image image_;
   Image spare_;
   gpu::RenderPipeline pipeline_;
+  gpu::RenderPipeline within_pipeline_;
+  RectCover rects_;
   gpu::TextureFormat plain_format_{};
   std::uint32_t width_ = 1;
   std::uint32_t height_ = 1;

@@ -18,6 +18,8 @@
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/gpu/testing/headless_gpu.hpp"
 #include "renderer/core/readback/readback.hpp"
+#include "renderer/core/upload/staging.hpp"
+#include "renderer/core/upload/upload_target.hpp"
 #include "renderer/passes/text/shaper.hpp"
 #include "renderer/testing/log_capture.hpp"
 #include "renderer/testing/offscreen.hpp"
@@ -207,9 +209,10 @@ TEST_F(RetainedCanvasFrame, CopyingItIntoRectanglesLeavesEverySampleOutsideThemA
   for (std::uint32_t x = 7; x + 3 < kWidth; x += 11) rects.push_back({x, 5, 3, 200});
   rects.push_back({0, 250, kWidth, 4});
   gpu::CommandEncoder encoder = device().create_command_encoder("copy back");
+  Staging staging;
   kept->resolve(encoder, samples, true);
-  kept->reuse_samples(encoder, samples, rects);
-  queue().submit({encoder.finish()});
+  kept->reuse_samples(device(), UploadTarget(queue(), device(), encoder, staging), encoder, samples, rects);
+  submit_with_staging(queue(), staging, std::move(encoder));
   const std::vector<std::uint8_t> after = resolved();
   ASSERT_EQ(before.size(), after.size());
   const auto inside = [&](std::uint32_t x, std::uint32_t y) {

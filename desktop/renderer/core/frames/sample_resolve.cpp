@@ -16,6 +16,7 @@ std::expected<SampleResolve, gpu::GpuError> SampleResolve::create(const gpu::Dev
             device.create_pipeline_layout({"sample resolve pipeline layout", {resolve.layout_}}));
   FLORN_TRY(resolve.vertex_,
             device.create_shader_module({"sample resolve", &gpu::shaders::renderer_shaders, "grid.vert"}));
+  FLORN_TRY(resolve.rect_vertex_, RectCover::vertex_state(device));
   FLORN_TRY(resolve.fragment_,
             device.create_shader_module({"sample resolve", &gpu::shaders::renderer_shaders, "sample_resolve.frag"}));
   FLORN_TRY(resolve.decoding_fragment_,
@@ -24,44 +25,73 @@ std::expected<SampleResolve, gpu::GpuError> SampleResolve::create(const gpu::Dev
   return resolve;
 }
 
-void SampleResolve::resolve(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& samples,
-                            const gpu::TextureView& target, std::span<const ScissorRect> within, CoverBy by) {
-  const gpu::TextureFormat format = target.format();
-  auto pipeline = pipelines_.find(format);
-  if (pipeline == pipelines_.end()) {
-    gpu::RenderPipelineDescriptor p;
-    p.label = "sample resolve";
-    p.layout = pipeline_layout_;
-    p.vertex.module = vertex_;
-    p.fragment = gpu::FragmentState{gpu::is_srgb(format) ? decoding_fragment_ : fragment_, "main",
-                                    {gpu::ColorTargetState{format}}};
-    auto made = device.create_render_pipeline(p);
-    if (!made) {
-      device.report_error(made.error());
-      return;
-    }
-    pipeline = pipelines_.emplace(format, std::move(*made)).first;
+const SampleResolve::Pipelines* SampleResolve::pipelines_for(const gpu::Device& device, gpu::TextureFormat format) {
+  if (const auto found = pipelines_.find(format); found != pipelines_.end()) return &found->second;
+  gpu::RenderPipelineDescriptor p;
+  p.label = "sample resolve";
+  p.layout = pipeline_layout_;
+  p.vertex.module = vertex_;
+  p.fragment = gpu::FragmentState{gpu::is_srgb(format) ? decoding_fragment_ : fragment_, "main",
+                                  {gpu::ColorTargetState{format}}};
+  auto whole = device.create_render_pipeline(p);
+  p.label = "sample resolve within";
+  p.vertex = rect_vertex_;
+  p.primitive = RectCover::primitive();
+  auto within = device.create_render_pipeline(p);
+  if (!whole || !within) {
+    device.report_error(whole ? within.error() : whole.error());
+    return nullptr;
   }
+  return &pipelines_.emplace(format, Pipelines{std::move(*whole), std::move(*within)}).first->second;
+}
+
+std::optional<gpu::BindGroup> SampleResolve::binding(const gpu::Device& device, const gpu::Texture& samples) const {
   auto view = samples.create_view();
   if (!view) {
     device.report_error(view.error());
-    return;
+    return std::nullopt;
   }
   auto binding = device.create_bind_group({"sample resolve binding", layout_, {{0, *view}}});
   if (!binding) {
     device.report_error(binding.error());
-    return;
+    return std::nullopt;
   }
+  return std::move(*binding);
+}
+
+void SampleResolve::resolve(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& samples,
+                            const gpu::TextureView& target) {
+  const Pipelines* pipelines = pipelines_for(device, target.format());
+  const std::optional<gpu::BindGroup> group = binding(device, samples);
+  if (pipelines == nullptr || !group) return;
   gpu::RenderPassDescriptor d;
   d.label = "resolve";
   // A whole resolve draws every pixel: the target's old content is never
-  // loaded then.
-  d.color_attachments.push_back(
-      {target, std::nullopt, within.empty() ? gpu::LoadOp::clear : gpu::LoadOp::load, gpu::StoreOp::store, gpu::Color{}});
+  // loaded.
+  d.color_attachments.push_back({target, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
-  pass.set_pipeline(pipeline->second);
-  pass.set_bind_group(0, *binding);
-  draw_covering_triangle(pass, within, samples.size().width, samples.size().height, by);
+  pass.set_pipeline(pipelines->whole);
+  pass.set_bind_group(0, *group);
+  pass.draw(3, 1, 0, 0);
+  pass.end();
+}
+
+void SampleResolve::resolve_within(const gpu::Device& device, const UploadTarget& upload,
+                                   gpu::CommandEncoder& encoder, const gpu::Texture& samples,
+                                   const gpu::TextureView& target, std::span<const ScissorRect> within) {
+  const Pipelines* pipelines = pipelines_for(device, target.format());
+  if (pipelines == nullptr) return;
+  const std::uint32_t count = rects_.write(device, upload, within, samples.size().width, samples.size().height);
+  if (count == 0) return;
+  const std::optional<gpu::BindGroup> group = binding(device, samples);
+  if (!group) return;
+  gpu::RenderPassDescriptor d;
+  d.label = "resolve";
+  d.color_attachments.push_back({target, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store, gpu::Color{}});
+  gpu::RenderPass pass = encoder.begin_render_pass(d);
+  pass.set_pipeline(pipelines->within);
+  pass.set_bind_group(0, *group);
+  rects_.draw(pass, count);
   pass.end();
 }
 

@@ -46,6 +46,7 @@
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/tiles/gpu_tile_source.hpp"
 #include "renderer/core/tiles/tiled_frame.hpp"
+#include "renderer/core/upload/upload_target.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/layers/layer_pass.hpp"
 
@@ -375,7 +376,10 @@ struct Gpu::FrameBracket {
 // ---------------------------------------------------------------- bracket
 
 void Gpu::settle_retained(gpu::CommandEncoder& encoder) {
-  if (retained_) retained_->settle(device_, encoder, targets_.msaa_colour, *sample_resolve_);
+  if (retained_) {
+    retained_->settle(device_, UploadTarget(queue_, device_, encoder, canvas_staging_), encoder,
+                      targets_.msaa_colour, *sample_resolve_);
+  }
 }
 
 void Gpu::retain_frame_textures(PassSet& passes) {
@@ -537,7 +541,9 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
       resolve_fresh(drawn_on);
       std::vector<ScissorRect> restored = restored_damage(area, b.fresh);
       restored.insert(restored.end(), drawn_on.begin(), drawn_on.end());
-      if (!restored.empty()) retained_->reuse_samples(b.passes.encoder(), targets_.msaa_colour, restored);
+      if (!restored.empty()) {
+        retained_->reuse_samples(device_, b.passes.upload(), b.passes.encoder(), targets_.msaa_colour, restored);
+      }
       if (!damage) return nullptr;
       damage_frames_ += 1;
       return &*damage;
@@ -559,7 +565,10 @@ std::expected<FrameStats, GpuError> Gpu::finish_2d_frame(FrameBracket& b) {
     sample_resolve_->resolve(device_, b.passes.encoder(), targets_.msaa_colour, b.target.view);
   } else {
     partial_resolves_ += 1;
-    if (!stale->empty()) sample_resolve_->resolve(device_, b.passes.encoder(), targets_.msaa_colour, b.target.view, *stale);
+    if (!stale->empty()) {
+      sample_resolve_->resolve_within(device_, b.passes.upload(), b.passes.encoder(), targets_.msaa_colour,
+                                      b.target.view, *stale);
+    }
   }
   if (timed) frame_timer_->end_frame(b.passes.encoder());
   submit_with_staging(queue_, canvas_staging_, std::move(b.passes.encoder()));
@@ -1099,7 +1108,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     // opaquely: only what they leave uncovered starts from the retained
     // canvas. Drawn straight from the list, the backdrop paints every pixel.
     if (tiled && !redraw->empty() && !composite_paints(*plan, composite, live, *redraw)) {
-      retained_->reuse_samples(passes.encoder(), targets_.msaa_colour, *redraw);
+      retained_->reuse_samples(device_, passes.upload(), passes.encoder(), targets_.msaa_colour, *redraw);
     }
     partial_canvas_frames_ += 1;
   }

@@ -504,22 +504,14 @@ std::optional<ScissorRect> ClipScissors::pop() {
   return scissors_.back();
 }
 
-void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> within, std::uint32_t limit_width,
-                            std::uint32_t limit_height, CoverBy by) {
+void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> within) {
   if (within.empty()) {
     pass.draw(3, 1, 0, 0);
     return;
   }
   for (const ScissorRect& r : within) {
-    const std::uint32_t x = std::min(r.x, limit_width);
-    const std::uint32_t y = std::min(r.y, limit_height);
-    const std::uint32_t w = std::min(r.width, limit_width - x);
-    const std::uint32_t h = std::min(r.height, limit_height - y);
-    if (w == 0 || h == 0) continue;
-    switch (by) {
-      case CoverBy::scissor: pass.set_scissor_rect(x, y, w, h); break;
-      case CoverBy::viewport: pass.set_viewport(float(x), float(y), float(w), float(h), 0.0F, 1.0F); break;
-    }
+    if (r.width == 0 || r.height == 0) continue;
+    pass.set_scissor_rect(r.x, r.y, r.width, r.height);
     pass.draw(3, 1, 0, 0);
   }
 }

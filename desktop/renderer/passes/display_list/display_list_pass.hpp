@@ -130,20 +130,11 @@ class ClipScissors {
   std::uint32_t open_scissors_ = 0;
 };
 
-// How a covering triangle is held to a rectangle: by the scissor, which
-// the software rasteriser lets reach some samples of the pixels just left
-// of and above it, or by the viewport, whose edges lie on the rectangle's
-// pixel borders so that no sample outside it is covered.
-enum class CoverBy : std::uint8_t { scissor, viewport };
-
 // Draws the bound pipeline's one covering triangle: over the whole target
-// when `within` is empty, else once per rectangle, held to it `by` the
-// scissor or the viewport, each cut to `limit_width` × `limit_height` and
-// skipped when nothing is left.
-void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> within,
-                            std::uint32_t limit_width = std::numeric_limits<std::uint32_t>::max(),
-                            std::uint32_t limit_height = std::numeric_limits<std::uint32_t>::max(),
-                            CoverBy by = CoverBy::scissor);
+// when `within` is empty, else once per rectangle, held to it by the
+// scissor (which the software rasteriser lets reach some samples of the
+// pixels just left of and above it), empty rectangles skipped.
+void draw_covering_triangle(gpu::RenderPass& pass, std::span<const ScissorRect> within);
 
 // Begins "2d scene display list" on `encoder` (with a resolve target: clear
 // to transparent black, discard the samples, resolve; without: load and

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/math/float_ops.hpp"
 #include "base/math/srgb.hpp"
 #include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
