@@ -95,37 +95,34 @@ void RetainedCanvas::resolve(gpu::CommandEncoder& encoder, const gpu::Texture& m
 }
 
 void RetainedCanvas::reuse_samples(gpu::CommandEncoder& encoder, const gpu::Texture& msaa) const {
-  gpu::TextureViewDescriptor plain;
-  plain.format = plain_format_;
-  auto colour = msaa.create_view(plain);
-  if (!colour) return;
-  gpu::RenderPassDescriptor d;
-  d.label = "reuse canvas samples";
-  d.color_attachments.push_back({*colour, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store,
-                                 gpu::Color{0.0, 0.0, 0.0, 0.0}});
-  gpu::RenderPass pass = encoder.begin_render_pass(d);
-  pass.set_pipeline(pipeline_);
-  pass.set_bind_group(0, image_.binding);
-  pass.draw(3, 1, 0, 0);
-  pass.end();
+  record_copy(encoder, msaa, std::nullopt);
 }
 
 void RetainedCanvas::reuse_samples(const gpu::Device& device, const UploadTarget& upload,
                                    gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
                                    std::span<const ScissorRect> within) {
+  const std::uint32_t count = rects_.write(device, upload, within, width_, height_);
+  if (count > 0) record_copy(encoder, msaa, count);
+}
+
+void RetainedCanvas::record_copy(gpu::CommandEncoder& encoder, const gpu::Texture& msaa,
+                                 std::optional<std::uint32_t> rects) const {
   gpu::TextureViewDescriptor plain;
   plain.format = plain_format_;
   auto colour = msaa.create_view(plain);
   if (!colour) return;
-  const std::uint32_t count = rects_.write(device, upload, within, width_, height_);
-  if (count == 0) return;
   gpu::RenderPassDescriptor d;
   d.label = "reuse canvas samples";
-  d.color_attachments.push_back({*colour, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store, gpu::Color{}});
+  d.color_attachments.push_back(
+      {*colour, std::nullopt, rects ? gpu::LoadOp::load : gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
-  pass.set_pipeline(within_pipeline_);
+  pass.set_pipeline(rects ? within_pipeline_ : pipeline_);
   pass.set_bind_group(0, image_.binding);
-  rects_.draw(pass, count);
+  if (rects) {
+    rects_.draw(pass, *rects);
+  } else {
+    pass.draw(3, 1, 0, 0);
+  }
   pass.end();
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -96,6 +97,9 @@ class RetainedCanvas {
     gpu::TextureView view;
     gpu::BindGroup binding;
   };
+  // Records "reuse canvas samples": over the whole target, cleared first,
+  // or over the `rects` rectangles last written to `rects_`.
+  void record_copy(gpu::CommandEncoder& encoder, const gpu::Texture& msaa, std::optional<std::uint32_t> rects) const;
   static std::expected<Image, gpu::GpuError> make_image(const gpu::Device& device, const gpu::BindGroupLayout& layout,
                                                         std::uint32_t width, std::uint32_t height,
                                                         gpu::TextureFormat format);

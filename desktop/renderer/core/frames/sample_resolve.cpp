@@ -61,37 +61,35 @@ std::optional<gpu::BindGroup> SampleResolve::binding(const gpu::Device& device, 
 
 void SampleResolve::resolve(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& samples,
                             const gpu::TextureView& target) {
+  record(device, encoder, samples, target, std::nullopt);
+}
+
+void SampleResolve::resolve_within(const gpu::Device& device, const UploadTarget& upload,
+                                   gpu::CommandEncoder& encoder, const gpu::Texture& samples,
+                                   const gpu::TextureView& target, std::span<const ScissorRect> within) {
+  const std::uint32_t count = rects_.write(device, upload, within, samples.size().width, samples.size().height);
+  if (count > 0) record(device, encoder, samples, target, count);
+}
+
+void SampleResolve::record(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& samples,
+                           const gpu::TextureView& target, std::optional<std::uint32_t> rects) {
   const Pipelines* pipelines = pipelines_for(device, target.format());
   const std::optional<gpu::BindGroup> group = binding(device, samples);
   if (pipelines == nullptr || !group) return;
   gpu::RenderPassDescriptor d;
   d.label = "resolve";
   // A whole resolve draws every pixel: the target's old content is never
-  // loaded.
-  d.color_attachments.push_back({target, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{}});
+  // loaded then.
+  d.color_attachments.push_back(
+      {target, std::nullopt, rects ? gpu::LoadOp::load : gpu::LoadOp::clear, gpu::StoreOp::store, gpu::Color{}});
   gpu::RenderPass pass = encoder.begin_render_pass(d);
-  pass.set_pipeline(pipelines->whole);
+  pass.set_pipeline(rects ? pipelines->within : pipelines->whole);
   pass.set_bind_group(0, *group);
-  pass.draw(3, 1, 0, 0);
-  pass.end();
-}
-
-void SampleResolve::resolve_within(const gpu::Device& device, const UploadTarget& upload,
-                                   gpu::CommandEncoder& encoder, const gpu::Texture& samples,
-                                   const gpu::TextureView& target, std::span<const ScissorRect> within) {
-  const Pipelines* pipelines = pipelines_for(device, target.format());
-  if (pipelines == nullptr) return;
-  const std::uint32_t count = rects_.write(device, upload, within, samples.size().width, samples.size().height);
-  if (count == 0) return;
-  const std::optional<gpu::BindGroup> group = binding(device, samples);
-  if (!group) return;
-  gpu::RenderPassDescriptor d;
-  d.label = "resolve";
-  d.color_attachments.push_back({target, std::nullopt, gpu::LoadOp::load, gpu::StoreOp::store, gpu::Color{}});
-  gpu::RenderPass pass = encoder.begin_render_pass(d);
-  pass.set_pipeline(pipelines->within);
-  pass.set_bind_group(0, *group);
-  rects_.draw(pass, count);
+  if (rects) {
+    rects_.draw(pass, *rects);
+  } else {
+    pass.draw(3, 1, 0, 0);
+  }
   pass.end();
 }
 

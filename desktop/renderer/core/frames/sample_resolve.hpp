@@ -45,6 +45,10 @@ class SampleResolve {
     gpu::RenderPipeline within;
   };
   const Pipelines* pipelines_for(const gpu::Device& device, gpu::TextureFormat format);
+  // Records the resolve: of the whole target, or of the `rects` rectangles
+  // last written to `rects_`.
+  void record(const gpu::Device& device, gpu::CommandEncoder& encoder, const gpu::Texture& samples,
+              const gpu::TextureView& target, std::optional<std::uint32_t> rects);
   // The bind group of `samples`; none (reported) when it cannot be made.
   std::optional<gpu::BindGroup> binding(const gpu::Device& device, const gpu::Texture& samples) const;
 

@@ -51,26 +51,33 @@ class FrameResolve : public testing::WindowSurfaceTest<kWidth, kHeight> {
     return read(out);
   }
 
+  // The frame's renderer over a dot grid.
+  auto grid_gpu() {
+    return headless_gpu(adapter(), device(), queue(), kWidth, kHeight,
+                        GridStyle{8.0F, 1.5F, {0x20, 0x30, 0x40}, {0xF0, 0xF0, 0xF0}});
+  }
+
+  // A red square turned by 30 degrees: its hard edges cover some samples of
+  // a pixel and not others.
+  static selection::OverlayStack turned_square() {
+    selection::OverlayStack stack;
+    scene_draw::QuadDraw q;
+    const float c = std::cos(0.5236F);
+    const float s = std::sin(0.5236F);
+    q.axes = {c, s, -s, c};
+    q.place = {40.0F, 8.0F, 30.0F, 30.0F};
+    q.color = {1.0F, 0.0F, 0.0F, 1.0F};
+    stack.layers[3].quads.push_back(q);
+    return stack;
+  }
 };
 
 TEST_F(FrameResolve, TheFrameIsTheDriversResolveOfItsSamplesAndTheSamplesStay) {
-  auto made = headless_gpu(adapter(), device(), queue(), kWidth, kHeight,
-                           GridStyle{8.0F, 1.5F, {0x20, 0x30, 0x40}, {0xF0, 0xF0, 0xF0}});
+  auto made = grid_gpu();
   ASSERT_TRUE(made.has_value()) << made.error().message();
   Gpu& gpu = *made;
-  // A red square turned by 30 degrees over the dot grid: its hard edges
-  // cover some samples of a pixel and not others.
-  selection::OverlayStack stack;
-  scene_draw::QuadDraw q;
-  const float c = std::cos(0.5236F);
-  const float s = std::sin(0.5236F);
-  q.axes = {c, s, -s, c};
-  q.place = {40.0F, 8.0F, 30.0F, 30.0F};
-  q.color = {1.0F, 0.0F, 0.0F, 1.0F};
-  stack.layers[3].quads.push_back(q);
-
   const gpu::Texture out = testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve;
-  ASSERT_TRUE(gpu.render(document_, scene_, camera_, stack, meshes_, out).has_value());
+  ASSERT_TRUE(gpu.render(document_, scene_, camera_, turned_square(), meshes_, out).has_value());
   const std::vector<std::uint8_t> frame = read(out);
   const std::vector<std::uint8_t> driver = driver_resolve(gpu.targets().msaa_colour);
   ASSERT_EQ(frame.size(), driver.size());
@@ -91,24 +98,13 @@ TEST_F(FrameResolve, TheFrameIsTheDriversResolveOfItsSamplesAndTheSamplesStay) {
   EXPECT_GT(mixed, 10U) << "the square's edges mix samples";
 }
 
-
 TEST_F(FrameResolve, AResolveIntoRectanglesResolvesThemAloneEachPassItsOwn) {
-  auto made = headless_gpu(adapter(), device(), queue(), kWidth, kHeight,
-                           GridStyle{8.0F, 1.5F, {0x20, 0x30, 0x40}, {0xF0, 0xF0, 0xF0}});
+  auto made = grid_gpu();
   ASSERT_TRUE(made.has_value()) << made.error().message();
   Gpu& gpu = *made;
-  // A turned square, so that the rectangles cross pixels whose samples
-  // differ.
-  selection::OverlayStack stack;
-  scene_draw::QuadDraw q;
-  const float c = std::cos(0.5236F);
-  const float s = std::sin(0.5236F);
-  q.axes = {c, s, -s, c};
-  q.place = {40.0F, 8.0F, 30.0F, 30.0F};
-  q.color = {1.0F, 0.0F, 0.0F, 1.0F};
-  stack.layers[3].quads.push_back(q);
+  // The rectangles cross pixels of the square's edges, whose samples differ.
   const gpu::Texture whole = testing::OffscreenTarget::create(device(), kWidth, kHeight).resolve;
-  ASSERT_TRUE(gpu.render(document_, scene_, camera_, stack, meshes_, whole).has_value());
+  ASSERT_TRUE(gpu.render(document_, scene_, camera_, turned_square(), meshes_, whole).has_value());
   const std::vector<std::uint8_t> resolved = read(whole);
   const gpu::Texture& samples = gpu.targets().msaa_colour;
 
