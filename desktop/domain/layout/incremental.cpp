@@ -79,12 +79,12 @@ bool same_layout_inputs(const Node& before, const Node& after) {
   return probe == before;
 }
 
-std::optional<SingleChange> single_change(const Scene& base, const Scene& scene) {
+std::optional<std::vector<SingleChange>> node_changes(const Scene& base, const Scene& scene, std::size_t most) {
   if (base.nodes().size() != scene.nodes().size() || base.root() != scene.root()) return std::nullopt;
-  std::optional<SingleChange> change;
+  std::vector<SingleChange> changes;
   for (const auto pair : scene.nodes_beside(base)) {
     if (same_object(pair.other.node, pair.node.node)) continue;
-    if (change.has_value()) return std::nullopt;
+    if (changes.size() == most) return std::nullopt;
     const Node& old_node = *pair.other.node;
     const Node& new_node = *pair.node.node;
     if (old_node.id != new_node.id || old_node.parent != new_node.parent || old_node.children != new_node.children) {
@@ -93,11 +93,18 @@ std::optional<SingleChange> single_change(const Scene& base, const Scene& scene)
     const bool flow = sizing_differs(old_node.sizing.width, new_node.sizing.width) ||
                       sizing_differs(old_node.sizing.height, new_node.sizing.height) ||
                       old_node.visible != new_node.visible || old_node.layout_position != new_node.layout_position;
-    change = SingleChange{LayoutChange{flow ? LayoutChange::Kind::FlowChanged : LayoutChange::Kind::NodeChanged,
-                                       new_node.id},
-                          !flow && same_layout_inputs(old_node, new_node)};
+    changes.push_back(SingleChange{
+        LayoutChange{flow ? LayoutChange::Kind::FlowChanged : LayoutChange::Kind::NodeChanged, new_node.id},
+        !flow && same_layout_inputs(old_node, new_node)});
   }
-  return change;
+  if (changes.empty()) return std::nullopt;
+  return changes;
+}
+
+std::optional<SingleChange> single_change(const Scene& base, const Scene& scene) {
+  std::optional<std::vector<SingleChange>> changes = node_changes(base, scene, 1);
+  if (!changes) return std::nullopt;
+  return changes->front();
 }
 
 }  // namespace florn::domain::layout::incremental

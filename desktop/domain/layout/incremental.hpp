@@ -3,6 +3,7 @@
 // ancestors its size can reach, and the subtrees those ancestors' sizes
 // feed. `Resolved::update` reruns the layout over exactly these.
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -23,13 +24,22 @@ namespace florn::domain::layout::incremental {
 // differs only so keeps its resolved layout as it was.
 [[nodiscard]] bool same_layout_inputs(const Node& before, const Node& after);
 
-// The one node in which a version of a scene differs from an earlier one,
-// with the change kind, and whether the layout passes read the same of it
-// in both (`same_layout_inputs`, the flow unchanged).
+// A node in which a version of a scene differs from an earlier one, with
+// the change kind, and whether the layout passes read the same of it in
+// both (`same_layout_inputs`, the flow unchanged).
 struct SingleChange {
   LayoutChange change;
   bool same_inputs = false;
 };
+
+// The nodes in which `scene` differs from `base`, one change each; none
+// when they differ in no node, in more than `most`, or structurally (a node
+// added, removed or moved in the tree). `Resolved::update` run once per
+// change, in any order and each against `scene`, gives `scene`'s layout:
+// each update reruns what its node's change may reach, reading the others'
+// nodes as `scene` has them.
+[[nodiscard]] std::optional<std::vector<SingleChange>> node_changes(const Scene& base, const Scene& scene,
+                                                                    std::size_t most);
 
 // The one node in which `scene` differs from `base`; none when they differ
 // in no node, in more than one, or structurally.

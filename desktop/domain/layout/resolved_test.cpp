@@ -1,6 +1,8 @@
 #include "domain/layout/resolved.hpp"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -29,10 +31,7 @@ using testing::with_sizing;
 
 // Changes one node the way an edit would, keeping its place in the tree.
 void edit(Scene& scene, const NodeId& id, const std::function<void(Node&)>& change) {
-  auto removal = scene.remove(id);
-  ASSERT_TRUE(removal.has_value());
-  change(removal->nodes.front());
-  ASSERT_TRUE(scene.restore(*std::move(removal)).has_value());
+  ASSERT_TRUE(scene.edit_node(id, change).has_value());
 }
 
 void set_text(Scene& scene, const NodeId& id, std::string text) {
@@ -465,16 +464,19 @@ TEST(ResolvedUpdate, DirtyChildrenOfALongListComeInOrderWithRepeats) {
 
 // Random trees of nested layouts, edited one node at a time: every update
 // must leave the same table a fresh resolution builds.
-TEST(ResolvedUpdate, RandomEditsMatchFreshResolutions) {
-  std::mt19937 random(20240611);
-  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const auto random_mode = [&] { return static_cast<SizingMode>(pick(3)); };
+// Random scenes of 150 nodes and random edits of them: texts and sizes,
+// places, sizing modes, visibility and layout positions.
+struct RandomScenes {
+  std::mt19937 random{20240611};
 
-  for (int round = 0; round < 8; ++round) {
-    SCOPED_TRACE(round);
+  int pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+  SizingMode random_mode() { return static_cast<SizingMode>(pick(3)); }
+
+  // A scene of nested frames (most with auto layout) and texts; its nodes
+  // but the root go into `nodes`.
+  Scene scene(std::vector<NodeId>& nodes) {
     Scene scene = empty_scene();
     std::vector<NodeId> frames{scene.root()};
-    std::vector<NodeId> nodes;
     for (int i = 0; i < 150; ++i) {
       const NodeId parent = frames[static_cast<std::size_t>(pick(static_cast<int>(frames.size())))];
       Node node = pick(3) == 0 ? text_node(std::string(static_cast<std::size_t>(1 + pick(40)), 'a'))
@@ -498,51 +500,121 @@ TEST(ResolvedUpdate, RandomEditsMatchFreshResolutions) {
       if (is_frame) frames.push_back(id);
       nodes.push_back(id);
     }
+    return scene;
+  }
 
+  // Edits `id` one of four ways; answers the kind of change it made.
+  LayoutChange edit_node(Scene& scene, const NodeId& id) {
+    LayoutChange change{LayoutChange::Kind::NodeChanged, id};
+    switch (pick(4)) {
+      case 0:
+        edit(scene, id, [&](Node& node) {
+          if (Text* text = node.data.get_if<Text>()) {
+            text->spans.front().text = std::string(static_cast<std::size_t>(1 + pick(60)), 'b');
+          } else if (Frame* frame = node.data.get_if<Frame>()) {
+            frame->size = base::Vec2{static_cast<float>(pick(150)), static_cast<float>(pick(150))};
+          }
+        });
+        break;
+      case 1:
+        edit(scene, id, [&](Node& node) {
+          node.transform.translation = base::Vec3{static_cast<float>(pick(50)), static_cast<float>(pick(50)), 0};
+        });
+        break;
+      case 2:
+        change.kind = LayoutChange::Kind::FlowChanged;
+        edit(scene, id, [&](Node& node) {
+          node.sizing.width.mode = random_mode();
+          node.sizing.height.mode = random_mode();
+        });
+        break;
+      case 3:
+        change.kind = LayoutChange::Kind::FlowChanged;
+        edit(scene, id, [&](Node& node) {
+          if (pick(2) == 0) {
+            node.visible = !node.visible;
+            return;
+          }
+          node.layout_position =
+              node.layout_position == LayoutPosition::Auto ? LayoutPosition::Absolute : LayoutPosition::Auto;
+        });
+        break;
+    }
+    return change;
+  }
+};
+
+TEST(ResolvedUpdate, RandomEditsMatchFreshResolutions) {
+  RandomScenes r;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<NodeId> nodes;
+    Scene scene = r.scene(nodes);
     FixedMeasure measure;
     Resolved resolved = resolve(scene, measure);
     for (int step = 0; step < 40; ++step) {
-      const NodeId id = nodes[static_cast<std::size_t>(pick(static_cast<int>(nodes.size())))];
-      LayoutChange change{LayoutChange::Kind::NodeChanged, id};
-      switch (pick(4)) {
-        case 0:
-          edit(scene, id, [&](Node& node) {
-            if (Text* text = node.data.get_if<Text>()) {
-              text->spans.front().text = std::string(static_cast<std::size_t>(1 + pick(60)), 'b');
-            } else if (Frame* frame = node.data.get_if<Frame>()) {
-              frame->size = base::Vec2{static_cast<float>(pick(150)), static_cast<float>(pick(150))};
-            }
-          });
-          break;
-        case 1:
-          edit(scene, id, [&](Node& node) {
-            node.transform.translation = base::Vec3{static_cast<float>(pick(50)), static_cast<float>(pick(50)), 0};
-          });
-          break;
-        case 2:
-          change.kind = LayoutChange::Kind::FlowChanged;
-          edit(scene, id, [&](Node& node) {
-            node.sizing.width.mode = random_mode();
-            node.sizing.height.mode = random_mode();
-          });
-          break;
-        case 3:
-          change.kind = LayoutChange::Kind::FlowChanged;
-          edit(scene, id, [&](Node& node) {
-            if (pick(2) == 0) {
-              node.visible = !node.visible;
-              return;
-            }
-            node.layout_position =
-                node.layout_position == LayoutPosition::Auto ? LayoutPosition::Absolute : LayoutPosition::Auto;
-          });
-          break;
-      }
+      const NodeId id = nodes[static_cast<std::size_t>(r.pick(static_cast<int>(nodes.size())))];
+      const LayoutChange change = r.edit_node(scene, id);
       resolved.update(scene, change, measure);
       const Resolved fresh = resolve(scene, measure);
       ASSERT_EQ(resolved, fresh) << "step " << step;
     }
   }
+}
+
+// Several nodes edited at once, anywhere in the tree (siblings in one auto
+// layout, a node and its own ancestors among them): the changes found
+// between the two versions, updated one by one in a shuffled order, give
+// the fresh layout of the edited scene.
+TEST(ResolvedUpdate, EditsOfManyNodesAtOnceUpdatedOneByOneMatchFreshResolutions) {
+  RandomScenes r;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<NodeId> nodes;
+    Scene scene = r.scene(nodes);
+    FixedMeasure measure;
+    Resolved resolved = resolve(scene, measure);
+    for (int step = 0; step < 30; ++step) {
+      const Scene before = scene;
+      std::set<NodeId> edited;
+      const int count = 2 + r.pick(12);
+      for (int i = 0; i < count; ++i) {
+        const NodeId id = nodes[static_cast<std::size_t>(r.pick(static_cast<int>(nodes.size())))];
+        (void)r.edit_node(scene, id);
+        edited.insert(id);
+      }
+      std::optional<std::vector<incremental::SingleChange>> changes = incremental::node_changes(before, scene, 64);
+      ASSERT_TRUE(changes.has_value()) << "step " << step;
+      std::set<NodeId> found;
+      for (const incremental::SingleChange& c : *changes) found.insert(c.change.node);
+      ASSERT_EQ(found, edited) << "step " << step;
+      std::shuffle(changes->begin(), changes->end(), r.random);
+      for (const incremental::SingleChange& c : *changes) resolved.update(scene, c.change, measure);
+      ASSERT_EQ(resolved, resolve(scene, measure)) << "step " << step;
+    }
+  }
+}
+
+// What the changes between two versions are not given for: a change of the
+// tree, more changed nodes than asked for, or none.
+TEST(ResolvedUpdate, NodeChangesAreNotGivenForATreeChangeTooManyNodesOrNone) {
+  Canvas c;
+  const Scene before = c.scene;
+  EXPECT_EQ(incremental::node_changes(before, c.scene, 64), std::nullopt);
+
+  Scene moved = c.scene;
+  for (int i = 0; i < 3; ++i) {
+    edit(moved, c.tiles[static_cast<std::size_t>(i)],
+         [](Node& node) { node.transform.translation = base::Vec3{1, 2, 0}; });
+  }
+  ASSERT_TRUE(incremental::node_changes(before, moved, 3).has_value());
+  EXPECT_EQ(incremental::node_changes(before, moved, 3)->size(), 3U);
+  EXPECT_EQ(incremental::node_changes(before, moved, 2), std::nullopt);
+  EXPECT_EQ(incremental::single_change(before, moved), std::nullopt);
+
+  Scene reparented = moved;
+  ASSERT_TRUE(reparented.reparent(c.card, c.stack, 2).has_value());
+  EXPECT_EQ(incremental::node_changes(before, reparented, 64), std::nullopt);
 }
 
 }  // namespace

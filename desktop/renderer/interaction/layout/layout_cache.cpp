@@ -19,6 +19,9 @@ namespace cache_detail {
 
 constexpr std::size_t total_capacity = 4096;
 constexpr std::size_t per_scene = 4;
+// A version that differs from a cached one in up to this many nodes (a drag
+// of a selection moves them all at once) is updated from it, node by node.
+constexpr std::size_t most_changes = 64;
 
 struct Entry {
   domain::Scene scene;
@@ -62,7 +65,7 @@ SharedLayout of(const domain::Scene& scene) {
   const std::uint64_t stamp = scene.stamp();
 
   SharedLayout base;
-  std::optional<domain::layout::incremental::SingleChange> change;
+  std::optional<std::vector<domain::layout::incremental::SingleChange>> changes;
   {
     const std::shared_lock read(c.lock);
     const auto found = c.scenes.find(scene.id());
@@ -84,8 +87,8 @@ SharedLayout of(const domain::Scene& scene) {
       std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
       for (const auto& ranked : order) {
         const Entry* candidate = ranked.second;
-        change = domain::layout::incremental::single_change(candidate->scene, scene);
-        if (change.has_value()) {
+        changes = domain::layout::incremental::node_changes(candidate->scene, scene, most_changes);
+        if (changes.has_value()) {
           base = candidate->layout;
           break;
         }
@@ -95,15 +98,19 @@ SharedLayout of(const domain::Scene& scene) {
 
   Shaper shaper;
   SharedLayout made;
-  if (base != nullptr && change->same_inputs) {
+  const auto same_inputs = [](const domain::layout::incremental::SingleChange& one) { return one.same_inputs; };
+  if (base != nullptr && std::ranges::all_of(*changes, same_inputs)) {
     made = base;
     last = Lookup::Carried;
   } else if (base != nullptr) {
     Resolved copy = *base;
-    copy.update(scene, change->change, shaper);
+    last = Lookup::UpdatedProperty;
+    for (const domain::layout::incremental::SingleChange& one : *changes) {
+      if (one.same_inputs) continue;
+      copy.update(scene, one.change, shaper);
+      if (one.change.kind == domain::layout::LayoutChange::Kind::FlowChanged) last = Lookup::UpdatedFlow;
+    }
     made = std::make_shared<const Resolved>(std::move(copy));
-    last = change->change.kind == domain::layout::LayoutChange::Kind::FlowChanged ? Lookup::UpdatedFlow
-                                                                                   : Lookup::UpdatedProperty;
   } else {
     made = std::make_shared<const Resolved>(domain::layout::resolve(scene, shaper));
     last = Lookup::Resolved;

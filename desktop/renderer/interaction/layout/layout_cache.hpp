@@ -1,9 +1,9 @@
 #pragma once
 // `layout::of`: the process-wide cache of resolved layouts every part of the
 // renderer reads a scene's layout through. A scene that differs from a
-// cached version in exactly one node is updated from it instead of being
-// resolved again, or shares its layout when the layout reads nothing that
-// changed. Also `world_of` (a node's world transform from its
+// cached version in a few nodes (and not in its tree) is updated from it
+// instead of being resolved again, or shares its layout when the layout
+// reads nothing that changed. Also `world_of` (a node's world transform from its
 // resolved position) and `is_placed`.
 
 #include <cstddef>
@@ -46,10 +46,10 @@ void release_retired();
 [[nodiscard]] bool is_placed(const domain::Scene& scene, const domain::NodeId& node);
 
 // How the calling thread's last `of` answered: from the cache, with a
-// cached version's layout carried over unchanged (its one changed node
-// differs in nothing the layout reads), by updating a cached version after
-// a change of kind 0 (a property) or 1 (sizing, visibility or layout
-// position), or by resolving from scratch.
+// cached version's layout carried over unchanged (its changed nodes differ
+// in nothing the layout reads), by updating a cached version after changes
+// of properties alone or of a node's sizing, visibility or layout position
+// too, or by resolving from scratch.
 enum class Lookup : std::uint8_t { Cached, Carried, UpdatedProperty, UpdatedFlow, Resolved };
 [[nodiscard]] Lookup last_lookup();
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -131,18 +132,50 @@ TEST(LayoutOf, EditsTheLayoutDoesNotReadShareTheCachedLayout) {
   }
 }
 
-TEST(LayoutOf, StructuralAndDoubleEditsResolveAnew) {
+TEST(LayoutOf, EditsOfSeveralNodesUpdateTheLastVersionAndStructuralOnesResolveAnew) {
   Page page;
   (void)of(page.scene);
   add(page.scene, page.column, frame_node(10, 10));
   EXPECT_EQ(*of(page.scene), fresh(page.scene));
   EXPECT_EQ(last_lookup(), Lookup::Resolved);
 
-  domain::Scene two = page.scene;
-  ASSERT_TRUE(domain::set_fill(two, page.box, domain::Paint::one(domain::Rgba{0, 1, 0, 1})));
-  ASSERT_TRUE(domain::set_fill(two, page.other, domain::Paint::one(domain::Rgba{0, 1, 0, 1})));
-  EXPECT_EQ(*of(two), fresh(two));
-  EXPECT_EQ(last_lookup(), Lookup::Resolved);
+  domain::Scene filled = page.scene;
+  ASSERT_TRUE(domain::set_fill(filled, page.box, domain::Paint::one(domain::Rgba{0, 1, 0, 1})));
+  ASSERT_TRUE(domain::set_fill(filled, page.other, domain::Paint::one(domain::Rgba{0, 1, 0, 1})));
+  const auto before = of(page.scene);
+  const auto carried = of(filled);
+  EXPECT_EQ(last_lookup(), Lookup::Carried);
+  EXPECT_EQ(carried.get(), before.get());
+
+  domain::Scene resized = filled;
+  ASSERT_TRUE(domain::set_size(resized, page.box, {140, 70}));
+  ASSERT_TRUE(domain::set_size(resized, page.other, {20, 90}));
+  ASSERT_TRUE(domain::set_text(resized, page.label, "Hello there, and a longer label"));
+  EXPECT_EQ(*of(resized), fresh(resized));
+  EXPECT_EQ(last_lookup(), Lookup::UpdatedProperty);
+}
+
+// A drag of a selection moves every node of it in one version: up to 64 of
+// them are updated from the version before, more are resolved afresh.
+TEST(LayoutOf, AMoveOfManyNodesUpdatesUpToSixtyFourOfThem) {
+  for (const int moved : {64, 65}) {
+    SCOPED_TRACE(moved);
+    domain::Scene scene = empty_scene();
+    std::vector<domain::NodeId> cards;
+    for (int i = 0; i < 100; ++i) {
+      const domain::NodeId card = add(scene, scene.root(), frame_node(40, 30, column(4)));
+      add(scene, card, text_node("card " + std::to_string(i)));
+      cards.push_back(card);
+    }
+    (void)of(scene);
+    for (int i = 0; i < moved; ++i) {
+      domain::Transform3 placed = scene.node(cards[std::size_t(i)])->transform;
+      placed.translation = base::Vec3{float(i) * 50, 300, 0};
+      ASSERT_TRUE(domain::set_transform(scene, cards[std::size_t(i)], placed));
+    }
+    EXPECT_EQ(*of(scene), fresh(scene));
+    EXPECT_EQ(last_lookup(), moved <= 64 ? Lookup::UpdatedProperty : Lookup::Resolved);
+  }
 }
 
 // The page and `count - 1` versions after it, each with the box a little
