@@ -101,6 +101,23 @@ std::optional<std::vector<SingleChange>> node_changes(const Scene& base, const S
   return changes;
 }
 
+std::vector<LayoutChange> updates_for(const Scene& scene, std::span<const SingleChange> changes) {
+  std::vector<LayoutChange> out;
+  std::unordered_set<NodeId> tops;
+  for (const SingleChange& c : changes) {
+    if (c.same_inputs) continue;
+    const NodeId top = internal::relayout_chain(scene, c.change).back();
+    const Node* node = top == c.change.node || top == scene.root() ? nullptr : scene.node(top);
+    const Frame* frame = node != nullptr ? node->data.get_if<Frame>() : nullptr;
+    if (frame == nullptr || !frame->auto_layout) {
+      out.push_back(c.change);
+    } else if (tops.insert(top).second) {
+      out.push_back(LayoutChange{LayoutChange::Kind::NodeChanged, top});
+    }
+  }
+  return out;
+}
+
 std::optional<SingleChange> single_change(const Scene& base, const Scene& scene) {
   std::optional<std::vector<SingleChange>> changes = node_changes(base, scene, 1);
   if (!changes) return std::nullopt;

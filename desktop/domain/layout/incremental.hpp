@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "domain/layout/layout_change.hpp"
@@ -40,6 +41,13 @@ struct SingleChange {
 // nodes as `scene` has them.
 [[nodiscard]] std::optional<std::vector<SingleChange>> node_changes(const Scene& base, const Scene& scene,
                                                                     std::size_t most);
+
+// The updates that bring a layout of the earlier version to `scene`, for
+// `changes` from `node_changes`: one for each change the layout reads, but
+// changes whose relayout reaches the same auto-layout frame (the top of
+// their chains) become one update of that frame, which lays out its
+// subtree once rather than once a change.
+[[nodiscard]] std::vector<LayoutChange> updates_for(const Scene& scene, std::span<const SingleChange> changes);
 
 // The one node in which `scene` differs from `base`; none when they differ
 // in no node, in more than one, or structurally.

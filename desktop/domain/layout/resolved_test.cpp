@@ -565,7 +565,8 @@ TEST(ResolvedUpdate, RandomEditsMatchFreshResolutions) {
 // Several nodes edited at once, anywhere in the tree (siblings in one auto
 // layout, a node and its own ancestors among them): the changes found
 // between the two versions, updated one by one in a shuffled order, give
-// the fresh layout of the edited scene.
+// the fresh layout of the edited scene, and so do the updates made of them
+// (`updates_for`).
 TEST(ResolvedUpdate, EditsOfManyNodesAtOnceUpdatedOneByOneMatchFreshResolutions) {
   RandomScenes r;
   for (int round = 0; round < 8; ++round) {
@@ -574,6 +575,7 @@ TEST(ResolvedUpdate, EditsOfManyNodesAtOnceUpdatedOneByOneMatchFreshResolutions)
     Scene scene = r.scene(nodes);
     FixedMeasure measure;
     Resolved resolved = resolve(scene, measure);
+    Resolved planned = resolved;
     for (int step = 0; step < 30; ++step) {
       const Scene before = scene;
       std::set<NodeId> edited;
@@ -588,9 +590,12 @@ TEST(ResolvedUpdate, EditsOfManyNodesAtOnceUpdatedOneByOneMatchFreshResolutions)
       std::set<NodeId> found;
       for (const incremental::SingleChange& c : *changes) found.insert(c.change.node);
       ASSERT_EQ(found, edited) << "step " << step;
+      for (const LayoutChange& update : incremental::updates_for(scene, *changes)) planned.update(scene, update, measure);
       std::shuffle(changes->begin(), changes->end(), r.random);
       for (const incremental::SingleChange& c : *changes) resolved.update(scene, c.change, measure);
-      ASSERT_EQ(resolved, resolve(scene, measure)) << "step " << step;
+      const Resolved fresh = resolve(scene, measure);
+      ASSERT_EQ(resolved, fresh) << "step " << step;
+      ASSERT_EQ(planned, fresh) << "step " << step;
     }
   }
 }
@@ -615,6 +620,36 @@ TEST(ResolvedUpdate, NodeChangesAreNotGivenForATreeChangeTooManyNodesOrNone) {
   Scene reparented = moved;
   ASSERT_TRUE(reparented.reparent(c.card, c.stack, 2).has_value());
   EXPECT_EQ(incremental::node_changes(before, reparented, 64), std::nullopt);
+}
+
+// Edits of many children of one auto-layout frame of a fixed size are one
+// update of that frame; moves of the root's children stay an update each,
+// and changes the layout does not read are none.
+TEST(ResolvedUpdate, ManyEditsInOneAutoLayoutAreOneUpdateOfIt) {
+  Scene scene = empty_scene();
+  const NodeId list = add(scene, scene.root(), frame_node(300, 2000, column(4)));
+  std::vector<NodeId> rows;
+  std::vector<NodeId> tiles;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back(add(scene, list, frame_node(280, 20)));
+    tiles.push_back(add(scene, scene.root(), frame_node(10, 10)));
+  }
+  const Scene before = scene;
+  for (int i = 0; i < 40; ++i) {
+    edit(scene, rows[std::size_t(i)], [&](Node& node) { node.data.get_if<Frame>()->size = base::Vec2{280, float(20 + i)}; });
+    edit(scene, tiles[std::size_t(i)], [&](Node& node) { node.transform.translation = base::Vec3{float(i), 500, 0}; });
+  }
+  edit(scene, tiles[0], [](Node& node) { node.opacity = 0.5F; });
+  const std::optional<std::vector<incremental::SingleChange>> changes = incremental::node_changes(before, scene, 100);
+  ASSERT_TRUE(changes.has_value());
+  ASSERT_EQ(changes->size(), 80U);
+  const std::vector<LayoutChange> updates = incremental::updates_for(scene, *changes);
+  EXPECT_EQ(std::ranges::count(updates, LayoutChange{LayoutChange::Kind::NodeChanged, list}), 1);
+  EXPECT_EQ(updates.size(), 41U);
+  FixedMeasure measure;
+  Resolved resolved = resolve(before, measure);
+  for (const LayoutChange& update : updates) resolved.update(scene, update, measure);
+  EXPECT_EQ(resolved, resolve(scene, measure));
 }
 
 }  // namespace

@@ -104,13 +104,14 @@ SharedLayout of(const domain::Scene& scene) {
     last = Lookup::Carried;
   } else if (base != nullptr) {
     Resolved copy = *base;
-    last = Lookup::UpdatedProperty;
-    for (const domain::layout::incremental::SingleChange& one : *changes) {
-      if (one.same_inputs) continue;
-      copy.update(scene, one.change, shaper);
-      if (one.change.kind == domain::layout::LayoutChange::Kind::FlowChanged) last = Lookup::UpdatedFlow;
+    for (const domain::layout::LayoutChange& update : domain::layout::incremental::updates_for(scene, *changes)) {
+      copy.update(scene, update, shaper);
     }
     made = std::make_shared<const Resolved>(std::move(copy));
+    const auto flow = [](const domain::layout::incremental::SingleChange& one) {
+      return one.change.kind == domain::layout::LayoutChange::Kind::FlowChanged;
+    };
+    last = std::ranges::any_of(*changes, flow) ? Lookup::UpdatedFlow : Lookup::UpdatedProperty;
   } else {
     made = std::make_shared<const Resolved>(domain::layout::resolve(scene, shaper));
     last = Lookup::Resolved;
