@@ -20,7 +20,8 @@ namespace cache_detail {
 constexpr std::size_t total_capacity = 4096;
 constexpr std::size_t per_scene = 4;
 // A version that differs from a cached one in up to this many nodes (a drag
-// of a selection moves them all at once) is updated from it, node by node.
+// of a selection moves them all at once) is updated from it
+// (`incremental::updates_for`).
 constexpr std::size_t most_changes = 64;
 
 struct Entry {
