@@ -471,6 +471,9 @@ struct RandomScenes {
 
   int pick(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
   SizingMode random_mode() { return static_cast<SizingMode>(pick(3)); }
+  const NodeId& pick_from(const std::vector<NodeId>& ids) {
+    return ids[static_cast<std::size_t>(pick(static_cast<int>(ids.size())))];
+  }
 
   // A scene of nested frames (most with auto layout) and texts; its nodes
   // but the root go into `nodes`.
@@ -478,7 +481,7 @@ struct RandomScenes {
     Scene scene = empty_scene();
     std::vector<NodeId> frames{scene.root()};
     for (int i = 0; i < 150; ++i) {
-      const NodeId parent = frames[static_cast<std::size_t>(pick(static_cast<int>(frames.size())))];
+      const NodeId parent = pick_from(frames);
       Node node = pick(3) == 0 ? text_node(std::string(static_cast<std::size_t>(1 + pick(40)), 'a'))
                                : frame_node(static_cast<float>(pick(120)), static_cast<float>(pick(80)));
       if (Frame* frame = node.data.get_if<Frame>(); frame != nullptr && pick(4) != 0) {
@@ -553,8 +556,7 @@ TEST(ResolvedUpdate, RandomEditsMatchFreshResolutions) {
     FixedMeasure measure;
     Resolved resolved = resolve(scene, measure);
     for (int step = 0; step < 40; ++step) {
-      const NodeId id = nodes[static_cast<std::size_t>(r.pick(static_cast<int>(nodes.size())))];
-      const LayoutChange change = r.edit_node(scene, id);
+      const LayoutChange change = r.edit_node(scene, r.pick_from(nodes));
       resolved.update(scene, change, measure);
       const Resolved fresh = resolve(scene, measure);
       ASSERT_EQ(resolved, fresh) << "step " << step;
@@ -581,7 +583,7 @@ TEST(ResolvedUpdate, EditsOfManyNodesAtOnceUpdatedOneByOneMatchFreshResolutions)
       std::set<NodeId> edited;
       const int count = 2 + r.pick(12);
       for (int i = 0; i < count; ++i) {
-        const NodeId id = nodes[static_cast<std::size_t>(r.pick(static_cast<int>(nodes.size())))];
+        const NodeId id = r.pick_from(nodes);
         (void)r.edit_node(scene, id);
         edited.insert(id);
       }
@@ -590,7 +592,9 @@ TEST(ResolvedUpdate, EditsOfManyNodesAtOnceUpdatedOneByOneMatchFreshResolutions)
       std::set<NodeId> found;
       for (const incremental::SingleChange& c : *changes) found.insert(c.change.node);
       ASSERT_EQ(found, edited) << "step " << step;
-      for (const LayoutChange& update : incremental::updates_for(scene, *changes)) planned.update(scene, update, measure);
+      for (const LayoutChange& update : incremental::updates_for(scene, *changes)) {
+        planned.update(scene, update, measure);
+      }
       std::shuffle(changes->begin(), changes->end(), r.random);
       for (const incremental::SingleChange& c : *changes) resolved.update(scene, c.change, measure);
       const Resolved fresh = resolve(scene, measure);
@@ -636,7 +640,8 @@ TEST(ResolvedUpdate, ManyEditsInOneAutoLayoutAreOneUpdateOfIt) {
   }
   const Scene before = scene;
   for (int i = 0; i < 40; ++i) {
-    edit(scene, rows[std::size_t(i)], [&](Node& node) { node.data.get_if<Frame>()->size = base::Vec2{280, float(20 + i)}; });
+    edit(scene, rows[std::size_t(i)],
+         [&](Node& node) { node.data.get_if<Frame>()->size = base::Vec2{280, float(20 + i)}; });
     edit(scene, tiles[std::size_t(i)], [&](Node& node) { node.transform.translation = base::Vec3{float(i), 500, 0}; });
   }
   edit(scene, tiles[0], [](Node& node) { node.opacity = 0.5F; });
