@@ -60,7 +60,15 @@ void release_free_heap() {
 
 void keep_freed_heap() {
   static std::once_flag once;
-  std::call_once(once, [] { (void)::mallopt(M_TRIM_THRESHOLD, 64 << 20); });
+  std::call_once(once, [] {
+    (void)::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Setting one threshold stops the allocator from raising the other as
+    // it frees large blocks: left at 128 KiB, every larger block (a
+    // texture's memory, a staging buffer, a decoded image) would be mapped
+    // anew and handed back when freed, so it is set where the allocator's
+    // own adjustment ends.
+    (void)::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  });
 }
 
 void disable_memory_pressure_watcher_for_testing() { watcher_disabled.store(true); }

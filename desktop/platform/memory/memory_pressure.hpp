@@ -29,11 +29,12 @@ void raise_memory_pressure();
 void release_free_heap();
 
 // From now on the allocator keeps up to 64 MiB freed at the end of each of
-// its heaps (what it keeps on its own after the largest frees) instead of
-// handing it back to the system once 128 KiB lie there, so that memory freed
-// and soon taken again is not faulted in anew each time. For the whole
-// process, once it is called; later calls change nothing. What a thread's
-// heap keeps at its end `release_free_heap` does not hand back.
+// its heaps instead of handing it back to the system once 128 KiB lie there,
+// and takes blocks up to 32 MiB from its heaps instead of mapping each on its
+// own (both where it comes to on its own after its largest frees), so that
+// memory freed and soon taken again is not faulted in anew each time. For the
+// whole process, once it is called; later calls change nothing. What a
+// thread's heap keeps at its end `release_free_heap` does not hand back.
 void keep_freed_heap();
 
 // Keeps `ensure_memory_pressure_watcher` from starting the watcher, so that

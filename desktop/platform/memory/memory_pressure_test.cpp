@@ -1,8 +1,10 @@
 // The memory-pressure generation moves only forward, one step an event;
 // once the freed heap is kept, what a thread frees stays resident for its
-// next allocations.
+// next allocations, large blocks included.
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -89,6 +91,61 @@ TEST(MemoryPressure, AKeptHeapHoldsWhatAThreadFreedForItsNextAllocations) {
   keep_freed_heap();
   // Nearly all of it: a page or two of the heap's end may still go back.
   EXPECT_GE(kept_after_a_thread(), std::size_t{15} << 20);
+}
+
+// The minor page faults the calling thread has taken.
+long thread_faults() {
+  rusage used{};
+  getrusage(RUSAGE_THREAD, &used);
+  return used.ru_minflt;
+}
+
+// Writes `bytes` ones at `block`, kept even where the compiler sees the
+// block freed unread.
+void fill(void* block, std::size_t bytes) {
+  std::memset(block, 1, bytes);
+  asm volatile("" : : "g"(block) : "memory");
+}
+
+// In a child of this process, to which every page of the heap is new
+// whatever this process did before (an inherited page is copied at its
+// first write): writes a block of `bytes`, frees it, and takes and writes
+// one of the same size again. The faults the second block's writes took.
+long faults_writing_a_block_again(std::size_t bytes) {
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    void* first = std::malloc(bytes);
+    fill(first, bytes);
+    std::free(first);
+    const long before = thread_faults();
+    void* again = std::malloc(bytes);
+    fill(again, bytes);
+    const long faults = thread_faults() - before;
+    (void)!::write(out[1], &faults, sizeof faults);
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  long faults = -1;
+  if (child < 0 || ::read(out[0], &faults, sizeof faults) != sizeof faults) faults = -1;
+  ::close(out[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return faults;
+}
+
+// A block as large as a window's multisampled target (far above the 128 KiB
+// the allocator maps on its own once a threshold is set): taken again from
+// the heap, not mapped afresh and faulted in page by page.
+TEST(MemoryPressure, AKeptHeapServesALargeBlockFreedAndTakenAgainFromResidentPages) {
+  keep_freed_heap();
+  constexpr std::size_t kBlock = std::size_t{24} << 20;
+  const auto pages = static_cast<long>(kBlock / static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
+  const long faults = faults_writing_a_block_again(kBlock);
+  EXPECT_GE(faults, 0);
+  // Against one a page when the block is mapped afresh.
+  EXPECT_LT(faults, pages / 10);
 }
 
 #endif
