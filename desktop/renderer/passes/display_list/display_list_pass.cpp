@@ -58,6 +58,33 @@ bool draws_anything(const DrawOp& op, const ListTables& t) {
   std::unreachable();
 }
 
+// The scene corners of the rectangle a quad or image rasterises: its box
+// through its axes.
+template <typename F>
+void each_box_corner(const std::array<float, 4>& axes, const std::array<float, 4>& place, F&& point) {
+  for (int k = 0; k < 4; ++k) {
+    const double lx = (k & 1) != 0 ? double{place[2]} : 0.0;
+    const double ly = (k & 2) != 0 ? double{place[3]} : 0.0;
+    point(double{axes[0]} * lx + double{axes[2]} * ly + place[0], double{axes[1]} * lx + double{axes[3]} * ly + place[1]);
+  }
+}
+
+// The corners of a glyph's tile with the guard its quad is drawn with, in
+// the view's pixels, taken back into the scene.
+template <typename F>
+void each_glyph_corner(const text::GlyphInstance& glyph, const camera::Camera2d& view, F&& point) {
+  constexpr double kGuard = 1.0;
+  const double zoom = view.zoom;
+  for (int k = 0; k < 4; ++k) {
+    const double ax = double{glyph.placement[2]} - kGuard + ((k & 1) != 0 ? double{glyph.shape[0]} + 2.0 * kGuard : 0.0);
+    const double ay = double{glyph.placement[3]} - kGuard + ((k & 2) != 0 ? double{glyph.shape[1]} + 2.0 * kGuard : 0.0);
+    const double sx = glyph.placement[0] + ax * glyph.shape[2] - ay * glyph.shape[3];
+    const double sy = glyph.placement[1] + ax * glyph.shape[3] + ay * glyph.shape[2];
+    point((sx - double{view.viewport.x} * 0.5) / zoom + view.center.x,
+          (sy - double{view.viewport.y} * 0.5) / zoom + view.center.y);
+  }
+}
+
 // A clip's rounded rectangle seen from its own frame, and how far inside
 // it (in its units) a drawn point must lie for every sample of every pixel
 // near it to pass the clip's stencil: the clip's coverage is 1 within half
@@ -202,29 +229,14 @@ class OpenClips {
     }
   }
 
-  // The rectangle a quad or image rasterises: its box through its axes.
-  // Every interior is convex, so holding the corners holds the rectangle.
+  // The rectangle a quad or image rasterises. Every interior is convex, so
+  // holding the corners holds the rectangle.
   void quad_corners(const std::array<float, 4>& axes, const std::array<float, 4>& place) {
-    for (int k = 0; k < 4; ++k) {
-      const double lx = (k & 1) != 0 ? double{place[2]} : 0.0;
-      const double ly = (k & 2) != 0 ? double{place[3]} : 0.0;
-      point(double{axes[0]} * lx + double{axes[2]} * ly + place[0], double{axes[1]} * lx + double{axes[3]} * ly + place[1]);
-    }
+    each_box_corner(axes, place, [this](double x, double y) { point(x, y); });
   }
 
-  // A glyph's tile with the guard its quad is drawn with, in the view's
-  // pixels, taken back into the scene.
   void glyph_corners(const text::GlyphInstance& glyph) {
-    constexpr double kGuard = 1.0;
-    const double zoom = view_.zoom;
-    for (int k = 0; k < 4; ++k) {
-      const double ax = double{glyph.placement[2]} - kGuard + ((k & 1) != 0 ? double{glyph.shape[0]} + 2.0 * kGuard : 0.0);
-      const double ay = double{glyph.placement[3]} - kGuard + ((k & 2) != 0 ? double{glyph.shape[1]} + 2.0 * kGuard : 0.0);
-      const double sx = glyph.placement[0] + ax * glyph.shape[2] - ay * glyph.shape[3];
-      const double sy = glyph.placement[1] + ax * glyph.shape[3] + ay * glyph.shape[2];
-      point((sx - double{view_.viewport.x} * 0.5) / zoom + view_.center.x,
-            (sy - double{view_.viewport.y} * 0.5) / zoom + view_.center.y);
-    }
+    each_glyph_corner(glyph, view_, [this](double x, double y) { point(x, y); });
   }
 
   const scene_draw::DrawList& list_;
@@ -244,6 +256,177 @@ struct Batch {
   std::uint8_t blend_mode = 0;
   std::uint32_t reference = 0;
 };
+
+// A box of the scene.
+struct SceneBox {
+  double x0 = std::numeric_limits<double>::infinity();
+  double y0 = std::numeric_limits<double>::infinity();
+  double x1 = -std::numeric_limits<double>::infinity();
+  double y1 = -std::numeric_limits<double>::infinity();
+
+  void include(double x, double y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  void unite(const SceneBox& o) {
+    include(o.x0, o.y0);
+    include(o.x1, o.y1);
+  }
+  [[nodiscard]] bool finite() const {
+    return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+  }
+  [[nodiscard]] bool meets(const SceneBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// Where a step may paint, in the scene: a box for each of its quads,
+// images, text runs (their glyphs) or its shadow (the whole reach of the
+// blur, spread and offset), widened by two of the view's pixels (partly
+// covered pixels, rounding), and their bounds.
+struct StepReach {
+  std::vector<SceneBox> items;
+  SceneBox bounds;
+
+  void add(const SceneBox& item) {
+    items.push_back(item);
+    bounds.unite(item);
+  }
+  void take(const StepReach& other) {
+    items.insert(items.end(), other.items.begin(), other.items.end());
+    bounds.unite(other.bounds);
+  }
+  // Whether a box of one meets a box of the other; taken to, too, once
+  // `budget` box tests are spent, so that a long list of scattered items is
+  // not compared pair by pair.
+  [[nodiscard]] bool meets(const StepReach& other, std::size_t& budget) const {
+    if (!bounds.meets(other.bounds)) return false;
+    const StepReach& few = items.size() <= other.items.size() ? *this : other;
+    const StepReach& many = &few == this ? other : *this;
+    for (const SceneBox& a : few.items) {
+      if (!a.meets(many.bounds)) continue;
+      if (budget < many.items.size()) return true;
+      budget -= many.items.size();
+      for (const SceneBox& b : many.items) {
+        if (a.meets(b)) return true;
+      }
+    }
+    return false;
+  }
+};
+
+// None for the kinds bounded nowhere here (clips, paths, layers,
+// instances) and for anything not finite.
+std::optional<StepReach> step_reach(const PassStep& step, const scene_draw::DrawList& list, const ListTables& tables,
+                                    const camera::Camera2d& view) {
+  if (!std::isfinite(view.zoom) || !(view.zoom > 0.0F)) return std::nullopt;
+  const double pixels = 2.0 / view.zoom;
+  StepReach reach;
+  bool finite = true;
+  const auto add = [&](SceneBox box, double margin) {
+    finite = finite && box.finite() && std::isfinite(margin);
+    box.x0 -= margin;
+    box.y0 -= margin;
+    box.x1 += margin;
+    box.y1 += margin;
+    reach.add(box);
+  };
+  switch (step.kind) {
+    case PassStep::Kind::Quads:
+      if (step.end > list.quads.size()) return std::nullopt;
+      for (std::uint64_t i = step.first; i < step.end; ++i) {
+        SceneBox box;
+        each_box_corner(list.quads[i].axes, list.quads[i].place, [&box](double x, double y) { box.include(x, y); });
+        add(box, pixels);
+      }
+      break;
+    case PassStep::Kind::Images:
+      // An image not uploaded yet draws its placeholder in the same box.
+      if (step.end > list.images.size()) return std::nullopt;
+      for (std::uint64_t i = step.first; i < step.end; ++i) {
+        const scene_draw::ImageDraw& image = list.images[i];
+        const base::Affine2& t = image.transform;
+        SceneBox box;
+        each_box_corner({t.a, t.b, t.c, t.d}, {t.e, t.f, image.size.x, image.size.y},
+                        [&box](double x, double y) { box.include(x, y); });
+        add(box, pixels);
+      }
+      break;
+    case PassStep::Kind::Texts:
+      if (step.end > tables.text_runs.size()) return std::nullopt;
+      for (std::uint64_t run = step.first; run < step.end; ++run) {
+        const auto [first, end] = tables.text_runs[run];
+        if (end > tables.glyphs.size()) return std::nullopt;
+        if (first >= end) continue;
+        SceneBox box;
+        for (std::uint64_t g = first; g < end; ++g) {
+          each_glyph_corner(tables.glyphs[g], view, [&box](double x, double y) { box.include(x, y); });
+        }
+        add(box, pixels);
+      }
+      break;
+    case PassStep::Kind::Shadow: {
+      if (step.end != step.first + 1 || step.first >= list.shadows.size()) return std::nullopt;
+      const scene_draw::ShadowDraw& shadow = list.shadows[step.first];
+      const base::Affine2& t = shadow.transform;
+      const double scale = std::max(std::hypot(double{t.a}, double{t.b}), std::hypot(double{t.c}, double{t.d}));
+      // The mask reaches three blur radii and the spread past the content,
+      // and its texels' snapping adds a few pixels more; counted twice over.
+      double outset = 0.0;
+      for (const scene_draw::EffectRecord& e : shadow.shadows) {
+        const double offset = std::hypot(double{e.offset_x}, double{e.offset_y});
+        outset = std::max(outset, (offset + 6.0 * std::abs(double{e.blur}) + 2.0 * std::abs(double{e.spread})) * scale);
+      }
+      SceneBox box;
+      box.include(shadow.rect.min_x, shadow.rect.min_y);
+      box.include(shadow.rect.max_x, shadow.rect.max_y);
+      add(box, outset + 4.0 * pixels);
+      break;
+    }
+    default: return std::nullopt;
+  }
+  if (!finite) return std::nullopt;
+  return reach;
+}
+
+// The steps, each drawn as part of the last earlier step it continues (of
+// its kind, stencil reference and blend, its range starting where that
+// one's ends) when no step between them may paint where it does: where no
+// other step paints, the order of the draws cannot show, and a pass of
+// fewer steps binds pipelines less often. A step without bounds stays in
+// place, and nothing is drawn earlier than it.
+std::vector<PassStep> gather_steps(const std::vector<PassStep>& steps, const scene_draw::DrawList& list,
+                                   const ListTables& tables, const camera::Camera2d& view) {
+  // How many steps back a step looks for the one it continues, and how
+  // many of their items' boxes it may test against its own.
+  constexpr std::size_t kLookBack = 32;
+  constexpr std::size_t kBoxTests = 2048;
+  std::vector<PassStep> out;
+  std::vector<std::optional<StepReach>> reach;
+  out.reserve(steps.size());
+  reach.reserve(steps.size());
+  for (const PassStep& step : steps) {
+    std::optional<StepReach> box = step_reach(step, list, tables, view);
+    bool joined = false;
+    std::size_t budget = kBoxTests;
+    for (std::size_t j = out.size(); box && j > 0 && out.size() - j < kLookBack; --j) {
+      PassStep& earlier = out[j - 1];
+      if (!reach[j - 1]) break;
+      if (earlier.kind == step.kind && earlier.reference == step.reference && earlier.blend_mode == step.blend_mode &&
+          earlier.end == step.first) {
+        earlier.end = step.end;
+        reach[j - 1]->take(*box);
+        joined = true;
+        break;
+      }
+      if (reach[j - 1]->meets(*box, budget)) break;
+    }
+    if (joined) continue;
+    out.push_back(step);
+    reach.push_back(std::move(box));
+  }
+  return out;
+}
 
 class Planner {
  public:
@@ -443,7 +626,9 @@ std::vector<std::uint8_t> inner_clip_flags(const scene_draw::DrawList& list, con
 }
 
 std::vector<PassStep> plan_display_list_pass(const scene_draw::DrawList& list, const ListTables& tables) {
-  return Planner(list, tables).run();
+  std::vector<PassStep> steps = Planner(list, tables).run();
+  if (!tables.view) return steps;
+  return gather_steps(steps, list, tables, *tables.view);
 }
 
 void record_display_list_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour,

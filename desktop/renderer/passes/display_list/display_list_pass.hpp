@@ -83,7 +83,11 @@ std::vector<std::uint8_t> empty_clip_flags(const scene_draw::DrawList& list, con
 std::vector<std::uint8_t> inner_clip_flags(const scene_draw::DrawList& list, const ListTables& tables);
 
 // The pass's steps for `list`. Logs the clip-overflow warning once per
-// overflowing stretch.
+// overflowing stretch. Seen through `tables.view`, a step is drawn as part
+// of the last earlier step it continues (of its kind, stencil reference and
+// blend, its range starting where that one's ends) when no step between
+// them may paint where its quads, images, glyphs or shadow do: a page of
+// cards that lie apart binds a few pipelines, not several for each card.
 std::vector<PassStep> plan_display_list_pass(const scene_draw::DrawList& list, const ListTables& tables);
 
 // What a pass set's renderers draw for each step; each call sets its own

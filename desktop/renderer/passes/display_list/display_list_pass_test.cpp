@@ -326,6 +326,63 @@ TEST(DisplayListPass, GlyphsHoldTheirClipByTheirGuardedTilesInTheViewsPixels) {
   EXPECT_EQ(inner_clip_flags(list, {runs, {}, {}, card.view, {}})[0], 0);
 }
 
+TEST(DisplayListPass, AStepJoinsTheLastOfItsKindWhenNoStepBetweenMayPaintWhereItDoes) {
+  // At zoom 1 about (100, 50) the view's pixels are the scene's points.
+  const camera::Camera2d view{{100, 50}, {200, 100}, 1.0F};
+  const std::vector<std::array<std::uint32_t, 2>> runs{{0, 1}};
+  // Its tile is 40 .. 50 across, drawn with a guard of a pixel.
+  const std::vector<text::GlyphInstance> glyphs{glyph_at(40, 36, 10, 12)};
+  const std::vector<std::array<std::uint64_t, 2>> paths{{0, 1}};
+  const std::vector<std::uint32_t> counts{3};
+  const ListTables seen{runs, paths, counts, view, glyphs};
+  // A quad, one step of another kind, then a second quad at (x, 40).
+  struct Case {
+    const char* what;
+    DrawOp between;
+    Kind kind;
+    float x;
+    bool joins;
+  };
+  const std::vector<Case> cases{
+      {"apart from an image", {DrawOp::Images, 0, 1}, Kind::Images, 150, true},
+      {"over an image", {DrawOp::Images, 0, 1}, Kind::Images, 25, false},
+      {"a pixel and a half past an image's edge", {DrawOp::Images, 0, 1}, Kind::Images, 31.5F, false},
+      {"apart from a text run", {DrawOp::Texts, 0, 1}, Kind::Texts, 150, true},
+      {"under a glyph's guard", {DrawOp::Texts, 0, 1}, Kind::Texts, 52, false},
+      {"within three blur radii of a shadow", {DrawOp::Shadowed, 0, 1}, Kind::Shadow, 40, false},
+      {"far from a shadow", {DrawOp::Shadowed, 0, 1}, Kind::Shadow, 150, true},
+      {"after a path, which has no bounds here", {DrawOp::Paths, 0, 1}, Kind::PathRecords, 150, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawList list = list_of({{DrawOp::Quads, 0, 1}, c.between, {DrawOp::Quads, 1, 2}}, 0);
+    list.quads = {Card::box(0, 0, 8, 8), Card::box(c.x, 40, 8, 8)};
+    scene_draw::ImageDraw image;
+    image.transform = base::Affine2::from_axes({1, 0}, {0, 1}, {10, 40});
+    image.size = {20, 20};
+    list.images = {image};
+    scene_draw::ShadowDraw shadow;
+    shadow.rect = {10, 40, 30, 60};
+    shadow.shadows = {scene_draw::EffectRecord{scene_draw::EffectRecord::DropShadow, 1, 0, 2, 3, 0, {0, 0, 0, 1}}};
+    list.shadows = {shadow};
+    const std::vector<PassStep> joined{{Kind::Quads, 0, 2, 0}, {c.kind, 0, 1, 0}};
+    const std::vector<PassStep> apart{{Kind::Quads, 0, 1, 0}, {c.kind, 0, 1, 0}, {Kind::Quads, 1, 2, 0}};
+    EXPECT_EQ(plan(list, seen), c.joins ? joined : apart);
+    // Without the view nothing can be bounded: every step keeps its place.
+    EXPECT_EQ(plan(list, {runs, paths, counts, std::nullopt, glyphs}), apart);
+  }
+
+  // A clip kept in the stencil stays between what lies on either side of it.
+  const Card card;
+  const DrawList clipped = card.list([](DrawList& l) { l.push_quad(Card::box(0, 0, 180, 130)); });
+  EXPECT_EQ(plan(clipped, ListTables{.view = card.view}),
+            (std::vector<PassStep>{{Kind::Quads, 0, 1, 0},
+                                   {Kind::PushClip, 0, 1, 0},
+                                   {Kind::Quads, 1, 2, 1},
+                                   {Kind::PopClip, 0, 1, 1},
+                                   {Kind::Quads, 2, 3, 0}}));
+}
+
 TEST(DisplayListPass, ClipsLeftOutStillCountTowardTheNestingBound) {
   // 256 nested clips, each holding the next well inside: the content of the
   // 256th is left out as it is when every clip is drawn, and nothing is

@@ -107,5 +107,42 @@ TEST_F(DisplayListPixels, ContentPastTheStencilDepthIsNotDrawnAndDrawingResumesA
                          Probe{8, 60, {255, 255, 0, 255}}});
 }
 
+TEST_F(DisplayListPixels, StepsDrawnTogetherPaintWhatTheListDrawnStepByStepDoes) {
+  // Translucent quads between image placeholders (an image not uploaded
+  // draws its grey box) and a square's shadow, some over what came before
+  // them and some apart: the quads apart join the first quads' step, the
+  // ones over a placeholder or in the shadow's reach keep their place.
+  scene_draw::DrawList list;
+  const auto image_at = [](float x, float y, float w, float h) {
+    scene_draw::ImageDraw image;
+    image.transform = base::Affine2::from_axes({1, 0}, {0, 1}, {x, y});
+    image.size = {w, h};
+    return image;
+  };
+  list.push_quad(square(2, 2, 20, 20, {0.9F, 0.1F, 0.1F, 0.6F}));
+  list.push_image(image_at(12, 12, 20, 20));
+  list.push_quad(square(40, 2, 20, 18, {0.1F, 0.8F, 0.2F, 0.6F}));
+  list.push_image(image_at(44, 10, 16, 14));
+  list.push_quad(square(4, 40, 14, 20, {0.1F, 0.2F, 0.9F, 0.6F}));
+  list.push_quad(square(50, 20, 10, 10, {0.9F, 0.8F, 0.1F, 0.6F}));
+  scene_draw::ShadowDraw shadow;
+  shadow.id = {7};
+  shadow.rect = {30, 40, 42, 52};
+  shadow.content = testing::quad_list(square(30, 40, 12, 12, {1, 1, 1, 1}));
+  shadow.shadows = {scene_draw::EffectRecord{scene_draw::EffectRecord::DropShadow, 1, 2, 2, 3, 0, {0, 0, 0, 0.7F}}};
+  list.push_shadow(shadow);
+  list.push_quad(square(47, 57, 8, 6, {0.6F, 0.1F, 0.7F, 0.6F}));
+
+  const camera::Camera2d view{{32, 32}, {64, 64}, 1.0F};
+  const std::size_t in_order = plan_display_list_pass(list, {}).size();
+  ASSERT_LT(plan_display_list_pass(list, ListTables{.view = view}).size(), in_order);
+  const auto together = frame(list, view);
+  const auto step_by_step = frame(list, view, true);
+  ASSERT_EQ(together.size(), step_by_step.size());
+  EXPECT_TRUE(together == step_by_step);
+  // The shadow drew (its mask was there), so the test shows its reach.
+  EXPECT_NE(testing::pixel_at(together, 64, 44, 53).a, 0);
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer
