@@ -413,6 +413,20 @@ void bind_pending_groups(PassState& p) {
   for (std::size_t i = count; i < p.slots.size(); ++i) p.slots[i].bound_with = nullptr;
 }
 
+// Sets the stencil test the bound pipeline draws with, when it takes it
+// from the pass: off for a test-only pipeline while the stencil is settled.
+void apply_stencil_test(PassState& p) {
+  // A pipeline with its own stencil test replaces what was set.
+  if (!p.pipeline->stencil_test_dynamic) {
+    p.stencil_test.reset();
+    return;
+  }
+  const bool test = !(p.stencil_settled && p.pipeline->stencil_test_only);
+  if (p.stencil_test == test) return;
+  vkCmdSetStencilTestEnable(p.commands, test ? VK_TRUE : VK_FALSE);
+  p.stencil_test = test;
+}
+
 }  // namespace
 
 void RenderPass::set_pipeline(const RenderPipeline& pipeline) {
@@ -425,6 +439,13 @@ void RenderPass::set_pipeline(const RenderPipeline& pipeline) {
     if (p.pipeline) state_->keep.push_back(std::move(p.pipeline));
     p.pipeline = pipeline.shared_;
   }
+  apply_stencil_test(p);
+}
+
+void RenderPass::set_stencil_settled(bool settled) {
+  PassState& p = *state_->pass;
+  p.stencil_settled = settled;
+  if (p.pipeline) apply_stencil_test(p);
 }
 
 void RenderPass::set_bind_group(std::uint32_t index, const BindGroup& group, std::span<const std::uint32_t> offsets) {

@@ -317,6 +317,12 @@ class RenderPass {
   void set_viewport(float x, float y, float width, float height, float min_depth, float max_depth);
   void set_scissor_rect(std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
   void set_stencil_reference(std::uint32_t reference);
+  // Whether the stencil holds the current reference wherever this pass
+  // draws, so that a pipeline that only tests the stencil (keeping it as it
+  // is) would pass every sample: such pipelines then skip the test, which
+  // the software rasteriser otherwise pays for every sample. Pipelines that
+  // write the stencil always test it. Off when a pass begins.
+  void set_stencil_settled(bool settled);
   void set_blend_constant(const Color& color);
   void draw(std::uint32_t vertex_count, std::uint32_t instance_count = 1,
             std::uint32_t first_vertex = 0, std::uint32_t first_instance = 0);

@@ -1,11 +1,14 @@
-// Rendering on lavapipe: multisampled stencil clipping with a resolve,
-// passes that feed each other without caller barriers, zero contents of
-// new and discarded textures, textures released while still in use, and
-// passes that clear, draw and resolve only inside their render area.
+// Rendering on lavapipe: multisampled stencil clipping with a resolve, the
+// stencil test left out where the caller says it cannot fail, passes that
+// feed each other without caller barriers, zero contents of new and
+// discarded textures, textures released while still in use, and passes
+// that clear, draw and resolve only inside their render area.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "gpu/testing/gpu_test_env.hpp"
 #include "shaders/test_shaders.hpp"
@@ -90,81 +93,109 @@ class RenderingTest : public GpuTest {
     s.group = must(device().create_bind_group({"solid group", bgl, {{0, BufferBinding{uniform}}}}));
     return s;
   }
+  // A 64 × 64 multisampled target with a stencil, the pipeline that
+  // raises the stencil inside a clip triangle where it holds the reference
+  // (the lower-left half of the target), and content over the whole target
+  // that only tests the stencil, in colours of its own.
+  struct StencilRig {
+    static constexpr std::uint32_t size = 64;
+    Texture msaa;
+    Texture stencil;
+    Texture resolved;
+    RenderPipeline clip;
+    BindGroup clip_group;
+    Buffer triangle;
+    RenderPipeline content;
+    BindGroupLayout paint_layout;
+  };
+  StencilRig stencil_rig() {
+    StencilRig r;
+    constexpr std::uint32_t size = StencilRig::size;
+    r.msaa = texture("msaa colour", size, TextureFormat::rgba8unorm_srgb, 4, TextureUsage::render_attachment);
+    r.stencil = texture("clip stencil", size, TextureFormat::stencil8, 4, TextureUsage::render_attachment);
+    r.resolved = texture("resolved", size, TextureFormat::rgba8unorm_srgb, 1,
+                         TextureUsage::render_attachment | TextureUsage::copy_src);
+    RenderPipelineDescriptor clip;
+    clip.label = "clip push";
+    clip.vertex = {shader("position.vert"), "main", {{8, VertexStepMode::vertex, {{VertexFormat::float32x2, 0, 0}}}}};
+    clip.fragment = FragmentState{shader("solid.frag"), "main", {{TextureFormat::rgba8unorm_srgb, std::nullopt, 0}}};
+    DepthStencilState push;
+    push.format = TextureFormat::stencil8;
+    push.stencil_front = {CompareFunction::equal, StencilOperation::keep, StencilOperation::keep,
+                          StencilOperation::increment_clamp};
+    push.stencil_back = push.stencil_front;
+    clip.depth_stencil = push;
+    clip.multisample = {4, 0xFFFFFFFF, true};
+    // solid.frag needs its uniform even with colour writes off.
+    BindGroupLayout solid_bgl = must(device().create_bind_group_layout(
+        {"clip solid layout", {{0, ShaderStage::fragment, BindingType::uniform_buffer}}}));
+    clip.layout = must(device().create_pipeline_layout({"clip layout", {solid_bgl}}));
+    r.clip = must(device().create_render_pipeline(clip));
+    const std::array<float, 4> opaque{0, 0, 0, 1};
+    Buffer clip_uniform = buffer_with(std::as_bytes(std::span(opaque)), BufferUsage::uniform, "clip alpha");
+    r.clip_group = must(device().create_bind_group({"clip group", solid_bgl, {{0, BufferBinding{clip_uniform}}}}));
+    // The lower-left half of the target, in clip space with y up.
+    const std::array<float, 6> triangle{-1, -1, 1, -1, -1, 1};
+    r.triangle = buffer_with(std::as_bytes(std::span(triangle)), BufferUsage::vertex, "clip triangle");
+
+    r.paint_layout = must(device().create_bind_group_layout(
+        {"paint layout", {{0, ShaderStage::fragment, BindingType::read_only_storage_buffer}}}));
+    RenderPipelineDescriptor content;
+    content.label = "clipped content";
+    content.layout = must(device().create_pipeline_layout({"content layout", {r.paint_layout}}));
+    content.vertex.module = shader("fullscreen.vert");
+    content.fragment = FragmentState{shader("storage_colour.frag"), "main", {{TextureFormat::rgba8unorm_srgb}}};
+    DepthStencilState test;
+    test.format = TextureFormat::stencil8;
+    test.stencil_front = {CompareFunction::equal, StencilOperation::keep, StencilOperation::keep, StencilOperation::keep};
+    test.stencil_back = test.stencil_front;
+    test.stencil_write_mask = 0;
+    content.depth_stencil = test;
+    content.multisample = {4};
+    r.content = must(device().create_render_pipeline(content));
+    return r;
+  }
+  BindGroup paint(const StencilRig& r, std::array<float, 4> colour) {
+    Buffer buffer = buffer_with(std::as_bytes(std::span(colour)), BufferUsage::storage, "paint");
+    return must(device().create_bind_group({"paint group", r.paint_layout, {{0, BufferBinding{buffer}}}}));
+  }
+  // The rig's canvas pass, cleared to 0.2 grey, resolved when it ends.
+  RenderPass stencil_pass(CommandEncoder& encoder, const StencilRig& r) {
+    RenderPassDescriptor d;
+    d.label = "canvas";
+    d.color_attachments.push_back({must(r.msaa.create_view()), must(r.resolved.create_view()), LoadOp::clear,
+                                   StoreOp::discard, {0.2, 0.2, 0.2, 1.0}});
+    d.depth_stencil_attachment = RenderPassDepthStencilAttachment{must(r.stencil.create_view())};
+    return encoder.begin_render_pass(d);
+  }
+  void push_clip(RenderPass& pass, const StencilRig& r, std::uint32_t reference) {
+    pass.set_pipeline(r.clip);
+    pass.set_bind_group(0, r.clip_group);
+    pass.set_vertex_buffer(0, r.triangle);
+    pass.set_stencil_reference(reference);
+    pass.draw(3);
+  }
+  void fill(RenderPass& pass, const StencilRig& r, const BindGroup& colour, std::uint32_t reference) {
+    pass.set_pipeline(r.content);
+    pass.set_bind_group(0, colour);
+    pass.set_stencil_reference(reference);
+    pass.draw(3);
+  }
 };
 
 TEST_F(RenderingTest, StencilClipWithAlphaToCoverageResolvesTheContentInsideTheClip) {
-  constexpr std::uint32_t size = 64;
-  Texture msaa = texture("msaa colour", size, TextureFormat::rgba8unorm_srgb, 4, TextureUsage::render_attachment);
-  Texture stencil = texture("clip stencil", size, TextureFormat::stencil8, 4, TextureUsage::render_attachment);
-  Texture resolved = texture("resolved", size, TextureFormat::rgba8unorm_srgb, 1,
-                             TextureUsage::render_attachment | TextureUsage::copy_src);
-
-  PipelineLayout empty_layout = must(device().create_pipeline_layout({"clip layout", {}}));
-  RenderPipelineDescriptor clip;
-  clip.label = "clip push";
-  clip.layout = empty_layout;
-  clip.vertex = {shader("position.vert"), "main", {{8, VertexStepMode::vertex, {{VertexFormat::float32x2, 0, 0}}}}};
-  clip.fragment = FragmentState{shader("solid.frag"), "main", {{TextureFormat::rgba8unorm_srgb, std::nullopt, 0}}};
-  DepthStencilState push;
-  push.format = TextureFormat::stencil8;
-  push.stencil_front = {CompareFunction::equal, StencilOperation::keep, StencilOperation::keep,
-                        StencilOperation::increment_clamp};
-  push.stencil_back = push.stencil_front;
-  clip.depth_stencil = push;
-  clip.multisample = {4, 0xFFFFFFFF, true};
-  // solid.frag needs its uniform even with colour writes off.
-  BindGroupLayout solid_bgl = must(device().create_bind_group_layout(
-      {"clip solid layout", {{0, ShaderStage::fragment, BindingType::uniform_buffer}}}));
-  clip.layout = must(device().create_pipeline_layout({"clip layout", {solid_bgl}}));
-  RenderPipeline clip_pipeline = must(device().create_render_pipeline(clip));
-  const std::array<float, 4> opaque{0, 0, 0, 1};
-  Buffer clip_uniform = buffer_with(std::as_bytes(std::span(opaque)), BufferUsage::uniform, "clip alpha");
-  BindGroup clip_group = must(device().create_bind_group({"clip group", solid_bgl, {{0, BufferBinding{clip_uniform}}}}));
-
-  BindGroupLayout paint_bgl = must(device().create_bind_group_layout(
-      {"paint layout", {{0, ShaderStage::fragment, BindingType::read_only_storage_buffer}}}));
-  RenderPipelineDescriptor content;
-  content.label = "clipped content";
-  content.layout = must(device().create_pipeline_layout({"content layout", {paint_bgl}}));
-  content.vertex.module = shader("fullscreen.vert");
-  content.fragment = FragmentState{shader("storage_colour.frag"), "main", {{TextureFormat::rgba8unorm_srgb}}};
-  DepthStencilState test;
-  test.format = TextureFormat::stencil8;
-  test.stencil_front = {CompareFunction::equal, StencilOperation::keep, StencilOperation::keep, StencilOperation::keep};
-  test.stencil_back = test.stencil_front;
-  test.stencil_write_mask = 0;
-  content.depth_stencil = test;
-  content.multisample = {4};
-  RenderPipeline content_pipeline = must(device().create_render_pipeline(content));
-  const std::array<float, 4> paint{0.5f, 0.25f, 1.0f, 1.0f};
-  Buffer paint_buffer = buffer_with(std::as_bytes(std::span(paint)), BufferUsage::storage, "paint");
-  BindGroup paint_group = must(device().create_bind_group({"paint group", paint_bgl, {{0, BufferBinding{paint_buffer}}}}));
-
-  // The lower-left half of the target, in clip space with y up.
-  const std::array<float, 6> triangle{-1, -1, 1, -1, -1, 1};
-  Buffer vertices = buffer_with(std::as_bytes(std::span(triangle)), BufferUsage::vertex, "clip triangle");
-
+  StencilRig rig = stencil_rig();
+  constexpr std::uint32_t size = StencilRig::size;
+  const BindGroup colour = paint(rig, {0.5f, 0.25f, 1.0f, 1.0f});
   CommandEncoder encoder = device().create_command_encoder("clip frame");
   {
-    RenderPassDescriptor d;
-    d.label = "canvas";
-    d.color_attachments.push_back({must(msaa.create_view()), must(resolved.create_view()), LoadOp::clear,
-                                   StoreOp::discard, {0.2, 0.2, 0.2, 1.0}});
-    d.depth_stencil_attachment = RenderPassDepthStencilAttachment{must(stencil.create_view())};
-    RenderPass pass = encoder.begin_render_pass(d);
-    pass.set_pipeline(clip_pipeline);
-    pass.set_bind_group(0, clip_group);
-    pass.set_vertex_buffer(0, vertices);
-    pass.set_stencil_reference(0);
-    pass.draw(3);
-    pass.set_pipeline(content_pipeline);
-    pass.set_bind_group(0, paint_group);
-    pass.set_stencil_reference(1);
-    pass.draw(3);
+    RenderPass pass = stencil_pass(encoder, rig);
+    push_clip(pass, rig, 0);
+    fill(pass, rig, colour, 1);
     pass.end();
   }
   queue().submit({encoder.finish()});
-  const std::vector<std::uint8_t> pixels = read_texture(resolved);
+  const std::vector<std::uint8_t> pixels = read_texture(rig.resolved);
   ASSERT_EQ(pixels.size(), size * size * 4);
 
   const int clear = srgb_byte(0.2);
@@ -174,6 +205,65 @@ TEST_F(RenderingTest, StencilClipWithAlphaToCoverageResolvesTheContentInsideTheC
   // Outside: the upper-right corner keeps the clear colour.
   expect_pixel(pixels, size, size - 5, 4, {clear, clear, clear, 255});
   expect_pixel(pixels, size, 50, 20, {clear, clear, clear, 255});
+}
+
+// The caller says the stencil holds the reference wherever it draws: a
+// pipeline that only tests the stencil then draws without the test (here
+// where the stencil in fact differs, to see it), one that writes the
+// stencil still tests and writes it, and the test is back once the caller
+// says no more. Each pass first raises the lower-left half to 1.
+TEST_F(RenderingTest, ASettledStencilSkipsTheTestOnlyOfPipelinesThatKeepTheStencil) {
+  StencilRig rig = stencil_rig();
+  constexpr std::uint32_t size = StencilRig::size;
+  const BindGroup blue = paint(rig, {0.0f, 0.0f, 1.0f, 1.0f});
+  const BindGroup green = paint(rig, {0.0f, 1.0f, 0.0f, 1.0f});
+  const BindGroup red = paint(rig, {1.0f, 0.0f, 0.0f, 1.0f});
+  const auto drawn = [&](const std::function<void(RenderPass&)>& after_clip) {
+    CommandEncoder encoder = device().create_command_encoder("settled frame");
+    {
+      RenderPass pass = stencil_pass(encoder, rig);
+      push_clip(pass, rig, 0);
+      after_clip(pass);
+      pass.end();
+    }
+    queue().submit({encoder.finish()});
+    return read_texture(rig.resolved);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(RenderPass&)> draw;
+    std::array<int, 4> lower_left;
+  };
+  const std::vector<Case> cases{
+      {"content settled at 0 covers the raised half too",
+       [&](RenderPass& pass) {
+         pass.set_stencil_settled(true);
+         fill(pass, rig, green, 0);
+         pass.set_stencil_settled(false);
+         fill(pass, rig, blue, 0);
+       },
+       {0, 255, 0, 255}},
+      {"a clip drawn while settled still raises only where the stencil holds its reference",
+       [&](RenderPass& pass) {
+         pass.set_stencil_settled(true);
+         push_clip(pass, rig, 1);
+         push_clip(pass, rig, 0);
+         pass.set_stencil_settled(false);
+         fill(pass, rig, red, 2);
+         fill(pass, rig, blue, 0);
+       },
+       {255, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> pixels = drawn(c.draw);
+    ASSERT_EQ(pixels.size(), size * size * 4);
+    expect_pixel(pixels, size, 4, size - 5, c.lower_left);
+    expect_pixel(pixels, size, 20, 50, c.lower_left);
+    // The upper right holds 0 throughout: the last content, tested, covers it.
+    expect_pixel(pixels, size, size - 5, 4, {0, 0, 255, 255});
+    expect_pixel(pixels, size, 50, 20, {0, 0, 255, 255});
+  }
 }
 
 TEST_F(RenderingTest, ATextureRenderedInOnePassIsSampledInTheNextWithoutCallerBarriers) {

@@ -2,6 +2,7 @@
 // pipelines and query sets, and buffer mapping.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -636,6 +637,26 @@ std::expected<ShaderModule, GpuError> Device::create_shader_module(const ShaderM
 
 namespace {
 
+// A pipeline drawn with a stencil attachment takes its stencil test from
+// the pass (`RenderPass::set_stencil_settled`).
+bool stencil_test_dynamic(const RenderPipelineDescriptor& d) {
+  return d.depth_stencil && has_stencil(d.depth_stencil->format);
+}
+
+// Whether the pipeline only tests the stencil, keeping it as it is, with a
+// test that every sample holding the reference passes.
+bool stencil_test_only(const RenderPipelineDescriptor& d) {
+  if (!stencil_test_dynamic(d)) return false;
+  const DepthStencilState& ds = *d.depth_stencil;
+  return std::ranges::all_of(std::array{ds.stencil_front, ds.stencil_back}, [](const StencilFaceState& f) {
+    const bool passes_reference = f.compare == CompareFunction::equal || f.compare == CompareFunction::always ||
+                                  f.compare == CompareFunction::less_equal ||
+                                  f.compare == CompareFunction::greater_equal;
+    return passes_reference && f.fail_op == StencilOperation::keep && f.depth_fail_op == StencilOperation::keep &&
+           f.pass_op == StencilOperation::keep;
+  });
+}
+
 // The bytes of what decides a pipeline's build, its label left out: the
 // shaders by library and name, the bind group layouts by their entries and
 // the fixed state. Equal bytes build the same pipeline, and pipeline
@@ -823,10 +844,13 @@ std::expected<VkPipeline, GpuError> build_render_pipeline(DeviceShared& device_s
   blend.attachmentCount = static_cast<std::uint32_t>(blends.size());
   blend.pAttachments = blends.data();
 
+  // With a stencil attachment the pass sets the stencil test
+  // (`RenderPass::set_stencil_settled`).
   const VkDynamicState dynamic_states[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
-                                           VK_DYNAMIC_STATE_STENCIL_REFERENCE, VK_DYNAMIC_STATE_BLEND_CONSTANTS};
+                                           VK_DYNAMIC_STATE_STENCIL_REFERENCE, VK_DYNAMIC_STATE_BLEND_CONSTANTS,
+                                           VK_DYNAMIC_STATE_STENCIL_TEST_ENABLE};
   VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
-  dynamic.dynamicStateCount = 4;
+  dynamic.dynamicStateCount = stencil_test_dynamic(d) ? 5 : 4;
   dynamic.pDynamicStates = dynamic_states;
 
   VkGraphicsPipelineCreateInfo info{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
@@ -906,6 +930,8 @@ std::expected<RenderPipeline, GpuError> Device::create_render_pipeline(const Ren
   pipeline->device = device;
   pipeline->layout = d.layout.shared_;
   pipeline->recipe = d;
+  pipeline->stencil_test_dynamic = stencil_test_dynamic(d);
+  pipeline->stencil_test_only = stencil_test_only(d);
   device->pipelines.insert_or_assign(std::move(recipe), pipeline);
   return RenderPipeline{std::move(pipeline)};
 }

@@ -266,6 +266,10 @@ struct RenderPipelineShared {
   std::mutex build_mutex;
   std::optional<RenderPipelineDescriptor> recipe;
   std::atomic<VkPipeline> pipeline = VK_NULL_HANDLE;
+  // Its stencil test is set with each pass's state (a stencil attachment),
+  // and it only tests the stencil, never writes it.
+  bool stencil_test_dynamic = false;
+  bool stencil_test_only = false;
 };
 
 struct QuerySetShared {
@@ -330,6 +334,10 @@ struct PassState {
   // another one is set.
   bool pipeline_failed = false;
   float height = 0.0f;
+  // `RenderPass::set_stencil_settled`, and the stencil test last set on
+  // the pass's commands (none yet).
+  bool stencil_settled = false;
+  std::optional<bool> stencil_test;
 };
 
 struct EncoderState {

@@ -191,6 +191,9 @@ PreparedRenderers PassSet::prepared() const {
 void PassSet::draw_step(gpu::RenderPass& pass, const PassStep& planned) {
   PassStep step = planned;
   step.reference = clip_scissors_.stencil(planned.reference);
+  // Clips raise the stencil only inside their scope and lower it again
+  // when it closes, so outside every clip it holds 0 everywhere.
+  pass.set_stencil_settled(step.reference == 0);
   switch (step.kind) {
     case PassStep::Kind::Quads:
       flush_batch(pass, prepared(), {DrawBatch::Quads, 0, step.first, step.end, step.reference});
