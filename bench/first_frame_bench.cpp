@@ -129,13 +129,18 @@ class Program {
     fs::permissions(scratch_ / "runtime", fs::perms::owner_all);
     std::vector<std::string> env = florn::shell::testing::this_environment();
     std::erase_if(env, [](const std::string& entry) {
-      return entry.starts_with("FLORN_") || entry.starts_with("HOME=") || entry.starts_with("XDG_");
+      return entry.starts_with("FLORN_") || entry.starts_with("HOME=") || entry.starts_with("XDG_") ||
+             entry.starts_with("MESA_SHADER_CACHE_DIR=");
     });
     env.push_back("HOME=" + (scratch_ / "home").string());
     env.push_back("XDG_CONFIG_HOME=" + (scratch_ / "config").string());
     env.push_back("XDG_DATA_HOME=" + (scratch_ / "data").string());
     env.push_back("XDG_STATE_HOME=" + (scratch_ / "state").string());
-    env.push_back("XDG_CACHE_HOME=" + (cache.empty() ? scratch_ / "cache" : cache).string());
+    const fs::path caches = cache.empty() ? scratch_ / "cache" : cache;
+    env.push_back("XDG_CACHE_HOME=" + caches.string());
+    // The driver's shader cache lives in that folder too, as a person's
+    // does: the test environment's shared one would make a cold start warm.
+    env.push_back("MESA_SHADER_CACHE_DIR=" + (caches / "mesa_shader_cache").string());
     env.push_back("XDG_RUNTIME_DIR=" + (scratch_ / "runtime").string());
     started_ = Clock::now();
     // It ends with the bench, whichever way the bench ends.
@@ -335,14 +340,17 @@ class OpenRun : public florn::app::testing::LiveEditor {
     if (XDamageQueryExtension(display_, &damage_event_, &error_base) == 0) return "the X server reports no damage";
     // A person's first open: from the welcome screen of a fresh editor,
     // once it shows, which grows into the editor. The first start finds an
-    // empty cache folder; it closes as a person's window does, keeping what
-    // it compiled, and the second start opens the same page over it.
-    if (std::string failed = launch_editor("open-cold"); !failed.empty()) return failed;
+    // empty cache folder, the driver's shader cache in it empty too (the
+    // test environment's shared one would have compiled every shader
+    // already); it closes as a person's window does, keeping what it
+    // compiled, and the second start opens the same page over it.
+    const std::vector<std::string> driver_cache{"MESA_SHADER_CACHE_DIR=" + (cache() / "mesa_shader_cache").string()};
+    if (std::string failed = launch_editor("open-cold", driver_cache); !failed.empty()) return failed;
     from_welcome_ms_ = open_from_welcome(page_package(700));
     editor_->kill(SIGTERM);
     editor_.reset();
     control_.reset();
-    if (std::string failed = launch_editor("open-warm"); !failed.empty()) return failed;
+    if (std::string failed = launch_editor("open-warm", driver_cache); !failed.empty()) return failed;
     from_welcome_warm_ms_ = open_from_welcome(page_package(700));
     from_welcome_warm_watch_ms_ = watch_ms_;
     if (open_package(*control_, *editor_, kBlank).frames == 0) {
@@ -351,9 +359,10 @@ class OpenRun : public florn::app::testing::LiveEditor {
     return {};
   }
 
-  // Starts the editor and connects to it; what failed, or empty.
-  std::string launch_editor(const std::string& tag) {
-    editor_ = launch(tag);
+  // Starts the editor, with `extra` in its environment, and connects to it;
+  // what failed, or empty.
+  std::string launch_editor(const std::string& tag, const std::vector<std::string>& extra = {}) {
+    editor_ = launch(tag, extra);
     if (!editor_->wait_for_log("control surface open") || !wait_for_token()) {
       return "the editor published no token: " + editor_->output();
     }

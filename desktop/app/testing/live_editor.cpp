@@ -357,7 +357,13 @@ std::vector<std::string> LiveEditor::environment() const {
 
 std::unique_ptr<EditorProcess> LiveEditor::launch(const std::string& tag, const std::vector<std::string>& extra) const {
   std::vector<std::string> env = environment();
-  env.insert(env.end(), extra.begin(), extra.end());
+  // An extra setting replaces the fixture's own of that name: the program
+  // would read the first one.
+  for (const std::string& setting : extra) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
+    env.push_back(setting);
+  }
   return std::make_unique<EditorProcess>(folder_, env, tag);
 }
 

@@ -202,7 +202,8 @@ class LiveEditor : public ::testing::Test {
   // ------------------------------------------------------------- the run
   [[nodiscard]] std::vector<std::string> environment() const;
   // A new run of `Florn`; `tag` names its log files. `extra` entries
-  // ("NAME=value") are added to the run's environment.
+  // ("NAME=value") are added to the run's environment, each in place of
+  // the fixture's own setting of that name.
   [[nodiscard]] std::unique_ptr<EditorProcess> launch(const std::string& tag,
                                                       const std::vector<std::string>& extra = {}) const;
   [[nodiscard]] std::filesystem::path home() const { return folder_ / "home"; }
