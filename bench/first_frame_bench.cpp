@@ -119,6 +119,13 @@ struct Session {
   }
 };
 
+// The environment setting that keeps the driver's shader cache inside the
+// cache folder `caches`, as a person's is: the test environment's shared
+// one would make a cold start warm.
+std::string driver_cache_in(const fs::path& caches) {
+  return "MESA_SHADER_CACHE_DIR=" + (caches / "mesa_shader_cache").string();
+}
+
 // A started program with its own HOME and XDG folders; its cache folder is
 // `cache` when given (kept by the caller), else a fresh one.
 class Program {
@@ -138,9 +145,7 @@ class Program {
     env.push_back("XDG_STATE_HOME=" + (scratch_ / "state").string());
     const fs::path caches = cache.empty() ? scratch_ / "cache" : cache;
     env.push_back("XDG_CACHE_HOME=" + caches.string());
-    // The driver's shader cache lives in that folder too, as a person's
-    // does: the test environment's shared one would make a cold start warm.
-    env.push_back("MESA_SHADER_CACHE_DIR=" + (caches / "mesa_shader_cache").string());
+    env.push_back(driver_cache_in(caches));
     env.push_back("XDG_RUNTIME_DIR=" + (scratch_ / "runtime").string());
     started_ = Clock::now();
     // It ends with the bench, whichever way the bench ends.
@@ -344,7 +349,7 @@ class OpenRun : public florn::app::testing::LiveEditor {
     // test environment's shared one would have compiled every shader
     // already); it closes as a person's window does, keeping what it
     // compiled, and the second start opens the same page over it.
-    const std::vector<std::string> driver_cache{"MESA_SHADER_CACHE_DIR=" + (cache() / "mesa_shader_cache").string()};
+    const std::vector<std::string> driver_cache{driver_cache_in(cache())};
     if (std::string failed = launch_editor("open-cold", driver_cache); !failed.empty()) return failed;
     from_welcome_ms_ = open_from_welcome(page_package(700));
     editor_->kill(SIGTERM);
