@@ -16,8 +16,10 @@
 #include "domain/document/document.hpp"
 #include "editor/lifecycle/window_fit.hpp"
 #include "gpu/pipeline_cache.hpp"
+#include "renderer/canvas/icons/icon.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/canvas/scene_draw/screen_walk.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/bands/welcome/welcome.hpp"
@@ -221,9 +223,17 @@ std::unique_ptr<Gpu> warm_welcome_frame(const gpu::Adapter& adapter, const gpu::
 
 namespace {
 
+// A line icon of the chrome's, as a path of `size` points.
+domain::Path warm_icon(float size) {
+  const std::optional<icons::Icon> found = icons::icon("x");
+  return found ? found->path(size, domain::Rgba{0.2F, 0.2F, 0.25F, 1.0F}) : domain::Path{};
+}
+
 // A card as a page shows many: a rounded frame that clips its content and
 // casts a drop shadow, holding a title, a line of text, a picture with a
-// layer blur and a star; beside it the picture again without effects.
+// layer blur and a star; beside it the picture again without effects, and
+// two line icons, one blurred. A second scene is a panel of the editor's
+// chrome: a box with a label and icons.
 domain::Document warm_canvas_document(const domain::AssetId& picture) {
   constexpr std::uint64_t kEnd = UINT64_MAX;
   domain::Document document = domain::Document::untitled();
@@ -270,13 +280,33 @@ domain::Document warm_canvas_document(const domain::AssetId& picture) {
   children.push_back(node("Star", domain::NodeData{star}, 140.0F, 182.0F));
   for (domain::Node& child : children) (void)scene.insert(parent, std::move(child), kEnd);
   (void)scene.insert(scene.root(), node("Picture", domain::NodeData{image}, 204.0F, 12.0F), kEnd);
+  // Outside every clip: an icon, and one drawn through a layer of its own.
+  (void)scene.insert(scene.root(), node("Icon", domain::NodeData{warm_icon(24.0F)}, 204.0F, 130.0F), kEnd);
+  domain::Node softened = node("Softened icon", domain::NodeData{warm_icon(24.0F)}, 240.0F, 130.0F);
+  softened.effects.push_back(domain::Effect{domain::Effect::LayerBlur{2.0F, true}});
+  (void)scene.insert(scene.root(), std::move(softened), kEnd);
   document.add_scene(std::move(scene));
+  // Panels have no effects: a list with one would render its layer again
+  // every frame, and no frame would keep the picture.
+  domain::Scene panel =
+      domain::Scene::new_with_root("Warm-up panel", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame box = domain::Frame::with_size(160.0F, 80.0F);
+  box.fill = domain::Paint::one(domain::Rgba{1.0F, 1.0F, 1.0F, 1.0F});
+  box.clips_content = true;
+  domain::Node boxed = node("Panel", domain::NodeData{box}, 0.0F, 0.0F);
+  const domain::NodeId box_id = boxed.id;
+  (void)panel.insert(panel.root(), std::move(boxed), kEnd);
+  domain::Node label = node("Label", domain::NodeData{line("Layers", 12.0F, domain::FontWeight::Medium)}, 32.0F, 8.0F);
+  (void)panel.insert(box_id, std::move(label), kEnd);
+  (void)panel.insert(box_id, node("Panel icon", domain::NodeData{warm_icon(16.0F)}, 8.0F, 8.0F), kEnd);
+  (void)panel.insert(panel.root(), node("Loose panel icon", domain::NodeData{warm_icon(16.0F)}, 8.0F, 40.0F), kEnd);
+  document.add_scene(std::move(panel));
   return document;
 }
 
 }  // namespace
 
-std::optional<FrameStats> warm_canvas_frame(const gpu::Adapter& adapter, const gpu::Device& device,
+std::optional<WarmCanvas> warm_canvas_frame(const gpu::Adapter& adapter, const gpu::Device& device,
                                             gpu::TextureFormat format) {
   gpu::SurfaceConfiguration configuration;
   configuration.format = format;
@@ -315,24 +345,40 @@ std::optional<FrameStats> warm_canvas_frame(const gpu::Adapter& adapter, const g
   if (!target) return std::nullopt;
   import::ImportedMeshes meshes;
   const domain::SceneId scene = document.scenes().front().id();
-  std::optional<FrameStats> first;
+  // Over the canvas lie what an editor's frame draws over it: marks drawn
+  // straight into the frame (a selection's outlines, handles and labels;
+  // the panel's own box, label and an icon serve) and a panel recorded as
+  // a list. Without them the passes that draw them would compile their
+  // code in the first frame of the document.
+  const domain::Scene& panel = document.scenes().back();
+  const scene_draw::DrawList panel_list = scene_draw::draw_list_for(panel, panel.root());
+  selection::OverlayStack over;
+  over.layers[1].quads = panel_list.quads;
+  over.layers[1].texts = panel_list.texts;
+  over.layers[1].paths.push_back(scene_draw::PathDraw::chrome(
+      base::Affine2::from_axes({1.0F, 0.0F}, {0.0F, 1.0F}, {20.0F, 20.0F}), warm_icon(16.0F)));
+  std::optional<WarmCanvas> warmed;
   // Close up, then from afar as a whole page is seen: small blurs, texts
   // and pictures take other roads. At each zoom the first frame renders
-  // the effects; the next ones draw them from their textures and then keep
-  // the picture, as the window's do.
+  // the effects; the next ones draw them from their textures, and then
+  // keep the picture and draw only the overlays over it, as the window's
+  // frames do.
   for (const float zoom : {0.5F, 0.16F}) {
     const camera::Camera2d view{{kWarmCanvasWidth / 2.0F, kWarmCanvasHeight / 2.0F},
                                 {static_cast<float>(kWarmCanvasWidth), static_cast<float>(kWarmCanvasHeight)},
                                 zoom};
-    for (int frame = 0; frame < 3; ++frame) {
-      auto drawn = gpu.render(document, scene, view, selection::OverlayStack{}, meshes, *target);
+    const BandView band{&panel, {0.0F, 0.0F, 160.0F, 80.0F}};
+    over.layers[3] = render_bands(std::span(&band, 1), view, 1.0F);
+    for (int frame = 0; frame < 4; ++frame) {
+      auto drawn = gpu.render(document, scene, view, over, meshes, *target);
       if (!drawn) return std::nullopt;
-      if (!first) first = *drawn;
+      if (!warmed) warmed = WarmCanvas{*drawn, 0};
     }
   }
+  warmed->kept_frames = gpu.damage_frames();
   // Not waited for: the submitted work keeps what it draws with, and a poll
   // here would run the window renderer's completions on this thread.
-  return first;
+  return warmed;
 }
 
 void start_early_gpu() {

@@ -84,15 +84,23 @@ struct FirstWelcome;
                                                       gpu::TextureFormat format, float scale,
                                                       const FirstWelcome& welcome);
 
+// What the canvas warm-up drew: the statistics of its first frame, and how
+// many of its frames kept the picture and drew only the overlays again.
+struct WarmCanvas {
+  FrameStats first;
+  std::uint64_t kept_frames = 0;
+};
+
 // A canvas of one card (a clipping frame with a drop shadow, texts, a
-// picture with a layer blur, a star) and a picture beside it, drawn by a
-// renderer of its own on `device` for a window of `format` into a small
-// texture, three frames at each of two zooms, submitted and not waited
-// for; the statistics of the first frame, none
-// when it could not be drawn. The drivers that compile their shaders for
-// the state of each pipeline's first draw do that here, on the device the
-// window's renderer shares these pipelines on.
-[[nodiscard]] std::optional<FrameStats> warm_canvas_frame(const gpu::Adapter& adapter, const gpu::Device& device,
+// picture with a layer blur, a star), a picture and two line icons beside
+// it, under the overlays of an editor's frame (marks drawn into the frame
+// and a panel recorded as a list), drawn by a renderer of its own on
+// `device` for a window of `format` into a small texture, four frames at
+// each of two zooms, submitted and not waited for; none when it could not
+// be drawn. The drivers that compile their shaders for the state of each
+// pipeline's first draw do that here, on the device the window's renderer
+// shares these pipelines on.
+[[nodiscard]] std::optional<WarmCanvas> warm_canvas_frame(const gpu::Adapter& adapter, const gpu::Device& device,
                                                           gpu::TextureFormat format);
 
 }  // namespace florn::renderer::window

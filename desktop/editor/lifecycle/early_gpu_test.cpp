@@ -83,18 +83,23 @@ TEST_F(EarlyGpu, AfterTheWarmUpFrameARendererOnTheDeviceDrawsTheWelcomeScreenAsA
 
 // The canvas warm-up draws each kind of work a page's first frame has: a
 // shadow blurred into its mask, a layer rendered for a blurred picture,
-// texts and pictures, with nothing missing.
+// texts, pictures and icons, with nothing missing; and the frames after it
+// keep the picture under the overlays, as the window's do.
 TEST_F(EarlyGpu, TheCanvasWarmUpDrawsEveryKindOfWorkOfAPagesFirstFrame) {
-  const std::optional<FrameStats> warmed = warm_canvas_frame(adapter(), device(), gpu::TextureFormat::rgba8unorm_srgb);
+  const std::optional<WarmCanvas> warmed =
+      warm_canvas_frame(adapter(), device(), gpu::TextureFormat::rgba8unorm_srgb);
   ASSERT_TRUE(warmed.has_value());
-  EXPECT_EQ(warmed->redrawn, 1U);
-  EXPECT_GE(warmed->shadow_masks_rendered, 1U);
-  EXPECT_GE(warmed->blur_passes, 4U) << "the shadow's and the picture's blurs, two passes each";
-  EXPECT_GE(warmed->layer_textures_completed, 1U);
-  EXPECT_GT(warmed->glyphs, 10U);
-  EXPECT_EQ(warmed->missing_textures, 0U);
-  EXPECT_GE(warmed->visited, 7U) << "the card, its four children and the picture beside it";
-  EXPECT_EQ(warmed->culled, 0U);
+  const FrameStats& first = warmed->first;
+  EXPECT_EQ(first.redrawn, 1U);
+  EXPECT_GE(first.shadow_masks_rendered, 1U);
+  EXPECT_GE(first.blur_passes, 4U) << "the shadow's and the picture's blurs, two passes each";
+  EXPECT_GE(first.layer_textures_completed, 2U) << "the blurred picture's and the blurred icon's";
+  EXPECT_GT(first.glyphs, 10U);
+  EXPECT_GT(first.path_tris, 0U) << "the icons on the canvas";
+  EXPECT_EQ(first.missing_textures, 0U);
+  EXPECT_GE(first.visited, 9U) << "the card, its four children, the picture and the two icons beside it";
+  EXPECT_EQ(first.culled, 0U);
+  EXPECT_GE(warmed->kept_frames, 6U) << "at each zoom, the three frames after the first keep the picture";
 }
 
 }  // namespace FLORN_UNIT
