@@ -360,8 +360,12 @@ std::unique_ptr<EditorProcess> LiveEditor::launch(const std::string& tag, const 
   // An extra setting replaces the fixture's own of that name: the program
   // would read the first one.
   for (const std::string& setting : extra) {
-    const std::string name = setting.substr(0, setting.find('=') + 1);
-    std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
+    // Without a name there is nothing to replace (an empty one would match
+    // every setting).
+    if (const std::size_t equals = setting.find('='); equals != std::string::npos && equals > 0) {
+      const std::string name = setting.substr(0, equals + 1);
+      std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(name); });
+    }
     env.push_back(setting);
   }
   return std::make_unique<EditorProcess>(folder_, env, tag);
