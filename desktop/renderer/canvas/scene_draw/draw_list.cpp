@@ -16,6 +16,23 @@ bool same_list(const base::Shared<DrawList>& a, const base::Shared<DrawList>& b)
 
 }  // namespace
 
+std::optional<double> opaque_inset(const QuadDraw& q, double zoom) {
+  if (q.paint[0] != 0 || !(q.color[3] >= 1.0F) || q.stroke_width != 0.0F || q.axes[1] != 0.0F ||
+      q.axes[2] != 0.0F || !(q.axes[0] > 0.0F) || !(q.axes[3] > 0.0F)) {
+    return std::nullopt;
+  }
+  // The edge is drawn `softness` wide (at least a pixel wide across the x
+  // axis), centred half the softness inside it: a pixel's shade, taken at
+  // its centre, is whole that far in, and further where the corners are
+  // rounded. The inset keeps whole pixels that lie in by it, half a pixel
+  // short of their centres.
+  const double radius = std::max({q.radius[0], q.radius[1], q.radius[2], q.radius[3], 0.0F});
+  const double scale = std::max(q.axes[0], q.axes[3]);
+  const double stretch = scale / std::min(q.axes[0], q.axes[3]);
+  const double soft = double(q.softness) * zoom * scale;
+  return radius * zoom * scale + (soft + std::max(soft, 1.0) * stretch - 1.0) / 2.0;
+}
+
 bool operator==(const TextDraw& a, const TextDraw& b) {
   return a.layout == b.layout && a.span_colors == b.span_colors && a.max_height == b.max_height &&
          a.position == b.position && a.rotation == b.rotation && a.vertical_align == b.vertical_align;

@@ -75,6 +75,12 @@ struct QuadDraw {
 };
 static_assert(sizeof(QuadDraw) == 80);
 
+// How far inside the edges of `q`, in pixels at `zoom`, a whole pixel has
+// every sample painted opaquely by it: `q` a solid, opaque, filled quad along
+// the axes, taken in by its rounded corners and soft edge (none for a hard,
+// square one). None for any other quad.
+[[nodiscard]] std::optional<double> opaque_inset(const QuadDraw& q, double zoom);
+
 // Shaped text placed at `position`, turned by `rotation`; no skew.
 struct TextDraw {
   // The runs, spacing, wrapping and alignment, already scaled by the length of

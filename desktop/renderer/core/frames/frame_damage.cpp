@@ -342,22 +342,14 @@ namespace {
 // rectangle.
 std::optional<ScissorRect> opaque_pixels(const scene_draw::QuadDraw& q, const camera::Camera2d& camera,
                                          const ScissorRect& scissor) {
-  if (q.paint[0] != 0 || !(q.color[3] >= 1.0F) || q.stroke_width != 0.0F || q.axes[1] != 0.0F ||
-      q.axes[2] != 0.0F || !(q.axes[0] > 0.0F) || !(q.axes[3] > 0.0F)) {
-    return std::nullopt;
-  }
+  const std::optional<double> inset = scene_draw::opaque_inset(q, camera.zoom);
+  if (!inset) return std::nullopt;
   const base::Vec2 a = camera.scene_to_screen({q.place[0], q.place[1]});
   const base::Vec2 b = camera.scene_to_screen({q.place[0] + q.axes[0] * q.place[2], q.place[1] + q.axes[3] * q.place[3]});
-  // A pixel whose centre lies half a pixel inside a hard edge is covered
-  // whole; rounded corners and a soft edge take the rectangle in further.
-  const double zoom = camera.zoom;
-  const double radius = std::max({q.radius[0], q.radius[1], q.radius[2], q.radius[3], 0.0F});
-  const double inset = radius * zoom * std::max(q.axes[0], q.axes[3]) +
-                       std::max(double(q.softness) * zoom * std::max(q.axes[0], q.axes[3]) - 1.0, 0.0) / 2.0;
-  const double x0 = std::ceil(double(std::min(a.x, b.x)) + inset);
-  const double y0 = std::ceil(double(std::min(a.y, b.y)) + inset);
-  const double x1 = std::floor(double(std::max(a.x, b.x)) - inset);
-  const double y1 = std::floor(double(std::max(a.y, b.y)) - inset);
+  const double x0 = std::ceil(double(std::min(a.x, b.x)) + *inset);
+  const double y0 = std::ceil(double(std::min(a.y, b.y)) + *inset);
+  const double x1 = std::floor(double(std::max(a.x, b.x)) - *inset);
+  const double y1 = std::floor(double(std::max(a.y, b.y)) - *inset);
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
   const double sx0 = std::max(x0, double(scissor.x));
   const double sy0 = std::max(y0, double(scissor.y));

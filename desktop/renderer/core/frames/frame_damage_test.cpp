@@ -503,7 +503,10 @@ TEST(OpaqueCover, OnlyASolidOpaqueUnturnedFirstQuadCoversAndOnlyItsWholePixels) 
       {"on half pixels", opening_with(quad(10.5F, 20.5F, 50, 50), panel), ScissorRect{11, 21, 49, 49}},
       {"rounded corners", opening_with(with([](auto& q) { q.radius = {4, 0, 0, 0}; }), panel),
        ScissorRect{4, 4, 72, 292}},
-      {"a soft edge", opening_with(with([](auto& q) { q.softness = 5; }), panel), ScissorRect{2, 2, 76, 296}},
+      // Drawn 5 wide about a line 2.5 in, the edge is whole 5 in.
+      {"a soft edge", opening_with(with([](auto& q) { q.softness = 5; }), panel), ScissorRect{5, 5, 70, 290}},
+      {"stretched", opening_with(with([](auto& q) { q.axes = {1, 0, 0, 2}; q.place[3] = 150; }), panel),
+       ScissorRect{1, 1, 78, 298}},
       {"translucent", opening_with(with([](auto& q) { q.color[3] = 0.5F; }), panel), std::nullopt},
       {"stroked", opening_with(with([](auto& q) { q.stroke_width = 1; }), panel), std::nullopt},
       {"turned", opening_with(with([](auto& q) { q.axes = {0.8F, 0.6F, -0.6F, 0.8F}; }), panel), std::nullopt},
