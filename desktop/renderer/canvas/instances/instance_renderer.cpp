@@ -1,5 +1,7 @@
 #include "renderer/canvas/instances/instance_renderer.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "base/error/error.hpp"
@@ -23,6 +25,45 @@ bool inside_ops(const scene_draw::DrawList& list, scene_draw::DrawOp::Kind kind,
     if (kind == scene_draw::DrawOp::Instances ? (index >= op.a && index < op.b) : op.a == index) return true;
   }
   return false;
+}
+
+// For each shadow of the list, the first quad of the op right after its
+// own: the node's fill, which goes over the shadow's composite.
+std::vector<const scene_draw::QuadDraw*> shadow_covers(const scene_draw::DrawList& list) {
+  std::vector<const scene_draw::QuadDraw*> covers(list.shadows.size(), nullptr);
+  for (std::size_t k = 0; k + 1 < list.ops.size(); ++k) {
+    const scene_draw::DrawOp& op = list.ops[k];
+    const scene_draw::DrawOp& next = list.ops[k + 1];
+    if (op.kind != scene_draw::DrawOp::Shadowed || op.a >= covers.size()) continue;
+    if (next.kind == scene_draw::DrawOp::Quads && next.a < next.b && next.a < list.quads.size()) {
+      covers[op.a] = &list.quads[next.a];
+    }
+  }
+  return covers;
+}
+
+// The part of the unit square of a composite at `place` (scene units) whose
+// every sample `cover` paints opaquely at `zoom`; none when it is empty. A
+// sample lies in a pixel whole inside the cover's opaque pixels when it lies
+// a pixel further in, wherever the camera's centre falls.
+std::array<float, 4> hole_under(const scene_draw::QuadDraw& cover, const std::array<float, 4>& place, double zoom) {
+  const std::optional<double> inset = scene_draw::opaque_inset(cover, zoom);
+  if (!inset || !(zoom > 0.0) || !(place[2] > 0.0F) || !(place[3] > 0.0F)) return {};
+  const double in = (*inset + 1.0) / zoom;
+  const double x0 = double(cover.place[0]) + in;
+  const double y0 = double(cover.place[1]) + in;
+  const double x1 = double(cover.place[0]) + double(cover.axes[0]) * double(cover.place[2]) - in;
+  const double y1 = double(cover.place[1]) + double(cover.axes[3]) * double(cover.place[3]) - in;
+  const auto unit = [](double v, float from, float size) {
+    return static_cast<float>(std::clamp((v - double(from)) / double(size), 0.0, 1.0));
+  };
+  const std::array<float, 4> hole{unit(x0, place[0], place[2]), unit(y0, place[1], place[3]),
+                                  unit(x1, place[0], place[2]), unit(y1, place[1], place[3])};
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+      !(hole[2] > hole[0]) || !(hole[3] > hole[1])) {
+    return {};
+  }
+  return hole;
 }
 
 }  // namespace
@@ -71,7 +112,8 @@ std::expected<InstanceRenderer, gpu::GpuError> InstanceRenderer::create(const gp
                   gpu::VertexStepMode::instance,
                   {{gpu::VertexFormat::float32x4, 0, 0},
                    {gpu::VertexFormat::float32x4, 16, 1},
-                   {gpu::VertexFormat::float32x4, 32, 2}}}}};
+                   {gpu::VertexFormat::float32x4, 32, 2},
+                   {gpu::VertexFormat::float32x4, 48, 3}}}}};
     d.primitive.topology = gpu::PrimitiveTopology::triangle_strip;
     d.multisample.count = sample_count;
     d.fragment = gpu::FragmentState{fragment, "main", {{format, state, gpu::ColorWrite::all}}};
@@ -107,6 +149,7 @@ std::uint64_t InstanceRenderer::prepare_composited(const scene_draw::DrawList& l
 
 std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneTextureCache& cache, bool composited) {
   records_.clear();
+  covers_.clear();
   ranges_.clear();
   std::uint64_t missing = 0;
   const auto miss = [&](const TargetKey& key, bool referenced) {
@@ -142,6 +185,8 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
     }
     ranges_.emplace_back(before, records_.size());
   }
+  covers_.resize(records_.size());
+  const std::vector<const scene_draw::QuadDraw*> covers = shadow_covers(list);
   for (std::uint64_t j = 0; j < list.shadows.size(); ++j) {
     const scene_draw::ShadowDraw& item = list.shadows[j];
     const std::uint64_t before = records_.size();
@@ -164,6 +209,7 @@ std::uint64_t InstanceRenderer::prepare(const scene_draw::DrawList& list, SceneT
                            {r.min_x + offset.x, r.min_y + offset.y, std::max(r.max_x - r.min_x, 0.0F),
                             std::max(r.max_y - r.min_y, 0.0F)},
                            {effect.color[0] * a, effect.color[1] * a, effect.color[2] * a, a}}});
+      covers_.push_back(covers[j] != nullptr ? std::optional<scene_draw::QuadDraw>(*covers[j]) : std::nullopt);
     }
     ranges_.emplace_back(before, records_.size());
   }
@@ -182,7 +228,11 @@ void InstanceRenderer::upload_into(const gpu::Device& device, const UploadTarget
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
   std::vector<InstanceRecord> packed;
   packed.reserve(records_.size());
-  for (const auto& [key, record] : records_) packed.push_back(record);
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    InstanceRecord& record = records_[i].second;
+    record.hole = covers_[i] ? hole_under(*covers_[i], record.place, view.zoom) : std::array<float, 4>{};
+    packed.push_back(record);
+  }
   upload.write_buffer(instances_, 0, std::as_bytes(std::span(packed)));
 }
 
@@ -199,7 +249,12 @@ void InstanceRenderer::draw_range(gpu::RenderPass& pass, const SceneTextureCache
     const InstanceTarget* target = cache.ready(records_[i].first);
     if (target == nullptr || i > std::numeric_limits<std::uint32_t>::max()) continue;
     pass.set_bind_group(1, target->bind_group);
-    pass.draw(4, 1, 0, static_cast<std::uint32_t>(i));
+    // A quad with a hole is drawn as the ring of eight triangles around it.
+    if (records_[i].second.holed()) {
+      pass.draw(10, 1, 4, static_cast<std::uint32_t>(i));
+    } else {
+      pass.draw(4, 1, 0, static_cast<std::uint32_t>(i));
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,13 @@ struct InstanceRecord {
   std::array<float, 4> axes{};
   std::array<float, 4> place{};
   std::array<float, 4> tint{};
+  // A rectangle of the quad's unit square left undrawn (from, to): none
+  // while it is empty.
+  std::array<float, 4> hole{};
+
+  [[nodiscard]] bool holed() const { return hole[2] > hole[0] && hole[3] > hole[1]; }
 };
-static_assert(sizeof(InstanceRecord) == 48);
+static_assert(sizeof(InstanceRecord) == 64);
 
 class InstanceRenderer {
  public:
@@ -39,7 +45,9 @@ class InstanceRenderer {
   std::uint64_t prepare_list(const scene_draw::DrawList& list, SceneTextureCache& cache);
   // The same, counting only items that the list's ops reference.
   std::uint64_t prepare_composited(const scene_draw::DrawList& list, SceneTextureCache& cache);
-  // Nothing at all without records.
+  // Nothing at all without records. A shadow whose node's fill, drawn right
+  // after it, paints opaquely over part of it at `view`'s zoom is drawn
+  // around that part.
   void upload_into(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& view);
   // The records of items first..end (instances, then layers, then shadows).
   void draw_range(gpu::RenderPass& pass, const SceneTextureCache& cache, std::uint64_t first, std::uint64_t end,
@@ -61,6 +69,8 @@ class InstanceRenderer {
   std::uint64_t prepare(const scene_draw::DrawList& list, SceneTextureCache& cache, bool composited);
 
   std::vector<std::pair<TargetKey, InstanceRecord>> records_;
+  // For each record, the fill drawn right after it when it is a shadow's.
+  std::vector<std::optional<scene_draw::QuadDraw>> covers_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges_;
   std::array<gpu::RenderPipeline, 5> composites_;
   gpu::RenderPipeline crossfade_;

@@ -144,5 +144,68 @@ TEST_F(DisplayListPixels, StepsDrawnTogetherPaintWhatTheListDrawnStepByStepDoes)
   EXPECT_NE(testing::pixel_at(together, 64, 44, 53).a, 0);
 }
 
+TEST_F(DisplayListPixels, AShadowIsDrawnAroundWhatItsNodesOpaqueFillCoversAndPaintsWhatItPaintedWhole) {
+  // A card over a grey ground, its drop shadow right before it. The
+  // reference keeps an empty op between the two, so that the fill is not
+  // the shadow's own: it is composited whole.
+  struct Case {
+    const char* name;
+    scene_draw::QuadDraw card;
+    std::array<float, 2> offset;
+    camera::Camera2d view;
+    bool holed;
+  };
+  const auto soft = [](scene_draw::QuadDraw q, float softness) {
+    q.softness = softness;
+    return q;
+  };
+  const auto ring = [](scene_draw::QuadDraw q) {
+    q.stroke_width = 2;
+    return q;
+  };
+  const scene_draw::QuadDraw ground = square(0, 0, 64, 64, {0.5F, 0.5F, 0.5F, 1});
+  const scene_draw::QuadDraw card = square(18, 16, 26, 22, {0.95F, 0.95F, 1, 1});
+  const camera::Camera2d plain{{32, 32}, {64, 64}, 1.0F};
+  for (const Case& c : {
+           Case{"square", card, {3, 4}, plain, true},
+           Case{"rounded, zoomed in, the centre between pixels", rounded(card, 5), {3, 4},
+                camera::Camera2d{{30.37F, 27.81F}, {64, 64}, 2.5F}, true},
+           Case{"soft, zoomed out", soft(card, 3), {-2, 5}, camera::Camera2d{{31.5F, 33.25F}, {64, 64}, 0.625F}, true},
+           Case{"shadow half beside the card", card, {16, 0}, plain, true},
+           Case{"shadow wholly beside the card", square(4, 4, 10, 8, {0.95F, 0.95F, 1, 1}), {40, 36}, plain, false},
+           Case{"translucent fill", square(18, 16, 26, 22, {0.95F, 0.95F, 1, 0.7F}), {3, 4}, plain, false},
+           Case{"a ring, not a fill", ring(card), {3, 4}, plain, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    scene_draw::DrawList list;
+    list.push_quad(ground);
+    scene_draw::ShadowDraw shadow;
+    shadow.id = {9};
+    shadow.rect = {c.card.place[0], c.card.place[1], c.card.place[0] + c.card.place[2],
+                   c.card.place[1] + c.card.place[3]};
+    shadow.content = testing::quad_list(c.card);
+    shadow.shadows = {
+        scene_draw::EffectRecord{scene_draw::EffectRecord::DropShadow, 1, c.offset[0], c.offset[1], 4, 0, {0, 0, 0.2F, 0.6F}}};
+    list.push_shadow(shadow);
+    list.push_quad(c.card);
+    scene_draw::DrawList apart = scene_draw::clone_display_list(list);
+    apart.ops.insert(apart.ops.end() - 1, scene_draw::DrawOp{scene_draw::DrawOp::Texts, 0, 0});
+
+    const auto holed = frame(list, c.view);
+    ASSERT_EQ(instances_->record_count(), 1U) << "the shadow's mask was there";
+    EXPECT_EQ(instances_->record(0).holed(), c.holed);
+    const auto whole = frame(apart, c.view);
+    EXPECT_FALSE(instances_->record(0).holed());
+    ASSERT_EQ(holed.size(), whole.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < holed.size(); ++i) differ += holed[i] != whole[i] ? 1 : 0;
+    EXPECT_EQ(differ, 0U);
+    scene_draw::DrawList bare;
+    bare.push_quad(ground);
+    bare.push_quad(c.card);
+    EXPECT_NE(holed, frame(bare, c.view)) << "the shadow shows";
+  }
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer
