@@ -184,7 +184,7 @@ OverlayCounts draw_overlay_layer(PassSet& frame, const gpu::TextureView& colour,
         set.placeholder_quad_base = list.quads.size();
         set.image_base = prepared.image_base;
         set.composite_base = list.instances.size();
-        set.adopt_prepared(list);
+        set.adopt_prepared(list, recorded.camera);
         if (within == nullptr) {
           set.draw_display_list(colour, *stencil_view, list, *scissor, std::nullopt);
         } else {

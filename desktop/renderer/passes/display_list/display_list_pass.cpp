@@ -631,6 +631,62 @@ std::vector<PassStep> plan_display_list_pass(const scene_draw::DrawList& list, c
   return gather_steps(steps, list, tables, *tables.view);
 }
 
+std::vector<PassStep> steps_inside(std::vector<PassStep> steps, const scene_draw::DrawList& list,
+                                   const ListTables& tables, const camera::Camera2d& view,
+                                   const ScissorRect& scissor) {
+  if (!std::isfinite(view.zoom) || !(view.zoom > 0.0F)) return steps;
+  const double zoom = view.zoom;
+  // The rectangle's corners taken back into the scene.
+  const auto scene = [&view, zoom](std::uint64_t x, std::uint64_t y) {
+    return std::array<double, 2>{(double(x) - double{view.viewport.x} * 0.5) / zoom + double{view.center.x},
+                                 (double(y) - double{view.viewport.y} * 0.5) / zoom + double{view.center.y}};
+  };
+  SceneBox inside;
+  const auto [x0, y0] = scene(scissor.x, scissor.y);
+  const auto [x1, y1] = scene(std::uint64_t{scissor.x} + scissor.width, std::uint64_t{scissor.y} + scissor.height);
+  inside.include(x0, y0);
+  inside.include(x1, y1);
+  const double pixels = 2.0 / zoom;
+  // The step that closes the clip `steps[open]` opens, when there is one.
+  const auto close_of = [&steps](std::size_t open) -> std::optional<std::size_t> {
+    std::size_t depth = 0;
+    for (std::size_t j = open + 1; j < steps.size(); ++j) {
+      if (steps[j].kind == PassStep::Kind::PushClip) depth += 1;
+      if (steps[j].kind != PassStep::Kind::PopClip) continue;
+      if (depth == 0) return steps[j].first == steps[open].first ? std::optional<std::size_t>(j) : std::nullopt;
+      depth -= 1;
+    }
+    return std::nullopt;
+  };
+  std::vector<PassStep> out;
+  out.reserve(steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const PassStep& step = steps[i];
+    if (step.kind == PassStep::Kind::PushClip && step.first < list.clips.size() &&
+        !list.clip_masks.contains(step.first)) {
+      // What a clip holds shows only inside its shape: a clip that lies
+      // outside the rectangle leaves out its whole scope.
+      const scene_draw::QuadDraw& clip = list.clips[step.first];
+      SceneBox box;
+      each_box_corner(clip.axes, clip.place, [&box](double x, double y) { box.include(x, y); });
+      box.x0 -= pixels;
+      box.y0 -= pixels;
+      box.x1 += pixels;
+      box.y1 += pixels;
+      if (box.finite() && !box.meets(inside)) {
+        if (const std::optional<std::size_t> close = close_of(i)) {
+          i = *close;
+          continue;
+        }
+      }
+    }
+    const std::optional<StepReach> reach = step_reach(step, list, tables, view);
+    if (reach && std::ranges::none_of(reach->items, [&](const SceneBox& b) { return b.meets(inside); })) continue;
+    out.push_back(step);
+  }
+  return out;
+}
+
 void record_display_list_pass(gpu::CommandEncoder& encoder, const gpu::TextureView& colour,
                               const gpu::TextureView& stencil, std::span<const PassStep> steps, PassDrawer& drawer,
                               const std::optional<ScissorRect>& scissor,

@@ -133,6 +133,14 @@ class ClipScissors {
   std::vector<bool> kinds_;  // per open clip: kept as a scissor
   std::uint32_t open_scissors_ = 0;
 };
+// The steps that may paint inside `scissor`, a rectangle of `view`'s pixels
+// (the view the list's items and glyphs were placed with): a step of quads,
+// images, texts or a shadow whose items all reach only outside it is left
+// out, and so is the whole scope of a clip whose shape lies outside it
+// (a clip drawn from its mask stays); every other step stays, in order.
+std::vector<PassStep> steps_inside(std::vector<PassStep> steps, const scene_draw::DrawList& list,
+                                   const ListTables& tables, const camera::Camera2d& view,
+                                   const ScissorRect& scissor);
 
 // Draws the bound pipeline's one covering triangle: over the whole target
 // when `within` is empty, else once per rectangle, held to it by the

@@ -383,6 +383,67 @@ TEST(DisplayListPass, AStepJoinsTheLastOfItsKindWhenNoStepBetweenMayPaintWhereIt
                                    {Kind::Quads, 2, 3, 0}}));
 }
 
+// A panel-like list seen at zoom 1 (scene units are pixels): a ground, an
+// item at the top left, a clip holding a quad and a path, an item at the
+// bottom right, a clip drawn from its mask and a path outside every clip.
+TEST(DisplayListPass, AListDrawnWithinARectangleKeepsOnlyTheStepsThatReachIntoIt) {
+  DrawList list;
+  list.push_quad(Card::box(0, 0, 400, 300));
+  list.push_quad(Card::box(10, 10, 20, 20));
+  const std::uint64_t clip = list.push_clip(Card::box(50, 50, 100, 40));
+  list.push_quad(Card::box(60, 55, 20, 20));
+  list.paths.emplace_back();
+  list.ops.push_back({DrawOp::Paths, 0, 1});
+  list.pop_clip(clip);
+  list.push_quad(Card::box(300, 200, 40, 40));
+  const std::uint64_t masked = list.push_clip(Card::box(200, 10, 50, 50));
+  list.clip_masks[masked] = {};
+  list.push_quad(Card::box(210, 20, 10, 10));
+  list.pop_clip(masked);
+  list.paths.emplace_back();
+  list.ops.push_back({DrawOp::Paths, 1, 2});
+  const std::vector<std::array<std::uint64_t, 2>> paths{{0, 1}, {1, 2}};
+  const std::vector<std::uint32_t> counts{3, 3};
+  const ListTables tables{{}, paths, counts};
+  const camera::Camera2d view{{200, 150}, {400, 300}, 1.0F};
+  const std::vector<PassStep> all = plan(list, tables);
+  ASSERT_EQ(all, (std::vector<PassStep>{{Kind::Quads, 0, 2, 0},
+                                       {Kind::PushClip, 0, 1, 0},
+                                       {Kind::Quads, 2, 3, 1},
+                                       {Kind::PathRecords, 0, 1, 1},
+                                       {Kind::PopClip, 0, 1, 1},
+                                       {Kind::Quads, 3, 4, 0},
+                                       {Kind::PushClip, 1, 2, 0},
+                                       {Kind::Quads, 4, 5, 1},
+                                       {Kind::PopClip, 1, 2, 1},
+                                       {Kind::PathRecords, 1, 2, 0}}));
+  struct Case {
+    const char* what;
+    ScissorRect within;
+    std::vector<std::size_t> kept;  // indices into `all`
+  };
+  const std::vector<Case> cases{
+      {"a column through the top left item", {20, 0, 1, 300}, {0, 6, 8, 9}},
+      {"inside the clip, beside its quad", {100, 60, 10, 10}, {0, 1, 3, 4, 6, 8, 9}},
+      {"on the clip's quad", {70, 60, 4, 4}, {0, 1, 2, 3, 4, 6, 8, 9}},
+      {"on the masked clip's quad", {212, 22, 2, 2}, {0, 6, 7, 8, 9}},
+      {"the ground alone", {350, 10, 5, 5}, {0, 6, 8, 9}},
+      {"a pixel beside the bottom right item", {341, 220, 1, 1}, {0, 5, 6, 8, 9}},
+      {"well beside it", {345, 220, 1, 1}, {0, 6, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<PassStep> want;
+    for (const std::size_t i : c.kept) want.push_back(all[i]);
+    EXPECT_EQ(steps_inside(all, list, tables, view, c.within), want);
+  }
+  // The view the items were placed with decides: seen 100 units further
+  // left, the same column of pixels meets the clip.
+  const camera::Camera2d moved{{100, 150}, {400, 300}, 1.0F};
+  EXPECT_EQ(steps_inside(all, list, tables, view, {200, 0, 1, 300}).size(), 4U);
+  EXPECT_EQ(steps_inside(all, list, tables, moved, {200, 0, 1, 300}).size(), 7U);
+}
+
 TEST(DisplayListPass, ClipsLeftOutStillCountTowardTheNestingBound) {
   // 256 nested clips, each holding the next well inside: the content of the
   // 256th is left out as it is when every clip is drawn, and nothing is

@@ -19,6 +19,17 @@ scene_draw::QuadDraw rounded(scene_draw::QuadDraw q, float radius) {
   return q;
 }
 
+// A drop shadow of `node` (one quad), its record's rectangle the quad's.
+scene_draw::ShadowDraw drop_shadow(std::uint8_t id, const scene_draw::QuadDraw& node, float dx, float dy, float blur,
+                                   std::array<float, 4> colour) {
+  scene_draw::ShadowDraw shadow;
+  shadow.id = {id};
+  shadow.rect = {node.place[0], node.place[1], node.place[0] + node.place[2], node.place[1] + node.place[3]};
+  shadow.content = testing::quad_list(node);
+  shadow.shadows = {scene_draw::EffectRecord{scene_draw::EffectRecord::DropShadow, 1, dx, dy, blur, 0, colour}};
+  return shadow;
+}
+
 struct Probe {
   std::uint32_t x, y;
   testing::Rgba want;
@@ -125,12 +136,7 @@ TEST_F(DisplayListPixels, StepsDrawnTogetherPaintWhatTheListDrawnStepByStepDoes)
   list.push_image(image_at(44, 10, 16, 14));
   list.push_quad(square(4, 40, 14, 20, {0.1F, 0.2F, 0.9F, 0.6F}));
   list.push_quad(square(50, 20, 10, 10, {0.9F, 0.8F, 0.1F, 0.6F}));
-  scene_draw::ShadowDraw shadow;
-  shadow.id = {7};
-  shadow.rect = {30, 40, 42, 52};
-  shadow.content = testing::quad_list(square(30, 40, 12, 12, {1, 1, 1, 1}));
-  shadow.shadows = {scene_draw::EffectRecord{scene_draw::EffectRecord::DropShadow, 1, 2, 2, 3, 0, {0, 0, 0, 0.7F}}};
-  list.push_shadow(shadow);
+  list.push_shadow(drop_shadow(7, square(30, 40, 12, 12, {1, 1, 1, 1}), 2, 2, 3, {0, 0, 0, 0.7F}));
   list.push_quad(square(47, 57, 8, 6, {0.6F, 0.1F, 0.7F, 0.6F}));
 
   const camera::Camera2d view{{32, 32}, {64, 64}, 1.0F};
@@ -179,14 +185,7 @@ TEST_F(DisplayListPixels, AShadowIsDrawnAroundWhatItsNodesOpaqueFillCoversAndPai
     SCOPED_TRACE(c.name);
     scene_draw::DrawList list;
     list.push_quad(ground);
-    scene_draw::ShadowDraw shadow;
-    shadow.id = {9};
-    shadow.rect = {c.card.place[0], c.card.place[1], c.card.place[0] + c.card.place[2],
-                   c.card.place[1] + c.card.place[3]};
-    shadow.content = testing::quad_list(c.card);
-    shadow.shadows = {
-        scene_draw::EffectRecord{scene_draw::EffectRecord::DropShadow, 1, c.offset[0], c.offset[1], 4, 0, {0, 0, 0.2F, 0.6F}}};
-    list.push_shadow(shadow);
+    list.push_shadow(drop_shadow(9, c.card, c.offset[0], c.offset[1], 4, {0, 0, 0.2F, 0.6F}));
     list.push_quad(c.card);
     scene_draw::DrawList apart = scene_draw::clone_display_list(list);
     apart.ops.insert(apart.ops.end() - 1, scene_draw::DrawOp{scene_draw::DrawOp::Texts, 0, 0});
@@ -204,6 +203,48 @@ TEST_F(DisplayListPixels, AShadowIsDrawnAroundWhatItsNodesOpaqueFillCoversAndPai
     bare.push_quad(ground);
     bare.push_quad(c.card);
     EXPECT_NE(holed, frame(bare, c.view)) << "the shadow shows";
+  }
+}
+
+TEST_F(DisplayListPixels, AListDrawnWithinARectangleLeavesOutOnlyWhatCannotShowThere) {
+  // A ground, translucent quads, a rounded clip holding quads, a shadow:
+  // drawn within rectangles that meet some of them, each rectangle shows
+  // what the whole list drawn everywhere shows there, and nothing outside
+  // but what the rasteriser lets the scissor reach (the column just left of
+  // it and the row just above).
+  scene_draw::DrawList list;
+  list.push_quad(square(0, 0, 64, 64, {0.3F, 0.3F, 0.35F, 1}));
+  list.push_quad(square(4, 4, 12, 10, {0.9F, 0.1F, 0.1F, 0.6F}));
+  const std::uint64_t clip = list.push_clip(rounded(square(20, 20, 30, 24, {1, 1, 1, 1}), 6));
+  list.push_quad(square(14, 26, 40, 8, {0.1F, 0.8F, 0.2F, 0.7F}));
+  list.push_quad(square(30, 16, 6, 40, {0.1F, 0.2F, 0.9F, 1}));
+  list.pop_clip(clip);
+  list.push_shadow(drop_shadow(5, square(44, 46, 12, 12, {1, 1, 1, 1}), 2, 2, 2, {0, 0, 0, 0.7F}));
+  list.push_quad(square(44, 46, 12, 12, {0.95F, 0.9F, 0.2F, 1}));
+
+  const camera::Camera2d view{{30.5F, 32.25F}, {64, 64}, 1.0F};
+  const auto everywhere = frame(list, view);
+  for (const ScissorRect within : {ScissorRect{10, 0, 1, 64}, ScissorRect{0, 30, 64, 1}, ScissorRect{26, 22, 4, 4},
+                                   ScissorRect{40, 40, 24, 24}, ScissorRect{58, 2, 4, 4}}) {
+    SCOPED_TRACE(fmt::format("within {} {} {} {}", within.x, within.y, within.width, within.height));
+    const auto drawn = frame(list, view, false, within);
+    ASSERT_EQ(drawn.size(), everywhere.size());
+    std::size_t inside_differ = 0;
+    std::size_t outside_drawn = 0;
+    for (std::uint32_t y = 0; y < 64; ++y) {
+      for (std::uint32_t x = 0; x < 64; ++x) {
+        const testing::Rgba got = testing::pixel_at(drawn, 64, x, y);
+        const bool inside =
+            x >= within.x && x < within.x + within.width && y >= within.y && y < within.y + within.height;
+        if (inside) {
+          inside_differ += testing::near(got, testing::pixel_at(everywhere, 64, x, y), 0) ? 0 : 1;
+        } else if (x + 1 != within.x && y + 1 != within.y) {
+          outside_drawn += got.a != 0 ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_EQ(inside_differ, 0U);
+    EXPECT_EQ(outside_drawn, 0U);
   }
 }
 

@@ -78,7 +78,7 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
       renderers_.clips->prepare(device_, target, view, list.clips, &list.clip_masks);
     }
   }
-  adopt_prepared(list);
+  adopt_prepared(list, view);
   // Prepared here, the glyphs and items lie where this view puts them.
   tables_.view = view;
   if (renderers_.texts != nullptr) tables_.glyphs = renderers_.texts->cache().instances();
@@ -89,8 +89,9 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
   }
 }
 
-void PassSet::adopt_prepared(const scene_draw::DrawList& list) {
+void PassSet::adopt_prepared(const scene_draw::DrawList& list, std::optional<camera::Camera2d> placed) {
   list_ = &list;
+  if (placed) placed_ = placed;
   text_runs_.clear();
   path_records_.clear();
   record_index_counts_.clear();
@@ -163,7 +164,15 @@ std::uint64_t PassSet::render_list_into_target(const scene_draw::DrawList& list,
 void PassSet::draw_display_list(const gpu::TextureView& colour, const gpu::TextureView& stencil,
                                 const scene_draw::DrawList& list, const std::optional<ScissorRect>& scissor,
                                 const std::optional<gpu::TextureView>& resolve) {
-  const std::vector<PassStep> steps = plan_display_list_pass(list, tables_);
+  std::vector<PassStep> steps = plan_display_list_pass(list, tables_);
+  // Nothing shows outside the rectangle: the steps that paint only there are
+  // left out (a panel redrawn within a sliver of canvas beside it binds a
+  // few pipelines, not every one it has).
+  if (scissor && placed_) {
+    ListTables placed = tables_;
+    if (renderers_.texts != nullptr) placed.glyphs = renderers_.texts->cache().instances();
+    steps = steps_inside(std::move(steps), list, placed, *placed_, *scissor);
+  }
   clip_scissors_ = ClipScissors(scissor);
   record_display_list_pass(encoder_, colour, stencil, steps, *this, scissor, resolve);
 }

@@ -104,8 +104,9 @@ class PassSet : public PassDrawer {
   void prepare_list(const scene_draw::DrawList& list, const camera::Camera2d& view,
                     std::optional<KeptList> kept = std::nullopt);
   // Takes the renderers as an earlier `prepare_list` of `list` left them,
-  // without preparing anything again.
-  void adopt_prepared(const scene_draw::DrawList& list);
+  // without preparing anything again; with `placed`, the view that
+  // preparation placed the items with.
+  void adopt_prepared(const scene_draw::DrawList& list, std::optional<camera::Camera2d> placed = std::nullopt);
 
   // Submits the commands recorded so far under a fresh "frame (continued)"
   // encoder, recycles the belt without a budget, and waits until at most
@@ -154,6 +155,9 @@ class PassSet : public PassDrawer {
   PassRenderers renderers_;
   const scene_draw::DrawList* list_ = nullptr;
   ListTables tables_;
+  // The view the renderers' items were placed with, when known: a list
+  // drawn within a rectangle then draws only the steps that reach into it.
+  std::optional<camera::Camera2d> placed_;
   // The clips of the display-list pass being recorded.
   ClipScissors clip_scissors_{std::nullopt};
   std::vector<std::array<std::uint32_t, 2>> text_runs_;

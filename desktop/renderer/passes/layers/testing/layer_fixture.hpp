@@ -72,17 +72,18 @@ class LayerFixture : public InstanceFixture {
   }
 
   // One frame of `list` seen through `view`: prepared, drawn over
-  // transparent black and read back (rows of width × 4 bytes). With
-  // `every_clip` the pass is not told the view, so it draws every clip.
+  // transparent black (only `within` that rectangle, when given) and read
+  // back (rows of width × 4 bytes). With `every_clip` the pass is not told
+  // the view, so it draws every clip.
   std::vector<std::uint8_t> frame(const scene_draw::DrawList& list, const camera::Camera2d& view,
-                                  bool every_clip = false) {
+                                  bool every_clip = false, std::optional<ScissorRect> within = std::nullopt) {
     PassSet passes = begin_frame();
     prepare_offscreen_list(document_, list, view, passes);
     if (every_clip) passes.adopt_prepared(list);
     const auto width = static_cast<std::uint32_t>(view.viewport.x);
     const auto height = static_cast<std::uint32_t>(view.viewport.y);
     OffscreenTarget target = OffscreenTarget::create(device(), width, height);
-    passes.draw_display_list(target.colour_view, target.stencil_view, list, std::nullopt, target.resolve_view);
+    passes.draw_display_list(target.colour_view, target.stencil_view, list, within, target.resolve_view);
     end_frame(passes);
     auto pixels = read_back_texture(device(), queue(), target.resolve);
     if (!pixels) throw std::runtime_error(pixels.error().message());
