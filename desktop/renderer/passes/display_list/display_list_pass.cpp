@@ -278,7 +278,20 @@ struct SceneBox {
     return std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
   }
   [[nodiscard]] bool meets(const SceneBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  void grow(double margin) {
+    x0 -= margin;
+    y0 -= margin;
+    x1 += margin;
+    y1 += margin;
+  }
 };
+
+// The scene box of the rectangle a quad or image rasterises.
+SceneBox box_of(const std::array<float, 4>& axes, const std::array<float, 4>& place) {
+  SceneBox box;
+  each_box_corner(axes, place, [&box](double x, double y) { box.include(x, y); });
+  return box;
+}
 
 // Where a step may paint, in the scene: a box for each of its quads,
 // images, text runs (their glyphs) or its shadow (the whole reach of the
@@ -325,19 +338,14 @@ std::optional<StepReach> step_reach(const PassStep& step, const scene_draw::Draw
   bool finite = true;
   const auto add = [&](SceneBox box, double margin) {
     finite = finite && box.finite() && std::isfinite(margin);
-    box.x0 -= margin;
-    box.y0 -= margin;
-    box.x1 += margin;
-    box.y1 += margin;
+    box.grow(margin);
     reach.add(box);
   };
   switch (step.kind) {
     case PassStep::Kind::Quads:
       if (step.end > list.quads.size()) return std::nullopt;
       for (std::uint64_t i = step.first; i < step.end; ++i) {
-        SceneBox box;
-        each_box_corner(list.quads[i].axes, list.quads[i].place, [&box](double x, double y) { box.include(x, y); });
-        add(box, pixels);
+        add(box_of(list.quads[i].axes, list.quads[i].place), pixels);
       }
       break;
     case PassStep::Kind::Images:
@@ -346,10 +354,7 @@ std::optional<StepReach> step_reach(const PassStep& step, const scene_draw::Draw
       for (std::uint64_t i = step.first; i < step.end; ++i) {
         const scene_draw::ImageDraw& image = list.images[i];
         const base::Affine2& t = image.transform;
-        SceneBox box;
-        each_box_corner({t.a, t.b, t.c, t.d}, {t.e, t.f, image.size.x, image.size.y},
-                        [&box](double x, double y) { box.include(x, y); });
-        add(box, pixels);
+        add(box_of({t.a, t.b, t.c, t.d}, {t.e, t.f, image.size.x, image.size.y}), pixels);
       }
       break;
     case PassStep::Kind::Texts:
@@ -635,18 +640,14 @@ std::vector<PassStep> steps_inside(std::vector<PassStep> steps, const scene_draw
                                    const ListTables& tables, const camera::Camera2d& view,
                                    const ScissorRect& scissor) {
   if (!std::isfinite(view.zoom) || !(view.zoom > 0.0F)) return steps;
-  const double zoom = view.zoom;
-  // The rectangle's corners taken back into the scene.
-  const auto scene = [&view, zoom](std::uint64_t x, std::uint64_t y) {
-    return std::array<double, 2>{(double(x) - double{view.viewport.x} * 0.5) / zoom + double{view.center.x},
-                                 (double(y) - double{view.viewport.y} * 0.5) / zoom + double{view.center.y}};
-  };
+  // The rectangle taken back into the scene.
+  const base::Vec2 from = view.screen_to_scene({float(scissor.x), float(scissor.y)});
+  const base::Vec2 to = view.screen_to_scene(
+      {float(std::uint64_t{scissor.x} + scissor.width), float(std::uint64_t{scissor.y} + scissor.height)});
   SceneBox inside;
-  const auto [x0, y0] = scene(scissor.x, scissor.y);
-  const auto [x1, y1] = scene(std::uint64_t{scissor.x} + scissor.width, std::uint64_t{scissor.y} + scissor.height);
-  inside.include(x0, y0);
-  inside.include(x1, y1);
-  const double pixels = 2.0 / zoom;
+  inside.include(from.x, from.y);
+  inside.include(to.x, to.y);
+  const double pixels = 2.0 / view.zoom;
   // The step that closes the clip `steps[open]` opens, when there is one.
   const auto close_of = [&steps](std::size_t open) -> std::optional<std::size_t> {
     std::size_t depth = 0;
@@ -666,13 +667,8 @@ std::vector<PassStep> steps_inside(std::vector<PassStep> steps, const scene_draw
         !list.clip_masks.contains(step.first)) {
       // What a clip holds shows only inside its shape: a clip that lies
       // outside the rectangle leaves out its whole scope.
-      const scene_draw::QuadDraw& clip = list.clips[step.first];
-      SceneBox box;
-      each_box_corner(clip.axes, clip.place, [&box](double x, double y) { box.include(x, y); });
-      box.x0 -= pixels;
-      box.y0 -= pixels;
-      box.x1 += pixels;
-      box.y1 += pixels;
+      SceneBox box = box_of(list.clips[step.first].axes, list.clips[step.first].place);
+      box.grow(pixels);
       if (box.finite() && !box.meets(inside)) {
         if (const std::optional<std::size_t> close = close_of(i)) {
           i = *close;
