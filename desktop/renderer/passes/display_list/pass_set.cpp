@@ -91,7 +91,7 @@ void PassSet::prepare_list(const scene_draw::DrawList& list, const camera::Camer
 
 void PassSet::adopt_prepared(const scene_draw::DrawList& list, std::optional<camera::Camera2d> placed) {
   list_ = &list;
-  if (placed) placed_ = placed;
+  placed_ = placed;
   text_runs_.clear();
   path_records_.clear();
   record_index_counts_.clear();

@@ -105,7 +105,8 @@ class PassSet : public PassDrawer {
                     std::optional<KeptList> kept = std::nullopt);
   // Takes the renderers as an earlier `prepare_list` of `list` left them,
   // without preparing anything again; with `placed`, the view that
-  // preparation placed the items with.
+  // preparation placed the items with (without, the list is drawn whole
+  // in a rectangle: no earlier list's view is taken for its own).
   void adopt_prepared(const scene_draw::DrawList& list, std::optional<camera::Camera2d> placed = std::nullopt);
 
   // Submits the commands recorded so far under a fresh "frame (continued)"
