@@ -29,6 +29,12 @@
 // Beside the ratios they report the share of frames whose canvas was drawn
 // around the panels (`around_panels`: the panels keep their pixels) and
 // the panels' lists collected per frame (`panel_lists`).
+//
+// The gestures, on the 1 000 nodes and on the cards, take their ratio
+// against full redraws of their own, one before each round (`full_ms`):
+// this machine's speed swings by a fifth from one minute to the next, and
+// against the full redraw timed once earlier in the run the ratio of one
+// gesture moved by up to 0.08 between runs.
 
 #include <benchmark/benchmark.h>
 
@@ -312,6 +318,37 @@ struct Siblings {
   }
 };
 
+// Readies the next frame to be a full redraw of the view: every renderer
+// cache emptied by a memory-pressure change, the kept canvas dropped and
+// tiling held off, so that the scene is drawn once, whole.
+void ready_full_redraw(Siblings& b) {
+  platform::raise_memory_pressure();
+  b.forget_picture();
+  b.gpu().canvas_tiles().set_auto_on(false);
+}
+
+// The full redraws a gesture benchmark times between its rounds, outside
+// its own timing, of the view as the gesture shows it (a drag's selection
+// with it): its ratio is taken against full redraws of the same moments.
+struct FullReference {
+  double wall = 0;
+  double frames = 0;
+
+  void take(Siblings& b) {
+    ready_full_redraw(b);
+    const double started = wall_ms();
+    b.frame();
+    wall += wall_ms() - started;
+    frames += 1;
+  }
+  // `ms`, a mean frame time, as a share of the full redraws'.
+  void report(benchmark::State& state, double ms) const {
+    if (frames == 0 || !(wall > 0)) return;
+    state.counters["full_ms"] = wall / frames;
+    state.counters["of_full"] = ms / (wall / frames);
+  }
+};
+
 // Times `frames` (each a step and the frame after it) and reports them
 // beside the full redraw.
 template <typename Step>
@@ -342,9 +379,7 @@ void full_redraw(benchmark::State& state, Siblings& b) {
   std::uint64_t drawn = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    platform::raise_memory_pressure();
-    b.forget_picture();
-    b.gpu().canvas_tiles().set_auto_on(false);
+    ready_full_redraw(b);
     state.ResumeTiming();
     const double started = wall_ms();
     const double before = process_cpu_ms();
@@ -467,8 +502,19 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
   std::uint64_t around = 0;
   std::uint64_t pieces = 0;
   std::uint64_t panel_lists = 0;
+  FullReference full;
   for (auto _ : state) {
     state.PauseTiming();
+    // A full redraw of the view, then the gesture once untimed, so that the
+    // timed round finds what the gesture's frames cache (glyphs at the
+    // zoom stepped to, say) as a round after another does.
+    b.editor->camera() = b.home;
+    full.take(b);
+    b.settle();
+    for (int i = 0; i < steps; ++i) {
+      step(b.editor->camera(), i);
+      b.frame();
+    }
     b.editor->camera() = b.home;
     b.settle();
     const std::uint64_t collected = b.gpu().canvas_collections();
@@ -492,10 +538,8 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
     panel_lists += band_list_cache_figures().collected - lists;
   }
   const double n = double(std::max<std::uint64_t>(frames, 1));
-  if (b.full_ms > 0) {
-    state.counters["of_full"] = wall / n / b.full_ms;
-    state.counters["worst_of_full"] = worst / b.full_ms;
-  }
+  full.report(state, wall / n);
+  if (full.frames > 0) state.counters["worst_of_full"] = worst / (full.wall / full.frames);
   state.counters["collections"] = double(collections) / n;
   state.counters["redrawn"] = double(redrawn) / n;
   state.counters["around_panels"] = double(around) / n;
