@@ -341,11 +341,13 @@ struct FullReference {
     wall += wall_ms() - started;
     frames += 1;
   }
-  // `ms`, a mean frame time, as a share of the full redraws'.
-  void report(benchmark::State& state, double ms) const {
+  // `mean` and `worst`, frame times, as shares of the full redraws' mean.
+  void report(benchmark::State& state, double mean, double worst) const {
     if (frames == 0 || !(wall > 0)) return;
-    state.counters["full_ms"] = wall / frames;
-    state.counters["of_full"] = ms / (wall / frames);
+    const double full = wall / frames;
+    state.counters["full_ms"] = full;
+    state.counters["of_full"] = mean / full;
+    state.counters["worst_of_full"] = worst / full;
   }
 };
 
@@ -538,8 +540,7 @@ void gesture_frames(benchmark::State& state, Siblings& b, int steps, Step&& step
     panel_lists += band_list_cache_figures().collected - lists;
   }
   const double n = double(std::max<std::uint64_t>(frames, 1));
-  full.report(state, wall / n);
-  if (full.frames > 0) state.counters["worst_of_full"] = worst / (full.wall / full.frames);
+  full.report(state, wall / n, worst);
   state.counters["collections"] = double(collections) / n;
   state.counters["redrawn"] = double(redrawn) / n;
   state.counters["around_panels"] = double(around) / n;
