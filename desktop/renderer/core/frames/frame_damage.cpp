@@ -474,32 +474,62 @@ std::optional<ScissorRect> intersect(const ScissorRect& a, const ScissorRect& b)
 bool covered(const ScissorRect& rect, std::span<const ScissorRect> covers) { return uncovered(rect, covers).empty(); }
 
 std::vector<ScissorRect> uncovered(const ScissorRect& rect, std::span<const ScissorRect> covers) {
-  // What is left of `rect`, cut by each cover in turn into the parts
-  // outside it. A cover clear of `rect` cuts none of its parts.
+  // Swept from the top down in bands between the covers' top and bottom
+  // edges: each band's gaps between the covers it crosses, a gap taken
+  // into the rectangle of the band above when it spans the same columns.
+  // Every cover is met once on the way in and once on the way out, so a
+  // rectangle cut by hundreds of thin covers costs what those covers do.
   std::vector<ScissorRect> left;
   if (rect.width == 0 || rect.height == 0) return left;
-  left.push_back(rect);
-  std::vector<ScissorRect> next;
+  std::vector<ScissorRect> cuts;
   for (const ScissorRect& c : covers) {
-    if (!intersect(rect, c)) continue;
-    next.clear();
-    for (const ScissorRect& r : left) {
-      const std::optional<ScissorRect> in = intersect(r, c);
-      if (!in) {
-        next.push_back(r);
-        continue;
-      }
-      const std::uint32_t r1 = r.x + r.width;
-      const std::uint32_t b1 = r.y + r.height;
-      const std::uint32_t i1 = in->x + in->width;
-      const std::uint32_t j1 = in->y + in->height;
-      if (in->y > r.y) next.push_back({r.x, r.y, r.width, in->y - r.y});
-      if (j1 < b1) next.push_back({r.x, j1, r.width, b1 - j1});
-      if (in->x > r.x) next.push_back({r.x, in->y, in->x - r.x, in->height});
-      if (i1 < r1) next.push_back({i1, in->y, r1 - i1, in->height});
+    if (const std::optional<ScissorRect> in = intersect(rect, c)) cuts.push_back(*in);
+  }
+  if (cuts.empty()) {
+    left.push_back(rect);
+    return left;
+  }
+  std::ranges::sort(cuts, {}, &ScissorRect::y);
+  std::vector<std::uint32_t> edges{rect.y, rect.y + rect.height};
+  for (const ScissorRect& c : cuts) {
+    edges.push_back(c.y);
+    edges.push_back(c.y + c.height);
+  }
+  std::ranges::sort(edges);
+  edges.erase(std::ranges::unique(edges).begin(), edges.end());
+  const std::uint32_t right = rect.x + rect.width;
+  // The covers crossing the band, from the left, and the gaps of the band
+  // above, each the index of its rectangle in `left`.
+  std::vector<ScissorRect> crossing;
+  std::vector<std::size_t> open;
+  std::vector<std::size_t> now;
+  std::size_t next = 0;
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    const std::uint32_t top = edges[e];
+    const std::uint32_t bottom = edges[e + 1];
+    std::erase_if(crossing, [&](const ScissorRect& c) { return c.y + c.height <= top; });
+    for (; next < cuts.size() && cuts[next].y <= top; ++next) {
+      crossing.insert(std::ranges::upper_bound(crossing, cuts[next].x, {}, &ScissorRect::x), cuts[next]);
     }
-    std::swap(left, next);
-    if (left.empty()) break;
+    now.clear();
+    std::size_t above = 0;
+    const auto gap = [&](std::uint32_t x0, std::uint32_t x1) {
+      while (above < open.size() && left[open[above]].x < x0) ++above;
+      if (above < open.size() && left[open[above]].x == x0 && left[open[above]].x + left[open[above]].width == x1) {
+        left[open[above]].height += bottom - top;
+        now.push_back(open[above]);
+        return;
+      }
+      now.push_back(left.size());
+      left.push_back({x0, top, x1 - x0, bottom - top});
+    };
+    std::uint32_t x = rect.x;
+    for (const ScissorRect& c : crossing) {
+      if (c.x > x) gap(x, c.x);
+      x = std::max(x, c.x + c.width);
+    }
+    if (x < right) gap(x, right);
+    std::swap(open, now);
   }
   return left;
 }

@@ -587,6 +587,51 @@ TEST(OverlayDamage, WhatLiesOutsideCoversIsLeftInPiecesThatDoNotOverlap) {
   EXPECT_EQ(scattered[0], (ScissorRect{150, 150, 50, 50}));
 }
 
+// Against a bitmap of the pixels: many covers, crossing, nested, touching,
+// stacked in columns and clear of the rectangle, leave exactly the pixels
+// none of them holds, in rectangles that do not overlap; a column of equal
+// gaps down a band of covers stays one rectangle.
+TEST(OverlayDamage, WhatManyCoversLeaveIsExactlyThePixelsNoneHolds) {
+  const ScissorRect rect{5, 4, 60, 50};
+  std::uint32_t seed = 12345;
+  const auto next = [&](std::uint32_t below) {
+    seed = seed * 1664525U + 1013904223U;
+    return (seed >> 8) % below;
+  };
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<ScissorRect> covers;
+    const int count = 1 + round * 3;
+    for (int i = 0; i < count; ++i) {
+      // Thin strips and small boxes, some reaching past the rectangle.
+      const bool strip = next(2) == 0;
+      covers.push_back({next(75), next(65), strip ? 1 + next(40) : 1 + next(12), strip ? 1 + next(3) : 1 + next(12)});
+    }
+    const std::vector<ScissorRect> left = uncovered(rect, covers);
+    std::vector<int> hits(std::size_t{80} * 70, 0);
+    for (const ScissorRect& r : left) {
+      for (std::uint32_t y = r.y; y < r.y + r.height; ++y) {
+        for (std::uint32_t x = r.x; x < r.x + r.width; ++x) hits[y * 80 + x] += 1;
+      }
+    }
+    for (std::uint32_t y = 0; y < 70; ++y) {
+      for (std::uint32_t x = 0; x < 80; ++x) {
+        const bool inside = x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+        const bool held = std::ranges::any_of(covers, [&](const ScissorRect& c) {
+          return x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+        });
+        ASSERT_EQ(hits[y * 80 + x], inside && !held ? 1 : 0) << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(covered(rect, covers), left.empty());
+  }
+  // Covers of two columns, each cut into pieces at other heights.
+  const std::vector<ScissorRect> columns{{0, 10, 30, 4}, {50, 10, 30, 2}, {0, 14, 30, 6}, {50, 12, 30, 8}};
+  const std::vector<ScissorRect> between = uncovered({0, 10, 80, 10}, columns);
+  ASSERT_EQ(between.size(), 1U);
+  EXPECT_EQ(between[0], (ScissorRect{30, 10, 20, 10}));
+}
+
 // An image moved by whole pixels holds no picture exactly where the source
 // of a pixel lies outside the image or in a hole it had; the rectangles
 // saying so do not overlap.
