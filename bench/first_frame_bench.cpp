@@ -48,6 +48,7 @@
 #include "gpu/testing/gpu_test_env.hpp"
 #include "shell/testing/child_process.hpp"
 #include "shell/testing/xvfb.hpp"
+#include "bench_placement.hpp"
 #include "smoke.hpp"
 
 // Last: Xlib's macros (None, Bool) would break the test headers above.
@@ -87,7 +88,8 @@ struct Session {
 
   Session() {
     bool missing = false;
-    auto started = florn::shell::testing::Xvfb::start(missing, "1280x720x24");
+    auto started =
+        florn::shell::testing::Xvfb::start(missing, "1280x720x24", florn::bench::bench_placement().display);
     if (!started) throw std::runtime_error(started.error());
     server = std::move(*started);
     florn::gpu::testing::use_lavapipe();
@@ -333,6 +335,7 @@ class OpenRun : public florn::app::testing::LiveEditor {
 
  private:
   std::string start() {
+    place(florn::bench::bench_placement());
     SetUp();
     if (server_ == nullptr) return "no Xvfb";
     (void)save_box_package(kBlank);

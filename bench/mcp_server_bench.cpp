@@ -64,6 +64,7 @@
 #include "protocol/testing/loopback.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/testing/node_records.hpp"
+#include "bench_placement.hpp"
 #include "smoke.hpp"
 
 extern char** environ;
@@ -446,6 +447,7 @@ class LiveRun : public app::testing::LiveEditor {
 
  private:
   std::string start() {
+    place(bench::bench_placement());
     SetUp();
     if (server_ == nullptr) return "no Xvfb";
     domain::Document document = domain::Document::untitled();

@@ -42,6 +42,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
+#include "bench_placement.hpp"
 #include "smoke.hpp"
 
 // Last: Xlib's macros (None, Bool) would break the headers above; its
@@ -139,6 +140,7 @@ class SoakRun : public app::testing::LiveEditor {
 
  private:
   std::string start(std::int64_t nodes, Page page) {
+    place(bench::bench_placement());
     SetUp();
     if (server_ == nullptr) return "no Xvfb";
     const std::string relative = fmt::format("soak-{}.florn", nodes);

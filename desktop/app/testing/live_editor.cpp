@@ -315,7 +315,7 @@ std::string Control::line() {
 
 void LiveEditor::SetUp() {
   bool missing = false;
-  auto server = shell::testing::Xvfb::start(missing, "1280x720x24");
+  auto server = shell::testing::Xvfb::start(missing, "1280x720x24", placement_.display);
   if (missing) GTEST_SKIP() << server.error();
   ASSERT_TRUE(server.has_value()) << server.error();
   server_ = std::move(*server);
@@ -326,7 +326,8 @@ void LiveEditor::SetUp() {
   for (const fs::path& sub : {home(), folder_ / "data", folder_ / "config", cache(), root()}) {
     fs::create_directories(sub);
   }
-  port_ = protocol::free_loopback_port();
+  port_ = protocol::free_loopback_port(placement_.ports);
+  ASSERT_NE(port_, 0) << "no free control port in the range given";
 }
 
 void LiveEditor::TearDown() {

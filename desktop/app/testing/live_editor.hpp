@@ -32,6 +32,7 @@
 #include "protocol/capture/capture_report.hpp"
 #include "protocol/control/envelope.hpp"
 #include "protocol/control/line_io.hpp"
+#include "protocol/testing/loopback.hpp"
 #include "shell/testing/xvfb.hpp"
 #include "ui/bands/model_menu/model_menu_model.hpp"
 #include "ui/widgets/window_surface.hpp"
@@ -192,10 +193,20 @@ struct ScriptRun {
 
 class LiveEditor : public ::testing::Test {
  public:
+  // Where a run's X server and control port go when a machine hands them
+  // out: that display number, a port within that range. Unset, the fixture
+  // finds a free display and port of its own.
+  struct Placement {
+    std::optional<int> display;
+    std::optional<protocol::PortRange> ports;
+  };
+
   // A package locator in the approved root.
   [[nodiscard]] static application::documents::PackageLocator at(std::string relative);
 
  protected:
+  // Takes effect at the next SetUp.
+  void place(Placement placement) { placement_ = placement; }
   void SetUp() override;
   void TearDown() override;
 
@@ -396,6 +407,7 @@ class LiveEditor : public ::testing::Test {
   std::unique_ptr<shell::testing::Xvfb> server_;
   std::filesystem::path folder_;
   std::uint16_t port_ = 0;
+  Placement placement_;
 };
 
 }  // namespace florn::app::testing

@@ -97,6 +97,66 @@ TEST(LiveEditorChildren, NoneOutliveAFixtureWhetherTheTestEndsOrThrows) {
   EXPECT_EQ(sorted(running_children()), before) << "after a test that threw";
 }
 
+// A fixture placed where a machine handed out a display and control ports.
+class PlacedFixture : public LiveEditor {
+ public:
+  explicit PlacedFixture(Placement placement) {
+    place(placement);
+    SetUp();
+  }
+  ~PlacedFixture() override { TearDown(); }
+  using LiveEditor::launch;
+  using LiveEditor::port;
+  using LiveEditor::token;
+  using LiveEditor::open_package;
+  using LiveEditor::save_box_package;
+  using LiveEditor::wait_for_token;
+  [[nodiscard]] std::string display() const { return server_ != nullptr ? server_->display() : ""; }
+  void TestBody() override {}
+};
+
+// An X display number no server on this machine holds now.
+int unheld_display() {
+  for (int number = 990; number > 900; --number) {
+    if (!fs::exists(fmt::format("/tmp/.X{}-lock", number))) return number;
+  }
+  return 0;
+}
+
+TEST(LiveEditorPlacement, AnEditorRunsOnTheDisplayAndWithinThePortsHandedOut) {
+  const int display = unheld_display();
+  ASSERT_NE(display, 0);
+  const std::uint16_t low = protocol::free_loopback_port();
+  const protocol::PortRange ports{low, static_cast<std::uint16_t>(low + 2)};
+  PlacedFixture fixture({display, ports});
+  if (::testing::Test::IsSkipped()) return;
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  EXPECT_EQ(fixture.display(), fmt::format(":{}", display));
+  EXPECT_GE(fixture.port(), ports.low);
+  EXPECT_LE(fixture.port(), ports.high);
+  (void)fixture.save_box_package("placed.florn");
+  auto editor = fixture.launch("placed");
+  ASSERT_TRUE(fixture.wait_for_token() && editor->wait_for_log("control surface open")) << editor->output();
+  Control control(fixture.port(), fixture.token());
+  EXPECT_GT(fixture.open_package(control, *editor, "placed.florn").viewport[0], 0.0F)
+      << "the editor took the open on the port handed out: " << editor->output();
+
+  // A display already held is refused by name rather than swapped for another.
+  bool missing = false;
+  const auto second = shell::testing::Xvfb::start(missing, "640x480x24", display);
+  ASSERT_FALSE(second.has_value());
+  EXPECT_EQ(second.error(), fmt::format("X display :{} is taken", display));
+}
+
+TEST(LiveEditorPlacement, APortRangeWithNoFreePortGivesNone) {
+  const protocol::LoopbackListener held = protocol::listen_loopback(1);
+  ASSERT_GE(held.fd, 0);
+  EXPECT_EQ(protocol::free_loopback_port(protocol::PortRange{held.port, held.port}), 0);
+  ::close(held.fd);
+  EXPECT_EQ(protocol::free_loopback_port(protocol::PortRange{held.port, held.port}), held.port);
+  EXPECT_EQ(protocol::free_loopback_port(protocol::PortRange{5000, 4000}), 0) << "an empty range";
+}
+
 TEST(LiveEditorChildren, NoneOutliveATestProcessThatIsKilled) {
   // In the process started below: a fixture and an editor, their ids
   // written down, then a wait to be killed.

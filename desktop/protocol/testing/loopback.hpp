@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace florn::protocol {
@@ -38,22 +39,32 @@ inline LoopbackListener listen_loopback(int backlog) {
   return out;
 }
 
+// Control ports from `low` to `high`, both included.
+struct PortRange {
+  std::uint16_t low = 0;
+  std::uint16_t high = 0;
+};
+
 // A port that was free a moment ago; nothing listens on it once this returns.
 // It lies below the kernel's ephemeral range, so no port 0 listener and no
 // outgoing connection's own port (both taken from that range) can be handed
 // it while the caller passes it on to the process that will listen there.
-inline std::uint16_t free_loopback_port() {
+// Within `range` when one is given (a machine that hands out ports); 0 when
+// none of its ports is free.
+inline std::uint16_t free_loopback_port(std::optional<PortRange> range = std::nullopt) {
   unsigned ephemeral_low = 32768;
-  if (std::FILE* range = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+  if (std::FILE* ports = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
     unsigned low = 0;
     unsigned high = 0;
-    if (std::fscanf(range, "%u %u", &low, &high) == 2 && low > 2048 && low <= 65535) ephemeral_low = low;
-    std::fclose(range);
+    if (std::fscanf(ports, "%u %u", &low, &high) == 2 && low > 2048 && low <= 65535) ephemeral_low = low;
+    std::fclose(ports);
   }
-  const unsigned first = 1024;
-  const unsigned span = ephemeral_low - first;
+  const unsigned first = range ? range->low : 1024;
+  const unsigned end = range ? unsigned{range->high} + 1 : ephemeral_low;
+  if (end <= first) return 0;
+  const unsigned span = end - first;
   unsigned at = first + std::random_device{}() % span;
-  for (unsigned tried = 0; tried < span; ++tried, at = at + 1 < ephemeral_low ? at + 1 : first) {
+  for (unsigned tried = 0; tried < span; ++tried, at = at + 1 < end ? at + 1 : first) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -63,6 +74,7 @@ inline std::uint16_t free_loopback_port() {
     ::close(fd);
     if (free) return static_cast<std::uint16_t>(at);
   }
+  if (range) return 0;
   const LoopbackListener probe = listen_loopback(1);
   ::close(probe.fd);
   return probe.port;

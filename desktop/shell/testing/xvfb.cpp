@@ -43,16 +43,21 @@ std::string find_program(const char* name) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing, const std::string& screen) {
+std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing, const std::string& screen,
+                                                               std::optional<int> given) {
   missing = false;
   const std::string program = find_program("Xvfb");
   if (program.empty()) {
     missing = true;
     return std::unexpected("Xvfb is not installed (package xvfb)");
   }
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    const int number = 100 + (getpid() + attempt * 7) % 800;
-    if (std::filesystem::exists(fmt::format("/tmp/.X{}-lock", number))) continue;
+  const int attempts = given ? 1 : 20;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    const int number = given ? *given : 100 + (getpid() + attempt * 7) % 800;
+    if (std::filesystem::exists(fmt::format("/tmp/.X{}-lock", number))) {
+      if (given) return std::unexpected(fmt::format("X display :{} is taken", number));
+      continue;
+    }
     const std::string display = fmt::format(":{}", number);
     // SIGTERM when this thread ends first: the server removes its lock.
     ChildSetup setup;
@@ -72,6 +77,7 @@ std::expected<std::unique_ptr<Xvfb>, std::string> Xvfb::start(bool& missing, con
       if (std::filesystem::exists(socket)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (exited && given) return std::unexpected(fmt::format("Xvfb could not take X display :{}", number));
     if (exited) continue;  // display taken meanwhile: try another
     if (!std::filesystem::exists(socket)) {
       kill(pid, SIGTERM);

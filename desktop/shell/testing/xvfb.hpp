@@ -26,9 +26,11 @@ class Xvfb {
   // until it is destroyed; a process without a session bus address is
   // given `kNoSessionBusAddress`. `missing` is set when no Xvfb program is
   // installed. `screen` is the screen's size and depth. The server ends with
-  // the thread that starts it, if that thread ends first.
+  // the thread that starts it, if that thread ends first. With `display`
+  // (a number a machine handed out) the server takes that display or fails.
   static std::expected<std::unique_ptr<Xvfb>, std::string> start(bool& missing,
-                                                                  const std::string& screen = "1280x1024x24");
+                                                                  const std::string& screen = "1280x1024x24",
+                                                                  std::optional<int> display = std::nullopt);
   ~Xvfb();
   const std::string& display() const { return display_; }
 
