@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/json/internal/member_order.hpp"
+#include "base/json/tree_blocks_alive.hpp"
 
 namespace florn::json {
 
@@ -193,6 +194,15 @@ const Value* Value::find(std::string_view name) const {
   return &it->value;
 }
 
+Value* Value::find_mutable(std::string_view name) {
+  if (kind() != Kind::Object) return nullptr;
+  // Found in order first, so that only a tree with the member lets go.
+  const Value* const found = find(name);
+  if (found == nullptr) return nullptr;
+  if (own_blocks_) let_go_of_own_blocks();
+  return const_cast<Value*>(found);
+}
+
 void Value::set(Name name, Value value) {
   Object& members = as_object();
   auto it = std::lower_bound(members.begin(), members.end(), name,
@@ -250,5 +260,7 @@ void Value::sort_members() const {
   object_.resize(unique);
   order.store(kInOrder, std::memory_order_release);
 }
+
+std::size_t tree_blocks_alive() noexcept { return internal::tree_blocks_alive(); }
 
 }  // namespace florn::json

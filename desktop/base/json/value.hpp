@@ -96,6 +96,12 @@ class Value {
   // `kLinearFind` members are compared one after another, more are
   // searched by halves.
   const Value* find(std::string_view name) const;
+  // The same member, to change its value in place (the only way to: a
+  // member changed through `find` would be dropped with a tree's own
+  // blocks, and what it was given in other blocks never freed). Like the
+  // other mutable access it lets go of those blocks first, so reading
+  // stays with `find`.
+  Value* find_mutable(std::string_view name);
   static constexpr std::size_t kLinearFind = 8;
   // Sets a member, replacing one of the same name; the value must be an object.
   void set(Name name, Value value);

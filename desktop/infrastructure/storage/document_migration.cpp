@@ -10,11 +10,6 @@ using json::Value;
 
 bool migration_is_object(const Value& value) { return value.kind() == Value::Kind::Object; }
 
-// The member of an object, mutable; null when absent.
-Value* migration_member(Value& object, std::string_view name) {
-  return const_cast<Value*>(std::as_const(object).find(name));
-}
-
 std::string migration_type_of(const Value& data) {
   const Value* type = data.find("type");
   if (type == nullptr || type->kind() != Value::Kind::String) return {};
@@ -25,17 +20,17 @@ std::string migration_type_of(const Value& data) {
 template <typename Visit>
 void migration_each_node_data(Value& document, Visit&& visit) {
   if (!migration_is_object(document)) return;
-  Value* scenes = migration_member(document, "scenes");
+  Value* scenes = document.find_mutable("scenes");
   if (scenes == nullptr || scenes->kind() != Value::Kind::Array) return;
   for (Value& scene : scenes->as_array()) {
     if (!migration_is_object(scene)) continue;
-    Value* nodes = migration_member(scene, "nodes");
+    Value* nodes = scene.find_mutable("nodes");
     if (nodes == nullptr || !migration_is_object(*nodes)) continue;
     // Members are rebuilt one by one so each node can be changed in place.
     Value::Object members = nodes->as_object();
     for (auto& member : members) {
       if (!migration_is_object(member.value)) continue;
-      Value* data = migration_member(member.value, "data");
+      Value* data = member.value.find_mutable("data");
       if (data == nullptr || !migration_is_object(*data)) continue;
       visit(*data);
     }
@@ -68,7 +63,7 @@ void migration_step_3(Value& document) {
       if (radius != nullptr && radius->is_number()) data.set("cornerRadius", migration_corners(migration_number(*radius)));
       return;
     }
-    Value* stroke = migration_member(data, "stroke");
+    Value* stroke = data.find_mutable("stroke");
     if (stroke == nullptr || !migration_is_object(*stroke) || stroke->find("paints") != nullptr) return;
     if (stroke->find("color") == nullptr) return;
     Value color = stroke->remove("color");
@@ -79,7 +74,7 @@ void migration_step_3(Value& document) {
 void migration_step_4(Value& document) {
   migration_each_node_data(document, [](Value& data) {
     if (migration_type_of(data) != "path") return;
-    Value* stroke = migration_member(data, "stroke");
+    Value* stroke = data.find_mutable("stroke");
     if (stroke == nullptr || !migration_is_object(*stroke)) return;
     const Value* alignment = stroke->find("alignment");
     if (alignment != nullptr && alignment->kind() == Value::Kind::String &&
@@ -130,7 +125,7 @@ void migration_step_6(Value& document) {
 
 void migration_step_7(Value& document) {
   if (!migration_is_object(document)) return;
-  Value* scenes = migration_member(document, "scenes");
+  Value* scenes = document.find_mutable("scenes");
   if (scenes == nullptr || scenes->kind() != Value::Kind::Array) return;
   for (Value& scene : scenes->as_array()) {
     if (!migration_is_object(scene)) continue;
@@ -148,7 +143,7 @@ Value solid_paint(Value color) {
 
 void migrate_fill(Value& data) {
   if (data.find("fill") == nullptr) return;
-  Value* fill = migration_member(data, "fill");
+  Value* fill = data.find_mutable("fill");
   if (fill->kind() == Value::Kind::Array) return;
   if (migration_is_object(*fill)) {
     Value color = std::move(*fill);

@@ -45,10 +45,6 @@ DocumentPackageError package_malformed(std::string text, const std::filesystem::
   return Cases::Malformed{json::Error::custom(std::move(text)), path};
 }
 
-json::Value* package_member(json::Value& object, std::string_view name) {
-  return const_cast<json::Value*>(std::as_const(object).find(name));
-}
-
 base::Result<void, DocumentPackageError> refuse_problems(const domain::Document& document,
                                                          const std::filesystem::path& path) {
   const auto problems = document.validation_problems();
@@ -182,7 +178,7 @@ base::Result<domain::Document, DocumentPackageError> DocumentPackage::load() con
   if (envelope->schema_version == domain::Document::current_schema_version) {
     auto container = open_container();
     if (!container) return std::unexpected(Cases::Read{container.error(), document_path});
-    json::Value* scenes = value.kind() == json::Value::Kind::Object ? package_member(value, "scenes") : nullptr;
+    json::Value* scenes = value.kind() == json::Value::Kind::Object ? value.find_mutable("scenes") : nullptr;
     if (scenes != nullptr && scenes->kind() == json::Value::Kind::Array) {
       std::uint64_t consumed = bytes.size();
       for (json::Value& entry : scenes->as_array()) {
@@ -277,7 +273,7 @@ base::Result<std::vector<PackageFile>, format::DocumentWriteError> package_files
     return json::to_text(v, json::WriterOptions{json::Layout::Pretty, json::FloatPolicy::Shortest}) + "\n";
   };
   std::vector<PackageFile> files;
-  json::Value* scenes = package_member(value, "scenes");
+  json::Value* scenes = value.find_mutable("scenes");
   if (scenes != nullptr && scenes->kind() == json::Value::Kind::Array) {
     for (json::Value& scene : scenes->as_array()) {
       json::Value index = json::Value::object({});

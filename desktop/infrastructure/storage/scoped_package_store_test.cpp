@@ -1,12 +1,16 @@
 #include "infrastructure/storage/scoped_package_store.hpp"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/json/tree_blocks_alive.hpp"
 #include "base/json/writer.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/testing/raw_zip.hpp"
+#include "infrastructure/storage/zip_container.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::storage {
@@ -171,6 +175,52 @@ TEST(ScopedPackageStore, ADamagedZipPackageIsAReadError) {
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message(), text);
   }
+}
+
+// A document of 600 scenes has a scene index past the size of text from
+// which the reader gives a tree blocks of its own, and opening it changes
+// that tree (each index entry takes its scene file's members). Opened,
+// edited, saved (the save reads the staged package back) and reopened, in
+// both package forms and round after round, it gives back every block.
+TEST(ScopedPackageStore, ALargeDocumentOpenedEditedSavedAndReopenedGivesBackEveryTreeBlock) {
+  ScratchFolder scratch;
+  auto store = *ScopedPackageStore::open({scratch.path()});
+  domain::Document document = domain::Document::untitled();
+  std::vector<domain::SceneId> scenes;
+  for (int n = 0; n < 600; ++n) {
+    scenes.push_back(document.add_scene(domain::Scene::new_with_root(
+        "Scene " + std::to_string(n), domain::SceneCamera{domain::SceneCamera::Orthographic{{0.0F, 0.0F}, 1.0F}})));
+  }
+  ASSERT_TRUE(std::move(*ZipContainer::open(scratch.fd(), "z.florn", true)).commit());
+  for (const std::string relative : {"f.florn", "z.florn"}) {
+    SCOPED_TRACE(relative);
+    auto saved = store->save(at(1, relative), document, nullptr);
+    ASSERT_TRUE(saved) << saved.error().message();
+    const auto index = *store->open_package(at(1, relative))->read_document_json();
+    ASSERT_GE(index.size(), std::size_t{64} << 10);
+  }
+  std::size_t first = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const domain::Document before = document;
+    ASSERT_TRUE(document.rename_scene(scenes[round * 100 + 7], "Renamed in round " + std::to_string(round)));
+    for (const std::string relative : {"f.florn", "z.florn"}) {
+      SCOPED_TRACE(relative);
+      auto opened = store->open(at(1, relative));
+      ASSERT_TRUE(opened) << opened.error().message();
+      ASSERT_EQ(opened->document, before);
+      ASSERT_TRUE(opened->document.rename_scene(scenes[round * 100 + 7], "Renamed in round " + std::to_string(round)));
+      auto saved = store->save(at(1, relative), opened->document, opened->assets);
+      ASSERT_TRUE(saved) << saved.error().message();
+      auto reopened = store->open(at(1, relative));
+      ASSERT_TRUE(reopened) << reopened.error().message();
+      EXPECT_EQ(reopened->document, document);
+    }
+    // Each thread that read keeps the block it fills, and no more.
+    if (round == 0) first = json::tree_blocks_alive();
+    EXPECT_EQ(json::tree_blocks_alive(), first);
+  }
+  EXPECT_LE(first, 2u);
 }
 
 }  // namespace

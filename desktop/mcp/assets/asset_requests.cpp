@@ -94,7 +94,7 @@ void defaults(const json::Value& schema, json::Value& arguments) {
   if (properties == nullptr || properties->kind() != Value::Kind::Object) return;
   for (const Value::Member& property : properties->as_object()) {
     if (arguments.kind() == Value::Kind::Object) {
-      if (Value* present = const_cast<Value*>(arguments.find(property.name))) {
+      if (Value* present = arguments.find_mutable(property.name)) {
         defaults(property.value, *present);
         continue;
       }
@@ -104,7 +104,7 @@ void defaults(const json::Value& schema, json::Value& arguments) {
     if (arguments.is_null()) arguments = Value::object({});
     if (arguments.kind() != Value::Kind::Object) continue;
     arguments.set(property.name, *fallback);
-    defaults(property.value, *const_cast<Value*>(arguments.find(property.name)));
+    defaults(property.value, *arguments.find_mutable(property.name));
   }
 }
 

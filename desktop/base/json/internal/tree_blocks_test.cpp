@@ -234,6 +234,59 @@ TEST(TreeBlocks, ATreeReadWholeGivesEveryBlockBackUnchangedOrChanged) {
   EXPECT_LE(internal::tree_blocks_alive(), before + 1);
 }
 
+// A tree read whole from a large text and changed below its top through
+// a member found to change: the changed containers' new storage lies in
+// the thread's shared blocks, and dropping the tree frees it too. Had the
+// change kept the tree's own blocks, they would go at once with the
+// change inside them, and the shared blocks would keep the count of what
+// it was given, a block more every few rounds.
+TEST(TreeBlocks, ATreeReadWholeAndChangedThroughAFoundMemberGivesEveryBlockBack) {
+  std::string text = "{\"a\":[";
+  for (int n = 0; n < 100; ++n) text += std::string(n > 0 ? "," : "") + "{\"id\":" + std::to_string(n) + "}";
+  text += "],\"n\":12,\"name\":\"" + std::string(70000, 'x') + "\"}";
+  ASSERT_GE(text.size(), internal::OwnBlocks::kFromBytes);
+  const std::string given = "a value longer than a string held inline";
+  enum class Change { SetOnEachElement, GrowTheArray, ReplaceAScalar, TakeFromAnElement };
+  for (const Change change :
+       {Change::SetOnEachElement, Change::GrowTheArray, Change::ReplaceAScalar, Change::TakeFromAnElement}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    const std::size_t before = internal::tree_blocks_alive();
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(round);
+      Value tree = parsed(text);
+      Value* elements = tree.find_mutable("a");
+      ASSERT_NE(elements, nullptr);
+      switch (change) {
+        case Change::SetOnEachElement:
+          for (Value& element : elements->as_array()) element.set("q", Value::string(given));
+          EXPECT_EQ(tree.find("a")->as_array()[99].find("q")->as_string(), given);
+          break;
+        case Change::GrowTheArray:
+          for (int n = 0; n < 400; ++n) elements->as_array().push_back(Value::string(given));
+          EXPECT_EQ(tree.find("a")->as_array().size(), 500u);
+          break;
+        case Change::ReplaceAScalar:
+          *tree.find_mutable("n") = Value::array({Value::string(given), Value::string(given)});
+          EXPECT_EQ(tree.find("n")->as_array().size(), 2u);
+          break;
+        case Change::TakeFromAnElement: {
+          const Value taken = elements->as_array()[7].remove("id");
+          EXPECT_EQ(taken, Value::unsigned_integer(7));
+          EXPECT_EQ(tree.find("a")->as_array()[7], Value::object({}));
+          break;
+        }
+      }
+      EXPECT_EQ(tree.find("name")->as_string().size(), 70000u);
+      tree = Value();
+      EXPECT_LE(internal::tree_blocks_alive(), before + 1);
+    }
+  }
+  // A member found to change that is absent changes nothing.
+  Value tree = parsed(text);
+  EXPECT_EQ(tree.find_mutable("absent"), nullptr);
+  EXPECT_EQ(Value::array({}).find_mutable("a"), nullptr);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Storage in a block that is freed, or past a container's end, is poisoned
 // as the heap's would be: the sanitizer still reports reading it.
