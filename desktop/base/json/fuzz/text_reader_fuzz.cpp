@@ -2,7 +2,8 @@
 // Every input is parsed as a value tree and as buffered content, walked by
 // the pull reader (which must agree with what the tree parse accepts), skipped,
 // and decoded by a small record with a tagged union, a value name and the
-// scalar readers; whatever parses must write and parse back to an equal tree.
+// scalar readers; whatever parses must write and parse back to an equal tree,
+// and then be changed below its top and dropped without a leak.
 // CI replays its seeds; `scripts/fuzz json SECONDS` runs it for a while.
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,6 +56,26 @@ const Record<Shape>& shape_reader() {
   return shape;
 }
 
+// Changes the tree below its top, as a document's readers do: each
+// member's objects, and those of its array, are given a member. The tree
+// of a large text holds blocks of its own; dropped after the change, it
+// must give back what the change put in other blocks (the leak check at
+// the run's end sees any that stay).
+void change_below_top(Value& tree) {
+  if (tree.kind() != Value::Kind::Object) return;
+  std::vector<std::string> names;
+  for (const Value::Member& member : std::as_const(tree).as_object()) names.push_back(member.name.str());
+  const Value given = Value::string("a value too long to be held inline");
+  for (const std::string& name : names) {
+    Value* member = tree.find_mutable(name);
+    if (member->kind() == Value::Kind::Object) member->set("changed", given);
+    if (member->kind() != Value::Kind::Array) continue;
+    for (Value& element : member->as_array()) {
+      if (element.kind() == Value::Kind::Object) element.set("changed", given);
+    }
+  }
+}
+
 }  // namespace FLORN_UNIT
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!again || !(*again == *value) || to_text(*again, {.layout = layout}) != written) std::abort();
     }
     (void)decode(*value, shape_reader());
+    change_below_top(*value);
   }
   auto content = parse_buffered(text);
   if (content) (void)decode(*content, shape_reader());
