@@ -8,6 +8,7 @@
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "domain/layout/testing/layout_fixture.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "infrastructure/storage/zip_container.hpp"
@@ -204,6 +205,102 @@ TEST(DocumentPackage, StoreErrorsKeepThePath) {
   EXPECT_EQ(DocumentPackageError(DocumentPackageErrorCases::Invalid{path, {{"a", "b\""}}}).message(),
             "the document at \"/p.florn/document.json\" failed structural validation: "
             "[DocumentValidationError { location: \"a\", problem: \"b\\\"\" }]");
+}
+
+// Documents on disk that break the tree and scene rules, refused whole at
+// both ends of the road: the package's own message, which lists each
+// problem in the debug form of its record, and the store's, which a person
+// and a client are shown. Scene ids in these problems are written
+// SceneId(…) and a child's declared parent as an optional node id, None or
+// Some(NodeId(…)); node ids otherwise bare.
+TEST(DocumentPackage, StructuralProblemsAreRefusedWithTheirWholeTexts) {
+  ScratchFolder scratch;
+  const auto in_parens = [](std::string_view type, const auto& id) { return fmt::format("{}({})", type, id); };
+  const auto camera = SceneCamera{SceneCamera::Orthographic{{0.0F, 0.0F}, 1.0F}};
+  struct Case {
+    std::string package;
+    std::vector<std::pair<std::string, std::string>> problems;
+  };
+  std::vector<Case> cases;
+  {
+    // Three index entries of one scene id.
+    Document document = Document::untitled();
+    const domain::SceneId id = document.add_scene(Scene::new_with_root("First", camera));
+    write_folder_package(scratch, "twice.florn", document);
+    json::Value index = *json::parse(scratch.get("twice.florn/document.json"));
+    json::Value::Array& entries = index.find_mutable("scenes")->as_array();
+    for (const char* name : {"Second", "Third"}) {
+      json::Value entry = entries[0];
+      entry.set("name", json::Value::string(name));
+      entries.push_back(std::move(entry));
+    }
+    scratch.put("twice.florn/document.json", json::to_text(index));
+    const std::string problem =
+        "scene id " + in_parens("SceneId", id.to_string()) + " duplicates an earlier scene named \"First\"";
+    cases.push_back({"twice.florn", {{"scenes[1].id", problem}, {"scenes[2].id", problem}}});
+  }
+  {
+    // The root lists two children; the second declares the first its parent.
+    Scene scene = Scene::new_with_root("Tree", camera);
+    const domain::Node first = domain::layout::testing::make_node(domain::NodeData{domain::Group{}});
+    const domain::Node second = domain::layout::testing::make_node(domain::NodeData{domain::Group{}});
+    ASSERT_TRUE(scene.push_root(first));
+    ASSERT_TRUE(scene.push_root(second));
+    Document document = Document::untitled();
+    const domain::SceneId id = document.add_scene(scene);
+    write_folder_package(scratch, "parent.florn", document);
+    const std::string file = "parent.florn/scenes/" + id.to_string() + ".json";
+    json::Value body = *json::parse(scratch.get(file));
+    body.find_mutable("nodes")->find_mutable(second.id.to_string())->set("parent",
+                                                                          json::Value::string(first.id.to_string()));
+    scratch.put(file, json::to_text(body));
+    const std::string root = scene.root().to_string();
+    cases.push_back({"parent.florn",
+                     {{"scenes[0].nodes." + root + ".children[1]",
+                       "child " + second.id.to_string() + " declares parent Some(" +
+                           in_parens("NodeId", first.id.to_string()) + "), not " + root},
+                      {"scenes[0].nodes." + second.id.to_string() + ".parent",
+                       "parent " + first.id.to_string() + " lists this node 0 times; expected exactly once"}}});
+  }
+  {
+    // Two scenes that instance each other.
+    std::vector<Scene> scenes{Scene::new_with_root("One", camera), Scene::new_with_root("Two", camera)};
+    for (std::size_t i = 0; i < 2; ++i) {
+      domain::SceneInstance instance;
+      instance.scene = scenes[1 - i].id();
+      instance.size = {10, 10};
+      ASSERT_TRUE(scenes[i].push_root(domain::layout::testing::make_node(domain::NodeData{instance})));
+    }
+    const domain::SceneId lower = std::min(scenes[0].id(), scenes[1].id());
+    const Document good = Document::untitled();
+    const Document document(good.id(), good.schema_version(), good.name(), scenes, good.styles(), good.pixel_grid(),
+                            good.snap_to_pixel(), good.themes(), good.active_theme_name(), good.libraries());
+    write_folder_package(scratch, "cycle.florn", document);
+    cases.push_back({"cycle.florn",
+                     {{"scenes", "cross-scene dependency cycle reaches scene " + in_parens("SceneId", lower.to_string())}}});
+  }
+  // The texts above hold no backslash or control character.
+  const auto quoted = [](std::string text) {
+    for (std::size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 2)) text.insert(at, "\\");
+    return "\"" + text + "\"";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.package);
+    const std::string path = (scratch.path() / c.package / "document.json").string();
+    std::string listed;
+    std::string joined;
+    for (const auto& [location, problem] : c.problems) {
+      listed += std::string(listed.empty() ? "" : ", ") + "DocumentValidationError { location: " +
+                quoted(location) + ", problem: " + quoted(problem) + " }";
+      joined += std::string(joined.empty() ? "" : "; ") + location + ": " + problem;
+    }
+    auto loaded = folder_package(scratch, c.package).load();
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().message(),
+              "the document at \"" + path + "\" failed structural validation: [" + listed + "]");
+    EXPECT_EQ(document_store_error_from_package_error(loaded.error()).message(),
+              "the document at \"" + path + "\" is not readable as one: " + joined);
+  }
 }
 
 }  // namespace
