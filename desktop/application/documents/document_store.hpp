@@ -47,6 +47,23 @@ struct OpenedDocument {
   std::shared_ptr<const assets::AssetSource> assets;
 };
 
+// What a save does with an asset the document uses whose bytes cannot be
+// had: none is stored, the stored ones are damaged or hash to another id.
+enum class UnreadableAssets {
+  // The save is refused, naming the first such asset.
+  Refuse,
+  // The package is written without them; the document keeps its
+  // references, which a reader finds missing.
+  LeaveOut,
+};
+
+// An asset a save left out, with the refusal its bytes met.
+struct LeftOutAsset {
+  domain::AssetId id;
+  std::string reason;
+  bool operator==(const LeftOutAsset&) const = default;
+};
+
 // A staged save. Owned by one caller; `commit`, `commit_with_assets` or
 // `abort` finishes it, and an implementation whose object is destroyed
 // unfinished aborts it.
@@ -57,6 +74,9 @@ class PreparedSave {
   virtual ~PreparedSave() = default;
 
   [[nodiscard]] virtual std::string debug_description() const = 0;
+  // The referenced assets the staged package goes without, in ascending
+  // id order; empty unless it was prepared with `UnreadableAssets::LeaveOut`.
+  [[nodiscard]] virtual const std::vector<LeftOutAsset>& left_out_assets() const = 0;
   // Replaces the package under the store's save lock; the staging area is
   // removed whatever the outcome.
   [[nodiscard]] virtual base::Result<void, DocumentStoreError> commit() && = 0;
@@ -79,11 +99,13 @@ class DocumentStore {
   [[nodiscard]] virtual std::vector<ProjectRoot> roots() const = 0;
   // Checks the document and stages the whole package beside the target,
   // with every referenced asset taken from `assets` (or from the package's
-  // own store when null). Refused when an asset's bytes do not match its id
-  // or when the target changed since this process opened it.
+  // own store when null). Refused when the target changed since this
+  // process opened it, and, unless `unreadable` leaves them out, when an
+  // asset's bytes cannot be had or do not match its id.
   [[nodiscard]] virtual base::Result<std::unique_ptr<PreparedSave>, DocumentStoreError> prepare_save(
       const PackageLocator& locator, const domain::Document& document,
-      std::shared_ptr<const assets::AssetSource> assets) const = 0;
+      std::shared_ptr<const assets::AssetSource> assets,
+      UnreadableAssets unreadable = UnreadableAssets::Refuse) const = 0;
   // `prepare_save` and `commit` in one step.
   [[nodiscard]] virtual base::Result<void, DocumentStoreError> save(
       const PackageLocator& locator, const domain::Document& document,

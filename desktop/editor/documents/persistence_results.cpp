@@ -79,7 +79,11 @@ void PersistenceDesk::start_save(const protocol::Project::Save& save,
   if (!next) return refuse_unclaimed(std::move(request), "the persistence operation id exhausted");
   const std::uint64_t operation = *next;
   const PackageLocator target{save.root, save.path};
-  PersistenceJob job{PersistenceJob::Prepare{target, std::move(snapshot), assets_, save.overwrite},
+  // Saving elsewhere keeps the work even when an asset the document uses
+  // is damaged or gone; its own package is never written without one.
+  const auto unreadable = context_.session.package() == target ? application::documents::UnreadableAssets::Refuse
+                                                               : application::documents::UnreadableAssets::LeaveOut;
+  PersistenceJob job{PersistenceJob::Prepare{target, std::move(snapshot), assets_, save.overwrite, unreadable},
                      documents_, operation, context_.session.operation_context()};
   auto submitted = work_.submit(std::move(job));
   if (!submitted) return refuse_unclaimed(std::move(request), std::string(submitted.error().text));
@@ -150,7 +154,14 @@ void PersistenceDesk::finish_save_commit(PendingPersistence pending, Persistence
   context_.outbox.post(protocol::Event{document_.project_identity()});
   document_.journal_document();
   spdlog::info("document saved locator={}/{}", event.locator.root.value(), event.locator.relative);
-  send_persistence_reply(std::move(pending), document_.project_context());
+  protocol::Reply reply = document_.project_context();
+  auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
+  for (const auto& asset : committed.left_out) {
+    spdlog::warn("the saved package goes without an asset that could not be read locator={}/{} asset={} reason={}",
+                 event.locator.root.value(), event.locator.relative, asset.id, asset.reason);
+    if (project != nullptr) project->left_out_assets.push_back(asset.id);
+  }
+  send_persistence_reply(std::move(pending), std::move(reply));
 }
 
 void PersistenceDesk::fail_persistence(protocol::Reply reply) {

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
 
+#include "domain/layout/testing/layout_fixture.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/store_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -141,6 +143,64 @@ TEST(SaveRoad, RefusalsOfTheRequest) {
                                 std::nullopt},
       sender, RequestClaim::posted()});
   EXPECT_EQ(refusal_of(*answer_of(receiver)), "invalid request envelope");
+}
+
+// The open package's document uses a picture whose bytes are nowhere: its
+// own package is not written without it, another package is, and the
+// answer names what that one goes without.
+TEST(SaveRoad, SavingElsewhereGoesWithoutAnAssetItCannotReadWhileSavingInPlaceRefuses) {
+  SaveRoad road;
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+  auto previous = spdlog::default_logger();
+  spdlog::set_default_logger(std::make_shared<spdlog::logger>("save", sink));
+  spdlog::set_level(spdlog::level::info);
+  domain::Image image;
+  image.asset = domain::AssetId::from_content(std::vector<std::uint8_t>{1, 2, 3});
+  image.size = {10, 10};
+  domain::Document document = testing::renamed(road.document, "Edited");
+  ASSERT_TRUE(document.scene_mut(document.scenes().front().id())
+                  ->push_root(domain::layout::testing::make_node(domain::NodeData{image})));
+  ASSERT_TRUE(road.window->areas().document_changes.replace_document(document, StoreFixture::at("a.florn"), nullptr));
+  const std::string missing = fmt::format("no source is available for referenced asset `{}`", image.asset);
+
+  auto in_place = road.request_save("a.florn");
+  road.deliver_next();
+  auto refused = answer_of(in_place);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refusal_of(*refused), "the document at \"" + (road.fixture.root() / "a.florn").string() +
+                                      "\" could not be written: " + missing);
+  EXPECT_EQ(road.fixture.store()->open(StoreFixture::at("a.florn"))->document.name(), "Doc");
+
+  auto elsewhere = road.request_save("b.florn");
+  road.deliver_next();
+  road.deliver_next();
+  auto saved = answer_of(elsewhere);
+  ASSERT_TRUE(saved);
+  const auto* project = std::get_if<protocol::Reply::Project>(&saved->value);
+  ASSERT_NE(project, nullptr) << refusal_of(*saved);
+  EXPECT_EQ(project->locator, (protocol::PackageLocator{StoreFixture::at("b.florn").root, "b.florn"}));
+  EXPECT_EQ(project->left_out_assets, std::vector<domain::AssetId>{image.asset});
+  EXPECT_EQ(road.window->context().session.package(), StoreFixture::at("b.florn"));
+  EXPECT_FALSE(road.window->context().session.dirty());
+  auto copy = road.fixture.store()->open(StoreFixture::at("b.florn"));
+  ASSERT_TRUE(copy) << copy.error().message();
+  EXPECT_EQ(copy->document.name(), "Edited");
+  EXPECT_EQ(copy->document.referenced_assets().size(), 1u);
+  EXPECT_TRUE(road.fixture.staging_left().empty());
+
+  const std::string warned = fmt::format(
+      "the saved package goes without an asset that could not be read locator=1/b.florn asset={} reason={}",
+      image.asset, missing);
+  bool logged = false;
+  for (const auto& line : sink->last_formatted()) logged |= line.find(warned) != std::string::npos;
+  EXPECT_TRUE(logged) << warned;
+  spdlog::set_default_logger(previous);
+
+  // Now its own package, the copy is not saved in place without it either.
+  auto again = road.request_save("b.florn");
+  road.deliver_next();
+  EXPECT_EQ(refusal_of(*answer_of(again)), "the document at \"" + (road.fixture.root() / "b.florn").string() +
+                                               "\" could not be written: " + missing);
 }
 
 TEST(SaveRoad, StagingNobodyCommitsIsAborted) {

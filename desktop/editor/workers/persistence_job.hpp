@@ -60,6 +60,9 @@ struct PersistenceJob {
     domain::Document document;
     std::shared_ptr<const application::assets::AssetSource> assets;
     bool overwrite = false;
+    // A save into the document's own package refuses an asset it cannot
+    // read; one to another place leaves it out.
+    application::documents::UnreadableAssets unreadable = application::documents::UnreadableAssets::Refuse;
   };
   struct Commit {
     PackageLocator target;
@@ -92,6 +95,8 @@ struct PersistenceOutcome {
     std::expected<std::shared_ptr<const application::assets::AssetSource>,
                   application::documents::DocumentStoreError>
         result;
+    // What the saved package goes without (`PreparedSave::left_out_assets`).
+    std::vector<application::documents::LeftOutAsset> left_out = {};
   };
   struct Aborted {};
   struct Opened {

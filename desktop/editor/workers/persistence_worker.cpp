@@ -52,7 +52,8 @@ std::optional<std::string> overwrite_refusal(const DocumentStore& store, const P
 
 PersistenceOutcome run_prepare(const DocumentStore& store, PersistenceJob::Prepare& job) {
   if (auto refusal = overwrite_refusal(store, job)) return {PersistenceOutcome::Refused{std::move(*refusal)}};
-  return {PersistenceOutcome::Prepared{store.prepare_save(job.target, job.document, std::move(job.assets))}};
+  return {PersistenceOutcome::Prepared{
+      store.prepare_save(job.target, job.document, std::move(job.assets), job.unreadable)}};
 }
 
 }  // namespace
@@ -78,7 +79,9 @@ PersistenceEvent run_persistence_job(PersistenceJob job) {
           },
           [&](PersistenceJob::Prepare& prepare) -> PersistenceOutcome { return run_prepare(*job.store, prepare); },
           [&](PersistenceJob::Commit& commit) -> PersistenceOutcome {
-            return {PersistenceOutcome::Committed{std::move(*commit.prepared).commit_with_assets()}};
+            auto left_out = commit.prepared->left_out_assets();
+            return {PersistenceOutcome::Committed{std::move(*commit.prepared).commit_with_assets(),
+                                                  std::move(left_out)}};
           },
           [&](PersistenceJob::Abort& abort) -> PersistenceOutcome {
             std::move(*abort.prepared).abort();

@@ -107,6 +107,9 @@ class WatchedSave final : public PreparedSave {
   WatchedSave(std::unique_ptr<PreparedSave> inner, std::promise<std::string> aborted_on)
       : inner_(std::move(inner)), aborted_on_(std::move(aborted_on)) {}
   std::string debug_description() const override { return "WatchedSave"; }
+  const std::vector<application::documents::LeftOutAsset>& left_out_assets() const override {
+    return inner_->left_out_assets();
+  }
   base::Result<void, application::documents::DocumentStoreError> commit() && override {
     return std::move(*inner_).commit();
   }

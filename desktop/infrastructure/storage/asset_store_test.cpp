@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/package_save.hpp"
+#include "infrastructure/storage/testing/raw_zip.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "infrastructure/storage/zip_container.hpp"
@@ -163,14 +165,14 @@ TEST(AssetStore, ConcurrentZipInsertsFromTwoProcessesLoseNothing) {
 
 PackageLocator at(std::string relative) { return PackageLocator{*ProjectRootId::from_value(1), std::move(relative)}; }
 
-// A two-scene document whose first scene holds an image of `asset`.
-domain::Document document_with_image(const AssetId& asset, std::string name = "With image") {
+// A two-scene document whose first scene holds an image of each of `assets`.
+domain::Document document_with_images(const std::vector<AssetId>& assets, std::string name) {
   domain::Document base = domain::Document::untitled();
   for (int i = 0; i < 2; ++i) {
     auto scene = domain::Scene::new_with_root(
         "Scene " + std::to_string(i + 1),
         domain::SceneCamera{domain::SceneCamera::Orthographic{{float(i), 0.0F}, 1.0F}});
-    if (i == 0) {
+    for (const AssetId& asset : i == 0 ? assets : std::vector<AssetId>{}) {
       domain::Image image;
       image.asset = asset;
       image.size = {10, 10};
@@ -181,6 +183,10 @@ domain::Document document_with_image(const AssetId& asset, std::string name = "W
   return domain::Document(base.id(), base.schema_version(), std::move(name), base.scenes(), base.styles(),
                           base.pixel_grid(), base.snap_to_pixel(), base.themes(), base.active_theme_name(),
                           base.libraries());
+}
+
+domain::Document document_with_image(const AssetId& asset, std::string name = "With image") {
+  return document_with_images({asset}, std::move(name));
 }
 
 std::string text_of(const domain::Document& document) {
@@ -236,6 +242,90 @@ TEST(PackageSaveWithAssets, AMissingOrWrongSourceIsRefusedBeforeAnyFolder) {
   EXPECT_EQ(wrong.error().message(), "the document at " + shown + " could not be written: " +
                                          fmt::format("source bytes do not match referenced asset `{}`", id));
   EXPECT_FALSE(scratch.has("d"));
+}
+
+// A package whose document uses two images, one of them damaged on disk:
+// saving it elsewhere writes everything else and names the one left out;
+// saving it in place is refused with what its bytes met, and so is saving
+// the copy in place, which has no bytes for it at all.
+TEST(PackageSaveWithAssets, ASaveElsewhereLeavesOutADamagedAssetWhileSavingInPlaceRefuses) {
+  const Bytes kept = bytes_of("the picture that reads");
+  const Bytes damaged = bytes_of("the picture that is damaged");
+  const AssetId good = AssetId::from_content(kept);
+  const AssetId bad = AssetId::from_content(damaged);
+  struct Case {
+    std::string name;
+    bool zip;
+    // Damages `bad` in the package "src.florn" of `scratch`.
+    std::function<void(ScratchFolder&)> damage;
+    std::string reason;
+  };
+  const std::string entry = asset_entry_name(bad);
+  const std::vector<Case> cases = {
+      {"a folder package's asset file cut short", false,
+       [&](ScratchFolder& scratch) { scratch.put("src.florn/" + entry, "the picture"); },
+       fmt::format("source bytes do not match referenced asset `{}`", bad)},
+      {"a folder package's asset file gone", false,
+       [&](ScratchFolder& scratch) { std::filesystem::remove(scratch.path() / "src.florn" / entry); },
+       fmt::format("no source is available for referenced asset `{}`", bad)},
+      {"a zip package's asset entry failing its check", true,
+       [&](ScratchFolder& scratch) {
+         std::string archive = scratch.get("src.florn");
+         ASSERT_TRUE(testing::break_entry_crc(archive, entry));
+         scratch.put("src.florn", archive);
+       },
+       fmt::format("the asset `{0}` could not be read: the asset `{0}` could not be read: CRC error", bad)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    auto store = *ScopedPackageStore::open({scratch.path()});
+    if (c.zip) {
+      ASSERT_TRUE(std::move(*ZipContainer::open(scratch.fd(), "src.florn", true)).commit());
+    }
+    const auto before = document_with_images({good, bad}, "Before");
+    ASSERT_TRUE(store->save(at("src.florn"), before,
+                            std::make_shared<testing::MapAssetSource>(
+                                testing::MapAssetSource::Assets{{good, kept}, {bad, damaged}})));
+    c.damage(scratch);
+    auto opened = store->open(at("src.florn"));
+    ASSERT_TRUE(opened) << opened.error().message();
+    const auto edited = document_with_images({good, bad}, "Edited");
+
+    auto in_place = store->prepare_save(at("src.florn"), edited, opened->assets);
+    ASSERT_FALSE(in_place);
+    EXPECT_EQ(in_place.error().message(),
+              "the document at " + quoted(scratch.path() / "src.florn") + " could not be written: " + c.reason);
+    EXPECT_FALSE(store->prepare_save(at("src.florn"), edited, opened->assets,
+                                     application::documents::UnreadableAssets::Refuse));
+
+    auto prepared = store->prepare_save(at("out/copy.florn"), edited, opened->assets,
+                                        application::documents::UnreadableAssets::LeaveOut);
+    ASSERT_TRUE(prepared) << prepared.error().message();
+    EXPECT_EQ((*prepared)->left_out_assets(),
+              (std::vector<application::documents::LeftOutAsset>{{bad, c.reason}}));
+    auto committed = std::move(**prepared).commit_with_assets();
+    ASSERT_TRUE(committed) << committed.error().message();
+    EXPECT_EQ((*committed)->load(good), kept);
+
+    // The copy holds the edit, both references and the asset that read.
+    auto copy = store->open(at("out/copy.florn"));
+    ASSERT_TRUE(copy) << copy.error().message();
+    EXPECT_EQ(text_of(copy->document), text_of(edited));
+    EXPECT_EQ(copy->assets->load(good), kept);
+    EXPECT_TRUE(copy->assets->load(bad).error().is<AssetErrorCases::Missing>());
+    EXPECT_FALSE(scratch.has("out/copy.florn/" + entry));
+    auto copy_in_place = store->save(at("out/copy.florn"), edited, nullptr);
+    ASSERT_FALSE(copy_in_place);
+    EXPECT_EQ(copy_in_place.error().message(), "the document at " + quoted(scratch.path() / "out" / "copy.florn") +
+                                                   " could not be written: " +
+                                                   fmt::format("no source is available for referenced asset `{}`", bad));
+
+    // The damaged package is as it was.
+    auto source = store->open(at("src.florn"));
+    ASSERT_TRUE(source) << source.error().message();
+    EXPECT_EQ(source->document.name(), "Before");
+  }
 }
 
 }  // namespace

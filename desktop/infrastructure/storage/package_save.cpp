@@ -109,6 +109,25 @@ void remove_stage_if_abandoned(int parent, const std::string& name) {
   if (!marked) remove_staging_folder(parent, name);
 }
 
+// The bytes of the referenced asset `id`, checked against it; the text a
+// save refused for them gives when they cannot be had.
+base::Result<application::assets::Bytes, std::string> referenced_asset_bytes(
+    const application::assets::AssetSource* assets, const domain::AssetId& id) {
+  const auto no_source = [&] { return fmt::format("no source is available for referenced asset `{}`", id); };
+  if (assets == nullptr) return std::unexpected(no_source());
+  auto bytes = assets->load(id);
+  if (!bytes) {
+    if (bytes.error().is<application::assets::AssetErrorCases::Missing>()) return std::unexpected(no_source());
+    if (!bytes.error().is<application::assets::AssetErrorCases::Mismatch>()) {
+      return std::unexpected(bytes.error().message());
+    }
+  }
+  if (!bytes || domain::AssetId::from_content(*bytes) != id) {
+    return std::unexpected(fmt::format("source bytes do not match referenced asset `{}`", id));
+  }
+  return std::move(*bytes);
+}
+
 }  // namespace
 
 void finish_interrupted_commits(int parent) {
@@ -208,7 +227,8 @@ PreparedPackageSave::PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::s
                                          std::string staging_name, OwnedFd staging_lock,
                                          std::filesystem::path display_path, CreatedParents created_parents,
                                          ContentDigest expected, std::shared_ptr<ObservedDigests> observed,
-                                         std::vector<domain::AssetId> assets)
+                                         std::vector<domain::AssetId> assets,
+                                         std::vector<application::documents::LeftOutAsset> left_out)
     : parent_(std::move(parent)),
       package_name_(std::move(package_name)),
       staging_name_(std::move(staging_name)),
@@ -217,7 +237,8 @@ PreparedPackageSave::PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::s
       created_parents_(std::move(created_parents)),
       expected_(expected),
       observed_(std::move(observed)),
-      assets_(std::move(assets)) {}
+      assets_(std::move(assets)),
+      left_out_(std::move(left_out)) {}
 
 PreparedPackageSave::~PreparedPackageSave() { remove_staging(); }
 
@@ -356,7 +377,8 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
 
 base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_package_save(
     const ScopedPackageStore& store, const application::documents::PackageLocator& locator,
-    const domain::Document& document, std::shared_ptr<const application::assets::AssetSource> assets) {
+    const domain::Document& document, std::shared_ptr<const application::assets::AssetSource> assets,
+    application::documents::UnreadableAssets unreadable) {
   FLORN_TRY(auto root, store.root(locator));
   const std::filesystem::path shown = store.display_path(locator);
   FLORN_TRY(auto components, validate_package_path(locator.relative, shown));
@@ -366,23 +388,19 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
   // Every referenced asset is loaded and checked before any folder is made.
   const auto referenced = document.referenced_assets();
   std::vector<std::pair<domain::AssetId, application::assets::Bytes>> asset_bytes;
+  std::vector<domain::AssetId> staged_ids;
+  std::vector<application::documents::LeftOutAsset> left_out;
   for (const auto& id : referenced) {
-    const std::string no_source = fmt::format("no source is available for referenced asset `{}`", id);
-    if (!assets) return std::unexpected(Store::Write{shown, no_source});
-    auto bytes = assets->load(id);
-    if (!bytes) {
-      if (bytes.error().is<application::assets::AssetErrorCases::Missing>()) {
-        return std::unexpected(Store::Write{shown, no_source});
-      }
-      if (!bytes.error().is<application::assets::AssetErrorCases::Mismatch>()) {
-        return std::unexpected(Store::Write{shown, bytes.error().message()});
-      }
+    auto bytes = referenced_asset_bytes(assets.get(), id);
+    if (bytes) {
+      asset_bytes.emplace_back(id, std::move(*bytes));
+      staged_ids.push_back(id);
+      continue;
     }
-    if (!bytes || domain::AssetId::from_content(*bytes) != id) {
-      return std::unexpected(
-          Store::Write{shown, fmt::format("source bytes do not match referenced asset `{}`", id)});
+    if (unreadable == application::documents::UnreadableAssets::Refuse) {
+      return std::unexpected(Store::Write{shown, std::move(bytes.error())});
     }
-    asset_bytes.emplace_back(id, std::move(*bytes));
+    left_out.push_back({id, std::move(bytes.error())});
   }
 
   auto destination = prepare_destination_parent(root.folder->get(), components);
@@ -398,10 +416,9 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
 
   auto staging = reserve_save_staging(parent->get());
   if (!staging) return std::unexpected(Store::Write{shown, staging.error().message()});
-  std::vector<domain::AssetId> asset_ids(referenced.begin(), referenced.end());
   auto prepared = std::make_unique<PreparedPackageSave>(parent, name, staging->name, std::move(staging->lock), shown,
                                                         std::move(created), expected, store.observed(),
-                                                        std::move(asset_ids));
+                                                        std::move(staged_ids), std::move(left_out));
   auto package = DocumentPackage::open_directory(std::move(staging->folder), shown);
   if (!package) return std::unexpected(document_store_error_from_package_error(package.error()));
   if (!asset_bytes.empty()) {

@@ -61,10 +61,12 @@ class PreparedPackageSave final : public application::documents::PreparedSave {
   PreparedPackageSave(std::shared_ptr<OwnedFd> parent, std::string package_name, std::string staging_name,
                       OwnedFd staging_lock, std::filesystem::path display_path, CreatedParents created_parents,
                       ContentDigest expected, std::shared_ptr<ObservedDigests> observed,
-                      std::vector<domain::AssetId> assets = {});
+                      std::vector<domain::AssetId> assets = {},
+                      std::vector<application::documents::LeftOutAsset> left_out = {});
   ~PreparedPackageSave() override;
 
   std::string debug_description() const override;
+  const std::vector<application::documents::LeftOutAsset>& left_out_assets() const override { return left_out_; }
   [[nodiscard]] base::Result<void, application::documents::DocumentStoreError> commit() && override;
   [[nodiscard]] base::Result<std::shared_ptr<const application::assets::AssetSource>,
                               application::documents::DocumentStoreError>
@@ -86,14 +88,21 @@ class PreparedPackageSave final : public application::documents::PreparedSave {
   CreatedParents created_parents_;
   ContentDigest expected_;
   std::shared_ptr<ObservedDigests> observed_;
+  // The assets staged, each checked again by the commit.
   std::vector<domain::AssetId> assets_;
+  std::vector<application::documents::LeftOutAsset> left_out_;
 };
 
 // Checks the target and the document and stages the whole package beside
-// the target; folders missing on the way are created with mode 0700.
+// the target; folders missing on the way are created with mode 0700. A
+// referenced asset whose bytes cannot be had refuses the save, or, with
+// `UnreadableAssets::LeaveOut`, is left out of the staged package and named
+// by its `left_out_assets`.
 [[nodiscard]] base::Result<std::unique_ptr<PreparedPackageSave>, application::documents::DocumentStoreError>
 prepare_package_save(const ScopedPackageStore& store, const application::documents::PackageLocator& locator,
                      const domain::Document& document,
-                     std::shared_ptr<const application::assets::AssetSource> assets = nullptr);
+                     std::shared_ptr<const application::assets::AssetSource> assets = nullptr,
+                     application::documents::UnreadableAssets unreadable =
+                         application::documents::UnreadableAssets::Refuse);
 
 }  // namespace florn::infrastructure::storage

@@ -138,14 +138,15 @@ std::string ScopedPackageStore::debug_description() const {
 
 base::Result<std::unique_ptr<application::documents::PreparedSave>, DocumentStoreError>
 ScopedPackageStore::prepare_save(const PackageLocator& locator, const domain::Document& document,
-                                 std::shared_ptr<const application::assets::AssetSource> assets) const {
+                                 std::shared_ptr<const application::assets::AssetSource> assets,
+                                 application::documents::UnreadableAssets unreadable) const {
   if (!assets) {
     // Without a source the package's own assets serve, when it exists.
     if (auto existing = open_package(locator)) {
       if (auto own = package_asset_source(*existing)) assets = std::move(*own);
     }
   }
-  FLORN_TRY(auto prepared, prepare_package_save(*this, locator, document, std::move(assets)));
+  FLORN_TRY(auto prepared, prepare_package_save(*this, locator, document, std::move(assets), unreadable));
   return std::unique_ptr<application::documents::PreparedSave>(std::move(prepared));
 }
 

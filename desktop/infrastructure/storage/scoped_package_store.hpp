@@ -97,7 +97,9 @@ class ScopedPackageStore final : public application::documents::DocumentStore,
   [[nodiscard]] base::Result<std::unique_ptr<application::documents::PreparedSave>,
                               application::documents::DocumentStoreError>
   prepare_save(const application::documents::PackageLocator& locator, const domain::Document& document,
-               std::shared_ptr<const application::assets::AssetSource> assets) const override;
+               std::shared_ptr<const application::assets::AssetSource> assets,
+               application::documents::UnreadableAssets unreadable =
+                   application::documents::UnreadableAssets::Refuse) const override;
   [[nodiscard]] base::Result<void, application::documents::DocumentStoreError> save(
       const application::documents::PackageLocator& locator, const domain::Document& document,
       std::shared_ptr<const application::assets::AssetSource> assets) const override;

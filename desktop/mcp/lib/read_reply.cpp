@@ -78,7 +78,7 @@ json::Value library_json(const domain::LibraryRef& library) {
 json::Value project_json(const protocol::Reply::Project& project) {
   json::Value::Array libraries;
   for (const auto& library : project.libraries) libraries.push_back(library_json(library));
-  return json::Value::object({
+  json::Value out = json::Value::object({
       {"activeTheme", optional_text(project.active_theme)},
       {"libraries", json::Value::array(std::move(libraries))},
       {"name", text(project.name)},
@@ -88,6 +88,13 @@ json::Value project_json(const protocol::Reply::Project& project) {
       {"scenes", json::Value::unsigned_integer(project.scenes)},
       {"snap_to_pixel", json::Value::boolean(project.snap_to_pixel)},
   });
+  // Only a save that left assets out names them.
+  if (!project.left_out_assets.empty()) {
+    json::Value::Array left_out;
+    for (const auto& id : project.left_out_assets) left_out.push_back(text(id.to_string()));
+    out.set("leftOutAssets", json::Value::array(std::move(left_out)));
+  }
+  return out;
 }
 
 readback::StyleRow style_row(const protocol::StyleRow& row) {

@@ -75,6 +75,14 @@ TEST(ReadReply, WritesExportsAndProjectsWithDecimalTexts) {
   EXPECT_TRUE(opened->find("root")->is_null());
   EXPECT_TRUE(opened->find("path")->is_null());
   EXPECT_TRUE(opened->find("activeTheme")->is_null());
+
+  // A save that went without an asset names it.
+  project.left_out_assets = {*domain::AssetId::from_str("b3-" + std::string(64, 'c'))};
+  const auto saved = read_reply(Reply{project}, version(8));
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(names_of(saved->value()),
+            "activeTheme leftOutAssets libraries name path pixel_grid root scenes snap_to_pixel version ");
+  EXPECT_EQ(json::to_text(*saved->find("leftOutAssets")), R"(["b3-)" + std::string(64, 'c') + R"("])");
 }
 
 TEST(ReadReply, ReadsNodesFromStateReplies) {

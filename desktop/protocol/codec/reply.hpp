@@ -346,6 +346,9 @@ struct Reply {
     std::vector<domain::LibraryRef> libraries;
     bool pixel_grid = false, snap_to_pixel = false;
     std::string name;
+    // The referenced assets a save just wrote the package without, their
+    // bytes unreadable; empty in every other project reply.
+    std::vector<domain::AssetId> left_out_assets = {};
     bool operator==(const Project&) const = default;
   };
   struct ProjectRoots {

@@ -104,7 +104,7 @@ FLORN_DESCRIBE_RECORD_AS(Reply::Capabilities, "Capabilities", report)
 FLORN_DESCRIBE_RECORD_AS(Reply::Diagnostics, "Diagnostics", truncated, rows)
 FLORN_DESCRIBE_RECORD_AS(Reply::Exported, "Exported", locator, width, height, bytes, content_hash)
 FLORN_DESCRIBE_RECORD_AS(Reply::Project, "Project", locator, scenes, active_theme, libraries, pixel_grid,
-                         snap_to_pixel, name)
+                         snap_to_pixel, name, left_out_assets)
 FLORN_DESCRIBE_RECORD_AS(Reply::ProjectRoots, "ProjectRoots", rows)
 FLORN_DESCRIBE_RECORD_AS(Reply::Interactions, "Interactions", node, interactions)
 FLORN_DESCRIBE_RECORD_AS(Reply::PrototypeSettings, "PrototypeSettings", settings)

@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::uint64_t kMaxStyles = 4096;
 constexpr std::uint64_t kMaxIconPage = 200;
+// The project reply's section of the assets a save left out: the word,
+// their count and the ids, between the theme and the locator.
+constexpr std::string_view kLeftOutAssets = "leftOutAssets";
 
 // Empty: absent; otherwise read by `parse`. The outer optional is the
 // verdict.
@@ -276,6 +279,18 @@ std::optional<Reply> read_project(std::string_view text) {
     if (!theme->empty()) reply.active_theme = unescape_field(*theme);
     field = fields.next();
   }
+  if (field == kLeftOutAssets) {
+    const auto count = fields.next().and_then(parse_u64);
+    if (!count || *count == 0) return std::nullopt;
+    for (std::uint64_t i = 0; i < *count; ++i) {
+      const auto asset = fields.next();
+      if (!asset) return std::nullopt;
+      auto id = domain::AssetId::from_str(*asset);
+      if (!id) return std::nullopt;
+      reply.left_out_assets.push_back(*id);
+    }
+    field = fields.next();
+  }
   const auto path = fields.next();
   if (!field || !path) return std::nullopt;
   if (!field->empty() || !path->empty()) {
@@ -301,6 +316,11 @@ void write(std::string& out, const Reply::Project& reply) {
   if (reply.active_theme) {
     append_field(out, "activeTheme");
     append_field(out, escape_field(*reply.active_theme));
+  }
+  if (!reply.left_out_assets.empty()) {
+    append_field(out, kLeftOutAssets);
+    append_number(out, reply.left_out_assets.size());
+    for (const auto& id : reply.left_out_assets) append_field(out, id.to_string());
   }
   write_locator(out, reply.locator);
   append_number(out, reply.scenes);

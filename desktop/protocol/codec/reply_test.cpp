@@ -122,6 +122,18 @@ TEST(Reply, DocumentListings) {
             std::nullopt);
   expect_round_trip(Reply{Reply::Icons{300, {"a", "b"}}});
 
+  // A save that left assets out names them between the theme and the
+  // locator; no other project reply has the section.
+  const auto asset_a = *domain::AssetId::from_str("b3-" + std::string(64, 'a'));
+  const auto asset_b = *domain::AssetId::from_str("b3-" + std::string(64, 'b'));
+  project.left_out_assets = {asset_a, asset_b};
+  expect_round_trip(Reply{project});
+  Reply::Project saved{std::nullopt, 3, std::nullopt, {}, false, false, "N", {asset_a}};
+  EXPECT_EQ(Reply{saved}.encode(), wire_line({"project", "pixelGrid", "0", "0", "libraries", "[]", "leftOutAssets",
+                                              "1", asset_a.to_string(), "", "", "3", "N"}));
+  EXPECT_EQ(Reply::decode(wire_line({"project", "leftOutAssets", "1", asset_a.to_string(), "", "", "3", "N"})),
+            Reply{saved});
+
   std::string styles_4097 = wire_line({"styles", "", "4097"});
   std::string icons_201 = wire_line({"icons", "500", "201"});
   for (int i = 0; i < 201; ++i) icons_201 += US + "x";
@@ -139,6 +151,9 @@ TEST(Reply, DocumentListings) {
       icons_201,
       wire_line({"icons", "3", "5", "a", "b", "c", "d", "e"}),
       wire_line({"project", "", "", "3"}),
+      wire_line({"project", "leftOutAssets", "0", "", "", "3", "N"}),
+      wire_line({"project", "leftOutAssets", "2", "b3-" + std::string(64, 'a'), "", "", "3", "N"}),
+      wire_line({"project", "leftOutAssets", "1", "b3-" + std::string(63, 'a'), "", "", "3", "N"}),
       wire_line({"project", "libraries", escape_field(R"([{"name":"X","source":{"type":"builtIn","value":"other"}}])"), "", "", "3", "N"}),
   });
 }

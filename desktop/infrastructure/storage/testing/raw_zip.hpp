@@ -1,7 +1,8 @@
 #pragma once
 // `raw_zip`: a stored (uncompressed) archive written byte by byte, so a test
 // can give an entry a false declared size, a name twice or a name no
-// archiver would write, and misstate the archive's entry count.
+// archiver would write, and misstate the archive's entry count; and
+// `break_entry_crc`, which damages one entry of any archive.
 
 #include <cstdint>
 #include <optional>
@@ -60,6 +61,30 @@ inline std::string raw_zip(const std::vector<RawEntry>& entries, std::optional<s
   put16(out, count); put16(out, count);
   put32(out, static_cast<std::uint32_t>(central.size())); put32(out, central_offset); put16(out, 0);
   return out;
+}
+
+// Changes the CRC-32 that `archive` (a whole zip file's bytes) states for
+// entry `name`, in its local header and its central record alike, so the
+// archive still opens and lists the entry but reading it fails its check;
+// false when no record names the entry.
+inline bool break_entry_crc(std::string& archive, std::string_view name) {
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(archive[at])); };
+  const auto get16 = [&](std::size_t at) { return byte(at) | byte(at + 1) << 8; };
+  const auto get32 = [&](std::size_t at) { return get16(at) | get16(at + 2) << 16; };
+  bool found = false;
+  for (std::size_t at = 0; at + 4 <= archive.size(); ++at) {
+    const std::uint32_t signature = get32(at);
+    const bool local = signature == 0x04034b50;
+    if (!local && signature != 0x02014b50) continue;
+    const std::size_t name_at = at + (local ? 30 : 46);
+    if (name_at + name.size() > archive.size() || get16(at + (local ? 26 : 28)) != name.size() ||
+        std::string_view(archive).substr(name_at, name.size()) != name) {
+      continue;
+    }
+    archive[at + (local ? 14 : 16)] ^= 0x5a;
+    found = true;
+  }
+  return found;
 }
 
 }  // namespace florn::infrastructure::storage::testing
