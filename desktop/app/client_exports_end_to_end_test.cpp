@@ -638,6 +638,91 @@ TEST_F(ClientExportsEndToEnd, APlayingScreenFitsTheCanvasBetweenThePanels) {
   EXPECT_EQ(patch_of(*clicked, marks[1].colour).count, 0u);
 }
 
+// ------------------------------------------------------- a damaged asset
+
+// A package whose zip entry of one picture fails its check opens with the
+// other picture drawn. The client edits it; saving it in place is refused
+// with what the damaged bytes met, saving it as a new package writes the
+// edit and the picture that reads and names the one left out, and a new
+// run reopens the copy with the edit and that picture.
+TEST_F(ClientExportsEndToEnd, ADamagedPictureLeavesTheRestOfTheDocumentSavableAsANewPackage) {
+  constexpr std::array<int, 3> kKept{230, 120, 20};
+  constexpr std::array<int, 3> kDamaged{20, 160, 90};
+  const std::vector<domain::AssetId> ids = save_pictures_package("damaged.florn", {{"Kept", kKept}, {"Damaged", kDamaged}});
+  ASSERT_EQ(ids.size(), 2U);
+  damage_zipped_asset("damaged.florn", ids[1]);
+  const std::string damaged = ids[1].to_string();
+  const std::size_t drawn = 2000;  // of the 200 × 200 picture
+
+  editor_ = launch("damaged");
+  ASSERT_TRUE(wait_for_token()) << editor_->output();
+  const std::vector<Answer> opened = session(
+      {{"list_project_roots", "{}"}, {"open_project", R"({"discard":true,"root":"$0.roots.0.id","path":"damaged.florn"})"}});
+  ASSERT_EQ(opened.size(), 2U);
+  ASSERT_FALSE(opened[1].refused) << opened[1].text << editor_->output();
+  const std::string approved = opened[0].at("roots.0.id");
+  std::uint64_t window = editor_->window();
+  (void)grown_into_editor(window);
+  EXPECT_TRUE(shows_colour(window, kKept, drawn)) << editor_->output();
+
+  const std::vector<Answer> saved = session({
+      {"create_frame", R"({"x":-220,"y":140,"width":120,"height":40,"name":"Added"})"},
+      {"save_project", fmt::format(R"({{"root":"{}","path":"damaged.florn"}})", approved)},
+      {"save_project", fmt::format(R"({{"root":"{}","path":"copy.florn"}})", approved)},
+  });
+  ASSERT_EQ(saved.size(), 3U);
+  EXPECT_FALSE(saved[0].refused) << saved[0].text;
+  EXPECT_TRUE(saved[1].refused) << saved[1].text;
+  EXPECT_NE(saved[1].text.find(fmt::format("\"{}\" could not be written: the asset `{}` could not be read",
+                                           (root() / "damaged.florn").string(), damaged)),
+            std::string::npos)
+      << saved[1].text;
+  EXPECT_TRUE(saved[1].text.ends_with("CRC error")) << saved[1].text;
+  ASSERT_FALSE(saved[2].refused) << saved[2].text << editor_->output();
+  EXPECT_EQ(saved[2].at("path"), "copy.florn") << saved[2].text;
+  EXPECT_EQ(saved[2].at("leftOutAssets.0"), damaged) << saved[2].text;
+  EXPECT_EQ(saved[2].at("leftOutAssets.1"), "") << saved[2].text;
+  EXPECT_TRUE(editor_->wait_for_log("the saved package goes without an asset that could not be read locator=" + approved +
+                                    "/copy.florn asset=" + damaged))
+      << editor_->output();
+
+  // On disk: the copy holds the edit, both pictures' nodes and the bytes
+  // of the one that read; the damaged package is as it was.
+  auto copy = store()->open(at("copy.florn"));
+  ASSERT_TRUE(copy) << copy.error().message();
+  for (const char* name : {"Added", "Kept", "Damaged"}) EXPECT_TRUE(has_node_named(copy->document, name)) << name;
+  EXPECT_TRUE(copy->assets->load(ids[0]).has_value());
+  EXPECT_FALSE(copy->assets->load(ids[1]).has_value());
+  auto original = store()->open(at("damaged.florn"));
+  ASSERT_TRUE(original) << original.error().message();
+  EXPECT_FALSE(has_node_named(original->document, "Added"));
+
+  // A new run reopens the copy: the edit is there and the picture that
+  // read is drawn; the one left out shows as missing.
+  editor_.reset();
+  editor_ = launch("reopened");
+  ASSERT_TRUE(wait_for_token()) << editor_->output();
+  const std::vector<Answer> reopened =
+      session({{"open_project", fmt::format(R"({{"discard":true,"root":"{}","path":"copy.florn"}})", approved)}});
+  ASSERT_EQ(reopened.size(), 1U);
+  ASSERT_FALSE(reopened[0].refused) << reopened[0].text << editor_->output();
+  window = editor_->window();
+  (void)grown_into_editor(window);
+  const std::vector<Answer> nodes = session({{"get_nodes", "{}"}});
+  ASSERT_EQ(nodes.size(), 1U);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; !nodes[0].at(fmt::format("nodes.{}.name", i)).empty(); ++i) {
+    names.push_back(nodes[0].at(fmt::format("nodes.{}.name", i)));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Kept", "Damaged", "Added"})) << nodes[0].text;
+  ASSERT_TRUE(shows_colour(window, kKept, drawn)) << editor_->output();
+  const auto shot = screenshot(window);
+  ASSERT_TRUE(shot) << shot.error();
+  const auto damaged_pixels = std::ranges::count_if(shot->rgb, [&](const std::array<std::uint8_t, 3>& p) {
+    return difference({p[0], p[1], p[2]}, kDamaged) <= 16;
+  });
+  EXPECT_EQ(damaged_pixels, 0);
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT
-

@@ -1,5 +1,6 @@
 #include "app/testing/live_editor.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -24,7 +25,10 @@
 #include "editor/agent/agent_port.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "infrastructure/format/testing/document_maker.hpp"
+#include "infrastructure/storage/asset_store.hpp"
+#include "infrastructure/storage/testing/raw_zip.hpp"
 #include "infrastructure/storage/testing/test_processes_and_assets.hpp"
+#include "infrastructure/storage/zip_container.hpp"
 #include "mcp/testing/client_folder.hpp"
 #include "protocol/control/conversation.hpp"
 #include "protocol/control/forward.hpp"
@@ -501,6 +505,52 @@ domain::Document LiveEditor::save_design_page_package(const std::string& relativ
   EXPECT_TRUE(store()->save(at(relative), document,
                             std::make_shared<infrastructure::storage::testing::MapAssetSource>(std::move(assets))));
   return document;
+}
+
+std::vector<domain::AssetId> LiveEditor::save_pictures_package(
+    const std::string& relative,
+    const std::vector<std::pair<std::string, std::array<int, 3>>>& pictures) const {
+  infrastructure::storage::testing::MapAssetSource::Assets assets;
+  std::vector<domain::AssetId> ids;
+  domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    application::raster::testing::PngSpec spec;
+    spec.width = 16;
+    spec.height = 10;
+    spec.samples.clear();
+    const auto& [name, colour] = pictures[i];
+    for (int k = 0; k < 16 * 10; ++k) {
+      for (const int channel : colour) spec.samples.push_back(static_cast<std::uint8_t>(channel));
+      spec.samples.push_back(255);
+    }
+    application::raster::testing::Bytes bytes = application::raster::testing::write_png(spec);
+    domain::Image image;
+    image.asset = domain::AssetId::from_content(bytes);
+    image.size = {200.0F, 200.0F};
+    ids.push_back(image.asset);
+    assets.emplace(image.asset, std::move(bytes));
+    domain::Node node = renderer::scene_draw::new_node_owned_name(name, domain::NodeData{image});
+    node.transform.translation = {-220.0F + 240.0F * static_cast<float>(i), -100.0F, 0.0F};
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max()).has_value());
+  }
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(std::move(scene));
+  // A package saved where a zip file stands is written into it.
+  const int folder = ::open(root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_GE(folder, 0);
+  auto zip = infrastructure::storage::ZipContainer::open(folder, relative, true);
+  EXPECT_TRUE(zip && std::move(*zip).commit());
+  ::close(folder);
+  EXPECT_TRUE(store()->save(at(relative), document,
+                            std::make_shared<infrastructure::storage::testing::MapAssetSource>(std::move(assets))));
+  return ids;
+}
+
+void LiveEditor::damage_zipped_asset(const std::string& relative, const domain::AssetId& asset) const {
+  std::string archive = slurp(root() / relative);
+  ASSERT_TRUE(infrastructure::storage::testing::break_entry_crc(archive, infrastructure::storage::asset_entry_name(asset)))
+      << relative << " holds no entry of " << asset.to_string();
+  std::ofstream(root() / relative, std::ios::binary | std::ios::trunc) << archive;
 }
 
 bool LiveEditor::save_with_keys(std::uint64_t window, const EditorProcess& editor, const std::string& relative) {

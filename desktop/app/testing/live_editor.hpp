@@ -243,6 +243,17 @@ class LiveEditor : public ::testing::Test {
   // the document as saved.
   domain::Document save_design_page_package(const std::string& relative, std::size_t count,
                                             bool photographs = true) const;
+  // A package `relative` in the approved root, stored as one zip file, with
+  // one scene "Page" holding a 200 × 200 picture of each of `pictures` (its
+  // node's name and its one colour), side by side 40 apart from
+  // (-220, -100) on; the ids of their assets in that order.
+  std::vector<domain::AssetId> save_pictures_package(
+      const std::string& relative,
+      const std::vector<std::pair<std::string, std::array<int, 3>>>& pictures) const;
+  // Damages the entry of `asset` in the zip package `relative` as a failing
+  // disk does: the package still opens and lists it, but reading its bytes
+  // fails the archive's check.
+  void damage_zipped_asset(const std::string& relative, const domain::AssetId& asset) const;
   // Lists the packages (paths relative to the approved root) as the recent
   // projects the next run's welcome screen finds, most recent first.
   void set_recent_projects(const std::vector<std::string>& relative) const;
