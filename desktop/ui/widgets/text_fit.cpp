@@ -1,5 +1,7 @@
 #include "ui/widgets/text_fit.hpp"
 
+#include <cmath>
+
 #include "base/text/unicode.hpp"
 
 namespace florn::ui {
@@ -43,6 +45,23 @@ std::optional<std::string> word_cut(std::string_view text,
     best = std::move(candidate);
   }
   return best;
+}
+
+std::string clipped_line(std::string_view text, float width, float font_size) {
+  // Narrower than any letter, figure, space or mark that advances at all:
+  // only a run of characters of no width shows less than its box.
+  constexpr float kNarrowestEm = 0.05F;
+  const float fill = std::ceil(std::fmax(width, 0.0F) / std::fmax(font_size * kNarrowestEm, 0.01F));
+  const std::size_t each = std::isfinite(fill) && fill < 65536.0F ? static_cast<std::size_t>(fill) + 1 : 65536;
+  // No more bytes than that, no more characters either.
+  if (text.size() <= 2 * each) return std::string(text);
+  std::size_t head = 0;
+  for (std::size_t k = 0; k < each && head < text.size(); ++k) head += base::decode_at(text, head).length;
+  std::size_t tail = text.size();
+  for (std::size_t k = 0; k < each && tail > head; ++k) tail = base::previous_char_start(text, tail);
+  std::string out(text.substr(0, head));
+  out.append(text.substr(tail));
+  return out;
 }
 
 float measure_text_as(const domain::Text& block, const std::string& text, domain::layout::Measure& measure) {

@@ -34,6 +34,14 @@ namespace florn::ui {
 [[nodiscard]] std::optional<std::string> word_cut(std::string_view text,
                                                   const std::function<bool(const std::string&)>& fits);
 
+// What of a one-line `text` set at `font_size` can show in a box `width`
+// wide that clips it: the whole text when it is short; else its first and
+// its last characters, as many of each as would fill the box at a
+// twentieth of an em each (the first fill a left-to-right line, the last a
+// right-to-left one, whose end comes first), so that shaping it costs what
+// the box holds, not what the text holds.
+[[nodiscard]] std::string clipped_line(std::string_view text, float width, float font_size);
+
 // The width of `text` set in the style of `block`'s first span (the block's
 // other spans dropped), measured as one line.
 [[nodiscard]] float measure_text_as(const domain::Text& block, const std::string& text,

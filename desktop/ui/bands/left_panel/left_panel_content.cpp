@@ -14,6 +14,7 @@
 #include "ui/chrome_scene.hpp"
 #include "ui/widgets/menu.hpp"
 #include "ui/widgets/text_field.hpp"
+#include "ui/widgets/text_fit.hpp"
 
 namespace florn::ui::left_panel {
 
@@ -204,7 +205,8 @@ void LeftPanel::build_layers(const LeftPanelModel& new_model, const Resources& r
     move_node(scene, id, 8.0F, y);
     place_icon(builder, id, role + "/glyph", row.three_d ? "box" : "file", 8.0F, 8.165F, 9.33F, 11.67F, true,
                resources, icon_cache);
-    builder.text(id, role + "/name", 30.0F, 6.0F, 13.0F, row.name, palette.rgb(Token::Foreground));
+    builder.text(id, role + "/name", 30.0F, 6.0F, 13.0F, clipped_line(row.name, kPanelWidth - 38.0F, 13.0F),
+                 palette.rgb(Token::Foreground));
     RoleEntry entry = RoleEntry::named(row.name, RoleKind::ListRow);
     entry.active = tri(row.active);
     entry.selected = tri(row.active);
@@ -292,9 +294,11 @@ void LeftPanel::build_row(Builder& builder, const NodeId& tree, const LeftPanelM
              0.0F, 10.0F, 10.0F, row.mask || row.kind != LayerKind::Diamond, resources, icon_cache);
 
   const float name_end = hot || row.locked ? 208.0F : 232.0F;
-  const NodeId name = content_detail::part_frame(builder, id, role + "/name", indent + 42.0F, 4.0F,
-                                                 std::max(0.0F, name_end - (indent + 42.0F)), 20.0F, true);
-  builder.text(name, role + "/name/value", 0.0F, 2.0F, 12.0F, row.name, palette.rgb(Token::Foreground));
+  const float name_width = std::max(0.0F, name_end - (indent + 42.0F));
+  const NodeId name =
+      content_detail::part_frame(builder, id, role + "/name", indent + 42.0F, 4.0F, name_width, 20.0F, true);
+  builder.text(name, role + "/name/value", 0.0F, 2.0F, 12.0F, clipped_line(row.name, name_width, 12.0F),
+               palette.rgb(Token::Foreground));
 
   const NodeId eye = content_detail::part_frame(builder, id, role + "/eye", 240.0F, 4.0F, 16.0F, 20.0F, false);
   place_icon(builder, eye, role + "/eye/glyph", row.visible ? "eye" : "eye-off", 0.0F, 6.5F, 10.0F, 7.0F, true,

@@ -160,4 +160,39 @@ TEST(LeftPanelContent, RenameFieldOnlyOverABuiltRow) {
   EXPECT_EQ(h.panel.key(KeyEvent::named(KeyName::Escape)), (std::vector<Intent>{Intent::AbortGesture{}}));
 }
 
+TEST(LeftPanelContent, HugeNamesAreCutToWhatTheirBoxShows) {
+  // A document may hold a name of megabytes: the row's and the scene row's
+  // text keep its two ends, as much of each as could fill the box, so what
+  // is measured and drawn is bounded by the box. The row still names the
+  // layer whole, and a rename starts from the whole name.
+  Harness h(400.0F);
+  LeftPanelModel model = flat_model(1, 2);
+  const std::string huge = "Start " + std::string(4 << 20, 'n') + " end";
+  model.rows[0].name = huge;
+  model.scenes[0].name = huge;
+  h.sync(model);
+  struct Case {
+    const char* role;
+    float box;  // points, at the role's font size
+    float size;
+  };
+  for (const Case& c : {Case{"left-panel/row/0/name/value", 232.0F - 42.0F, 12.0F},
+                        Case{"left-panel/scene/0/name", 280.0F - 38.0F, 13.0F}}) {
+    SCOPED_TRACE(c.role);
+    const auto* text = payload_of<florn::domain::Text>(h.panel.scene, role_id(c.role));
+    ASSERT_NE(text, nullptr);
+    const std::string shown = text->content();
+    EXPECT_LE(shown.size(), 2 * static_cast<std::size_t>(c.box / (c.size * 0.05F) + 2.0F));
+    EXPECT_TRUE(shown.starts_with("Start n"));
+    EXPECT_TRUE(shown.ends_with("n end"));
+    EXPECT_GT(florn::ui::testing::FixedAdvanceMeasure::width_of(*text), 4.0F * c.box) << "still overflows its box";
+  }
+  EXPECT_EQ(payload_of<florn::domain::Text>(h.panel.scene, role_id("left-panel/row/1/name/value"))->content(),
+            "Layer 1");
+  EXPECT_EQ(h.panel.roles.get(role_id("left-panel/row/0"))->name, huge);
+  h.panel.begin_rename(0);
+  h.sync(model);
+  EXPECT_EQ(payload_of<florn::domain::Text>(h.panel.scene, role_id("left-panel/row/0/rename/value"))->content(), huge);
+}
+
 }  // namespace FLORN_UNIT

@@ -1,6 +1,8 @@
 // The left panel's measured placements (tab labels, the rename caret and
 // selection) against the text engine's real measure.
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "renderer/passes/text/measure.hpp"
@@ -48,6 +50,31 @@ TEST(LeftPanelRealText, TabLabelsCentreAndRenameMarksFollowTheText) {
   const auto* selection =
       payload_of<florn::domain::Frame>(panel.scene, role_id("left-panel/row/1/rename/selection"));
   EXPECT_FLOAT_EQ(selection->size.x, one);
+}
+
+TEST(LeftPanelRealText, HugeNamesShapeWhatFillsTheirRow) {
+  // Names of 4 MiB, of the narrowest letters, of words and of wide
+  // characters: the row shapes a few hundred glyphs, and they still run past
+  // the row's name box, so the clip shows what the whole name would.
+  florn::renderer::layout::Shaper shaper;
+  const auto icons = florn::ui::left_panel::testing::panel_icons();
+  for (const std::string piece : {"i", "word ", "\u4e2d"}) {
+    SCOPED_TRACE(piece);
+    std::string huge;
+    while (huge.size() < (std::size_t{4} << 20)) huge += piece;
+    LeftPanel panel(400.0F);
+    LeftPanelModel model = florn::ui::left_panel::testing::flat_model(1, 1);
+    model.rows[0].name = huge;
+    panel.rebuild(model, icons);
+    panel.layout(shaper);
+    const auto* text = payload_of<florn::domain::Text>(panel.scene, role_id("left-panel/row/0/name/value"));
+    ASSERT_NE(text, nullptr);
+    const auto request = florn::renderer::text::measure::shape_runs_for(*text, 0.0F, 0.0F, 1.0F);
+    const std::size_t glyphs = florn::renderer::text::measure::with_measuring_shaper(
+        [&](florn::renderer::text::Shaper& s) { return s.shape(request).glyphs.size(); });
+    EXPECT_LE(glyphs, 2U * 318U);
+    EXPECT_GT(shaper.text(*text, false, 0.0F).width, 232.0F - 42.0F);
+  }
 }
 
 }  // namespace FLORN_UNIT
