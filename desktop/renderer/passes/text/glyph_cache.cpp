@@ -35,6 +35,9 @@ struct TileRequest {
   TileKey key;
 };
 
+// How far from its pen, in ems, a glyph's outline may reach.
+constexpr float kOutlineReachEm = 8.0F;
+
 GlyphKey outline_key(GlyphKey key) {
   key.x_bin = 0;
   key.y_bin = 0;
@@ -245,12 +248,22 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
     const std::array<float, 2> fraction =
         theta == 0.0F ? std::array<float, 2>{origin[0] - std::floor(origin[0]), origin[1] - std::floor(origin[1])}
                       : std::array<float, 2>{0.0F, 0.0F};
-    draws[i].reserve(shaped.glyphs.size());
     for (const ShapedGlyph& glyph : shaped.glyphs) {
-      const auto [ix, x_bin] = florn::text::quarter_bin(r * glyph.x + fraction[0]);
-      const auto [iy, y_bin] = florn::text::quarter_bin(nearest(r * glyph.baseline + v + fraction[1]));
+      const float pen_x = r * glyph.x + fraction[0];
+      const float pen_y = nearest(r * glyph.baseline + v + fraction[1]);
+      const float size = r * glyph.key.size();
+      // Far from the view: a long text's glyphs there cost no outline, no
+      // tile and no memory. No outline reaches further than this from its
+      // pen; the tiles below cut to the exact view.
+      const float reach = kOutlineReachEm * size + r * std::fabs(glyph.advance);
+      if (pen_x + reach < visible[0] || pen_x - reach > visible[2] || pen_y + reach < visible[1] ||
+          pen_y - reach > visible[3]) {
+        continue;
+      }
+      const auto [ix, x_bin] = florn::text::quarter_bin(pen_x);
+      const auto [iy, y_bin] = florn::text::quarter_bin(pen_y);
       GlyphKey key = glyph.key;
-      key.size_bits = std::bit_cast<std::uint32_t>(r * key.size());
+      key.size_bits = std::bit_cast<std::uint32_t>(size);
       key.x_bin = x_bin;
       key.y_bin = y_bin;
       const GlyphKey okey = outline_key(key);

@@ -360,5 +360,45 @@ TEST_F(TextPassTest, APageTakenFromTheSparesDrawsAsAPageMadeForTheText) {
   EXPECT_FALSE(spares->take(side).has_value());
 }
 
+TEST_F(TextPassTest, GlyphsFarOutsideTheViewAreNeitherOutlinedNorKept) {
+  // A long run and many wrapped lines whose glyphs past the view are other
+  // letters: what shows is what the first letters alone show, and no
+  // outline of the far letters is made.
+  std::string far;
+  for (int i = 0; i < 20000; ++i) far += "QZWM ";
+  // Twelve lines of 25 pixels before the far letters: the view is 96 high.
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += "ab ab ab ab ";
+  scene_draw::TextDraw wrapped = item(lines + far, "Inter", 20.0F, {1, 1, 1, 1}, {4.0F, 4.0F});
+  auto request = std::make_shared<ShapeRequest>(*wrapped.layout);
+  request->max_width = 140.0F;
+  wrapped.layout = request;
+  struct Case {
+    const char* what;
+    scene_draw::TextDraw whole;
+    std::string near;  // the same text cut to what can show
+  };
+  const Case cases[] = {
+      {"one long line", item("ab" + std::string(30, 'x') + far, "Inter", 20.0F, {1, 1, 1, 1}, {4.0F, 4.0F}),
+       "ab" + std::string(30, 'x')},
+      {"many lines", wrapped, lines.substr(0, lines.size() - 1)},
+  };
+  const UploadTarget upload(queue());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene_draw::TextDraw near = c.whole;
+    auto cut = std::make_shared<ShapeRequest>(*c.whole.layout);
+    cut->runs.front().text = c.near;
+    near.layout = cut;
+    TextRenderer whole = renderer();
+    whole.prepare(view(), std::vector{c.whole}, upload);
+    TextRenderer alone = renderer();
+    alone.prepare(view(), std::vector{near}, upload);
+    EXPECT_EQ(whole.cache().instances(), alone.cache().instances());
+    EXPECT_EQ(whole.cache().outline_cache_size(), alone.cache().outline_cache_size());
+    EXPECT_LE(whole.cache().outline_cache_size(), 4U);
+  }
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text
