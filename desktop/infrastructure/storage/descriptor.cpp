@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -101,9 +102,18 @@ base::Result<std::vector<std::string>, IoError> list_folder(int folder) {
 base::Result<std::string, IoError> read_capped(int fd, std::uint64_t limit) {
   const std::uint64_t cap = limit == UINT64_MAX ? limit : limit + 1;
   std::string out;
+  // A file's own size, and a byte to see its end by: read into that, a
+  // large file takes its size once, not the doubling steps of a growing
+  // buffer (which stay with the reading thread's allocator).
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
+  if (sized) {
+    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), cap - 1) + 1));
+  }
   std::size_t chunk = 8192;
   while (out.size() < cap) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, cap - out.size()));
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, cap - out.size()));
+    if (sized && out.capacity() > out.size()) want = std::min(want, out.capacity() - out.size());
     const std::size_t old = out.size();
     out.resize(old + want);
     const ssize_t got = ::read(fd, out.data() + old, want);

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,22 @@ TEST(Descriptor, BoundedReadsRefuseOneByteOver) {
   ASSERT_EQ(::mkfifo((scratch.path() / "fifo").c_str(), 0600), 0);
   EXPECT_FALSE(read_file_bounded(scratch.fd(), "fifo", 10));  // refused, never blocks
   EXPECT_EQ(read_file_bounded(scratch.fd(), "missing", 10).error().kind, IoError::Kind::NotFound);
+}
+
+TEST(Descriptor, LargeFilesAreReadIntoTheirOwnSize) {
+  // A growing buffer would end at twice the size or more; the bytes read
+  // are the file's, up to the limit's one byte over.
+  ScratchFolder scratch;
+  const std::string text(3 * 1024 * 1024 + 17, 'q');
+  scratch.put("large", text);
+  for (const std::uint64_t limit : {std::uint64_t{64} << 20, std::uint64_t{text.size()}, std::uint64_t{UINT64_MAX}}) {
+    SCOPED_TRACE(limit);
+    const auto read = read_file_bounded(scratch.fd(), "large", limit);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, text);
+    EXPECT_LE(read->capacity(), text.size() + 64);
+  }
+  EXPECT_EQ(read_file_bounded(scratch.fd(), "large", text.size() - 1).error().kind, IoError::Kind::FileTooLarge);
 }
 
 TEST(Descriptor, AtomicWritesCheckTheNameAndLeaveNoPendingFile) {
