@@ -21,7 +21,10 @@
 // Beside them, memory at rest: the editor's resident memory on its welcome
 // screen and once a page of the given number of frames is open and the
 // window has stopped drawing, and what the open added over the package's
-// size on disk (at most 25 times it).
+// size on disk (at most 25 times it). Last, a page whose frame has a very
+// long name (or holds a very long text): how long the window keeps a
+// client waiting once the open has answered, what the page holds resident
+// and how long its save takes.
 
 #include <sys/types.h>
 
@@ -33,6 +36,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -86,6 +90,14 @@ class SoakRun : public app::testing::LiveEditor {
   void TestBody() override {}
 
   explicit SoakRun(std::int64_t nodes, Page page = Page::Frames) { failure_ = start(nodes, page); }
+  // A page of one frame whose name is `name_bytes` bytes of words, holding
+  // a text of `text_bytes` bytes (none for 0); the editor waits on its
+  // welcome screen until the benchmark opens the page (`page()`).
+  struct LongText {
+    std::size_t name_bytes = 0;
+    std::size_t text_bytes = 0;
+  };
+  explicit SoakRun(LongText page) { failure_ = start(0, Page::Frames, page); }
   ~SoakRun() override {
     control_.reset();
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -103,6 +115,10 @@ class SoakRun : public app::testing::LiveEditor {
   // The bytes of the page's package on disk.
   [[nodiscard]] std::uint64_t package_bytes() const { return package_bytes_; }
   [[nodiscard]] app::testing::Control& control() { return *control_; }
+  // The page's package, relative to the approved root.
+  [[nodiscard]] const std::string& page() const { return relative_; }
+  // Whether the editor's log holds `text` within the fixture's patience.
+  [[nodiscard]] bool logged(const std::string& text) const { return editor_->wait_for_log(text); }
   [[nodiscard]] const std::vector<domain::NodeId>& ids() const { return ids_; }
   [[nodiscard]] const protocol::Status& view() const { return view_; }
   [[nodiscard]] std::string editor_state() const {
@@ -139,14 +155,17 @@ class SoakRun : public app::testing::LiveEditor {
   }
 
  private:
-  std::string start(std::int64_t nodes, Page page) {
+  std::string start(std::int64_t nodes, Page page, std::optional<LongText> long_text = std::nullopt) {
     place(bench::bench_placement());
     SetUp();
     if (server_ == nullptr) return "no Xvfb";
-    const std::string relative = fmt::format("soak-{}.florn", nodes);
+    relative_ = long_text ? std::string("long-text.florn") : fmt::format("soak-{}.florn", nodes);
+    const std::string& relative = relative_;
     const auto count = static_cast<std::size_t>(nodes);
     const domain::Document document =
-        page == Page::Frames ? save_page_package(relative, count) : save_design_page_package(relative, count);
+        long_text ? save_long_text_package(relative, long_text->name_bytes, long_text->text_bytes)
+        : page == Page::Frames ? save_page_package(relative, count)
+                               : save_design_page_package(relative, count);
     package_bytes_ = bytes_under(root() / relative);
     for (const auto& [id, node] : document.scenes().front().nodes()) {
       if (id != document.scenes().front().root()) ids_.push_back(id);
@@ -161,6 +180,7 @@ class SoakRun : public app::testing::LiveEditor {
     } catch (const std::exception& failure) {
       return failure.what();
     }
+    if (long_text) return {};
     view_ = open_package(*control_, *editor_, relative);
     if (view_.frames == 0) return "the editor did not open the page: " + editor_state();
     window_ = editor_->window();
@@ -180,6 +200,7 @@ class SoakRun : public app::testing::LiveEditor {
   }
 
   std::string failure_;
+  std::string relative_;
   std::uint64_t welcome_kib_ = 0;
   std::uint64_t package_bytes_ = 0;
   std::unique_ptr<app::testing::EditorProcess> editor_;
@@ -361,6 +382,79 @@ void resting_sizes(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_RestingResidentMemory)
     ->Apply(resting_sizes)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// --- long names and texts
+
+// The longest a "capabilities" read (answered by the window, with nothing
+// of the document in it) waited, in milliseconds, of those asked one after
+// another from now for `span`.
+double longest_answer_ms(SoakRun& run, Clock::duration span) {
+  const protocol::Request read{protocol::ReadRequest{protocol::ReadRequest::Capabilities{}}};
+  const auto until = Clock::now() + span;
+  Clock::duration longest{};
+  while (Clock::now() < until) {
+    const auto asked = Clock::now();
+    if (const protocol::Reply reply = run.control().ask(read, false); refused(reply)) {
+      throw std::runtime_error("a read was refused: " + app::testing::refusal_of(reply));
+    }
+    longest = std::max(longest, Clock::now() - asked);
+  }
+  return std::chrono::duration<double, std::milli>(longest).count();
+}
+
+double ms_since(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+// Arguments: the bytes of the frame's name and of the text it holds. From
+// the welcome screen a client opens the page; from the open's reply on it
+// asks reads one after another for three seconds, and the longest a read
+// waited is `longest_answer_ms` (the window drawing the page, its label
+// and layer row meanwhile: `frames` presented). Then the resident
+// memory at rest over the welcome screen's (MiB), and the page saved in
+// place (`save_ms`).
+void BM_LongTextOpen(benchmark::State& state) {
+  SoakRun run(SoakRun::LongText{static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1))});
+  if (!run.failure().empty()) {
+    state.SkipWithError(run.failure().c_str());
+    return;
+  }
+  const auto root = SoakRun::at(run.page()).root;
+  try {
+    for (auto _ : state) {
+      const std::uint64_t before = run.frames();
+      const auto asked = Clock::now();
+      const protocol::Reply opened =
+          run.control().ask_until_served(protocol::Request{protocol::Project{protocol::Project::Open{false, root, run.page()}}});
+      if (refused(opened)) throw std::runtime_error("the open was refused: " + app::testing::refusal_of(opened));
+      state.counters["open_reply_ms"] = ms_since(asked);
+      state.counters["longest_answer_ms"] = longest_answer_ms(run, std::chrono::seconds(3));
+      state.counters["frames"] = static_cast<double>(run.frames() - before);
+      if (!run.logged("document opened locator=1/" + run.page())) throw std::runtime_error("the page never opened");
+      const double open_mib = static_cast<double>(run.resident_at_rest()) / 1024.0;
+      const double welcome_mib = static_cast<double>(run.welcome_resident()) / 1024.0;
+      state.counters["welcome_mib"] = welcome_mib;
+      state.counters["above_welcome_mib"] = open_mib - welcome_mib;
+      const auto saving = Clock::now();
+      const protocol::Reply saved =
+          run.control().ask(protocol::Request{protocol::Project{protocol::Project::Save{true, root, run.page()}}}, true);
+      if (refused(saved)) throw std::runtime_error("the save was refused: " + app::testing::refusal_of(saved));
+      state.counters["save_ms"] = ms_since(saving);
+    }
+  } catch (const std::exception& failure) {
+    state.SkipWithError((std::string(failure.what()) + "; " + run.editor_state()).c_str());
+    return;
+  }
+}
+// A short name beside names and a text of 4 MiB and a name of 16 MiB.
+void long_text_sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({4096, 0});
+  if (florn::bench::smoke()) return;
+  constexpr std::int64_t kMiB = 1 << 20;
+  benchmark->Args({16, 0})->Args({4 * kMiB, 0})->Args({16 * kMiB, 0})->Args({16, 4 * kMiB});
+}
+BENCHMARK(BM_LongTextOpen)
+    ->Apply(long_text_sizes)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -141,5 +141,52 @@ TEST_F(MemoryEndToEnd, ClientEditsUndoRedoAndReadsKeepNoMemoryPerRequest) {
                      quarter_mib(readings, readings.size() * 3 / 4), kRequests);
 }
 
+TEST_F(MemoryEndToEnd, APageWithAHugeNameOpensDrawsAndSavesWhileTheWindowAnswers) {
+  // A frame named with 4 MiB of words: its canvas label and its layer row
+  // used to shape the whole name, so the window stopped answering for
+  // seconds after the open and grew by about 250 bytes a byte of the name.
+  // The bounds are generous for two busy cores under the sanitizers (here
+  // about 170 ms and 220 MiB, against seconds and gigabytes before); the
+  // benchmark holds the figures.
+  constexpr std::size_t kNameBytes = std::size_t{4} << 20;
+  constexpr auto kLongestAnswer = std::chrono::seconds(3);
+  constexpr double kAllowedOpenGrowthMib = 800.0;
+  const domain::Document document = save_long_text_package("long.florn", kNameBytes);
+  const domain::Scene& page = document.scenes().front();
+  const std::string name = page.node(page.node(page.root())->children.front())->name;
+  ASSERT_EQ(name.size(), kNameBytes);
+  editor_ = launch("long-name", kPlainAllocator);
+  ASSERT_TRUE(wait_for_token() && editor_->wait_for_log("control surface open")) << editor_->output();
+  control_ = std::make_unique<Control>(port(), token());
+  const std::uint64_t welcome = resident_kib(editor_->pid());
+  const std::uint64_t frames = status_of(*control_).frames;
+
+  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("long.florn").root, "long.florn"}}};
+  const protocol::Reply opened = control_->ask_until_served(open);
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened);
+  // Reads one after another while the window draws the page: none waits long.
+  const protocol::Request read{protocol::ReadRequest{protocol::ReadRequest::Capabilities{}}};
+  Clock::duration longest{};
+  for (const auto until = Clock::now() + std::chrono::seconds(2); Clock::now() < until;) {
+    const auto asked = Clock::now();
+    ASSERT_EQ(refusal_of(control_->ask(read, false)), "<not refused>") << editor_->output();
+    longest = std::max(longest, Clock::now() - asked);
+  }
+  EXPECT_LT(longest, kLongestAnswer)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+  ASSERT_TRUE(editor_->wait_for_log("document opened locator=1/long.florn")) << editor_->output();
+  EXPECT_GT(status_of(*control_).frames, frames) << "the page was drawn";
+  const double grown = (static_cast<double>(resident_kib(editor_->pid())) - static_cast<double>(welcome)) / 1024.0;
+  EXPECT_LT(grown, kAllowedOpenGrowthMib) << fmt::format("{:.1f} MiB", grown);
+
+  // Saved in place, the name is whole on disk.
+  const protocol::Reply saved = control_->ask(
+      protocol::Request{protocol::Project{protocol::Project::Save{true, at("long.florn").root, "long.florn"}}}, true);
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(saved.value)) << refusal_of(saved);
+  const auto reopened = store()->open(at("long.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  EXPECT_TRUE(has_node_named(reopened->document, name));
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

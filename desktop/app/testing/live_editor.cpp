@@ -22,6 +22,7 @@
 #include "application/raster/decode.hpp"
 #include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
+#include "domain/scene/text_payload.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "infrastructure/format/testing/document_maker.hpp"
@@ -469,6 +470,52 @@ domain::Document LiveEditor::save_page_package(const std::string& relative, std:
     domain::Node node = renderer::scene_draw::new_node_owned_name(fmt::format("F{}", i), domain::NodeData{frame});
     node.transform.translation = {static_cast<float>(i % 100) * 50.0F, static_cast<float>(i / 100) * 50.0F, 0.0F};
     EXPECT_TRUE(scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max()).has_value());
+  }
+  document.add_scene(std::move(scene));
+  EXPECT_TRUE(store()->save(at(relative), document, nullptr));
+  return document;
+}
+
+namespace {
+
+// `bytes` bytes of words ("word 17 ") cut to the length; ASCII, so any cut
+// ends on a character.
+std::string words_of(std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + 16);
+  for (std::size_t k = 0; out.size() < bytes; ++k) fmt::format_to(std::back_inserter(out), "word {} ", k);
+  out.resize(bytes);
+  return out;
+}
+
+}  // namespace
+
+domain::Document LiveEditor::save_long_text_package(const std::string& relative, std::size_t name_bytes,
+                                                    std::size_t text_bytes) const {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame card = domain::Frame::with_size(400, 300);
+  card.fill = domain::Paint::one({0.9F, 0.9F, 0.9F, 1.0F});
+  domain::Node frame = renderer::scene_draw::new_node_owned_name(words_of(name_bytes), domain::NodeData{card});
+  frame.transform.translation = {-200.0F, -150.0F, 0.0F};
+  const domain::NodeId frame_id = frame.id;
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(frame), 0).has_value());
+  if (text_bytes > 0) {
+    const std::string content = words_of(text_bytes);
+    domain::NodeData data = renderer::scene_draw::single_span_text("", "Inter", 14.0F);
+    auto& text = *data.get_if<domain::Text>();
+    const domain::TextSpan style = text.spans.front();
+    text.spans.clear();
+    for (std::size_t at = 0; at < content.size(); at += domain::TextSpan::max_text_chars) {
+      domain::TextSpan span = style;
+      span.text = content.substr(at, domain::TextSpan::max_text_chars);
+      text.spans.push_back(std::move(span));
+    }
+    text.resize = domain::TextResize::AutoHeight;
+    text.size = {360.0F, 20.0F};
+    domain::Node node = renderer::scene_draw::new_node_owned_name("Long text", std::move(data));
+    node.transform.translation = {20.0F, 20.0F, 0.0F};
+    EXPECT_TRUE(scene.insert(frame_id, std::move(node), 0).has_value());
   }
   document.add_scene(std::move(scene));
   EXPECT_TRUE(store()->save(at(relative), document, nullptr));

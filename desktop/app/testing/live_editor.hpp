@@ -254,6 +254,13 @@ class LiveEditor : public ::testing::Test {
   // disk does: the package still opens and lists it, but reading its bytes
   // fails the archive's check.
   void damage_zipped_asset(const std::string& relative, const domain::AssetId& asset) const;
+  // A package `relative` in the approved root with one scene "Page" holding
+  // a 400 x 300 frame whose name is `name_bytes` bytes of words, and, when
+  // `text_bytes` is not 0, inside it a text node 360 wide growing in height
+  // whose text is `text_bytes` bytes of words in spans of at most the
+  // longest a span may hold; the document as saved.
+  domain::Document save_long_text_package(const std::string& relative, std::size_t name_bytes,
+                                          std::size_t text_bytes = 0) const;
   // Lists the packages (paths relative to the approved root) as the recent
   // projects the next run's welcome screen finds, most recent first.
   void set_recent_projects(const std::vector<std::string>& relative) const;
