@@ -20,6 +20,8 @@ namespace florn::infrastructure::storage {
 namespace {
 
 constexpr std::string_view kDescriptorNameRule = "package file name must be one normal relative component";
+constexpr std::string_view kPendingMark = ".pending-";
+constexpr std::size_t kPendingHexDigits = 32;
 
 IoError descriptor_last_error() { return IoError::from_errno(errno); }
 
@@ -27,7 +29,7 @@ IoError descriptor_last_error() { return IoError::from_errno(errno); }
 std::string descriptor_pending_name(std::string_view target, std::string_view hex) {
   std::string name = ".";
   name += target;
-  name += ".pending-";
+  name += kPendingMark;
   name += std::to_string(::getpid());
   name += '-';
   name += hex;
@@ -39,6 +41,26 @@ std::string descriptor_pending_name(std::string_view target, std::string_view he
 bool is_one_normal_component(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
+}
+
+bool is_pending_name(std::string_view name) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto is_hex = [&](char c) { return is_digit(c) || (c >= 'a' && c <= 'f'); };
+  if (name.size() < kPendingHexDigits || !is_one_normal_component(name)) return false;
+  const std::string_view hex = name.substr(name.size() - kPendingHexDigits);
+  if (!std::ranges::all_of(hex, is_hex)) return false;
+  std::string_view rest = name.substr(0, name.size() - kPendingHexDigits);
+  if (!rest.ends_with('-')) return false;
+  rest.remove_suffix(1);
+  std::size_t digits = 0;
+  while (digits < rest.size() && is_digit(rest[rest.size() - 1 - digits])) ++digits;
+  // A process id has at most 10 digits.
+  if (digits == 0 || digits > 10) return false;
+  rest.remove_suffix(digits);
+  if (!rest.ends_with(kPendingMark)) return false;
+  rest.remove_suffix(kPendingMark.size());
+  // "." and a target that `write_file_atomic` takes.
+  return !rest.empty() && rest.front() == '.' && is_one_normal_component(rest.substr(1));
 }
 
 base::Result<OwnedFd, IoError> open_beneath(int folder, std::string_view name, int flags, unsigned mode) {

@@ -43,6 +43,10 @@ bool is_one_normal_component(std::string_view name);
 [[nodiscard]] base::Result<std::string, IoError> read_file_bounded(
     int folder, std::string_view name, std::uint64_t limit,
     std::string_view too_large_text = "package entry exceeds read limit");
+// Whether `name` has the form of a pending file of `write_file_atomic`:
+// "." + a target name + ".pending-" + a process id in decimal + "-" + 32
+// lower-case hex digits. Nothing else, however alike, has it.
+[[nodiscard]] bool is_pending_name(std::string_view name);
 // Replaces `name` in `folder` with exactly `bytes`: an exclusive pending file,
 // synced, renamed over the target, then the folder synced. On failure no
 // pending file is left and the target is unchanged.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "infrastructure/storage/asset_store.hpp"
+#include "infrastructure/storage/descriptor.hpp"
 #include "infrastructure/storage/package_save.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "infrastructure/storage/zip_container.hpp"
@@ -258,6 +259,152 @@ TEST(PackageCrash, ASaveRemovesWhatKilledSavesLeftAndKeepsLiveOnes) {
     EXPECT_EQ(store->open_document({*ProjectRootId::from_value(1), "other.florn"})->name(), "Doc 2");
     EXPECT_EQ(store->open_document({*ProjectRootId::from_value(1), "own.florn"})->name(), "Doc 3");
     EXPECT_EQ(save_debris(scratch.path()), std::vector<std::string>{older});
+  }
+}
+
+// Document `n` with one scene whose file is about 4 MB, so that its write
+// into the package lasts long enough to be caught part-way.
+Document large_scene_document(std::uint64_t n) {
+  Scene scene = Scene::new_with_root("Large " + std::to_string(n), SceneCamera{SceneCamera::Orthographic{}});
+  for (int i = 0; i < 2000; ++i) {
+    domain::Node node;
+    node.id = domain::NodeId::fresh();
+    node.name = std::to_string(n) + "-" + std::to_string(i) + std::string(2000, 'n');
+    node.parent = scene.root();
+    node.data = domain::NodeData{domain::Frame::with_size(10.0F, 10.0F)};
+    EXPECT_TRUE(scene.insert(scene.root(), std::move(node), UINT64_MAX).has_value());
+  }
+  Document document = Document::untitled();
+  document.add_scene(std::move(scene));
+  return Document(document.id(), 8, "Large " + std::to_string(n), document.scenes(), document.styles(), false, false,
+                  {}, std::nullopt, {});
+}
+
+// The files anywhere in `package` whose names have the pending form, as
+// paths relative to it, sorted.
+std::vector<std::string> pending_files_in(const std::filesystem::path& package) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(package, ignored)) {
+    if (entry.is_regular_file(ignored) && is_pending_name(entry.path().filename().string())) {
+      names.push_back(std::filesystem::relative(entry.path(), package).string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Saves `relative` in `root` in a child process, one after another, until
+// the child is caught writing a file into the package: seen under its
+// pending name, stopped, seen still there, then killed with SIGKILL. The
+// pending files it left (empty when it ended first).
+std::vector<std::string> kill_between_write_and_rename(const std::filesystem::path& root,
+                                                       const std::string& relative) {
+  const PackageLocator locator{*ProjectRootId::from_value(1), relative};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto store = ScopedPackageStore::open({root});
+    if (!store) ::_exit(3);
+    for (std::uint64_t n = 1; n <= 400; ++n) {
+      auto prepared = prepare_package_save(**store, locator, large_scene_document(n));
+      if (!prepared || !std::move(**prepared).commit()) ::_exit(4);
+    }
+    ::_exit(5);
+  }
+  const std::filesystem::path package = root / relative;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      ADD_FAILURE() << "the saving process ended before it was caught writing: " << status;
+      return {};
+    }
+    if (pending_files_in(package).empty()) {
+      ::usleep(200);
+      continue;
+    }
+    ::kill(child, SIGSTOP);
+    ::waitpid(child, &status, WUNTRACED);
+    std::vector<std::string> left = pending_files_in(package);
+    if (left.empty()) {
+      ::kill(child, SIGCONT);
+      continue;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return left;
+  }
+}
+
+// As the editor does after a kill: the package is opened (which finishes the
+// cut-short copy) and saved again.
+TEST(PackageCrash, AWriteKilledBeforeItsRenameLeavesNoPendingFilePastTheNextOpen) {
+  testing::ScratchFolder scratch;
+  const PackageLocator locator{*ProjectRootId::from_value(1), "f.florn"};
+  const std::filesystem::path package = scratch.path() / "f.florn";
+  {
+    auto store = *ScopedPackageStore::open({scratch.path()});
+    ASSERT_TRUE(std::move(**prepare_package_save(*store, locator, large_scene_document(0))).commit());
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<std::string> left = kill_between_write_and_rename(scratch.path(), "f.florn");
+    ASSERT_FALSE(left.empty());
+
+    auto store = *ScopedPackageStore::open({scratch.path()});
+    auto opened = store->open_document(locator);
+    ASSERT_TRUE(opened) << opened.error().message();
+    EXPECT_TRUE(opened->name().starts_with("Large ")) << opened->name();
+    EXPECT_EQ(pending_files_in(package), std::vector<std::string>{}) << "left: " << left.front();
+    auto committed = std::move(**prepare_package_save(*store, locator, large_scene_document(9))).commit();
+    ASSERT_TRUE(committed) << committed.error().message();
+    EXPECT_EQ(store->open_document(locator)->name(), "Large 9");
+    EXPECT_EQ(pending_files_in(package), std::vector<std::string>{});
+  }
+}
+
+TEST(PackageCrash, ASaveOrOpenRemovesOnlyPendingFilesOfTheExactForm) {
+  const std::string hex = "0123456789abcdef0123456789abcdef";
+  const std::vector<std::string> removed{
+      ".document.json.pending-4194304-" + hex,
+      "scenes/.0190e000-0000-7000-8000-000000000002.json.pending-123-" + hex,
+      "assets/.b3-00.pending-1-" + hex,
+      "deep/er/.x.pending-9-" + hex,
+  };
+  const std::vector<std::string> kept{
+      "scenes/s.json.pending-123-" + hex,                        // no leading dot
+      "scenes/.s.json.pending-123-" + hex.substr(1),             // 31 digits
+      "scenes/.s.json.pending-123-" + hex + "0",                 // 33 digits
+      "scenes/.s.json.pending-123-0123456789ABCDEF0123456789abcdef",
+      "scenes/.s.json.pending--" + hex,                          // no process id
+      "scenes/.s.json.pending-12345678901-" + hex,               // 11 digits
+      "scenes/.s.json.pending-1x-" + hex,
+      "scenes/.s.json.pend-1-" + hex,
+      ".pending-1-" + hex,                                       // no target
+      "notes.txt",
+      // A folder of that name is no pending file.
+      ".folder.pending-1-" + hex + "/inside.txt",
+  };
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "a save" : "an open");
+    testing::ScratchFolder scratch;
+    const PackageLocator locator{*ProjectRootId::from_value(1), "f.florn"};
+    auto store = *ScopedPackageStore::open({scratch.path()});
+    ASSERT_TRUE(std::move(**prepare_package_save(*store, locator, crash_document(1))).commit());
+    for (const auto& name : removed) scratch.put("f.florn/" + name, "old copy");
+    for (const auto& name : kept) scratch.put("f.florn/" + name, "kept");
+    // Beside the package, outside it: not the package's.
+    const std::string beside = ".other.florn.pending-1-" + hex;
+    scratch.put(beside, "kept");
+
+    auto fresh = *ScopedPackageStore::open({scratch.path()});
+    if (save) {
+      ASSERT_TRUE(std::move(**prepare_package_save(*fresh, locator, crash_document(2))).commit());
+    } else {
+      ASSERT_TRUE(fresh->open_document(locator));
+    }
+    for (const auto& name : removed) EXPECT_FALSE(scratch.has("f.florn/" + name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(scratch.get("f.florn/" + name), "kept") << name;
+    EXPECT_TRUE(scratch.has(beside));
   }
 }
 

@@ -128,7 +128,24 @@ base::Result<application::assets::Bytes, std::string> referenced_asset_bytes(
   return std::move(*bytes);
 }
 
+// `remove_abandoned_pending_files` in `folder`, `depth` folders below the
+// package; deeper than any package entry it does not look.
+void remove_pending_below(int folder, int depth) {
+  constexpr int kDeepest = 16;
+  for (const auto& name : list_folder(folder).value_or(std::vector<std::string>{})) {
+    struct stat status{};
+    if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(status.st_mode) && is_pending_name(name)) {
+      ::unlinkat(folder, name.c_str(), 0);
+    } else if (S_ISDIR(status.st_mode) && depth < kDeepest) {
+      if (auto child = open_folder_beneath(folder, name)) remove_pending_below(child->get(), depth + 1);
+    }
+  }
+}
+
 }  // namespace
+
+void remove_abandoned_pending_files(int package) { remove_pending_below(package, 0); }
 
 void finish_interrupted_commits(int parent) {
   for (const auto& stage : list_folder(parent).value_or(std::vector<std::string>{})) {
@@ -140,6 +157,7 @@ void finish_interrupted_commits(int parent) {
     if (::mkdirat(parent, target_name->c_str(), 0700) != 0 && errno != EEXIST) continue;
     auto target = open_folder_beneath(parent, *target_name);
     if (!target || !save_copy_into_folder(folder->get(), target->get())) continue;
+    remove_abandoned_pending_files(target->get());
     remove_staging_folder(parent, stage);
   }
 }
@@ -356,6 +374,8 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
     } else if (!target) {
       return fail(std::string(kUnavailablePathText));
     }
+    // What saves killed before their renames left in the package goes.
+    remove_abandoned_pending_files(target->get());
     // Marked durably before the first write, cleared after "document.json":
     // a copy cut short is finished by the next commit into this folder.
     auto into = [&]() -> base::Result<void, IoError> {

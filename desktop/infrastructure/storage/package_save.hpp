@@ -5,7 +5,9 @@
 // prepared, loads the staged package back as a reader would, and only then
 // copies its entries into the target (a zip file stays a zip file). The
 // staging folder is removed whatever the outcome; one whose process was
-// killed is removed by a later commit in the same folder.
+// killed is removed by a later commit in the same folder, and the pending
+// files a killed commit left inside a package folder by its next commit or
+// open.
 
 #include <filesystem>
 #include <memory>
@@ -55,6 +57,13 @@ void finish_interrupted_commits(int parent);
 // nobody holds it: zip rewrites run under the save lock, so any seen here
 // was left by a writer that died. Folders without a lock file are kept.
 void remove_abandoned_saves(int parent);
+
+// Under the save lock of the parent of the package folder `package`:
+// removes, at any depth, the pending files (`is_pending_name`) of writes
+// whose process died before their rename, full or cut short. Every write
+// into a package folder runs under that lock, so none seen here is still
+// being written. Other files, and folders of any name, stay.
+void remove_abandoned_pending_files(int package);
 
 class PreparedPackageSave final : public application::documents::PreparedSave {
  public:

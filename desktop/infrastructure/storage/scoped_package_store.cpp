@@ -170,6 +170,7 @@ base::Result<std::optional<application::documents::InspectedPackage>, DocumentSt
     if (auto taken = take_save_lock(parent.get())) {
       lock = std::move(*taken);
       finish_interrupted_commits(parent.get());
+      remove_abandoned_pending_files(package->folder());
     }
   }
   const std::filesystem::path document_path = package->display_path() / "document.json";
@@ -277,13 +278,15 @@ base::Result<domain::Document, DocumentStoreError> ScopedPackageStore::open_docu
   OwnedFd parent;
   FLORN_TRY(auto package, open_package(locator, &parent));
   // A folder package is read under its parent's save lock, after any copy
-  // cut short there is finished, so no commit is seen half done. A folder
+  // cut short there is finished, so no commit is seen half done; the
+  // pending files of writes killed in it go then too. A folder
   // where the lock cannot be made (read-only) has no commits to wait for.
   OwnedFd lock;
   if (!package.zip_name()) {
     if (auto taken = take_save_lock(parent.get())) {
       lock = std::move(*taken);
       finish_interrupted_commits(parent.get());
+      remove_abandoned_pending_files(package.folder());
     }
   }
   const auto as_store = [](const DocumentPackageError& e) { return document_store_error_from_package_error(e); };
