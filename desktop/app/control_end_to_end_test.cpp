@@ -208,6 +208,48 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
 // and flash follow each one) leave the editor quick to answer once they
 // have settled, and the window shows what a fresh start drawing the saved
 // result shows.
+// Fresh editors opened from the welcome screen, over the control port and
+// through `Florn mcp` with the SDK client: the request sent the moment the
+// open is answered finds the document open, though the window may still be
+// growing out of the welcome screen when it comes.
+TEST_F(ControlEndToEnd, TheRequestRightAfterAnOpenFromTheWelcomeScreenFindsTheDocumentOpen) {
+  (void)save_box_package("box.florn");
+  const Request open{protocol::Project{protocol::Project::Open{false, at("box.florn").root, "box.florn"}}};
+  const auto close = [&](EditorProcess& editor) {
+    request_close(editor.window());
+    EXPECT_EQ(editor.wait_exit(kPatience), 0) << editor.output();
+  };
+  constexpr int kStarts = 20;
+  for (int start = 0; start < kStarts; ++start) {
+    SCOPED_TRACE(fmt::format("control port, start {}", start));
+    auto editor = launch(fmt::format("port-{}", start));
+    ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+    Control control(port(), token());
+    const Reply opened = control.ask_until_served(open);
+    ASSERT_NE(std::get_if<Reply::Project>(&opened.value), nullptr) << refusal_of(opened);
+    const Reply listed = control.ask(Request{ReadRequest{ReadRequest::Scenes{}}}, false);
+    const auto* scenes = std::get_if<Reply::SceneList>(&listed.value);
+    EXPECT_NE(scenes, nullptr) << refusal_of(listed);
+    if (scenes != nullptr) {
+      EXPECT_EQ(scenes->rows.size(), 1U);
+    }
+    close(*editor);
+  }
+  for (int start = 0; start < kStarts; ++start) {
+    SCOPED_TRACE(fmt::format("MCP client, start {}", start));
+    auto editor = launch(fmt::format("client-{}", start));
+    ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+    const ScriptRun client = run_client_script(
+        "tool_calls.mjs", {R"([{"tool":"open_project","args":{"root":"1","path":"box.florn"},"retry":"try again"},)"
+                           R"({"tool":"list_scenes"}])"});
+    FLORN_SKIP_WITHOUT_SDK_CLIENT(client);
+    ASSERT_EQ(client.status, 0) << client.out << client.err;
+    EXPECT_NE(client.out.find(R"({"tool":"open_project","isError":false)"), std::string::npos) << client.out;
+    EXPECT_NE(client.out.find(R"({"tool":"list_scenes","isError":false)"), std::string::npos) << client.out;
+    close(*editor);
+  }
+}
+
 TEST_F(ControlEndToEnd, FiftyQuickEditsOfOneNodeLeaveTheEditorQuickAndDrawnAsAFreshStartDrawsThem) {
   domain::Document document = domain::Document::untitled();
   domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});

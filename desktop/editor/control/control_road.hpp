@@ -12,6 +12,7 @@
 // a client that left. Start with `handle_control_event` and `control`.
 
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -142,8 +143,13 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   ControlRoad& operator=(const ControlRoad&) = delete;
 
   // Claims, checks and runs (or hands to a worker) one posted request
-  // (control/intake.cpp).
+  // (control/intake.cpp). While the window grows out of the welcome screen
+  // the request waits for it instead; at most 64 wait, and more are
+  // refused as the welcome gate refuses them.
   void handle_control_event(ControlEvent event) override;
+  // Runs the requests that waited for the window to grow, in the order
+  // they came; nothing while it still grows.
+  void run_requests_held_for_fit();
   // Runs one control request against the editor on the main thread and
   // gives its reply (control/synchronous_control.cpp).
   [[nodiscard]] protocol::Reply control(const protocol::Request& request) override;
@@ -198,6 +204,9 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override;
   // What the last diagnostics report depended on.
   [[nodiscard]] DiagnosticsKey diagnostics_key() const;
+  // The intake proper: the welcome gate, the recovery question, the
+  // open-gesture rule, then the road by kind.
+  void take_control_event(ControlEvent event);
 
   EditorContext context_;
   ControlRoadParts parts_;
@@ -208,6 +217,8 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   std::uint64_t refreshed_revision_ = 0;
   bool local_identity_ = false;
   std::optional<ControllerDrag> controller_drag_;
+  // Requests that came while the window grew out of the welcome screen.
+  std::deque<ControlEvent> held_for_fit_;
 };
 
 }  // namespace florn::renderer::window

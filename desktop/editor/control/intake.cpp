@@ -1,5 +1,6 @@
 #include "editor/control/intake.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <variant>
@@ -30,6 +31,11 @@ using internal::waits_for_gesture;
 
 PendingRequest pending_of(ControlEvent& event) { return PendingRequest{std::move(event.reply), event.claim}; }
 
+// How many requests may wait for the window to grow out of the welcome
+// screen; it takes a frame or two, so only a client that floods waits in
+// vain.
+constexpr std::size_t kMostHeldForFit = 64;
+
 }  // namespace
 
 std::optional<std::string> unsaved_changes_refusal(bool dirty, bool discard) {
@@ -48,6 +54,31 @@ bool passes_welcome_gate(const Request& request) {
 }
 
 void ControlRoad::handle_control_event(ControlEvent event) {
+  // The reply to a project's opening can reach its client before the window
+  // has grown into the editor: what the client asks next waits for that
+  // rather than meeting the closed gate, so a document answered as open is
+  // found open.
+  if (parts_.fit.has_value()) {
+    if (held_for_fit_.size() < kMostHeldForFit) {
+      spdlog::debug("a control request waits for the window to grow into the editor");
+      held_for_fit_.push_back(std::move(event));
+      return;
+    }
+    return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
+  }
+  run_requests_held_for_fit();
+  take_control_event(std::move(event));
+}
+
+void ControlRoad::run_requests_held_for_fit() {
+  while (!parts_.fit.has_value() && !held_for_fit_.empty()) {
+    ControlEvent event = std::move(held_for_fit_.front());
+    held_for_fit_.pop_front();
+    take_control_event(std::move(event));
+  }
+}
+
+void ControlRoad::take_control_event(ControlEvent event) {
   const Request& request = event.envelope.request;
 
   if (!control_gate_open() && !passes_welcome_gate(request)) {

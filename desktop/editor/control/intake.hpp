@@ -1,8 +1,9 @@
 #pragma once
 // The window's front door for control requests: the refusal texts of the
 // intake and the rule for unsaved changes. The intake itself is
-// `ControlRoad::handle_control_event` (intake.cpp): the welcome gate, the
-// recovery question, the open-gesture rule, then the road by kind.
+// `ControlRoad::handle_control_event` (intake.cpp): the wait while the
+// window grows out of the welcome screen, the welcome gate, the recovery
+// question, the open-gesture rule, then the road by kind.
 
 #include <optional>
 #include <string>

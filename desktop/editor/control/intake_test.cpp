@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,58 @@ TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
   ASSERT_TRUE(outcome.has_value());
   ASSERT_TRUE(std::holds_alternative<ControlOutcome::Versioned>(outcome->value));
   EXPECT_EQ(std::get<ControlOutcome::Versioned>(outcome->value).version, window->context().session.project_version());
+}
+
+TEST(ControlIntake, RequestsWaitWhileTheWindowGrowsAndThenRunInTheOrderTheyCame) {
+  auto window = make_window();
+  auto& fit = window->areas().screens.fit();
+  auto& road = window->areas().control_road;
+  const auto version = window->context().session.project_version();
+  const Request begin{protocol::Command{protocol::Command::BeginGesture{}}};
+
+  // The window grows out of the welcome screen: nothing is answered yet,
+  // not even what the closed gate would refuse.
+  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  Posted libraries = post(kLibraries);
+  Posted began = post(begin, version);
+  Posted saved = post(kSave, version);
+  Posted withdrawn = post(kLibraries);
+  for (Posted* posted : {&libraries, &began, &saved, &withdrawn}) road.handle_control_event(std::move(posted->event));
+  ASSERT_TRUE(withdrawn.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
+  road.run_requests_held_for_fit();
+  for (Posted* posted : {&libraries, &began, &saved, &withdrawn}) EXPECT_EQ(answer_of(*posted), "<none>");
+
+  // Once it has grown they run as they came: the save meets the gesture.
+  fit.reset();
+  road.run_requests_held_for_fit();
+  EXPECT_EQ(answer_of(libraries), "");
+  EXPECT_EQ(answer_of(began), "");
+  EXPECT_EQ(answer_of(saved), kGestureAlreadyOpen);
+  EXPECT_EQ(answer_of(withdrawn), "<none>");
+  EXPECT_EQ(withdrawn.claim->state(), ClaimState::Withdrawn);
+  ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
+
+  // A request that comes after the fit ended but before the held ones ran
+  // runs after them.
+  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  Posted first = post(begin, version);
+  road.handle_control_event(std::move(first.event));
+  fit.reset();
+  EXPECT_EQ(handle(*window, post(kSave, version)), kGestureAlreadyOpen);
+  EXPECT_EQ(answer_of(first), "");
+  ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
+
+  // A client that floods meets the gate once 64 wait.
+  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  std::vector<Posted> flood;
+  for (int i = 0; i < 64; ++i) {
+    flood.push_back(post(kLibraries));
+    road.handle_control_event(std::move(flood.back().event));
+  }
+  EXPECT_EQ(handle(*window, post(kLibraries)), kChooseProjectFirst);
+  fit.reset();
+  road.run_requests_held_for_fit();
+  for (Posted& posted : flood) EXPECT_EQ(answer_of(posted), "");
 }
 
 TEST(UnsavedChangesRefusal, OnlyDirtyWithoutDiscard) {

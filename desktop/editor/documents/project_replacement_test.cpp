@@ -283,20 +283,22 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
   EXPECT_FALSE(refused.window->idle_pass(nullptr, t1 + kLimit).redraw) << "nothing waits any more";
 }
 
-TEST(ProjectReplacement, TheGateStaysShutWhileTheWindowFitIsPending) {
+TEST(ProjectReplacement, RequestsWaitWhileTheWindowFitIsPendingAndRunOnceItEnds) {
   Replacing road;
   const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
   road.window->areas().screens.fit().emplace();
   EXPECT_FALSE(road.window->areas().control_road.control_gate_open());
-  auto refused = road.request(libraries);
-  EXPECT_EQ(refusal_of(road.answer(refused)), kChooseProjectFirst);
-  // What may pass the welcome screen may pass the fit.
+  // Neither what the closed gate refuses nor what may pass it is answered
+  // while the window grows.
+  auto waiting = road.request(libraries, std::nullopt);
   auto created = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
-  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(created).value));
+  EXPECT_FALSE(waiting.try_recv().has_value());
+  EXPECT_FALSE(created.try_recv().has_value());
   road.window->areas().screens.fit().reset();
   EXPECT_TRUE(road.window->areas().control_road.control_gate_open());
-  auto served = road.request(libraries);
-  EXPECT_NE(refusal_of(road.answer(served)), kChooseProjectFirst);
+  road.window->areas().control_road.run_requests_held_for_fit();
+  EXPECT_EQ(refusal_of(road.answer(waiting)), "<not refused>");
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(created).value));
 }
 
 }  // namespace

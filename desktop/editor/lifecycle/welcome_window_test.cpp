@@ -2,7 +2,8 @@
 // lavapipe: where it opens, what it shows, a theme change, and how an
 // `Opened` outcome turns it into the editor window. The process may create
 // one event loop only, so one test walks through the phases, in a process
-// of its own when another test took the loop.
+// of its own when another test took the loop. A client's read handed in
+// while the window grows waits for it and finds the project open.
 
 #include <SDL2/SDL.h>
 
@@ -60,6 +61,9 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
   bool was_borderless = false;
   bool dark_seen = false;
   bool light_seen = false;
+  // A client's read handed in right after the open, while the window grows.
+  std::optional<base::Receiver<protocol::ControlOutcome>> asked;
+  bool waited_for_fit = false;
 
   Walk(EditorWindow& w, std::string d, renderer::testing::LogCapture& l) : window(w), display(std::move(d)), log(l) {}
 
@@ -113,6 +117,15 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
             application::documents::OpenedDocument{std::move(opened), nullptr},
             PackageLocator{*application::documents::ProjectRootId::from_value(1), "Site.florn"}};
         window.areas().welcome.apply_outcome(WelcomeOutcome{WelcomeOutcome::Opened{std::move(project)}});
+        // The window has asked for its new size; the loop has not yet read
+        // that it has it.
+        auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+        window.areas().control_road.handle_control_event(
+            ControlEvent{protocol::RequestEnvelope{protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Scenes{}}},
+                                                   std::nullopt},
+                         std::move(sender), protocol::ControlClaim::posted()});
+        waited_for_fit = window.areas().screens.window_fit_pending() && !receiver.try_recv();
+        asked.emplace(std::move(receiver));
         phase = Phase::fitting;
         return;
       }
@@ -155,6 +168,17 @@ TEST(WelcomeWindow, OpensCentredAndAnOpenedProjectMakesItTheEditorWindow) {
   EXPECT_TRUE(walk.was_borderless);
   EXPECT_TRUE(walk.dark_seen);
   EXPECT_TRUE(walk.light_seen);
+  // The read that came while the window grew waited and then found the
+  // project open.
+  EXPECT_TRUE(walk.waited_for_fit);
+  ASSERT_TRUE(walk.asked.has_value());
+  const auto answer = walk.asked->try_recv();
+  ASSERT_TRUE(answer.has_value());
+  const auto* versioned = std::get_if<protocol::ControlOutcome::Versioned>(&answer->value);
+  ASSERT_NE(versioned, nullptr);
+  const auto* scenes = std::get_if<protocol::Reply::SceneList>(&versioned->reply.value);
+  ASSERT_NE(scenes, nullptr) << versioned->reply.encode();
+  EXPECT_EQ(scenes->rows.size(), 1u);
   EXPECT_EQ(walk.minimum, (std::pair{1064, 640}));
   EXPECT_FALSE(window->areas().screens.welcome());
   EXPECT_EQ(window->context().session.document().scenes().size(), 1u);

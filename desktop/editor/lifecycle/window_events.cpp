@@ -105,6 +105,11 @@ void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id
       loop.exit();
     } else if (resized != nullptr) {
       finish_window_fit(resized->size);
+      // What clients asked while the window grew runs now, in order.
+      if (!areas_->screens.fit() && !pending_error_) {
+        areas_->control_road.run_requests_held_for_fit();
+        areas_->frame_waits.client_served(std::chrono::steady_clock::now());
+      }
     }
     if (pending_error_) {
       WindowError error = std::move(*pending_error_);
