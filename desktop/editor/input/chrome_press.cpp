@@ -63,8 +63,7 @@ bool CanvasInput::press_note_run(base::Vec2 p) {
   {
     const domain::MaybeOwnedScene drawn = session().document().drawn(*scene, domain::Overrides{});
     scene_draw::DrawList list = scene_draw::collect(*drawn, camera());
-    std::vector<domain::SceneId> ancestors{drawn->id()};
-    scene_draw::finish_list(0, session().document(), list, ancestors, 0);
+    scene_draw::finish_list(session().document(), list);
     note = scene_draw::note_run_hit(*drawn, list, p);
   }
   if (!note) return false;

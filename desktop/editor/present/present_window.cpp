@@ -376,8 +376,7 @@ void PresentDesk::frame() {
   // the device's glass, each through its own camera.
   const camera::Camera2d device_camera = camera_of(composition.device);
   scene_draw::DrawList content = composition.content_list;
-  std::vector<domain::SceneId> ancestors;
-  scene_draw::finish_list(0, context_.session.document(), content, ancestors, 0);
+  scene_draw::finish_list(context_.session.document(), content);
   selection::Overlay& device = stack.layers[kDeviceSlot];
   const device_frame::DeviceFrame& frame = composition.frame;
   device.recorded.push_back(recorded(scene_draw::draw_list_for(frame.body, frame.body.root()), device_camera));

@@ -94,6 +94,11 @@ void finish_list(std::uint32_t depth, const domain::Document& document, DrawList
   list.instances = std::move(compacted);
 }
 
+void finish_list(const domain::Document& document, DrawList& list) {
+  std::vector<domain::SceneId> ancestors;
+  finish_list(0, document, list, ancestors, 0);
+}
+
 std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document& document, DrawList& list,
                                      const std::vector<DrawOp>& ops, std::vector<domain::SceneId>& ancestors,
                                      std::uint64_t salt) {

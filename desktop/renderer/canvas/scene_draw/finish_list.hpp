@@ -19,6 +19,11 @@ namespace florn::renderer::scene_draw {
 // depth, hidden roots and empty content drop their instance silently.
 void finish_list(std::uint32_t depth, const domain::Document& document, DrawList& list,
                  std::vector<domain::SceneId>& ancestors, std::uint64_t salt);
+// Finishes a list drawn at top level: the canvas and its tiles, bands,
+// playback and every export. Nothing is being expanded around it (the open
+// scene is not an instance), so every road shows the same two levels of
+// nested instances.
+void finish_list(const domain::Document& document, DrawList& list);
 // The op sequence with every instance op expanded.
 [[nodiscard]] std::vector<DrawOp> expand_instances(std::uint32_t depth, const domain::Document& document,
                                                    DrawList& list, const std::vector<DrawOp>& ops,

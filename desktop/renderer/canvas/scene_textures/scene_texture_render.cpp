@@ -40,7 +40,9 @@ std::optional<scene_draw::Rect> root_bounds(const domain::Scene& scene) {
 scene_draw::DrawList finished_list(const domain::Document& document, const domain::Scene& scene,
                                    std::uint32_t level) {
   scene_draw::DrawList list = scene_draw::draw_list_for(scene, scene.root());
-  std::vector<domain::SceneId> ancestors{scene.id()};
+  // The instance this texture draws already spent its level: the scene is
+  // not counted again as an ancestor.
+  std::vector<domain::SceneId> ancestors;
   scene_draw::finish_list(level, document, list, ancestors, 0);
   return list;
 }

@@ -917,8 +917,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       // The walk narrows the band at every zoom-dependent choice it makes.
       scene_draw::reset_zoom_band();
       scene_draw::DrawList collected = scene_draw::collect(drawn, camera);
-      std::vector<domain::SceneId> ancestors{drawn.id()};
-      scene_draw::finish_list(0, document, collected, ancestors, 0);
+      scene_draw::finish_list(document, collected);
       scene_draw::theme_note_cards(collected, notes);
       const scene_draw::ZoomBand band = scene_draw::zoom_band();
       canvas_collections_ += 1;
@@ -1332,8 +1331,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
                                                               import::ImportedMeshes& meshes,
                                                               const std::optional<gpu::Texture>& offscreen) {
   scene_draw::DrawList list = scene_draw::clone_display_list(given);
-  std::vector<domain::SceneId> ancestors;
-  scene_draw::finish_list(0, document, list, ancestors, 0);
+  scene_draw::finish_list(document, list);
   SceneTextureCache& cache = *canvas_.textures;
   cache.tick();
   frame_counters() = {};

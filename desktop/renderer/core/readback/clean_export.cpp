@@ -233,8 +233,7 @@ std::expected<PendingReadback, CleanExportError> clean_export_pass(
   }
 
   scene_draw::DrawList list = scene_draw::clone_display_list(prepared->list);
-  std::vector<domain::SceneId> ancestors;
-  scene_draw::finish_list(0, document, list, ancestors, 0);
+  scene_draw::finish_list(document, list);
   SceneTextureCache* cache = renderers.textures;
   if (cache != nullptr) cache->tick();
   frame_counters() = {};

@@ -22,8 +22,7 @@ GpuTileSource::GpuTileSource(const gpu::Device& device, gpu::TextureFormat forma
 
 scene_draw::DrawList GpuTileSource::collect(const camera::Camera2d& camera) {
   scene_draw::DrawList list = scene_draw::collect(scene_, camera);
-  std::vector<domain::SceneId> ancestors{scene_.id()};
-  scene_draw::finish_list(0, document_, list, ancestors, 0);
+  scene_draw::finish_list(document_, list);
   scene_draw::theme_note_cards(list, notes_);
   return list;
 }

@@ -132,8 +132,7 @@ std::vector<LiveList> collect_live_lists(const domain::Document& document, const
   lists.reserve(live.size());
   for (const ScissorRect& rect : live) {
     scene_draw::DrawList list = scene_draw::collect(drawn, live_camera(plan, rect));
-    std::vector<domain::SceneId> ancestors{drawn.id()};
-    scene_draw::finish_list(0, document, list, ancestors, 0);
+    scene_draw::finish_list(document, list);
     scene_draw::theme_note_cards(list, notes);
     lists.push_back({rect, std::move(list)});
   }

@@ -5,6 +5,8 @@
 
 #include "renderer/core/tiles/tiled_frame.hpp"
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "application/raster/decoded_image.hpp"
@@ -496,6 +498,63 @@ TEST_F(TiledCanvasFrames, ImagesOfInstancedScenesInTilesAreAskedForAndShown) {
   EXPECT_EQ(frame(document, id).visited, 0u);
   const testing::Rgba shown = testing::pixel_at(pixels(), kSize, 120, 120);
   EXPECT_TRUE(testing::near(shown, red)) << shown.r << " " << shown.g << " " << shown.b << " " << shown.a;
+}
+
+// Instances two and three levels deep on the canvas, drawn straight and
+// composited from tiles: an instance of a red square, one of a scene that
+// instances it, and one of a scene instancing that. The canvas, as every
+// export, expands two levels of nested instances and drops the third; the
+// open scene itself is no instance and spends none of them.
+TEST_F(TiledCanvasFrames, NestedInstancesShowTwoLevelsDeepDrawnStraightAndFromTiles) {
+  domain::Document document = domain::Document::untitled();
+  const auto instance_of = [](const domain::SceneId& scene) {
+    domain::SceneInstance instance;
+    instance.scene = scene;
+    instance.size = {100, 100};
+    return scene_draw::new_node_owned_name("Instance", domain::NodeData{instance});
+  };
+  SceneFixture square;
+  square.add(scene_draw::testing::frame(100, 100, {1, 0, 0, 1}));
+  const domain::SceneId red = document.add_scene(square.scene);
+  SceneFixture once;
+  once.add(instance_of(red));
+  const domain::SceneId one = document.add_scene(once.scene);
+  SceneFixture twice;
+  twice.add(instance_of(one));
+  const domain::SceneId two = document.add_scene(twice.scene);
+  SceneFixture page;
+  page.add(at(instance_of(red), 20, 20));
+  const domain::NodeId nested = page.add(at(instance_of(one), 180, 20));
+  page.add(at(instance_of(two), 340, 20));
+  const domain::SceneId id = document.add_scene(page.scene);
+
+  const testing::Rgba shown_red{255, 0, 0, 255};
+  struct Spot {
+    const char* what;
+    std::uint32_t x;
+    bool red;
+  };
+  const std::array<Spot, 3> spots = {Spot{"the square", 70, true}, Spot{"one level down", 230, true},
+                                     Spot{"a third level", 390, false}};
+  const auto check = [&](const char* road) {
+    const std::vector<std::uint8_t> drawn = pixels();
+    for (const Spot& spot : spots) {
+      const testing::Rgba got = testing::pixel_at(drawn, kSize, spot.x, 70);
+      EXPECT_EQ(testing::near(got, shown_red), spot.red)
+          << road << ", " << spot.what << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
+    }
+  };
+  const FrameStats straight = frame(document, id, false);
+  EXPECT_GT(straight.visited, 0u);
+  EXPECT_EQ(straight.instances, 0u) << "2D instances are poured into the list, no target of their own";
+  check("drawn straight");
+  fill_tiles(document, id);
+  EXPECT_EQ(frame(document, id).visited, 0u) << "composited";
+  check("composited from tiles");
+  // An edit makes the nested instance's tile live: its own list draws it.
+  ASSERT_TRUE(document.scene_mut(id)->edit_node(nested, [](domain::Node& n) { n.transform.translation = {181, 20, 0}; }));
+  EXPECT_GT(frame(document, id).visited, 0u) << "the edited tile is drawn live";
+  check("drawn live over the tiles");
 }
 
 // A drop shadow and a half-opaque group (a layer) beside the view: the
