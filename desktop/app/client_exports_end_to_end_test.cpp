@@ -3,11 +3,13 @@
 // and a dashed divider, exported to PNG, PDF and HTML and read back by
 // libpng, poppler and headless Chromium; and the tools' answers a client
 // plans by (refusals by name, one limit on every road, read-backs that say
-// where a node is drawn); and a playing screen shown whole on the canvas
-// between the panels, clicked where the client sees it.
+// where a node is drawn); a playing screen shown whole on the canvas
+// between the panels, clicked where the client sees it; and an instance
+// nested in another drawn in the window as in every export.
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -527,6 +530,159 @@ TEST_F(ClientExportsEndToEnd, ToolsRefuseByNameAndReadBackWhatTheyDid) {
     }
   }
   for (const std::size_t i : refused) EXPECT_EQ(answers[i].text.find("Id("), std::string::npos) << answers[i].text;
+}
+
+// A client nests one instance in another, and the window draws it: scene
+// "A" holds a red 100 x 100 frame, scene "B" an instance of A, and the open
+// scene's frame "Page" an instance of A at x 20 and one of B at x 180. The
+// window's own pixels show both red squares at 100 % and again zoomed out
+// over the 4400 frames beside the page, where the canvas is composited from
+// tiles; and the state reads no instance target rendered, since both
+// instances are drawn as part of the canvas's own list.
+TEST_F(ClientExportsEndToEnd, ANestedInstanceShowsInTheWindowAtActualSizeAndComposedFromTiles) {
+  constexpr std::size_t kFrames = 4400;  // beside the page: enough drawn nodes for tiles
+  (void)save_page_package("nested.florn", kFrames);
+  // At debug level the editor says why it draws the canvas afresh, memory
+  // pressure among the reasons.
+  editor_ = launch("nested", {"FLORN_LOG=debug"});
+  ASSERT_TRUE(wait_for_token()) << editor_->output();
+  const std::vector<Call> calls = {
+      {"list_project_roots", "{}"},                                                                     // 0
+      {"open_project", R"({"root":"$0.roots.0.id","path":"nested.florn","discard":true})"},              // 1
+      {"create_scene", R"({"name":"A"})"},                                                               // 2
+      {"activate_scene", R"({"index":1})"},                                                              // 3
+      {"create_frame", R"({"x":0,"y":0,"width":100,"height":100,"name":"Red"})"},                        // 4
+      {"set_node_fill", R"({"node":"$4.handle","colors":[{"red":1,"green":0,"blue":0,"alpha":1}]})"},    // 5
+      {"create_scene", R"({"name":"B"})"},                                                               // 6
+      {"activate_scene", R"({"index":2})"},                                                              // 7
+      {"create_scene_instance", R"({"target":"$2.scenes.1.handle","index":0,"x":0,"y":0,"width":100,"height":100})"},  // 8
+      {"activate_scene", R"({"index":0})"},                                                              // 9
+      {"create_frame", R"({"x":0,"y":-400,"width":300,"height":140,"name":"Page"})"},                    // 10
+      {"set_node_fill", R"({"node":"$10.handle","colors":[{"red":1,"green":1,"blue":1,"alpha":1}]})"},   // 11
+      {"create_scene_instance", R"({"target":"$2.scenes.1.handle","parent":"$10.handle","index":0,"x":20,"y":20,)"
+                                R"("width":100,"height":100})"},                                         // 12
+      {"create_scene_instance", R"({"target":"$6.scenes.2.handle","parent":"$10.handle","index":1,"x":180,"y":20,)"
+                                R"("width":100,"height":100})"},                                         // 13
+      {"select_nodes", R"({"nodes":["$10.handle"]})"},                                                   // 14
+  };
+  const std::vector<Answer> built = session(calls);
+  ASSERT_EQ(built.size(), calls.size());
+  for (const Answer& answer : built) ASSERT_FALSE(answer.refused) << answer.tool << ": " << answer.text;
+  const std::uint64_t window = editor_->window();
+  ASSERT_NE(window, 0u) << editor_->output();
+  const auto [width, height] = grown_into_editor(window);
+
+  // The window's state as a client reads it.
+  struct View {
+    double x = 0, y = 0, zoom = 0, viewport = 0, viewport_height = 0;
+    double targets = -1, quads = -1, drawn = -1;
+  };
+  const auto read_view = [&] {
+    View view;
+    const std::vector<Answer> read = session({{"get_state", "{}"}});
+    if (read.size() != 1 || read[0].refused) return view;
+    const json::Value state = read[0].value();
+    const json::Value* camera = state.find("camera");
+    const json::Value* frame = state.find("frame");
+    const json::Value* viewport = state.find("viewport");
+    if (camera == nullptr || frame == nullptr || viewport == nullptr) return view;
+    view.x = number(&camera->find("centre")->as_array()[0]);
+    view.y = number(&camera->find("centre")->as_array()[1]);
+    view.zoom = number(camera->find("zoom"));
+    view.viewport = number(&viewport->as_array()[0]);
+    view.viewport_height = number(&viewport->as_array()[1]);
+    view.targets = number(frame->find("instanceTargetsRendered"));
+    view.quads = number(frame->find("quads"));
+    view.drawn = number(frame->find("drawn"));
+    return view;
+  };
+  // Waits until the state reads a view `wanted` accepts.
+  const auto wait_for_view = [&](const auto& wanted) {
+    const auto deadline = Clock::now() + kPatience;
+    View view = read_view();
+    while (!wanted(view) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      view = read_view();
+    }
+    return view;
+  };
+  // The share of red window pixels in the boxes of the instance of A and
+  // of the instance of B (their edges left out), once the screen shows the
+  // instance of A (as a person waits for the picture to come up). Zoomed
+  // out, the page's name is drawn over them: a share, not every pixel.
+  const auto red_in_boxes = [&](const View& view) {
+    const double scale = view.viewport > 0 ? width / view.viewport : 1.0;
+    const auto pixel_x = [&](double x) { return ((x - view.x) * view.zoom + view.viewport / 2) * scale; };
+    const auto pixel_y = [&](double y) { return ((y - view.y) * view.zoom + view.viewport_height / 2) * scale; };
+    const auto red = [](const std::array<std::uint8_t, 3>& p) { return p[0] > 230 && p[1] < 30 && p[2] < 30; };
+    const auto share = [&](const shell::testing::Screenshot& shot, double left) {
+      const int x0 = static_cast<int>(std::ceil(pixel_x(left))) + 1;
+      const int x1 = static_cast<int>(std::floor(pixel_x(left + 100))) - 1;
+      const int y0 = static_cast<int>(std::ceil(pixel_y(-380))) + 1;
+      const int y1 = static_cast<int>(std::floor(pixel_y(-280))) - 1;
+      std::size_t inside = 0, shown = 0;
+      for (int y = std::max(y0, 0); y < std::min(y1, static_cast<int>(shot.height)); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, static_cast<int>(shot.width)); ++x) {
+          inside += 1;
+          shown += red(shot.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))) ? 1 : 0;
+        }
+      }
+      return inside == 0 ? 0.0 : static_cast<double>(shown) / static_cast<double>(inside);
+    };
+    std::array<double, 2> shares = {0, 0};
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      if (const auto shot = screenshot(window)) {
+        shares = {share(*shot, 20), share(*shot, 180)};
+        if (shares[0] >= 0.4) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return shares;
+  };
+
+  // 100 %: the page's selection zoomed to, then actual size.
+  keys(window, {"shift+2"});
+  keys(window, {"ctrl+0"});
+  const View actual = wait_for_view([](const View& v) { return std::abs(v.zoom - 1.0) < 1e-4; });
+  ASSERT_NEAR(actual.zoom, 1.0, 1e-4) << editor_->output();
+  const std::array<double, 2> actual_red = red_in_boxes(actual);
+  EXPECT_GE(actual_red[0], 0.99) << "at 100 %, the instance of A";
+  EXPECT_GE(actual_red[1], 0.99) << "at 100 %, the instance of B holding A";
+  EXPECT_GE(actual.quads, 0.0);
+  EXPECT_LT(actual.quads, static_cast<double>(kFrames)) << "the frames beside the page are out of view";
+  EXPECT_EQ(actual.targets, 0.0) << "no instance is drawn through a target of its own";
+
+  // The whole scene fitted, every frame beside the page in view. The
+  // frames after the fit keep the picture drawn straight and fill the tiles
+  // meanwhile, at most eight a frame; the page's fill changed then draws a
+  // frame composited from them, with the page's tile drawn live.
+  keys(window, {"shift+1"});
+  const View fit = wait_for_view([](const View& v) { return v.zoom > 0 && v.zoom < 0.5; });
+  ASSERT_LT(fit.zoom, 0.5) << editor_->output();
+  const std::string pressure = "reason=memory pressure";
+  const std::size_t pressed = editor_->log_count(pressure);
+  (void)wait_for_view([&](const View& v) { return v.drawn >= fit.drawn + 24; });
+  const std::vector<Answer> refilled = session(
+      {{"set_node_fill", fmt::format(R"({{"node":"{}","colors":[{{"red":0.95,"green":0.95,"blue":0.95,"alpha":1}}]}})",
+                                     built[10].at("handle"))}});
+  ASSERT_EQ(refilled.size(), 1u);
+  ASSERT_FALSE(refilled[0].refused) << refilled[0].text;
+  const View fitted = wait_for_view([&](const View& v) {
+    return (v.zoom == fit.zoom && v.quads >= 0 && v.quads < static_cast<double>(kFrames)) ||
+           editor_->log_count(pressure) > pressed;
+  });
+  ASSERT_EQ(fitted.zoom, fit.zoom) << editor_->output();
+  // The machine's memory pressure empties the tiles (as it should), and
+  // the canvas is then drawn straight until the next change.
+  if (!(fitted.quads < static_cast<double>(kFrames)) && editor_->log_count(pressure) > pressed) {
+    GTEST_SKIP() << "memory pressure on this machine emptied the canvas tiles before the page was drawn from them";
+  }
+  ASSERT_LT(fitted.quads, static_cast<double>(kFrames)) << "the canvas is not composited from tiles";
+  const std::array<double, 2> tiled_red = red_in_boxes(fitted);
+  EXPECT_GE(tiled_red[0], 0.4) << "from tiles at zoom " << fitted.zoom << ", the instance of A";
+  EXPECT_GE(tiled_red[1], 0.4) << "from tiles at zoom " << fitted.zoom << ", the instance of B holding A";
+  EXPECT_EQ(read_view().targets, 0.0);
 }
 
 // The colour patch `colour` (within 8 levels) of a picture: its pixel
