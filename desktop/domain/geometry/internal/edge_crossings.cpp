@@ -13,18 +13,65 @@ namespace florn::domain::internal {
 
 namespace {
 
+// cross(p, q) with the rounding of one operation, give or take one unit:
+// each product's rounding error is taken back by a fused multiply-add
+// (Kahan's difference of products).
+double cross_exactly(RegionPoint p, RegionPoint q) {
+  const double yx = p.y * q.x;
+  const double yx_error = std::fma(-p.y, q.x, yx);
+  return std::fma(p.x, q.y, -yx) + yx_error;
+}
+
+// Whether the cross product `c` of directions `da` and `db`, as plainly
+// computed, may be off by more than a millionth of itself: when the two
+// lie within about a thousandth of a radian of parallel, the products'
+// rounding (a unit of |da| |db|) no longer vanishes beside their
+// difference, and grows to whole multiples of it as they near parallel.
+[[gnu::always_inline]] inline bool nearly_parallel(double c, RegionPoint da, RegionPoint db) {
+  return c * c <= 1e-6 * da.dot(da) * db.dot(db);
+}
+
 // The crossing test itself: true, with the parameters along `a` and `b`,
 // when the edges cross. Every road below runs exactly this arithmetic, with
 // the lower-numbered edge as `a`, so a pair they all test gets the same
-// answer to the bit.
+// answer to the bit. Edges nearly parallel take their cross products
+// without the products' rounding: plainly taken, it moved the crossing of
+// two edges that meet at an angle of 1e-8 by a thousandth of their length
+// along them, far past the snapping distance (two edges ending at one point
+// were cut a few snapping distances before it, into a piece that
+// simplification then folded away with the corner).
+bool cross_nearly_parallel(const RegionEdge& a, const RegionEdge& b, double parallel, double& t, double& u);
+
 bool cross_edges(const RegionEdge& a, const RegionEdge& b, double parallel, double& t, double& u) {
   const RegionPoint da = a.end - a.start;
   const RegionPoint db = b.end - b.start;
   const double c = da.cross(db);
-  if (!(std::abs(c) > parallel)) return false;
+  if (!(std::abs(c) > parallel)) {
+    if (nearly_parallel(c, da, db)) [[unlikely]] return cross_nearly_parallel(a, b, parallel, t, u);
+    return false;
+  }
   const RegionPoint r = b.start - a.start;
   t = r.cross(db) / c;
   u = r.cross(da) / c;
+  // Most pairs tested meet far beyond an end of either edge: the rounding
+  // cannot bring such a crossing onto both edges unless the two are
+  // parallel to within the rounding itself, so they are not looked at
+  // again however nearly parallel they are.
+  if (!(t >= -0.5 && t <= 1.5 && u >= -0.5 && u <= 1.5)) return false;
+  if (nearly_parallel(c, da, db)) [[unlikely]] return cross_nearly_parallel(a, b, parallel, t, u);
+  return !(t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u));
+}
+
+// `cross_edges` for edges nearly parallel, out of its way.
+[[gnu::noinline]] bool cross_nearly_parallel(const RegionEdge& a, const RegionEdge& b, double parallel, double& t,
+                                             double& u) {
+  const RegionPoint da = a.end - a.start;
+  const RegionPoint db = b.end - b.start;
+  const double c = cross_exactly(da, db);
+  if (!(std::abs(c) > parallel)) return false;
+  const RegionPoint r = b.start - a.start;
+  t = cross_exactly(r, db) / c;
+  u = cross_exactly(r, da) / c;
   return !(t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0 || std::isnan(t) || std::isnan(u));
 }
 
@@ -47,6 +94,7 @@ bool same_bits(RegionPoint p, RegionPoint q) {
   const RegionPoint da = a.end - a.start;
   const RegionPoint db = b.end - b.start;
   c = da.cross(db);
+  if (nearly_parallel(c, da, db)) [[unlikely]] c = cross_exactly(da, db);
   return std::abs(c) > parallel && std::abs(c) < std::numeric_limits<double>::infinity() && da.cross(da) == 0.0;
 }
 

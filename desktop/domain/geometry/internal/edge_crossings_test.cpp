@@ -394,6 +394,45 @@ TEST(EdgeCrossings, CrossingParametersAreWhereTheEdgesMeet) {
   EXPECT_TRUE(none.values.empty());
 }
 
+TEST(EdgeCrossings, NearlyParallelEdgesCrossWhereTheirLinesDo) {
+  // Edges of f32 points about 3000 long, at angles of 1e-8 radians: the
+  // plain cross products of their directions round by about a billionth of
+  // themselves, which moved their crossing by a thousandth of their length.
+  const RegionPoint start{100.46409F, -444.46066F};
+  const RegionPoint end{2449.7524F, -2310.1628F};
+  const RegionPoint below{100.46409F, -444.46072F};  // two f32 steps below the start
+  {
+    // Ending at one point, the two cross there only: neither is cut.
+    const Edges edges{{start, end}, {below, end}};
+    const double epsilon = epsilon_of(edges);
+    for (const auto& params : {edge_crossings(edges, epsilon), edge_crossings_all_pairs(edges, epsilon)}) {
+      EXPECT_TRUE(params.values.empty());
+    }
+  }
+  {
+    // Ending apart, they cross where long double finds it (its products of
+    // these directions are exact).
+    const RegionPoint above{2449.7524F, -2310.1626F};
+    const Edges edges{{start, end}, {below, above}};
+    const auto da = end - start;
+    const auto db = above - below;
+    const auto r = below - start;
+    const auto cross = [](long double px, long double py, long double qx, long double qy) { return px * qy - py * qx; };
+    const long double c = cross(da.x, da.y, db.x, db.y);
+    const long double t = cross(r.x, r.y, db.x, db.y) / c;
+    const long double u = cross(r.x, r.y, da.x, da.y) / c;
+    ASSERT_GT(t, 0.1L);
+    ASSERT_LT(t, 0.9L);
+    const double epsilon = epsilon_of(edges);
+    for (const auto& params : {edge_crossings(edges, epsilon), edge_crossings_all_pairs(edges, epsilon)}) {
+      ASSERT_EQ(params[0].size(), 1U);
+      ASSERT_EQ(params[1].size(), 1U);
+      EXPECT_NEAR(params[0][0], static_cast<double>(t), 1e-14);
+      EXPECT_NEAR(params[1][0], static_cast<double>(u), 1e-14);
+    }
+  }
+}
+
 TEST(EdgeCrossings, EndsLyingOnAnotherEdgeAreFoundOnIt) {
   // A base that doubles back over itself: parallel edges, which the crossing
   // test passes over, overlap from 2 to 4; an edge stopping a thousandth of
