@@ -856,26 +856,66 @@ void trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts 
   }
 }
 
-// Drops the points that lie within ε of the line through their neighbours,
-// judged on the ring as traced.
+// Whether `p` lies within ε of the line through `prev` and `next` (within ε
+// of `prev` where the two are the same point).
+bool near_line(RegionPoint prev, RegionPoint p, RegionPoint next, double epsilon) {
+  const RegionPoint chord = next - prev;
+  const double off = std::abs(chord.cross(p - prev));
+  // |chord| is at most |x| + |y|, so an offset beyond twice ε that much
+  // (and twice ε²) leaves the point farther than ε from the line whatever
+  // the rounding of the root and the division, which are then not taken.
+  const double bound = std::abs(chord.x) + std::abs(chord.y);
+  if (off > 2.0 * epsilon * std::max(bound, epsilon)) return false;
+  return off / std::max(chord.length(), epsilon) <= epsilon;
+}
+
+// Drops the points that lie within ε of the line through their neighbours
+// as traced, as long as the ring keeps within ε of every point it drops: a
+// point goes only when it, and every point dropped since the last one kept,
+// lies within ε of the line from that kept point to the point after it.
+// Judged on the ring as traced alone, both ends of an edge barely longer
+// than ε at a sharp corner went (each lies near the line through its
+// neighbours, the other end among them), and the ring cut the corner off
+// with all the area beyond it.
 Ring simplified(const Ring& ring, double epsilon) {
   const std::size_t n = ring.size();
+  const auto before = [n](std::size_t i) { return i == 0 ? n - 1 : i - 1; };
+  const auto after = [n](std::size_t i) { return i + 1 == n ? 0 : i + 1; };
+  Flags near(n, false);
+  std::optional<std::size_t> corner;  // the first point kept whatever else goes
+  bool any_near = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    near[i] = near_line(ring[before(i)], ring[i], ring[after(i)], epsilon);
+    any_near = any_near || near[i];
+    if (!near[i] && !corner) corner = i;
+  }
+  if (!any_near) return ring;
+  if (!corner) return {};
+  // From that corner round the ring, each point near its neighbours' line
+  // is held to the line from the last point kept.
+  Flags dropped(n, false);
+  std::vector<std::size_t> run;  // dropped since the last point kept
+  std::size_t last = *corner;
+  for (std::size_t step = 1; step < n; ++step) {
+    const std::size_t i = (*corner + step) % n;
+    if (near[i]) {
+      const RegionPoint from = ring[last];
+      const RegionPoint to = ring[after(i)];
+      bool goes = near_line(from, ring[i], to, epsilon);
+      for (std::size_t k = 0; goes && k < run.size(); ++k) goes = near_line(from, ring[run[k]], to, epsilon);
+      if (goes) {
+        dropped[i] = true;
+        run.push_back(i);
+        continue;
+      }
+    }
+    last = i;
+    run.clear();
+  }
   Ring kept;
   kept.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const RegionPoint prev = ring[i == 0 ? n - 1 : i - 1];
-    const RegionPoint next = ring[i + 1 == n ? 0 : i + 1];
-    const RegionPoint chord = next - prev;
-    const double off = std::abs(chord.cross(ring[i] - prev));
-    // |chord| is at most |x| + |y|, so an offset beyond twice ε that much
-    // (and twice ε²) leaves the point farther than ε from the line whatever
-    // the rounding of the root and the division, which are then not taken.
-    const double bound = std::abs(chord.x) + std::abs(chord.y);
-    if (!(off > 2.0 * epsilon * std::max(bound, epsilon))) {
-      const double distance = off / std::max(chord.length(), epsilon);
-      if (distance <= epsilon) continue;
-    }
-    kept.push_back(ring[i]);
+    if (!dropped[i]) kept.push_back(ring[i]);
   }
   return kept;
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "domain/geometry/internal/operand_arrangement.hpp"
 #include "domain/geometry/internal/region_printing.hpp"
 #include "domain/geometry/testing/exact_area.hpp"
+#include "domain/geometry/testing/shared_edge_pairs.hpp"
 #include "domain/geometry/testing/sliver_pairs.hpp"
 
 namespace florn::domain {
@@ -324,6 +329,146 @@ TEST(CombinePaths, SliversWhoseCornersComeWithinSnappingOfASideKeepTheirArea) {
     }
   }
   expect_exact(cases);
+}
+
+TEST(CombinePaths, ATriangleOnAnEdgeTwoF32StepsOffItsCornerKeepsItsArea) {
+  // The triangle shares the quadrilateral's second corner and lies inside it
+  // along its first edge, its first corner two f32 steps below the other's: the
+  // two edges meet at an angle of about 1.6e-8 radians at the shared corner.
+  // The crossing of those edges was found a thousandth of their length
+  // short of that corner, and the ring lost the corner to simplification:
+  // the intersection was refused as empty.
+  const Operands operands{
+      {polygon({{100.46409F, -444.46066F}, {2449.7524F, -2310.1628F}, {3216.6389F, -1344.5009F},
+                {867.3507F, 521.2013F}})},
+      {polygon({{100.46409F, -444.46072F}, {2449.7524F, -2310.1628F}, {1978.9724F, -1595.7291F}})}};
+  expect_exact({
+      {"triangle on an edge", operands, PathOp::Union, 3699400.3157468533},
+      {"triangle on an edge", operands, PathOp::Subtract, 3299362.5608420937},
+      {"triangle on an edge", operands, PathOp::Intersect, 400037.6832101790},
+      {"triangle on an edge", operands, PathOp::Exclude, 3299362.6325366743},
+  });
+}
+
+// `v` moved by `steps` f32 steps on each axis.
+Vec2 stepped(Vec2 v, int steps_x, int steps_y) {
+  const auto step = [](float x, int n) {
+    for (; n > 0; --n) x = std::nextafter(x, std::numeric_limits<float>::infinity());
+    for (; n < 0; ++n) x = std::nextafter(x, -std::numeric_limits<float>::infinity());
+    return x;
+  };
+  return {step(v.x, steps_x), step(v.y, steps_y)};
+}
+
+// Every operation on the two polygons against the slab referee: its area,
+// and the area where the result differs from the operation, within the
+// snapping distance along the longest edge (the most that snapping one
+// point can move) and a part in a billion.
+void expect_referees_areas(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+  const Operands operands{{polygon(a)}, {polygon(b)}};
+  std::vector<std::vector<Ring>> sets;
+  double min_x = std::numeric_limits<double>::infinity();
+  double min_y = min_x;
+  double max_x = -min_x;
+  double max_y = -min_x;
+  double longest = 0.0;
+  for (const std::vector<Vec2>* corners : {&a, &b}) {
+    Ring ring;
+    for (const Vec2 v : *corners) ring.push_back({v.x, v.y});
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      min_x = std::min(min_x, ring[i].x);
+      min_y = std::min(min_y, ring[i].y);
+      max_x = std::max(max_x, ring[i].x);
+      max_y = std::max(max_y, ring[i].y);
+      longest = std::max(longest, ring[i].distance(ring[(i + 1) % ring.size()]));
+    }
+    sets.push_back({ring});
+  }
+  const double snapping = 1e-9 * std::hypot(max_x - min_x, max_y - min_y);
+  for (const PathOp op : {PathOp::Union, PathOp::Subtract, PathOp::Intersect, PathOp::Exclude}) {
+    SCOPED_TRACE("operation " + std::to_string(static_cast<int>(op)));
+    const long double exact = testing::exact_area(
+        sets, [&](std::uint32_t bits) { return internal::apply(op, (bits & 1U) != 0, (bits & 2U) != 0); });
+    const double tolerance = 1e-9 * static_cast<double>(exact) + snapping * longest;
+    const auto result = region::combine_paths(operands, op);
+    if (!result) {
+      EXPECT_EQ(result.error().message(), empty_text);
+      EXPECT_LE(static_cast<double>(exact), tolerance);
+      continue;
+    }
+    const Measured m = measured(operands, op, *result);
+    EXPECT_NEAR(static_cast<double>(m.area), static_cast<double>(exact), tolerance);
+    EXPECT_LE(static_cast<double>(m.wrong), tolerance);
+  }
+}
+
+TEST(CombinePaths, ShapesSharingAnEdgeToAFewF32StepsMatchTheExactReferee) {
+  // Pairs that went wrong: the ring lost a corner where an edge of the
+  // result barely longer than the snapping distance met it, or the crossing
+  // of two nearly parallel edges was found far from where they cross.
+  const std::vector<testing::SharedEdgePair> found = testing::shared_edge_pairs();
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    SCOPED_TRACE("pair found wrong " + std::to_string(k));
+    expect_referees_areas(found[k].a, found[k].b);
+  }
+  // And generated ones: polygons of a few hundred to a few thousand units,
+  // a second polygon drawn on one of their edges, its two corners there the
+  // edge's ends as they are, moved a few f32 steps, or carried into a
+  // turned and moved frame and back in f32; its other corners lie inside or
+  // outside the first.
+  std::mt19937_64 random(162);
+  const auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };
+  const auto any_of = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int pair = 0; pair < 300; ++pair) {
+    SCOPED_TRACE("generated pair " + std::to_string(pair));
+    const double cx = -5000.0 + 10000.0 * unit();
+    const double cy = -5000.0 + 10000.0 * unit();
+    const double radius = 300.0 + 3000.0 * unit();
+    const int corners = 3 + any_of(6);
+    std::vector<Vec2> a;
+    for (int c = 0; c < corners; ++c) {
+      const double angle = 2.0 * M_PI * (c + 0.3 * unit()) / corners;
+      const double r = radius * (0.6 + 0.4 * unit());
+      a.push_back({static_cast<float>(cx + r * std::cos(angle)), static_cast<float>(cy + r * std::sin(angle))});
+    }
+    const auto e = static_cast<std::size_t>(any_of(corners));
+    const Vec2 p = a[e];
+    const Vec2 q = a[(e + 1) % a.size()];
+    const int way = any_of(3);
+    Vec2 p2 = p;
+    Vec2 q2 = q;
+    if (way == 0) {
+      p2 = stepped(p, any_of(7) - 3, any_of(7) - 3);
+      if (any_of(2) == 0) q2 = stepped(q, any_of(7) - 3, any_of(7) - 3);
+    } else {
+      const auto turn = static_cast<float>(2.0 * M_PI * unit());
+      const float cs = std::cos(turn);
+      const float sn = std::sin(turn);
+      const auto tx = static_cast<float>(-3000.0 + 6000.0 * unit());
+      const auto ty = static_cast<float>(-3000.0 + 6000.0 * unit());
+      const auto there_and_back = [&](Vec2 v) {
+        const Vec2 there{cs * v.x - sn * v.y + tx, sn * v.x + cs * v.y + ty};
+        const Vec2 back{there.x - tx, there.y - ty};
+        return Vec2{cs * back.x + sn * back.y, -sn * back.x + cs * back.y};
+      };
+      p2 = there_and_back(p);
+      if (way == 2 || any_of(2) == 0) q2 = there_and_back(q);
+    }
+    const double side = any_of(2) == 0 ? 1.0 : -1.0;
+    const double ex = double{q.x} - p.x;
+    const double ey = double{q.y} - p.y;
+    const double length = std::hypot(ex, ey);
+    std::vector<Vec2> b{p2, q2};
+    const int more = 1 + any_of(3);
+    for (int m = 0; m < more; ++m) {
+      const double along = 1.0 - (m + 0.2 + 0.6 * unit()) / more;
+      const double off = side * length * (0.1 + 0.5 * unit());
+      b.push_back({static_cast<float>(p.x + along * ex - off * ey / length),
+                   static_cast<float>(p.y + along * ey + off * ex / length)});
+    }
+    if (any_of(2) == 0) std::reverse(b.begin(), b.end());
+    expect_referees_areas(a, b);
+  }
 }
 
 TEST(CombinePaths, OperandsTooSmallToSnapAreRefusedWithTheLimit) {
