@@ -255,8 +255,17 @@ class PointGrid {
 // piece onto it, off the edge the inside test measures, and the sides
 // tested beside the piece could fall on one side of the edge. False when
 // there would be too many pieces.
+// A cut passed over for lying within ε of the last one, and that last
+// point: the ends of other edges' pieces at the same crossing are one point
+// with it.
+struct Snapped {
+  RegionPoint cut;
+  RegionPoint kept;
+};
+
 bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
-           double epsilon, std::vector<RegionEdge>& pieces, std::vector<std::uint32_t>& sources) {
+           double epsilon, std::vector<RegionEdge>& pieces, std::vector<std::uint32_t>& sources,
+           std::vector<Snapped>& snapped) {
   pieces.reserve(edges.size() + edges.size() / 4);
   sources.reserve(edges.size() + edges.size() / 4);
   std::vector<double> at;
@@ -300,7 +309,10 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
       if (param <= last_param) continue;
       const RegionPoint point =
           param >= 1.0 ? edge.end : edge.start + param * (edge.end - edge.start);
-      if (!farther(point, last_point, epsilon)) continue;
+      if (!farther(point, last_point, epsilon)) {
+        if (point != last_point) snapped.push_back({point, last_point});
+        continue;
+      }
       // The touches before this cut that lie clear of both its ends.
       for (; touch < touches.size() && touches[touch].param < param; ++touch) {
         const RegionPoint on = touches[touch].point;
@@ -791,13 +803,14 @@ std::optional<bool> surely_larger_turn(RegionPoint p, RegionPoint q) {
 }
 
 // `near_starts(edge, point, out)` puts in `out`, ascending, the edges whose
-// start may lie within ε of the point, the end of edge `edge` (a superset of
-// those that do); `closed(ring)`
-// is handed each ring of three points or more as it closes, in a buffer the
-// next ring reuses.
-template <typename NearStarts, typename Closed>
-void trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts near_starts, Closed closed) {
-  const double epsilon = scale.epsilon;
+// start is one point with `point`, the end of edge `edge`; `closes(edge,
+// first)` tells whether the end of edge `edge` is one point with the start
+// of edge `first`; `closed(ring)` is handed each ring of three points or
+// more as it closes, in a buffer the next ring reuses. True when a chain
+// was left open.
+template <typename NearStarts, typename Closes, typename Closed>
+bool trace(const std::vector<RegionEdge>& edges, NearStarts near_starts, Closes closes, Closed closed) {
+  bool left_open = false;
   Flags used(edges.size(), false);
   std::vector<std::uint32_t> near;
   Ring ring;
@@ -809,7 +822,7 @@ void trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts 
     std::size_t current = first;
     while (true) {
       const RegionPoint end = edges[current].end;
-      if (within(end, ring.front(), epsilon)) {
+      if (closes(static_cast<std::uint32_t>(current), static_cast<std::uint32_t>(first))) {
         if (ring.size() > 2) closed(ring);
         break;
       }
@@ -829,7 +842,7 @@ void trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts 
       std::optional<double> next_turn;
       near_starts(static_cast<std::uint32_t>(current), end, near);
       for (const std::uint32_t k : near) {
-        if (used[k] || !within(edges[k].start, end, epsilon)) continue;
+        if (used[k]) continue;
         if (!next) {
           next = k;
           continue;
@@ -849,11 +862,15 @@ void trace(const std::vector<RegionEdge>& edges, const Scale& scale, NearStarts 
         next = k;
         next_point = point;
       }
-      if (!next) break;  // an open chain: no ring
+      if (!next) {  // an open chain: no ring
+        left_open = true;
+        break;
+      }
       used[*next] = true;
       current = *next;
     }
   }
+  return left_open;
 }
 
 // Whether `p` lies within ε of the line through `prev` and `next` (within ε
@@ -881,15 +898,20 @@ Ring simplified(const Ring& ring, double epsilon) {
   const std::size_t n = ring.size();
   const auto before = [n](std::size_t i) { return i == 0 ? n - 1 : i - 1; };
   const auto after = [n](std::size_t i) { return i + 1 == n ? 0 : i + 1; };
+  const auto near_neighbours = [&](std::size_t i) {
+    return near_line(ring[before(i)], ring[i], ring[after(i)], epsilon);
+  };
+  // Mostly no point lies near its neighbours' line: the ring stays whole.
+  std::size_t first_near = 0;
+  while (first_near < n && !near_neighbours(first_near)) ++first_near;
+  if (first_near == n) return ring;
   Flags near(n, false);
   std::optional<std::size_t> corner;  // the first point kept whatever else goes
-  bool any_near = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    near[i] = near_line(ring[before(i)], ring[i], ring[after(i)], epsilon);
-    any_near = any_near || near[i];
+  if (first_near > 0) corner = 0;
+  for (std::size_t i = first_near; i < n; ++i) {
+    near[i] = near_neighbours(i);
     if (!near[i] && !corner) corner = i;
   }
-  if (!any_near) return ring;
   if (!corner) return {};
   // From that corner round the ring, each point near its neighbours' line
   // is held to the line from the last point kept.
@@ -918,6 +940,66 @@ Ring simplified(const Ring& ring, double epsilon) {
     if (!dropped[i]) kept.push_back(ring[i]);
   }
   return kept;
+}
+
+// The points of the pieces' ends (2k piece k's start, 2k + 1 its end) in
+// groups: two ends within ε of each other are in one group, and so is a
+// passed-over cut with the point it was passed over for, and with the ends
+// within ε of it. `of[k]` is the group of point k (its least member); the
+// cuts follow the ends.
+struct Groups {
+  std::vector<std::uint32_t> of;
+};
+
+Groups point_groups(const std::vector<RegionEdge>& pieces, const std::vector<Snapped>& snapped, double epsilon) {
+  std::vector<RegionPoint> points;
+  points.reserve(2 * pieces.size() + 2 * snapped.size());
+  for (const RegionEdge& piece : pieces) {
+    points.push_back(piece.start);
+    points.push_back(piece.end);
+  }
+  for (const Snapped& s : snapped) {
+    points.push_back(s.cut);
+    points.push_back(s.kept);
+  }
+  std::vector<std::uint32_t> parent(points.size());
+  for (std::size_t k = 0; k < parent.size(); ++k) parent[k] = static_cast<std::uint32_t>(k);
+  const auto find = [&](std::uint32_t k) {
+    while (parent[k] != k) {
+      parent[k] = parent[parent[k]];
+      k = parent[k];
+    }
+    return k;
+  };
+  const auto join = [&](std::uint32_t p, std::uint32_t q) {
+    const std::uint32_t a = find(p);
+    const std::uint32_t b = find(q);
+    if (a < b) parent[b] = a;
+    if (b < a) parent[a] = b;
+  };
+  const std::size_t ends = 2 * pieces.size();
+  for (std::size_t s = 0; s < snapped.size(); ++s) {
+    join(static_cast<std::uint32_t>(ends + 2 * s), static_cast<std::uint32_t>(ends + 2 * s + 1));
+  }
+  // Swept along x: only points less than ε apart along x can be within ε.
+  // (A point with a coordinate that is not finite is within ε of none.)
+  std::vector<std::uint32_t> order;
+  order.reserve(points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (std::isfinite(points[k].x) && std::isfinite(points[k].y)) order.push_back(static_cast<std::uint32_t>(k));
+  }
+  std::sort(order.begin(), order.end(), [&](std::uint32_t p, std::uint32_t q) {
+    return points[p].x < points[q].x || (points[p].x == points[q].x && p < q);
+  });
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t j = i + 1; j < order.size() && points[order[j]].x - points[order[i]].x <= epsilon; ++j) {
+      if (within(points[order[i]], points[order[j]], epsilon)) join(order[i], order[j]);
+    }
+  }
+  Groups groups;
+  groups.of.resize(points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) groups.of[k] = find(static_cast<std::uint32_t>(k));
+  return groups;
 }
 
 // With `scan_all` every lookup scans everything (the reference road); with
@@ -958,7 +1040,8 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
                      kept_edges.data() == edges.data() ? std::optional(scale.largest_finite) : std::nullopt);
   std::vector<RegionEdge> pieces;
   std::vector<std::uint32_t> sources;
-  if (!split(kept_edges, params, scale.epsilon, pieces, sources)) {
+  std::vector<Snapped> snapped;
+  if (!split(kept_edges, params, scale.epsilon, pieces, sources, snapped)) {
     return std::unexpected(RegionError::Kind::TooManyPieces);
   }
   // One lookup of the pieces' ends serves the duplicates and the tracing:
@@ -1021,10 +1104,47 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   };
 
   Region region;
-  trace(edges_of_rings.edges, scale, near_starts, [&](const Ring& ring) {
+  const auto keep = [&](const Ring& ring) {
     Ring kept = simplified(ring, scale.epsilon);
     if (kept.size() >= 3) region.rings.push_back(std::move(kept));
-  });
+  };
+  const auto closes = [&](std::uint32_t edge, std::uint32_t first) {
+    return within(edges_of_rings.edges[edge].end, edges_of_rings.edges[first].start, scale.epsilon);
+  };
+  if (trace(edges_of_rings.edges, near_starts, closes, keep)) {
+    // A chain was left open: ends within ε of each other meet, but a point
+    // within ε of two others that lie farther apart meets only those, and
+    // where a few lie that near each other the boundary can pass from one
+    // to another only through a third. Traced again with every such group
+    // of points, cuts passed over among them, as one point.
+    region.rings.clear();
+    const Groups groups = point_groups(pieces, snapped, scale.epsilon);
+    const std::size_t count = edges_of_rings.edges.size();
+    std::vector<std::uint32_t> start_group(count);
+    std::vector<std::uint32_t> end_group(count);
+    for (std::size_t b = 0; b < count; ++b) {
+      const std::uint32_t start = edges_of_rings.starts[b];
+      const std::uint32_t end = 2 * kept_pieces[start / 2] + start % 2;
+      start_group[b] = groups.of[end];
+      end_group[b] = groups.of[end ^ 1U];
+    }
+    // The boundary edges by the group they start at, ascending within it.
+    std::vector<std::uint32_t> by_start(count);
+    for (std::size_t b = 0; b < count; ++b) by_start[b] = static_cast<std::uint32_t>(b);
+    std::stable_sort(by_start.begin(), by_start.end(),
+                     [&](std::uint32_t p, std::uint32_t q) { return start_group[p] < start_group[q]; });
+    const auto starting_at = [&](std::uint32_t edge, RegionPoint, std::vector<std::uint32_t>& out) {
+      out.clear();
+      const std::uint32_t group = end_group[edge];
+      auto at = std::lower_bound(by_start.begin(), by_start.end(), group,
+                                 [&](std::uint32_t b, std::uint32_t g) { return start_group[b] < g; });
+      for (; at != by_start.end() && start_group[*at] == group; ++at) out.push_back(*at);
+    };
+    const auto closes_in_group = [&](std::uint32_t edge, std::uint32_t first) {
+      return end_group[edge] == start_group[first];
+    };
+    trace(edges_of_rings.edges, starting_at, closes_in_group, keep);
+  }
   if (region.rings.empty()) return std::unexpected(RegionError::Kind::EmptyRegion);
   return region;
 }

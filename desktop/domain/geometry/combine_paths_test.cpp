@@ -404,8 +404,10 @@ void expect_referees_areas(const std::vector<Vec2>& a, const std::vector<Vec2>& 
 
 TEST(CombinePaths, ShapesSharingAnEdgeToAFewF32StepsMatchTheExactReferee) {
   // Pairs that went wrong: the ring lost a corner where an edge of the
-  // result barely longer than the snapping distance met it, or the crossing
-  // of two nearly parallel edges was found far from where they cross.
+  // result barely longer than the snapping distance met it, the crossing of
+  // two nearly parallel edges was found far from where they cross, or the
+  // boundary passed between two ends only through a third within the
+  // snapping distance of both.
   const std::vector<testing::SharedEdgePair> found = testing::shared_edge_pairs();
   for (std::size_t k = 0; k < found.size(); ++k) {
     SCOPED_TRACE("pair found wrong " + std::to_string(k));

@@ -228,6 +228,17 @@ std::vector<Operands> operand_cases() {
                      {square(0, 0, 10)},
                      {square(10, 10, 10), {{10, 0}, {6, 3}, {7, 5}}, {{-0.0, 10}, {-5, 5}, {-0.0, 0.0}}}});
   }
+  {
+    // A quadrilateral drawn on a hexagon's edge, one corner a few f32 steps
+    // off: ends within ε of a third point but not of each other, which the
+    // tracing joins through that point.
+    const auto f32 = [](double x, double y) { return RegionPoint{static_cast<float>(x), static_cast<float>(y)}; };
+    cases.push_back({"an edge shared to a few f32 steps",
+                     {{f32(991.422546, -904.258728), f32(-12.9899359, 364.89267), f32(-1911.82617, -123.225563),
+                       f32(-2537.91406, -1661.09314), f32(-1509.84644, -3125.2312), f32(35.5644798, -3063.87476)}},
+                     {{f32(-12.9899292, 364.89267), f32(-1911.82617, -123.225563), f32(-1462.83691, -956.213745),
+                       f32(-459.527344, -554.040039)}}});
+  }
   return cases;
 }
 
