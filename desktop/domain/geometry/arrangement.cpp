@@ -263,6 +263,11 @@ struct Snapped {
   RegionPoint kept;
 };
 
+// (Rare, and out of the way of the splitting loop.)
+[[gnu::cold]] [[gnu::noinline]] void record_snapped(std::vector<Snapped>& snapped, RegionPoint cut, RegionPoint kept) {
+  snapped.push_back({cut, kept});
+}
+
 bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
            double epsilon, std::vector<RegionEdge>& pieces, std::vector<std::uint32_t>& sources,
            std::vector<Snapped>& snapped) {
@@ -310,7 +315,7 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
       const RegionPoint point =
           param >= 1.0 ? edge.end : edge.start + param * (edge.end - edge.start);
       if (!farther(point, last_point, epsilon)) {
-        if (point != last_point) snapped.push_back({point, last_point});
+        if (point != last_point) [[unlikely]] record_snapped(snapped, point, last_point);
         continue;
       }
       // The touches before this cut that lie clear of both its ends.
@@ -886,30 +891,18 @@ bool near_line(RegionPoint prev, RegionPoint p, RegionPoint next, double epsilon
   return off / std::max(chord.length(), epsilon) <= epsilon;
 }
 
-// Drops the points that lie within ε of the line through their neighbours
-// as traced, as long as the ring keeps within ε of every point it drops: a
-// point goes only when it, and every point dropped since the last one kept,
-// lies within ε of the line from that kept point to the point after it.
-// Judged on the ring as traced alone, both ends of an edge barely longer
-// than ε at a sharp corner went (each lies near the line through its
-// neighbours, the other end among them), and the ring cut the corner off
-// with all the area beyond it.
-Ring simplified(const Ring& ring, double epsilon) {
+// The dropping itself, from `first_near`, the first point near the line
+// through its neighbours (the points before it are kept); out of the way of
+// the rings that keep every point.
+[[gnu::cold]] [[gnu::noinline]] Ring simplified_from(const Ring& ring, std::size_t first_near, double epsilon) {
   const std::size_t n = ring.size();
   const auto before = [n](std::size_t i) { return i == 0 ? n - 1 : i - 1; };
   const auto after = [n](std::size_t i) { return i + 1 == n ? 0 : i + 1; };
-  const auto near_neighbours = [&](std::size_t i) {
-    return near_line(ring[before(i)], ring[i], ring[after(i)], epsilon);
-  };
-  // Mostly no point lies near its neighbours' line: the ring stays whole.
-  std::size_t first_near = 0;
-  while (first_near < n && !near_neighbours(first_near)) ++first_near;
-  if (first_near == n) return ring;
   Flags near(n, false);
   std::optional<std::size_t> corner;  // the first point kept whatever else goes
   if (first_near > 0) corner = 0;
   for (std::size_t i = first_near; i < n; ++i) {
-    near[i] = near_neighbours(i);
+    near[i] = near_line(ring[before(i)], ring[i], ring[after(i)], epsilon);
     if (!near[i] && !corner) corner = i;
   }
   if (!corner) return {};
@@ -942,6 +935,25 @@ Ring simplified(const Ring& ring, double epsilon) {
   return kept;
 }
 
+// Drops the points that lie within ε of the line through their neighbours
+// as traced, as long as the ring keeps within ε of every point it drops: a
+// point goes only when it, and every point dropped since the last one kept,
+// lies within ε of the line from that kept point to the point after it.
+// Judged on the ring as traced alone, both ends of an edge barely longer
+// than ε at a sharp corner went (each lies near the line through its
+// neighbours, the other end among them), and the ring cut the corner off
+// with all the area beyond it.
+Ring simplified(const Ring& ring, double epsilon) {
+  const std::size_t n = ring.size();
+  // Mostly no point lies near its neighbours' line: the ring stays whole.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (near_line(ring[i == 0 ? n - 1 : i - 1], ring[i], ring[i + 1 == n ? 0 : i + 1], epsilon)) {
+      return simplified_from(ring, i, epsilon);
+    }
+  }
+  return ring;
+}
+
 // The points of the pieces' ends (2k piece k's start, 2k + 1 its end) in
 // groups: two ends within ε of each other are in one group, and so is a
 // passed-over cut with the point it was passed over for, and with the ends
@@ -951,7 +963,8 @@ struct Groups {
   std::vector<std::uint32_t> of;
 };
 
-Groups point_groups(const std::vector<RegionEdge>& pieces, const std::vector<Snapped>& snapped, double epsilon) {
+[[gnu::cold]] Groups point_groups(const std::vector<RegionEdge>& pieces, const std::vector<Snapped>& snapped,
+                                  double epsilon) {
   std::vector<RegionPoint> points;
   points.reserve(2 * pieces.size() + 2 * snapped.size());
   for (const RegionEdge& piece : pieces) {
@@ -1000,6 +1013,45 @@ Groups point_groups(const std::vector<RegionEdge>& pieces, const std::vector<Sna
   groups.of.resize(points.size());
   for (std::size_t k = 0; k < points.size(); ++k) groups.of[k] = find(static_cast<std::uint32_t>(k));
   return groups;
+}
+
+// The boundary traced with each group of `point_groups` as one point: a
+// road of its own, out of line, so that the usual one keeps its size.
+[[gnu::cold]] [[gnu::noinline]] Region traced_in_groups(const Boundary& boundary,
+                                                        std::span<const std::uint32_t> kept_pieces,
+                                                        const std::vector<RegionEdge>& pieces,
+                                                        const std::vector<Snapped>& snapped, double epsilon) {
+  const Groups groups = point_groups(pieces, snapped, epsilon);
+  const std::size_t count = boundary.edges.size();
+  std::vector<std::uint32_t> start_group(count);
+  std::vector<std::uint32_t> end_group(count);
+  for (std::size_t b = 0; b < count; ++b) {
+    const std::uint32_t start = boundary.starts[b];
+    const std::uint32_t end = 2 * kept_pieces[start / 2] + start % 2;
+    start_group[b] = groups.of[end];
+    end_group[b] = groups.of[end ^ 1U];
+  }
+  // The boundary edges by the group they start at, ascending within it.
+  std::vector<std::uint32_t> by_start(count);
+  for (std::size_t b = 0; b < count; ++b) by_start[b] = static_cast<std::uint32_t>(b);
+  std::stable_sort(by_start.begin(), by_start.end(),
+                   [&](std::uint32_t p, std::uint32_t q) { return start_group[p] < start_group[q]; });
+  const auto starting_at = [&](std::uint32_t edge, RegionPoint, std::vector<std::uint32_t>& out) {
+    out.clear();
+    const std::uint32_t group = end_group[edge];
+    auto at = std::lower_bound(by_start.begin(), by_start.end(), group,
+                               [&](std::uint32_t b, std::uint32_t g) { return start_group[b] < g; });
+    for (; at != by_start.end() && start_group[*at] == group; ++at) out.push_back(*at);
+  };
+  const auto closes_in_group = [&](std::uint32_t edge, std::uint32_t first) {
+    return end_group[edge] == start_group[first];
+  };
+  Region region;
+  trace(boundary.edges, starting_at, closes_in_group, [&](const Ring& ring) {
+    Ring kept = simplified(ring, epsilon);
+    if (kept.size() >= 3) region.rings.push_back(std::move(kept));
+  });
+  return region;
 }
 
 // With `scan_all` every lookup scans everything (the reference road); with
@@ -1117,33 +1169,7 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     // where a few lie that near each other the boundary can pass from one
     // to another only through a third. Traced again with every such group
     // of points, cuts passed over among them, as one point.
-    region.rings.clear();
-    const Groups groups = point_groups(pieces, snapped, scale.epsilon);
-    const std::size_t count = edges_of_rings.edges.size();
-    std::vector<std::uint32_t> start_group(count);
-    std::vector<std::uint32_t> end_group(count);
-    for (std::size_t b = 0; b < count; ++b) {
-      const std::uint32_t start = edges_of_rings.starts[b];
-      const std::uint32_t end = 2 * kept_pieces[start / 2] + start % 2;
-      start_group[b] = groups.of[end];
-      end_group[b] = groups.of[end ^ 1U];
-    }
-    // The boundary edges by the group they start at, ascending within it.
-    std::vector<std::uint32_t> by_start(count);
-    for (std::size_t b = 0; b < count; ++b) by_start[b] = static_cast<std::uint32_t>(b);
-    std::stable_sort(by_start.begin(), by_start.end(),
-                     [&](std::uint32_t p, std::uint32_t q) { return start_group[p] < start_group[q]; });
-    const auto starting_at = [&](std::uint32_t edge, RegionPoint, std::vector<std::uint32_t>& out) {
-      out.clear();
-      const std::uint32_t group = end_group[edge];
-      auto at = std::lower_bound(by_start.begin(), by_start.end(), group,
-                                 [&](std::uint32_t b, std::uint32_t g) { return start_group[b] < g; });
-      for (; at != by_start.end() && start_group[*at] == group; ++at) out.push_back(*at);
-    };
-    const auto closes_in_group = [&](std::uint32_t edge, std::uint32_t first) {
-      return end_group[edge] == start_group[first];
-    };
-    trace(edges_of_rings.edges, starting_at, closes_in_group, keep);
+    region = traced_in_groups(edges_of_rings, kept_pieces, pieces, snapped, scale.epsilon);
   }
   if (region.rings.empty()) return std::unexpected(RegionError::Kind::EmptyRegion);
   return region;
