@@ -2,7 +2,8 @@
 // `BoundedQueue<T>`: a small multi-producer, single-consumer queue with a
 // fixed capacity (one for the image worker). Pushing never waits: a full or
 // closed queue hands the value back with the reason. The consumer waits in
-// `pop` until a value arrives or the queue is closed and drained.
+// `pop` until a value arrives or the queue is closed and drained, and may
+// do something first when it is about to wait.
 
 #include <condition_variable>
 #include <cstddef>
@@ -42,6 +43,18 @@ class BoundedQueue {
     T value = std::move(queue_.front());
     queue_.pop_front();
     return value;
+  }
+  // `pop`, first calling `idle` (unlocked) when nothing is queued yet, so
+  // the consumer can settle what its last value left before it waits.
+  template <typename Idle>
+  [[nodiscard]] std::optional<T> pop(Idle&& idle) {
+    bool waits = false;
+    {
+      std::lock_guard lock(mutex_);
+      waits = !closed_ && queue_.empty();
+    }
+    if (waits) std::forward<Idle>(idle)();
+    return pop();
   }
   // Later pushes are refused as closed; queued values are still popped.
   void close() {

@@ -26,6 +26,7 @@
 
 #include "base/channel/bounded_queue.hpp"
 #include "base/text/format.hpp"
+#include "platform/memory/memory_pressure.hpp"
 
 namespace florn::renderer::window {
 
@@ -64,8 +65,11 @@ class WorkerInbox {
     if (jobs_) jobs_->close();
   }
 
-  // Waits for the next job; none once the queue is closed and empty.
-  [[nodiscard]] std::optional<Job> next() { return jobs_->pop(); }
+  // Waits for the next job; none once the queue is closed and empty. A
+  // worker about to wait first hands back what its heap holds free at its
+  // end: the last job's buffers, which would otherwise stay resident while
+  // it waits, perhaps for the rest of the session.
+  [[nodiscard]] std::optional<Job> next() { return jobs_->pop(platform::release_thread_heap); }
   // True once the owner began to stop.
   [[nodiscard]] bool stopping() const { return stop_->load(std::memory_order_acquire); }
   [[nodiscard]] const std::shared_ptr<std::atomic<bool>>& stop_flag() const { return stop_; }

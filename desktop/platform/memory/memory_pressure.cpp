@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace florn::platform {
 
@@ -19,6 +21,13 @@ namespace {
 
 std::atomic<std::uint64_t> generation{0};
 std::atomic<bool> watcher_disabled{false};
+
+// The end of each heap the allocator keeps once `keep_freed_heap` was called.
+constexpr int kKeptHeapEnd = 64 << 20;
+// Guards the allocator's trim threshold: set for good by `keep_freed_heap`,
+// lowered for a moment by `release_thread_heap`.
+std::mutex threshold_mutex;
+bool keeping = false;
 
 // The kernel's pressure-stall trigger: an event whenever tasks stalled on
 // memory for 150 ms within a 2 s window (the smallest window unprivileged
@@ -58,17 +67,35 @@ void release_free_heap() {
   }
 }
 
+void release_thread_heap() {
+  std::lock_guard lock(threshold_mutex);
+  // The allocator trims a thread's heap only when a block of at least
+  // 64 KiB is freed there, and then only when its free end has reached the
+  // trim threshold, which a kept heap's never does: with the threshold at 0
+  // for the moment, a block taken and freed here trims this thread's heap
+  // down to what it holds. Without a kept heap the allocator's own
+  // threshold decides, as on any large free.
+  constexpr std::size_t kTrimmingBlock = std::size_t{128} << 10;
+  if (keeping) (void)::mallopt(M_TRIM_THRESHOLD, 0);
+  void* block = std::malloc(kTrimmingBlock);
+  // Seen by the compiler as used, so the pair is not left out.
+  asm volatile("" : : "g"(block) : "memory");
+  std::free(block);
+  if (keeping) (void)::mallopt(M_TRIM_THRESHOLD, kKeptHeapEnd);
+}
+
 void keep_freed_heap() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    (void)::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  std::lock_guard lock(threshold_mutex);
+  if (std::exchange(keeping, true)) return;
+  {
+    (void)::mallopt(M_TRIM_THRESHOLD, kKeptHeapEnd);
     // Setting one threshold stops the allocator from raising the other as
     // it frees large blocks: left at 128 KiB, every larger block (a
     // texture's memory, a staging buffer, a decoded image) would be mapped
     // anew and handed back when freed, so it is set where the allocator's
     // own adjustment ends.
     (void)::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  });
+  }
 }
 
 void disable_memory_pressure_watcher_for_testing() { watcher_disabled.store(true); }

@@ -3,8 +3,9 @@
 // memory-pressure warning of the system. Renderer caches load it once per
 // frame and release what they may when it changed. Start with
 // `ensure_memory_pressure_watcher`. Beside it, `release_free_heap` hands
-// what the allocator holds free back to the system, and `keep_freed_heap`
-// keeps the allocator from handing it back on its own.
+// what the allocator holds free back to the system, `release_thread_heap`
+// what the calling thread's own heap holds free at its end, and
+// `keep_freed_heap` keeps the allocator from handing it back on its own.
 
 #include <cstdint>
 
@@ -27,6 +28,14 @@ void raise_memory_pressure();
 // of its own, so the caller does not wait; a call while one runs does
 // nothing. Call it when a burst of work has ended, not every frame.
 void release_free_heap();
+
+// Hands back to the system what the calling thread's own heap holds free
+// at its end, which `release_free_heap` leaves to the heap (a worker's
+// buffers for a large job, freed when the job ended, lie there). Takes
+// microseconds; for a thread whose burst of work has ended, as it goes to
+// wait for the next. The main thread's heap goes back whole with
+// `release_free_heap`.
+void release_thread_heap();
 
 // From now on the allocator keeps up to 64 MiB freed at the end of each of
 // its heaps instead of handing it back to the system once 128 KiB lie there,

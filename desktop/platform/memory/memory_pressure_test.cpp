@@ -1,6 +1,6 @@
 // The memory-pressure generation moves only forward, one step an event;
 // once the freed heap is kept, what a thread frees stays resident for its
-// next allocations, large blocks included.
+// next allocations, large blocks included, until the thread hands it back.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -70,19 +70,29 @@ std::size_t resident() {
 
 // Frees, on a thread of its own (so in an arena of its own), 16 MiB it
 // allocated in blocks of 64 KiB and wrote to, as a rasteriser does for
-// every pass. Answers how many more bytes are resident after.
-std::size_t kept_after_a_thread() {
+// every pass. Answers how many more bytes are resident after; with
+// `released` the thread then hands its heap's free end back, and `released`
+// gets how many bytes that took from the resident ones.
+std::size_t kept_after_a_thread(std::size_t* released = nullptr) {
   const std::size_t before = resident();
   std::size_t after = 0;
+  std::size_t after_release = 0;
   std::thread([&] {
     std::vector<void*> blocks;
+    // Made first, so that no block of its own lies between theirs.
+    blocks.reserve(256);
     for (int i = 0; i < 256; ++i) {
       blocks.push_back(std::malloc(64 << 10));
       std::memset(blocks.back(), 1, 64 << 10);
     }
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
     after = resident();
+    if (released != nullptr) {
+      release_thread_heap();
+      after_release = resident();
+    }
   }).join();
+  if (released != nullptr) *released = after > after_release ? after - after_release : 0;
   return after > before ? after - before : 0;
 }
 
@@ -91,6 +101,30 @@ TEST(MemoryPressure, AKeptHeapHoldsWhatAThreadFreedForItsNextAllocations) {
   keep_freed_heap();
   // Nearly all of it: a page or two of the heap's end may still go back.
   EXPECT_GE(kept_after_a_thread(), std::size_t{15} << 20);
+}
+
+// A worker done with a large job hands what its heap kept back; the heap
+// is kept as before for the next job, and what the thread still holds
+// stays as it was.
+TEST(MemoryPressure, AThreadHandsBackWhatItsKeptHeapHoldsFreeAndKeepsItAfter) {
+  keep_freed_heap();
+  std::size_t released = 0;
+  (void)kept_after_a_thread(&released);
+  EXPECT_GE(released, std::size_t{15} << 20);
+  EXPECT_GE(kept_after_a_thread(), std::size_t{15} << 20) << "the heap is kept again after the release";
+
+  std::thread([] {
+    constexpr std::size_t kHeld = std::size_t{4} << 20;
+    auto* held = static_cast<unsigned char*>(std::malloc(kHeld));
+    std::memset(held, 7, kHeld);
+    void* freed = std::malloc(std::size_t{8} << 20);
+    std::memset(freed, 1, std::size_t{8} << 20);
+    std::free(freed);
+    release_thread_heap();
+    EXPECT_EQ(held[0], 7);
+    EXPECT_EQ(held[kHeld - 1], 7);
+    std::free(held);
+  }).join();
 }
 
 // The minor page faults the calling thread has taken.

@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/memory/memory_pressure.hpp"
+
 namespace florn::renderer::image_assets {
 
 SvgOutcome execute_svg_import(SvgImportJob job, const application::assets::AssetImportSource& import_source) {
@@ -71,7 +73,9 @@ ImageImportWorker::ImageImportWorker(std::shared_ptr<const application::images::
   thread_ = std::thread([queue = queue_, decoder = std::move(decoder), import_source = std::move(import_source),
                          outcomes = std::move(outcomes), factory = std::move(factory)] {
     pthread_setname_np(pthread_self(), "image worker");
-    while (auto job = queue->pop()) {
+    // About to wait, it hands back what its heap holds free (the last
+    // image's decoded pixels among it).
+    while (auto job = queue->pop(platform::release_thread_heap)) {
       if (!outcomes.send(run_image_job(std::move(*job), *decoder, *import_source, factory.get()))) {
         return;  // the window is gone
       }
