@@ -22,6 +22,9 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::uint64_t kPrototypeTickMs = 16;
+// How soon a pass looks again whether the memory finished work freed can go
+// back.
+constexpr milliseconds kHeapReleaseRetry{250};
 
 void earliest(std::optional<Instant>& best, std::optional<Instant> candidate) {
   if (!candidate) return;
@@ -134,8 +137,15 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
     toast_.expire(now);
     outcome.redraw = true;
   }
+  // What finished work freed (an export's, a replaced document's) goes
+  // back once nothing is pending and the window waits for nothing: a client's
+  // export ends without a frame after it, and what it still waited for may
+  // end without an event, so a pass looks again a little later.
+  (void)areas_->work.release_heap_if_done(areas_->frame_waits.first_frame_of_document() ||
+                                          (areas_->images.assets() && areas_->images.assets()->loading()));
   // 13. The next wake-up.
   std::optional<Instant> wake;
+  if (areas_->work.heap_release_due()) earliest(wake, now + kHeapReleaseRetry);
   if (areas_->screens.playback().last_tick) earliest(wake, *areas_->screens.playback().last_tick + milliseconds(kPrototypeTickMs));
   std::optional<std::pair<Instant, std::uint64_t>> caret;
   if (caret_blink_epoch_ && !areas_->screens.playback().running) {

@@ -170,6 +170,10 @@ class ExportDesk {
   // Ends the export in flight with `reply` (claiming it first unless
   // `claimed`), sent with the version the export started under.
   void finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed);
+  // The export in flight is over, whatever its end: the GPU memory its
+  // renders kept is let go, the heap's free memory handed back once every
+  // job is done, and the surface held meanwhile restored.
+  void end_export();
   // The PDF job: a raster per effect snapshot, rendered now.
   std::expected<ExportJob::Pdf, std::string> render_pdf_effects(const PendingExport& pending);
   // The export's job is with the worker: what it prepared is released.

@@ -299,7 +299,7 @@ void ExportDesk::continue_pending_export() {
   work_.pending_export().reset();
   if (pending.request.claim->state() == ClaimState::Withdrawn) {
     work_.export_images().clear();
-    restore_capture_surface();
+    end_export();
     return;
   }
   if (pending.phase != ExportPhase::Preparing) {
@@ -452,12 +452,12 @@ void ExportDesk::finish_export(ExportOutcome outcome) {
   if (auto prepared = staged_of(result)) {
     if (pending.phase != ExportPhase::PreparedWithDiagnostics && pending.phase != ExportPhase::Submitted) {
       abort_staged(std::move(prepared));
-      restore_capture_surface();
+      end_export();
       return;
     }
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) {
       abort_staged(std::move(prepared));
-      restore_capture_surface();
+      end_export();
       return;
     }
     auto submitted =
@@ -492,7 +492,7 @@ void ExportDesk::finish_export(ExportOutcome outcome) {
                    finish_pending_export(std::move(pending), protocol::Reply::refused(std::move(failed.message)),
                                          claimed);
                  },
-                 [&](ExportResult::Cancelled&) { restore_capture_surface(); },
+                 [&](ExportResult::Cancelled&) { end_export(); },
                  [&](auto&) {},
              },
              result.kind);
@@ -500,13 +500,22 @@ void ExportDesk::finish_export(ExportOutcome outcome) {
 
 void ExportDesk::finish_pending_export(PendingExport pending, protocol::Reply reply, bool claimed) {
   if (!claimed && !pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) {
-    restore_capture_surface();
+    end_export();
     return;
   }
   auto sent = pending.request.reply.send(
       protocol::ControlOutcome{protocol::ControlOutcome::Versioned{std::move(reply), version_of(pending.context)}});
   if (!sent) spdlog::debug("an export client left before its reply");
   pending.request.claim->move(ClaimState::Claimed, ClaimState::Done);
+  end_export();
+}
+
+void ExportDesk::end_export() {
+  // Nothing of it is drawn again: what the offscreen renderers kept from
+  // its renders goes now, and what the allocator holds free once its jobs
+  // are done goes back then.
+  if (Gpu* gpu = window_.gpu.get()) gpu->release_offscreen_memory();
+  work_.release_heap_when_done();
   restore_capture_surface();
 }
 

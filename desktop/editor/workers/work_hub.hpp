@@ -158,11 +158,15 @@ class WorkHub final : public PendingJobs, public PreferencesQueue, public ImageJ
   // ------------------------------------------------ memory after the jobs
   // A replaced document leaves what its predecessor and the reading of the
   // new one freed in the allocator's arenas (the persistence worker's most
-  // of all), resident until handed back. Asked for by a replacement, that
-  // memory goes back to the system once, when no job is pending, no image
-  // load waits and the window waits for nothing (`waiting`: its images
-  // loading, its first picture not yet whole); whether it went back now.
+  // of all), resident until handed back; an export leaves its renders' and
+  // its readbacks' memory. Asked for by a replacement or at an export's
+  // end, that memory goes back to the system once, when no job is pending,
+  // no image load waits and the window waits for nothing (`waiting`: its
+  // images loading, its first picture not yet whole); whether it went back
+  // now.
   void release_heap_when_done() { heap_release_due_ = true; }
+  // Whether that memory was asked for and has not gone back yet.
+  [[nodiscard]] bool heap_release_due() const { return heap_release_due_; }
   bool release_heap_if_done(bool waiting);
 
  private:

@@ -64,6 +64,11 @@ std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(
   return clean_export_pass(device_, queue_, offscreen_.pass_renderers(), document, request, frame);
 }
 
+void Gpu::release_offscreen_memory() {
+  if (offscreen_.textures) offscreen_.textures->retain({});
+  if (offscreen_.texts) offscreen_.texts->release_cache();
+}
+
 // ------------------------------------------------------------------ creation
 
 namespace {

@@ -276,6 +276,60 @@ TEST_F(GpuRootTest, CleanExportsCheckTheDevicesLimitsBeforeRendering) {
             (std::array<int, 4>{0, 0, 255, 255}));
 }
 
+// Once an export is done the offscreen renderers hold nothing of it: its
+// shadow's scene texture and its text's atlas pages go (with what a
+// submission still reads kept until it is finished), and the next export
+// makes them again and reads back the same pixels.
+TEST_F(GpuRootTest, AnExportsSceneTexturesAndGlyphPagesGoOnceItIsDone) {
+  using scene_draw::testing::at;
+  Gpu gpu = headless();
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node card = at(scene_draw::testing::frame(80, 60, {0.2F, 0.4F, 0.9F, 1}), 20, 20);
+  card.effects.push_back(scene_draw::testing::drop_shadow({4, 6}, 8, 0));
+  ASSERT_TRUE(page.insert(page.root(), std::move(card), 0).has_value());
+  ASSERT_TRUE(page.insert(page.root(), at(scene_draw::testing::text("Export", 18), 30, 100), 1).has_value());
+  const domain::SceneId scene = document.add_scene(std::move(page));
+  RendererSet& offscreen = gpu.offscreen_renderers();
+
+  const auto export_once = [&] {
+    auto pending = gpu.render_clean_export(document, {std::array<std::uint8_t, 3>{255, 255, 255}, 160, 140,
+                                                      {scene, std::nullopt}},
+                                           std::array<float, 4>{0, 0, 160, 140});
+    EXPECT_TRUE(pending.has_value()) << pending.error().message();
+    // Let go while the copy may still run: the submission keeps what it reads.
+    gpu.release_offscreen_memory();
+    auto image = std::move(*pending).finish(std::chrono::seconds(60));
+    EXPECT_TRUE(image.has_value()) << image.error().message();
+    return image.has_value() ? image->bytes : std::vector<std::uint8_t>{};
+  };
+
+  auto pending = gpu.render_clean_export(document, {std::array<std::uint8_t, 3>{255, 255, 255}, 160, 140,
+                                                    {scene, std::nullopt}},
+                                         std::array<float, 4>{0, 0, 160, 140});
+  ASSERT_TRUE(pending.has_value()) << pending.error().message();
+  ASSERT_TRUE(std::move(*pending).finish(std::chrono::seconds(60)).has_value());
+  EXPECT_GT(offscreen.textures->working_set_bytes(), 0U) << "the shadow's mask is kept from the render";
+  EXPECT_FALSE(offscreen.texts->pages().empty()) << "the text's glyphs are kept from the render";
+  gpu.release_offscreen_memory();
+  EXPECT_EQ(offscreen.textures->working_set_bytes(), 0U);
+  EXPECT_TRUE(offscreen.texts->pages().empty());
+  EXPECT_EQ(offscreen.texts->cache().instances().size(), 0U);
+
+  const std::vector<std::uint8_t> first = export_once();
+  const std::vector<std::uint8_t> second = export_once();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(offscreen.textures->working_set_bytes(), 0U);
+  EXPECT_TRUE(offscreen.texts->pages().empty());
+  // The export's pixels show the card, its shadow and the text.
+  const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    const std::size_t at_byte = std::size_t{y} * 768 + std::size_t{x} * 4;
+    return std::array<int, 3>{first[at_byte], first[at_byte + 1], first[at_byte + 2]};
+  };
+  EXPECT_EQ(pixel(60, 50), (std::array<int, 3>{51, 102, 230}));
+  EXPECT_NE(pixel(102, 84), (std::array<int, 3>{255, 255, 255})) << "the shadow beyond the card";
+}
 
 // An instance draws its main as the main itself is drawn, scaled to the
 // instance's box: the main's geometry fills the box, and its shadows and

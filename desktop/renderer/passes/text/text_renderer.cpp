@@ -78,6 +78,13 @@ void TextRenderer::prepare(const camera::Camera2d& camera, std::span<const scene
   if (pages_.size() > cache_.atlas().pages().size()) pages_.resize(cache_.atlas().pages().size());
 }
 
+void TextRenderer::release_cache() {
+  GlyphCache fresh(cache_.atlas().side());
+  fresh.set_texel_budget(cache_.texel_budget());
+  cache_ = std::move(fresh);
+  pages_.clear();
+}
+
 void TextRenderer::upload_into(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& camera) {
   const auto& instances = cache_.instances();
   if (instances.empty()) return;

@@ -41,6 +41,9 @@ class TextRenderer {
   // page count are released.
   void prepare(const camera::Camera2d& camera, std::span<const scene_draw::TextDraw> items,
                const UploadTarget& upload);
+  // Drops the glyph cache and its atlas pages: the next prepare shapes,
+  // rasterises and places again what it draws.
+  void release_cache();
   // Writes the screen uniform and the instances; nothing without instances.
   void upload_into(const gpu::Device& device, const UploadTarget& upload, const camera::Camera2d& camera);
   // Items first ..< end with the plain pipeline.
