@@ -25,6 +25,10 @@
 // long name (or holds a very long text): how long the window keeps a
 // client waiting once the open has answered, what the page holds resident
 // and how long its save takes.
+//
+// And memory given back once the work is done, against a fresh editor's
+// figure (within 10 % of it): a PNG or PDF export of a designer's page, and
+// a small page opened after a large one.
 
 #include <sys/types.h>
 
@@ -89,7 +93,11 @@ class SoakRun : public app::testing::LiveEditor {
  public:
   void TestBody() override {}
 
-  explicit SoakRun(std::int64_t nodes, Page page = Page::Frames) { failure_ = start(nodes, page); }
+  // With `next` nodes, a second page of that many is saved beside the
+  // first, for `open_next`.
+  explicit SoakRun(std::int64_t nodes, Page page = Page::Frames, std::int64_t next = 0) {
+    failure_ = start(nodes, page, next);
+  }
   // A page of one frame whose name is `name_bytes` bytes of words, holding
   // a text of `text_bytes` bytes (none for 0); the editor waits on its
   // welcome screen until the benchmark opens the page (`page()`).
@@ -97,7 +105,7 @@ class SoakRun : public app::testing::LiveEditor {
     std::size_t name_bytes = 0;
     std::size_t text_bytes = 0;
   };
-  explicit SoakRun(LongText page) { failure_ = start(0, Page::Frames, page); }
+  explicit SoakRun(LongText page) { failure_ = start(0, Page::Frames, 0, page); }
   ~SoakRun() override {
     control_.reset();
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -121,6 +129,16 @@ class SoakRun : public app::testing::LiveEditor {
   [[nodiscard]] bool logged(const std::string& text) const { return editor_->wait_for_log(text); }
   [[nodiscard]] const std::vector<domain::NodeId>& ids() const { return ids_; }
   [[nodiscard]] const protocol::Status& view() const { return view_; }
+  [[nodiscard]] const domain::SceneId& scene() const { return scene_; }
+  // The nodes right under the page's root, bottom first (a designer's
+  // page's cards).
+  [[nodiscard]] const std::vector<domain::NodeId>& top_level() const { return top_level_; }
+  // Opens the second page over the control port, as the first was; whether
+  // the window then showed it.
+  [[nodiscard]] bool open_next() {
+    view_ = open_package(*control_, *editor_, next_relative_);
+    return view_.frames != 0;
+  }
   [[nodiscard]] std::string editor_state() const {
     const std::string out = editor_->output();
     return out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
@@ -155,20 +173,30 @@ class SoakRun : public app::testing::LiveEditor {
   }
 
  private:
-  std::string start(std::int64_t nodes, Page page, std::optional<LongText> long_text = std::nullopt) {
+  std::string start(std::int64_t nodes, Page page, std::int64_t next,
+                    std::optional<LongText> long_text = std::nullopt) {
     place(bench::bench_placement());
     SetUp();
     if (server_ == nullptr) return "no Xvfb";
     relative_ = long_text ? std::string("long-text.florn") : fmt::format("soak-{}.florn", nodes);
     const std::string& relative = relative_;
-    const auto count = static_cast<std::size_t>(nodes);
+    const auto save = [&](const std::string& at, std::int64_t count) {
+      return page == Page::Frames ? save_page_package(at, static_cast<std::size_t>(count))
+                                  : save_design_page_package(at, static_cast<std::size_t>(count));
+    };
     const domain::Document document =
         long_text ? save_long_text_package(relative, long_text->name_bytes, long_text->text_bytes)
-        : page == Page::Frames ? save_page_package(relative, count)
-                               : save_design_page_package(relative, count);
+                  : save(relative, nodes);
     package_bytes_ = bytes_under(root() / relative);
-    for (const auto& [id, node] : document.scenes().front().nodes()) {
-      if (id != document.scenes().front().root()) ids_.push_back(id);
+    const domain::Scene& first = document.scenes().front();
+    scene_ = first.id();
+    for (const auto& [id, node] : first.nodes()) {
+      if (id != first.root()) ids_.push_back(id);
+    }
+    top_level_ = first.node(first.root())->children;
+    if (next > 0) {
+      next_relative_ = fmt::format("next-{}.florn", next);
+      (void)save(next_relative_, next);
     }
     editor_ = launch("soak");
     if (!wait_for_token() || !editor_->wait_for_log("control surface open")) {
@@ -206,6 +234,9 @@ class SoakRun : public app::testing::LiveEditor {
   std::unique_ptr<app::testing::EditorProcess> editor_;
   std::unique_ptr<app::testing::Control> control_;
   std::vector<domain::NodeId> ids_;
+  domain::SceneId scene_;
+  std::vector<domain::NodeId> top_level_;
+  std::string next_relative_;
   protocol::Status view_;
   std::uint64_t window_ = 0;
   Display* display_ = nullptr;
@@ -455,6 +486,137 @@ void long_text_sizes(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_LongTextOpen)
     ->Apply(long_text_sizes)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// --- memory given back after the work
+
+// The resident memory (MiB) of a fresh editor with a designer's page of
+// `nodes` open, at rest; none (the benchmark skipped) when it did not open.
+std::optional<double> fresh_resident_mib(benchmark::State& state, std::int64_t nodes) {
+  SoakRun fresh(nodes, Page::Design);
+  if (!fresh.failure().empty()) {
+    state.SkipWithError(fresh.failure().c_str());
+    return std::nullopt;
+  }
+  try {
+    return static_cast<double>(fresh.resident_at_rest()) / 1024.0;
+  } catch (const std::exception& failure) {
+    state.SkipWithError((std::string(failure.what()) + "; " + fresh.editor_state()).c_str());
+    return std::nullopt;
+  }
+}
+
+// What an export format of the row asks for.
+enum class Exported : std::uint8_t { Png, Pdf };
+
+// One export of the run's page as a client asks for it: the whole page as
+// a PNG 2048 pixels on its longer side, or the first card as a PDF (its
+// shadow rasterised). Throws unless the export was written.
+void export_once(SoakRun& run, Exported format, std::size_t n) {
+  const application::documents::ProjectRootId root = app::testing::LiveEditor::at({}).root;
+  protocol::Request request;
+  if (format == Exported::Png) {
+    protocol::PngExport png;
+    png.target = protocol::PngExportTarget{protocol::PngExportTarget::Scene{run.scene()}};
+    png.width = 2048;
+    png.height = 1536;
+    png.overwrite = true;
+    png.destination = {root, fmt::format("page-{}.png", n)};
+    request.value = png;
+  } else {
+    protocol::NodeExport pdf;
+    pdf.scene = run.scene();
+    pdf.node = run.top_level().front();
+    pdf.format = domain::ExportFormat::Pdf;
+    pdf.overwrite = true;
+    pdf.destination = {root, fmt::format("card-{}.pdf", n)};
+    request.value = pdf;
+  }
+  const protocol::Reply reply = run.control().ask_while_busy(request, true);
+  if (!std::holds_alternative<protocol::Reply::Exported>(reply.value)) {
+    throw std::runtime_error("the export was not written: " + app::testing::refusal_of(reply));
+  }
+}
+
+// Arguments: nodes of the designer's page, 0 for a PNG export and 1 for a
+// PDF. The counters: a fresh editor's resident memory with the page open,
+// at rest (MiB), and another's after one and after three exports, each at
+// rest, with their ratios to the fresh figure.
+void BM_ExportGivenBack(benchmark::State& state) {
+  const auto format = state.range(1) == 0 ? Exported::Png : Exported::Pdf;
+  const std::optional<double> fresh = fresh_resident_mib(state, state.range(0));
+  if (!fresh) return;
+  SoakRun run(state.range(0), Page::Design);
+  if (!run.failure().empty()) {
+    state.SkipWithError(run.failure().c_str());
+    return;
+  }
+  double first = 0;
+  double third = 0;
+  try {
+    for (auto _ : state) {
+      (void)run.resident_at_rest();
+      export_once(run, format, 0);
+      first = static_cast<double>(run.resident_at_rest()) / 1024.0;
+      export_once(run, format, 1);
+      export_once(run, format, 2);
+      third = static_cast<double>(run.resident_at_rest()) / 1024.0;
+    }
+  } catch (const std::exception& failure) {
+    state.SkipWithError((std::string(failure.what()) + "; " + run.editor_state()).c_str());
+    return;
+  }
+  state.counters["fresh_mib"] = *fresh;
+  state.counters["after_one_mib"] = first;
+  state.counters["after_three_mib"] = third;
+  state.counters["ratio_one"] = first / *fresh;
+  state.counters["ratio_three"] = third / *fresh;
+}
+void export_sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({500, 0});
+  benchmark->Args({500, 1});
+  if (florn::bench::smoke()) return;
+  benchmark->Args({2239, 0});
+  benchmark->Args({2239, 1});
+}
+BENCHMARK(BM_ExportGivenBack)->Apply(export_sizes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Arguments: nodes of a large designer's page opened first, and of the
+// small one opened after it. The counters: a fresh editor's resident
+// memory with the small page open, at rest (MiB), another's with the small
+// page open after the large one, at rest, and their ratio.
+void BM_SmallAfterLargeResidentMemory(benchmark::State& state) {
+  const std::optional<double> fresh = fresh_resident_mib(state, state.range(1));
+  if (!fresh) return;
+  SoakRun run(state.range(0), Page::Design, state.range(1));
+  if (!run.failure().empty()) {
+    state.SkipWithError(run.failure().c_str());
+    return;
+  }
+  double large = 0;
+  double after = 0;
+  try {
+    for (auto _ : state) {
+      large = static_cast<double>(run.resident_at_rest()) / 1024.0;
+      if (!run.open_next()) throw std::runtime_error("the editor did not open the small page");
+      after = static_cast<double>(run.resident_at_rest()) / 1024.0;
+    }
+  } catch (const std::exception& failure) {
+    state.SkipWithError((std::string(failure.what()) + "; " + run.editor_state()).c_str());
+    return;
+  }
+  state.counters["fresh_mib"] = *fresh;
+  state.counters["large_mib"] = large;
+  state.counters["after_mib"] = after;
+  state.counters["ratio"] = after / *fresh;
+}
+void small_after_large_sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({1500, 500});
+  if (!florn::bench::smoke()) benchmark->Args({50000, 1000});
+}
+BENCHMARK(BM_SmallAfterLargeResidentMemory)
+    ->Apply(small_after_large_sizes)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
