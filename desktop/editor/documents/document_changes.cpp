@@ -31,6 +31,9 @@
 #include "editor/screens/playback.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
+#include "renderer/canvas/scene_draw/scene_cache.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
+#include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
 
@@ -176,6 +179,15 @@ std::expected<void, MutationError> DocumentChanges::replace_document(
     std::shared_ptr<const application::assets::AssetSource> assets) {
   auto replaced = context_.session.replace_document(std::move(document), std::move(package), session_locks());
   if (!replaced) return std::unexpected(replaced.error());
+  // What the caches worked out of the replaced document's scenes (their
+  // layouts, hit indexes and summaries, each holding its scene's records)
+  // goes with it: nothing draws or hits those scenes again, and a smaller
+  // document would never push them out.
+  std::vector<domain::SceneId> kept;
+  for (const domain::Scene& scene : context_.session.document().scenes()) kept.push_back(scene.id());
+  layout::forget_scenes_except(kept);
+  hit::forget_cached_scenes_except(kept);
+  scene_draw::forget_cached_scenes_except(kept);
   reset_interaction_state();
   context_.outbox.post(protocol::Event{project_identity()});
   journal_document();

@@ -72,6 +72,11 @@ SceneCacheEntry& scene_cache_entry(const domain::Scene& scene) {
   return entry;
 }
 
+void forget_cached_scenes_except(std::span<const domain::SceneId> kept) {
+  std::erase_if(scene_cache_detail::cache().entries,
+                [&](const auto& entry) { return std::ranges::find(kept, entry.first) == kept.end(); });
+}
+
 std::size_t scene_cache_size() { return scene_cache_detail::cache().entries.size(); }
 
 }  // namespace florn::renderer::scene_draw

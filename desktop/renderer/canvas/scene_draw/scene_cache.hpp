@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct SceneCacheEntry {
 // The calling thread's entry for the scene, created (evicting the least
 // recently used of 8) and refreshed as needed.
 [[nodiscard]] SceneCacheEntry& scene_cache_entry(const domain::Scene& scene);
+// Drops from the calling thread's cache the entries of every scene not in
+// `kept` (a replaced document's, each holding its scene and what was worked
+// out of it).
+void forget_cached_scenes_except(std::span<const domain::SceneId> kept);
 // How many scenes the calling thread's cache holds.
 [[nodiscard]] std::size_t scene_cache_size();
 

@@ -462,6 +462,10 @@ SharedHitIndex cached_hit_index(const domain::Scene& scene) {
   return index;
 }
 
+void forget_cached_scenes_except(std::span<const domain::SceneId> kept) {
+  std::erase_if(cache, [&](const auto& slot) { return std::ranges::find(kept, slot.first) == kept.end(); });
+}
+
 std::optional<Hit> hit_test(const domain::Scene& scene, float x, float y) {
   if (scene.kind() != domain::SceneKind::TwoD) return std::nullopt;
   return cached_hit_index(scene)->hit_at(scene, std::nullopt, x, y);

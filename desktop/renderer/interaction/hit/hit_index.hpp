@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -147,6 +148,10 @@ using SharedHitIndex = std::shared_ptr<const HitIndex>;
 // The scene's index from the calling thread's cache, built when the scene
 // changed since; hold it for one query.
 [[nodiscard]] SharedHitIndex cached_hit_index(const domain::Scene& scene);
+
+// Drops from the calling thread's cache the indexes of every scene not in
+// `kept` (a replaced document's, each holding its scene's records).
+void forget_cached_scenes_except(std::span<const domain::SceneId> kept);
 
 // The topmost node under the scene point; none for a 3D scene.
 [[nodiscard]] std::optional<Hit> hit_test(const domain::Scene& scene, float x, float y);

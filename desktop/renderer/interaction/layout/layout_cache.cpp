@@ -171,6 +171,24 @@ SharedLayout of(const domain::Scene& scene) {
 
 void release_retired() { cache_detail::retired.clear(); }
 
+void forget_scenes_except(std::span<const domain::SceneId> kept) {
+  using namespace cache_detail;
+  Cache& c = cache();
+  std::vector<std::vector<std::unique_ptr<Entry>>> gone;
+  {
+    const std::unique_lock write(c.lock);
+    for (auto it = c.scenes.begin(); it != c.scenes.end();) {
+      if (std::ranges::find(kept, it->first) != kept.end()) {
+        ++it;
+        continue;
+      }
+      gone.push_back(std::move(it->second));
+      it = c.scenes.erase(it);
+    }
+  }
+  // Freed here, not under the lock.
+}
+
 base::Affine2 local_of(const std::optional<domain::layout::ResolvedFrame>& frame, const domain::Node& node) {
   base::Affine2 local = node.transform.to_affine_2d();
   if (frame.has_value()) {

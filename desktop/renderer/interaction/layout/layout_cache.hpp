@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "base/math/affine2.hpp"
 #include "domain/layout/resolved.hpp"
@@ -31,6 +32,11 @@ using SharedLayout = std::shared_ptr<const Resolved>;
 // that answers someone with what it looked up frees them once the answer is
 // out.
 void release_retired();
+
+// Drops the cached versions of every scene not in `kept`, freed before it
+// returns: a replaced document's scenes, whose layouts (sized for it) would
+// otherwise stay until a larger document pushed them out.
+void forget_scenes_except(std::span<const domain::SceneId> kept);
 
 // The node's world transform: `parent` composed with the node's local one
 // (turn about z and x/y scale from its transform; as translation the

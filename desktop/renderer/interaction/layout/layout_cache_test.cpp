@@ -235,6 +235,27 @@ TEST(LayoutOf, AVersionPutOutIsFreedOnceTheCallerIsDoneOrByTheThreadsNextLookup)
   EXPECT_TRUE(layouts[2].expired());
 }
 
+// A replaced document's scenes go from the cache with their layouts, the
+// scenes kept stay as they were.
+TEST(LayoutOf, TheScenesOfAReplacedDocumentAreForgottenAndTheirLayoutsFreed) {
+  Page kept;
+  Page replaced;
+  const std::vector<domain::Scene> versions = resized_versions(replaced, 2);
+  std::vector<std::weak_ptr<const Resolved>> layouts;
+  for (const domain::Scene& version : versions) layouts.emplace_back(of(version));
+  const std::weak_ptr<const Resolved> kept_layout = of(kept.scene);
+  ASSERT_EQ(cached_versions(replaced.scene.id()), 2U);
+
+  const domain::SceneId keep[] = {kept.scene.id()};
+  forget_scenes_except(keep);
+  EXPECT_EQ(cached_versions(replaced.scene.id()), 0U);
+  for (const auto& layout : layouts) EXPECT_TRUE(layout.expired()) << "freed before it returned";
+  EXPECT_EQ(cached_versions(kept.scene.id()), 1U);
+  EXPECT_FALSE(kept_layout.expired());
+  (void)of(kept.scene);
+  EXPECT_EQ(last_lookup(), Lookup::Cached);
+}
+
 TEST(LayoutOf, AFullCacheEvictsTheGloballyLeastRecentlyUsed) {
   // 4096 fresh scenes push out whatever earlier lookups left behind, so the
   // cache then holds exactly these, each once, oldest first.
