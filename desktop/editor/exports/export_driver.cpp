@@ -512,9 +512,15 @@ void ExportDesk::finish_pending_export(PendingExport pending, protocol::Reply re
 
 void ExportDesk::end_export() {
   // Nothing of it is drawn again: what the offscreen renderers kept from
-  // its renders goes now, and what the allocator holds free once its jobs
-  // are done goes back then.
-  if (Gpu* gpu = window_.gpu.get()) gpu->release_offscreen_memory();
+  // its renders goes now, with the images it alone needed, and what the
+  // allocator holds free once its jobs are done goes back then.
+  if (Gpu* gpu = window_.gpu.get()) {
+    const std::vector<domain::AssetId> unloaded = gpu->release_offscreen_memory();
+    // Loaded again when a frame needs them.
+    if (images_.assets()) {
+      for (const domain::AssetId& id : unloaded) images_.assets()->unload(id);
+    }
+  }
   work_.release_heap_when_done();
   restore_capture_surface();
 }

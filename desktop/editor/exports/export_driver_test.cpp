@@ -338,6 +338,12 @@ TEST_F(WindowRasterExports, ARasterExportRendersCommitsAndAppliesTheResizePutOff
   EXPECT_FALSE(window_->areas().exports.pending_resize().has_value());
   EXPECT_EQ(window_->gpu()->configuration().width, 96U);
   EXPECT_EQ(window_->gpu()->configuration().height, 64U);
+  // Its end let go of what its renders kept and asked for the free heap
+  // back, which goes once nothing is pending.
+  EXPECT_EQ(window_->gpu()->offscreen_renderers().textures->working_set_bytes(), 0U);
+  EXPECT_TRUE(window_->gpu()->offscreen_renderers().texts->pages().empty());
+  EXPECT_TRUE(window_->areas().work.heap_release_due());
+  EXPECT_TRUE(window_->areas().work.release_heap_if_done(false));
 }
 
 TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {

@@ -64,9 +64,24 @@ std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(
   return clean_export_pass(device_, queue_, offscreen_.pass_renderers(), document, request, frame);
 }
 
-void Gpu::release_offscreen_memory() {
+std::vector<domain::AssetId> Gpu::release_offscreen_memory() {
   if (offscreen_.textures) offscreen_.textures->retain({});
   if (offscreen_.texts) offscreen_.texts->release_cache();
+  std::vector<domain::AssetId> gone;
+  if (!offscreen_.images) return gone;
+  const std::set<domain::AssetId>& needed = needed_assets();
+  for (const auto& [id, texture] : offscreen_.images->textures()) {
+    if (!needed.contains(id)) gone.push_back(id);
+  }
+  std::ranges::sort(gone);
+  // Both sets always hold the same images.
+  for (const domain::AssetId& id : gone) {
+    offscreen_.images->remove(id);
+    if (canvas_.images) canvas_.images->remove(id);
+    image_uploads_.raise(id);
+  }
+  tiles_.invalidate_assets({gone.begin(), gone.end()});
+  return gone;
 }
 
 // ------------------------------------------------------------------ creation

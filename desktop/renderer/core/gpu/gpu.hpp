@@ -280,9 +280,12 @@ class Gpu {
   // Once an export is done: the offscreen renderers let go of what they
   // kept from its renders, its scene textures (shadows, blurs, layers drawn
   // at the export's scale) and its glyph atlas pages, which no frame of the
-  // window draws with; the next export makes them again. What a submission
-  // still reads stays until it is finished.
-  void release_offscreen_memory();
+  // window draws with; the next export makes them again. The images the
+  // export made resident that the last canvas frame does not need leave
+  // both image sets, their upload stamps raised, as when evicted: answers
+  // them, sorted, for the caller to unload. What a submission still reads
+  // stays until it is finished.
+  std::vector<domain::AssetId> release_offscreen_memory();
   // Makes a decoded image resident in the canvas and the offscreen image
   // renderers and raises its upload stamp and those of the assets evicted;
   // the cached tiles that draw one of them are dropped. Answers the assets evicted

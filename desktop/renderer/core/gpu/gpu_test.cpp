@@ -277,10 +277,11 @@ TEST_F(GpuRootTest, CleanExportsCheckTheDevicesLimitsBeforeRendering) {
 }
 
 // Once an export is done the offscreen renderers hold nothing of it: its
-// shadow's scene texture and its text's atlas pages go (with what a
-// submission still reads kept until it is finished), and the next export
-// makes them again and reads back the same pixels.
-TEST_F(GpuRootTest, AnExportsSceneTexturesAndGlyphPagesGoOnceItIsDone) {
+// shadow's scene texture, its text's atlas pages and the images only it
+// needed go (with what a submission still reads kept until it is
+// finished), and the next export makes them again and reads back the same
+// pixels.
+TEST_F(GpuRootTest, AnExportsSceneTexturesGlyphPagesAndOwnImagesGoOnceItIsDone) {
   using scene_draw::testing::at;
   Gpu gpu = headless();
   domain::Document document = domain::Document::untitled();
@@ -298,7 +299,7 @@ TEST_F(GpuRootTest, AnExportsSceneTexturesAndGlyphPagesGoOnceItIsDone) {
                                            std::array<float, 4>{0, 0, 160, 140});
     EXPECT_TRUE(pending.has_value()) << pending.error().message();
     // Let go while the copy may still run: the submission keeps what it reads.
-    gpu.release_offscreen_memory();
+    EXPECT_EQ(gpu.release_offscreen_memory(), std::vector<domain::AssetId>{});
     auto image = std::move(*pending).finish(std::chrono::seconds(60));
     EXPECT_TRUE(image.has_value()) << image.error().message();
     return image.has_value() ? image->bytes : std::vector<std::uint8_t>{};
@@ -311,7 +312,15 @@ TEST_F(GpuRootTest, AnExportsSceneTexturesAndGlyphPagesGoOnceItIsDone) {
   ASSERT_TRUE(std::move(*pending).finish(std::chrono::seconds(60)).has_value());
   EXPECT_GT(offscreen.textures->working_set_bytes(), 0U) << "the shadow's mask is kept from the render";
   EXPECT_FALSE(offscreen.texts->pages().empty()) << "the text's glyphs are kept from the render";
-  gpu.release_offscreen_memory();
+  // An image loaded for the export alone (no canvas frame needs it) leaves
+  // both sets, as an evicted one does.
+  const domain::AssetId image = domain::AssetId::from_content(std::vector<std::uint8_t>{9});
+  ASSERT_TRUE(gpu.upload_image(image, image_4x4()).has_value());
+  const std::uint64_t stamp = gpu.image_upload_generation();
+  EXPECT_EQ(gpu.release_offscreen_memory(), std::vector<domain::AssetId>{image});
+  EXPECT_FALSE(holds(gpu.offscreen_renderers(), image));
+  EXPECT_FALSE(holds(gpu.canvas_renderers(), image));
+  EXPECT_GT(gpu.image_upload_generation(), stamp);
   EXPECT_EQ(offscreen.textures->working_set_bytes(), 0U);
   EXPECT_TRUE(offscreen.texts->pages().empty());
   EXPECT_EQ(offscreen.texts->cache().instances().size(), 0U);
