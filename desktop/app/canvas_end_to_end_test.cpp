@@ -3,7 +3,8 @@
 // moves the rectangle, Ctrl+Z and Ctrl+Shift+Z take the move back and
 // repeat it, `r` and a click draw a second rectangle, `p`, three clicks and
 // Enter draw a two-line path, and Ctrl+S writes all of it to the package;
-// then text typed into a text node, the Scale tool's corner drag, a gizmo
+// then text typed into a text node, Ctrl+A there selecting its whole text
+// for the next letter to replace, the Scale tool's corner drag, a gizmo
 // drag in a 3D scene (and a client's screenshot refused while its handle
 // is held), the prototype links that the top bar's Prototype switch
 // shows, whose marks select what each link joins, Shift squaring a
@@ -422,6 +423,52 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
     before = undone;
   }
   editor->kill(SIGTERM);
+}
+
+// Ctrl+A inside a text being typed in selects the whole text, and "x"
+// typed next replaces it: the entry goes on through the Ctrl key going
+// down, nothing else is selected and no letter picks a tool.
+TEST_F(CanvasEndToEnd, CtrlAInADoubleClickedTextSelectsItsTextWhichTheNextLetterReplaces) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node note =
+      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
+  const domain::NodeId note_id = note.id;
+  ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  Opened run = open_fitted("select-all", "select-all.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(prepared.scenes().front(), note_id);
+  ASSERT_TRUE(bounds.has_value());
+  const std::pair<float, float> top_left = run.on_screen({bounds->min_x, bounds->min_y});
+  const std::pair<float, float> bottom_right = run.on_screen({bounds->max_x, bounds->max_y});
+  const ui::Rect shown{top_left.first, top_left.second, bottom_right.first - top_left.first,
+                       bottom_right.second - top_left.second};
+  const std::pair<float, float> middle{mid_x(shown), mid_y(shown)};
+  settle(window, shown);
+  const auto before = look(window, shown);
+
+  const std::size_t tools = editor.log_count("tool changed");
+  const std::size_t began = editor.log_count("text entry began");
+  double_click(window, middle.first, middle.second);
+  ASSERT_TRUE(editor.wait_for_log_count("text entry began", began + 1)) << editor.output();
+  keys(window, {"ctrl+a"});
+  type(window, "x");
+  keys(window, {"Escape"});
+  ASSERT_TRUE(changes(window, shown, before)) << "the text still shows as it was";
+  ASSERT_TRUE(save(editor, window, "select-all.florn")) << editor.output();
+  auto reopened = store()->open(at("select-all.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const domain::Node* node = reopened->document.scenes().front().node(note_id);
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->data.get_if<domain::Text>(), nullptr);
+  EXPECT_EQ(node->data.get_if<domain::Text>()->content(), "x") << editor.output();
+  EXPECT_EQ(run.control->selected(), std::vector<domain::NodeId>{note_id}) << "only the text is selected";
+  EXPECT_EQ(editor.log_count("tool changed"), tools) << editor.output();
+  editor.kill(SIGTERM);
 }
 
 // The Scale tool: a click selects the box, `k` picks the tool, and a drag

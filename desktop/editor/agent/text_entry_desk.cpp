@@ -37,6 +37,11 @@ bool named(const shell::LogicalKey& key, shell::NamedKey which) {
   return n != nullptr && *n == which;
 }
 
+bool modifier_key(const shell::LogicalKey& key) {
+  return named(key, shell::NamedKey::control) || named(key, shell::NamedKey::shift) ||
+         named(key, shell::NamedKey::alt) || named(key, shell::NamedKey::super);
+}
+
 const domain::Text* text_of(const domain::Scene& scene, const domain::NodeId& node) {
   const domain::Node* found = scene.node(node);
   return found != nullptr ? found->data.get_if<domain::Text>() : nullptr;
@@ -255,6 +260,9 @@ bool TextEntryDesk::key(const shell::events::KeyboardInput& key) {
     keys_.restore_keyboard_focus();
     return true;
   }
+  // Ctrl, Shift, Alt or Super going down is no key of the text: it is
+  // held for the key that follows (Ctrl for Ctrl+A), so the entry goes on.
+  if (modifier_key(key.key)) return true;
   TextEntry& entry = *entry_;
   if (const std::optional<text::CaretMotion> motion = motion_of(key.key, command, alt)) {
     commit();

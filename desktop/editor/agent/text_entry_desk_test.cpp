@@ -84,6 +84,19 @@ struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoa
     key.at = start + after;
     return desk.key(key);
   }
+  // A chord as a hand presses it: the modifier key goes down first, and
+  // the key after it carries the modifier.
+  bool chord(shell::NamedKey modifier_key, shell::Modifiers modifiers, std::string typed, milliseconds after) {
+    shell::events::KeyboardInput down;
+    down.key = modifier_key;
+    down.pressed = true;
+    down.modifiers = modifiers;
+    down.at = start + after;
+    if (!desk.key(down)) return false;
+    shell::events::KeyboardInput key = down;
+    key.key = std::move(typed);
+    return desk.key(key);
+  }
   [[nodiscard]] std::string content() const {
     return editor.session.document().scene(scene)->node(text)->data.get_if<domain::Text>()->content();
   }
@@ -143,6 +156,32 @@ TEST(TextEntryDesk, AnIdleRunCommitsOnceTheRunPauseHasPassed) {
   EXPECT_EQ(d.desk.idle_deadline(), std::nullopt);
   EXPECT_NE(d.desk.entry(), nullptr) << "the entry goes on";
   EXPECT_TRUE(d.desk.open());
+}
+
+// Ctrl going down before its A is no key of the text: Ctrl+A selects the
+// whole text, which the next character replaces; Shift held for a capital
+// and Alt pressed alone leave the entry open as well.
+TEST(TextEntryDesk, AModifierKeyGoingDownKeepsTheEntryForTheChordAfterIt) {
+  Desk d;
+  d.desk.begin(d.text);
+  ASSERT_NE(d.desk.entry(), nullptr);
+  ASSERT_TRUE(d.chord(shell::NamedKey::control, shell::Modifier::command, "a", milliseconds(0)));
+  ASSERT_NE(d.desk.entry(), nullptr) << "Ctrl ended the entry";
+  ASSERT_TRUE(d.press("x", milliseconds(100)));
+  shell::events::KeyboardInput shift;
+  shift.key = shell::NamedKey::shift;
+  shift.pressed = true;
+  shift.modifiers = shell::Modifier::shift;
+  EXPECT_TRUE(d.desk.key(shift));
+  ASSERT_TRUE(d.press("Y", milliseconds(200)));
+  shell::events::KeyboardInput alt;
+  alt.key = shell::NamedKey::alt;
+  alt.pressed = true;
+  alt.modifiers = shell::Modifier::alt;
+  EXPECT_TRUE(d.desk.key(alt));
+  ASSERT_NE(d.desk.entry(), nullptr);
+  d.desk.end();
+  EXPECT_EQ(d.content(), "xY");
 }
 
 }  // namespace
