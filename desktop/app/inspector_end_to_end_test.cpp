@@ -7,7 +7,9 @@
 // selected text's own family; a frame's fractional X shows rounded; Enter
 // in a field gives the keys back to the canvas and a click right after
 // typing acts; the inspector keeps its place through a commit and shows
-// its top with nothing selected; each node exports under its own path.
+// its top with nothing selected; each node exports under its own path; a
+// read-only W takes no digit, and Enter on a field left as it was gives the
+// keys back as well.
 
 #include <signal.h>
 
@@ -774,6 +776,107 @@ TEST_F(InspectorEndToEnd, EnterInTheXFieldLeavesFAndADragToTheCanvasAndAClickAft
   bool made = false;
   for (const auto& [id, style] : document.styles()) made = made || style.name == "Brand";
   EXPECT_TRUE(made) << "one click made the style" << editor.output();
+  editor.kill(SIGTERM);
+}
+
+// A text that grows with what it holds ("Auto width") and a drawn path
+// show their W as a read-only field: a click on it opens no caret and "5"
+// typed next changes nothing and picks no tool. Enter on the X field left
+// as it was gives the keys back all the same: F picks the frame tool and a
+// drag draws one.
+TEST_F(InspectorEndToEnd, AReadOnlyWTakesNoDigitAndEnterOnAnUnchangedXGivesFBack) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node note = renderer::scene_draw::new_node_owned_name(
+      "Note", renderer::scene_draw::single_span_text("Note", "Inter", 24));
+  ASSERT_EQ(note.data.get_if<domain::Text>()->resize, domain::TextResize::AutoWidth);
+  const domain::NodeId text = note.id;
+  domain::Path outline;
+  const std::vector<base::Vec2> corners{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  outline.subpaths.push_back(domain::Subpath::polyline(corners, true));
+  outline.fill = domain::Paint::one(domain::Rgba{0.2F, 0.4F, 0.9F, 1.0F});
+  domain::Node box = renderer::scene_draw::new_node_owned_name("Box", domain::NodeData{std::move(outline)});
+  box.transform.translation = {0, 60, 0};
+  const domain::NodeId path = box.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(note), kEnd).has_value());
+  ASSERT_TRUE(page.insert(page.root(), std::move(box), kEnd).has_value());
+  const domain::SceneId scene = document.add_scene(std::move(page));
+  Opened run = open_saved(document, "read-only");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const std::pair<float, float> size = *run.size;
+  const auto revision_now = [&]() -> std::optional<std::uint64_t> {
+    (void)run.control->ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false);
+    if (!run.control->version()) return std::nullopt;
+    return run.control->version()->revision;
+  };
+
+  const Places shown = places(document, scene, {}, size);
+  ASSERT_EQ(shown.rows.size(), 2u);
+  renderer::window::BandsSource source = window_bands_source(document, window);
+  std::vector<domain::NodeId> alone;
+  // The rows list the topmost first: the path, then the text.
+  for (const auto& [node, row] : {std::pair{text, shown.rows[1]}, std::pair{path, shown.rows[0]}}) {
+    SCOPED_TRACE(node == text ? "an auto-width text" : "a path");
+    ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row), mid_y(row)}, {node})) << editor.output();
+    alone = {node};
+    source.selection = alone;
+    {
+      // The panels as the window lays them out: W is a labelled value, X
+      // a number field.
+      renderer::window::Bands mirror;
+      (void)mirror.sync(source);
+      const ui::RoleEntry* w = mirror.inspector().roles.get(ui::role_id("inspector/size/width"));
+      const ui::RoleEntry* x = mirror.inspector().roles.get(ui::role_id("inspector/position/x"));
+      ASSERT_NE(w, nullptr);
+      ASSERT_NE(x, nullptr);
+      EXPECT_EQ(w->kind, ui::RoleKind::Text) << "W is read-only";
+      EXPECT_EQ(x->kind, ui::RoleKind::NumberField);
+    }
+    const std::optional<ui::Rect> width = wheel_inspector_to(window, source, "inspector/size/width");
+    ASSERT_TRUE(width.has_value());
+    settle(window, *width);
+    const auto resting = look(window, *width);
+    const std::size_t tools = editor.log_count("tool changed");
+    const std::optional<std::uint64_t> revision = revision_now();
+    ASSERT_TRUE(revision.has_value());
+    click(window, mid_x(*width), mid_y(*width));
+    type(window, "5");
+    // Away from the field, so that nothing drawn for the pointer covers it.
+    move(window, renderer::window::Bands::kPanelWidth + 40.0F, size.second - 300.0F);
+    settle(window, *width);
+    EXPECT_EQ(look(window, *width), resting) << "W shows a caret or a typed digit";
+    EXPECT_EQ(editor.log_count("field edited"), 0u) << editor.output();
+    EXPECT_EQ(editor.log_count("tool changed"), tools) << editor.output();
+    EXPECT_EQ(run.control->selected(), alone) << editor.output();
+    EXPECT_EQ(revision_now(), revision) << "the document changed";
+  }
+
+  // X opened and left as it was, then Enter.
+  const std::optional<ui::Rect> x_field = wheel_inspector_to(window, source, "inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  settle(window, *x_field);
+  ASSERT_TRUE(click_changes(window, mid_x(*x_field), mid_y(*x_field), *x_field)) << "X opens no caret";
+  keys(window, {"Return"});
+  keys(window, {"f"});
+  ASSERT_TRUE(editor.wait_for_log("tool changed tool=frame")) << editor.output();
+  const float left = renderer::window::Bands::kPanelWidth + 40.0F;
+  drag(window, {left, size.second - 280.0F}, {left + 90.0F, size.second - 200.0F}, 6);
+  const auto drawn_by = Clock::now() + kPatience;
+  std::vector<domain::NodeId> drawn;
+  while (Clock::now() < drawn_by) {
+    drawn = run.control->selected();
+    if (drawn.size() == 1 && drawn.front() != path) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(drawn.size(), 1u) << editor.output();
+  EXPECT_NE(drawn.front(), path) << "the drag drew a frame, which is selected" << editor.output();
+  EXPECT_EQ(editor.log_count("field edited"), 0u) << "Enter on an unchanged X edits nothing" << editor.output();
+  ASSERT_TRUE(save(editor, window)) << editor.output();
+  const domain::Document after = saved();
+  EXPECT_EQ(after.scene(scene)->node(after.scene(scene)->root())->children.size(), 3u)
+      << "the text, the path and the frame";
   editor.kill(SIGTERM);
 }
 

@@ -125,12 +125,14 @@ std::optional<Bands::Routed> Bands::docked_key(const ui::KeyEvent& event) {
   if (band_has_keys(inspector_)) {
     if (!tab || !at_band_boundary(inspector_, shift)) {
       const bool committing = event.key == KeyName::Enter && inspector_.editing;
+      const ui::NodeId edited = inspector_.editing_id;
       routed.intents = inspector_key(event);
       // Enter puts what a field holds into the document and gives the keys
-      // back to the canvas, where the next letter picks a tool again; a
-      // refused value keeps its field for another try.
-      const bool refused =
-          std::ranges::any_of(routed.intents, [](const Intent& i) { return i.is<Intent::AbortGesture>(); });
+      // back to the canvas, where the next letter picks a tool again, also
+      // when the value did not change; a value the field cannot take shows
+      // its error and keeps the field for another try.
+      const ui::RoleEntry* entry = inspector_.roles.get(edited);
+      const bool refused = entry != nullptr && entry->error.has_value();
       if (committing && !inspector_.editing && !refused) {
         append_intents(routed.intents, inspector_.blur_for_host());
         inspector_.apply_visual_states();

@@ -343,6 +343,30 @@ TEST_F(PanelKeys, EnterInAFieldGivesTheKeysBackSoFPicksTheFrameToolAndADragDraws
   EXPECT_EQ(scene().nodes().size(), nodes + 1) << "the drag drew a frame";
 }
 
+// Enter on a field whose value was left as it was gives the keys back all
+// the same: F picks the frame tool, whether the field was opened and left
+// or its value typed again.
+TEST_F(PanelKeys, EnterOnAnUnchangedFieldGivesTheKeysBackSoFPicksTheFrameTool) {
+  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  for (const std::string retyped : {"", "0"}) {
+    window->areas().commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    const std::size_t steps = window->context().session.history().undo_entries().size();
+    click_at(*x_field);
+    ASSERT_TRUE(inspector().editing) << "retyped \"" << retyped << "\"";
+    if (!retyped.empty()) {
+      press(shell::NamedKey::backspace);
+      type(retyped);
+    }
+    press(shell::NamedKey::enter);
+    EXPECT_FALSE(bands().holds_keyboard()) << "retyped \"" << retyped << "\"";
+    EXPECT_FALSE(inspector().focused.has_value()) << "retyped \"" << retyped << "\"";
+    EXPECT_EQ(window->context().session.history().undo_entries().size(), steps) << "nothing was edited";
+    type("f");
+    EXPECT_EQ(window->tool(), protocol::Tool::Frame) << "retyped \"" << retyped << "\"";
+  }
+}
+
 // A click on a button that the text being typed enables (a style's name
 // for "From selection") acts the first time: the press that ends the edit
 // is the button's once the panel shows what the edit made of it.
