@@ -9,7 +9,8 @@
 // typing acts; the inspector keeps its place through a commit and shows
 // its top with nothing selected; each node exports under its own path; a
 // read-only W takes no digit, and Enter on a field left as it was gives the
-// keys back as well.
+// keys back as well; Escape on a clicked layer row gives R back to the
+// canvas.
 
 #include <signal.h>
 
@@ -877,6 +878,47 @@ TEST_F(InspectorEndToEnd, AReadOnlyWTakesNoDigitAndEnterOnAnUnchangedXGivesFBack
   const domain::Document after = saved();
   EXPECT_EQ(after.scene(scene)->node(after.scene(scene)->root())->children.size(), 3u)
       << "the text, the path and the frame";
+  editor.kill(SIGTERM);
+}
+
+// A clicked layer row holds the keyboard, so the R typed next is the
+// row's, which has no use for it; Escape gives the keys back to the canvas,
+// where R picks the rectangle tool and a drag draws a rectangle that shows
+// and is saved.
+TEST_F(InspectorEndToEnd, EscapeOnAClickedLayerRowGivesRBackToTheCanvasWhereADragDrawsARectangle) {
+  const Prepared p = prepared_document();
+  Opened run = open_saved(p.document, "row-keys");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const std::pair<float, float> size = *run.size;
+
+  const Places shown = places(p.document, p.scene, {}, size);
+  ASSERT_EQ(shown.rows.size(), 3u);
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(shown.rows[1]), mid_y(shown.rows[1])}, {p.b}))
+      << editor.output();
+  const std::string rectangle_tool = "tool changed tool=rectangle";
+  const std::size_t picked = editor.log_count(rectangle_tool);
+  keys(window, {"r", "Escape", "r"});
+  ASSERT_TRUE(editor.wait_for_log_count(rectangle_tool, picked + 1)) << editor.output();
+  // The row's Escape only let go of the keys; the canvas's would have
+  // dropped the selection.
+  EXPECT_EQ(run.control->selected(), std::vector<domain::NodeId>{p.b}) << editor.output();
+
+  const float left = renderer::window::Bands::kPanelWidth + 40.0F;
+  const ui::Rect area{left, size.second - 280.0F, 90.0F, 80.0F};
+  settle(window, area);
+  const auto before = look(window, area);
+  drag(window, {area.x, area.y}, {area.x + area.width, area.y + area.height}, 6);
+  ASSERT_TRUE(changes(window, area, before)) << "no rectangle shows";
+  ASSERT_TRUE(save(editor, window)) << editor.output();
+  const domain::Document document = saved();
+  const domain::Scene* scene = document.scene(p.scene);
+  ASSERT_NE(scene, nullptr);
+  const std::vector<domain::NodeId>& stack = scene->node(scene->root())->children;
+  ASSERT_EQ(stack.size(), 4u) << "A, B, C and the rectangle drawn";
+  EXPECT_EQ(scene->node(stack.back())->data.get_if<domain::Frame>(), nullptr) << "a rectangle, not a frame";
+  EXPECT_EQ(run.control->selected(), std::vector<domain::NodeId>{stack.back()});
   editor.kill(SIGTERM);
 }
 
