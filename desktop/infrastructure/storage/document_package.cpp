@@ -267,28 +267,69 @@ base::Result<ContentDigest, DocumentPackageError> content_digest(const DocumentP
       base::blake3(std::span(reinterpret_cast<const std::uint8_t*>(input.data()), input.size())));
 }
 
-base::Result<std::vector<PackageFile>, format::DocumentWriteError> package_files_of(const domain::Document& document) {
+namespace {
+
+// The document's value split into the package's files, in writing order:
+// each scene's record without "id", "name" and "kind", then the document
+// whose scenes became index entries.
+base::Result<std::vector<std::pair<std::string, json::Value>>, format::DocumentWriteError> package_values_of(
+    const domain::Document& document) {
   FLORN_TRY(auto value, format::document_to_json_value(document));
-  const auto pretty = [](const json::Value& v) {
-    return json::to_text(v, json::WriterOptions{json::Layout::Pretty, json::FloatPolicy::Shortest}) + "\n";
-  };
-  std::vector<PackageFile> files;
+  std::vector<std::pair<std::string, json::Value>> values;
   json::Value* scenes = value.find_mutable("scenes");
   if (scenes != nullptr && scenes->kind() == json::Value::Kind::Array) {
+    values.reserve(scenes->as_array().size() + 1);
     for (json::Value& scene : scenes->as_array()) {
       json::Value index = json::Value::object({});
       const std::string id = scene.find("id") != nullptr ? std::string(scene.find("id")->as_string()) : std::string();
-      const std::string file = "scenes/" + id + ".json";
+      std::string file = "scenes/" + id + ".json";
       for (const char* name : {"id", "name", "kind"}) {
         if (scene.find(name) != nullptr) index.set(name, scene.remove(name));
       }
       index.set("file", json::Value::string(file));
-      files.push_back({file, pretty(scene)});
+      values.emplace_back(std::move(file), std::move(scene));
       scene = std::move(index);
     }
   }
-  files.push_back({"document.json", pretty(value)});
+  values.emplace_back("document.json", std::move(value));
+  return values;
+}
+
+std::string package_text(const json::Value& value, json::Layout layout) {
+  return json::to_text(value, json::WriterOptions{layout, json::FloatPolicy::Shortest}) + "\n";
+}
+
+// The files in `layout`; none as soon as they pass `limit` together.
+std::optional<std::vector<PackageFile>> package_files_within(
+    const std::vector<std::pair<std::string, json::Value>>& values, json::Layout layout, std::uint64_t limit) {
+  std::vector<PackageFile> files;
+  files.reserve(values.size());
+  std::uint64_t total = 0;
+  for (const auto& [name, value] : values) {
+    files.push_back({name, package_text(value, layout)});
+    total += files.back().bytes.size();
+    if (total > limit) return std::nullopt;
+  }
   return files;
+}
+
+}  // namespace
+
+base::Result<std::vector<PackageFile>, format::DocumentWriteError> package_files_of(const domain::Document& document) {
+  FLORN_TRY(const auto values, package_values_of(document));
+  if (auto pretty = package_files_within(values, json::Layout::Pretty, kDocumentWriteLimit)) return std::move(*pretty);
+  return std::move(*package_files_within(values, json::Layout::Compact, std::numeric_limits<std::uint64_t>::max()));
+}
+
+base::Result<std::uint64_t, format::DocumentWriteError> compact_package_bytes(const domain::Document& document) {
+  FLORN_TRY(const auto values, package_values_of(document));
+  std::uint64_t total = 0;
+  for (const auto& [name, value] : values) total += package_text(value, json::Layout::Compact).size();
+  return total;
+}
+
+std::string write_limit_refusal() {
+  return "document exceeds the " + std::to_string(kDocumentWriteLimit) + "-byte write limit";
 }
 
 base::Result<domain::Document, DocumentPackageError> decode_document_value(json::Value value,

@@ -29,6 +29,10 @@ namespace florn::infrastructure::storage {
 
 // What one load reads at most from "document.json" and the scene files.
 inline constexpr std::uint64_t kDocumentReadBudget = 67108864;
+// What one save writes at most into them: the same number, and the files are
+// written compact where pretty-printing would pass it, so a document that
+// opened can be written back.
+inline constexpr std::uint64_t kDocumentWriteLimit = kDocumentReadBudget;
 
 struct DocumentValidationError {
   std::string location;
@@ -148,8 +152,9 @@ using ContentDigest = std::optional<base::Blake3Digest>;
 // The files of a document as a version-8 package holds them, in writing
 // order: one "scenes/<id>.json" per scene (the scene record without "id",
 // "name" and "kind"), then "document.json" whose scene index entries hold
-// exactly "file", "id", "kind" and "name"; each pretty-printed with a final
-// line feed.
+// exactly "file", "id", "kind" and "name"; each with a final line feed.
+// They are pretty-printed unless the pretty files together would pass the
+// write limit; then every file is compact, which any reader takes alike.
 struct PackageFile {
   std::string name;
   std::string bytes;
@@ -157,6 +162,15 @@ struct PackageFile {
 };
 [[nodiscard]] base::Result<std::vector<PackageFile>, format::DocumentWriteError> package_files_of(
     const domain::Document& document);
+
+// The bytes the document's files take written compact, the least a save
+// can write for it.
+[[nodiscard]] base::Result<std::uint64_t, format::DocumentWriteError> compact_package_bytes(
+    const domain::Document& document);
+
+// The refusal of a document whose files cannot be written within the write
+// limit, as a save, an open and the journal's adoption word it.
+[[nodiscard]] std::string write_limit_refusal();
 
 // Refuses what `decode_document_value` would refuse once the document is
 // written: a schema other than the current one, or any structural

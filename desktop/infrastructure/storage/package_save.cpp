@@ -180,11 +180,8 @@ base::Result<std::vector<PackageFile>, DocumentPackageError> files_for_save(cons
   if (!files) return std::unexpected(Cases::Malformed{json::Error::custom(files.error().message()), path});
   std::uint64_t total = 0;
   for (const auto& file : *files) total += file.bytes.size();
-  if (total > kDocumentReadBudget) {
-    return std::unexpected(Cases::Write{
-        IoError{IoError::Kind::FileTooLarge,
-                "document exceeds the " + std::to_string(kDocumentReadBudget) + "-byte read limit"},
-        path});
+  if (total > kDocumentWriteLimit) {
+    return std::unexpected(Cases::Write{IoError{IoError::Kind::FileTooLarge, write_limit_refusal()}, path});
   }
   return std::move(*files);
 }

@@ -24,11 +24,13 @@ namespace florn::infrastructure::storage {
 inline constexpr std::string_view kSaveLockName = ".florn-save.lock";
 
 // The files a save writes, checked: the schema version, structural
-// validation and the 64 MiB limit. Errors name `path`.
+// validation and the 64 MiB write limit, which compact files must meet
+// where pretty ones pass it. Errors name `path`.
 [[nodiscard]] base::Result<std::vector<PackageFile>, DocumentPackageError> files_for_save(
     const domain::Document& document, const std::filesystem::path& path);
 // Writes the document's files into `package`: refused before anything is
-// written when the document is not valid or its files exceed 64 MiB.
+// written when the document is not valid or its files exceed 64 MiB even
+// written compact.
 [[nodiscard]] base::Result<void, DocumentPackageError> save_document(const DocumentPackage& package,
                                                                      const domain::Document& document);
 

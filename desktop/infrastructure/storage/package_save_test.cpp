@@ -10,7 +10,9 @@
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "domain/scene/command/command.hpp"
 #include "infrastructure/format/document_json.hpp"
+#include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "infrastructure/storage/zip_container.hpp"
@@ -120,25 +122,109 @@ TEST(PackageSave, RefusalsWriteNothing) {
   EXPECT_FALSE(scratch.has("a"));
 }
 
-TEST(PackageSave, WriteLimitIsInclusive) {
-  Document small = document_named("", 1);
-  const auto size_of = [](const Document& d) {
-    std::uint64_t total = 0;
-    for (const auto& file : std::vector<PackageFile>(*package_files_of(d))) total += file.bytes.size();
-    return total;
-  };
-  const std::uint64_t base = size_of(small);
+std::uint64_t bytes_of(const std::vector<PackageFile>& files) {
+  std::uint64_t total = 0;
+  for (const auto& file : files) total += file.bytes.size();
+  return total;
+}
+
+// A save writes pretty files while they fit the write limit, compact ones
+// once the pretty ones would pass it, and is refused only when even the
+// compact files pass it; each bound holds at its exact size.
+TEST(PackageSave, FilesArePrettyWithinTheWriteLimitAndCompactPastIt) {
+  const Document small = document_named("", 1);
+  const std::uint64_t pretty = bytes_of(*package_files_of(small));
+  const std::uint64_t compact = *compact_package_bytes(small);
+  ASSERT_LT(compact, pretty);
   const auto named = [&](std::uint64_t length) {
     return Document(small.id(), 8, std::string(length, 'n'), small.scenes(), small.styles(), small.pixel_grid(),
                     small.snap_to_pixel(), {}, std::nullopt, {});
   };
-  const Document exact = named(kDocumentReadBudget - base);
-  ASSERT_EQ(size_of(exact), kDocumentReadBudget);
-  EXPECT_TRUE(files_for_save(exact, "/p/document.json"));
-  auto over = files_for_save(named(kDocumentReadBudget - base + 1), "/p/document.json");
-  ASSERT_FALSE(over);
-  EXPECT_EQ(over.error().message(),
-            "the document at \"/p/document.json\" could not be written: document exceeds the 67108864-byte read limit");
+  struct Case {
+    std::uint64_t name_length;
+    bool written_pretty;
+    bool written;
+  };
+  const Case cases[] = {
+      {kDocumentWriteLimit - pretty, true, true},
+      {kDocumentWriteLimit - pretty + 1, false, true},
+      {kDocumentWriteLimit - compact, false, true},
+      {kDocumentWriteLimit - compact + 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name_length);
+    auto files = files_for_save(named(c.name_length), "/p/document.json");
+    if (!c.written) {
+      ASSERT_FALSE(files);
+      EXPECT_EQ(files.error().message(),
+                "the document at \"/p/document.json\" could not be written: document exceeds the 67108864-byte write "
+                "limit");
+      continue;
+    }
+    ASSERT_TRUE(files) << files.error().message();
+    EXPECT_EQ(bytes_of(*files), (c.written_pretty ? pretty : compact) + c.name_length);
+    EXPECT_LE(bytes_of(*files), kDocumentWriteLimit);
+    for (const auto& file : *files) {
+      EXPECT_EQ(file.bytes.starts_with("{\n  \""), c.written_pretty) << file.name;
+      EXPECT_TRUE(file.bytes.ends_with("}\n")) << file.name;
+    }
+  }
+}
+
+// A path of `points` short straight runs: its pretty form is several times
+// its compact one, as every number takes a line of its own.
+domain::Node zigzag_path(int points) {
+  std::vector<base::Vec2> corners;
+  for (int k = 0; k < points; ++k) corners.push_back({float(k % 2), 0.0F});
+  domain::Path path;
+  path.subpaths = {domain::Subpath::polyline(corners, false)};
+  domain::Node node;
+  node.id = domain::NodeId::fresh();
+  node.name = "Zigzag";
+  node.data = domain::NodeData{std::move(path)};
+  return node;
+}
+
+// A document grown by edits past what pretty files can hold within the
+// write limit is saved compact, reopens equal, and the journal holds it.
+TEST(PackageSave, ADocumentEditedPastThePrettyLimitIsSavedReopenedAndJournaled) {
+  ScratchFolder scratch;
+  Document document = document_named("Large", 1);
+  const domain::SceneId scene = document.scenes()[0].id();
+  const domain::NodeId root = document.scenes()[0].root();
+  const auto insert = [&] {
+    return domain::command::Command::apply(
+        domain::command::InsertNode{scene, root, 0, domain::command::Boxed<domain::Node>(zigzag_path(2000))}, document);
+  };
+  const std::uint64_t empty = bytes_of(*package_files_of(document));
+  ASSERT_TRUE(insert());
+  const std::uint64_t per_path = bytes_of(*package_files_of(document)) - empty;
+  const std::uint64_t paths = kDocumentWriteLimit / per_path + 2;
+  for (std::uint64_t i = 1; i < paths; ++i) ASSERT_TRUE(insert());
+  ASSERT_GT(empty + paths * per_path, kDocumentWriteLimit);
+  ASSERT_LT(*compact_package_bytes(document), kDocumentWriteLimit / 2);
+
+  auto store = *ScopedPackageStore::open({scratch.path()});
+  auto saved = save(*store, at("large.florn"), document);
+  ASSERT_TRUE(saved) << saved.error().message();
+  const std::string scene_file = "large.florn/scenes/" + scene.to_string() + ".json";
+  const std::string index = scratch.get("large.florn/document.json");
+  EXPECT_TRUE(index.starts_with("{\"")) << index.substr(0, 40);
+  EXPECT_LE(index.size() + scratch.get(scene_file).size(), kDocumentWriteLimit);
+  auto reopened = store->open_document(at("large.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  EXPECT_TRUE(*reopened == document);
+
+  const auto session = *application::recovery::RecoveryId::from_str("0190a000-0000-7000-8000-000000000001");
+  auto journal = recovery::FileRecoveryStore::open_as(scratch.path() / "recovery", session);
+  ASSERT_TRUE(journal) << journal.error().message();
+  auto recorded = (*journal)->record(*reopened, at("large.florn"));
+  ASSERT_TRUE(recorded) << recorded.error().message();
+  auto state = (*journal)->read_state(session);
+  ASSERT_TRUE(state) << state.error().message();
+  auto recovered = decode_document_value(std::move(state->document), scratch.path() / "recovery");
+  ASSERT_TRUE(recovered) << recovered.error().message();
+  EXPECT_TRUE(*recovered == document);
 }
 
 TEST(PackageSave, ChangesByAnotherProcessAreNeverOverwritten) {
