@@ -10,6 +10,7 @@
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/text/quoted.hpp"
 #include "domain/scene/command/command.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
@@ -225,6 +226,55 @@ TEST(PackageSave, ADocumentEditedPastThePrettyLimitIsSavedReopenedAndJournaled) 
   auto recovered = decode_document_value(std::move(state->document), scratch.path() / "recovery");
   ASSERT_TRUE(recovered) << recovered.error().message();
   EXPECT_TRUE(*recovered == document);
+}
+
+// Another writer may store a document within the read budget in fewer
+// bytes than this build writes it ("0.1" for an f32 this build writes in
+// full). One that could not be written back within the write limit is
+// refused when it opens, naming that limit, rather than at its first save.
+TEST(PackageSave, AnOpenThatCouldNotBeSavedBackIsRefusedNamingTheWriteLimit) {
+  ScratchFolder scratch;
+  const base::Vec2 tenth{0.1F, 0.1F};
+  domain::Subpath curves{tenth, {}, false};
+  curves.segments.assign(420000, domain::Segment{domain::Segment::Cubic{tenth, tenth, tenth}});
+  domain::Path path;
+  path.subpaths = {std::move(curves)};
+  domain::Node node = zigzag_path(2);
+  node.data = domain::NodeData{std::move(path)};
+  Document document = document_named("Foreign", 1);
+  ASSERT_TRUE(domain::command::Command::apply(
+      domain::command::InsertNode{document.scenes()[0].id(), document.scenes()[0].root(), 0,
+                                  domain::command::Boxed<domain::Node>(std::move(node))},
+      document));
+
+  // The files as this build writes them (compact: about 67 MB), stored with
+  // the short numbers (about 29 MB).
+  std::uint64_t stored = 0;
+  const auto files = package_files_of(document);
+  constexpr std::string_view kWritten = "0.10000000149011612";
+  for (const auto& file : *files) {
+    std::string shorter;
+    shorter.reserve(file.bytes.size() / 2);
+    std::size_t from = 0;
+    for (std::size_t at = file.bytes.find(kWritten); at != std::string::npos; at = file.bytes.find(kWritten, from)) {
+      shorter.append(file.bytes, from, at - from);
+      shorter += "0.1";
+      from = at + kWritten.size();
+    }
+    shorter.append(file.bytes, from);
+    stored += shorter.size();
+    scratch.put("foreign.florn/" + file.name, shorter);
+  }
+  ASSERT_GT(bytes_of(*files), kDocumentWriteLimit);
+  ASSERT_LE(stored, kDocumentReadBudget);
+
+  auto store = *ScopedPackageStore::open({scratch.path()});
+  auto opened = store->open_document(at("foreign.florn"));
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().message(), "the document at " + base::quoted_path((scratch.path() / "foreign.florn" /
+                                                                                "document.json").native()) +
+                                          " cannot be opened by this build: document exceeds the 67108864-byte "
+                                          "write limit");
 }
 
 TEST(PackageSave, ChangesByAnotherProcessAreNeverOverwritten) {
