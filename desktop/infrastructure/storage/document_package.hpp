@@ -168,8 +168,8 @@ struct PackageFile {
 [[nodiscard]] base::Result<std::uint64_t, format::DocumentWriteError> compact_package_bytes(
     const domain::Document& document);
 
-// The refusal of a document whose files cannot be written within the write
-// limit, as a save, an open and the journal's adoption word it.
+// Why a document whose files cannot be written within the write limit is
+// refused, by a save and by an open alike.
 [[nodiscard]] std::string write_limit_refusal();
 
 // Refuses what `decode_document_value` would refuse once the document is

@@ -294,18 +294,20 @@ base::Result<domain::Document, DocumentStoreError> ScopedPackageStore::open_docu
   if (!before) return std::unexpected(as_store(before.error()));
   auto document = package.load();
   if (!document) return std::unexpected(as_store(document.error()));
-  // What another writer stored within the budget can take more once this
-  // build writes it in full (members it left to their defaults, older
-  // schemas); such a document is refused now, not at its first save.
-  auto written = compact_package_bytes(*document);
-  if (!written || *written > kDocumentWriteLimit) {
-    return std::unexpected(Store::Unsupported{package.display_path() / "document.json",
-                                              written ? write_limit_refusal() : written.error().message()});
-  }
   auto after = content_digest(package);
   if (!after) return std::unexpected(as_store(after.error()));
   if (!digests_match(*before, *after)) {
     return std::unexpected(Store::Read{package.display_path(), "SaveConflict: document changed while opening; retry"});
+  }
+  // The files are read; commits into the parent need not wait for the rest.
+  lock.reset();
+  // What another writer stored within the budget can take more bytes as
+  // this build writes it (numbers written shorter, an older schema
+  // migrated); such a document is refused now rather than at every save.
+  auto written = compact_package_bytes(*document);
+  if (!written || *written > kDocumentWriteLimit) {
+    return std::unexpected(Store::Unsupported{package.display_path() / "document.json",
+                                              written ? write_limit_refusal() : written.error().message()});
   }
   observed_->set(package.display_path(), *after);
   return std::move(*document);
