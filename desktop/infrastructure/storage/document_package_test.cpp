@@ -10,6 +10,7 @@
 #include "base/json/writer.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
 #include "infrastructure/format/document_json.hpp"
+#include "infrastructure/format/testing/every_number_document.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
@@ -59,6 +60,24 @@ TEST(PackageFiles, ScenesFirstThenAnIndexOfFourMembers) {
     std::vector<std::string> names;
     for (const auto& member : entry.as_object()) names.emplace_back(member.name);
     EXPECT_EQ(names, (std::vector<std::string>{"file", "id", "kind", "name"}));
+  }
+}
+
+// The measure of a document's compact files, taken a piece at a time, is
+// what the files take when the whole of each is written compact.
+TEST(PackageFiles, CompactBytesAreWhatTheFilesTakeWrittenCompact) {
+  Document quoted = two_scene_document();
+  quoted = Document(quoted.id(), quoted.schema_version(), "A \"name\"\twith\u0001escapes", quoted.scenes(),
+                    quoted.styles(), true, true, quoted.themes(), quoted.active_theme_name(), quoted.libraries());
+  const Document cases[] = {Document::untitled(), two_scene_document(), format::testing::every_number_document(),
+                            quoted};
+  for (const Document& document : cases) {
+    SCOPED_TRACE(document.name());
+    std::uint64_t written = 0;
+    const auto files = package_files_of(document);
+    ASSERT_TRUE(files);
+    for (const auto& file : *files) written += json::to_text(*json::parse(file.bytes)).size() + 1;
+    EXPECT_EQ(compact_package_bytes(document), written);
   }
 }
 
