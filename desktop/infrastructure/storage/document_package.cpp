@@ -7,10 +7,9 @@
 #include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "infrastructure/format/document_json.hpp"
-#include "infrastructure/format/node_json.hpp"
-#include "infrastructure/format/scene_json.hpp"
 #include "infrastructure/storage/descriptor.hpp"
 #include "infrastructure/storage/document_migration.hpp"
+#include "infrastructure/storage/package_size_gauge.hpp"
 #include "infrastructure/storage/zip_container.hpp"
 
 namespace florn::infrastructure::storage {
@@ -323,40 +322,8 @@ base::Result<std::vector<PackageFile>, format::DocumentWriteError> package_files
   return std::move(*package_files_within(values, json::Layout::Compact, std::numeric_limits<std::uint64_t>::max()));
 }
 
-// Counted a piece at a time: a scene's file without its nodes, then each
-// node as the scene's "nodes" member holds it ("<id>":{...}, separated by
-// commas), then "document.json" without scenes, then its index entries.
-// The whole document's tree is never built, so measuring a large one takes
-// no more memory than its largest node.
 base::Result<std::uint64_t, format::DocumentWriteError> compact_package_bytes(const domain::Document& document) {
-  const auto compact = [](const json::Value& value) -> std::uint64_t { return json::to_text(value).size(); };
-  constexpr std::uint64_t kNodeKey = 2 + 36 + 1;  // the quoted id and its colon
-  std::uint64_t total = 0;
-  json::Value::Array index;
-  index.reserve(document.scenes().size());
-  for (const domain::Scene& scene : document.scenes()) {
-    const domain::Scene bare(scene.id(), scene.name(), scene.kind(), scene.camera(), scene.prototype_device(),
-                             scene.root(), domain::OrderedNodes());
-    FLORN_TRY(auto file, format::scene_to_json_value(bare));
-    json::Value entry = json::Value::object({});
-    for (const char* name : {"id", "name", "kind"}) {
-      if (file.find(name) != nullptr) entry.set(name, file.remove(name));
-    }
-    entry.set("file", json::Value::string("scenes/" + scene.id().to_string() + ".json"));
-    index.push_back(std::move(entry));
-    total += compact(file) + 1;
-    std::uint64_t nodes = 0;
-    for (const auto& node : scene.nodes()) {
-      FLORN_TRY(const auto record, format::node_to_json_value(*node.node));
-      total += (nodes++ == 0 ? 0 : 1) + kNodeKey + compact(record);
-    }
-  }
-  const domain::Document bare(document.id(), document.schema_version(), document.name(), {}, document.styles(),
-                              document.pixel_grid(), document.snap_to_pixel(), document.themes(),
-                              document.active_theme_name(), document.libraries());
-  FLORN_TRY(auto value, format::document_to_json_value(bare));
-  value.set("scenes", json::Value::array(std::move(index)));
-  return total + compact(value) + 1;
+  return PackageSizeGauge().measure(document);
 }
 
 std::string write_limit_refusal() {
