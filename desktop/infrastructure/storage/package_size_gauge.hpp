@@ -1,14 +1,15 @@
 #pragma once
 // `PackageSizeGauge`: what a document's package files take written compact,
 // measured again as the document changes. A scene keeps its node records in
-// shared chunks, and an edit copies only the chunks it changes; the gauge
-// keeps every chunk it measured, with its bytes, so the next measure writes
-// only the chunks that are new since. Holding a chunk also means an edit
-// can never change it in place, so a chunk known by its address is the one
-// that was measured.
+// shared chunks, and an edit copies only the chunk and the records it
+// changes; the gauge keeps each scene's nodes as it measured them, with the
+// bytes of every record, so the next measure writes only the records that
+// are new since. Holding the chunks also means no edit changes them in
+// place: a chunk or record known by its address is the one measured.
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "base/error/error.hpp"
 #include "domain/document/document.hpp"
@@ -24,11 +25,15 @@ class PackageSizeGauge {
 
  private:
   using Chunk = domain::OrderedNodes::Order::Chunk;
-  struct Measured {
-    base::Shared<Chunk> chunk;
-    std::uint64_t bytes = 0;
+  struct ChunkBytes {
+    std::uint64_t total = 0;
+    std::vector<std::uint64_t> records;  // in the chunk's order
   };
-  std::unordered_map<const Chunk*, Measured> chunks_;
+  struct SceneMeasure {
+    domain::OrderedNodes nodes;
+    std::unordered_map<const Chunk*, ChunkBytes> chunks;
+  };
+  std::unordered_map<domain::SceneId, SceneMeasure> scenes_;
 };
 
 }  // namespace florn::infrastructure::storage
