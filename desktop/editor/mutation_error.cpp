@@ -11,6 +11,9 @@ std::string MutationErrorCases::PlaybackReplacement::message() const {
 std::string MutationErrorCases::GestureOpen::message() const { return "a gesture is already open"; }
 std::string MutationErrorCases::NoGesture::message() const { return "there is no open gesture"; }
 std::string MutationErrorCases::GizmoDrag::message() const { return "a gizmo drag is in progress"; }
+std::string MutationErrorCases::WriteLimit::message() const {
+  return fmt::format("the document would exceed the {}-byte write limit", limit);
+}
 
 std::string mutation_error_to_string(const MutationError& error) { return error.message(); }
 

@@ -1,9 +1,11 @@
 #pragma once
 // `MutationError`: why the window refuses to change the open document: the
 // document model's own refusal (shown as its text alone), an exhausted
-// revision, a save commit, playback, or a gesture or gizmo drag in the way.
+// revision, a save commit, playback, a gesture or gizmo drag in the way, or
+// an edit that would leave the document too large to be saved.
 // Each variant's `message()` is its text, written once in the .cpp.
 
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -43,8 +45,15 @@ struct MutationErrorCases {
     std::string message() const;
     bool operator==(const GizmoDrag&) const = default;
   };
-  using Variant =
-      std::variant<Document, RevisionExhausted, SaveInProgress, PlaybackReplacement, GestureOpen, NoGesture, GizmoDrag>;
+  // The edit would take the document's files past the byte limit a save
+  // writes within.
+  struct WriteLimit {
+    std::uint64_t limit = 0;
+    std::string message() const;
+    bool operator==(const WriteLimit&) const = default;
+  };
+  using Variant = std::variant<Document, RevisionExhausted, SaveInProgress, PlaybackReplacement, GestureOpen,
+                               NoGesture, GizmoDrag, WriteLimit>;
 };
 
 class MutationError : public base::ErrorVariant<MutationErrorCases> {

@@ -7,6 +7,8 @@
 
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/scene_kind.hpp"
+#include "infrastructure/storage/document_package.hpp"
+#include "infrastructure/storage/package_size_gauge.hpp"
 
 namespace florn::renderer::window {
 
@@ -37,8 +39,24 @@ DocumentSession::DocumentSession(domain::Document document, const EditorClock& c
     : clock_(clock),
       document_(std::move(document)),
       project_id_(base::new_v7()),
-      history_(history_limit) {
+      history_(history_limit),
+      size_gauge_(std::make_shared<infrastructure::storage::PackageSizeGauge>()) {
   open_scene_ = first_2d_scene(document_);
+}
+
+std::optional<MutationError> DocumentSession::past_write_limit() {
+  constexpr std::uint64_t limit = infrastructure::storage::kDocumentWriteLimit;
+  auto bytes = size_gauge_->measure(document_);
+  // A document the format cannot write is refused by the save itself,
+  // with its own reason.
+  if (!bytes || *bytes <= limit) return std::nullopt;
+  return MutationError::WriteLimit{limit};
+}
+
+void DocumentSession::forget_refused() {
+  // Measuring the document that stays lets the gauge drop what only the
+  // refused one held; it shares the rest, so little is written again.
+  (void)size_gauge_->measure(document_);
 }
 
 // ------------------------------------------------------------------ queries
@@ -87,8 +105,17 @@ std::expected<DocumentChange, MutationError> DocumentSession::apply_command(doma
     if (!applied) return std::unexpected(MutationError::Document{applied.error()});
     gesture_->commands.push_back(std::move(kept));
   } else {
-    auto applied = history_.apply(document_, std::move(command));
-    if (!applied) return std::unexpected(MutationError::Document{applied.error()});
+    // Copies share every scene's nodes; this one puts back a step that
+    // would leave the document unsavable.
+    domain::Document before = document_;
+    auto entry = domain::command::History::record(std::move(command), document_);
+    if (!entry) return std::unexpected(MutationError::Document{entry.error()});
+    if (auto refused = past_write_limit()) {
+      document_ = std::move(before);
+      forget_refused();
+      return std::unexpected(std::move(*refused));
+    }
+    history_.push(std::move(*entry));
     change.merge(mark_dirty());
   }
   outline_stamps_.after(document_, outline);
@@ -174,11 +201,19 @@ std::expected<void, MutationError> DocumentSession::commit_gesture(DocumentChang
   document_ = std::move(gesture.before);
   domain::command::Command step = domain::command::Batch(std::move(gesture.commands));
   const OutlineStamps::Step outline = outline_stamps_.before(document_, open_scene_, keeps_outline(step));
-  auto applied = history_.apply(document_, std::move(step));
-  if (!applied) {
+  domain::Document previewed_from = document_;
+  auto entry = domain::command::History::record(std::move(step), document_);
+  if (!entry) {
     change.merge(rolled_back(before));
-    return std::unexpected(MutationError::Document{applied.error()});
+    return std::unexpected(MutationError::Document{entry.error()});
   }
+  if (auto refused = past_write_limit()) {
+    document_ = std::move(previewed_from);
+    forget_refused();
+    change.merge(rolled_back(before));
+    return std::unexpected(std::move(*refused));
+  }
+  history_.push(std::move(*entry));
   outline_stamps_.after(document_, outline);
   // Each preview moved the revision as it showed, and the step lands the
   // document the last one showed: a client that saw it still quotes the
@@ -225,6 +260,12 @@ std::expected<DocumentChange, MutationError> DocumentSession::replace_document(
   if (locks.playback) return std::unexpected(MutationError::PlaybackReplacement{});
   if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
   if (revision_ == kFinalRevision) return std::unexpected(MutationError::RevisionExhausted{});
+  // An import or a recovered state no save could write is refused here; a
+  // gauge that measured it lets it go.
+  if (auto bytes = size_gauge_->measure(document); bytes && *bytes > infrastructure::storage::kDocumentWriteLimit) {
+    forget_refused();
+    return std::unexpected(MutationError::WriteLimit{infrastructure::storage::kDocumentWriteLimit});
+  }
   ++revision_;
   document_ = std::move(document);
   open_scene_ = first_2d_or_first_scene();

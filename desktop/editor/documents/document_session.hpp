@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,10 @@
 #include "editor/mutation_error.hpp"
 #include "editor/workers/operation_context.hpp"
 #include "protocol/control/envelope.hpp"
+
+namespace florn::infrastructure::storage {
+class PackageSizeGauge;
+}  // namespace florn::infrastructure::storage
 
 namespace florn::renderer::window {
 
@@ -130,7 +135,9 @@ class DocumentSession {
   // One scene command as one undo step, or as a preview of the open
   // gesture (no history entry, not dirty). Refused during a save commit and
   // when the revision is exhausted (one below that while a gesture is open,
-  // so its commit finds one left); a refused command changes nothing.
+  // so its commit finds one left), and a step after which the document
+  // could not be saved within the write limit; a refused command changes
+  // nothing.
   [[nodiscard]] std::expected<DocumentChange, MutationError> apply_command(domain::command::Command command,
                                                                            SessionLocks locks);
   // The newest step undone or redone; none when there is none. Nodes the
@@ -141,9 +148,11 @@ class DocumentSession {
   // ---------------------------------------------------------- gestures
   // Checks in order: a gesture open, a save commit, playback, a gizmo drag.
   [[nodiscard]] std::expected<void, MutationError> begin_gesture(SessionLocks locks);
-  // Commit records the previews as one step; abort puts the document back.
-  // Both close the gesture even when they fail, and record in `change`
-  // what must be refreshed either way.
+  // Commit records the previews as one step (refused, with the previews
+  // rolled back, when the document could then not be saved within the
+  // write limit); abort puts the document back. Both close the gesture even
+  // when they fail, and record in `change` what must be refreshed either
+  // way.
   [[nodiscard]] std::expected<void, MutationError> commit_gesture(DocumentChange& change);
   [[nodiscard]] std::expected<void, MutationError> abort_gesture(DocumentChange& change);
   // Rolls the previews back and empties the gesture, leaving it open.
@@ -153,8 +162,9 @@ class DocumentSession {
   // Installs another document at its first 2D scene (else its first) with a
   // fresh history, no selection, clean, and the journal to be reset; the
   // caller resets the view. Refused with a
-  // gesture open, during playback or a save commit, or with the revision
-  // exhausted.
+  // gesture open, during playback or a save commit, with the revision
+  // exhausted, or when the document could not be saved within the write
+  // limit.
   [[nodiscard]] std::expected<DocumentChange, MutationError> replace_document(
       domain::Document document, std::optional<application::documents::PackageLocator> package, SessionLocks locks);
   // The document reached `package` on disk: it is stored there, clean, and
@@ -180,6 +190,12 @@ class DocumentSession {
   // The same, with the open scene's last known place as the note.
   [[nodiscard]] DocumentChange settle_open_scene();
 
+  // The refusal of the document as it stands when its files could not be
+  // written within the write limit, for the caller to take back the step
+  // that led here; none when they can. Measures only what changed since the
+  // last measure.
+  [[nodiscard]] std::optional<MutationError> past_write_limit();
+
   // ------------------------------------------------- revision and journal
   // One more revision; the caller checked it is not exhausted.
   void advance_revision();
@@ -204,6 +220,8 @@ class DocumentSession {
   // Puts the gesture's document back after a failed commit: a new
   // revision (unless exhausted), the settle, the refresh and the journal.
   [[nodiscard]] DocumentChange rolled_back(SceneNote before);
+  // After a refusal past the write limit, with the document put back.
+  void forget_refused();
 
   const EditorClock& clock_;
   domain::Document document_;
@@ -218,6 +236,9 @@ class DocumentSession {
   bool from_storage_ = false;
   base::Uuid project_id_;
   domain::command::History history_;
+  // Measures the document after each step; it keeps what it measured, so
+  // a step costs only the nodes it changed.
+  std::shared_ptr<infrastructure::storage::PackageSizeGauge> size_gauge_;
   std::optional<OpenGesture> gesture_;
   // The open scene's outline keys across steps that keep its outline.
   OutlineStamps outline_stamps_;

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
+#include "domain/scene/command/command.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/testing/session_testing.hpp"
+#include "infrastructure/storage/document_package.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace FLORN_UNIT {
@@ -228,6 +230,84 @@ TEST(DocumentSession, GesturesCloseWithTheirChange) {
 // The open scene and the selection stay valid as scenes and nodes go: a
 // removed open scene gives way to its neighbour with the view reset and
 // nothing selected; an undo drops the nodes it took away.
+// A path of `points` corners joined by short straight runs: about 32 bytes
+// a corner as a save writes it compact.
+domain::Node long_path(int points) {
+  std::vector<florn::base::Vec2> corners;
+  corners.reserve(points);
+  for (int k = 0; k < points; ++k) corners.push_back({float(k % 2), 0.0F});
+  domain::Path path;
+  path.subpaths = {domain::Subpath::polyline(corners, false)};
+  domain::Node node;
+  node.id = domain::NodeId::fresh();
+  node.name = "Path";
+  node.data = domain::NodeData{std::move(path)};
+  return node;
+}
+
+// A step after which the document's files could not be written within the
+// write limit is refused, naming the limit, and changes nothing: not the
+// document, its history, its revision or its dirty flag. Previews of a
+// gesture are not measured; its commit is, and rolls them back. Steps that
+// keep the document within the limit go on.
+TEST(DocumentSession, AStepPastTheWriteLimitIsRefusedNamingIt) {
+  using florn::infrastructure::storage::compact_package_bytes;
+  constexpr std::uint64_t kLimit = florn::infrastructure::storage::kDocumentWriteLimit;
+  constexpr int kPoints = 32000;
+  Session s(1);
+  DocumentSession& session = s.session;
+  const domain::SceneId scene = s.scene(0);
+  const domain::NodeId root = session.document().scenes()[0].root();
+  const auto insert = [&] {
+    return session.apply_command(cmd::InsertNode{scene, root, kEnd, cmd::Boxed<domain::Node>(long_path(kPoints))}, {});
+  };
+  const std::uint64_t empty = *compact_package_bytes(session.document());
+  ASSERT_TRUE(insert());
+  // Each path also adds its id to the root's children.
+  const std::uint64_t per_path = *compact_package_bytes(session.document()) - empty + 1;
+  // As many paths as fit: the files then take `empty + paths * per_path - 1`
+  // bytes, and one more path passes the limit.
+  const std::uint64_t paths = (kLimit - empty + 1) / per_path;
+  for (std::uint64_t n = 1; n < paths; ++n) ASSERT_TRUE(insert());
+
+  const std::size_t nodes = session.document().scenes()[0].nodes().size();
+  const std::size_t steps = session.history().undo_entries().size();
+  const std::uint64_t revision = session.revision();
+  session.mark_clean();
+  auto refused = insert();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the document would exceed the 67108864-byte write limit");
+  EXPECT_EQ(session.document().scenes()[0].nodes().size(), nodes);
+  EXPECT_EQ(session.history().undo_entries().size(), steps);
+  EXPECT_EQ(session.revision(), revision);
+  EXPECT_FALSE(session.dirty());
+
+  ASSERT_TRUE(session.begin_gesture({}));
+  ASSERT_TRUE(insert()) << "a preview is not measured";
+  DocumentChange change;
+  auto committed = session.commit_gesture(change);
+  ASSERT_FALSE(committed);
+  EXPECT_EQ(committed.error().message(), "the document would exceed the 67108864-byte write limit");
+  EXPECT_FALSE(session.gesture().has_value());
+  EXPECT_EQ(session.document().scenes()[0].nodes().size(), nodes);
+  EXPECT_EQ(session.history().undo_entries().size(), steps);
+  EXPECT_FALSE(session.dirty());
+
+  // A document put in the session's place (an import, a recovered state)
+  // is refused the same way.
+  domain::Document larger = session.document();
+  ASSERT_TRUE(cmd::Command::apply(cmd::InsertNode{scene, root, kEnd, cmd::Boxed<domain::Node>(long_path(kPoints))},
+                                  larger));
+  auto replaced = session.replace_document(std::move(larger), std::nullopt, {});
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error().message(), "the document would exceed the 67108864-byte write limit");
+  EXPECT_EQ(session.document().scenes()[0].nodes().size(), nodes);
+
+  ASSERT_TRUE(session.apply_command(cmd::RenameScene{scene, "Still savable"}, {}));
+  EXPECT_EQ(session.history().undo_entries().size(), steps + 1);
+  EXPECT_TRUE(session.dirty());
+}
+
 TEST(DocumentSession, TheOpenSceneAndSelectionStayValid) {
   Session s(3);
   open_listed_scene(s.session, s.scene(2));

@@ -111,6 +111,7 @@ protocol::Reply EditVerbs::apply_batch_edit(std::vector<protocol::Edit> edits, c
       if (!refusal && session_.revision_exhausted()) {
         refusal = MutationError::RevisionExhausted{};
       }
+      if (!refusal) refusal = session_.past_write_limit();
       if (refusal) {
         take_back(reversals, session_.document());
         return protocol::Reply::refused(refusal->message());
