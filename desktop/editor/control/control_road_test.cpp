@@ -73,7 +73,8 @@ class Listener {
   }
   ~Listener() {
     running_->store(false);
-    { Client wake(port_); }
+    // A listener woken by a connection's time limit may have ended already.
+    if (const int wake = protocol::connect_loopback(port_, 30s); wake >= 0) ::close(wake);
     EXPECT_TRUE(connections_reach(0));
   }
 
@@ -130,6 +131,171 @@ TEST(ControlListener, SilentConnectionsMakeWayOldestFirstAndNeverForAController)
   controller.send(observe_line(kLibraries));
   deliver_next(loop, *window);
   EXPECT_TRUE(controller.line().starts_with("result\x1f"));
+}
+
+// Bytes that cannot begin a greeting are refused as soon as they are read,
+// not after the auth wait; every beginning of a true greeting is waited for.
+TEST(ControlListener, BytesThatCannotBeginAGreetingAreRefusedAtOnce) {
+  testing::WindowLoop loop;
+  Listener listener(loop, {.auth_wait = 60s});
+  const std::string head = "auth\x1f" "1\x1f";
+  const std::string hopeless[] = {
+      "x",
+      "AUTH",
+      "auth\x1f" "2",
+      head + "0123ABCD",
+      head + kToken + "\x1fomnibax",
+      head + kToken + "\r\r",
+      head + kToken + "0",
+      "GET / HTTP/1.1",
+  };
+  for (const std::string& bytes : hopeless) {
+    SCOPED_TRACE(protocol::escape_line(bytes));
+    Client client(listener.port());
+    client.send(bytes);
+    EXPECT_EQ(client.line(), refusal("authentication failed"));
+    EXPECT_EQ(client.line(), "<eof>");
+  }
+  // Each beginning is sent, waited on, then finished.
+  const std::pair<std::string, std::string> beginnings[] = {
+      {"a", kAuth.substr(1)},
+      {head, kAuth.substr(head.size())},
+      {head + kToken.substr(0, 10), kAuth.substr(head.size() + 10)},
+      {head + kToken, "\n"},
+      {head + kToken + "\r", "\n"},
+      {head + kToken + "\x1fomni", "bar\r\n"},
+  };
+  for (const auto& [begun, rest] : beginnings) {
+    SCOPED_TRACE(protocol::escape_line(begun));
+    Client client(listener.port());
+    client.send(begun);
+    std::this_thread::sleep_for(50ms);
+    client.send(rest);
+    EXPECT_EQ(client.line(), "ok");
+  }
+}
+
+// A connection that has trickled part of a greeting for longer than a
+// client takes makes way first, before older silent ones; a newcomer never
+// pushes out a connection still in its shelter, it waits for a place.
+TEST(ControlListener, ATricklingGreetingMakesWayFirstAndAYoungConnectionKeepsItsPlace) {
+  testing::WindowLoop loop;
+  Listener listener(loop, {.auth_wait = 60s});
+  std::vector<std::unique_ptr<Client>> silent;
+  for (std::size_t i = 0; i + 1 < control::kMaxGreetings; ++i) {
+    silent.push_back(std::make_unique<Client>(listener.port()));
+  }
+  Client trickling(listener.port());
+  trickling.send("auth");
+  // Out of every shelter.
+  std::this_thread::sleep_for(control::kGreetingShelter * 2);
+  Client first(listener.port());
+  EXPECT_EQ(trickling.line(), refusal("the editor is busy with other connections; try again"));
+  // The next goes to the silent one that has waited longest.
+  Client second(listener.port());
+  EXPECT_EQ(silent[0]->line(), refusal("the editor is busy with other connections; try again"));
+
+  // Every place is taken again by connections in their shelter: a newcomer
+  // that greets late waits for a place and still gets in, and the oldest of
+  // them was not pushed out for it.
+  silent.clear();
+  first.close();
+  second.close();
+  for (std::size_t i = 0; i < control::kMaxGreetings; ++i) silent.push_back(std::make_unique<Client>(listener.port()));
+  Client late(listener.port());
+  std::this_thread::sleep_for(50ms);
+  late.send(kAuth);
+  EXPECT_EQ(late.line(), "ok");
+  late.close();
+  char nothing = 0;
+  EXPECT_EQ(::recv(silent[0]->fd(), &nothing, 1, MSG_DONTWAIT), -1) << "pushed out";
+  silent[0]->send(kOmnibarAuth);
+  EXPECT_EQ(silent[0]->line(), "ok");
+}
+
+// Three hundred connections that trickle a greeting one byte every 0.3 s,
+// coming back as soon as they are turned away, beside twenty clients that
+// greet, half of them 50 ms after connecting.
+TEST(ControlListener, ClientsGetInBesideAFloodOfTricklingGreetings) {
+  testing::WindowLoop loop;
+  Listener listener(loop, {});
+  constexpr int kFlooders = 300;
+  constexpr int kThreads = 6;
+  std::atomic<bool> done = false;
+  std::atomic<int> opened = 0;
+  std::atomic<int> crowded_out = 0;
+  std::vector<std::thread> flood;
+  for (int t = 0; t < kThreads; ++t) {
+    flood.emplace_back([&] {
+      struct Trickler {
+        int fd = -1;
+        std::size_t sent = 0;
+        std::chrono::steady_clock::time_point next{};
+      };
+      std::vector<Trickler> mine(kFlooders / kThreads);
+      // Bounded in time and in connections, whatever the clients do.
+      const auto until = std::chrono::steady_clock::now() + 60s;
+      while (!done && std::chrono::steady_clock::now() < until && opened < 1000000) {
+        const auto now = std::chrono::steady_clock::now();
+        for (Trickler& one : mine) {
+          if (one.fd >= 0) {
+            char answer[128];
+            const long got = ::recv(one.fd, answer, sizeof answer, MSG_DONTWAIT);
+            const std::string_view said(answer, got > 0 ? static_cast<std::size_t>(got) : 0);
+            if (said.find("busy") != std::string_view::npos) ++crowded_out;
+            if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+              ::close(one.fd);
+              one.fd = -1;
+            }
+          }
+          if (one.fd < 0) {
+            one = Trickler{protocol::connect_loopback(listener.port(), 5s), 0, now};
+            if (one.fd < 0) continue;
+            ++opened;
+          }
+          if (now >= one.next && one.sent + 1 < kAuth.size()) {
+            (void)::send(one.fd, kAuth.data() + one.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            ++one.sent;
+            one.next = now + 300ms;
+          }
+        }
+        std::this_thread::sleep_for(5ms);
+      }
+      for (const Trickler& one : mine) {
+        if (one.fd >= 0) ::close(one.fd);
+      }
+    });
+  }
+  // The whole flood is there and has filled every place.
+  const auto flooded_by = std::chrono::steady_clock::now() + 30s;
+  const int flooded = kFlooders + static_cast<int>(control::kMaxGreetings);
+  while (opened < flooded && std::chrono::steady_clock::now() < flooded_by) {
+    std::this_thread::sleep_for(5ms);
+  }
+  std::this_thread::sleep_for(1s);
+
+  int signed_in = 0;
+  for (int round = 0; round < 20; ++round) {
+    Client client(listener.port());
+    if (round % 2 == 1) std::this_thread::sleep_for(50ms);
+    client.send(kAuth);
+    const std::string answer = client.line();
+    if (answer == "ok") {
+      ++signed_in;
+    } else {
+      ADD_FAILURE() << "greeting " << round << ": " << answer;
+    }
+    client.close();
+    if (answer != "ok") continue;
+    // Its leave notice.
+    auto left = loop.next(30s);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_TRUE(std::holds_alternative<ControllerLeftEvent>(*left));
+  }
+  done = true;
+  for (auto& thread : flood) thread.join();
+  EXPECT_GT(crowded_out, 0) << "the flood never filled the room";
+  EXPECT_GE(signed_in, 19);
 }
 
 TEST(ControlListener, AClientIsServedBesideAFloodOfSilentConnections) {

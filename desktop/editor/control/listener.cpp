@@ -72,14 +72,39 @@ void serve_connection(Permit permit, wire::Greeting role, const ListenerState& s
 // client that has spoken is judged before newcomers can push it out.
 struct Pending {
   int fd = -1;
+  Clock::time_point accepted;
   Clock::time_point deadline;
   std::string bytes;
+  // When the first of `bytes` was read.
+  std::optional<Clock::time_point> first_byte;
 };
+
+// Whether `bytes`, a line not finished yet, can still grow into a greeting
+// of either role: "auth" US "1" US, 64 lower-case hexadecimal digits, then
+// optionally US "omnibar", then an optional CR and the LF. Only the form is
+// checked, never the token.
+bool could_begin_greeting(std::string_view bytes) {
+  constexpr std::string_view head = "auth\x1f" "1\x1f";
+  constexpr std::size_t digits = 64;
+  const std::size_t head_seen = std::min(bytes.size(), head.size());
+  if (bytes.substr(0, head_seen) != head.substr(0, head_seen)) return false;
+  for (std::size_t i = head.size(); i < std::min(bytes.size(), head.size() + digits); ++i) {
+    const char c = bytes[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  if (bytes.size() <= head.size() + digits) return true;
+  const std::string_view tail = bytes.substr(head.size() + digits);
+  for (const std::string_view ending : {"\n", "\r\n", "\x1f" "omnibar\n", "\x1f" "omnibar\r\n"}) {
+    if (ending.starts_with(tail)) return true;
+  }
+  return false;
+}
 
 // Reads what has arrived of the greeting, never past its line: what follows
 // is the connection's first request. The read outcome once the line is
-// complete, the stream has ended or the bound has passed; none while more
-// is to come.
+// complete, the stream has ended, the bound has passed or the bytes cannot
+// become a greeting (then they are given as the line, which no check
+// passes); none while more is to come.
 std::optional<wire::LineOutcome> read_greeting(Pending& pending) {
   char chunk[wire::kAuthLineLimit + 2];
   const std::size_t room = sizeof chunk - pending.bytes.size();
@@ -94,9 +119,25 @@ std::optional<wire::LineOutcome> read_greeting(Pending& pending) {
   const std::size_t take = lf == std::string_view::npos ? peeked.size() : lf + 1;
   if (::recv(pending.fd, chunk, take, MSG_DONTWAIT) != static_cast<long>(take)) return wire::IoError{errno};
   pending.bytes.append(chunk, take);
+  if (!pending.first_byte) pending.first_byte = Clock::now();
   if (lf != std::string_view::npos) return wire::finish_line(std::move(pending.bytes), true, wire::kAuthLineLimit);
   if (pending.bytes.size() >= sizeof chunk) return wire::TooLarge{};
+  if (!could_begin_greeting(pending.bytes)) return wire::LineOutcome{std::move(pending.bytes)};
   return std::nullopt;
+}
+
+// The place a newcomer may take when the room is full: first a connection
+// trickling its greeting, then the one that has waited longest; never one
+// in its shelter. `pending` is oldest first.
+std::optional<std::size_t> place_to_free(const std::vector<Pending>& pending, Clock::time_point now) {
+  std::optional<std::size_t> oldest;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const Pending& connection = pending[i];
+    if (now - connection.accepted < kGreetingShelter) break;
+    if (connection.first_byte && now - *connection.first_byte >= kGreetingSpan) return i;
+    if (!oldest) oldest = i;
+  }
+  return oldest;
 }
 
 // Refuses the connection with `text` and closes it.
@@ -123,10 +164,9 @@ void settle(int fd, const wire::LineOutcome& greeting, const ListenerState& stat
   }
 }
 
-// Milliseconds until the earliest deadline; -1 (no limit) without one.
-int poll_timeout(const std::vector<Pending>& pending) {
-  if (pending.empty()) return -1;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(pending.front().deadline - Clock::now());
+// Milliseconds until `when`, at least 0 and at most a minute.
+int milliseconds_until(Clock::time_point when) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
   return static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 60'000));
 }
 
@@ -140,9 +180,19 @@ void accept_connections(ListenerState state) {
   std::vector<Pending> pending;
   std::vector<pollfd> looks;
   for (;;) {
-    looks.assign(1, pollfd{state.socket, POLLIN, 0});
+    // With every place sheltered, newcomers wait in the system's queue
+    // (its greeting may well have arrived by the time one is accepted)
+    // until the oldest place leaves its shelter.
+    const auto now = Clock::now();
+    const bool room = pending.size() < kMaxGreetings || place_to_free(pending, now).has_value();
+    looks.assign(1, pollfd{state.socket, static_cast<short>(room ? POLLIN : 0), 0});
     for (const Pending& connection : pending) looks.push_back(pollfd{connection.fd, POLLIN, 0});
-    const int ready = ::poll(looks.data(), looks.size(), poll_timeout(pending));
+    int timeout = -1;
+    if (!pending.empty()) {
+      timeout = milliseconds_until(pending.front().deadline);
+      if (!room) timeout = std::min(timeout, milliseconds_until(pending.front().accepted + kGreetingShelter));
+    }
+    const int ready = ::poll(looks.data(), looks.size(), timeout);
     if (!state.running->load()) break;
     if (ready < 0 && errno != EINTR) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -155,13 +205,22 @@ void accept_connections(ListenerState state) {
       if (!greeting) continue;
       settle(std::exchange(pending[i].fd, -1), *greeting, state);
     }
-    const auto now = Clock::now();
+    const auto later = Clock::now();
     for (Pending& connection : pending) {
-      if (connection.fd >= 0 && now >= connection.deadline) turn_away(std::exchange(connection.fd, -1), wire::kAuthFailed);
+      if (connection.fd >= 0 && later >= connection.deadline) {
+        turn_away(std::exchange(connection.fd, -1), wire::kAuthFailed);
+      }
     }
     std::erase_if(pending, [](const Pending& connection) { return connection.fd < 0; });
 
     if ((looks[0].revents & POLLIN) == 0) continue;
+    // The place is chosen before the accept: a newcomer is never taken in
+    // only to be turned away.
+    std::optional<std::size_t> freed;
+    if (pending.size() >= kMaxGreetings) {
+      freed = place_to_free(pending, later);
+      if (!freed) continue;
+    }
     const int fd = ::accept4(state.socket, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
       // Dropped without a word; a lasting fault (out of descriptors) must
@@ -171,18 +230,20 @@ void accept_connections(ListenerState state) {
       }
       continue;
     }
-    Pending& arrived = pending.emplace_back(Pending{fd, Clock::now() + state.timings.auth_wait, {}});
-    // A client that sent its greeting with its connection is judged at once.
+    const auto accepted = Clock::now();
+    Pending arrived{fd, accepted, accepted + state.timings.auth_wait, {}, std::nullopt};
+    // A client that sent its greeting with its connection is judged at
+    // once, and needs no place.
     if (auto greeting = read_greeting(arrived)) {
       settle(fd, *greeting, state);
-      pending.pop_back();
+      continue;
     }
-    // Silent connections have a small room; the one that has had the
-    // longest to speak makes way. A signed-in controller never does.
-    if (pending.size() > kMaxGreetings) {
-      turn_away(pending.front().fd, wire::kBusy);
-      pending.erase(pending.begin());
+    // A signed-in controller never makes way: only greetings have places.
+    if (freed) {
+      turn_away(pending[*freed].fd, wire::kBusy);
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(*freed));
     }
+    pending.push_back(std::move(arrived));
   }
   for (const Pending& connection : pending) ::close(connection.fd);
   ::close(state.socket);

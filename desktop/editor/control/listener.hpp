@@ -1,8 +1,13 @@
 #pragma once
 // The editor's control listener: the "florn-control" thread accepts
 // loopback connections and reads their greetings itself, at most
-// `kMaxGreetings` at once (a newcomer pushes out the connection that has
-// waited longest, which is told the editor is busy); each connection whose
+// `kMaxGreetings` at once. Connections are judged by what they sent: bytes
+// that cannot begin a greeting are refused at once; when the room is full a
+// newcomer pushes out first a connection that has trickled part of a
+// greeting for longer than a client takes to send one, then the one that
+// has waited longest, never one younger than `kGreetingShelter` (the
+// newcomer waits in the system's queue until a place frees instead); the
+// one pushed out is told the editor is busy. Each connection whose
 // greeting carries the token gets its own detached "florn-control-client"
 // thread, at most `kMaxConnections` at once. Every such thread holds a
 // permit (one unit of the shared count and its socket) until it ends. The
@@ -11,6 +16,7 @@
 // `start_listener`.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -26,7 +32,14 @@ namespace florn::renderer::control {
 
 inline constexpr std::uint32_t kMaxConnections = 8;
 // Connections that have not signed in yet, each for at most the auth wait.
-inline constexpr std::size_t kMaxGreetings = 6;
+// A place costs a descriptor and a few bytes, never a thread.
+inline constexpr std::size_t kMaxGreetings = 128;
+// A connection this young keeps its place against newcomers: a client may
+// take a few tens of milliseconds between connecting and greeting.
+inline constexpr std::chrono::milliseconds kGreetingShelter{100};
+// A client writes its greeting line at once; one whose first bytes came
+// longer ago than this and whose line is still unfinished is trickling.
+inline constexpr std::chrono::milliseconds kGreetingSpan{20};
 // Room in the system's queue of connections not yet accepted, so a burst
 // of them is taken in turn rather than dropped.
 inline constexpr int kListenBacklog = 4096;
