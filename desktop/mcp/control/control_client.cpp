@@ -38,6 +38,8 @@ constexpr std::string_view kBusyEditor =
     "another MCP client is controlling this editor; try again when it disconnects";
 constexpr std::string_view kCrowdedEditor = "the editor is busy with other connections; try again in a moment";
 constexpr std::size_t kCredentialSize = 65;
+// Longer than the editor keeps a newcomer's place against later ones.
+constexpr std::chrono::milliseconds kCrowdedPause{150};
 
 std::string error_text(const std::error_code& error) { return error.message(); }
 
@@ -101,6 +103,18 @@ void ControlClient::drop_connection() {
 
 asio::awaitable<std::expected<void, std::string>> ControlClient::connect() {
   if (connection_) co_return std::expected<void, std::string>{};
+  auto signed_in = co_await sign_in();
+  // Crowded out by connections that had not signed in: their places free
+  // within a moment, so one more try after it.
+  if (!signed_in && signed_in.error() == kCrowdedEditor) {
+    asio::steady_timer pause(co_await asio::this_coro::executor, kCrowdedPause);
+    co_await pause.async_wait(kTuple);
+    signed_in = co_await sign_in();
+  }
+  co_return signed_in;
+}
+
+asio::awaitable<std::expected<void, std::string>> ControlClient::sign_in() {
   auto token = read_credential(config_.token_file);
   if (!token) co_return std::unexpected(std::move(token.error()));
 

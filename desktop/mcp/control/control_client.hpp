@@ -34,7 +34,9 @@ class ControlClient {
 
   // Succeeds at once when a connection is open. Otherwise reads the
   // credential, connects under the time-out and authenticates; the new
-  // connection stays even when authentication fails (drop it then).
+  // connection stays even when authentication fails (drop it then). An
+  // editor too busy with other connections is tried once more after a
+  // moment.
   [[nodiscard]] asio::awaitable<std::expected<void, std::string>> connect();
   // `line` is one escaped wire line without its line feed; `what` names the
   // exchange in the time-out text. Returns the reply line, not unescaped,
@@ -68,6 +70,8 @@ class ControlClient {
 
  private:
   std::string address() const;
+  // One try of `connect`: credential, connection, auth line.
+  asio::awaitable<std::expected<void, std::string>> sign_in();
   asio::awaitable<std::expected<VersionedReply, std::string>> observe_over_port(const protocol::Request& sent);
   asio::awaitable<std::expected<VersionedReply, std::string>> mutate_over_port(std::string line);
   // Writes the line and its line feed, then reads one reply line.

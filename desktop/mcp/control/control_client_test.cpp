@@ -11,6 +11,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/io_context.hpp>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -166,6 +167,25 @@ TEST(ControlClient, AuthenticatesWithTheTokenAndRefusesOtherAnswers) {
     ControlClient refused(config_for(refusing.port(), token));
     EXPECT_EQ(connect_now(refused).error(), text);
     EXPECT_FALSE(refused.connected());
+  }
+
+  // Crowded out once, it tries once more, and only once.
+  for (const int crowded : {1, 2}) {
+    SCOPED_TRACE(crowded);
+    std::atomic<int> greetings = 0;
+    StandIn crowding([&](int fd) {
+      read_line(fd);
+      send_all(fd, ++greetings <= crowded ? "no\x1f" "the editor is busy with other connections; try again\n" : "ok\n");
+    });
+    ControlClient crowded_out(config_for(crowding.port(), token));
+    const auto outcome = connect_now(crowded_out);
+    if (crowded == 1) {
+      EXPECT_TRUE(outcome.has_value()) << outcome.error();
+      EXPECT_TRUE(crowded_out.connected());
+    } else {
+      EXPECT_EQ(outcome.error(), "the editor is busy with other connections; try again in a moment");
+    }
+    EXPECT_EQ(greetings, 2);
   }
 
   StandIn closing([](int fd) { read_line(fd); });
