@@ -190,6 +190,15 @@ void run_editor_with(agent::ModelClientFactory model_clients) {
   // 17. This run's recovery session.
   const application::recovery::RecoveryId session(base::new_v7());
   auto recovery = infrastructure::recovery::FileRecoveryStore::open_as(config->recovery_dir, session);
+  // Another user may have taken the shared temporary folder's name first:
+  // the journal goes to a folder of our own beside it, found again later.
+  const std::filesystem::path shared_recovery = base::temporary_folder() / "florn-recovery";
+  if (!recovery && config->recovery_dir == shared_recovery) {
+    if (auto own = base::make_private_folder_in(base::temporary_folder(), "florn-recovery");
+        own && *own != shared_recovery) {
+      recovery = infrastructure::recovery::FileRecoveryStore::open_as(*own, session);
+    }
+  }
   if (!recovery) {
     spdlog::error("unsaved work will not survive a crash: the recovery journal is unavailable error={}",
                   recovery.error().message());

@@ -191,6 +191,59 @@ TEST(EditorProcess, AFolderOfOursThatOthersCouldReachIsRefusedForTheCredential) 
   EXPECT_EQ(fs::status(folder).permissions(), fs::perms(0755)) << "a folder found is left as it is";
 }
 
+// Another user took the shared temporary folder's names first: the editor
+// starts all the same, its credential and its recovery journal in folders of
+// its own beside them, the same ones on the next run, and nothing goes into
+// what the other user made.
+TEST(EditorProcess, FoldersAnotherUserTookFirstInTheSharedTemporaryFolderAreLeftToThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a folder for another user needs root";
+  Sandbox box;
+  const fs::path shared = shared_folder(box);
+  const fs::path planted[] = {own_folder(shared), shared / "florn-recovery"};
+  for (const fs::path& folder : planted) {
+    fs::create_directory(folder);
+    ::chmod(folder.c_str(), 0777);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  }
+  std::vector<std::string> env = without_runtime_folder(
+      box.environment({fmt::format("FLORN_CONTROL_PORT={}", free_port()), "TMPDIR=" + shared.string()}));
+  std::erase_if(env, [](const std::string& e) {
+    return e.starts_with("HOME=") || e.starts_with("XDG_DATA_HOME=") || e.starts_with("FLORN_RECOVERY_DIR=");
+  });
+  const auto ours = [&](const std::string& name) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(shared)) {
+      const std::string entry_name = entry.path().filename().string();
+      if (entry_name.size() == name.size() + 7 && entry_name.starts_with(name + "-")) found.push_back(entry.path());
+    }
+    return found;
+  };
+  std::vector<fs::path> first_folders;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    auto child = start(box, {}, env, fmt::format("planted{}", run));
+    EXPECT_EQ(child.wait(), 1) << "no display: the window cannot start";
+    EXPECT_EQ(child.errors(), "");
+    const std::string out = child.output();
+    EXPECT_NE(out.find("starting florn desktop"), std::string::npos) << out;
+    const auto credential_folders = ours(own_folder(shared).filename().string());
+    const auto recovery_folders = ours("florn-recovery");
+    ASSERT_EQ(credential_folders.size(), 1U);
+    ASSERT_EQ(recovery_folders.size(), 1U);
+    EXPECT_NE(out.find("journalling unsaved work journal=" + recovery_folders[0].string() + "/"), std::string::npos)
+        << out;
+    for (const fs::path& folder : {credential_folders[0], recovery_folders[0]}) {
+      struct stat info {};
+      ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, ::geteuid());
+      EXPECT_EQ(info.st_mode & 07777, 0700U);
+    }
+    if (run == 0) first_folders = {credential_folders[0], recovery_folders[0]};
+    EXPECT_EQ(first_folders, (std::vector<fs::path>{credential_folders[0], recovery_folders[0]})) << "found again";
+    for (const fs::path& folder : planted) EXPECT_TRUE(fs::is_empty(folder)) << folder;
+  }
+}
+
 TEST(EditorProcess, AnInvalidSettingIsAFatalConfigurationError) {
   Sandbox box;
   auto child = start(box, {}, box.environment({"FLORN_RENDER_TARGET_FPS=fast"}), "config");

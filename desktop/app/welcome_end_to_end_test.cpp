@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,9 @@ std::size_t ink_in(const shell::testing::Screenshot& shot, const ui::Rect& box) 
 class WelcomeEndToEnd : public LiveEditor {
  protected:
   // Starts a run and waits for its welcome window.
-  std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> start(const std::string& tag) {
-    auto editor = launch(tag);
+  std::pair<std::unique_ptr<EditorProcess>, std::uint64_t> start(const std::string& tag,
+                                                                 const std::vector<std::string>& extra = {}) {
+    auto editor = launch(tag, extra);
     const std::uint64_t window = editor->window();
     EXPECT_NE(window, 0u) << editor->output();
     // Its controls take clicks once it has listed its projects.
@@ -403,6 +405,38 @@ TEST_F(WelcomeEndToEnd, AStateDatedPastTheClocksRangeIsSkippedAndTheOtherIsRecov
   EXPECT_TRUE(recovered) << editor->output();
   // The state that could not be offered is left as it was.
   EXPECT_EQ(slurp(late_file), text);
+  editor->kill(SIGTERM);
+}
+
+// Unsaved work that cannot be journalled is said on the welcome screen,
+// where the person starting to work reads it, not only in the log; a run
+// that journals says nothing there.
+TEST_F(WelcomeEndToEnd, ACrashRecoveryThatIsOffIsSaidOnTheWelcomeScreen) {
+  ui::WelcomeModel off;
+  off.status = "Crash recovery is off: unsaved work will not survive a crash.";
+  const ui::Rect status = welcome_box(off, "welcome/status");
+  // A file where the journal's folder should be.
+  const fs::path not_a_folder = home() / "recovery-file";
+  std::ofstream(not_a_folder) << "x";
+  {
+    auto [editor, window] = start("off", {"FLORN_RECOVERY_DIR=" + not_a_folder.string()});
+    ASSERT_NE(window, 0u);
+    bool said = false;
+    const auto deadline = Clock::now() + kPatience;
+    while (!said && Clock::now() < deadline) {
+      if (auto shot = screenshot(window)) said = ink_in(*shot, status) > 20;
+      if (!said) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(said) << "nothing said where the status goes" << editor->output();
+    EXPECT_NE(editor->output().find("unsaved work will not survive a crash"), std::string::npos) << editor->output();
+    editor->kill(SIGTERM);
+  }
+  auto [editor, window] = start("on");
+  ASSERT_NE(window, 0u);
+  settle(window, {0.0F, 0.0F, 720.0F, 480.0F});
+  auto shot = screenshot(window);
+  ASSERT_TRUE(shot) << "no screenshot";
+  EXPECT_LT(ink_in(*shot, status), 5u) << "a journalling run shows a status";
   editor->kill(SIGTERM);
 }
 

@@ -74,7 +74,11 @@ std::expected<void, WindowError> launch_window(WindowConfig config, domain::Docu
   window->set_export_store(std::move(ports.exports));
   window->areas().inspector_edits.set_theme_packages(std::move(ports.theme_packages));
   window->set_import_ports(std::move(ports.imports));
-  if (ports.recovery) window->set_recovery_store(std::move(ports.recovery));
+  if (ports.recovery) {
+    window->set_recovery_store(std::move(ports.recovery));
+  } else {
+    window->areas().screens.set_recovery_off();
+  }
   return EditorWindow::run(std::move(window));
 }
 

@@ -81,13 +81,6 @@ TEST(PrivateTemporaryFolder, IsMadePrivateAndAnythingElseInItsPlaceIsRefused) {
        "is a link, not a private folder"},
       {"a folder open to others", [&] { fs::create_directory(folder); ::chmod(folder.c_str(), 0777); },
        "has mode 0777, not 0700"},
-      {"another user's folder",
-       [&] {
-         fs::create_directory(folder);
-         ::chmod(folder.c_str(), 0700);
-         (void)::chown(folder.c_str(), 65534, 65534);
-       },
-       "belongs to another user", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +100,62 @@ TEST(PrivateTemporaryFolder, IsMadePrivateAndAnythingElseInItsPlaceIsRefused) {
     }
     fs::remove_all(folder);
     fs::remove_all(shared / "elsewhere");
+  }
+  fs::remove_all(shared);
+}
+
+// Whatever another user put in the folder's place stays theirs and unused:
+// a private folder of ours of another name is made beside it, and found
+// again; look-alikes beside it that are not ours and private are passed by.
+TEST(PrivateTemporaryFolder, ANameAnotherUserTookGivesAFolderOfOursBesideIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting for another user needs root";
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "florn-shared-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path shared = pattern;
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  ScopedEnvironment environment;
+  environment.set("XDG_RUNTIME_DIR", std::nullopt);
+  environment.set("TMPDIR", shared.string());
+  const std::string name = "florn-" + std::to_string(::geteuid());
+  const fs::path folder = shared / name;
+
+  const std::pair<const char*, std::function<void()>> plants[] = {
+      {"a folder", [&] { fs::create_directory(folder); ::chmod(folder.c_str(), 0700); }},
+      {"a folder open to all", [&] { fs::create_directory(folder); ::chmod(folder.c_str(), 0777); }},
+      {"a file", [&] { std::FILE* f = std::fopen(folder.c_str(), "w"); std::fclose(f); }},
+      {"a link", [&] { fs::create_directory_symlink(shared, folder); }},
+  };
+  for (const auto& [what, plant] : plants) {
+    SCOPED_TRACE(what);
+    plant();
+    ASSERT_EQ(::lchown(folder.c_str(), 65534, 65534), 0);
+    // Look-alikes: another user's, and one of ours others could reach.
+    fs::create_directory(shared / (name + "-AAAAAA"));
+    ::chmod((shared / (name + "-AAAAAA")).c_str(), 0700);
+    ASSERT_EQ(::chown((shared / (name + "-AAAAAA")).c_str(), 65534, 65534), 0);
+    fs::create_directory(shared / (name + "-BBBBBB"));
+    ::chmod((shared / (name + "-BBBBBB")).c_str(), 0755);
+
+    EXPECT_EQ(private_temporary_folder(), folder) << "nothing of ours yet";
+    auto made = make_private_temporary_folder();
+    ASSERT_TRUE(made.has_value()) << made.error();
+    EXPECT_EQ(made->parent_path(), shared);
+    EXPECT_TRUE(made->filename().string().starts_with(name + "-"));
+    EXPECT_NE(*made, shared / (name + "-AAAAAA"));
+    EXPECT_NE(*made, shared / (name + "-BBBBBB"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(made->c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 07777, 0700U);
+    // Found again, by the maker and by whoever only looks.
+    EXPECT_EQ(private_temporary_folder(), *made);
+    EXPECT_EQ(make_private_temporary_folder(), *made);
+    struct stat planted {};
+    ASSERT_EQ(::lstat(folder.c_str(), &planted), 0);
+    EXPECT_EQ(planted.st_uid, 65534U) << "left as it was";
+    for (const auto& entry : fs::directory_iterator(shared)) fs::remove_all(entry.path());
   }
   fs::remove_all(shared);
 }

@@ -59,6 +59,9 @@ class Screens {
   void show_welcome(base::Sender<WelcomeJob> jobs, std::unique_ptr<ui::TextEditing> editing = nullptr);
   [[nodiscard]] std::optional<WelcomeScreen>& welcome() { return welcome_; }
   [[nodiscard]] const std::optional<WelcomeScreen>& welcome() const { return welcome_; }
+  // Unsaved work is not journalled this run: the welcome screen says so
+  // whenever it has nothing else to say.
+  void set_recovery_off();
   // The chooser sheet over the welcome screen while it is up.
   [[nodiscard]] std::optional<platform::ChooserSheet>& welcome_chooser() { return welcome_chooser_; }
   [[nodiscard]] const std::optional<platform::ChooserSheet>& welcome_chooser() const { return welcome_chooser_; }
@@ -125,6 +128,7 @@ class Screens {
 
   ScreenKind kind_ = ScreenKind::None;
   std::optional<WelcomeScreen> welcome_;
+  bool recovery_off_ = false;
   bool welcome_layout_deferred_ = false;
   std::optional<platform::ChooserSheet> welcome_chooser_;
   std::optional<ui::Settings> settings_;

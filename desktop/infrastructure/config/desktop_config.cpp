@@ -58,7 +58,7 @@ std::string Cases::RootEntry::message() const {
 
 std::filesystem::path default_recovery_dir() {
   if (auto data = base::user_data_folder()) return *data / "florn" / "recovery";
-  return base::temporary_folder() / "florn-recovery";
+  return base::private_folder_in(base::temporary_folder(), "florn-recovery");
 }
 
 DesktopConfig DesktopConfig::defaults() {

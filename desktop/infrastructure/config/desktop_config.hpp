@@ -39,7 +39,8 @@ class ConfigError : public base::ErrorVariant<ConfigErrorCases> {
 };
 
 // The recovery folder when FLORN_RECOVERY_DIR is unset: "florn/recovery" in
-// the user's data folder, else "florn-recovery" in the temporary folder.
+// the user's data folder, else "florn-recovery" in the temporary folder
+// (or, when another user holds that name, the folder of ours beside it).
 std::filesystem::path default_recovery_dir();
 
 struct DesktopConfig {

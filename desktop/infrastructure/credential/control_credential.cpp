@@ -114,17 +114,20 @@ base::Result<void, ControlCredentialError> publish_private(const std::filesystem
 }
 
 base::Result<ControlCredential, ControlCredentialError> ControlCredential::publish(
-    const std::filesystem::path& token_path) {
-  const std::filesystem::path parent = token_path.parent_path();
+    const std::filesystem::path& asked_path) {
+  std::filesystem::path token_path = asked_path;
+  std::filesystem::path parent = token_path.parent_path();
   if (!token_path.has_filename() || parent.empty() || parent == token_path) {
     return std::unexpected(Cases::UnusablePath{token_path});
   }
   // The default place is a folder of our own among the shared temporary
-  // ones; it is made (or checked) before anything is put in it.
+  // ones; it is made (or checked) before anything is put in it, and when
+  // another user holds its name it is the one of ours made beside it.
   if (parent == base::private_temporary_folder()) {
-    if (auto made = base::make_private_temporary_folder(); !made) {
-      return std::unexpected(Cases::Publish{token_path, std::move(made.error())});
-    }
+    auto made = base::make_private_temporary_folder();
+    if (!made) return std::unexpected(Cases::Publish{token_path, std::move(made.error())});
+    token_path = *made / token_path.filename();
+    parent = std::move(*made);
   }
   const std::string name = credential_name_text(token_path.filename().native());
   FLORN_TRY(auto owner, acquire_owner(parent / ("." + name + ".owner"), token_path));
