@@ -115,7 +115,7 @@ asio::awaitable<std::expected<void, std::string>> ControlClient::connect() {
 }
 
 asio::awaitable<std::expected<void, std::string>> ControlClient::sign_in() {
-  auto token = read_credential(config_.token_file);
+  auto token = read_credential(config_.credential_path());
   if (!token) co_return std::unexpected(std::move(token.error()));
 
   auto executor = co_await asio::this_coro::executor;

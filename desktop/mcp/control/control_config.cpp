@@ -72,11 +72,17 @@ std::expected<ControlConfig, std::string> ControlConfig::from_lookup(const Looku
   } else {
     const std::string name = "florn-control-" + std::to_string(config.port) + ".token";
     config.token_file = (base::private_temporary_folder() / name).string();
+    config.default_token_file = true;
   }
   if (config.token_file.empty() || config.token_file.front() != '/') {
     return std::unexpected(std::string(kTokenText));
   }
   return config;
+}
+
+std::string ControlConfig::credential_path() const {
+  if (!default_token_file) return token_file;
+  return (base::private_temporary_folder() / std::filesystem::path(token_file).filename()).string();
 }
 
 }  // namespace florn::mcp::control

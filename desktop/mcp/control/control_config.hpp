@@ -20,6 +20,9 @@ struct ControlConfig {
   std::uint16_t port = kDefaultPort;
   std::chrono::milliseconds timeout = kDefaultTimeout;
   std::string token_file;
+  // `token_file` is the default one in the editor's private temporary
+  // folder, which may be made after this was read (`credential_path`).
+  bool default_token_file = false;
 
   // Reads the process environment. The error is one whole sentence naming
   // the variable; the first bad variable (port, time-out, token) decides.
@@ -31,6 +34,11 @@ struct ControlConfig {
   // The fixed settings of a server that talks to the editor in process:
   // nothing reads them.
   static ControlConfig in_process() { return ControlConfig{0, kDefaultTimeout, ""}; }
+
+  // Where the credential is now: `token_file`, or for the default one the
+  // editor's private temporary folder as it stands (another of its name
+  // when another user took the usual one first and the editor made it).
+  [[nodiscard]] std::string credential_path() const;
 
   bool operator==(const ControlConfig&) const = default;
 };

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
+
+#include "base/system/temporary_folder.hpp"
 
 namespace florn::mcp::control {
 namespace FLORN_UNIT {
@@ -40,6 +43,35 @@ TEST(ControlConfig, DefaultsNameThePortInTheTokenFile) {
   ::unsetenv("XDG_RUNTIME_DIR");
   ::setenv("TMPDIR", "/var/tmp", 1);
   EXPECT_EQ(read({})->token_file, "/var/tmp/florn-" + std::to_string(::geteuid()) + "/florn-control-4319.token");
+}
+
+// A server started before the editor, when another user holds the usual
+// folder's name: the credential is looked for where the editor made its
+// own folder since, not in what the other user made.
+TEST(ControlConfig, TheDefaultCredentialIsLookedForInTheFolderTheEditorMadeSince) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a folder for another user needs root";
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "florn-shared-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path shared = pattern;
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  const fs::path taken = shared / ("florn-" + std::to_string(::geteuid()));
+  fs::create_directory(taken);
+  ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("TMPDIR", shared.c_str(), 1);
+
+  const auto config = read({});
+  ASSERT_TRUE(config.has_value());
+  EXPECT_EQ(config->credential_path(), (taken / "florn-control-4319.token").string()) << "nothing of ours yet";
+  const auto made = base::make_private_temporary_folder();
+  ASSERT_TRUE(made.has_value()) << made.error();
+  EXPECT_NE(*made, taken);
+  EXPECT_EQ(config->credential_path(), (*made / "florn-control-4319.token").string());
+  // A file named by the person is taken as it is.
+  EXPECT_EQ(read({{"FLORN_CONTROL_TOKEN_FILE", (taken / "x").string()}})->credential_path(), (taken / "x").string());
+  ::unsetenv("TMPDIR");
+  fs::remove_all(shared);
 }
 
 TEST(ControlConfig, ReadsEachVariableOrReportsItsText) {
