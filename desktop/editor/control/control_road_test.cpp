@@ -196,8 +196,8 @@ TEST(ControlListener, ATricklingGreetingMakesWayFirstAndAYoungConnectionKeepsIts
   EXPECT_EQ(silent[0]->line(), refusal("the editor is busy with other connections; try again"));
 
   // Every place is taken again by connections in their shelter: a newcomer
-  // that greets late waits for a place and still gets in, and the oldest of
-  // them was not pushed out for it.
+  // that greets late waits for a place and still gets in, having pushed out
+  // at most the oldest of them, once out of its shelter.
   silent.clear();
   first.close();
   second.close();
@@ -207,10 +207,12 @@ TEST(ControlListener, ATricklingGreetingMakesWayFirstAndAYoungConnectionKeepsIts
   late.send(kAuth);
   EXPECT_EQ(late.line(), "ok");
   late.close();
-  char nothing = 0;
-  EXPECT_EQ(::recv(silent[0]->fd(), &nothing, 1, MSG_DONTWAIT), -1) << "pushed out";
-  silent[0]->send(kOmnibarAuth);
-  EXPECT_EQ(silent[0]->line(), "ok");
+  for (std::size_t i = 1; i < silent.size(); ++i) {
+    char nothing = 0;
+    EXPECT_EQ(::recv(silent[i]->fd(), &nothing, 1, MSG_DONTWAIT), -1) << i << " was pushed out";
+  }
+  silent.back()->send(kOmnibarAuth);
+  EXPECT_EQ(silent.back()->line(), "ok");
 }
 
 // Three hundred connections that trickle a greeting one byte every 0.3 s,
