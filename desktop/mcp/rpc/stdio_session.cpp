@@ -469,7 +469,11 @@ class Session : public std::enable_shared_from_this<Session> {
     if (method == "ping") return answer(id, json::Value::object({}));
     if (!initialized_) {
       if (method == "initialize") return initialize(id, params);
-      return finish(fmt::format("expected an initialize request, got {}", method));
+      // The request is answered, as every request is, before the session
+      // ends: a client learns why rather than only seeing its input close.
+      std::string failure = fmt::format("expected an initialize request, got {}", method);
+      output_->push(error_line(id, {kInvalidRequest, fmt::format("Invalid Request: {}", failure)}));
+      return finish(std::move(failure));
     }
     if (method == "initialize") return output_->push(error_line(id, {kInvalidRequest, "Already initialized"}));
     if (method == "resources/list") return answer(id, empty_list("resources"));

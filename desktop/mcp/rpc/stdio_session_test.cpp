@@ -128,12 +128,18 @@ TEST(StdioSession, DiscardsAnOverLongLineAndServesOn) {
   EXPECT_TRUE(served.out.ends_with(R"({"jsonrpc":"2.0","id":1,"result":{}})" "\n")) << served.out;
 }
 
-TEST(StdioSession, OnlyPingIsAnsweredBeforeInitialize) {
+// Before initialize only ping is served; any other request is answered
+// with an error naming what was expected, and the session ends.
+TEST(StdioSession, OnlyPingIsServedBeforeInitialize) {
   const auto served = serve(R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n"
-                            R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})" "\n",
+                            R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})" "\n"
+                            R"({"jsonrpc":"2.0","id":3,"method":"ping"})" "\n",
                             waiting_handler);
   ASSERT_FALSE(served.result.has_value());
-  EXPECT_EQ(served.out, R"({"jsonrpc":"2.0","id":1,"result":{}})" "\n");
+  EXPECT_EQ(served.result.error(), "expected an initialize request, got tools/list");
+  EXPECT_EQ(served.out, R"({"jsonrpc":"2.0","id":1,"result":{}})" "\n"
+                        R"({"jsonrpc":"2.0","id":2,"error":{"code":-32600,"message":"Invalid Request: expected an )"
+                        R"(initialize request, got tools/list"}})" "\n");
 }
 
 // Members written beforehand join the value's own in name order, also
