@@ -13,6 +13,7 @@
 #include "domain/scene/text_setters.hpp"
 #include "editor/edits/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
+#include "protocol/wire/override_fields.hpp"
 
 namespace florn::renderer::window::verbs {
 
@@ -26,12 +27,6 @@ constexpr char kCannotDraw[] =
     "instance {} cannot draw scene {}: {}; swap it to a scene that does not contain this one";
 constexpr char kNotInstanceOverride[] =
     "node {} is a {} and draws no scene; only a scene instance carries overrides";
-constexpr char kEmptyPath[] =
-    "name at least one node; an override path is instance handles inside the main, outermost first, with the node "
-    "being overridden last";
-constexpr char kLongPath[] =
-    "an override path may name at most {0} nodes, and {1} were given; the renderer composites {0} levels of "
-    "nesting, so a deeper override would change a node that reaches no canvas";
 constexpr char kMissingStep[] = "instance {} reaches scene {}, which holds no node {}; list that scene's nodes with {}";
 constexpr char kStepNotInstance[] =
     "step {} of the override path is node {}, a {} in scene {}; every step but the last has to be a scene instance, "
@@ -39,8 +34,6 @@ constexpr char kStepNotInstance[] =
 constexpr char kHintOne[] = "get_instance_nodes([{}])";
 constexpr char kHintTwo[] = "get_instance_nodes([{}, {}])";
 constexpr char kCannotWear[] = "node {} cannot wear {} ({}) in its {} slot";
-
-constexpr std::size_t kMaxOverrideSteps = 2;
 
 std::string_view style_kind_words(domain::StyleKind kind) {
   switch (kind) {
@@ -99,8 +92,7 @@ std::variant<domain::SceneId, protocol::Reply> instance_scene(const domain::Scen
 }
 
 std::optional<protocol::Reply> check_override_path_length(std::size_t steps) {
-  if (steps == 0) return protocol::Reply::refused(kEmptyPath);
-  if (steps > kMaxOverrideSteps) return refuse(kLongPath, kMaxOverrideSteps, steps);
+  if (auto refusal = protocol::override_path_length_refusal(steps)) return protocol::Reply::refused(std::move(*refusal));
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "mcp/assets/js_trim.hpp"
 #include "mcp/nodes/node_requests.hpp"
 #include "protocol/wire/escape.hpp"
+#include "protocol/wire/override_fields.hpp"
 
 namespace florn::mcp::assets {
 
@@ -142,6 +143,7 @@ std::expected<std::string, std::string> encode(std::string_view tool, const json
     std::string line = request_with_fields(a, "clearoverride", {"instance"});
     const Value::Array none;
     const Value::Array& handles = path.kind() == Value::Kind::Array ? path.as_array() : none;
+    if (auto refusal = protocol::override_path_length_refusal(handles.size())) return std::unexpected(*refusal);
     append(line, std::to_string(handles.size()));
     for (const Value& handle : handles) append(line, field_text(handle));
     append(line, field_text(member(a, "key")));

@@ -1,4 +1,4 @@
-// The asset tools' request lines and their three refusals, the schema
+// The asset tools' request lines and their four refusals, the schema
 // defaults they are filled with, the trimming of library names and the
 // point writer of path replies.
 
@@ -116,6 +116,12 @@ TEST(AssetRequests, Refusals) {
       {"detach_library", json_of(R"({"name": "   "})"), R"(invalid library name: "detachlibrary")"},
       {"detach_library", json_of(R"({"name": "\u3000\u00a0"})"), R"(invalid library name: "detachlibrary")"},
       {"get_nodes", json_of("{}"), "internal error: entered unreachable code: unknown asset tool get_nodes"},
+      // The path field holds at most two steps; a third is refused in the
+      // editor's words, not sent.
+      {"clear_override", json_of(R"({"instance": "I", "path": ["A", "B"], "key": "text"})"), ""},
+      {"clear_override", json_of(R"({"instance": "I", "path": ["A", "B", "C"], "key": "text"})"),
+       "an override path may name at most 2 nodes, and 3 were given; the renderer composites 2 levels of nesting, "
+       "so a deeper override would change a node that reaches no canvas"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);

@@ -10,6 +10,7 @@
 #include "mcp/session/argument_values.hpp"
 #include "mcp/session/value_encoders.hpp"
 #include "protocol/wire/escape.hpp"
+#include "protocol/wire/override_fields.hpp"
 #include "protocol/wire/separators.hpp"
 
 namespace florn::mcp::session {
@@ -337,6 +338,9 @@ Encoded set_override(const json::Value& args) {
   Line line("setoverride");
   line.copy(args, "instance").count(args, "path");
   if (const auto* path = array_at(args, "path")) {
+    // The line's path field holds 1 or 2 steps; a longer path is refused
+    // here in the editor's words, not sent as a line it cannot read.
+    if (auto refusal = protocol::override_path_length_refusal(path->size())) return std::unexpected(*refusal);
     for (const auto& node : *path) line.add(node);
   }
   line.copy(args, "value/key");

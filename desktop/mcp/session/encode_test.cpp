@@ -72,6 +72,13 @@ TEST(Encode, WritesEachToolAsItsRequestLine) {
   }
 }
 
+constexpr char kThreeSteps[] =
+    "an override path may name at most 2 nodes, and 3 were given; the renderer composites 2 levels of nesting, so a "
+    "deeper override would change a node that reaches no canvas";
+constexpr char kNoStep[] =
+    "name at least one node; an override path is instance handles inside the main, outermost first, with the node "
+    "being overridden last";
+
 TEST(Encode, RefusesNamesAndValuesItCannotWrite) {
   struct Case {
     std::string tool, arguments, refusal;
@@ -94,6 +101,14 @@ TEST(Encode, RefusesNamesAndValuesItCannotWrite) {
       {"open_project", R"({"discard":false,"root":"1","path":7})", R"(The member "path" must be a text.)"},
       {"set_node_paints", R"({})", "Unsupported batch edit set_node_paints"},
       {"setNodePaints", R"({"node":"H","paints":[{"type":"noise"}]})", R"(The member "paints" must be a list of paints.)"},
+      // An override path past what the line carries, alone and in a batch,
+      // in the words the editor refuses it with.
+      {"set_override", R"({"instance":"I","path":["A","B","C"],"value":{"key":"text","content":"x"}})", kThreeSteps},
+      {"apply_edits",
+       R"({"edits":[{"kind":"setNodeName","node":"H","name":"x"},)"
+       R"({"kind":"setOverride","instance":"I","path":["A","B","C"],"value":{"key":"visible","visible":false}}]})",
+       kThreeSteps},
+      {"set_override", R"({"instance":"I","path":[],"value":{"key":"text","content":"x"}})", kNoStep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tool + " " + c.arguments);

@@ -22,6 +22,19 @@ std::optional<float> parse_radius(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::string> override_path_length_refusal(std::size_t steps) {
+  if (steps == 0) {
+    return std::string(
+        "name at least one node; an override path is instance handles inside the main, outermost first, with the "
+        "node being overridden last");
+  }
+  if (steps <= kMaxOverridePathSteps) return std::nullopt;
+  return fmt::format(
+      "an override path may name at most {0} nodes, and {1} were given; the renderer composites {0} levels of "
+      "nesting, so a deeper override would change a node that reaches no canvas",
+      kMaxOverridePathSteps, steps);
+}
+
 std::string encode_override_value(const domain::OverrideValue& value) {
   using V = domain::OverrideValue;
   return std::visit(
@@ -85,7 +98,7 @@ void encode_override_path(std::string& line, const domain::OverridePath& path) {
 
 std::optional<domain::OverridePath> decode_override_path(FieldIter& fields) {
   const auto count = fields.next().and_then(parse_u64);
-  if (!count || *count < 1 || *count > 2) return std::nullopt;
+  if (!count || *count < 1 || *count > kMaxOverridePathSteps) return std::nullopt;
   domain::OverridePath path;
   for (std::uint64_t i = 0; i < *count; ++i) {
     const auto node = fields.next().and_then(parse_node_id);

@@ -241,5 +241,22 @@ TEST(Overrides, ValuesByKeyAndPaths) {
   }
 }
 
+// The length rule a sender checks before it writes a path is the reader's:
+// a path it lets through reads back, and the one it refuses names the
+// limit and the count given.
+TEST(OverrideFields, TheLengthRuleIsTheReadersOwn) {
+  for (std::size_t steps = 0; steps <= 4; ++steps) {
+    SCOPED_TRACE(steps);
+    std::string line = std::to_string(steps);
+    for (std::size_t i = 0; i < steps; ++i) line += kUnitSeparator + kNode;
+    FieldIter read = split_fields(line, kUnitSeparator);
+    EXPECT_EQ(decode_override_path(read).has_value(), !override_path_length_refusal(steps).has_value());
+  }
+  EXPECT_EQ(override_path_length_refusal(3).value(),
+            "an override path may name at most 2 nodes, and 3 were given; the renderer composites 2 levels of "
+            "nesting, so a deeper override would change a node that reaches no canvas");
+  EXPECT_TRUE(override_path_length_refusal(0).value().starts_with("name at least one node"));
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::protocol
