@@ -8,6 +8,7 @@
 #include "base/text/format.hpp"
 #include "mcp/assets/js_trim.hpp"
 #include "mcp/nodes/node_requests.hpp"
+#include "mcp/session/encode.hpp"
 #include "protocol/wire/escape.hpp"
 #include "protocol/wire/override_fields.hpp"
 
@@ -163,6 +164,9 @@ std::expected<std::string, std::string> encode(std::string_view tool, const json
     return line;
   }
   if (tool == "detach_style") {
+    if (auto refusal = session::style_slot_refusal(member(a, "kind"), member(a, "slot"))) {
+      return std::unexpected(*refusal);
+    }
     std::string line = request_with_fields(a, "detachstyle", {"node", "kind"});
     const Value& slot = member(a, "slot");
     if (slot.kind() == Value::Kind::String) append(line, slot.as_string());

@@ -1,4 +1,4 @@
-// The asset tools' request lines and their four refusals, the schema
+// The asset tools' request lines and their five refusals, the schema
 // defaults they are filled with, the trimming of library names and the
 // point writer of path replies.
 
@@ -122,6 +122,10 @@ TEST(AssetRequests, Refusals) {
       {"clear_override", json_of(R"({"instance": "I", "path": ["A", "B", "C"], "key": "text"})"),
        "an override path may name at most 2 nodes, and 3 were given; the renderer composites 2 levels of nesting, "
        "so a deeper override would change a node that reaches no canvas"},
+      {"detach_style", json_of(R"({"node": "N", "kind": "color", "slot": "stroke"})"), ""},
+      {"detach_style", json_of(R"({"node": "N", "kind": "effect", "slot": "stroke"})"),
+       R"(The member "slot" names a colour slot and goes only with the kind "color"; leave it out for the kind )"
+       R"("effect".)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);

@@ -248,6 +248,7 @@ Encoded export_png(const json::Value& args) {
 }
 
 Encoded clear_node_style(const json::Value& args) {
+  if (auto refusal = style_slot_refusal(at(args, "kind"), at(args, "slot"))) return std::unexpected(*refusal);
   Line line("clearnodestyle");
   line.copy_all(args, {"node", "kind"}).copy_present(args, "slot");
   return line.finish();
@@ -614,6 +615,14 @@ Encoded apply_edits(const json::Value& args) {
 }
 
 }  // namespace
+
+std::optional<std::string> style_slot_refusal(const json::Value& kind, const json::Value& slot) {
+  if (slot.kind() == Kind::Null || kind == json::Value::string("color")) return std::nullopt;
+  // The line's reader takes a slot after the colour kind only.
+  return fmt::format(
+      "The member \"slot\" names a colour slot and goes only with the kind \"color\"; leave it out for the kind {}.",
+      json_quote_text(field_text(kind)));
+}
 
 std::expected<std::string, std::string> encode(std::string_view tool, const json::Value& arguments) {
   for (const auto& row : kCopyTools) {

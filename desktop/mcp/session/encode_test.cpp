@@ -109,6 +109,9 @@ TEST(Encode, RefusesNamesAndValuesItCannotWrite) {
        R"({"kind":"setOverride","instance":"I","path":["A","B","C"],"value":{"key":"visible","visible":false}}]})",
        kThreeSteps},
       {"set_override", R"({"instance":"I","path":[],"value":{"key":"text","content":"x"}})", kNoStep},
+      // Only the colour kind has slots; the line's reader takes no other.
+      {"clear_node_style", R"({"node":"H","kind":"text","slot":"fill"})",
+       R"(The member "slot" names a colour slot and goes only with the kind "color"; leave it out for the kind "text".)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tool + " " + c.arguments);
