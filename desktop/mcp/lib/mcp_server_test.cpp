@@ -162,9 +162,11 @@ TEST(McpServer, ToolRecordsCarryTheirTitlesAndDescriptions) {
 }
 
 // What a tool's input schema offers a client: every member name at any
-// depth, and every word an "enum" or "const" allows.
+// depth, those that some object may leave out, and every word an "enum"
+// or "const" allows.
 struct SchemaWords {
   std::set<std::string> members;
+  std::set<std::string> optional;
   std::set<std::string> values;
 };
 
@@ -174,10 +176,15 @@ void collect_words(const json::Value& schema, SchemaWords& out) {
     return;
   }
   if (schema.kind() != json::Value::Kind::Object) return;
+  std::set<std::string> required;
+  if (const json::Value* listed = schema.find("required"); listed && listed->kind() == json::Value::Kind::Array) {
+    for (const json::Value& name : listed->as_array()) required.insert(std::string(name.as_string()));
+  }
   for (const auto& member : schema.as_object()) {
     if (member.name == "properties" && member.value.kind() == json::Value::Kind::Object) {
       for (const auto& property : member.value.as_object()) {
         out.members.emplace(property.name);
+        if (!required.contains(property.name.str())) out.optional.emplace(property.name);
         collect_words(property.value, out);
       }
     } else if (member.name == "enum" || member.name == "const") {
@@ -232,6 +239,67 @@ TEST(McpServer, EveryDescriptionNamesOnlyWhatItsSchemaOffers) {
   }
 }
 
+// The members a description calls optional: the backticked names of a
+// sentence that opens "Optional:" (what they hold may be named beside
+// them), and the one name that follows the word "optional".
+struct CalledOptional {
+  std::vector<std::string> listed;
+  std::vector<std::string> named;
+  bool operator==(const CalledOptional&) const = default;
+};
+
+CalledOptional called_optional(std::string_view description) {
+  CalledOptional called;
+  for (std::size_t at = description.find("Optional:"); at != std::string_view::npos;
+       at = description.find("Optional:", at + 1)) {
+    const std::size_t end = description.find(". ", at);
+    const auto inside = marked(description.substr(at, end == std::string_view::npos ? end : end - at), '`');
+    if (inside) called.listed.insert(called.listed.end(), inside->begin(), inside->end());
+  }
+  constexpr std::string_view kWord = "optional `";
+  for (std::size_t at = description.find(kWord); at != std::string_view::npos; at = description.find(kWord, at + 1)) {
+    const std::size_t from = at + kWord.size();
+    const std::size_t end = description.find('`', from);
+    if (end != std::string_view::npos) called.named.emplace_back(description.substr(from, end - from));
+  }
+  return called;
+}
+
+// A member a description calls optional is one its schema lets a client
+// leave out: a tool's own member listed after "Optional:" is not in its
+// "required" (create_path's `index` is), and a member named "optional"
+// may be left out where it is declared.
+TEST(McpServer, EveryMemberADescriptionCallsOptionalMayBeLeftOut) {
+  const testing::Folder folder;
+  std::size_t checked = 0;
+  for (const json::Value& tool : listed(server_without_editor(folder))) {
+    const std::string_view name = tool.find("name")->as_string();
+    SCOPED_TRACE(name);
+    const json::Value& schema = *tool.find("inputSchema");
+    SchemaWords words;
+    collect_words(schema, words);
+    std::set<std::string> own;
+    std::set<std::string> required;
+    for (const auto& property : schema.find("properties")->as_object()) own.insert(property.name.str());
+    if (const json::Value* listed = schema.find("required")) {
+      for (const json::Value& member : listed->as_array()) required.insert(std::string(member.as_string()));
+    }
+    const CalledOptional called = called_optional(tool.find("description")->as_string());
+    for (const std::string& member : called.listed) {
+      if (!own.contains(member)) continue;
+      EXPECT_FALSE(required.contains(member)) << "`" << member << "` is listed as optional and is required";
+      ++checked;
+    }
+    for (const std::string& member : called.named) {
+      EXPECT_TRUE(words.optional.contains(member)) << "`" << member << "` is called optional and is required";
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 4u) << "the descriptions name their optional members";
+  EXPECT_EQ(called_optional("Optional: a `fill` and a `name`. Then `index`, an optional `alpha`."),
+            (CalledOptional{{"fill", "name"}, {"alpha"}}));
+}
+
 // Each description against what its tool's schema and handler do: what
 // it must say, and the old promises it must no longer make.
 TEST(McpServer, DescriptionsPromiseWhatTheToolsDo) {
@@ -249,7 +317,7 @@ TEST(McpServer, DescriptionsPromiseWhatTheToolsDo) {
       {"set_text_spans", {"whole text", "joined together become the node's text", "`set_node_text`", colour},
        {"decoration", "character range", "must not run past"}},
       {"create_text", {"`content`", "`x`, `y`", "`size`", "`parent`"}, {"optional typography", "font spellings"}},
-      {"create_path", {"`subpaths`", colour}, {"SVG path data"}},
+      {"create_path", {"`subpaths`", "`index` places it", colour}, {"SVG path data", "with the child `index`"}},
       {"import_svg", {"`relative`", "`root`"}, {"SVG text"}},
       {"import_theme", {"`package`", "`export_theme`"}, {"relative path", "approved root"}},
       {"save_project", {"`path`", "`root`", "both are required"}, {"its own path"}},
@@ -262,7 +330,22 @@ TEST(McpServer, DescriptionsPromiseWhatTheToolsDo) {
       {"set_document_grid", {"`pixel_grid`", "`snap_to_pixel`"}, {"spacing", "subdivisions"}},
       {"set_node_blend_mode", {"\"normal\"", "\"multiply\"", "\"screen\"", "\"linear dodge\"", "\"exclusion\""},
        {"overlay", "and the rest"}},
-      {"set_node_style", {"\"fill\"", "\"stroke\"", "\"text\"", "omit `slot`"}, {"effect slot"}},
+      {"set_node_style",
+       {"\"fill\"", "\"stroke\"", "\"text\"", "omit `slot`", "a text has no \"fill\" slot", "takes no slot"},
+       {"effect slot", "a text style styles the text"}},
+      {"clear_node_style",
+       {"\"fill\" on a text clears its text colour", "without a refusal", "with the kind \"color\" only"},
+       {"A slot with no style is refused"}},
+      {"detach_style", {"with the kind \"color\" only", "`slot`"}, {}},
+      // What the handlers accept, said as accepted: an empty scene or style
+      // name, any mode on any node, a slot or override that holds nothing,
+      // an index past the end.
+      {"rename_scene", {"may be empty", "256 characters"}, {"An empty name is refused"}},
+      {"rename_style", {"may be empty", "256 characters"}, {"An empty name is refused"}},
+      {"set_sizing", {"Every node takes every mode", "`min` and `max`"}, {"Hug needs", "anything else is refused"}},
+      {"clear_override", {"without a refusal", "more than two handles"}, {"A property with no override is refused"}},
+      {"create_scene_instance", {"past the end appends"}, {}},
+      {"set_override", {"one or two handles", "100000 characters"}, {}},
       {"set_point_kind", {"`smooth` true", "a corner"}, {"symmetric"}},
       {"move_path_handle", {"\"outgoing\"", "\"incoming\"", "Only that handle moves"}, {"stay in line"}},
       {"get_path", {"segments", "bounds", "no stored kind"}, {"every point, its kind"}},
