@@ -685,6 +685,90 @@ TEST_F(ClientExportsEndToEnd, ANestedInstanceShowsInTheWindowAtActualSizeAndComp
   EXPECT_EQ(read_view().targets, 0.0);
 }
 
+// What the descriptions now say holds on the client's road: an override
+// path of three steps is refused with the limit by set_override and
+// clear_override alike, before anything is sent, and one of two steps
+// whose first is no instance by the editor, naming that step; a style
+// slot beside the text kind is refused by name; an empty scene or style
+// name, hug on a frame without auto layout, an instance index past the
+// end, an empty text, and clearing a slot or an override that holds
+// nothing are accepted and read back as done. No answer carries a type
+// name of the code or a control character.
+TEST_F(ClientExportsEndToEnd, AnswersKeepTheRulesTheDescriptionsState) {
+  ASSERT_FALSE(start("rules", "Rules").empty());
+  const std::string three = R"(["$3.handle","$3.handle","$3.handle"])";
+  const std::vector<Call> calls = {
+      {"create_scene", R"({"name":"Card"})"},                                                            // 0
+      {"activate_scene", R"({"index":1})"},                                                              // 1
+      {"create_frame", R"({"x":0,"y":0,"width":100,"height":60,"name":"Card"})"},                        // 2
+      {"create_text", R"({"content":"Title","x":8,"y":8,"size":14,"parent":"$2.handle"})"},              // 3
+      {"activate_scene", R"({"index":0})"},                                                              // 4
+      {"create_frame", R"({"x":0,"y":0,"width":400,"height":300,"name":"Page"})"},                       // 5
+      {"create_scene_instance", R"({"target":"$0.scenes.1.handle","parent":"$5.handle","index":0,"x":10,"y":10,)"
+                                R"("width":100,"height":60})"},                                          // 6
+      {"set_override", R"({"instance":"$6.handle","path":)" + three + R"(,"value":{"key":"text","content":"x"}})"},  // 7
+      {"clear_override", R"({"instance":"$6.handle","path":)" + three + R"(,"key":"text"})"},             // 8
+      {"set_override", R"({"instance":"$6.handle","path":["$3.handle","$3.handle"],)"
+                       R"("value":{"key":"visible","visible":false}})"},                                 // 9
+      {"set_override", R"({"instance":"$6.handle","path":["$3.handle"],"value":{"key":"text","content":"Plan"}})"},  // 10
+      {"rename_scene", R"({"scene":"$0.scenes.1.handle","name":""})"},                                   // 11
+      {"create_style", R"({"name":"","value":{"kind":"color","paints":[]}})"},                           // 12
+      {"rename_style", R"({"style":"$12.subject","name":""})"},                                          // 13
+      {"set_sizing", R"({"node":"$5.handle","sizing":{"width":{"mode":"hug"},"height":{"mode":"fixed"}}})"},  // 14
+      {"create_scene_instance", R"({"target":"$0.scenes.1.handle","parent":"$5.handle","index":1000000000000000,)"
+                                R"("x":200,"y":10,"width":100,"height":60})"},                           // 15
+      {"create_text", R"({"content":"T","x":0,"y":200,"size":14,"parent":"$5.handle"})"},                // 16
+      {"set_node_text", R"({"node":"$16.handle","content":""})"},                                        // 17
+      {"clear_node_style", R"({"node":"$5.handle","kind":"color","slot":"fill"})"},                      // 18
+      {"clear_override", R"({"instance":"$6.handle","path":["$3.handle"],"key":"opacity"})"},            // 19
+      {"clear_node_style", R"({"node":"$16.handle","kind":"text","slot":"fill"})"},                      // 20
+  };
+  const std::vector<Answer> answers = session(calls);
+  ASSERT_EQ(answers.size(), calls.size());
+  const std::set<std::size_t> refused = {7, 8, 9, 20};
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(answers[i].refused, refused.contains(i)) << i << " " << answers[i].tool << ": " << answers[i].text;
+  }
+  for (const std::size_t i : {7, 8}) {
+    EXPECT_EQ(answers[i].text,
+              "an override path may name at most 2 nodes, and 3 were given; the renderer composites 2 levels of "
+              "nesting, so a deeper override would change a node that reaches no canvas")
+        << i << " " << answers[i].tool;
+  }
+  // Two steps reach the editor, which names the step that draws no scene.
+  EXPECT_EQ(answers[9].text,
+            fmt::format("The editor refused: step 0 of the override path is node {}, a text in scene {}; every step "
+                        "but the last has to be a scene instance, because the steps after it name nodes in the "
+                        "scene it draws",
+                        answers[3].at("handle"), answers[0].at("scenes.1.handle")));
+  // A slot beside a kind that has none is named, not sent.
+  EXPECT_EQ(answers[20].text, "The member \"slot\" names a colour slot and goes only with the kind \"color\"; leave "
+                              "it out for the kind \"text\".");
+  // The refused paths stored nothing: the one override is the title's.
+  const json::Value overridden = answers[10].value();
+  ASSERT_NE(overridden.find("overrides"), nullptr) << answers[10].text;
+  EXPECT_EQ(overridden.find("overrides")->as_array().size(), 1u) << answers[10].text;
+  // Accepted as described, and read back so.
+  const json::Value scenes = answers[11].value();
+  ASSERT_NE(scenes.find("scenes"), nullptr) << answers[11].text;
+  ASSERT_EQ(scenes.find("scenes")->as_array().size(), 2u) << answers[11].text;
+  EXPECT_EQ(scenes.find("scenes")->as_array()[1].find("name")->as_string(), "") << answers[11].text;
+  EXPECT_FALSE(answers[12].at("subject").empty()) << answers[12].text;
+  EXPECT_EQ(answers[13].at("subject"), answers[12].at("subject")) << answers[13].text;
+  EXPECT_EQ(answers[14].at("sizing.width.mode"), "hug") << answers[14].text;
+  EXPECT_EQ(answers[17].at("text"), "") << answers[17].text;
+  EXPECT_EQ(answers[17].at("handle"), answers[16].at("handle")) << answers[17].text;
+  // Nothing the code is written in reaches the client.
+  for (const Answer& answer : answers) {
+    SCOPED_TRACE(answer.tool + ": " + answer.text);
+    for (const std::string_view name : {"Id(", "NodeId", "SceneId", "StyleId", "std::", "Edit::", "Reply::"}) {
+      EXPECT_EQ(answer.text.find(name), std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::none_of(answer.text.begin(), answer.text.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }));
+  }
+}
+
 // The colour patch `colour` (within 8 levels) of a picture: its pixel
 // count and the box around it.
 struct Patch {
