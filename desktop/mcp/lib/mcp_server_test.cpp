@@ -338,13 +338,14 @@ TEST(McpServer, DescriptionsPromiseWhatTheToolsDo) {
        {"A slot with no style is refused"}},
       {"detach_style", {"with the kind \"color\" only", "`slot`"}, {}},
       // What the handlers accept, said as accepted: an empty scene or style
-      // name, any mode on any node, a slot or override that holds nothing,
-      // an index past the end.
+      // name, any mode or constraint on any node, a slot or override that
+      // holds nothing, an index past the end.
       {"rename_scene", {"may be empty", "256 characters"}, {"An empty name is refused"}},
       {"rename_style", {"may be empty", "256 characters"}, {"An empty name is refused"}},
       {"set_sizing", {"Every node takes every mode", "`min` and `max`"}, {"Hug needs", "anything else is refused"}},
       {"clear_override", {"without a refusal", "more than two handles"}, {"A property with no override is refused"}},
       {"create_scene_instance", {"past the end appends"}, {}},
+      {"set_constraints", {"Every node stores its constraints", "`position`"}, {"others are refused"}},
       {"set_override", {"one or two handles", "100000 characters"}, {}},
       {"set_point_kind", {"`smooth` true", "a corner"}, {"symmetric"}},
       {"move_path_handle", {"\"outgoing\"", "\"incoming\"", "Only that handle moves"}, {"stay in line"}},
