@@ -327,6 +327,8 @@ TEST(McpServer, DescriptionsPromiseWhatTheToolsDo) {
       {"export_png", {"`target`", "\"scene\"", "\"node\"", "\"artboard\"", "`width` by `height`", colour},
        {"selection", "scale"}},
       {"set_node_fill", {"solid colours", "`colors`", "`set_node_paints`", colour}, {"a gradient or an image paint"}},
+      {"export_png", {"transient allocation limit that get_capabilities lists", "the largest size of the same shape"},
+       {}},
       {"set_document_grid", {"`pixel_grid`", "`snap_to_pixel`"}, {"spacing", "subdivisions"}},
       {"set_node_blend_mode", {"\"normal\"", "\"multiply\"", "\"screen\"", "\"linear dodge\"", "\"exclusion\""},
        {"overlay", "and the rest"}},

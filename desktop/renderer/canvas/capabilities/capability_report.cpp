@@ -2,6 +2,7 @@
 
 #include "protocol/codec/property.hpp"
 #include "renderer/canvas/scene_draw/diagnostics.hpp"
+#include "renderer/core/readback/clean_export.hpp"
 
 namespace florn::renderer::capabilities {
 
@@ -61,6 +62,9 @@ CapabilityReport report() {
       {"export scale", 16},            {"export suffix", 32},       {"dash runs", 16},
       {"trigger delay ms", 600000},    {"transition ms", 10000},    {"prototype overlays", 16},
       {"strokes", 8},                  {"instance path", 2},
+      // An export's three targets and readback (36 and 4 bytes a pixel,
+      // rows rounded up to 256 bytes) stay within the transient limit.
+      {"export transient bytes", kTransientAllocationLimit}, {"export bytes a pixel", 40},
   };
   return r;
 }

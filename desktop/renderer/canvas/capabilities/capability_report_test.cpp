@@ -18,9 +18,11 @@ TEST(CapabilityReport, ListsEveryVocabularyInOrder) {
   EXPECT_EQ(r.properties.back(), "place icon");
   EXPECT_EQ(std::ranges::count(r.properties, "paint value"), 0);
   EXPECT_EQ(std::ranges::count(r.properties, "paint style"), 0);
-  ASSERT_EQ(r.limits.size(), 26U);
+  ASSERT_EQ(r.limits.size(), 28U);
   EXPECT_EQ(r.limits.front(), (std::pair<std::string, std::uint64_t>{"SVG document bytes", 4194304}));
-  EXPECT_EQ(r.limits.back(), (std::pair<std::string, std::uint64_t>{"instance path", 2}));
+  EXPECT_EQ(r.limits[25], (std::pair<std::string, std::uint64_t>{"instance path", 2}));
+  EXPECT_EQ(r.limits[26], (std::pair<std::string, std::uint64_t>{"export transient bytes", 536870912}));
+  EXPECT_EQ(r.limits.back(), (std::pair<std::string, std::uint64_t>{"export bytes a pixel", 40}));
   EXPECT_EQ(r.paint_kinds.back(), "meshGradient");
   EXPECT_EQ(r.capture_surface_kinds.size(), 13U);
   EXPECT_EQ(report(), r);

@@ -54,13 +54,23 @@ PassRenderers RendererSet::pass_renderers() {
 std::expected<PendingReadback, CleanExportError> Gpu::render_clean_export(
     const domain::Document& document, const CleanExportRequest& request,
     const std::optional<std::array<float, 4>>& frame) {
-  std::uint64_t held = offscreen_.textures ? offscreen_.textures->working_set_bytes() : 0;
-  const std::uint64_t images = offscreen_.images ? offscreen_.images->budget().resident_bytes() : 0;
-  held = images > std::numeric_limits<std::uint64_t>::max() - held ? std::numeric_limits<std::uint64_t>::max()
-                                                                    : held + images;
-  if (auto checked = check_clean_export_size(request.width, request.height, device_.limits(), held); !checked) {
-    return std::unexpected(checked.error());
+  const auto held_now = [&] {
+    const std::uint64_t textures = offscreen_.textures ? offscreen_.textures->working_set_bytes() : 0;
+    const std::uint64_t images = offscreen_.images ? offscreen_.images->budget().resident_bytes() : 0;
+    return images > std::numeric_limits<std::uint64_t>::max() - textures ? std::numeric_limits<std::uint64_t>::max()
+                                                                         : textures + images;
+  };
+  auto checked = check_clean_export_size(request.width, request.height, device_.limits(), held_now());
+  // The scene textures earlier exports left in the offscreen set are drawn
+  // again as this one needs them: they give way to an export they would
+  // push past the limit, so that the same request gets the same answer
+  // whatever was exported before it.
+  if (!checked && checked.error().is<CleanExportErrorCases::AttachmentsTooLarge>() && offscreen_.textures &&
+      offscreen_.textures->working_set_bytes() != 0) {
+    offscreen_.textures->retain({});
+    checked = check_clean_export_size(request.width, request.height, device_.limits(), held_now());
   }
+  if (!checked) return std::unexpected(checked.error());
   return clean_export_pass(device_, queue_, offscreen_.pass_renderers(), document, request, frame);
 }
 

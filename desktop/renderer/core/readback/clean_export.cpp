@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #include "base/text/format.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
@@ -32,8 +33,12 @@ std::string CleanExportErrorCases::ReadbackTooLarge::message() const {
                      max_buffer);
 }
 std::string CleanExportErrorCases::AttachmentsTooLarge::message() const {
-  return fmt::format("clean export attachments need {} bytes, exceeding the {}-byte transient allocation limit",
-                     bytes, limit);
+  std::string text = fmt::format(
+      "clean export attachments need {} bytes, exceeding the {}-byte transient allocation limit", bytes, limit);
+  if (fit_width != 0 && fit_height != 0) {
+    text += fmt::format("; the largest export of this shape that fits is {}x{}", fit_width, fit_height);
+  }
+  return text;
 }
 std::string ReadbackErrorCases::WrongSubmission::message() const {
   return fmt::format("readback waited for submission {} but the device has submitted only {}", given,
@@ -116,27 +121,81 @@ std::expected<ReadbackImage, ReadbackError> PendingReadback::finish(std::chrono:
 
 // ------------------------------------------------------------- size checks
 
+namespace {
+
+constexpr std::uint64_t kMaxBytes = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) { return b > kMaxBytes - a ? kMaxBytes : a + b; }
+
+CleanExportError attachments_refusal(std::uint64_t bytes, std::uint32_t width, std::uint32_t height,
+                                     std::uint64_t held) {
+  CleanExportErrorCases::AttachmentsTooLarge refusal{bytes};
+  if (const auto fit = largest_fitting_export(width, height, held)) {
+    std::tie(refusal.fit_width, refusal.fit_height) = *fit;
+  }
+  return refusal;
+}
+
+}  // namespace
+
+std::uint64_t clean_export_attachment_bytes(std::uint32_t width, std::uint32_t height) {
+  const std::optional<std::uint32_t> row = readback_bytes_per_row(width);
+  if (!row) return kMaxBytes;
+  const std::uint64_t readback = std::uint64_t{*row} * height;
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  const std::uint64_t targets = pixels > kMaxBytes / 36 ? kMaxBytes : pixels * 36;
+  return saturating_sum(readback, targets);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> largest_fitting_export(std::uint32_t width,
+                                                                             std::uint32_t height,
+                                                                             std::uint64_t held) {
+  if (width == 0 || height == 0) return std::nullopt;
+  const bool wide = width >= height;
+  const std::uint64_t long_edge = wide ? width : height;
+  const std::uint64_t short_edge = wide ? height : width;
+  const auto size_at = [&](std::uint64_t edge) {
+    const auto other = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, short_edge * edge / long_edge));
+    const auto along = static_cast<std::uint32_t>(edge);
+    return wide ? std::pair{along, other} : std::pair{other, along};
+  };
+  const auto fits = [&](std::uint64_t edge) {
+    const auto [w, h] = size_at(edge);
+    return saturating_sum(clean_export_attachment_bytes(w, h), held) <= kTransientAllocationLimit;
+  };
+  if (!fits(1)) return std::nullopt;
+  // The bytes grow with the long edge: the largest edge that fits.
+  std::uint64_t low = 1;
+  std::uint64_t high = long_edge;
+  while (low < high) {
+    const std::uint64_t middle = low + (high - low + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return size_at(low);
+}
+
 std::expected<void, CleanExportError> check_clean_export_size(std::uint32_t width, std::uint32_t height,
                                                              const gpu::Limits& limits, std::uint64_t held) {
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   if (width == 0 || height == 0) return std::unexpected(CleanExportErrorCases::EmptySize{width, height});
   if (width > limits.max_texture_dimension_2d || height > limits.max_texture_dimension_2d) {
     return std::unexpected(CleanExportErrorCases::EdgeTooLong{width, height, limits.max_texture_dimension_2d});
   }
   const std::optional<std::uint32_t> row = readback_bytes_per_row(width);
-  if (!row) return std::unexpected(CleanExportErrorCases::AttachmentsTooLarge{kMax});
+  if (!row) return std::unexpected(attachments_refusal(kMaxBytes, width, height, 0));
   const std::uint64_t readback = std::uint64_t{*row} * height;
   if (readback > limits.max_buffer_size) {
     return std::unexpected(CleanExportErrorCases::ReadbackTooLarge{readback, limits.max_buffer_size});
   }
-  const std::uint64_t pixels = std::uint64_t{width} * height;
-  const std::uint64_t targets = pixels > kMax / 36 ? kMax : pixels * 36;
-  const std::uint64_t attachments = targets > kMax - readback ? kMax : readback + targets;
+  const std::uint64_t attachments = clean_export_attachment_bytes(width, height);
   if (attachments > kTransientAllocationLimit) {
-    return std::unexpected(CleanExportErrorCases::AttachmentsTooLarge{attachments});
+    return std::unexpected(attachments_refusal(attachments, width, height, 0));
   }
-  const std::uint64_t total = held > kMax - attachments ? kMax : attachments + held;
-  if (total > kTransientAllocationLimit) return std::unexpected(CleanExportErrorCases::AttachmentsTooLarge{total});
+  const std::uint64_t total = saturating_sum(attachments, held);
+  if (total > kTransientAllocationLimit) return std::unexpected(attachments_refusal(total, width, height, held));
   return {};
 }
 

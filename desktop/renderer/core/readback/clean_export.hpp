@@ -10,6 +10,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct CleanExportErrorCases {
   };
   struct AttachmentsTooLarge {
     std::uint64_t bytes = 0, limit = kTransientAllocationLimit;
+    // The largest export of the request's shape that fits (0 x 0 when none).
+    std::uint32_t fit_width = 0, fit_height = 0;
     std::string message() const;
     bool operator==(const AttachmentsTooLarge&) const = default;
   };
@@ -147,8 +150,20 @@ struct PreparedExport {
 [[nodiscard]] std::expected<PreparedExport, prototype::PrototypeError> prepare_export(
     const domain::Document& document, const ExportTarget& target, std::uint32_t width, std::uint32_t height);
 
+// The bytes an export of this size needs for its three targets and its
+// readback; the largest u64 when that overflows.
+[[nodiscard]] std::uint64_t clean_export_attachment_bytes(std::uint32_t width, std::uint32_t height);
+
+// The largest width x height of the same shape (the long edge as long as it
+// can be, the short one scaled down with it) whose attachments and `held`
+// stay within the transient allocation limit; none when even 1 x 1 does not.
+[[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> largest_fitting_export(std::uint32_t width,
+                                                                                          std::uint32_t height,
+                                                                                          std::uint64_t held);
+
 // The size checks of a clean export against the device's limits; `held` is
-// what the offscreen caches hold now.
+// what the offscreen caches hold now. A refusal for the attachments names
+// the largest export of the same shape that fits beside `held`.
 [[nodiscard]] std::expected<void, CleanExportError> check_clean_export_size(std::uint32_t width, std::uint32_t height,
                                                                            const gpu::Limits& limits,
                                                                            std::uint64_t held);

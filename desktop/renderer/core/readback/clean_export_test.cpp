@@ -27,10 +27,17 @@ TEST(CleanExportSize, RefusesWhatTheAdapterOrTheAllocationLimitCannotHold) {
            Case{8193, 100, 0, "clean export 8193x100 exceeds this adapter's 8192-pixel texture edge"},
            Case{8192, 8192, 0,
                 "clean export attachments need 2684354560 bytes, exceeding the 536870912-byte transient allocation "
-                "limit"},
+                "limit; the largest export of this shape that fits is 3661x3661"},
            Case{1000, 1000, 500000000,
                 "clean export attachments need 540096000 bytes, exceeding the 536870912-byte transient allocation "
-                "limit"},
+                "limit; the largest export of this shape that fits is 960x960"},
+           Case{3780, 8184, 0,
+                "clean export attachments need 1239384960 bytes, exceeding the 536870912-byte transient allocation "
+                "limit; the largest export of this shape that fits is 2489x5390"},
+           // Fits alone, not beside what the caches hold.
+           Case{2400, 5194, 45298496,
+                "clean export attachments need 544587328 bytes, exceeding the 536870912-byte transient allocation "
+                "limit; the largest export of this shape that fits is 2380x5152"},
            Case{1000, 1000, std::numeric_limits<std::uint64_t>::max(),
                 "clean export attachments need 18446744073709551615 bytes, exceeding the 536870912-byte transient "
                 "allocation limit"},
@@ -39,7 +46,16 @@ TEST(CleanExportSize, RefusesWhatTheAdapterOrTheAllocationLimitCannotHold) {
     const auto checked = check_clean_export_size(c.width, c.height, limits, c.held);
     ASSERT_FALSE(checked.has_value());
     EXPECT_EQ(checked.error().message(), c.message);
+    // The size it names fits, and one pixel more on its long edge does not.
+    if (const auto fit = largest_fitting_export(c.width, c.height, c.held);
+        fit && c.message.find("largest") != std::string::npos) {
+      const auto [w, h] = *fit;
+      EXPECT_TRUE(check_clean_export_size(w, h, limits, c.held).has_value());
+      EXPECT_FALSE(check_clean_export_size(w >= h ? w + 1 : w, w >= h ? h : h + 1, limits, c.held).has_value());
+    }
   }
+  EXPECT_EQ(largest_fitting_export(1000, 1000, std::numeric_limits<std::uint64_t>::max()), std::nullopt);
+  EXPECT_EQ(largest_fitting_export(2400, 5194, 0), (std::pair<std::uint32_t, std::uint32_t>{2400, 5194}));
   gpu::Limits small = limits;
   small.max_buffer_size = 1000;
   const auto readback = check_clean_export_size(100, 10, small, 0);
