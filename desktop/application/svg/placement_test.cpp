@@ -5,6 +5,8 @@
 
 #include "application/svg/import_svg.hpp"
 #include "domain/document/document.hpp"
+#include "domain/layout/resolve.hpp"
+#include "domain/layout/testing/layout_fixture.hpp"
 #include "domain/scene/command/history.hpp"
 #include "domain/scene/scene_camera.hpp"
 
@@ -82,6 +84,59 @@ TEST(ImportedSvgPlacement, AppliesAsOneUndoStep) {
   EXPECT_EQ(history.undo_entries().size(), 1u);
   ASSERT_TRUE(history.undo(document).value());
   EXPECT_EQ(document.scenes().front().node(placement.root), nullptr);
+}
+
+// An icon placed in a button's row takes the room its drawing covers, as
+// a group made in the editor does: every imported group hugs its children,
+// so the label after it starts past the icon and the button grows by it.
+TEST(ImportedSvgPlacement, AnIconTakesItsRoomInAnAutoLayoutRow) {
+  namespace fixture = domain::layout::testing;
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId scene = document.add_scene(
+      domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{{0, 0}, 1}}));
+  const domain::NodeId root = document.scenes().front().root();
+  domain::Node button = fixture::frame_node(10, 10, fixture::row(8, domain::Padding{6, 8, 6, 8}));
+  button.sizing.width.mode = domain::SizingMode::Hug;
+  button.sizing.height.mode = domain::SizingMode::Hug;
+  const domain::Node label = fixture::frame_node(40, 20);
+  const domain::NodeId button_id = button.id;
+  domain::command::History history(100);
+  std::vector<domain::command::Command> steps;
+  steps.emplace_back(InsertNode{scene, root, 0, button});
+  steps.emplace_back(InsertNode{scene, button_id, 0, label});
+  ASSERT_TRUE(history.apply(document, domain::command::Command{Batch{std::move(steps)}}).has_value());
+  // A star-like outline whose drawing lies 2 units inside its 24 x 24 box,
+  // wrapped in a group and turned by a non-uniform scale (an "SVG affine").
+  const ImportedSvg svg = imported(
+      "<svg width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><g><path d=\"M2 2 L22 2 L22 21 L2 21 Z\"/></g>"
+      "<g transform=\"scale(1 2)\"><rect width=\"1\" height=\"1\"/></g></svg>");
+  for (const domain::Node& node : svg.nodes) {
+    SCOPED_TRACE(node.name);
+    const bool group = node.data.get_if<domain::Group>() != nullptr;
+    EXPECT_EQ(node.sizing.width.mode, group ? domain::SizingMode::Hug : domain::SizingMode::Fixed);
+    EXPECT_EQ(node.sizing.height.mode, group ? domain::SizingMode::Hug : domain::SizingMode::Fixed);
+  }
+  const ImportedSvg icon = imported(
+      "<svg width=\"24\" height=\"24\" viewBox=\"0 0 24 24\"><g><path d=\"M2 2 L22 2 L22 21 L2 21 Z\"/></g></svg>");
+  SvgPlacement placement = icon.placement(scene, button_id, 0, "Icon", 0, 0);
+  ASSERT_TRUE(history.apply(document, std::move(placement.command)).has_value());
+
+  fixture::FixedMeasure measure;
+  const domain::layout::Resolved resolved = domain::layout::resolve(document.scenes().front(), measure);
+  const auto frame = [&](const domain::NodeId& id) {
+    const std::optional<domain::layout::ResolvedFrame> found = resolved.get(id);
+    EXPECT_TRUE(found.has_value());
+    return found.value_or(domain::layout::ResolvedFrame{});
+  };
+  const domain::layout::ResolvedFrame placed = frame(placement.root);
+  EXPECT_TRUE(placed.placed);
+  EXPECT_EQ(placed.x, 8.0F);
+  EXPECT_EQ(placed.y, 6.0F);
+  EXPECT_EQ(placed.width, 22.0F);
+  EXPECT_EQ(placed.height, 21.0F);
+  EXPECT_EQ(frame(label.id).x, 8.0F + 22.0F + 8.0F);
+  EXPECT_EQ(frame(button_id).width, 8.0F + 22.0F + 8.0F + 40.0F + 8.0F);
+  EXPECT_EQ(frame(button_id).height, 6.0F + 21.0F + 6.0F);
 }
 
 }  // namespace

@@ -135,6 +135,8 @@ std::pair<float, float> description_size(const domain::Node& stored, const domai
     // A drawn outline has no authored size: it reads as the box it covers.
     if (resolved) return {resolved->width, resolved->height};
   }
+  // Nor has a group: it reads as the box its children cover.
+  if (data.get_if<domain::Group>() != nullptr && resolved) return {resolved->width, resolved->height};
   return {0.0F, 0.0F};
 }
 
@@ -224,8 +226,12 @@ std::optional<protocol::NodeView> describe_node(const domain::Document& document
   }
 
   if (resolved) {
-    view.resolved_x = resolved->x;
-    view.resolved_y = resolved->y;
+    // Where the box starts: an outline drawn away from its own origin (an
+    // imported icon's path) starts where its geometry does, which is the
+    // slot an auto layout gave it.
+    const base::Vec2 offset = d->transform.to_affine_2d().linear().transform_vector(resolved->origin);
+    view.resolved_x = resolved->x + offset.x;
+    view.resolved_y = resolved->y + offset.y;
     view.resolved_width = resolved->width;
     view.resolved_height = resolved->height;
     view.placed = resolved->placed;

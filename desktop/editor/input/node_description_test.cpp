@@ -124,6 +124,55 @@ TEST(DescribeNode, DeletedAndMismatchedStylesAreDanglingAndSoAreOverridesOfAMiss
   for (const auto& row : instance_view->overrides) EXPECT_TRUE(row.dangling);
 }
 
+// An outline drawn 2 units inside its own origin, in a hugging group placed
+// by a row: the group reads the box it covers as its size, and the outline
+// reads its box where its geometry starts; a moved, unplaced outline adds
+// its translation.
+TEST(DescribeNode, AGroupReadsTheBoxItCoversAndAnOutlineWhereItsGeometryStarts) {
+  fx::SceneFixture fixture;
+  domain::Node button = fx::frame(100, 40);
+  domain::AutoLayout row;
+  row.padding = {6, 8, 6, 8};
+  std::get<domain::Frame>(button.data.kind).auto_layout = row;
+  const domain::NodeId placed_in = fixture.add(std::move(button));
+  domain::Node icon = fx::group();
+  icon.sizing.width.mode = domain::SizingMode::Hug;
+  icon.sizing.height.mode = domain::SizingMode::Hug;
+  const domain::NodeId group = fixture.add(std::move(icon), placed_in);
+  domain::Path path;
+  const std::vector<florn::base::Vec2> corners = {{2, 2}, {22, 2}, {22, 21}, {2, 21}};
+  path.subpaths.push_back(domain::Subpath::polyline(corners, true));
+  domain::Node outline = fx::group();
+  outline.data = domain::NodeData{path};
+  domain::Node moved = outline;
+  moved.id = domain::NodeId::fresh();
+  moved.transform.translation = {10, 20, 0};
+  const domain::NodeId inner = fixture.add(std::move(outline), group);
+  const domain::NodeId loose = fixture.add(std::move(moved));
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId scene = document.add_scene(fixture.scene);
+
+  struct Case {
+    domain::NodeId node;
+    const char* what;
+    float x, y, width, height, resolved_x, resolved_y;
+  };
+  for (const Case& c : {Case{group, "group", 0, 0, 22, 21, 8, 6}, Case{inner, "outline", 0, 0, 20, 19, 2, 2},
+                        Case{loose, "moved outline", 10, 20, 20, 19, 12, 22}}) {
+    SCOPED_TRACE(c.what);
+    const auto view = describe(document, scene, c.node);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(view->x, c.x);
+    EXPECT_EQ(view->y, c.y);
+    EXPECT_EQ(view->width, c.width);
+    EXPECT_EQ(view->height, c.height);
+    EXPECT_EQ(view->resolved_x, c.resolved_x);
+    EXPECT_EQ(view->resolved_y, c.resolved_y);
+    EXPECT_EQ(view->resolved_width, c.width);
+    EXPECT_EQ(view->resolved_height, c.height);
+  }
+}
+
 TEST(DescribeSelection, AnswersTheSelectedNodesOfTheOpenSceneInOrder) {
   fx::SceneFixture fixture;
   const domain::NodeId a = fixture.add(fx::at(fx::frame(10, 10), 5, 6));

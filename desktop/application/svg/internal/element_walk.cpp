@@ -109,10 +109,17 @@ enum class ElementClass { Group, Shape, Hidden, Other };
 // A newly made node of that name and kind. Its id is left nil: `push_node`
 // gives every node of an import its provisional id, so no fresh id is drawn
 // (that would cost a random read per node for nothing).
+// A group hugs its children, as a group made in the editor does: with a
+// fixed size of its own it would measure 0 x 0 and take no room in an auto
+// layout, its drawing spilling over its neighbours.
 [[nodiscard]] domain::Node new_imported_node(std::string name, domain::NodeData data) {
   domain::Node node;
   node.name = std::move(name);
   node.data = std::move(data);
+  if (node.data.get_if<domain::Group>() != nullptr) {
+    node.sizing.width.mode = domain::SizingMode::Hug;
+    node.sizing.height.mode = domain::SizingMode::Hug;
+  }
   return node;
 }
 
