@@ -257,6 +257,37 @@ TEST(ExportHtml, ClosedPathBecomesInlineSvg) {
             std::string::npos);
 }
 
+// An icon whose outline lies 2 units inside its own origin: in a row its
+// box starts at its flex slot with no offset of its own (the view box
+// already starts at the geometry), while outside a layout its box sits at
+// its position plus that origin.
+TEST(ExportHtml, AnOutlineAwayFromItsOriginIsOffsetOnlyOutsideALayout) {
+  const std::vector<base::Vec2> points = {{2, 2}, {22, 2}, {22, 21}, {2, 21}};
+  for (const bool in_row : {true, false}) {
+    SCOPED_TRACE(in_row ? "in a row" : "absolute");
+    Fixture f;
+    const NodeId button = add(f.scene, f.frame, Fixture::named(frame_node(100, 40, row(8, {6, 8, 6, 8})), "Button"));
+    add(f.scene, in_row ? button : f.frame,
+        path_node("Icon", {domain::Subpath::polyline(points, true)}, kRed));
+    const auto result = f.run();
+    ASSERT_TRUE(result.has_value()) << result.error().message();
+    const std::string css = text_of(*result, "styles.css");
+    const std::size_t rule = css.find(".icon {");
+    ASSERT_NE(rule, std::string::npos) << css;
+    const std::string icon = css.substr(rule, css.find('}', rule) - rule);
+    EXPECT_NE(icon.find(in_row ? "position: relative;\n" : "position: absolute;\n"), std::string::npos) << icon;
+    if (in_row) {
+      EXPECT_EQ(icon.find("left:"), std::string::npos) << icon;
+      EXPECT_EQ(icon.find("top:"), std::string::npos) << icon;
+    } else {
+      EXPECT_NE(icon.find("  left: 2px;\n  top: 2px;\n"), std::string::npos) << icon;
+    }
+    EXPECT_NE(icon.find("  width: 20px;\n"), std::string::npos) << icon;
+    EXPECT_NE(icon.find("  height: 19px;\n"), std::string::npos) << icon;
+    EXPECT_NE(text_of(*result, "index.html").find("viewBox=\"2 2 20 19\""), std::string::npos);
+  }
+}
+
 TEST(ExportHtml, ShadowBlurIsTheCssRadiusOfTheCanvasDeviation) {
   Fixture f;
   Node card = Fixture::named(frame_node(100, 40), "Card");

@@ -166,11 +166,10 @@ base::Result<std::string, HtmlError> write_node(HtmlWriter& writer, const NodeCo
   const base::Affine2 linear = node.transform.to_affine_2d().linear();
   const base::Vec2 moved_origin = linear.transform_vector(box->origin);
   const base::Vec2 corner = base::Vec2{box->x, box->y} + moved_origin;
-  if (absolute) {
-    rule += fmt::format("  left: {};\n  top: {};\n", css_length(corner.x), css_length(corner.y));
-  } else if (!context.is_root && !(moved_origin.x == 0.0F && moved_origin.y == 0.0F)) {
-    rule += fmt::format("  left: {};\n  top: {};\n", css_length(moved_origin.x), css_length(moved_origin.y));
-  }
+  // A flow child needs no offset: the flex slot is where its box starts
+  // (the layout already placed its origin so that the box starts there),
+  // and its content, drawn from the geometry's own origin, fills that box.
+  if (absolute) rule += fmt::format("  left: {};\n  top: {};\n", css_length(corner.x), css_length(corner.y));
 
   // Sizes.
   const auto* frame = node.data.get_if<domain::Frame>();
