@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -370,6 +371,177 @@ TEST_F(ClientExportsEndToEnd, PricingCardsLookTheSameInThePngThePdfAndTheHtml) {
     EXPECT_GE(drawn * 10, png_dashes * 8) << drawn << " dark divider pixels against the png's " << png_dashes;
     EXPECT_LE(drawn * 10, png_dashes * 12) << drawn << " dark divider pixels against the png's " << png_dashes;
   }
+}
+
+// An imported SVG icon in a button's row takes the room its drawing covers:
+// the icon (a red 20 x 19 outline drawn 2 units inside its 24 x 24 box)
+// reads back the box it covers, the label after it starts past it, and the
+// PNG and the HTML in Chromium draw both where the layout put them, within
+// one pixel of each other.
+TEST_F(ClientExportsEndToEnd, AnImportedIconTakesItsRoomInAButtonInThePngAndTheHtml) {
+  constexpr int kWidth = 480;
+  constexpr int kHeight = 320;
+  std::ofstream(root() / "icon.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+      << R"(<path d="M2 2 L22 2 L22 21 L2 21 Z" fill="#ff0000"/></svg>)";
+  const std::string approved = start("icon", "Icon");
+  ASSERT_FALSE(approved.empty());
+  const std::vector<Call> calls = {
+      {"list_scenes", "{}"},                                                                               // 0
+      {"create_frame", fmt::format(R"({{"x":0,"y":0,"width":{},"height":{},"name":"Toolbar"}})", kWidth, kHeight)},
+      {"set_node_fill", R"({"node":"$1.handle","colors":[{"red":1,"green":1,"blue":1,"alpha":1}]})"},     // 2
+      {"create_frame", R"({"x":20,"y":20,"width":120,"height":40,"name":"Button","parent":"$1.handle"})"},
+      {"set_node_fill", R"({"node":"$3.handle","colors":[{"red":0.2,"green":0.4,"blue":1,"alpha":1}]})"},  // 4
+      {"set_auto_layout", R"({"node":"$3.handle","autoLayout":{"direction":"horizontal","gap":8,)"
+                          R"("padding":{"top":6,"right":8,"bottom":6,"left":8}}})"},
+      {"import_svg", fmt::format(R"({{"root":"{}","relative":"icon.svg","parent":"$3.handle","index":0,)"
+                                 R"("x":0,"y":0,"name":"Star"}})",
+                                 approved)},                                                                // 6
+      {"create_frame", R"({"x":0,"y":0,"width":40,"height":20,"name":"Label","parent":"$3.handle"})"},
+      {"set_node_fill", R"({"node":"$7.handle","colors":[{"red":0,"green":0.8,"blue":0,"alpha":1}]})"},    // 8
+      {"get_nodes", "{}"},
+      {"export_png",
+       fmt::format(R"({{"target":{{"type":"artboard","scene":"$0.scenes.0.handle","node":"$1.handle"}},)"
+                   R"("width":{},"height":{},"background":{{"type":"solid","color":{{"red":1,"green":1,"blue":1}}}},)"
+                   R"("root":"{}","path":"toolbar.png"}})",
+                   kWidth, kHeight, approved)},                                                            // 10
+      {"export_html", fmt::format(R"({{"node":"$1.handle","root":"{}","path":"toolbar"}})", approved)},
+  };
+  const std::vector<Answer> answers = session(calls);
+  ASSERT_EQ(answers.size(), calls.size());
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    ASSERT_FALSE(answers[i].refused) << i << " " << answers[i].tool << ": " << answers[i].text << editor_->output();
+  }
+
+  // The rows: the icon's group covers its outline's box from its own origin
+  // (22 x 21) and sits in the button's first slot; its outline reads where
+  // it is drawn; the label starts one gap past the icon.
+  const std::string icon = answers[6].at("nodes.0");
+  ASSERT_FALSE(icon.empty()) << answers[6].text;
+  const json::Value listed = answers[9].value();
+  const json::Value* rows = listed.find("nodes");
+  ASSERT_NE(rows, nullptr) << answers[9].text;
+  const auto row_of = [&](const std::string& member, const std::string& wanted) -> const json::Value* {
+    for (const json::Value& row : rows->as_array()) {
+      const json::Value* value = row.find(member);
+      if (value != nullptr && value->kind() == json::Value::Kind::String && value->as_string() == wanted) return &row;
+    }
+    return nullptr;
+  };
+  struct Expected {
+    const json::Value* row;
+    const char* what;
+    std::vector<std::pair<const char*, double>> members;
+  };
+  const json::Value* outline = nullptr;
+  for (const json::Value& row : rows->as_array()) {
+    const json::Value* parent = row.find("parent");
+    const json::Value* kind = row.find("kind");
+    if (parent != nullptr && parent->kind() == json::Value::Kind::String && parent->as_string() == icon &&
+        kind != nullptr && kind->as_string() == "path") {
+      outline = &row;
+    }
+  }
+  for (const Expected& expected : std::vector<Expected>{
+           {row_of("handle", icon), "icon",
+            {{"resolvedX", 8}, {"resolvedY", 6}, {"resolvedWidth", 22}, {"resolvedHeight", 21}, {"width", 22},
+             {"height", 21}}},
+           {outline, "outline", {{"resolvedX", 2}, {"resolvedY", 2}, {"resolvedWidth", 20}, {"resolvedHeight", 19}}},
+           {row_of("name", "Label"), "label", {{"resolvedX", 8 + 22 + 8}, {"resolvedY", 6}}}}) {
+    SCOPED_TRACE(expected.what);
+    ASSERT_NE(expected.row, nullptr) << answers[9].text;
+    for (const auto& [member, wanted] : expected.members) {
+      EXPECT_NEAR(number(expected.row->find(member)), wanted, 1e-3) << member << " " << answers[9].text;
+    }
+  }
+
+  // The pictures: red where the outline is drawn (the button's slot at
+  // 28, 26 plus the outline's 2-unit inset), green where the label is.
+  const auto png = decoded_file(root() / "toolbar.png");
+  ASSERT_TRUE(png.has_value());
+  ASSERT_EQ(png->width(), static_cast<std::uint32_t>(kWidth));
+  bool no_browser = false;
+  const auto html = browser_shot(root() / "toolbar" / "index.html", kWidth, kHeight, no_browser);
+  const auto red = [](const Rgb& p) { return p[0] >= 200 && p[1] <= 60 && p[2] <= 60; };
+  const auto green = [](const Rgb& p) { return p[0] <= 60 && p[1] >= 160 && p[2] <= 60; };
+  const Box around{0, 0, kWidth, kHeight};
+  const Box icon_drawn = extent(*png, around, red);
+  const Box label_drawn = extent(*png, around, green);
+  EXPECT_EQ(icon_drawn, (Box{30, 28, 50, 47})) << icon_drawn.x0 << "," << icon_drawn.y0 << " " << icon_drawn.x1 << ","
+                                               << icon_drawn.y1;
+  EXPECT_EQ(label_drawn, (Box{58, 26, 98, 46})) << label_drawn.x0 << "," << label_drawn.y0 << " " << label_drawn.x1
+                                                << "," << label_drawn.y1;
+  if (no_browser) GTEST_SKIP() << "chromium is not installed";
+  ASSERT_TRUE(html.has_value());
+  for (const auto& [what, drawn, accept] : std::vector<std::tuple<const char*, Box, bool>>{
+           {"icon", icon_drawn, true}, {"label", label_drawn, false}}) {
+    SCOPED_TRACE(what);
+    const Box box = accept ? extent(*html, around, red) : extent(*html, around, green);
+    EXPECT_LE(std::max({std::abs(box.x0 - drawn.x0), std::abs(box.y0 - drawn.y0), std::abs(box.x1 - drawn.x1),
+                        std::abs(box.y1 - drawn.y1)}),
+              1)
+        << box.x0 << "," << box.y0 << " " << box.x1 << "," << box.y1;
+  }
+}
+
+// A large PNG of a phone screen gets the same answer every time, whatever
+// the exports before it left in the offscreen caches (the layer of a
+// blurred badge at that scale): 2400 x 5194 is written five times
+// in a row; a picture past the transient allocation limit is refused five
+// times alike, naming the largest size of its shape that fits; and
+// get_capabilities lists the limit.
+TEST_F(ClientExportsEndToEnd, TheSameLargePngRequestGetsTheSameAnswerEveryTime) {
+  const std::string approved = start("large", "Large");
+  ASSERT_FALSE(approved.empty());
+  std::vector<Call> calls = {
+      {"create_frame", R"({"x":0,"y":0,"width":390,"height":844,"name":"Home"})"},                         // 0
+      {"create_frame", R"({"x":15,"y":40,"width":360,"height":760,"name":"Sheet","parent":"$0.handle"})"},
+      {"set_node_fill", R"({"node":"$1.handle","colors":[{"red":1,"green":1,"blue":1,"alpha":1}]})"},     // 2
+      {"set_node_effects", R"({"node":"$1.handle","effects":[{"kind":"drop shadow","offsetX":0,"offsetY":12,)"
+                           R"("blur":24,"color":{"red":0,"green":0,"blue":0,"alpha":0.25}}]})"},
+      {"list_scenes", "{}"},                                                                               // 4
+      {"create_frame", R"({"x":95,"y":300,"width":200,"height":200,"name":"Badge","parent":"$1.handle"})"},
+      {"set_node_fill", R"({"node":"$5.handle","colors":[{"red":0.2,"green":0.4,"blue":1,"alpha":1}]})"},  // 6
+      {"set_node_effects", R"({"node":"$5.handle","effects":[{"kind":"layer blur","radius":4}]})"},
+  };
+  const auto export_of = [&](int width, int height) {
+    return Call{"export_png",
+                fmt::format(R"({{"target":{{"type":"artboard","scene":"$4.scenes.0.handle","node":"$0.handle"}},)"
+                            R"("width":{},"height":{},"background":{{"type":"transparent"}},"root":"{}",)"
+                            R"("path":"home.png","overwrite":true}})",
+                            width, height, approved)};
+  };
+  constexpr std::size_t kRepeats = 5;
+  const std::size_t fitting = calls.size();
+  for (std::size_t i = 0; i < kRepeats; ++i) calls.push_back(export_of(2400, 5194));
+  const std::size_t refused = calls.size();
+  for (std::size_t i = 0; i < kRepeats; ++i) calls.push_back(export_of(3780, 8184));
+  calls.push_back({"get_capabilities", "{}"});
+  const std::vector<Answer> answers = session(calls);
+  ASSERT_EQ(answers.size(), calls.size());
+  for (std::size_t i = 0; i < fitting; ++i) {
+    ASSERT_FALSE(answers[i].refused) << i << " " << answers[i].tool << ": " << answers[i].text << editor_->output();
+  }
+  for (std::size_t i = 0; i < kRepeats; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(answers[fitting + i].refused) << answers[fitting + i].text;
+    EXPECT_EQ(answers[fitting + i].text, answers[fitting].text);
+    EXPECT_TRUE(answers[refused + i].refused) << answers[refused + i].text;
+    EXPECT_EQ(answers[refused + i].text, answers[refused].text);
+  }
+  const auto png = decoded_file(root() / "home.png");
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->width(), 2400u);
+  EXPECT_EQ(png->height(), 5194u);
+  EXPECT_NE(answers[refused].text.find("clean export attachments need 1239384960 bytes, exceeding the 536870912-byte "
+                                       "transient allocation limit; the largest export of this shape that fits is "
+                                       "2489x5390"),
+            std::string::npos)
+      << answers[refused].text;
+  const std::string limits = answers.back().text;
+  const std::size_t named = limits.find("\"export transient bytes\"");
+  ASSERT_NE(named, std::string::npos) << limits;
+  EXPECT_NE(limits.substr(named, 64).find("536870912"), std::string::npos) << limits.substr(named, 64);
 }
 
 // One client session over a card component and a page, each tool answered
