@@ -109,13 +109,17 @@ void fill_box(inspector::CommonModel& c, const NodeInspectorInputs& in, const do
     c.stored_size.reset();
   }
   // A 2D scene shows what the canvas selects: the world transform of the
-  // node's hit record and its local bounds under it.
+  // node's hit record and its local bounds under it. X and Y are where the
+  // box's own top-left corner lands: a path drawn with the pen keeps its
+  // points in scene units under an unmoved transform, and its origin, far
+  // from its outline, is nowhere a person could see it.
   if (in.scene.kind() != domain::SceneKind::TwoD) return;
   const std::optional<hit::Hit> hit = hit_with_world_transform(in.drawn, node.id);
   if (!hit) return;
   const base::Affine2& t = hit->transform;
-  c.x = t.e;
-  c.y = t.f;
+  const base::Vec2 corner = box_corner(*hit);
+  c.x = corner.x;
+  c.y = corner.y;
   c.width = hit->bounds.width * std::hypot(t.a, t.b);
   c.height = hit->bounds.height * std::hypot(t.c, t.d);
   c.rotation = std::atan2(t.b, t.a) * kDegreesPerRadian;

@@ -5,6 +5,7 @@
 
 #include "editor/bands/node_inspector_model.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -71,11 +72,25 @@ TEST(NodeInspectorModel, TheBoxIsWhatTheCanvasShowsOfTheNode) {
   group.transform.scale = base::Vec3{2.0F, 2.0F, 1.0F};
   const domain::NodeId group_id = fixture.add(std::move(group));
   const domain::NodeId inner = fixture.add(sd::at(sd::frame(40, 20), 5, 5), group_id);
+  // A pen path keeps its points where they were pressed, under a transform
+  // that has not moved: its box, not its origin, is where it sits.
+  const auto pen_path = [](float x, float y) {
+    domain::Path path;
+    const std::array<base::Vec2, 3> anchors{base::Vec2{-370, -100}, base::Vec2{-300, -40}, base::Vec2{-250, -100}};
+    path.subpaths.push_back(domain::Subpath::polyline(anchors, false));
+    return sd::at(scene_draw::new_node_owned_name("Path", domain::NodeData{std::move(path)}), x, y);
+  };
+  const domain::NodeId pen = fixture.add(pen_path(0, 0));
+  const domain::NodeId moved_pen = fixture.add(pen_path(20, 10));
+  const domain::NodeId grouped_pen = fixture.add(pen_path(0, 0), group_id);
   const domain::Document document = document_of(fixture.scene);
 
   const std::vector<std::pair<domain::NodeId, Case>> cases = {
       {turned_id, {"rotated 30 degrees", 10, 20, 100, 50, 30}},
       {inner, {"inside a group scaled by 2", 110, 10, 80, 40, 0}},
+      {pen, {"a pen path at its drawn points", -370, -100, 120, 60, 0}},
+      {moved_pen, {"a pen path moved by (20, 10)", -350, -90, 120, 60, 0}},
+      {grouped_pen, {"a pen path inside a group scaled by 2", 100 - 740, -200, 240, 120, 0}},
   };
   for (const auto& [id, c] : cases) {
     SCOPED_TRACE(c.name);

@@ -114,9 +114,17 @@ void InspectorEdits::edit_field(std::uint8_t index, float value) {
     const float authored = value / scale;
     command.emplace(cmd::SetSize{*session_.open_scene(), node->id, width ? authored : size.x, width ? size.y : authored});
   } else {
+    // X and Y show where the box's top-left corner lands (a pen path's
+    // origin lies away from its points): the origin moves by as much as
+    // the corner must.
     const base::Affine2 parent = world * node->transform.to_affine_2d().inverse();
     base::Vec2 origin = world.translation();
-    (field == Field::X ? origin.x : origin.y) = value;
+    const base::Vec2 corner = box_corner(*handle->flat);
+    if (field == Field::X) {
+      origin.x = value - (corner.x - origin.x);
+    } else {
+      origin.y = value - (corner.y - origin.y);
+    }
     const base::Vec2 local = parent.inverse().transform_point(origin);
     if (!base::finite(local)) {
       spdlog::warn("that value does not map back through the parent's transform field={} value={}", name, value);

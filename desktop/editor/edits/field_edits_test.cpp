@@ -2,6 +2,7 @@
 // as local translations and authored sizes through the parents' transforms,
 // one undo step each; refusals are logged and change nothing.
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <string>
@@ -81,6 +82,31 @@ TEST(FieldEdit, OneNodeTakesTheTypedWorldValueThroughItsParent) {
   EXPECT_EQ(frame->size.x, 100.0F) << "W 200 under a parent scaled 2×";
   EXPECT_EQ(frame->size.y, 50.0F);
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 2U);
+}
+
+// X and Y show a pen path's box, whose corner lies away from the node's
+// origin: a typed X or Y puts that corner there.
+TEST(FieldEdit, APenPathsBoxCornerTakesTheTypedPlace) {
+  FieldPage page;
+  EditorWindow& w = *page.window;
+  domain::Path drawn;
+  const std::array<base::Vec2, 3> anchors{base::Vec2{-370, -100}, base::Vec2{-300, -40}, base::Vec2{-250, -100}};
+  drawn.subpaths.push_back(domain::Subpath::polyline(anchors, false));
+  domain::Node pen = renderer::scene_draw::new_node_owned_name("Path", domain::NodeData{std::move(drawn)});
+  const domain::NodeId id = pen.id;
+  domain::Scene scene = *w.context().session.document().scene(page.page);
+  ASSERT_TRUE(scene.insert(scene.root(), std::move(pen), kEnd));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(std::move(scene));
+  page.window = EditorWindow::create(renderer::window::WindowConfig{}, std::move(document));
+  EditorWindow& v = *page.window;
+  v.areas().selection_desk.set_selection({id});
+  v.areas().inspector_edits.edit_field(0, 10);
+  v.areas().inspector_edits.edit_field(1, -20);
+  const domain::Node& moved = page.node(id);
+  EXPECT_EQ(moved.transform.translation.x, 380.0F) << "X 10 puts the left end at 10";
+  EXPECT_EQ(moved.transform.translation.y, 80.0F) << "Y -20 puts the top at -20";
+  EXPECT_EQ(v.context().session.history().undo_entries().size(), 2U);
 }
 
 TEST(FieldEdit, RefusalsAreLoggedAndChangeNothing) {

@@ -100,6 +100,11 @@ std::optional<hit::Hit> hit_with_world_transform(const domain::Scene& scene, con
   return group_hit_record(scene, node);
 }
 
+base::Vec2 box_corner(const hit::Hit& hit) {
+  if (hit.bounds.x == 0.0F && hit.bounds.y == 0.0F) return hit.transform.translation();
+  return hit.transform.transform_point({hit.bounds.x, hit.bounds.y});
+}
+
 std::optional<domain::Bounds> union_bounds_of(const std::vector<SelectionEntry>& entries) {
   if (entries.empty()) return std::nullopt;
   domain::Bounds box = empty_bounds();

@@ -44,6 +44,11 @@ struct SelectionEntry {
 // under it, a broken parent chain, or any other node without a record.
 [[nodiscard]] std::optional<hit::Hit> hit_with_world_transform(const domain::Scene& scene, const domain::NodeId& node);
 
+// Where the top-left corner of a hit record's box lands in the world: its
+// transform's translation itself when the box starts at the node's origin
+// (a frame, a rectangle), so the stored place shows unchanged, -0 kept.
+[[nodiscard]] base::Vec2 box_corner(const hit::Hit& hit);
+
 // The box around the entries (a spatial entry's z extent ignored); none for
 // no entries.
 [[nodiscard]] std::optional<domain::Bounds> union_bounds_of(const std::vector<SelectionEntry>& entries);
