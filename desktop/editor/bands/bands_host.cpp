@@ -349,6 +349,12 @@ bool Bands::sync(const BandsSource& source) {
       }
       rows_source_ = rows_source;
     }
+    // Other nodes selected show their inspector from its top: the place
+    // wheeled to belonged to the rows of the nodes before.
+    if (synced_ && synced_->selection != key.selection && inspector_.scroll != 0.0F) {
+      inspector_.scroll = 0.0F;
+      inspector_.needs_layout = true;
+    }
     synced_ = std::move(key);
     top_bar_.set_top_bar_tool(source.tool);
     // The shape button keeps showing the last shape chosen while another

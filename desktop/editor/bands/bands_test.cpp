@@ -324,6 +324,27 @@ TEST_F(WindowBands, AWheelAtTheInspectorsEndIsTakenWithoutMovingWhatThePanelsSho
   EXPECT_EQ(inspector.scroll, travel - 28.0F);
 }
 
+// Wheeled down one node's inspector, another node selected shows its
+// inspector from the top; the same selection synced again keeps the place.
+TEST_F(WindowBands, AnotherSelectionShowsTheInspectorFromItsTop) {
+  window->areas().selection_desk.set_selection({ids.a});
+  window->areas().band_desk.sync();
+  const ui::Rect column = window->bands().inspector_rect();
+  const ui::Band& inspector = window->bands().inspector();
+  (void)window->bands().pointer(ui::PointerEvent::scroll(56.0F, column.x + column.width / 2, column.y + 100.0F));
+  window->areas().band_desk.sync();
+  ASSERT_EQ(inspector.scroll, 56.0F);
+  window->areas().band_desk.sync();
+  EXPECT_EQ(inspector.scroll, 56.0F) << "nothing changed, nothing moved";
+  window->areas().selection_desk.set_selection({ids.b});
+  window->areas().band_desk.sync();
+  EXPECT_EQ(inspector.scroll, 0.0F);
+  ASSERT_TRUE(inspector.viewport.has_value());
+  const domain::Node* rows = inspector.scene.node(ui::role_id("inspector"));
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->transform.translation.y, 0.0F) << "the rows are drawn from their top";
+}
+
 // A row click selects the way the clients' "selectlayermodified" does:
 // the clients hear of it, a hidden node's row selects nothing, and an
 // added row clicked again with Command lets it go.
