@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -1044,6 +1045,167 @@ TEST_F(InspectorEndToEnd, TheInspectorKeepsItsPlaceThroughACommitShowsEachNodesO
   ASSERT_GT(said->height, 32.0F) << "the mirror wraps it onto three lines or more";
   const ui::Rect last_line{said->x, said->y + said->height - 14.0F, said->width, 12.0F};
   EXPECT_TRUE(shows_ink(window, last_line, 8)) << "the refusal's last line shows";
+  editor.kill(SIGTERM);
+}
+
+// A path drawn with the pen (P, three clicks on the canvas, Enter) shows in
+// its X and Y fields where its outline sits, not the origin its points are
+// kept under: the panel copy's X is the saved path's left edge, and the
+// window inks its X field as wide as that number.
+TEST_F(InspectorEndToEnd, APenPathShowsWhereItSitsInItsXAndYFields) {
+  const Prepared p = prepared_document();
+  Opened run = open_saved(p.document, "pen-xy");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const auto [width, height] = *run.size;
+  // Three points in the canvas's lower left, clear of the panels.
+  const float left = renderer::window::Bands::kPanelWidth;
+  const std::vector<std::pair<float, float>> anchors{
+      {std::round(left + 60.0F), std::round(height - 220.0F)},
+      {std::round(left + 140.0F), std::round(height - 120.0F)},
+      {std::round(left + 220.0F), std::round(height - 200.0F)}};
+  const std::size_t pens = editor.log_count("tool changed tool=pen");
+  keys(window, {"p"});
+  ASSERT_TRUE(editor.wait_for_log_count("tool changed tool=pen", pens + 1)) << editor.output();
+  const std::size_t selects = editor.log_count("tool changed tool=select");
+  for (const auto& [x, y] : anchors) click(window, x, y);
+  keys(window, {"Return"});
+  ASSERT_TRUE(editor.wait_for_log_count("tool changed tool=select", selects + 1)) << editor.output();
+  const auto picked_by = Clock::now() + kPatience;
+  while (run.control->selected().size() != 1 && Clock::now() < picked_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const std::vector<domain::NodeId> selection = run.control->selected();
+  ASSERT_EQ(selection.size(), 1u) << "the finished path is selected";
+  ASSERT_TRUE(save(editor, window)) << editor.output();
+  const domain::Document document = saved();
+  const domain::Scene* scene = document.scene(p.scene);
+  ASSERT_NE(scene, nullptr);
+  const domain::Node* pen = scene->node(selection.front());
+  ASSERT_NE(pen, nullptr);
+  const auto* path = pen->data.get_if<domain::Path>();
+  ASSERT_NE(path, nullptr) << pen->name;
+  ASSERT_EQ(path->subpaths.size(), 1u);
+  // The pressed points, as the path keeps them: three corners, two lines.
+  base::Vec2 corner = path->subpaths.front().start;
+  for (const domain::Segment& segment : path->subpaths.front().segments) {
+    const auto* line = std::get_if<domain::Segment::Line>(&segment.kind);
+    ASSERT_NE(line, nullptr);
+    corner = {std::min(corner.x, line->to.x), std::min(corner.y, line->to.y)};
+  }
+  corner = {corner.x + pen->transform.translation.x, corner.y + pen->transform.translation.y};
+  ASSERT_GT(std::abs(corner.x - pen->transform.translation.x), 1.0F) << "the points lie away from the origin";
+
+  // The window's own inspector, built for the saved path, shows its box.
+  const renderer::window::BandsSource source = panels_source(document, p.scene, selection, {width, height});
+  renderer::window::Bands bands;
+  (void)bands.sync(source);
+  const auto shown = [&](const char* role) {
+    const domain::Node* value = bands.inspector().scene.node(ui::role_id(role));
+    return value != nullptr && value->data.get_if<domain::Text>() != nullptr
+               ? value->data.get_if<domain::Text>()->content()
+               : std::string();
+  };
+  const std::string x_text = shown("inspector/position/x/value");
+  const std::string y_text = shown("inspector/position/y/value");
+  ASSERT_FALSE(x_text.empty());
+  ASSERT_FALSE(y_text.empty());
+  EXPECT_NEAR(std::stof(x_text), corner.x, 0.01F) << x_text;
+  EXPECT_NEAR(std::stof(y_text), corner.y, 0.01F) << y_text;
+
+  // On screen the X field's value is right-aligned 9 points inside it, 7.2
+  // points a character: its first character is inked where a lone "0"
+  // would leave the field blank.
+  ASSERT_GE(x_text.size(), 2u) << x_text;
+  const std::optional<ui::Rect> field = wheel_inspector_to(window, source, "inspector/position/x");
+  ASSERT_TRUE(field.has_value()) << "no X field in view";
+  const float right = field->x + field->width - 9.0F;
+  const float first = right - 7.2F * static_cast<float>(x_text.size());
+  EXPECT_TRUE(shows_ink(window, {first, field->y + 7.0F, 7.2F * (static_cast<float>(x_text.size()) - 1.0F), 14.0F}, 8))
+      << "the X field does not show " << x_text;
+  editor.kill(SIGTERM);
+}
+
+// A frame exported as PDF and as PNG at 2× with the suffix "@2x": the two
+// rows share the node's one path, and the second row's Export writes a PNG
+// under it, twice the frame's size, and no PDF of that name.
+TEST_F(InspectorEndToEnd, ASecondExportRowPublishesItsOwnFormatUnderTheNodesPath) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame box = domain::Frame::with_size(120, 80);
+  box.fill = domain::Paint::one({0.2F, 0.4F, 0.9F, 1.0F});
+  domain::Node frame = renderer::scene_draw::new_node_owned_name("Welcome", domain::NodeData{box});
+  const std::vector<domain::ExportSetting> rows{domain::ExportSetting{domain::ExportFormat::Pdf, 1.0F, ""},
+                                                domain::ExportSetting{domain::ExportFormat::Png, 2.0F, "@2x"}};
+  frame.exports = rows;
+  const domain::NodeId welcome = frame.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(frame), kEnd).has_value());
+  const domain::SceneId scene = document.add_scene(std::move(page));
+  Opened run = open_saved(document, "export-rows");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const Places shown = places(document, scene, {}, *run.size);
+  ASSERT_EQ(shown.rows.size(), 1u);
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(shown.rows[0]), mid_y(shown.rows[0])}, {welcome}))
+      << editor.output();
+
+  renderer::window::BandsSource source = window_bands_source(document, window);
+  const std::vector<domain::NodeId> selection{welcome};
+  source.selection = selection;
+  source.export_section = renderer::window::BandExportSection{rows, {"Projects"}, 0, "exports/Welcome.pdf", false, ""};
+  const std::optional<ui::Rect> second = wheel_inspector_to(window, source, "inspector/export/1/publish");
+  ASSERT_TRUE(second.has_value()) << "no Export button on the second row";
+  click(window, mid_x(*second), mid_y(*second));
+  ASSERT_TRUE(editor.wait_for_log("inspector export answered status=Exported exports/Welcome@2x.png"))
+      << editor.output();
+  // The file is a PNG (its signature, then the header's width and height).
+  const std::string bytes = slurp(root() / "exports" / "Welcome@2x.png");
+  ASSERT_GE(bytes.size(), 24u);
+  ASSERT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const auto word = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  EXPECT_EQ(word(16), 240u);
+  EXPECT_EQ(word(20), 160u);
+  EXPECT_FALSE(fs::exists(root() / "exports" / "Welcome@2x.pdf"));
+  EXPECT_FALSE(fs::exists(root() / "exports" / "Welcome.pdf")) << "the first row was not the one published";
+  editor.kill(SIGTERM);
+}
+
+// A package opened afresh, a frame turned by 30 degrees selected: the
+// rotation field shows its angle sign "∠" beside the value.
+TEST_F(InspectorEndToEnd, AReopenedFramesRotationFieldShowsItsAngleSign) {
+  Prepared p = prepared_document();
+  {
+    domain::Scene scene = *p.document.scene(p.scene);
+    ASSERT_TRUE(scene.edit_node(p.a, [](domain::Node& n) {
+      n.transform.rotation = base::Quat{0.0F, 0.0F, std::sin(0.2617994F), std::cos(0.2617994F)};
+    }));
+    p.document = domain::Document::untitled();
+    p.scene = p.document.add_scene(std::move(scene));
+  }
+  Opened run = open_saved(p.document, "angle-sign");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const Places shown = places(p.document, p.scene, {}, *run.size);
+  ASSERT_EQ(shown.rows.size(), 3u);
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(shown.rows[2]), mid_y(shown.rows[2])}, {p.a}))
+      << editor.output();
+  const std::vector<domain::NodeId> selection{p.a};
+  const renderer::window::BandsSource source = panels_source(p.document, p.scene, selection, *run.size);
+  renderer::window::Bands bands;
+  (void)bands.sync(source);
+  const domain::Node* label = bands.inspector().scene.node(ui::role_id("inspector/position/rotation/label"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->data.get_if<domain::Text>()->content(), "\u2220");
+  const std::optional<ui::Rect> sign = wheel_inspector_to(window, source, "inspector/position/rotation/label");
+  ASSERT_TRUE(sign.has_value()) << "no rotation label in view";
+  EXPECT_TRUE(shows_ink(window, *sign, 6)) << "the rotation field shows no angle sign";
   editor.kill(SIGTERM);
 }
 

@@ -67,6 +67,21 @@ std::string with_extension(std::string path, domain::ExportFormat format) {
   return fmt::format("{}.{}", path, domain::to_wire(format));
 }
 
+// The file one export row publishes the node's shared path to: a path
+// ending in a picture format's extension takes the row's own; any other
+// ending is left for the export to refuse.
+std::string row_export_path(std::string path, domain::ExportFormat format) {
+  const std::size_t file = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (file != std::string::npos && dot < file)) return path;
+  const std::string_view ending = std::string_view(path).substr(dot + 1);
+  for (const domain::ExportFormat known :
+       {domain::ExportFormat::Png, domain::ExportFormat::Jpeg, domain::ExportFormat::Webp, domain::ExportFormat::Pdf}) {
+    if (ending == domain::to_wire(known)) return with_extension(std::move(path), format);
+  }
+  return path;
+}
+
 // The file a node is exported to until a path is typed for it: its name,
 // made portable, in "exports", with its first setting's extension.
 std::string default_export_path(const domain::Node& node) {
@@ -262,24 +277,32 @@ bool BandIntents::export_row(BandDesk& w, const ui::Intent& intent) {
   if (!rows) return true;
   const std::optional<protocol::Property> property = export_row_property(intent, *rows);
   if (!property) return true;
-  // The node's path as it reads before the edit: a new format renames its
-  // file's extension.
+  // The node's path as it reads before the edit: a new format of the first
+  // row, whose extension the path shows, renames its file's extension.
   const std::optional<domain::NodeId> target = w.exports_.inspector_export_target();
   const std::string path = w.exports_.inspector_export_path();
   const protocol::Reply reply = w.exports_.edit_inspector_exports(*property);
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::info("inspector export refused reason={}", refused->message);
   } else if (const auto* setting = std::get_if<protocol::Property::ExportSetting>(&property->value);
-             setting != nullptr && target && intent.get_if<ui::Intent::EditExport>()->sub_kind == 2) {
+             setting != nullptr && target && setting->position == 0 &&
+             intent.get_if<ui::Intent::EditExport>()->sub_kind == 2) {
     w.exports_.form().paths.insert_or_assign(*target, with_extension(path, setting->format));
   }
   return true;
 }
 
 bool BandIntents::run_export(BandDesk& w, const I::RunExport& run) {
+  // The rows share the node's one path; each row publishes it under its
+  // own format's extension, so a PNG row beside a PDF one writes a PNG.
+  std::string path = w.exports_.inspector_export_path();
+  if (const std::optional<InspectorExportRows> rows = w.exports_.inspector_export_rows();
+      rows && run.index < rows->settings.size()) {
+    path = row_export_path(std::move(path), rows->settings[static_cast<std::size_t>(run.index)].format);
+  }
   const protocol::Reply reply = w.exports_.publish_inspector_export(
       protocol::Property::ExportPublish{w.exports_.export_context_fingerprint(), run.index, w.exports_.form().destination,
-                                        w.exports_.inspector_export_path(), w.exports_.form().replace});
+                                        std::move(path), w.exports_.form().replace});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::info("inspector export refused reason={}", refused->message);
   }
