@@ -10,7 +10,9 @@
 // its top with nothing selected; each node exports under its own path; a
 // read-only W takes no digit, and Enter on a field left as it was gives the
 // keys back as well; Escape on a clicked layer row gives R back to the
-// canvas.
+// canvas; a pen path's X and Y show where it sits; a second export row
+// writes its own format; a reopened frame's rotation shows its angle sign;
+// another node chosen shows its inspector from the top.
 
 #include <signal.h>
 
@@ -1206,6 +1208,40 @@ TEST_F(InspectorEndToEnd, AReopenedFramesRotationFieldShowsItsAngleSign) {
   const std::optional<ui::Rect> sign = wheel_inspector_to(window, source, "inspector/position/rotation/label");
   ASSERT_TRUE(sign.has_value()) << "no rotation label in view";
   EXPECT_TRUE(shows_ink(window, *sign, 6)) << "the rotation field shows no angle sign";
+  editor.kill(SIGTERM);
+}
+
+// Wheeled down Welcome's long inspector, a click on Settings' row shows
+// Settings' inspector from its top, as it looks when chosen first.
+TEST_F(InspectorEndToEnd, AnotherNodeChosenShowsItsInspectorFromTheTop) {
+  const Exporting e = exporting_document();
+  Opened run = open_saved(e.document, "top-again");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const Places shown = places(e.document, e.scene, {}, *run.size);
+  ASSERT_EQ(shown.rows.size(), 2u);
+  const ui::Rect row_settings = shown.rows[0], row_welcome = shown.rows[1];
+  const ui::Rect column = shown.column;
+  const ui::Rect top{column.x, column.y, column.width, 160.0F};
+
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row_settings), mid_y(row_settings)}, {e.settings}))
+      << editor.output();
+  settle(window, top);
+  const auto fresh = look(window, top);
+  ASSERT_FALSE(fresh.empty());
+
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row_welcome), mid_y(row_welcome)}, {e.welcome}))
+      << editor.output();
+  settle(window, top);
+  const auto welcome_top = look(window, top);
+  wheel(window, mid_x(column), mid_y(column), 6);
+  ASSERT_TRUE(changes(window, top, welcome_top)) << "the wheel moved Welcome's inspector";
+
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(row_settings), mid_y(row_settings)}, {e.settings}))
+      << editor.output();
+  settle(window, top);
+  EXPECT_EQ(look(window, top), fresh) << "Settings' inspector shows from its top";
   editor.kill(SIGTERM);
 }
 
