@@ -4,7 +4,8 @@
 // opening the settings screen (Escape closes it), a layer row's eye hiding
 // its node, Save in the breadcrumb's project menu, Ctrl+Z and Ctrl+S giving
 // back the earlier file byte for byte, a component tile dragged onto the
-// canvas adding an instance, Hide from an unselected layer row's context
+// canvas adding an instance (the tile half opaque under the pointer while
+// it is dragged), Hide from an unselected layer row's context
 // menu hiding that layer, the top bar's Prototype switch showing the
 // inspector's prototype section, whose Overflow menu opens on its first
 // choice, Shift+Tab from the top bar reaching the omnibar's context row,
@@ -16,7 +17,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -24,6 +27,7 @@
 #include <string_view>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -214,7 +218,47 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
   const auto tile = layout.bands.left_panel().bounds("left-panel/components/tile/1");
   ASSERT_TRUE(tile.has_value());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  drag(window, {mid_x(*tile), top + mid_y(*tile)}, {static_cast<float>(w) / 2, static_cast<float>(h) / 2}, 12);
+  // Mid-drag the tile follows the pointer, half opaque: its corner lies at
+  // the pointer less where the tile was grabbed, and each of its pixels
+  // lies between the tile's own and the canvas's under it.
+  const std::pair<float, float> from{mid_x(*tile), top + mid_y(*tile)};
+  const std::pair<float, float> to{static_cast<float>(w) / 2, static_cast<float>(h) / 2};
+  const ui::Rect on_panel{tile->x, top + tile->y, tile->width, tile->height};
+  const ui::Rect ghost{to.first - (from.first - on_panel.x), to.second - (from.second - on_panel.y), 116.0F, 72.0F};
+  const ui::Rect beside{ghost.x + ghost.width + 24.0F, ghost.y, ghost.width, ghost.height};
+  settle(window, on_panel);
+  const auto tile_pixels = look(window, on_panel);
+  const auto canvas_pixels = look(window, ghost);
+  const auto beside_pixels = look(window, beside);
+  ASSERT_EQ(tile_pixels.size(), canvas_pixels.size());
+  std::size_t ink = 0;
+  std::size_t blended = 0;
+  bool shown = false;
+  std::vector<std::array<std::uint8_t, 3>> mid_drag;
+  drag(window, from, to, 12, [&] {
+    shown = changes(window, ghost, canvas_pixels);
+    mid_drag = look(window, ghost);
+    EXPECT_EQ(look(window, beside), beside_pixels) << "the canvas beside the ghost changed";
+  });
+  ASSERT_TRUE(shown) << "nothing under the pointer mid-drag" << editor->output();
+  ASSERT_EQ(mid_drag.size(), canvas_pixels.size());
+  for (std::size_t i = 0; i < mid_drag.size(); ++i) {
+    bool far = false;
+    bool between = true;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int t = tile_pixels[i][c];
+      const int b = canvas_pixels[i][c];
+      const int g = mid_drag[i][c];
+      far = far || std::abs(t - b) >= 96;
+      // Half the way, give or take the blend's curve and the edges' ink.
+      between = between && std::abs(2 * g - t - b) <= std::abs(t - b) * 3 / 5 + 16;
+    }
+    if (!far) continue;
+    ++ink;
+    if (between) ++blended;
+  }
+  ASSERT_GE(ink, 20u) << "the tile shows too little ink to compare";
+  EXPECT_GE(blended * 5, ink * 4) << blended << " of " << ink << " pixels of the tile's ink show half opaque";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   keys(window, {"ctrl+s"});
   ASSERT_TRUE(editor->wait_for_log_count(kSaved, ++saves)) << editor->output();

@@ -541,6 +541,12 @@ std::vector<BandView> Bands::draw_recorded(protocol::CaptureReport& report, floa
   add(top_bar_.scene, top_bar_rect(), protocol::SurfaceKind::TopBar);
   add(left_.scene, left_panel_rect(), protocol::SurfaceKind::LeftPanel);
   add(inspector_.scene, inspector_rect(), protocol::SurfaceKind::Inspector);
+  if (component_ghost_ && component_ghost_->started) {
+    const base::Vec2 corner{component_ghost_->pointer.x - component_ghost_->grab.x,
+                            component_ghost_->pointer.y - component_ghost_->grab.y};
+    views.push_back(
+        BandView{&component_ghost_->preview, {corner.x, corner.y, corner.x + kGhostWidth, corner.y + kGhostHeight}});
+  }
   return views;
 }
 
@@ -908,6 +914,8 @@ void Bands::place_project_menu() {
 void Bands::toggle_left_panel() {
   left_shown_ = !left_shown_;
   if (!left_shown_) {
+    // A tile dragged out of the panel goes with it.
+    component_ghost_.reset();
     if (pointer_holder_ == BandSlot::LeftPanel) pointer_holder_.reset();
     if (keyboard_holder_ == BandSlot::LeftPanel) (void)release_keyboard();
   }

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/math/vec2.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/agent/agent_ui.hpp"
@@ -148,7 +149,8 @@ class Bands {
 
   // The three panels' chrome scenes at their places (window points), and
   // their regions "top-bar", "left-panel" and "inspector" recorded into
-  // `report` in physical pixels (`scale` the display scale).
+  // `report` in physical pixels (`scale` the display scale); last, a
+  // started component drag's ghost under the pointer (no region of its own).
   [[nodiscard]] std::vector<BandView> draw_recorded(protocol::CaptureReport& report, float scale) const;
   // The open floating band drawn in `view` (with its region recorded), or
   // nothing when none is open.
@@ -204,6 +206,22 @@ class Bands {
   [[nodiscard]] bool project_menu_open() const { return project_menu_rect_.has_value(); }
   [[nodiscard]] const std::optional<ui::Rect>& project_menu_rect() const { return project_menu_rect_; }
   [[nodiscard]] const ui::top_bar::ProjectMenu& project_menu() const { return project_menu_; }
+
+  // A component tile dragged out of the left panel: a copy of the tile's
+  // nodes, drawn 116 × 72 points with its corner at the pointer less the
+  // grab offset once the drag has started (`draw_recorded`). The window's
+  // component drag keeps it up to date and drops it when the drag ends.
+  struct ComponentGhost {
+    domain::Scene preview;
+    base::Vec2 pointer;
+    base::Vec2 grab;
+    bool started = false;
+  };
+  static constexpr float kGhostWidth = 116.0F;
+  static constexpr float kGhostHeight = 72.0F;
+  void set_component_ghost(std::optional<ComponentGhost> ghost) { component_ghost_ = std::move(ghost); }
+  [[nodiscard]] std::optional<ComponentGhost>& component_ghost() { return component_ghost_; }
+  [[nodiscard]] const std::optional<ComponentGhost>& component_ghost() const { return component_ghost_; }
 
   // Shows or hides the left panel; hiding it lets go of the pointer.
   void toggle_left_panel();
@@ -467,6 +485,7 @@ class Bands {
   std::optional<ui::Rect> project_menu_rect_;
   bool captured_ = false;
   bool left_shown_ = true;
+  std::optional<ComponentGhost> component_ghost_;
   std::optional<BandSlot> pointer_holder_;
   // The panel the last move went to: the one whose controls may be hovered.
   std::optional<BandSlot> hover_holder_;

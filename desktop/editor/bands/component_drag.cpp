@@ -68,6 +68,28 @@ base::Vec2 component_size(const domain::Scene& scene) {
 
 }  // namespace
 
+domain::Scene component_drag_preview(const domain::Scene& panel, const domain::NodeId& tile) {
+  domain::Scene preview =
+      domain::Scene::new_with_root("Component drag", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  // Pre-order: every parent is in place before its children, each copy
+  // starting without children and listed under its parent as it comes.
+  for (const domain::NodeId& id : panel.subtree(tile)) {
+    const domain::Node* source = panel.node(id);
+    if (source == nullptr) continue;
+    domain::Node copy = *source;
+    copy.children.clear();
+    domain::NodeId parent = preview.root();
+    if (id == tile) {
+      copy.transform = domain::Transform3::identity();
+      copy.opacity = 0.5F;
+    } else if (source->parent) {
+      parent = *source->parent;
+    }
+    (void)preview.insert(parent, std::move(copy), std::numeric_limits<std::uint64_t>::max());
+  }
+  return preview;
+}
+
 std::vector<const domain::Scene*> ComponentDrag::listed_components() const {
   const DocumentSession& session = context_.session;
   const std::string search = lower(bands_.left_panel_search());
@@ -144,6 +166,11 @@ void ComponentDrag::start(const ui::PointerEvent& event) {
     const float y = event.y - top;
     if (x < tile->x || x > tile->x + tile->width || y < tile->y || y > tile->y + tile->height) continue;
     drag_ = ComponentDragState{i, band_desk_.panel_fingerprint(), {x - tile->x, y - tile->y}, {event.x, event.y}, false};
+    bands_.set_component_ghost(Bands::ComponentGhost{
+        component_drag_preview(bands_.left_panel().scene, ui::role_id(fmt::format("left-panel/components/tile/{}", i))),
+        {event.x, event.y},
+        drag_->offset,
+        false});
     return;
   }
 }
@@ -151,7 +178,13 @@ void ComponentDrag::start(const ui::PointerEvent& event) {
 bool ComponentDrag::pointer(const ui::PointerEvent& event) {
   if (!drag_) return false;
   using Kind = ui::PointerEvent::Kind;
+  // Hiding the left panel drops the tile dragged out of it.
+  if (!bands_.component_ghost()) {
+    drag_.reset();
+    return false;
+  }
   ComponentDragState& drag = *drag_;
+  Bands::ComponentGhost& ghost = *bands_.component_ghost();
   switch (event.kind) {
     case Kind::Move: {
       if (!drag.started && std::hypot(event.x - drag.press.x, event.y - drag.press.y) <= kDragThreshold) return false;
@@ -160,11 +193,14 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
         // The tile's own press ends here: the panel sees no click.
         (void)bands_.pointer(ui::PointerEvent::cancel());
       }
+      ghost.pointer = {event.x, event.y};
+      ghost.started = true;
       context_.redraw.request_redraw();
       return true;
     }
     case Kind::Release: {
       const ComponentDragState done = *std::exchange(drag_, std::nullopt);
+      bands_.set_component_ghost(std::nullopt);
       if (!done.started) return false;
       if (done.fingerprint == band_desk_.panel_fingerprint() && on_canvas(event.x, event.y)) {
         const double scale = std::max(context_.view.scale, 0.1);
@@ -181,6 +217,7 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
     case Kind::Cancel:
       (void)bands_.pointer(ui::PointerEvent::cancel());
       drag_.reset();
+      bands_.set_component_ghost(std::nullopt);
       context_.redraw.request_redraw();
       return true;
     case Kind::Press:

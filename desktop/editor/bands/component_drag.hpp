@@ -35,6 +35,11 @@ struct ComponentDragState {
   bool started = false;
 };
 
+// The ghost of the tile `tile` of the left panel's chrome scene `panel`: a
+// new scene "Component drag" holding a copy of the tile's subtree, the
+// tile itself under the root at the origin, unturned and half opaque.
+[[nodiscard]] domain::Scene component_drag_preview(const domain::Scene& panel, const domain::NodeId& tile);
+
 class ComponentDrag {
  public:
   // `window_size` is the window's size in device pixels, as the window

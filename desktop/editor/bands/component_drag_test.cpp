@@ -129,6 +129,91 @@ TEST_F(ComponentDragTest, APlacementRefusesWithTheReasonAndSelectsNothing) {
   EXPECT_TRUE(host.selections.empty());
 }
 
+TEST_F(ComponentDragTest, AStartedDragDrawsItsTileHalfOpaqueUnderThePointerUntilTheRelease) {
+  BandsSource source;
+  source.document = &fixture.session.document();
+  source.open_scene = fixture.session.open_scene();
+  source.tool = "select";
+  source.width = 1200;
+  source.height = 800;
+  ASSERT_TRUE(bands.sync(source));
+  ASSERT_TRUE(bands.take_host_intent(ui::Intent{ui::Intent::SwitchLeftPanelTab{1}}));
+  (void)bands.sync(source);
+  const std::string role = "left-panel/components/tile/1";
+  const std::optional<ui::Rect> tile = bands.left_panel().bounds(role);
+  ASSERT_TRUE(tile.has_value());
+  const float top = bands.top_bar_rect().height;
+  const base::Vec2 press{tile->x + 30.0F, top + tile->y + 20.0F};
+  protocol::CaptureReport report;
+  const auto entries = [&] {
+    report = {};
+    return bands.draw_recorded(report, 1.0F);
+  };
+  const std::size_t docked = entries().size();
+
+  drag.start(ui::PointerEvent::press(press.x, press.y));
+  ASSERT_TRUE(drag.state().has_value());
+  ASSERT_TRUE(bands.component_ghost().has_value());
+  // The copy: the tile's whole subtree under a new root, the tile itself
+  // at the origin, unturned and half opaque, its children as they were.
+  const domain::Scene& panel = bands.left_panel().scene;
+  const domain::Scene& preview = bands.component_ghost()->preview;
+  const domain::NodeId tile_id = ui::role_id(role);
+  EXPECT_EQ(preview.name(), "Component drag");
+  EXPECT_EQ(preview.subtree(preview.root()).size(), panel.subtree(tile_id).size() + 1);
+  const domain::Node* copied = preview.node(tile_id);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->parent, preview.root());
+  EXPECT_EQ(copied->transform, domain::Transform3::identity());
+  EXPECT_EQ(copied->opacity, 0.5F);
+  EXPECT_EQ(copied->children, panel.node(tile_id)->children);
+  for (const domain::NodeId& child : copied->children) {
+    ASSERT_NE(preview.node(child), nullptr);
+    EXPECT_EQ(preview.node(child)->transform, panel.node(child)->transform);
+  }
+
+  // Nothing is drawn until the pointer has gone more than 4 points.
+  struct Step {
+    float dx, dy;
+    bool started;
+  };
+  for (const Step step : {Step{4.0F, 0.0F, false}, Step{0.0F, -4.0F, false}, Step{4.01F, 0.0F, true},
+                          Step{300.0F, 200.0F, true}}) {
+    const base::Vec2 at{press.x + step.dx, press.y + step.dy};
+    EXPECT_EQ(drag.pointer(ui::PointerEvent::move(at.x, at.y)), step.started) << step.dx << " " << step.dy;
+    const std::vector<BandView> views = entries();
+    if (!step.started) {
+      EXPECT_EQ(views.size(), docked);
+      continue;
+    }
+    ASSERT_EQ(views.size(), docked + 1);
+    // 116 × 72 at the pointer less the grab offset: where the tile would
+    // lie had it followed the pointer from the press.
+    const BandView& ghost = views.back();
+    EXPECT_EQ(ghost.scene, &bands.component_ghost()->preview);
+    EXPECT_FLOAT_EQ(ghost.rect.min_x, at.x - 30.0F);
+    EXPECT_FLOAT_EQ(ghost.rect.min_y, at.y - 20.0F);
+    EXPECT_FLOAT_EQ(ghost.rect.max_x - ghost.rect.min_x, 116.0F);
+    EXPECT_FLOAT_EQ(ghost.rect.max_y - ghost.rect.min_y, 72.0F);
+    // The ghost is no panel: it records no region of its own.
+    EXPECT_EQ(report.surfaces.size(), docked);
+  }
+  EXPECT_TRUE(drag.pointer(ui::PointerEvent::release(press.x + 300.0F, press.y + 200.0F)));
+  EXPECT_FALSE(bands.component_ghost().has_value());
+  EXPECT_EQ(entries().size(), docked);
+
+  // A drag cancelled, or dropped with the left panel, draws nothing more.
+  drag.start(ui::PointerEvent::press(press.x, press.y));
+  EXPECT_TRUE(drag.pointer(ui::PointerEvent::move(press.x + 50.0F, press.y)));
+  EXPECT_TRUE(drag.pointer(ui::PointerEvent::cancel()));
+  EXPECT_FALSE(bands.component_ghost().has_value());
+  drag.start(ui::PointerEvent::press(press.x, press.y));
+  EXPECT_TRUE(drag.pointer(ui::PointerEvent::move(press.x + 50.0F, press.y)));
+  bands.toggle_left_panel();
+  EXPECT_FALSE(drag.pointer(ui::PointerEvent::move(press.x + 60.0F, press.y)));
+  EXPECT_FALSE(drag.state().has_value());
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window
