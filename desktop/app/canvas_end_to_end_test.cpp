@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +54,7 @@
 #include "editor/bands/project_paths.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "editor/picker/colour_picker_session.hpp"
+#include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
@@ -116,9 +118,10 @@ class CanvasEndToEnd : public LiveEditor {
   // The same run before the fit: `window` and `size` are set once the
   // window has settled, `view` is left as it is.
   Opened open_prepared(const std::string& tag, const std::string& name, const domain::Document& prepared,
-                       const std::vector<std::string>& environment = {}) {
+                       const std::vector<std::string>& environment = {},
+                       std::shared_ptr<const application::assets::AssetSource> assets = nullptr) {
     Opened run;
-    if (!store()->save(at(name), prepared, nullptr)) return run;
+    if (!store()->save(at(name), prepared, std::move(assets))) return run;
     run.editor = launch(tag, environment);
     if (!run.editor->wait_for_log("control surface open")) return run;
     run.control = std::make_unique<Control>(port(), token());
@@ -144,8 +147,9 @@ class CanvasEndToEnd : public LiveEditor {
     return run;
   }
   Opened open_fitted(const std::string& tag, const std::string& name, const domain::Document& prepared,
-                     const std::vector<std::string>& environment = {}) {
-    Opened run = open_prepared(tag, name, prepared, environment);
+                     const std::vector<std::string>& environment = {},
+                     std::shared_ptr<const application::assets::AssetSource> assets = nullptr) {
+    Opened run = open_prepared(tag, name, prepared, environment, std::move(assets));
     const std::uint64_t window = std::exchange(run.window, 0);
     if (window == 0) return run;
     const domain::Scene& scene = prepared.scenes().front();
@@ -2024,6 +2028,79 @@ TEST_F(CanvasEndToEnd, AClickOnAGradientStopSelectsItAndTheSavedFillKeepsItsOffs
   ASSERT_EQ(kept->gradient.stops.size(), 2u);
   EXPECT_EQ(kept->gradient.stops[0].position, 0.0F);
   EXPECT_EQ(kept->gradient.stops[1].position, 1.0F) << "the click moved the stop" << editor.output();
+  editor.kill(SIGTERM);
+}
+
+// A square filled with a photo, its left half orange and its right half
+// green, is selected and its fill row opens the picker: the picker's
+// preview shows the photo, orange on the left and green on the right,
+// where an image fill without its image shows a checkerboard.
+TEST_F(CanvasEndToEnd, ThePickerOnAnImageFillShowsThePhotoInItsPreview) {
+  constexpr std::array<int, 3> kOrange{240, 120, 16};
+  constexpr std::array<int, 3> kGreen{24, 176, 72};
+  application::raster::testing::PngSpec spec;
+  spec.width = 16;
+  spec.height = 10;
+  for (std::uint32_t y = 0; y < spec.height; ++y) {
+    for (std::uint32_t x = 0; x < spec.width; ++x) {
+      for (const int channel : x < spec.width / 2 ? kOrange : kGreen) spec.samples.push_back(static_cast<std::uint8_t>(channel));
+      spec.samples.push_back(255);
+    }
+  }
+  application::raster::testing::Bytes bytes = application::raster::testing::write_png(spec);
+  const domain::AssetId asset = domain::AssetId::from_content(bytes);
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node square = box();
+  square.data.get_if<domain::Path>()->fill = {
+      domain::Paint{domain::Paint::Image{asset, domain::ImageFit::Stretch, 1.0F, true}}};
+  const domain::NodeId id = square.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(square), std::numeric_limits<std::uint64_t>::max()));
+  const domain::SceneId scene = document.add_scene(std::move(page));
+  Opened run = open_fitted("photo", "photo.florn", document, {},
+                           std::make_shared<infrastructure::storage::testing::MapAssetSource>(asset, std::move(bytes)));
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const auto size = run.size;
+  ASSERT_TRUE(click_selects(*run.control, window, run.on_screen({50, 50}), {id})) << editor.output();
+
+  Mirror selected(document, scene, {id}, size);
+  const auto [chip, notches] = selected.inspector("inspector/fill/0/paint");
+  if (notches > 0) {
+    const ui::Rect column = selected.bands.inspector_rect();
+    wheel(window, mid_x(column), mid_y(column), notches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  const float anchor = selected.inspector("inspector/fill/0/swatch").first.y;
+  const domain::Paint& fill = document.scenes().front().node(id)->data.get_if<domain::Path>()->fill.front();
+  const ui::Rect preview = picker_region(renderer::widgets::colour::role::preview, fill, anchor, size, document);
+  ASSERT_GE(preview.width, 200.0F);
+  ASSERT_GE(preview.height, 100.0F);
+  // The middles of the preview's left and right quarters.
+  const ui::Rect left{preview.x + preview.width / 4.0F - 8.0F, preview.y + preview.height / 2.0F - 8.0F, 16.0F, 16.0F};
+  const ui::Rect right{preview.x + preview.width * 3.0F / 4.0F - 8.0F, left.y, 16.0F, 16.0F};
+  const auto closed = look(window, left);
+  click(window, mid_x(chip), mid_y(chip));
+  ASSERT_TRUE(changes(window, left, closed)) << "no picker opens" << editor.output();
+  const auto all_near = [](const std::vector<std::array<std::uint8_t, 3>>& pixels, const std::array<int, 3>& colour) {
+    if (pixels.empty()) return false;
+    return std::ranges::all_of(pixels, [&](const std::array<std::uint8_t, 3>& p) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        if (std::abs(static_cast<int>(p[c]) - colour[c]) > 12) return false;
+      }
+      return true;
+    });
+  };
+  // Waited on as a person waits for a picture to come up.
+  const auto deadline = Clock::now() + kPatience;
+  bool shown = false;
+  while (!shown && Clock::now() < deadline) {
+    shown = all_near(look(window, left), kOrange) && all_near(look(window, right), kGreen);
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(shown) << "the preview does not show the photo" << editor.output();
   editor.kill(SIGTERM);
 }
 

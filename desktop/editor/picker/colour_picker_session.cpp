@@ -8,6 +8,7 @@
 #include "editor/picker/colour_picker_session.hpp"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -25,6 +26,7 @@
 #include "editor/picker/pickers.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "editor/documents/document_road.hpp"
+#include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/widgets/colour/colour_values.hpp"
 
 namespace florn::renderer::window {
@@ -37,6 +39,10 @@ using widgets::colour::StyleChoice;
 
 constexpr float kAnchorInset = 16.0F;
 constexpr float kPanelWidth = 320.0F;
+// The image preview's place in the panel, in points from its corner.
+constexpr float kImagePreviewWidth = 288.0F;
+constexpr float kImagePreviewHeight = 184.0F;
+constexpr base::Vec2 kImagePreviewInset{16.0F, 92.0F};
 // Where the canvas colour sits in the theme palette's bytes.
 constexpr std::size_t kCanvasColour = 17;
 
@@ -363,9 +369,41 @@ void Pickers::sync_colour_picker() {
 }
 
 selection::Overlay Pickers::colour_picker_overlay(const camera::Camera2d& view) const {
-  if (!colour_picker_) return {};
+  if (!colour_picker_) {
+    image_preview_.reset();
+    return {};
+  }
+  const ColourPicker& picker = colour_picker_->picker;
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
-  return window_points_overlay(colour_picker_->picker.overlay(chrome_palette_of(window_.theme)), view.viewport, scale);
+  selection::Overlay out = window_points_overlay(picker.overlay(chrome_palette_of(window_.theme)), view.viewport, scale);
+  // An image paint with its image shows that image over the preview's
+  // checkerboard: a 288 × 184 frame filled with the paint alone, cut off
+  // where a short window cuts the panel.
+  const auto* image = std::get_if<domain::Paint::Image>(&picker.paint().kind);
+  if (picker.closed() || picker.kind() != widgets::colour::PickerKind::Image || image == nullptr || !image->asset) {
+    image_preview_.reset();
+    return out;
+  }
+  if (!image_preview_ || image_preview_->paint != picker.paint()) {
+    domain::Scene scene = domain::Scene::new_with_root("Colour picker image preview",
+                                                       domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    domain::Frame frame = domain::Frame::with_size(kImagePreviewWidth, kImagePreviewHeight);
+    frame.fill = {picker.paint()};
+    domain::Node node;
+    node.id = domain::NodeId::fresh();
+    node.data = domain::NodeData{frame};
+    (void)scene.push_root(std::move(node));
+    image_preview_ = ImagePreview{picker.paint(), std::move(scene)};
+  }
+  const base::Vec2 origin = picker.surface().origin;
+  const base::Vec2 size = picker.surface().size;
+  const float x0 = origin.x + kImagePreviewInset.x;
+  const float y0 = origin.y + kImagePreviewInset.y;
+  const BandView preview{&image_preview_->scene,
+                         {x0, y0, std::min(x0 + kImagePreviewWidth, origin.x + size.x),
+                          std::min(y0 + kImagePreviewHeight, origin.y + size.y)}};
+  out.merge(render_bands(std::span(&preview, 1), view, scale));
+  return out;
 }
 
 }  // namespace florn::renderer::window

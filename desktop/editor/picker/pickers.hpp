@@ -210,6 +210,14 @@ class Pickers final : public PickerSync {
   const CanvasHold& canvas_;
   WindowParts window_;
   std::optional<ColourPickerSession> colour_picker_;
+  // The scene the open picker's image preview is drawn from, kept while the
+  // image paint it shows stays the same (a new scene every frame would be
+  // collected again every frame).
+  struct ImagePreview {
+    domain::Paint paint;
+    domain::Scene scene;
+  };
+  mutable std::optional<ImagePreview> image_preview_;
   std::shared_ptr<const application::clipboard::ColourSampler> colour_sampler_;
   // The colour picker's image fill while its import runs.
   std::optional<LocalImagePlacement> local_image_placement_;
