@@ -3,6 +3,7 @@
 // records paired across the two sides, and, for smart animate, the paired
 // layers' contents planned the same way one level down.
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
@@ -139,10 +140,15 @@ base::Result<void, PrototypeError> PrototypeScreenRender::transition_from(const 
   composition.smart_animate = transition.kind == TransitionKind::SmartAnimate;
   composition.isolated = base::Shared<std::set<domain::NodeId>>(std::move(isolated));
 
+  // Both screens are drawn inside the new screen's own rectangle: the view
+  // is wider than the screen where panels or a wide window leave room
+  // beside it, and a screen that starts a slide one extent away must stay
+  // out of sight there until it moves in.
   const scene_draw::Rect rect = transition_from_detail::screen_rect(after);
+  const base::Vec2 extent{std::max(rect.max_x - rect.min_x, 0.0F), std::max(rect.max_y - rect.min_y, 0.0F)};
   scene_draw::QuadDraw clip_shape;
   clip_shape.axes = {1, 0, 0, 1};
-  clip_shape.place = {rect.min_x, rect.min_y, viewport.x / scale, viewport.y / scale};
+  clip_shape.place = {rect.min_x, rect.min_y, extent.x, extent.y};
   clip_shape.color = {1, 1, 1, 1};
   const std::uint64_t clip = composition.push_clip(clip_shape);
   const base::Vec2 delta{centre.x - previous.centre.x, centre.y - previous.centre.y};
@@ -206,7 +212,7 @@ base::Result<void, PrototypeError> PrototypeScreenRender::transition_from(const 
   plan->direction = transition.direction;
   plan->source = base::Shared<scene_draw::DrawList>(std::move(composition));
   plan->target = target;
-  plan->extent = {std::max(rect.max_x - rect.min_x, 0.0F), std::max(rect.max_y - rect.min_y, 0.0F)};
+  plan->extent = extent;
   plan->dissolve_layers = dissolving;
   plan->reverse = closing;
   this->transition = std::move(plan);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/scene/node_setters.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"
 #include "renderer/interaction/prototype/testing/playback_document.hpp"
@@ -38,6 +39,25 @@ const TransitionPair* pair_of(const ScreenTransition& plan, const NodeId& node, 
     }
   }
   return nullptr;
+}
+
+// The quads of `side`'s records that reach into `clip` (axis-aligned
+// quads, as these screens draw).
+std::size_t quads_inside(const scene_draw::DrawList& list, const ScreenTransition& plan, std::uint8_t side,
+                         const scene_draw::QuadDraw& clip) {
+  const auto& spans = **plan.source->node_spans;
+  std::size_t inside = 0;
+  for (const TransitionPair& pair : plan.pairs) {
+    if (pair.side != side) continue;
+    const scene_draw::NodeSpan& span = spans.at(pair.record);
+    for (std::uint64_t i = span.before.quads; i < span.after.quads; ++i) {
+      const auto& place = list.quads.at(i).place;
+      const bool apart = place[0] + place[2] <= clip.place[0] || place[0] >= clip.place[0] + clip.place[2] ||
+                         place[1] + place[3] <= clip.place[1] || place[1] >= clip.place[1] + clip.place[3];
+      if (!apart) ++inside;
+    }
+  }
+  return inside;
 }
 
 }  // namespace FLORN_UNIT
@@ -177,6 +197,43 @@ TEST(TransitionFrom, SmartAnimateMorphsMatchedContainersThroughNestedPlans) {
   const scene_draw::LayerDraw& layer = details.list->layers.at(plan.nested[0].first);
   EXPECT_NEAR(layer.transform.e, (1020.0F + 1200.0F) / 2.0F, kTransitionTolerance);
   EXPECT_NEAR(layer.transform.f, (30.0F + 300.0F) / 2.0F, kTransitionTolerance);
+}
+
+// The window's view is wider than a phone screen and the screen plays in
+// the canvas between the panels: a screen that moves in starts one extent
+// away, beside the playing one, and must not be seen there at frame 0.
+TEST(TransitionFrom, TheFirstFrameOfAMoveShowsOnlyThePlayingScreen) {
+  PlaybackDocument doc;
+  const ScreenArea canvas{{240, 48}, {1120, 952}};
+  const auto in_window = [&](const NodeId& screen) {
+    auto render = PrototypeScreenRender::prepare_with_overlays(doc.document, doc.artboard(screen), {}, {}, 1600,
+                                                               1000, canvas);
+    if (!render) throw std::runtime_error(render.error().message());
+    return *render;
+  };
+  const PrototypeScreenRender home = in_window(doc.home);
+  using domain::TransitionDirection;
+  for (const TransitionKind kind : {TransitionKind::SlideIn, TransitionKind::MoveIn, TransitionKind::Push}) {
+    for (const TransitionDirection direction : {TransitionDirection::Left, TransitionDirection::Right,
+                                                TransitionDirection::Up, TransitionDirection::Down}) {
+      SCOPED_TRACE(fmt::format("kind {} direction {}", static_cast<int>(kind), static_cast<int>(direction)));
+      PrototypeScreenRender details = in_window(doc.details);
+      domain::Transition t = transition(kind);
+      t.direction = direction;
+      ASSERT_TRUE(details.transition_from(home, doc.document, t));
+      ASSERT_TRUE(details.transition);
+      const ScreenTransition& plan = *details.transition;
+      // The composition's clip comes first, before the screens' own: both
+      // screens are cut to the playing screen's rectangle.
+      ASSERT_FALSE(details.list->clips.empty());
+      const scene_draw::QuadDraw clip = details.list->clips[0];
+      EXPECT_EQ(clip.place, (std::array<float, 4>{1000, 0, 375, 812}));
+      EXPECT_EQ(quads_inside(*details.list, plan, 0, clip), 0U) << "the incoming screen waits out of sight";
+      EXPECT_GT(quads_inside(*details.list, plan, 1, clip), 0U) << "the playing screen shows";
+      details.advance_playback(150);
+      EXPECT_GT(quads_inside(*details.list, plan, 0, clip), 0U) << "halfway it has come in";
+    }
+  }
 }
 
 }  // namespace
