@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "domain/scene/scene_kind.hpp"
 #include "renderer/canvas/scene_draw/frame_summary.hpp"
@@ -12,6 +13,7 @@
 #include "renderer/canvas/scene_draw/subtree_bounds_cache.hpp"
 #include "renderer/canvas/scene_draw/zoom_band.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
+#include "renderer/interaction/scroll/scroll_offsets.hpp"
 #include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::scene_draw {
@@ -73,6 +75,26 @@ void report(DrawList& list, const domain::NodeId& id, DiagnosticReason::Kind kin
   list.diagnostics.push(id, DiagnosticReason{std::move(kind)});
 }
 
+// What a frame's own scroll can carry into `visible` (the part of the
+// frame its ancestors show, scrolled as they may be): content shows at its
+// place minus the offset, and the offset runs from 0 to the frame's
+// largest along each axis it scrolls, so `visible` swept that far along the
+// frame's world axes.
+Rect swept(const Rect& rect, float x, float y) {
+  const Rect moved{rect.min_x + x, rect.min_y + y, rect.max_x + x, rect.max_y + y};
+  return unite(rect, moved);
+}
+
+Rect scroll_reach(const WalkContext& context, const domain::Node& node, const domain::Frame& frame,
+                  base::Vec2 size, const WorldAffine& affine, const Rect& visible) {
+  if (!frame.scroll) return visible;
+  const base::Vec2 most = scroll::max_offset(context.scene, context.layout, node.id, size.x, size.y);
+  Rect reach = visible;
+  if (*frame.scroll != domain::ScrollAxis::Vertical) reach = swept(reach, affine.a * most.x, affine.b * most.x);
+  if (*frame.scroll != domain::ScrollAxis::Horizontal) reach = swept(reach, affine.c * most.y, affine.d * most.y);
+  return reach;
+}
+
 // Step 8: the frame's clip or swatch. False when the children are skipped.
 bool frame_clip(const WalkContext& context, const domain::Node& node,
                 const std::optional<domain::layout::ResolvedFrame>& resolved, const WorldAffine& affine,
@@ -102,7 +124,11 @@ bool frame_clip(const WalkContext& context, const domain::Node& node,
     }
   }
   pushed = list.push_clip(clip_shape(affine, {resolved->width, resolved->height}, corner_radii(node)));
-  clip = {true, *m};
+  // m lies inside s and inside what the ancestors' scrolls can bring in,
+  // so this is never empty where m is not.
+  const std::optional<Rect> shown = clip.set ? intersection(s, clip.reach) : s;
+  clip = {true, *m,
+          scroll_reach(context, node, *frame, {resolved->width, resolved->height}, affine, shown.value_or(*m))};
   return true;
 }
 
@@ -205,7 +231,8 @@ std::optional<ParentFrame> visit(const WalkContext& context, const domain::NodeI
     if (!intersects(bounds, context.cull)) {
       ++list.culled;
     } else if (clip.set && !intersects(bounds, clip.rect)) {
-      report(list, id, DiagnosticReason::ClippedAway{});
+      // Out of a scroller's view is not clipped away: scrolling brings it in.
+      if (!intersects(bounds, clip.reach)) report(list, id, DiagnosticReason::ClippedAway{});
       ++list.culled;
     } else if (opacity > 0.0F) {
       const auto* text = node.data.get_if<domain::Text>();

@@ -18,10 +18,14 @@
 namespace florn::renderer::scene_draw {
 
 // A frame that clips its content sets it for everything below: the
-// axis-aligned rect (scene units) of what it lets through.
+// axis-aligned rect (scene units) of what it lets through, and the larger
+// one its scrolling frames can bring inside it (equal to `rect` where
+// nothing scrolls). A node outside `rect` but inside `reach` is drawn
+// nowhere now, yet is not lost: a scroll shows it.
 struct ClipState {
   bool set = false;
   Rect rect;
+  Rect reach;
 };
 
 // An open mask clip among one parent's children.

@@ -116,6 +116,74 @@ TEST(CanvasWalk, NodeOutsideTheClipIsCulledAndReportedClippedAway) {
   EXPECT_EQ(list.ops, (Ops{{DrawOp::Quads, 0, 1}, {DrawOp::PushClip, 0, 0}, {DrawOp::PopClip, 0, 0}}));
 }
 
+// A scrolling frame clips as any other, but what lies past its box along
+// an axis it scrolls, as far as its content reaches, is brought in by a
+// scroll, so it is not clipped away; what lies before its start, or across
+// the axis, is.
+TEST(CanvasWalk, ContentAScrollBringsInIsNotReportedClippedAway) {
+  struct Case {
+    std::optional<domain::ScrollAxis> axis;
+    std::vector<std::string> clipped;  // the names reported "clipped away"
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, {"right", "below", "left", "above", "corner"}},
+      {domain::ScrollAxis::Horizontal, {"below", "left", "above", "corner"}},
+      {domain::ScrollAxis::Vertical, {"right", "left", "above", "corner"}},
+      {domain::ScrollAxis::Both, {"left", "above"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axis ? static_cast<int>(*c.axis) : -1);
+    SceneFixture fixture;
+    domain::Node scroller = frame(100, 50);
+    scroller.data.get_if<domain::Frame>()->scroll = c.axis;
+    const domain::NodeId clipper = fixture.add(scroller);
+    const auto card = [&](const char* name, float x, float y) {
+      domain::Node node = at(frame(40, 40), x, y);
+      node.name = name;
+      return fixture.add(node, clipper);
+    };
+    const std::vector<std::pair<domain::NodeId, std::string>> cards = {
+        {card("inside", 10, 5), "inside"}, {card("right", 200, 5), "right"},  {card("below", 10, 200), "below"},
+        {card("left", -100, 5), "left"},   {card("above", 10, -100), "above"}, {card("corner", 200, 200), "corner"}};
+    const DrawList list = collect_at(fixture, 1);
+    std::vector<std::string> clipped;
+    for (const Diagnostic& d : list.diagnostics.entries) {
+      EXPECT_EQ(d.reason.text(), "clipped away");
+      for (const auto& [id, name] : cards) {
+        if (id == d.node) clipped.push_back(name);
+      }
+    }
+    EXPECT_EQ(clipped, c.clipped);
+    EXPECT_EQ(list.culled, 5U) << "only the card in view is drawn, whatever the reports say";
+    EXPECT_EQ(list.quads.size(), 2U);
+  }
+
+  // A scroller on a screen that does not scroll: a card past the screen's
+  // edge comes in when the scroller's content overflows it, and is lost
+  // when the scroller holds it within its own box, too wide for the screen.
+  struct Nested {
+    float scroller_width;
+    bool clipped;
+  };
+  for (const Nested& c : {Nested{100, false}, Nested{300, true}}) {
+    SCOPED_TRACE(c.scroller_width);
+    SceneFixture fixture;
+    const domain::NodeId screen = fixture.add(frame(100, 50));
+    domain::Node row = frame(c.scroller_width, 50);
+    row.data.get_if<domain::Frame>()->scroll = domain::ScrollAxis::Horizontal;
+    const domain::NodeId scroller = fixture.add(row, screen);
+    const domain::NodeId beyond = fixture.add(at(frame(40, 40), 150, 5), scroller);
+    const DrawList list = collect_at(fixture, 1);
+    EXPECT_EQ(list.culled, 1U);
+    if (!c.clipped) {
+      EXPECT_TRUE(list.diagnostics.entries.empty());
+      continue;
+    }
+    ASSERT_EQ(list.diagnostics.entries.size(), 1U);
+    EXPECT_EQ(list.diagnostics.entries[0].node, beyond);
+  }
+}
+
 TEST(CanvasWalk, SmallTextBecomesBarsAndTheBandNarrowsAtItsThreshold) {
   SceneFixture fixture;
   fixture.add(testing::text("Hello world", 12));
