@@ -4,8 +4,10 @@
 // libpng, poppler and headless Chromium; and the tools' answers a client
 // plans by (refusals by name, one limit on every road, read-backs that say
 // where a node is drawn); a playing screen shown whole on the canvas
-// between the panels, clicked where the client sees it; and an instance
-// nested in another drawn in the window as in every export.
+// between the panels, clicked where the client sees it, and a screen that
+// slides in over it seen only inside its place; the cards a scroller
+// brings in listed by no diagnostic; and an instance nested in another
+// drawn in the window as in every export.
 
 #include <algorithm>
 #include <array>
@@ -124,6 +126,26 @@ class ClientExportsEndToEnd : public LiveEditor {
     }
     EXPECT_EQ(answers.size(), calls.size()) << run.out.substr(run.out.size() > 2000 ? run.out.size() - 2000 : 0) << run.err;
     return answers;
+  }
+
+  // The screenshot a client reads after `before` (one SDK client session,
+  // "$n.a.b" naming answer n's members), saved as `name`; `scale` becomes
+  // the window pixels a picture pixel (the picture may be shrunk to fit,
+  // and the answer names the window's width).
+  std::optional<DecodedImage> screenshot_after(const std::string& name, const std::vector<Call>& before,
+                                               float& scale) const {
+    std::string list = "[";
+    for (const Call& call : before) list += fmt::format(R"({{"tool":"{}","args":{}}},)", call.tool, call.args);
+    list += fmt::format(R"({{"tool":"screenshot","image":"{}"}}])", (folder_ / name).string());
+    const ScriptRun run = run_client_script("tool_calls.mjs", {list});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find(R"("isError":true)"), std::string::npos) << run.out;
+    auto picture = decoded_file(folder_ / name);
+    const std::string width = R"(\"width\": )";
+    if (const auto at = run.out.rfind(width); at != std::string::npos && picture) {
+      scale = std::stof(run.out.substr(at + width.size())) / static_cast<float>(picture->width());
+    }
+    return picture;
   }
 
   std::unique_ptr<EditorProcess> editor_;
@@ -1000,20 +1022,7 @@ TEST_F(ClientExportsEndToEnd, APlayingScreenFitsTheCanvasBetweenThePanels) {
   // pixels a picture pixel.
   float scale = 1.0F;
   const auto shoot = [&](const std::string& name, const std::vector<Call>& before) {
-    std::vector<Call> round = before;
-    std::string list = "[";
-    for (const Call& call : round) list += fmt::format(R"({{"tool":"{}","args":{}}},)", call.tool, call.args);
-    list += fmt::format(R"({{"tool":"screenshot","image":"{}"}}])", (folder_ / name).string());
-    const ScriptRun run = run_client_script("tool_calls.mjs", {list});
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out.find(R"("isError":true)"), std::string::npos) << run.out;
-    // The picture may be shrunk to fit; the answer names the window's width.
-    auto picture = decoded_file(folder_ / name);
-    const std::string width = R"(\"width\": )";
-    if (const auto at = run.out.rfind(width); at != std::string::npos && picture) {
-      scale = std::stof(run.out.substr(at + width.size())) / static_cast<float>(picture->width());
-    }
-    return picture;
+    return screenshot_after(name, before, scale);
   };
   const auto playing = shoot("playing.png", {});
   ASSERT_TRUE(playing.has_value());
@@ -1048,6 +1057,116 @@ TEST_F(ClientExportsEndToEnd, APlayingScreenFitsTheCanvasBetweenThePanels) {
   ASSERT_TRUE(clicked.has_value());
   EXPECT_GT(patch_of(*clicked, next).count, shown[0].count * 10) << "the click missed the mark it saw";
   EXPECT_EQ(patch_of(*clicked, marks[1].colour).count, 0u);
+}
+
+// A phone screen that a click slides the next one in over: the client's
+// playback gets no wall time, so the screenshot after the click is the
+// transition's first frame. It shows the playing screen alone, nothing of
+// the next one beside it in the canvas; halfway through the next screen
+// is drawn only inside the playing screen's place, and at the end it
+// stands there whole.
+TEST_F(ClientExportsEndToEnd, AScreenThatSlidesInIsSeenOnlyInsideThePlayingScreen) {
+  ASSERT_FALSE(start("slide", "Slide").empty());
+  const Rgb home{230, 120, 20};
+  const Rgb next{120, 40, 200};
+  const Rgb go{30, 160, 80};
+  const auto fill = [](std::size_t call, const Rgb& c) {
+    return Call{"set_node_fill", fmt::format(R"({{"node":"${}.handle","colors":[{{"red":{},"green":{},"blue":{}}}]}})",
+                                             call, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0)};
+  };
+  std::vector<Call> calls = {
+      {"create_frame", R"({"x":0,"y":0,"width":390,"height":844,"name":"Home"})"},
+      {"create_frame", R"({"x":600,"y":0,"width":390,"height":844,"name":"Next"})"},
+      {"create_frame", R"({"x":165,"y":392,"width":60,"height":60,"name":"Go","parent":"$0.handle"})"},
+  };
+  calls.push_back(fill(0, home));
+  calls.push_back(fill(1, next));
+  calls.push_back(fill(2, go));
+  calls.push_back({"add_interaction",
+                   R"({"node":"$2.handle","index":0,"trigger":{"type":"click"},"action":{"type":"navigate",)"
+                   R"("to":{"type":"artboard","node":"$1.handle"}},"transition":{"kind":"slideIn","direction":"left",)"
+                   R"("durationMs":300,"easing":"linear"}})"});
+  calls.push_back({"list_scenes", "{}"});
+  calls.push_back({"start_prototype", fmt::format(R"({{"screen":{{"type":"artboard","scene":"${}.scenes.0.handle",)"
+                                                  R"("node":"$0.handle"}}}})",
+                                                  calls.size() - 1)});
+  const std::vector<Answer> built = session(calls);
+  ASSERT_EQ(built.size(), calls.size());
+  for (const Answer& answer : built) ASSERT_FALSE(answer.refused) << answer.tool << ": " << answer.text;
+
+  float scale = 1.0F;
+  const auto playing = screenshot_after("playing.png", {}, scale);
+  ASSERT_TRUE(playing.has_value());
+  const Patch screen = patch_of(*playing, home);
+  const Patch button = patch_of(*playing, go);
+  ASSERT_GT(screen.count, 1000u) << "the screen is not shown";
+  ASSERT_GT(button.count, 100u);
+  EXPECT_EQ(patch_of(*playing, next).count, 0u);
+
+  const auto first = screenshot_after(
+      "first.png",
+      {{"click", fmt::format(R"({{"x":{},"y":{}}})", std::round((button.box.x0 + button.box.x1) / 2.0F * scale),
+                             std::round((button.box.y0 + button.box.y1) / 2.0F * scale))}},
+      scale);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(patch_of(*first, next).count, 0u) << "the next screen shows before it moves";
+  const Patch still = patch_of(*first, home);
+  EXPECT_EQ(still.box, screen.box) << "the first frame is the playing screen";
+  EXPECT_EQ(still.count, screen.count);
+
+  const std::string advance = R"({"prototypeSession":"$0.prototypeSession","prototypeRevision":"$0.prototypeRevision",)"
+                              R"("ms":150})";
+  const auto halfway = screenshot_after("halfway.png", {{"get_prototype", "{}"}, {"advance_prototype_clock", advance}},
+                                        scale);
+  ASSERT_TRUE(halfway.has_value());
+  const Patch coming = patch_of(*halfway, next);
+  ASSERT_GT(coming.count, 100u) << "the next screen has not come in";
+  EXPECT_GE(coming.box.x0, screen.box.x0 - 1);
+  EXPECT_LE(coming.box.x1, screen.box.x1 + 1) << "the next screen is drawn beside the playing one";
+  EXPECT_GE(coming.box.y0, screen.box.y0 - 1);
+  EXPECT_LE(coming.box.y1, screen.box.y1 + 1);
+
+  const auto ended = screenshot_after("ended.png", {{"get_prototype", "{}"}, {"advance_prototype_clock", advance}},
+                                      scale);
+  ASSERT_TRUE(ended.has_value());
+  const Patch arrived = patch_of(*ended, next);
+  for (const auto& [got, want] : {std::pair{arrived.box.x0, screen.box.x0}, {arrived.box.y0, screen.box.y0},
+                                  {arrived.box.x1, screen.box.x1}, {arrived.box.y1, screen.box.y1}}) {
+    EXPECT_NEAR(got, want, 1) << "the next screen stands where the first one played";
+  }
+  EXPECT_EQ(patch_of(*ended, home).count, 0u);
+}
+
+// A horizontal scroller of cards on a phone screen: the cards past its
+// right edge are what scrolling brings in, so get_diagnostics lists none
+// of them; a card placed below the row, where the row never scrolls, is
+// the one clipped away.
+TEST_F(ClientExportsEndToEnd, CardsAScrollerBringsInAreNotClippedAway) {
+  ASSERT_FALSE(start("scroller", "Scroller").empty());
+  std::vector<Call> calls = {
+      {"create_frame", R"({"x":0,"y":0,"width":390,"height":844,"name":"Home"})"},
+      {"create_frame", R"({"x":0,"y":100,"width":390,"height":120,"name":"Row","parent":"$0.handle"})"},
+      {"set_frame_scroll", R"({"node":"$1.handle","scroll":"horizontal"})"},
+  };
+  for (int i = 0; i < 5; ++i) {
+    calls.push_back({"create_frame", fmt::format(R"({{"x":{},"y":10,"width":160,"height":100,"name":"Card {}",)"
+                                                 R"("parent":"$1.handle"}})",
+                                                 10 + 170 * i, i)});
+  }
+  const std::size_t lost = calls.size();
+  calls.push_back({"create_frame", R"({"x":10,"y":200,"width":160,"height":100,"name":"Lost","parent":"$1.handle"})"});
+  calls.push_back({"get_diagnostics", "{}"});
+  const std::vector<Answer> answers = session(calls);
+  ASSERT_EQ(answers.size(), calls.size());
+  for (const Answer& answer : answers) ASSERT_FALSE(answer.refused) << answer.tool << ": " << answer.text;
+  const json::Value report = answers.back().value();
+  const json::Value* rows = report.find("rows");
+  ASSERT_NE(rows, nullptr) << answers.back().text;
+  std::vector<std::string> clipped;
+  for (const json::Value& row : rows->as_array()) {
+    if (row.find("reason")->as_string() == "clipped away") clipped.emplace_back(row.find("node")->as_string());
+  }
+  EXPECT_EQ(clipped, std::vector<std::string>{answers[lost].at("handle")}) << answers.back().text;
 }
 
 // ------------------------------------------------------- a damaged asset
