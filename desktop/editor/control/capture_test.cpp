@@ -1,6 +1,7 @@
 // The capture road through the window on lavapipe with a real capture
 // worker writing into a private folder: an editor capture of the surface's
-// size, framed sizes, the refusals in their order, withdrawals at each
+// size, framed sizes, the transparent backdrop a framed capture's file
+// writes black, the refusals in their order, withdrawals at each
 // point, a stale outcome, the resize put off while a capture holds the GPU,
 // images that must load before a framed capture draws, the highlight a
 // named client's capture queues, and files kept when their client left.
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -82,10 +84,17 @@ class WindowCaptures : public WindowGpuTest {
     domain::Scene shapes = domain::Scene::new_with_root("Shapes", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
     domain::Node wide = sized_frame("Wide", 200, 100);
     domain::Node line = sized_frame("Line", 1000, 1, 300);
+    // A red card rounded by 40: its corners leave the backdrop uncovered.
+    domain::Node round = sized_frame("Round", 100, 100, 1400);
+    auto& card = *round.data.get_if<domain::Frame>();
+    card.fill = domain::Paint::one(domain::Rgba{1, 0, 0, 1});
+    card.corner_radius = {40, 40, 40, 40};
     wide_ = wide.id;
     line_ = line.id;
+    round_ = round.id;
     ASSERT_TRUE(shapes.insert(shapes.root(), std::move(wide), 10).has_value());
     ASSERT_TRUE(shapes.insert(shapes.root(), std::move(line), 10).has_value());
+    ASSERT_TRUE(shapes.insert(shapes.root(), std::move(round), 10).has_value());
     shapes_ = document.add_scene(std::move(shapes));
     domain::Scene pictures =
         domain::Scene::new_with_root("Pictures", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
@@ -153,7 +162,7 @@ class WindowCaptures : public WindowGpuTest {
   std::atomic<bool> hold_{false};
   std::array<domain::AssetId, 2> images_;
   domain::SceneId shapes_, pictures_;
-  domain::NodeId wide_, line_, holder_;
+  domain::NodeId wide_, line_, round_, holder_;
 };
 
 // The width and height a BMP's header gives (a negative height: top-down).
@@ -167,6 +176,19 @@ std::pair<std::int32_t, std::int32_t> bmp_size(const std::string& path) {
     return static_cast<std::int32_t>(value);
   };
   return {at(18), std::abs(at(22))};
+}
+
+// The blue, green and red bytes of pixel (x, y) of a bottom-up 24-bit BMP;
+// all -1 outside it.
+std::array<int, 3> bmp_pixel(const std::string& path, std::int32_t x, std::int32_t y) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto [width, height] = bmp_size(path);
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  const std::size_t at = 54 + static_cast<std::size_t>(height - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+  if (x < 0 || y < 0 || x >= width || y >= height || at + 3 > bytes.size()) return {-1, -1, -1};
+  return {static_cast<std::uint8_t>(bytes[at]), static_cast<std::uint8_t>(bytes[at + 1]),
+          static_cast<std::uint8_t>(bytes[at + 2])};
 }
 
 TEST_F(WindowCaptures, AnEditorCaptureWritesTheSurfaceAsAPrivateBmpAndAnswersOnce) {
@@ -231,6 +253,24 @@ TEST_F(WindowCaptures, AFramedCaptureGivesTheLongEdgeTheWidthAndKeepsTheAspect) 
   EXPECT_EQ(refusal(take(lost)), fmt::format("export target node {} does not exist in scene {}", missing.to_string(),
                                              shapes_.to_string()));
   EXPECT_FALSE(window->areas().work.pending_capture().has_value());
+}
+
+// A framed capture draws its target over a transparent backdrop, and the
+// 24-bit file has no alpha to keep it in: what the target leaves uncovered,
+// here the corners of a rounded card, is written black.
+TEST_F(WindowCaptures, AFramedCaptureWritesWhatItsTargetLeavesUncoveredBlack) {
+  Asked asked = framed(shapes_, round_, 100);
+  ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(asked));
+  const auto answered = pump(asked);
+  const protocol::Reply::Shot& shot = shot_of(answered);
+  ASSERT_FALSE(shot.path.empty()) << refusal(answered);
+  ASSERT_EQ(bmp_size(shot.path), (std::pair<std::int32_t, std::int32_t>{100, 100}));
+  for (const auto& [x, y] : {std::pair{2, 2}, {97, 2}, {2, 97}, {97, 97}}) {
+    SCOPED_TRACE(fmt::format("corner ({}, {})", x, y));
+    EXPECT_EQ(bmp_pixel(shot.path, x, y), (std::array<int, 3>{0, 0, 0}));
+  }
+  EXPECT_EQ(bmp_pixel(shot.path, 50, 50), (std::array<int, 3>{0, 0, 255})) << "the card itself, red";
+  EXPECT_EQ(bmp_pixel(shot.path, 50, 1), (std::array<int, 3>{0, 0, 255})) << "its straight edge reaches the border";
 }
 
 TEST_F(WindowCaptures, RefusalsComeInTheirOrderAndChangeNothing) {
