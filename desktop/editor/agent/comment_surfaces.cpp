@@ -117,7 +117,9 @@ void CommentThreads::rebuild_comments_widget() {
       ui::CommentThreadItem item;
       item.id = node->id.uuid();
       item.number = note->number;
-      item.subject = node->name;
+      // A card is titled by the node it comments on; one pinned to a
+      // canvas point, or on a node the scene lost, by the canvas.
+      item.subject = "Canvas";
       if (note->target && note->target->node) {
         if (auto target = comment_target_node(*note->target->node)) item.subject = std::move(target->second);
         item.target = note->target->node->to_string();
@@ -126,7 +128,7 @@ void CommentThreads::rebuild_comments_widget() {
         const std::string& last = note->thread.back().text;
         item.preview = last.substr(0, last.find('\n'));
       }
-      item.state = std::string(comment_activity(note->thread, turn_state));
+      item.state = thread_card_status(note->thread, turn_state);
       item.resolved = note->state == domain::CommentState::Resolved;
       item.pin = base::Vec2{kCommentNowhere, kCommentNowhere};
       if (const std::optional<base::Vec2> anchor = comment_anchor(node->id)) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/agent_pump.hpp"
@@ -178,6 +179,42 @@ TEST(CommentThreads, TypingAReplyReleasesTheCanvasPanAndCommandKeysItDoesNotEdit
   EXPECT_FALSE(f.threads.replies().target.has_value());
   EXPECT_EQ(f.host.steps, 2);
   for (const auto& entry : f.scene().nodes()) EXPECT_EQ(entry.node->data.get_if<domain::Note>(), nullptr);
+}
+
+TEST(CommentThreads, ACommentRowIsTitledByItsNodeOrTheCanvasAndShowsTheCardsStatus) {
+  Comments f;
+  ASSERT_TRUE(f.threads.press_comment_tool({120, 130}));
+  ASSERT_TRUE(f.threads.press_comment_tool({600, 500}));
+  std::vector<domain::NodeId> comments;
+  for (const auto& entry : f.scene().nodes()) {
+    if (entry.node->data.get_if<domain::Note>() != nullptr) comments.push_back(entry.node->id);
+  }
+  ASSERT_EQ(comments.size(), 2U);
+  // The person asks on the frame's comment and the agent answers twice.
+  using M = domain::CommentMessage;
+  domain::Scene* scene = f.parts.session.document().scene_mut(*f.parts.session.open_scene());
+  for (const domain::NodeId& id : comments) {
+    const auto* note = scene->node(id)->data.get_if<domain::Note>();
+    if (note->target->node != f.frame) continue;
+    ASSERT_TRUE(domain::set_comment_thread(*scene, id,
+                                           {M{"person", "", "a", {}, {}}, M{"codex", "", "b", {}, {}},
+                                            M{"codex", "", "c", {}, {}}}));
+  }
+  f.threads.rebuild_comments_widget();
+  ASSERT_TRUE(f.threads.replies().widget.last.has_value());
+  const auto& rows = f.threads.replies().widget.last->threads;
+  ASSERT_EQ(rows.size(), 2U);
+  struct Row {
+    std::string subject;
+    std::string state;
+  };
+  const std::vector<Row> expected = {{f.scene().node(f.frame)->name, "Done \u00b7 2 replies"},
+                                     {"Canvas", "Waiting for you"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].subject, expected[i].subject);
+    EXPECT_EQ(rows[i].state, expected[i].state);
+  }
 }
 
 }  // namespace FLORN_UNIT

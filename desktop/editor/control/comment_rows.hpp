@@ -33,6 +33,12 @@ using AgentTurnLookup = std::function<std::optional<AgentTurnState>(std::string_
 [[nodiscard]] std::string_view comment_activity(const std::vector<domain::CommentMessage>& messages,
                                                 const AgentTurnLookup& turn_state);
 
+// The same thread as a comment card shows it: "Running" or "Failed" from
+// the newest listed turn as above, else "Done · N replies" with N the
+// messages anyone but "person" wrote, else "Waiting for you".
+[[nodiscard]] std::string thread_card_status(const std::vector<domain::CommentMessage>& messages,
+                                             const AgentTurnLookup& turn_state);
+
 // "HH:MM UTC" of the UTC wall clock; a time before the epoch counts as 0.
 [[nodiscard]] std::string utc_minute_text(std::int64_t unix_seconds);
 

@@ -56,6 +56,14 @@ std::string_view comment_activity(const std::vector<domain::CommentMessage>& mes
   return answered ? "done" : "waiting";
 }
 
+std::string thread_card_status(const std::vector<domain::CommentMessage>& messages,
+                               const AgentTurnLookup& turn_state) {
+  if (messages.empty()) return "Waiting for you";
+  if (auto word = word_of_turns(messages, turn_state)) return *word == "running" ? "Running" : "Failed";
+  const auto replies = std::ranges::count_if(messages, [](const auto& m) { return m.author != "person"; });
+  return replies > 0 ? fmt::format("Done \u00b7 {} replies", replies) : "Waiting for you";
+}
+
 std::string utc_minute_text(std::int64_t unix_seconds) {
   const std::int64_t seconds = std::max<std::int64_t>(unix_seconds, 0);
   const std::int64_t of_day = seconds % 86400;

@@ -557,6 +557,40 @@ TEST(Comments, ActivityWordFollowsTheNewestListedTurn) {
   EXPECT_EQ(utc_minute_text(86400 + 3600 * 13 + 60 * 7 + 59), "13:07 UTC");
 }
 
+// The card's words for the same threads: the control read above keeps its
+// own, the comment card shows these.
+TEST(Comments, ThreadCardStatusTakesTheFirstRuleThatApplies) {
+  using M = domain::CommentMessage;
+  using S = std::optional<AgentTurnState>;
+  const M asked{"person", "", "make it blue", {}, std::nullopt};
+  const M first{"codex", "", "on it", {}, "t1"};
+  const M second{"codex", "", "done", {}, "t2"};
+  struct Case {
+    const char* name;
+    std::vector<M> messages;
+    S t1;
+    S t2;
+    const char* status;
+  };
+  const std::vector<Case> cases = {
+      {"no messages, even with a running turn listed", {}, AgentTurnState::Running, AgentTurnState::Running,
+       "Waiting for you"},
+      {"only the person wrote", {asked, asked}, S{}, S{}, "Waiting for you"},
+      {"the newest listed turn runs", {asked, first, second}, S{}, AgentTurnState::Running, "Running"},
+      {"a failed turn under an unlisted newer one", {asked, first, second}, AgentTurnState::Failed, S{}, "Failed"},
+      {"a done turn decides nothing, the older failed one is not reached", {asked, first, second},
+       AgentTurnState::Failed, AgentTurnState::Done, "Done \u00b7 2 replies"},
+      {"a stopped turn decides nothing", {asked, second}, S{}, AgentTurnState::Stopped, "Done \u00b7 1 replies"},
+      {"replies counted by author, an author \"Person\" is not the person", {asked, M{"Person", "", "x", {}, {}}},
+       S{}, S{}, "Done \u00b7 1 replies"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto lookup = [&](std::string_view turn) { return turn == "t1" ? c.t1 : turn == "t2" ? c.t2 : S{}; };
+    EXPECT_EQ(thread_card_status(c.messages, lookup), c.status);
+  }
+}
+
 // --------------------------------------------------------------- playback
 
 TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
