@@ -548,11 +548,13 @@ std::optional<std::uint64_t> BandIntents::open_scene_row(BandDesk& w, std::uint6
 }
 
 void BandIntents::layer_command(BandDesk& w, const protocol::Command& command) {
-  if (auto refused = refusal_of(w.edit_verbs().apply_layer_command(command))) log_band_refusal("LayerRow", *refused);
+  if (auto refused = refusal_of(w.edit_verbs().apply_panel_layer_command(command))) {
+    log_band_refusal("LayerRow", *refused);
+  }
 }
 
 bool BandIntents::select_layer(BandDesk& w, const I::SelectLayer& select) {
-  // A row click takes the clients' road: Shift or Command adds the row, or
+  // A row click takes the layer commands' road: Shift or Command adds the row, or
   // lets a selected one go.
   const bool additive = (select.modifiers & 0xFFFFU) != 0;
   if (const auto row = open_scene_row(w, select.scene, select.node)) {

@@ -19,6 +19,7 @@
 #include "editor/testing/window_gpu_test.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
+#include "protocol/control/outbox.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/readback/readback.hpp"
@@ -78,6 +79,12 @@ class WindowBands : public ::testing::Test {
   }
 
   // The open scene's layer rows built afresh from the document.
+  // The "layers" event as rows listed afresh give it.
+  protocol::Event::Layers event_rows_from_scratch() const {
+    protocol::Outbox outbox;
+    const LayerRows rows{window->context().session, outbox, window->areas().band_desk};
+    return std::get<protocol::Event::Layers>(rows.event().value);
+  }
   std::vector<ui::left_panel::LayerRow> window_rows_from_scratch() const {
     return left_panel_model_of(window->context().session.document(), window->context().session.open_scene(),
                                window->context().session.selection())
@@ -475,7 +482,7 @@ TEST_F(WindowBands, AnEditStampsTheLayerListWithoutTouchingItsRows) {
     ASSERT_TRUE(window->areas().document_changes.apply_command(domain::command::SetOpacity{scene, ids.a, opacity}));
     const std::vector<protocol::Event::Layers> lists = pending();
     ASSERT_EQ(lists.size(), 1u);
-    EXPECT_EQ(lists[0].view, window->areas().band_desk.context_fingerprint());
+    EXPECT_EQ(lists[0].view, event_rows_from_scratch().view);
     EXPECT_NE(lists[0].view, first[0].view);
     EXPECT_EQ(lists[0].rows->data(), first[0].rows->data()) << "the same rows, not a copy";
     EXPECT_EQ(*lists[0].rows, listed);
@@ -554,17 +561,13 @@ TEST_F(WindowBands, LayerRowsAreReadAgainExactlyWhenAChangeCouldShowInThem) {
     const std::vector<ui::left_panel::LayerRow> fresh = window_rows_from_scratch();
     EXPECT_EQ(window->bands().left_panel_model()->rows, fresh);
     const auto& rows = *std::get<protocol::Event::Layers>(event.value).rows;
+    const protocol::Event::Layers listed = event_rows_from_scratch();
+    EXPECT_EQ(rows, *listed.rows);
+    // The page is flat: the event lists in document order what the panel
+    // lists topmost first.
     ASSERT_EQ(rows.size(), fresh.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i].name, fresh[i].name);
-      EXPECT_EQ(rows[i].visible, fresh[i].visible);
-      EXPECT_EQ(rows[i].locked, fresh[i].locked);
-      EXPECT_EQ(rows[i].selected, fresh[i].selected);
-      EXPECT_EQ(rows[i].depth, fresh[i].depth);
-    }
-    if (!rows.empty()) {
-      EXPECT_EQ(std::get<protocol::Event::Layers>(event.value).view, window->areas().band_desk.context_fingerprint());
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].name, fresh[fresh.size() - 1 - i].name);
+    EXPECT_EQ(std::get<protocol::Event::Layers>(event.value).view, listed.view);
   }
 }
 
@@ -967,7 +970,7 @@ TEST_F(WindowBands, ContextEventsFollowTheSelectionAndTheRevision) {
   EXPECT_EQ((*layers->rows)[1].name, "B");
   EXPECT_TRUE((*layers->rows)[1].selected);
   EXPECT_FALSE((*layers->rows)[0].selected);
-  EXPECT_EQ(layers->view, window->areas().band_desk.context_fingerprint());
+  EXPECT_EQ(layers->view, event_rows_from_scratch().view);
 
   const protocol::Event key = window->areas().band_desk.inspector_key();
   const auto* view = std::get_if<protocol::Event::PrototypeMode>(&key.value);

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/hash/siphash.hpp"
+#include "domain/scene/note.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
@@ -20,29 +23,92 @@ namespace florn::renderer::window {
 
 namespace {
 
-// The open scene's layer rows in the left panel's order (every node
-// listed) with their nodes, in one walk: each node is looked up once.
-void layer_list(const domain::Scene& scene, std::span<const domain::NodeId> selection,
-                std::span<const domain::NodeId> collapsed, std::vector<protocol::Layer>& rows,
-                std::vector<domain::NodeId>& nodes) {
-  const NodeMembership selected(selection);
-  const NodeMembership closed(collapsed);
-  walk_layers(scene, [&](const domain::Node& node, std::uint64_t depth) {
-    protocol::Layer& layer = rows.emplace_back();
-    layer.visible = node.visible;
-    layer.locked = node.locked;
-    if (!node.children.empty()) layer.expanded = !closed.contains(node.id);
-    layer.name = node.name;
-    layer.icon = node.data.kind_name();
-    layer.depth = static_cast<std::uint8_t>(std::min<std::uint64_t>(depth, 255));
-    layer.selected = selected.contains(node.id);
-    nodes.push_back(node.id);
-  });
+// A row's icon word by the kind of its node.
+std::string_view layer_row_icon(const domain::Node& node) {
+  switch (node.data.node_kind()) {
+    case domain::NodeKind::Group: return "component";
+    case domain::NodeKind::Frame: return "frame";
+    case domain::NodeKind::Text: return "type";
+    case domain::NodeKind::Note: return "message-square";
+    case domain::NodeKind::Image: return "image";
+    case domain::NodeKind::Light: return "sparkles";
+    case domain::NodeKind::Camera: return "frame";
+    case domain::NodeKind::Path: return "pen-tool";
+    case domain::NodeKind::Mesh:
+    case domain::NodeKind::Environment:
+    case domain::NodeKind::SceneInstance:
+    case domain::NodeKind::Unknown: return "box";
+  }
+  std::unreachable();
 }
 
-// A list without rows carries no stamp: the wire writes it with each row.
-void stamp_layers(protocol::Event::Layers& layers, std::uint64_t fingerprint) {
-  layers.view = layers.rows->empty() ? 0 : fingerprint;
+bool is_comment_note(const domain::Node& node) {
+  const auto* note = node.data.get_if<domain::Note>();
+  return note != nullptr && note->kind == domain::NoteKind::Comment;
+}
+
+void layer_feed(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> more) {
+  bytes.insert(bytes.end(), more.begin(), more.end());
+}
+
+void layer_feed_u64(std::vector<std::uint8_t>& bytes, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The open scene's layer rows with their nodes, in one walk in document
+// order: a comment is not a layer (nor is anything under it), and the
+// children of a closed row are not listed. Answers a digest of the rows'
+// nodes, depths and disclosures, which the list's stamp folds in so that it
+// moves when a row opens or closes.
+std::uint64_t layer_list(const domain::Scene& scene, std::span<const domain::NodeId> selection,
+                         std::span<const domain::NodeId> collapsed, std::vector<protocol::Layer>* rows,
+                         std::vector<domain::NodeId>& nodes) {
+  const NodeMembership selected(selection);
+  const NodeMembership closed(collapsed);
+  std::vector<std::uint8_t> outline;
+  const domain::Node* root = scene.node(scene.root());
+  if (root == nullptr) return 0;
+  std::vector<std::pair<domain::NodeId, std::uint8_t>> stack;
+  for (auto child = root->children.rbegin(); child != root->children.rend(); ++child) stack.emplace_back(*child, 0);
+  while (!stack.empty()) {
+    const auto [id, depth] = stack.back();
+    stack.pop_back();
+    const domain::Node* node = scene.node(id);
+    if (node == nullptr || is_comment_note(*node)) continue;
+    const bool can_expand = node->data.get_if<domain::Group>() != nullptr ||
+                            node->data.get_if<domain::Frame>() != nullptr || !node->children.empty();
+    const bool expanded = can_expand && !closed.contains(node->id);
+    layer_feed(outline, node->id.bytes());
+    outline.push_back(depth);
+    layer_feed_u64(outline, can_expand ? 1 : 0);
+    if (can_expand) outline.push_back(expanded ? 1 : 0);
+    nodes.push_back(node->id);
+    if (rows != nullptr) {
+      protocol::Layer& layer = rows->emplace_back();
+      layer.visible = node->visible;
+      layer.locked = node->locked;
+      if (can_expand) layer.expanded = expanded;
+      layer.name = node->name;
+      layer.icon = layer_row_icon(*node);
+      layer.depth = depth;
+      layer.selected = selected.contains(node->id);
+    }
+    if (!expanded) continue;
+    const std::uint8_t below = depth == 255 ? depth : static_cast<std::uint8_t>(depth + 1);
+    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+      stack.emplace_back(*child, below);
+    }
+  }
+  return base::siphash13(0, 0, outline);
+}
+
+// The list's stamp: the context the rows were read in and their outline. A
+// list without rows carries none: the wire writes it with each row.
+void stamp_layers(protocol::Event::Layers& layers, std::uint64_t context, std::uint64_t outline) {
+  std::vector<std::uint8_t> bytes;
+  layer_feed_u64(bytes, context);
+  layer_feed_u64(bytes, outline);
+  layers.view = layers.rows->empty() ? 0 : base::siphash13(0, 0, bytes);
 }
 
 }  // namespace
@@ -60,7 +126,7 @@ const protocol::Event& LayerRows::event() const {
     // are, shared with every copy of the list.
     if (memo.selection == session_.selection() && memo.scene == scene.id() && memo.root == scene.root() &&
         memo.outline == session_.outline_stamps().of(scene)) {
-      stamp_layers(std::get<protocol::Event::Layers>(memo.event.value), fingerprint);
+      stamp_layers(std::get<protocol::Event::Layers>(memo.event.value), fingerprint, memo.outline_digest);
       memo.fingerprint = fingerprint;
       memo.post.reset();
       return memo.event;
@@ -81,14 +147,14 @@ const protocol::Event& LayerRows::event() const {
   }
   nodes.reserve(scene.nodes().size());
   rows.reserve(scene.nodes().size());
-  layer_list(scene, session_.selection(), collapsed_, rows, nodes);
+  const std::uint64_t digest = layer_list(scene, session_.selection(), collapsed_, &rows, nodes);
   ++builds_;
   protocol::Event::Layers layers{base::Shared<std::vector<protocol::Layer>>(std::move(rows))};
-  stamp_layers(layers, fingerprint);
+  stamp_layers(layers, fingerprint, digest);
   memo_ = Memo{fingerprint,         collapsed_,      protocol::Event{std::move(layers)},
                scene.id(),          scene.root(),    session_.outline_stamps().of(scene),
                session_.selection(), std::move(nodes), std::nullopt,
-               builds_};
+               builds_,             digest};
   return memo_->event;
 }
 
@@ -123,7 +189,7 @@ void LayerRows::note_view(const protocol::Event& layers) {
   // The rows' nodes: the memo's own when it holds these rows, read in place.
   std::vector<domain::NodeId> listed;
   const bool memo_rows =
-      fingerprint && memo_ && memo_->fingerprint == *fingerprint && session_.open_scene_index().has_value();
+      fingerprint && memo_ && memo_->stamp() == *fingerprint && session_.open_scene_index().has_value();
   if (!memo_rows && fingerprint) listed = row_nodes(*fingerprint);
   const std::vector<domain::NodeId>& nodes = memo_rows ? memo_->nodes : listed;
   // Rows the memo kept under a new stamp (a paint, a move) are the ones
@@ -146,14 +212,13 @@ void LayerRows::note_view(const protocol::Event& layers) {
 }
 
 std::vector<domain::NodeId> LayerRows::row_nodes(std::uint64_t fingerprint) const {
-  if (memo_ && memo_->fingerprint == fingerprint && session_.open_scene_index()) {
+  if (memo_ && memo_->stamp() == fingerprint && session_.open_scene_index()) {
     return memo_->nodes;
   }
   std::vector<domain::NodeId> nodes;
-  for (const ui::left_panel::LayerRow& row :
-       left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows) {
-    nodes.push_back(row.node);
-  }
+  const std::optional<std::size_t> index = session_.open_scene_index();
+  if (!index) return nodes;
+  (void)layer_list(session_.document().scenes()[*index], session_.selection(), collapsed_, nullptr, nodes);
   return nodes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // `LayerRows`: the open scene's layer rows as the "layers" event carries
-// them, kept in a memo between changes, the view they were last shown in
+// them (document order, comments left out, a closed row's children not
+// listed, stamped by the context and the rows' outline), kept in a memo between changes, the view they were last shown in
 // (the fingerprint a layer command quotes) and the rows whose disclosure
 // is closed. Built from the document session, the outbox and the host that
 // tells the fingerprint the rows are stamped with.
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "domain/scene/ids.hpp"
@@ -34,7 +36,7 @@ struct ShownLayerView {
 
 class LayerRows {
  public:
-  // The rows are stamped with the band desk's context fingerprint.
+  // The rows' stamp folds in the band desk's context fingerprint.
   LayerRows(const DocumentSession& session, protocol::Outbox& outbox, const BandRoad& band_desk)
       : session_(session), outbox_(outbox), band_desk_(band_desk) {}
 
@@ -55,9 +57,11 @@ class LayerRows {
   [[nodiscard]] std::optional<std::pair<std::uint64_t, std::uint64_t>> take_fingerprints() {
     return std::exchange(fingerprints_, {});
   }
-  // The nodes of the layer rows stamped `fingerprint`, in row order.
+  // The nodes of the layer rows stamped `fingerprint`, in row order (the
+  // rows as they are now when the memo holds another stamp).
   [[nodiscard]] std::vector<domain::NodeId> row_nodes(std::uint64_t fingerprint) const;
-  // The node's row in the open scene's layer view; none when not shown.
+  // The node's row in the left panel's list (every node, topmost first);
+  // none when not listed.
   [[nodiscard]] std::optional<std::uint64_t> row_of(const domain::NodeId& node) const;
   // The rows whose disclosure is closed, in the order they were closed.
   [[nodiscard]] const std::vector<domain::NodeId>& collapsed() const { return collapsed_; }
@@ -93,6 +97,11 @@ class LayerRows {
     std::vector<domain::NodeId> nodes;  // the rows' nodes, in row order
     std::optional<std::uint64_t> post;  // the outbox's number for this event
     std::uint64_t build = 0;            // `builds_` when the rows were built
+    std::uint64_t outline_digest = 0;   // the rows' nodes, depths and disclosures
+    // The stamp the rows carry.
+    [[nodiscard]] std::uint64_t stamp() const {
+      return std::get<protocol::Event::Layers>(event.value).view;
+    }
   };
   mutable std::optional<Memo> memo_;
   mutable std::uint64_t builds_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The layer list's order, shared by the left panel's rows and the "layers"
-// event: the scene's nodes depth first, topmost child first, each with its
-// depth below the root (its children are depth 0). An explicit stack keeps
+// The left panel's layer list order: the scene's nodes depth first,
+// topmost child first, each with its depth below the root (its children are
+// depth 0). The "layers" event lists its rows in document order of its own
+// (layer_rows.cpp). An explicit stack keeps
 // deep trees off the call stack. Also `NodeMembership`, the rows' test of
 // whether a node is selected or collapsed.
 

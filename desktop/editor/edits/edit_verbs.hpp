@@ -99,9 +99,12 @@ class EditVerbs final : public EditRoad {
   // hidden or locked (itself or an ancestor) in that scene.
   void forget_concealed_nodes(const domain::SceneId& scene);
   // A layer-row command ("renamelayer" … "selectlayermodified") against the
-  // layer view its fingerprint names; a stale view is refused after the
-  // fresh rows are posted.
+  // layer view its fingerprint names, the rows of the last "layers" event; a
+  // stale view is refused after the fresh rows are posted.
   [[nodiscard]] protocol::Reply apply_layer_command(const protocol::Command& command);
+  // The same from the left panel, whose rows are its own list (every node,
+  // topmost first) under the context fingerprint.
+  [[nodiscard]] protocol::Reply apply_panel_layer_command(const protocol::Command& command);
   // Drops `dragged` into `target` (into) or beside it, after it in its
   // parent's children when `after`: one undo step, or "ok" for no move.
   [[nodiscard]] protocol::Reply drop_layer(const domain::NodeId& dragged, const domain::NodeId& target, bool into,
@@ -110,6 +113,9 @@ class EditVerbs final : public EditRoad {
   [[nodiscard]] const std::optional<CopiedNode>& copied_node() const { return copied_node_; }
 
  private:
+  [[nodiscard]] protocol::Reply apply_layer_rows(const protocol::Command& command, std::uint64_t subject_row,
+                                                 const std::vector<domain::NodeId>& rows,
+                                                 const std::vector<bool>& expandable, bool current);
   // The answer to an edit that changed (or looked at) one node: a "state"
   // reply carrying one "node" event, the node as it now reads.
   [[nodiscard]] protocol::Reply describe_node_reply(const domain::SceneId& scene, const domain::NodeId& node) const;

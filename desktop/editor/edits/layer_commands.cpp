@@ -87,18 +87,46 @@ bool can_hold_layers(const domain::Node& node) {
 Reply EditVerbs::apply_layer_command(const protocol::Command& command) {
   const std::optional<RowAddress> address = address_of(command);
   if (!address) return layer_refusal(kNotALayerCommand);
-
-  const std::vector<ui::left_panel::LayerRow> rows = left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows;
-  const std::uint64_t fingerprint = band_desk_.context_fingerprint();
+  // A client names a row of the last "layers" event by its place there.
+  std::vector<domain::NodeId> nodes;
+  std::vector<bool> expandable;
+  std::uint64_t stamp = 0;
+  {
+    const auto& layers = std::get<protocol::Event::Layers>(layer_rows_.event().value);
+    stamp = layers.view;
+    for (const protocol::Layer& row : *layers.rows) expandable.push_back(row.expanded.has_value());
+    nodes = layer_rows_.row_nodes(stamp);
+  }
   const std::optional<std::pair<std::uint64_t, std::uint64_t>> remembered = layer_rows_.take_fingerprints();
-  const bool current = !rows.empty() && (fingerprint == address->view ||
-                                         (remembered && remembered->first == address->view &&
-                                          remembered->second == fingerprint));
-  if (!current || address->row >= rows.size()) {
+  const bool current =
+      !nodes.empty() && nodes.size() == expandable.size() &&
+      (stamp == address->view || (remembered && remembered->first == address->view && remembered->second == stamp));
+  return apply_layer_rows(command, address->row, nodes, expandable, current);
+}
+
+Reply EditVerbs::apply_panel_layer_command(const protocol::Command& command) {
+  const std::optional<RowAddress> address = address_of(command);
+  if (!address) return layer_refusal(kNotALayerCommand);
+  // The left panel names a row of its own list (every node, topmost first).
+  std::vector<domain::NodeId> nodes;
+  std::vector<bool> expandable;
+  for (const ui::left_panel::LayerRow& row :
+       left_panel_model_of(session_.document(), session_.open_scene(), session_.selection()).rows) {
+    nodes.push_back(row.node);
+    expandable.push_back(row.has_children);
+  }
+  const bool current = !nodes.empty() && band_desk_.context_fingerprint() == address->view;
+  return apply_layer_rows(command, address->row, nodes, expandable, current);
+}
+
+Reply EditVerbs::apply_layer_rows(const protocol::Command& command, std::uint64_t subject_row,
+                                  const std::vector<domain::NodeId>& rows, const std::vector<bool>& expandable,
+                                  bool current) {
+  if (!current || subject_row >= rows.size()) {
     layer_rows_.post_view();
     return layer_refusal(kStaleView);
   }
-  const domain::NodeId subject = rows[static_cast<std::size_t>(address->row)].node;
+  const domain::NodeId subject = rows[static_cast<std::size_t>(subject_row)];
   const auto edited = [&](protocol::Edit edit) {
     std::optional<Reply> reply = apply_edit(std::move(edit));
     return reply ? std::move(*reply) : layer_ok();
@@ -115,7 +143,7 @@ Reply EditVerbs::apply_layer_command(const protocol::Command& command) {
           return edited(protocol::Edit{protocol::Edit::Locked{subject, kind.locked}});
         } else if constexpr (std::is_same_v<K, C::ReorderLayer>) {
           if (kind.c >= rows.size()) return layer_refusal(kOutsidePrefix);
-          const domain::NodeId target = rows[static_cast<std::size_t>(kind.c)].node;
+          const domain::NodeId target = rows[static_cast<std::size_t>(kind.c)];
           const domain::Scene* scene = session_.document().scene(*session_.open_scene());
           const domain::Node* a = scene != nullptr ? scene->node(subject) : nullptr;
           const domain::Node* b = scene != nullptr ? scene->node(target) : nullptr;
@@ -132,23 +160,23 @@ Reply EditVerbs::apply_layer_command(const protocol::Command& command) {
             return edited(protocol::Edit{protocol::Edit::Adopt{subject, std::nullopt, others}});
           }
           if (*kind.parent >= rows.size()) return layer_refusal(kOutsidePrefix);
-          return drop_layer(subject, rows[static_cast<std::size_t>(*kind.parent)].node, kind.flag1, kind.flag2);
+          return drop_layer(subject, rows[static_cast<std::size_t>(*kind.parent)], kind.flag1, kind.flag2);
         } else if constexpr (std::is_same_v<K, C::ExpandLayer>) {
-          if (!rows[static_cast<std::size_t>(address->row)].has_children) return layer_refusal(kLeaf);
+          if (!expandable[static_cast<std::size_t>(subject_row)]) return layer_refusal(kLeaf);
           layer_rows_.set_expanded(subject, kind.expanded);
           layer_rows_.post_view();
           return layer_ok();
         } else if constexpr (std::is_same_v<K, C::SelectLayerModified>) {
-          std::uint64_t first = address->row;
-          std::uint64_t last = address->row;
+          std::uint64_t first = subject_row;
+          std::uint64_t last = subject_row;
           if (kind.c) {
             if (*kind.c >= rows.size()) return layer_refusal(kStaleAnchor);
-            first = std::min(*kind.c, address->row);
-            last = std::max(*kind.c, address->row);
+            first = std::min(*kind.c, subject_row);
+            last = std::max(*kind.c, subject_row);
           }
           std::vector<domain::NodeId> next = kind.flag ? session_.selection() : std::vector<domain::NodeId>{};
           for (std::uint64_t r = first; r <= last; ++r) {
-            const domain::NodeId node = rows[static_cast<std::size_t>(r)].node;
+            const domain::NodeId node = rows[static_cast<std::size_t>(r)];
             const auto found = std::ranges::find(next, node);
             if (found != next.end()) {
               // A single additive click toggles; a range only adds.

@@ -35,13 +35,19 @@ std::string refusal_of(const protocol::Reply& reply) {
   return refused != nullptr ? refused->message : std::string();
 }
 
-// The node's row in the layer view as the window shows it now.
-std::uint64_t row_of(const EditorWindow& window, const domain::NodeId& node) {
-  const auto rows =
-      renderer::window::left_panel_model_of(window.context().session.document(), window.context().session.open_scene(),
-                                            window.context().session.selection())
-          .rows;
-  const auto found = std::ranges::find_if(rows, [&](const auto& r) { return r.node == node; });
+// The layer view a client is shown now: the "layers" event's stamp and its
+// rows' nodes.
+std::uint64_t view_of(EditorWindow& window) {
+  return std::get<protocol::Event::Layers>(window.areas().layer_rows.event().value).view;
+}
+std::vector<domain::NodeId> rows_of(EditorWindow& window) {
+  return window.areas().layer_rows.row_nodes(view_of(window));
+}
+
+// The node's row in the layer view as a client is shown it now.
+std::uint64_t row_of(EditorWindow& window, const domain::NodeId& node) {
+  const std::vector<domain::NodeId> rows = rows_of(window);
+  const auto found = std::ranges::find(rows, node);
   EXPECT_NE(found, rows.end());
   return static_cast<std::uint64_t>(found - rows.begin());
 }
@@ -71,7 +77,7 @@ struct LayeredPage : PageWindow {
     return names;
   }
   protocol::Reply run(C command) { return window->areas().control_road.control(protocol::Request{command}); }
-  std::uint64_t view() const { return window->areas().band_desk.context_fingerprint(); }
+  std::uint64_t view() const { return view_of(*window); }
   std::size_t layers_posted() {
     std::size_t count = 0;
     for (const protocol::Event& event : window->context().outbox.take()) {
@@ -135,7 +141,7 @@ TEST(LayerCommands, DropsIntoRowsAndRefusalsChangeNothing) {
        "layer view is stale or row is outside the displayed model"},
       {"a row past the view", C::LayerVisible{v, 99, false},
        "layer view is stale or row is outside the displayed model"},
-      {"a leaf's disclosure", C::ExpandLayer{v, page.row(page.nodes[0]), false}, "a leaf has no disclosure"},
+      {"a leaf's disclosure", C::ExpandLayer{v, page.row(page.path), false}, "a leaf has no disclosure"},
       {"an anchor past the rows", C::SelectLayerModified{v, 0, 99, false}, "layer selection anchor is stale"},
   };
   for (const Case& c : cases) {
@@ -280,24 +286,20 @@ TEST(LayerCommands, DisclosuresAndModifiedSelectionFollowTheRows) {
   }
   EXPECT_TRUE(closed);
 
-  // Rows 4 to 6 (C, B, A) by an anchor; additive keeps the earlier
+  // The closed frame's child is no longer a row: A, B, C, P, G, F.
+  const std::vector<domain::NodeId> shown = rows_of(w);
+  ASSERT_EQ(shown, (std::vector<domain::NodeId>{page.nodes[0], page.nodes[1], page.nodes[2], page.path, page.group,
+                                                page.frame}));
+
+  // Rows 0 to 2 (A, B, C) by an anchor; additive keeps the earlier
   // selection; a single additive click on a selected row lets it go.
-  const auto rows = [&](std::uint64_t first, std::uint64_t last) {
-    const auto all =
-        renderer::window::left_panel_model_of(w.context().session.document(), w.context().session.open_scene(), {})
-            .rows;
-    std::vector<domain::NodeId> ids;
-    for (std::uint64_t r = first; r <= last; ++r) ids.push_back(all[static_cast<std::size_t>(r)].node);
-    return ids;
-  };
-  ASSERT_EQ(rows(4, 6), (std::vector<domain::NodeId>{page.nodes[2], page.nodes[1], page.nodes[0]}));
-  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 6, 4, false})), "");
-  EXPECT_EQ(w.context().session.selection(), rows(4, 6));
-  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), page.row(page.kid), std::nullopt, true})), "");
-  std::vector<domain::NodeId> expected = rows(4, 6);
-  expected.push_back(page.kid);
+  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 2, 0, false})), "");
+  std::vector<domain::NodeId> expected{page.nodes[0], page.nodes[1], page.nodes[2]};
   EXPECT_EQ(w.context().session.selection(), expected);
-  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 5, std::nullopt, true})), "");
+  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), page.row(page.frame), std::nullopt, true})), "");
+  expected.push_back(page.frame);
+  EXPECT_EQ(w.context().session.selection(), expected);
+  ASSERT_EQ(refusal_of(page.run(C::SelectLayerModified{page.view(), 1, std::nullopt, true})), "");
   std::erase(expected, page.nodes[1]);
   EXPECT_EQ(w.context().session.selection(), expected);
   EXPECT_TRUE(w.context().session.history().undo_entries().empty());
@@ -414,8 +416,8 @@ TEST(LayerCommands, ARowDroppedUnderAnotherParentStaysWhereItIsDrawnInOneStep) {
     const std::string text = page.text();
     const protocol::Reply reply =
         c.target == nullptr
-            ? page.run(C::ReparentLayer{w.areas().band_desk.context_fingerprint(), page.row(dragged), std::nullopt, false, false})
-            : page.run(C::ReparentLayer{w.areas().band_desk.context_fingerprint(), page.row(dragged), page.row(page.*c.target), c.into,
+            ? page.run(C::ReparentLayer{view_of(w), page.row(dragged), std::nullopt, false, false})
+            : page.run(C::ReparentLayer{view_of(w), page.row(dragged), page.row(page.*c.target), c.into,
                                         true});
     ASSERT_EQ(refusal_of(reply), "");
     const domain::Node& moved = *page.scene().node(dragged);
@@ -438,7 +440,7 @@ TEST(LayerCommands, ARowDroppedIntoAnAutoLayoutIsPlacedByItAndAClientsAdoptionKe
   {
     PlacedPage page;
     EditorWindow& w = *page.window;
-    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{w.areas().band_desk.context_fingerprint(), page.row(page.box),
+    ASSERT_EQ(refusal_of(page.run(C::ReparentLayer{view_of(w), page.row(page.box),
                                                    page.row(page.flow), true, true})),
               "");
     const domain::Node& moved = *page.scene().node(page.box);
