@@ -101,6 +101,8 @@ std::expected<InstanceRenderer, gpu::GpuError> InstanceRenderer::create(const gp
             device.create_pipeline_layout({"instance pipeline layout", {camera_layout, texture_layout}}));
   FLORN_TRY(r.instances_, device.create_buffer({"instance quads", initial_capacity * sizeof(InstanceRecord),
                                                 gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst}));
+  FLORN_TRY(r.holes_, device.create_buffer({"instance holes", r.hole_capacity_ * sizeof(InstanceHole),
+                                            gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst}));
   const auto pipeline = [&](const char* label, const gpu::ShaderModule& fragment, gpu::BlendState state,
                             bool stencil) {
     gpu::RenderPipelineDescriptor d;
@@ -112,8 +114,9 @@ std::expected<InstanceRenderer, gpu::GpuError> InstanceRenderer::create(const gp
                   gpu::VertexStepMode::instance,
                   {{gpu::VertexFormat::float32x4, 0, 0},
                    {gpu::VertexFormat::float32x4, 16, 1},
-                   {gpu::VertexFormat::float32x4, 32, 2},
-                   {gpu::VertexFormat::float32x4, 48, 3}}}}};
+                   {gpu::VertexFormat::float32x4, 32, 2}}},
+                 // The hole: one for the whole draw, wherever it is bound.
+                 {0, gpu::VertexStepMode::instance, {{gpu::VertexFormat::float32x4, 0, 3}}}}};
     d.primitive.topology = gpu::PrimitiveTopology::triangle_strip;
     d.multisample.count = sample_count;
     d.fragment = gpu::FragmentState{fragment, "main", {{format, state, gpu::ColorWrite::all}}};
@@ -228,12 +231,26 @@ void InstanceRenderer::upload_into(const gpu::Device& device, const UploadTarget
   upload.write_buffer(camera_, 0, std::as_bytes(std::span(&uniform, 1)));
   std::vector<InstanceRecord> packed;
   packed.reserve(records_.size());
+  // Hole 0 is empty: the one bound for records drawn whole.
+  std::vector<InstanceHole> holes(1);
+  hole_at_.assign(records_.size(), 0);
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    InstanceRecord& record = records_[i].second;
-    record.hole = covers_[i] ? hole_under(*covers_[i], record.place, view.zoom) : std::array<float, 4>{};
+    const InstanceRecord& record = records_[i].second;
     packed.push_back(record);
+    if (!covers_[i]) continue;
+    const InstanceHole hole = hole_under(*covers_[i], record.place, view.zoom);
+    if (!(hole[2] > hole[0] && hole[3] > hole[1]) || holes.size() > std::numeric_limits<std::uint32_t>::max()) continue;
+    hole_at_[i] = static_cast<std::uint32_t>(holes.size());
+    holes.push_back(hole);
+  }
+  if (grow_buffer(device, holes_, hole_capacity_, holes.size(), sizeof(InstanceHole), "instance holes",
+                  gpu::BufferUsage::vertex | gpu::BufferUsage::copy_dst) == Growth::Failed) {
+    // Without room for the holes every record is drawn whole.
+    holes.resize(1);
+    std::ranges::fill(hole_at_, 0);
   }
   upload.write_buffer(instances_, 0, std::as_bytes(std::span(packed)));
+  upload.write_buffer(holes_, 0, std::as_bytes(std::span(holes)));
 }
 
 void InstanceRenderer::draw_range(gpu::RenderPass& pass, const SceneTextureCache& cache, std::uint64_t first,
@@ -245,13 +262,16 @@ void InstanceRenderer::draw_range(gpu::RenderPass& pass, const SceneTextureCache
   pass.set_pipeline(pipeline);
   pass.set_bind_group(0, camera_bind_group_);
   pass.set_vertex_buffer(0, instances_);
+  pass.set_vertex_buffer(1, holes_);
   for (std::uint64_t i = from; i < to; ++i) {
     const InstanceTarget* target = cache.ready(records_[i].first);
     if (target == nullptr || i > std::numeric_limits<std::uint32_t>::max()) continue;
     pass.set_bind_group(1, target->bind_group);
     // A quad with a hole is drawn as the ring of eight triangles around it.
-    if (records_[i].second.holed()) {
+    if (holed(i)) {
+      pass.set_vertex_buffer(1, holes_, std::uint64_t{hole_at_[i]} * sizeof(InstanceHole));
       pass.draw(10, 1, 4, static_cast<std::uint32_t>(i));
+      pass.set_vertex_buffer(1, holes_);
     } else {
       pass.draw(4, 1, 0, static_cast<std::uint32_t>(i));
     }

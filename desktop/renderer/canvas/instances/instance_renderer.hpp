@@ -24,13 +24,13 @@ struct InstanceRecord {
   std::array<float, 4> axes{};
   std::array<float, 4> place{};
   std::array<float, 4> tint{};
-  // A rectangle of the quad's unit square left undrawn (from, to): none
-  // while it is empty.
-  std::array<float, 4> hole{};
-
-  [[nodiscard]] bool holed() const { return hole[2] > hole[0] && hole[3] > hole[1]; }
 };
-static_assert(sizeof(InstanceRecord) == 64);
+static_assert(sizeof(InstanceRecord) == 48);
+
+// A rectangle of a quad's unit square left undrawn (from, to): none while it
+// is empty. Only a shadow's composite has one; the holes go in a buffer of
+// their own, read by the draw of their record alone.
+using InstanceHole = std::array<float, 4>;
 
 class InstanceRenderer {
  public:
@@ -63,6 +63,9 @@ class InstanceRenderer {
   [[nodiscard]] std::size_t record_count() const { return records_.size(); }
   [[nodiscard]] const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges() const { return ranges_; }
   [[nodiscard]] const InstanceRecord& record(std::size_t i) const { return records_[i].second; }
+  // Whether record i is drawn around a hole (as of the last upload).
+  [[nodiscard]] bool holed(std::size_t i) const { return i < hole_at_.size() && hole_at_[i] != 0; }
+  [[nodiscard]] std::uint64_t hole_capacity() const { return hole_capacity_; }
   [[nodiscard]] std::uint64_t capacity() const { return capacity_; }
 
  private:
@@ -81,6 +84,11 @@ class InstanceRenderer {
   gpu::BindGroup camera_bind_group_;
   gpu::Buffer instances_;
   std::uint64_t capacity_ = initial_capacity;
+  // For each record, its hole's place in `holes_` (0, an empty hole, for
+  // none), and the holes buffer with its capacity in holes.
+  std::vector<std::uint32_t> hole_at_;
+  gpu::Buffer holes_;
+  std::uint64_t hole_capacity_ = 1;
 };
 
 }  // namespace florn::renderer

@@ -4,6 +4,9 @@
 
 #include "renderer/canvas/instances/instance_renderer.hpp"
 
+#include <cstddef>
+#include <vector>
+
 #include "base/text/format.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/instance_fixture.hpp"
@@ -129,6 +132,21 @@ TEST_F(InstanceRendererTest, RestoresTheStraightColourOfATarget) {
   EXPECT_TRUE(near(got, {64, 64, 64, 128})) << fmt::format("{} {} {} {}", got.r, got.g, got.b, got.a);
 }
 
+// The record the vertex stage reads per instance: three vectors of four
+// floats, 48 bytes apart.
+TEST(InstanceRecordLayout, AxesPlaceAndTintIn48Bytes) {
+  struct Field {
+    const char* name;
+    std::size_t offset;
+    std::size_t expected;
+  };
+  const std::vector<Field> fields{{"axes", offsetof(InstanceRecord, axes), 0},
+                                  {"place", offsetof(InstanceRecord, place), 16},
+                                  {"tint", offsetof(InstanceRecord, tint), 32},
+                                  {"stride", sizeof(InstanceRecord), 48}};
+  for (const Field& f : fields) EXPECT_EQ(f.offset, f.expected) << f.name;
+}
+
 TEST_F(InstanceRendererTest, UploadGrowsToTheNextPowerOfTwo) {
   scene_draw::DrawList list;
   const domain::SceneId scene = domain::SceneId::fresh();
@@ -137,6 +155,10 @@ TEST_F(InstanceRendererTest, UploadGrowsToTheNextPowerOfTwo) {
   instances_->prepare_list(list, *cache_);
   instances_->upload_into(device(), UploadTarget(queue()), {{0, 0}, {16, 16}, 1});
   EXPECT_EQ(instances_->capacity(), 512U);
+  EXPECT_EQ(instances_->capacity() * sizeof(InstanceRecord), 24576U);
+  // No shadow drawn around its fill: the holes keep their one empty entry.
+  EXPECT_EQ(instances_->hole_capacity(), 1U);
+  EXPECT_FALSE(instances_->holed(256));
   EXPECT_EQ(InstanceRenderer::composite_index(domain::BlendMode::Exclusion), 4U);
   EXPECT_EQ(InstanceRenderer::composite_index(domain::BlendMode::Overlay), 0U);
 }

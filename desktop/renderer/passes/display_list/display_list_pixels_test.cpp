@@ -192,9 +192,9 @@ TEST_F(DisplayListPixels, AShadowIsDrawnAroundWhatItsNodesOpaqueFillCoversAndPai
 
     const auto holed = frame(list, c.view);
     ASSERT_EQ(instances_->record_count(), 1U) << "the shadow's mask was there";
-    EXPECT_EQ(instances_->record(0).holed(), c.holed);
+    EXPECT_EQ(instances_->holed(0), c.holed);
     const auto whole = frame(apart, c.view);
-    EXPECT_FALSE(instances_->record(0).holed());
+    EXPECT_FALSE(instances_->holed(0));
     ASSERT_EQ(holed.size(), whole.size());
     std::size_t differ = 0;
     for (std::size_t i = 0; i < holed.size(); ++i) differ += holed[i] != whole[i] ? 1 : 0;
