@@ -234,7 +234,7 @@ asio::awaitable<std::expected<VersionedReply, std::string>> ControlClient::reque
   if (versioned != nullptr && !identifies_client) version_ = versioned->version;
   const auto& reply = versioned != nullptr ? versioned->reply : std::get<protocol::ControlResult::Plain>(result.value).reply;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
-    co_return std::unexpected(fmt::format("The editor refused: {}", refused->message));
+    co_return std::unexpected(refusal_text(refused->message));
   }
   if (versioned == nullptr) co_return std::unexpected(std::string("The editor did not report its project context."));
   co_return VersionedReply{versioned->reply, versioned->version};

@@ -20,6 +20,18 @@
 
 namespace florn::mcp::control {
 
+// What a client is told of a stale-version refusal: the editor's own text,
+// then why it came and the way on. The version moves with every change made
+// in the window (a person's edit, a typing run that commits by itself), and
+// the refusal applied nothing.
+inline constexpr std::string_view kStaleVersionRefusal =
+    "The editor refused: stale project version: the document was changed in the window (or by another client) "
+    "since it was last read; read the state again for the current version and send the request once more";
+
+// "The editor refused: {}" with the editor's refusal text; a stale-version
+// refusal becomes `kStaleVersionRefusal`.
+[[nodiscard]] std::string refusal_text(std::string_view message);
+
 class ControlClient {
  public:
   static constexpr std::size_t kReplyLimit = 1048576;

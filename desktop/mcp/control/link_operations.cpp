@@ -34,11 +34,14 @@ bool opens_project(const protocol::Request& request) {
          std::holds_alternative<protocol::Project::New>(project->value);
 }
 
-std::string refusal(const protocol::Reply::Refused& refused) {
-  return fmt::format("The editor refused: {}", refused.message);
-}
+std::string refusal(const protocol::Reply::Refused& refused) { return refusal_text(refused.message); }
 
 }  // namespace
+
+std::string refusal_text(std::string_view message) {
+  if (message == "stale project version") return std::string(kStaleVersionRefusal);
+  return fmt::format("The editor refused: {}", message);
+}
 
 asio::awaitable<std::expected<void, std::string>> ControlClient::project_context(bool use_roots) {
   if (link_ != nullptr) {

@@ -111,6 +111,16 @@ TEST(EditorLinkOperations, LinkSendsMutationsWithTheVersionAndLearnsItFirst) {
   EXPECT_EQ(client.version(), version(9));
   EXPECT_EQ(link->sent.back().version, version(5));
 
+  // A stale version says why and what to do: the version the refusal
+  // carried is the current one, which a read gives too.
+  link->answers.push_back(VersionedReply{protocol::Reply::refused("stale project version"), version(11)});
+  const Answer stale = run<Answer>([&] { return client.observe(kResolve); });
+  EXPECT_EQ(stale.error(),
+            "The editor refused: stale project version: the document was changed in the window (or by another "
+            "client) since it was last read; read the state again for the current version and send the request "
+            "once more");
+  EXPECT_EQ(client.version(), version(11));
+
   // Known version: no query; project_context sends nothing.
   const std::size_t before = link->sent.size();
   EXPECT_TRUE(run<Done>([&] { return client.project_context(true); }).has_value());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "mcp/interaction/answers.hpp"
+#include "mcp/control/control_client.hpp"
 #include "mcp/interaction/request_text.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/lib/read_reply.hpp"
@@ -24,8 +25,6 @@ json::Value message_answer(std::string message, const protocol::ProjectVersion& 
 
 bool acknowledged(const VersionedReply& reply) { return std::holds_alternative<protocol::Reply::Ok>(reply.reply.value); }
 
-constexpr std::string_view kStaleVersion = "The editor refused: stale project version";
-
 // One line of a person's input (a key, a click, the pointer, a scroll): a
 // decoded line as its request, any other raw in a mutate envelope. Input
 // is not made from what the client last read, yet the editor moves the
@@ -42,7 +41,7 @@ asio::awaitable<std::expected<VersionedReply, std::string>> send_input(control::
     } else {
       reply = co_await client.mutate(line);
     }
-    if (reply || reply.error() != kStaleVersion) break;
+    if (reply || reply.error() != control::kStaleVersionRefusal) break;
   }
   co_return reply;
 }

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "base/text/format.hpp"
+#include "mcp/control/control_client.hpp"
 #include "mcp/lib/mcp_server.hpp"
 #include "mcp/testing/json_text.hpp"
 #include "mcp/testing/recording_link.hpp"
@@ -184,13 +185,13 @@ TEST_F(InteractionCall, InputRefusedForAStaleVersionGoesOnceMoreAndOtherRequests
   // Refused twice: the refusal stands.
   editor_.lines.clear();
   editor_.replies = {stale(), stale()};
-  EXPECT_EQ(call("scroll", R"({"x": 1, "y": 2, "dx": 0, "dy": -3})"), "error: The editor refused: stale project version");
+  EXPECT_EQ(call("scroll", R"({"x": 1, "y": 2, "dx": 0, "dy": -3})"), fmt::format("error: {}", control::kStaleVersionRefusal));
   EXPECT_EQ(editor_.lines.size(), 2u);
   // A request that is not a person's input is refused at once.
   editor_.lines.clear();
   editor_.replies = {stale()};
   EXPECT_EQ(call("discard_recovery", fmt::format(R"({{"recovery": "{}"}})", kSession)),
-            "error: The editor refused: stale project version");
+            fmt::format("error: {}", control::kStaleVersionRefusal));
   EXPECT_EQ(editor_.lines.size(), 1u);
 }
 
