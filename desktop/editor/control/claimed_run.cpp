@@ -28,6 +28,7 @@
 #include "editor/welcome/welcome_state.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "protocol/control/outbox.hpp"
+#include "renderer/canvas/canvas_chrome/toast.hpp"
 
 namespace florn::renderer::window {
 
@@ -113,6 +114,7 @@ protocol::Status ControlRoad::status_record() const {
   status.viewport = {context_.view.camera.viewport.x, context_.view.camera.viewport.y};
   status.zoom = context_.view.camera.zoom;
   status.target = {context_.view.camera.center.x, context_.view.camera.center.y, 0.0F};
+  status.journal_warning = parts_.toast.warning();
   return status;
 }
 

@@ -118,15 +118,17 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
     // A journal write (or a release or discard of the journal's own).
     if (const auto* done = std::get_if<RecoveryOutcome::Done>(&event.outcome.kind); done && !done->result) {
       spdlog::warn("the recovery journal could not be written reason={}", done->result.error());
-      // The person's safety net is gone (a full disk, say): they are told,
-      // as of a failed save, with each write that fails while they work.
-      // The one line has room for the cause, which the reason ends with.
+      // The person's safety net is gone (a full disk, say): a warning that
+      // stays up until the journal writes again, and that a client reads
+      // in the window's status. The one line has room for the cause, which
+      // the reason ends with.
       const std::string& reason = done->result.error();
       const std::size_t cause = reason.rfind(": ");
       std::string notice =
           "Unsaved work at risk: " + (cause == std::string::npos ? reason : reason.substr(cause + 2));
       if (!canvas_chrome::Toast::validate(notice)) notice = "Unsaved work at risk: the recovery journal could not be written";
-      toast_.show(true, std::move(notice), true, std::chrono::steady_clock::now());
+      if (toast_.warn(std::move(notice))) context_.redraw.request_redraw();
+    } else if (done != nullptr && toast_.clear_warning()) {
       context_.redraw.request_redraw();
     }
     document_.journal_document();

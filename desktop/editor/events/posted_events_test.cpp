@@ -234,10 +234,32 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
       window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(std::string("disk full"))}}, 1});
   EXPECT_EQ(log.count("the recovery journal could not be written reason=disk full"), 1);
   EXPECT_FALSE(w->areas().work.recovery_job_in_flight());
-  // The person sees it, as a refusal no ordinary notice covers, with the
-  // cause the reason ends with.
+  // The person sees it as a warning, with the cause the reason ends with,
+  // and a client reads it in the window's status, until the journal writes
+  // again: past the timed toasts' life, and behind an ordinary notice.
+  const auto status_warning = [&]() -> std::optional<std::string> {
+    const protocol::Reply reply =
+        w->areas().control_road.control(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Status{}}});
+    for (const auto& event : std::get<protocol::Reply::State>(reply.value).events) {
+      if (const auto* status = std::get_if<protocol::Event::StatusChanged>(&event.value)) {
+        return status->status->journal_warning;
+      }
+    }
+    ADD_FAILURE() << "no status in the reply";
+    return std::nullopt;
+  };
   EXPECT_EQ(w->toast().display_text(), "Unsaved work at risk: disk full");
-  EXPECT_TRUE(w->toast().refused());
+  EXPECT_TRUE(w->toast().shows_warning());
+  EXPECT_EQ(status_warning(), "Unsaved work at risk: disk full");
+  const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  w->toast().show(false, "Imported a: 0 notes", true, later);
+  EXPECT_FALSE(w->toast().shows_warning());
+  w->toast().expire(later + florn::renderer::canvas_chrome::Toast::duration);
+  EXPECT_TRUE(w->toast().shows_warning());
+  EXPECT_EQ(w->toast().display_text(), "Unsaved work at risk: disk full");
+  (void)w->handle_user_event(window::RecoveryEvent{window::RecoveryOutcome{window::RecoveryOutcome::Done{{}}}, 1});
+  EXPECT_FALSE(w->toast().display_text());
+  EXPECT_EQ(status_warning(), std::nullopt);
   const auto notice_for = [&](std::string reason) {
     (void)w->handle_user_event(
         window::RecoveryEvent{window::RecoveryOutcome{window::RecoveryOutcome::Done{std::unexpected(reason)}}, 1});

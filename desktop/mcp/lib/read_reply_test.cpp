@@ -384,6 +384,7 @@ protocol::Status status_2d() {
   status.viewport = {1280, 720};
   status.zoom = 1.25F;
   status.target = {100.1F, -3e-6F, 9};
+  status.journal_warning = "Unsaved work at risk: No space left on device";
   return status;
 }
 

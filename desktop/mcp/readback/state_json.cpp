@@ -216,6 +216,11 @@ std::expected<void, std::string> write_state(JsonOut& out, std::span<const proto
   write_numbers(out.key("cursor"), status.cursor);
   write_or_null(out.key("editing_path"), status.editing_path, internal::write_id<domain::NodeId>);
   write_frame(out.key("frame"), status);
+  if (status.journal_warning) {
+    out.key("journalWarning").string(*status.journal_warning);
+  } else {
+    out.key("journalWarning").null();
+  }
   write_layers(out.key("layers"), *layers);
   write_scene(out.key("scene"), status);
   if (selected != nullptr) {

@@ -173,6 +173,7 @@ void write(std::string& out, const Event::StatusChanged& e) {
     out += US;
     append_fixed(out, value, 6);
   }
+  if (s.journal_warning) append_field(out, *s.journal_warning);
 }
 
 void write(std::string& out, const Event::Scenes& e) {
@@ -388,6 +389,7 @@ std::optional<Event> read_status(FieldIter& fields) {
   if (!targets || !cpu || !p50 || !p99) return std::nullopt;
   s.instance_targets_rendered = *targets;
   s.cpu_ms = *cpu, s.cpu_p50_ms = *p50, s.cpu_p99_ms = *p99;
+  if (const auto warning = fields.next(); warning && !warning->empty()) s.journal_warning = std::string(*warning);
   return Event{Event::StatusChanged{base::Shared<Status>(std::move(s))}};
 }
 

@@ -43,6 +43,10 @@ struct Status {
   std::array<float, 2> cursor{}, viewport{};
   float zoom = 1, yaw = 0, pitch = 0;
   std::array<float, 3> target{};
+  // The notice shown while the recovery journal cannot write, so that
+  // unsaved work would not survive a crash; none while it writes. Written
+  // last, only when present (a validated toast text: no separators).
+  std::optional<std::string> journal_warning;
   bool operator==(const Status&) const = default;
 };
 

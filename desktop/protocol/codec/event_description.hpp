@@ -34,7 +34,7 @@ FLORN_DESCRIBE_RECORD(Selection, name, kind, count, x, y, width, height, rotatio
                       locked, clips_content, blend_mode, inspector)
 FLORN_DESCRIBE_RECORD(Status, editing_path, scene, scene_name, three_d, frames, quads, glyphs, mesh_triangles,
                       instance_targets_rendered, cpu_ms, cpu_p50_ms, cpu_p99_ms, cursor, viewport, zoom, yaw, pitch,
-                      target)
+                      target, journal_warning)
 FLORN_DESCRIBE_RECORD(SceneRow, name, three_d)
 FLORN_DESCRIBE_RECORD(ComponentView, view, main, current, mains, overrides)
 FLORN_DESCRIBE_RECORD(StyleLibraryRow, kind, name, users, applied)

@@ -72,7 +72,7 @@ TEST(WireDescriptions, EventsAreTheVariantTheyHoldWithSharedRecordsShownWhole) {
        R"(StatusChanged { status: Status { editing_path: None, scene: 0, scene_name: "Page", three_d: false, )"
        "frames: 0, quads: 0, glyphs: 0, mesh_triangles: 0, instance_targets_rendered: 0, cpu_ms: 0.0, cpu_p50_ms: "
        "0.0, cpu_p99_ms: 0.0, cursor: [0.0, 0.0], viewport: [0.0, 0.0], zoom: 1.0, yaw: 0.0, pitch: 0.0, target: "
-       "[0.0, 0.0, 0.0] } }"},
+       "[0.0, 0.0, 0.0], journal_warning: None } }"},
       {description_of(Event{Event::Selected{base::Shared<Selection>(Selection{})}}),
        R"(Selected { selection: Selection { name: "", kind: "", count: 1, x: 0.0, y: 0.0, width: 0.0, height: )"
        "0.0, rotation: 0.0, opacity: None, corner_radius: None, visible: None, locked: None, clips_content: None, "

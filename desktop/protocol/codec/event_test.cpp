@@ -107,6 +107,16 @@ TEST(Event, StatusTimingsAndTrailingFields) {
   EXPECT_EQ(read.editing_path, parse_node_id(kNode));
   EXPECT_TRUE(Event::decode(head + US + "+5" + US + "-0"));
 
+  // The journal's warning, when there is one, comes last; an empty field
+  // reads as none.
+  status.journal_warning = "Unsaved work at risk: Permission denied";
+  const std::string warned = Event{Event::StatusChanged{base::Shared<Status>(status)}}.encode();
+  EXPECT_EQ(warned, text + US + "Unsaved work at risk: Permission denied");
+  EXPECT_EQ(std::get<Event::StatusChanged>(Event::decode(warned)->value).status->journal_warning,
+            status.journal_warning);
+  EXPECT_FALSE(std::get<Event::StatusChanged>(Event::decode(text + US)->value).status->journal_warning);
+  status.journal_warning.reset();
+
   status.cpu_ms = -1;
   const std::string negative = Event{Event::StatusChanged{base::Shared<Status>(status)}}.encode();
   EXPECT_NE(negative.find("-1.000000"), std::string::npos);

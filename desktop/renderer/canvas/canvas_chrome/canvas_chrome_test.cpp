@@ -37,6 +37,30 @@ TEST(Toast, ARefusalHoldsLaterNoticesUntilItExpires) {
   EXPECT_EQ(toast.display_text(), "Refused: y");
 }
 
+TEST(Toast, AWarningLastsBehindTimedToastsUntilCleared) {
+  Toast toast;
+  const Toast::Instant t0{};
+  EXPECT_TRUE(toast.warn("Unsaved work at risk: disk full"));
+  EXPECT_FALSE(toast.warn("Unsaved work at risk: disk full"));
+  EXPECT_TRUE(toast.shows_warning());
+  EXPECT_EQ(toast.display_text(), "Unsaved work at risk: disk full");
+  EXPECT_FALSE(toast.expire(t0 + 1h));
+  EXPECT_EQ(toast.display_text(), "Unsaved work at risk: disk full");
+
+  // A timed toast is drawn over it for its 5 seconds, then the warning again.
+  toast.show(true, "no", false, t0);
+  EXPECT_FALSE(toast.shows_warning());
+  EXPECT_EQ(toast.display_text(), "Refused: no");
+  EXPECT_TRUE(toast.expire(t0 + 5s));
+  EXPECT_TRUE(toast.shows_warning());
+  EXPECT_TRUE(toast.warn("Unsaved work at risk: Permission denied"));
+  EXPECT_EQ(toast.display_text(), "Unsaved work at risk: Permission denied");
+
+  EXPECT_TRUE(toast.clear_warning());
+  EXPECT_FALSE(toast.clear_warning());
+  EXPECT_FALSE(toast.display_text().has_value());
+}
+
 TEST(Toast, ValidateCountsCharactersAndRefusesControlAndDirectionMarks) {
   std::string long_text;
   for (int i = 0; i < 256; ++i) long_text += "é";
@@ -340,6 +364,26 @@ TEST(ToastOverlay, SitsAboveTheStripOnADarkPanel) {
   const std::string& shown = cut.texts[0].layout->runs.at(0).text;
   EXPECT_EQ(shown, "Refused: " + std::string(28, 'x') + "\u2026");
   EXPECT_LE(toast_bytes_wide(shown, "", 12), 281.0F);
+}
+
+TEST(ToastOverlay, AWarningIsDrawnWithTheWarningIcon) {
+  const ChromeLayout layout{1200, 800, 1.0F, 0, 0};
+  const camera::Camera2d view{{600, 400}, {1200, 800}, 1.0F};
+  const ChromePalette palette{};
+  Toast toast;
+  toast.show(false, "done", true, Toast::Instant{});
+  const auto checked = toast.overlay_with_context(view, layout, false, palette, toast_bytes_wide);
+  toast.warn("Unsaved work at risk: disk full");
+  // The timed toast keeps its check icon while it lasts.
+  EXPECT_EQ(toast.overlay_with_context(view, layout, false, palette, toast_bytes_wide).paths, checked.paths);
+  toast.expire(Toast::Instant{} + Toast::duration);
+  const auto warned = toast.overlay_with_context(view, layout, false, palette, toast_bytes_wide);
+  ASSERT_EQ(warned.texts.size(), 1U);
+  EXPECT_EQ(warned.texts[0].layout->runs.at(0).text, "Unsaved work at risk: disk full");
+  ASSERT_EQ(warned.paths.size(), 1U);
+  ASSERT_EQ(checked.paths.size(), 1U);
+  EXPECT_NE(warned.paths[0].path, checked.paths[0].path) << "the warning icon, not the check";
+  EXPECT_FALSE(warned.paths[0].path.subpaths.empty());
 }
 
 TEST(ToastOverlay, NoRoomMeansNoToast) {

@@ -49,6 +49,18 @@ void Toast::show(bool refused, std::string text, bool plain, Instant now) {
   plain_ = plain;
 }
 
+bool Toast::warn(std::string text) {
+  if (warning_ == text) return false;
+  warning_ = std::move(text);
+  return true;
+}
+
+bool Toast::clear_warning() {
+  if (!warning_) return false;
+  warning_.reset();
+  return true;
+}
+
 void Toast::imported(std::string_view name, std::uint64_t count, Instant now) {
   std::string kept;
   std::size_t chars = 0;
@@ -75,7 +87,7 @@ bool Toast::validate(std::string_view text) {
 }
 
 std::optional<std::string> Toast::display_text() const {
-  if (!text_) return std::nullopt;
+  if (!text_) return warning_;
   if (plain_) return *text_;
   return fmt::format("{}{}", refused_ ? "Refused: " : "Agent did: ", *text_);
 }

@@ -2,7 +2,9 @@
 // `Toast`: the one-line notice above the agent prompt strip: what the agent
 // or a control client did, a refusal, or a plain notice such as a finished
 // import. Shown for 5 seconds; a refusal is never covered by an ordinary
-// notice while it lasts (the notice waits behind it). Start with `show`.
+// notice while it lasts (the notice waits behind it). A warning (`warn`)
+// lasts until it is cleared, drawn with the warning icon whenever no other
+// toast is up. Start with `show`.
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +32,11 @@ class Toast {
   // At `now` or later the held toast takes over for 5 s, or the toast ends.
   // True when anything changed.
   bool expire(Instant now);
+  // A lasting warning, shown (plain) whenever no timed toast is; a new one
+  // replaces it. True when anything changed.
+  bool warn(std::string text);
+  // Ends the warning; true when there was one.
+  bool clear_warning();
 
   // 1 to 256 characters of valid UTF-8, no control or direction characters.
   [[nodiscard]] static bool validate(std::string_view text);
@@ -39,8 +46,11 @@ class Toast {
   [[nodiscard]] bool plain() const { return plain_; }
   [[nodiscard]] Instant expires_at() const { return expires_at_; }
   [[nodiscard]] const std::optional<std::string>& held_text() const { return held_text_; }
+  [[nodiscard]] const std::optional<std::string>& warning() const { return warning_; }
+  // Whether the toast drawn now is the warning.
+  [[nodiscard]] bool shows_warning() const { return !text_ && warning_; }
   // The text as drawn: the prefix ("Refused: ", "Agent did: ", none when
-  // plain) and the text; none without a toast.
+  // plain) and the text, else the warning; none without either.
   [[nodiscard]] std::optional<std::string> display_text() const;
 
   // The visible toast above the prompt strip (36 points higher when the
@@ -58,6 +68,7 @@ class Toast {
   bool plain_ = false;
   std::optional<std::string> held_text_;
   bool held_plain_ = false;
+  std::optional<std::string> warning_;
 };
 
 }  // namespace florn::renderer::canvas_chrome

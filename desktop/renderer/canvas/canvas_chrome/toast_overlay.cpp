@@ -1,5 +1,5 @@
 // Drawing the toast: a dark floating panel above the prompt strip with a
-// check icon and the one-line text.
+// check icon (the warning icon for a lasting warning) and the one-line text.
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +64,7 @@ selection::Overlay Toast::overlay_with_context(const camera::Camera2d& view, con
   const float size = 12.0F * s;
   const std::string line = d::fitted(*shown, (width - 46.0F) * s, size, measure);
   canvas.text(text::ShapeRequest::plain(line, "Inter", size), {(x + 34.0F) * s, (top + 8.5F) * s}, d::ink);
-  canvas.icon("check", 14.0F * s, {(x + 12.0F) * s, (top + 9.0F) * s}, d::ink);
+  canvas.icon(shows_warning() ? "triangle-alert" : "check", 14.0F * s, {(x + 12.0F) * s, (top + 9.0F) * s}, d::ink);
   return overlay;
 }
 
