@@ -4,7 +4,9 @@
 
 #include <cerrno>
 
+#include "base/text/format.hpp"
 #include "infrastructure/storage/descriptor.hpp"
+#include "infrastructure/storage/scoped_package_store.hpp"
 
 namespace florn::infrastructure::storage {
 
@@ -53,8 +55,22 @@ base::Result<ContentDigest, std::string> destination_identity(int folder, std::s
   }
   if (!package) return unavailable();
   auto digest = content_digest(*package);
-  if (!digest) return std::unexpected(digest.error().message());
+  if (!digest) {
+    // A scene file gone from a package whose document names it: the package
+    // is not the one that was opened, and its reading is no cause to give
+    // for a write.
+    const auto* read = digest.error().get_if<DocumentPackageErrorCases::Read>();
+    if (read != nullptr && read->error.kind == IoError::Kind::NotFound) {
+      return std::unexpected(package_part_gone_text(read->path.lexically_relative(display_path)));
+    }
+    return std::unexpected(digest.error().message());
+  }
   return *digest;
+}
+
+std::string package_part_gone_text(const std::filesystem::path& file) {
+  return fmt::format("{}; no window changed it: \"{}\" is gone from the package, so save to another path",
+                     kSaveConflictText, file.generic_string());
 }
 
 }  // namespace florn::infrastructure::storage

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "infrastructure/storage/scoped_package_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
 
 namespace florn::infrastructure::storage {
@@ -74,8 +75,17 @@ TEST(DestinationIdentity, NothingALinkOrAPackage) {
   std::filesystem::create_symlink(scratch.path(), scratch.path() / "link.florn");
   EXPECT_EQ(destination_identity(scratch.fd(), "link.florn", shown).error(), "path is not approved or unavailable");
 
-  // A folder whose document cannot be read gives the package's own words.
+  // A folder whose document names a scene file that is not there is no
+  // longer the package that was opened; one whose file cannot be read for
+  // another reason gives the package's own words.
   scratch.put("p.florn/document.json", R"({"schemaVersion": 8, "scenes": [{"id": "s", "file": "scenes/s.json"}]})");
+  auto gone = destination_identity(scratch.fd(), "p.florn", shown);
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error(), package_part_gone_text("scenes/s.json"));
+  EXPECT_EQ(gone.error(),
+            "SaveConflict: this document changed in another window; reopen it or save to another path; no window "
+            "changed it: \"scenes/s.json\" is gone from the package, so save to another path");
+  std::filesystem::create_directories(scratch.path() / "p.florn" / "scenes" / "s.json");
   auto unreadable = destination_identity(scratch.fd(), "p.florn", shown);
   ASSERT_FALSE(unreadable);
   EXPECT_TRUE(unreadable.error().starts_with("the document at \"")) << unreadable.error();

@@ -310,7 +310,7 @@ base::Result<void, DocumentStoreError> PreparedPackageSave::commit_prepared_save
   remove_abandoned_saves(parent);
   auto current = destination_identity(parent, package_name_, display_path_);
   if (!current) return fail(current.error());
-  if (!digests_match(*current, expected_)) return fail(std::string(kSaveConflictText));
+  if (!digests_match(*current, expected_)) return fail(std::string(save_conflict_text(*current)));
 
   auto staging = open_folder_beneath(parent, staging_name_);
   if (!staging) return fail("prepared save is unavailable: " + staging.error().message());
@@ -429,7 +429,9 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
   auto now = destination_identity(parent->get(), name, shown);
   if (!now) return std::unexpected(Store::Write{shown, now.error()});
   const ContentDigest expected = store.observed()->find(shown).value_or(*now);
-  if (!digests_match(*now, expected)) return std::unexpected(Store::Write{shown, std::string(kSaveConflictText)});
+  if (!digests_match(*now, expected)) {
+    return std::unexpected(Store::Write{shown, std::string(save_conflict_text(*now))});
+  }
 
   auto staging = reserve_save_staging(parent->get());
   if (!staging) return std::unexpected(Store::Write{shown, staging.error().message()});

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,63 @@ TEST(PackageSave, ChangesByAnotherProcessAreNeverOverwritten) {
   EXPECT_EQ(scratch.get("p.florn/document.json"), foreign);
   EXPECT_NE(foreign.find("Foreign"), std::string::npos);
   EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{".florn-save.lock", "p.florn"}));
+}
+
+TEST(PackageSave, APackageGoneSinceItsOpenIsRefusedAsGoneNotAsChangedOrUnreadable) {
+  struct Case {
+    const char* name;
+    // Removes (part of) the package at `package`; gives the refusal's reason.
+    std::function<std::string(const std::filesystem::path&)> remove;
+  };
+  const std::vector<Case> cases = {
+      {"the whole package",
+       [](const std::filesystem::path& package) {
+         std::filesystem::remove_all(package);
+         return std::string(kPackageGoneText);
+       }},
+      {"its document file",
+       [](const std::filesystem::path& package) {
+         std::filesystem::remove(package / "document.json");
+         return std::string(kPackageGoneText);
+       }},
+      {"its scene files",
+       [](const std::filesystem::path& package) {
+         const auto scenes = names_in(package / "scenes");
+         std::filesystem::remove_all(package / "scenes");
+         return "SaveConflict: this document changed in another window; reopen it or save to another path; no "
+                "window changed it: \"scenes/" +
+                scenes.at(0) + "\" is gone from the package, so save to another path";
+       }},
+  };
+  for (const bool at_commit : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (at_commit ? " before the commit" : " before the save"));
+      ScratchFolder scratch;
+      auto store = *ScopedPackageStore::open({scratch.path()});
+      ASSERT_TRUE(save(*store, at("p.florn"), document_named("Mine")));
+      ASSERT_TRUE(store->open_document(at("p.florn")));
+      const auto package = scratch.path() / "p.florn";
+      const std::string shown = "the document at \"" + package.string() + "\" could not be written: ";
+      std::unique_ptr<PreparedPackageSave> prepared;
+      if (at_commit) {
+        auto staged = prepare_package_save(*store, at("p.florn"), document_named("Mine again"));
+        ASSERT_TRUE(staged) << staged.error().message();
+        prepared = std::move(*staged);
+      }
+      const std::string reason = c.remove(package);
+      if (at_commit) {
+        auto committed = std::move(*prepared).commit();
+        ASSERT_FALSE(committed);
+        EXPECT_EQ(committed.error().message(), shown + reason);
+      } else {
+        auto refused = prepare_package_save(*store, at("p.florn"), document_named("Mine again"));
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message(), shown + reason);
+      }
+      // Another path takes the document.
+      EXPECT_TRUE(save(*store, at("q.florn"), document_named("Mine again")));
+    }
+  }
 }
 
 TEST(PackageSave, ACopyCutShortIsFinishedByTheNextCommit) {

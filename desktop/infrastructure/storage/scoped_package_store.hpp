@@ -61,6 +61,21 @@ inline bool digests_match(const ContentDigest& a, const ContentDigest& b) { retu
 
 inline constexpr std::string_view kSaveConflictText =
     "SaveConflict: this document changed in another window; reopen it or save to another path";
+// The same refusal when nothing stands where the package was: no window
+// changed it, and reopening it cannot work.
+inline constexpr std::string_view kPackageGoneText =
+    "SaveConflict: this document changed in another window; reopen it or save to another path; no window changed "
+    "it: the package was deleted or moved since it was opened, so save to another path";
+
+// The same refusal when a file the package's document names is gone
+// (`file`, below the package): what stands there is not the package opened.
+[[nodiscard]] std::string package_part_gone_text(const std::filesystem::path& file);
+
+// The refusal of a save whose destination now holds `current` where another
+// package (or none) was seen: `kPackageGoneText` when nothing is there.
+[[nodiscard]] inline std::string_view save_conflict_text(const ContentDigest& current) {
+  return current ? kSaveConflictText : kPackageGoneText;
+}
 
 // The components of a package path below its root, or `Unusable` naming
 // `display_path`.
