@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/note.hpp"
 #include "protocol/codec/node_record.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
 namespace FLORN_UNIT {
@@ -332,6 +335,111 @@ TEST_F(ControlEndToEnd, FiftyQuickEditsOfOneNodeLeaveTheEditorQuickAndDrawnAsAFr
   EXPECT_EQ(off, 0U) << "channels more than two levels apart";
   // The edited node shows its last fill, red, where the others are blue.
   EXPECT_TRUE(std::ranges::any_of(edited, [](const auto& rgb) { return rgb[0] > 200 && rgb[1] < 60 && rgb[2] < 140; }));
+}
+
+// Where the toast shows in a window of `viewport` device pixels at scale 1:
+// centred over the prompt strip, 12 above it, 327 × 32.
+ui::Rect toast_box(const std::array<float, 2>& viewport) {
+  const renderer::canvas_chrome::ChromeLayout layout{viewport[0], viewport[1], 1.0F, 0.0F, 0.0F};
+  const auto strip = renderer::canvas_chrome::prompt_strip(layout);
+  const float baseline = strip ? strip->y : viewport[1] - 72.0F;
+  return ui::Rect{(viewport[0] - 327.0F) / 2.0F, baseline - 44.0F, 327.0F, 32.0F};
+}
+
+// Pixels of the toast's panel, near black on the window (the canvas
+// around it is a lighter grey).
+std::size_t panel_pixels(const std::vector<std::array<std::uint8_t, 3>>& pixels) {
+  return static_cast<std::size_t>(std::ranges::count_if(pixels, [](const std::array<std::uint8_t, 3>& p) {
+    return std::ranges::all_of(p, [](std::uint8_t c) { return c <= 8; });
+  }));
+}
+
+TEST_F(ControlEndToEnd, AJournalThatCannotWriteAndAPackageGoneAreToldToTheWindowAndTheClient) {
+  const domain::Document saved = save_box_package("trouble.florn");
+  std::optional<domain::NodeId> box;
+  const domain::Scene& page = saved.scenes().front();
+  for (const auto& id : page.subtree(page.root())) {
+    if (page.node(id)->name == "Box") box = id;
+  }
+  ASSERT_TRUE(box);
+  auto editor = launch("trouble");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status opened = open_package(control, *editor, "trouble.florn");
+  ASSERT_GT(opened.frames, 0U) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0U);
+  const ui::Rect toast = toast_box(opened.viewport);
+  const std::size_t area = static_cast<std::size_t>(toast.width * toast.height);
+  const std::size_t before = panel_pixels(look(window, toast));
+  const auto fill = [&](float red) {
+    return refusal_of(control.ask(
+        Request{protocol::Edit{protocol::Edit::Fill{*box, {domain::Rgba{red, 0.2F, 0.2F, 1}}}}}, true));
+  };
+
+  // The first edit is journalled; then its state file's name is taken by a
+  // folder, which no write can replace, root or not.
+  ASSERT_EQ(fill(0.9F), kServed);
+  std::filesystem::path state;
+  const auto journalled_by = Clock::now() + kPatience;
+  while (state.empty() && Clock::now() < journalled_by) {
+    std::error_code absent;
+    for (const auto& entry : std::filesystem::directory_iterator(recovery(), absent)) {
+      if (entry.path().string().ends_with(".recovery.json")) state = entry.path();
+    }
+    if (state.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(state.empty()) << "the first edit was never journalled" << editor->output();
+  std::filesystem::remove(state);
+  std::filesystem::create_directory(state);
+  std::ofstream(state / "kept") << "x";
+
+  // The next edit cannot be journalled: the client reads the warning in the
+  // status, and the window shows it past a timed toast's five seconds.
+  ASSERT_EQ(fill(0.5F), kServed);
+  ASSERT_TRUE(editor->wait_for_log("the recovery journal could not be written")) << editor->output();
+  std::optional<std::string> warning;
+  const auto warned_by = Clock::now() + kPatience;
+  while (!warning && Clock::now() < warned_by) {
+    warning = status_of(control).journal_warning;
+    if (!warning) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(warning) << editor->output();
+  EXPECT_TRUE(warning->starts_with("Unsaved work at risk: ")) << *warning;
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  EXPECT_EQ(status_of(control).journal_warning, warning);
+  EXPECT_GT(panel_pixels(look(window, toast)), before + area / 3) << "the warning is no longer shown";
+
+  // Once the journal writes again the warning goes, from the status and
+  // from the window.
+  std::filesystem::remove_all(state);
+  ASSERT_EQ(fill(0.1F), kServed);
+  const auto cleared_by = Clock::now() + kPatience;
+  while (status_of(control).journal_warning && Clock::now() < cleared_by) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(status_of(control).journal_warning) << editor->output();
+  EXPECT_TRUE(std::filesystem::is_regular_file(state));
+  settle(window, toast);
+  EXPECT_LT(panel_pixels(look(window, toast)), before + area / 10) << "the warning still shows";
+
+  // The package deleted while open: the save is refused, saying it is gone
+  // and where the way on is; another path takes the document.
+  std::filesystem::remove_all(root() / "trouble.florn");
+  const Reply refused = control.ask(
+      Request{protocol::Project{protocol::Project::Save{false, at("trouble.florn").root, "trouble.florn"}}}, true);
+  EXPECT_EQ(refusal_of(refused),
+            "the document at \"" + (root() / "trouble.florn").string() +
+                "\" could not be written: SaveConflict: this document changed in another window; reopen it or save "
+                "to another path; no window changed it: the package was deleted or moved since it was opened, so "
+                "save to another path");
+  EXPECT_FALSE(std::filesystem::exists(root() / "trouble.florn"));
+  const Reply elsewhere = control.ask(
+      Request{protocol::Project{protocol::Project::Save{false, at("kept.florn").root, "kept.florn"}}}, true);
+  ASSERT_NE(as<Reply::Project>(elsewhere), nullptr) << refusal_of(elsewhere);
+  auto reopened = store()->open(at("kept.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  EXPECT_TRUE(has_node_named(reopened->document, "Box"));
 }
 
 }  // namespace
