@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -448,6 +449,115 @@ TEST_F(WidgetsEndToEnd, PresentPlaysThePrototypeAndClickingAButtonShowsItsScreen
   const auto* state = std::get_if<protocol::Reply::Prototype>(&playback.value);
   ASSERT_NE(state, nullptr) << refusal_of(playback);
   EXPECT_FALSE(state->snapshot->running.has_value()) << "the playback outlived Present";
+  editor->kill(SIGTERM);
+}
+
+// A desktop screen, 1440 × 1024 with a coloured square in each corner.
+domain::Document desktop_screen_document() {
+  domain::Scene scene = domain::Scene::new_with_root("Desk", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame data = domain::Frame::with_size(1440, 1024);
+  data.fill = domain::Paint::one(domain::Rgba{0.02F, 0.02F, 0.02F, 1.0F});
+  domain::Node screen = renderer::scene_draw::new_node_owned_name("Overview", domain::NodeData{data});
+  const domain::NodeId screen_id = screen.id;
+  EXPECT_TRUE(scene.insert(scene.root(), std::move(screen), 0).has_value());
+  const std::array<std::pair<base::Vec2, domain::Rgba>, 4> corners{{
+      {{0, 0}, {1, 0, 0, 1}},
+      {{1340, 0}, {0, 1, 0, 1}},
+      {{0, 924}, {0, 0, 1, 1}},
+      {{1340, 924}, {1, 1, 0, 1}},
+  }};
+  std::uint64_t at = 0;
+  for (const auto& [place, colour] : corners) {
+    domain::Frame square = domain::Frame::with_size(100, 100);
+    square.fill = domain::Paint::one(colour);
+    domain::Node node = renderer::scene_draw::new_node_owned_name("Corner", domain::NodeData{square});
+    node.transform.translation = {place.x, place.y, 0.0F};
+    EXPECT_TRUE(scene.insert(screen_id, std::move(node), at++).has_value());
+  }
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(std::move(scene));
+  return document;
+}
+
+// A screen tall enough for the whole Present window (1200 × 1000).
+class TallScreenEndToEnd : public WidgetsEndToEnd {
+ protected:
+  TallScreenEndToEnd() { use_screen("1600x1200x24"); }
+};
+
+// Present shows a desktop screen wider than its window at 100 %, as the
+// window opens; one press of the bar's fit button shows the whole screen:
+// the squares in its four corners all lie inside the window.
+TEST_F(TallScreenEndToEnd, PresentOfADesktopScreenShowsItsFourCornersOnceFitIsPressed) {
+  const domain::Document document = desktop_screen_document();
+  ASSERT_TRUE(store()->save(at("desk.florn"), document, nullptr));
+  auto editor = launch("present-fit");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "desk.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+
+  const renderer::window::BandsSource source = window_bands_source(document, window);
+  renderer::window::Bands bands;
+  bands.sync(source);
+  const auto button = bands.top_bar().bounds(ui::role_id("top-bar/present"));
+  ASSERT_TRUE(button.has_value());
+  settle(window, *button);
+  click(window, mid_x(*button), mid_y(*button));
+  const std::uint64_t present = editor->window_named("Present");
+  ASSERT_NE(present, 0u) << editor->output();
+  const auto [present_width, present_height] = window_size(present);
+  ASSERT_LT(present_width, 1440u) << "the window holds the screen at 100 % already";
+
+  // How many pixels of each corner's colour the window shows.
+  const std::array<std::array<int, 3>, 4> colours{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}}};
+  const auto corners_seen = [&] {
+    std::array<std::size_t, 4> seen{};
+    const auto shot = screenshot(present);
+    if (!shot) return seen;
+    EXPECT_EQ(shot->width, present_width) << "the screen cuts the window";
+    EXPECT_EQ(shot->height, present_height) << "the screen cuts the window";
+    for (std::uint32_t y = 0; y < shot->height; ++y) {
+      for (std::uint32_t x = 0; x < shot->width; ++x) {
+        const auto pixel = shot->at(x, y);
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+          if (near(pixel, colours[i])) ++seen[i];
+        }
+      }
+    }
+    return seen;
+  };
+  const auto dark = [&] {
+    const auto shot = screenshot(present);
+    if (!shot) return false;
+    const auto middle = shot->at(shot->width / 2, shot->height / 2);
+    return middle[0] <= 20 && middle[1] <= 20 && middle[2] <= 20;
+  };
+  const auto opened_by = Clock::now() + kPatience;
+  while (!dark() && Clock::now() < opened_by) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(dark()) << "Present does not show the screen" << editor->output();
+  settle(present, ui::Rect{0, 48, static_cast<float>(present_width), static_cast<float>(present_height) - 48});
+  const std::array<std::size_t, 4> actual = corners_seen();
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i], 0u) << "corner " << i << " shows at 100 % in a window " << present_width << " wide";
+  }
+
+  // The fit button, fourth of the bar's controls: x W − 76 to W − 44, y 8 to 40.
+  click(present, static_cast<float>(present_width) - 60.0F, 24.0F);
+  const auto all_seen = [&] {
+    const std::array<std::size_t, 4> seen = corners_seen();
+    return std::ranges::all_of(seen, [](std::size_t n) { return n >= 3000; });
+  };
+  const auto fitted_by = Clock::now() + kPatience;
+  while (!all_seen() && Clock::now() < fitted_by) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::array<std::size_t, 4> fitted = corners_seen();
+  for (std::size_t i = 0; i < fitted.size(); ++i) {
+    // A 100-unit square at the fitted zoom (about 0.81) covers some 6500 pixels.
+    EXPECT_GE(fitted[i], 3000u) << "corner " << i << " is not inside the fitted window" << editor->output();
+  }
+  keys(present, {"Escape"});
   editor->kill(SIGTERM);
 }
 

@@ -320,7 +320,7 @@ std::string Control::line() {
 
 void LiveEditor::SetUp() {
   bool missing = false;
-  auto server = shell::testing::Xvfb::start(missing, "1280x720x24", placement_.display);
+  auto server = shell::testing::Xvfb::start(missing, screen_, placement_.display);
   if (missing) GTEST_SKIP() << server.error();
   ASSERT_TRUE(server.has_value()) << server.error();
   server_ = std::move(*server);

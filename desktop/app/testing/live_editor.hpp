@@ -207,6 +207,9 @@ class LiveEditor : public ::testing::Test {
  protected:
   // Takes effect at the next SetUp.
   void place(Placement placement) { placement_ = placement; }
+  // The X server's screen, "WIDTHxHEIGHTxDEPTH"; takes effect at the next
+  // SetUp. Most windows fit the default 1280 × 720.
+  void use_screen(std::string screen) { screen_ = std::move(screen); }
   void SetUp() override;
   void TearDown() override;
 
@@ -426,6 +429,7 @@ class LiveEditor : public ::testing::Test {
   std::filesystem::path folder_;
   std::uint16_t port_ = 0;
   Placement placement_;
+  std::string screen_ = "1280x720x24";
 };
 
 }  // namespace florn::app::testing
