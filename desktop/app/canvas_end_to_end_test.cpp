@@ -2031,6 +2031,121 @@ TEST_F(CanvasEndToEnd, AClickOnAGradientStopSelectsItAndTheSavedFillKeepsItsOffs
   editor.kill(SIGTERM);
 }
 
+// A blue square's fill turned into a linear gradient from the picker's
+// kind control: the new second stop is the square's colour made fully
+// transparent, so the square fades out towards its bottom. Six hex digits
+// typed into that stop set its colour and keep its alpha (it stays unseen
+// and is saved so); the same colour written with "#" sets alpha too, and
+// the square's lower end shows it (above the omnibar, which covers its
+// foot).
+TEST_F(CanvasEndToEnd, ANewGradientStopIsTransparentAndOnlyAHashHexMakesItOpaque) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node square = box();
+  const domain::NodeId id = square.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(square), std::numeric_limits<std::uint64_t>::max()));
+  const domain::SceneId scene = document.add_scene(std::move(page));
+  Opened run = open_fitted("fade", "fade.florn", document);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const auto size = run.size;
+  ASSERT_TRUE(click_selects(control, window, run.on_screen({50, 50}), {id})) << editor.output();
+
+  Mirror selected(document, scene, {id}, size);
+  const auto [chip, notches] = selected.inspector("inspector/fill/0/paint");
+  if (notches > 0) {
+    const ui::Rect column = selected.bands.inspector_rect();
+    wheel(window, mid_x(column), mid_y(column), notches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  const float anchor = selected.inspector("inspector/fill/0/swatch").first.y;
+  const domain::Paint solid = document.scenes().front().node(id)->data.get_if<domain::Path>()->fill.front();
+  domain::Gradient shape;
+  shape.kind = domain::GradientKind::Linear;
+  shape.stops = {{domain::Rgba{0, 0, 0, 1}, 0.0F}, {domain::Rgba{0, 0, 0, 0}, 1.0F}};
+  const domain::Paint linear{domain::Paint::Gradient{shape}};
+  namespace role = renderer::widgets::colour::role;
+  const ui::Rect kinds = picker_region(role::kind, solid, anchor, size, document);
+  const ui::Rect handles = picker_region(role::stop_handle, linear, anchor, size, document);
+  const ui::Rect hex = picker_region(role::hex, linear, anchor, size, document);
+  const ui::Rect last_handle{handles.x + 288.0F, handles.y, 12.0F, 12.0F};
+  const auto pixel = [&](base::Vec2 at) {
+    const auto point = run.on_screen(at);
+    const auto shot = screenshot(window);
+    std::array<int, 3> rgb{};
+    if (!shot) return rgb;
+    const auto seen = shot->at(static_cast<std::uint32_t>(point.first), static_cast<std::uint32_t>(point.second));
+    return std::array<int, 3>{seen[0], seen[1], seen[2]};
+  };
+  const auto close_to = [](std::array<int, 3> a, std::array<int, 3> b, int by) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (std::abs(a[i] - b[i]) > by) return false;
+    }
+    return true;
+  };
+  const auto stops_saved = [&] {
+    auto opened = store()->open(at("fade.florn"));
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    std::vector<domain::GradientStop> stops;
+    if (!opened) return stops;
+    const auto& fill = opened->document.scenes().front().node(id)->data.get_if<domain::Path>()->fill;
+    if (fill.size() != 1) return stops;
+    if (const auto* kept = std::get_if<domain::Paint::Gradient>(&fill.front().kind)) stops = kept->gradient.stops;
+    return stops;
+  };
+  // Opens the picker, picks the second stop, types `text` into the hex
+  // field and closes the picker.
+  const auto type_into_second_stop = [&](const std::string& text, bool make_linear) {
+    const auto closed = look(window, last_handle);
+    const auto no_kinds = look(window, kinds);
+    click(window, mid_x(chip), mid_y(chip));
+    if (make_linear) {
+      ASSERT_TRUE(changes(window, kinds, no_kinds)) << "no picker opens" << editor.output();
+      settle(window, kinds);
+      const std::uint64_t before = revision(control);
+      // Solid, Linear, Radial, Image side by side.
+      click(window, kinds.x + kinds.width * 1.5F / 4.0F, mid_y(kinds));
+      ASSERT_TRUE(wait_for_revision_after(control, before)) << "Linear made no gradient" << editor.output();
+    }
+    ASSERT_TRUE(changes(window, last_handle, closed)) << "no gradient bar shows" << editor.output();
+    settle(window, last_handle);
+    const auto unselected = look(window, last_handle);
+    click(window, last_handle.x + 6.0F, last_handle.y + 6.0F);
+    ASSERT_TRUE(changes(window, last_handle, unselected)) << "the second stop is not selected" << editor.output();
+    const std::uint64_t before = revision(control);
+    retype(window, hex, text);
+    ASSERT_TRUE(wait_for_revision_after(control, before)) << text << " never landed" << editor.output();
+    keys(window, {"Escape"});
+    settle(window, kinds);
+  };
+
+  ASSERT_NO_FATAL_FAILURE(type_into_second_stop("FF0000", true));
+  // Its lower end shows the canvas beside it: the stop is still transparent.
+  const std::array<int, 3> canvas = pixel({-3, 88});
+  EXPECT_TRUE(close_to(pixel({50, 88}), canvas, 40)) << "a six-digit hex made the stop visible" << editor.output();
+  ASSERT_TRUE(save(editor, window, "fade.florn")) << editor.output();
+  std::vector<domain::GradientStop> stops = stops_saved();
+  ASSERT_EQ(stops.size(), 2u);
+  EXPECT_NEAR(stops[1].color.red, 1.0F, 1e-4F) << "the typed colour is the stop's";
+  EXPECT_NEAR(stops[1].color.green, 0.0F, 1e-4F);
+  EXPECT_EQ(stops[1].color.alpha, 0.0F) << "six digits keep the stop's alpha";
+  EXPECT_EQ(stops[0].color.alpha, 1.0F);
+
+  ASSERT_NO_FATAL_FAILURE(type_into_second_stop("#00FF00", false));
+  const std::array<int, 3> lower_end = pixel({50, 88});
+  EXPECT_GT(lower_end[1], 170) << "the square's lower end is not green" << editor.output();
+  EXPECT_LT(lower_end[0], 80);
+  ASSERT_TRUE(save(editor, window, "fade.florn")) << editor.output();
+  stops = stops_saved();
+  ASSERT_EQ(stops.size(), 2u);
+  EXPECT_EQ(stops[1].color.alpha, 1.0F) << "a hex with # sets the alpha";
+  EXPECT_NEAR(stops[1].color.green, 1.0F, 1e-4F);
+  editor.kill(SIGTERM);
+}
+
 // A square filled with a photo, its left half orange and its right half
 // green, is selected and its fill row opens the picker: the picker's
 // preview shows the photo, orange on the left and green on the right,
