@@ -2145,6 +2145,109 @@ TEST_F(CanvasEndToEnd, ANewGradientStopIsTransparentAndOnlyAHashHexMakesItOpaque
   EXPECT_NEAR(stops[1].color.green, 1.0F, 1e-4F);
   editor.kill(SIGTERM);
 }
+// Twenty colour styles, "Accent" the first and "Newest" the last: the
+// picker's swatches show two rows of nine, and the wheel over them brings
+// the third row, where a click on the newest binds the square to it (the
+// square turns green). "From selection" with the name "Accent" typed then
+// makes "Accent 2", so no two styles share a name, and links the square
+// to it; the saved package holds both.
+TEST_F(CanvasEndToEnd, TheNewestColourStyleIsReachedByTheWheelAndATakenNameIsNotMadeTwice) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node square = box();
+  const domain::NodeId id = square.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(square), std::numeric_limits<std::uint64_t>::max()));
+  const domain::SceneId scene = document.add_scene(std::move(page));
+  const auto colour_style = [&](std::string name, domain::Rgba colour) {
+    domain::StyleValue value;
+    value.kind = domain::StyleValue::Color{domain::Paint::one(colour)};
+    // Ids made a few milliseconds apart keep the table in the order made.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const domain::StyleId style = domain::StyleId::fresh();
+    EXPECT_TRUE(document.insert_style(domain::Style{style, std::move(name), std::move(value)}).has_value());
+    return style;
+  };
+  (void)colour_style("Accent", {1, 0, 0, 1});
+  for (int i = 1; i <= 18; ++i) (void)colour_style(fmt::format("Tone {}", i), {0.5F, 0.5F, 0.5F, 1});
+  const domain::StyleId newest = colour_style("Newest", {0, 1, 0, 1});
+  ASSERT_EQ(std::prev(document.styles().end())->first, newest) << "the newest style is the table's last";
+  Opened run = open_fitted("styles", "styles.florn", document);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const auto size = run.size;
+  ASSERT_TRUE(click_selects(control, window, run.on_screen({50, 50}), {id})) << editor.output();
+
+  Mirror selected(document, scene, {id}, size);
+  const auto [chip, notches] = selected.inspector("inspector/fill/0/paint");
+  const ui::Rect column = selected.bands.inspector_rect();
+  if (notches > 0) {
+    wheel(window, mid_x(column), mid_y(column), notches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  const float anchor = selected.inspector("inspector/fill/0/swatch").first.y;
+  const domain::Paint fill = document.scenes().front().node(id)->data.get_if<domain::Path>()->fill.front();
+  const ui::Rect swatches =
+      picker_region(renderer::widgets::colour::role::styles, fill, anchor, size, document);
+  const auto closed = look(window, swatches);
+  click(window, mid_x(chip), mid_y(chip));
+  ASSERT_TRUE(changes(window, swatches, closed)) << "no swatches show" << editor.output();
+  settle(window, swatches);
+  // Two notches down: the third row comes up by the 40 points there are.
+  const auto two_rows = look(window, swatches);
+  wheel(window, swatches.x + 5.0F, swatches.y + 5.0F, 2);
+  ASSERT_TRUE(changes(window, swatches, two_rows)) << "the swatches do not scroll" << editor.output();
+  settle(window, swatches);
+  // "Newest", the 20th, is the second swatch of the third row: 64 − 40
+  // points down the region, 32 across.
+  const ui::Rect newest_swatch{swatches.x + 32.0F, swatches.y + 24.0F, 24.0F, 24.0F};
+  const std::uint64_t before = revision(control);
+  click(window, mid_x(newest_swatch), mid_y(newest_swatch));
+  ASSERT_TRUE(wait_for_revision_after(control, before)) << "the click bound no style" << editor.output();
+  keys(window, {"Escape"});
+  settle(window, swatches);
+  {
+    const auto point = run.on_screen({20, 50});
+    const auto shot = screenshot(window);
+    ASSERT_TRUE(shot.has_value());
+    const auto seen = shot->at(static_cast<std::uint32_t>(point.first), static_cast<std::uint32_t>(point.second));
+    EXPECT_TRUE(seen[0] < 60 && seen[1] > 180 && seen[2] < 60) << "the square is not the newest style's green";
+  }
+
+  // The style name "Accent", typed, and one click on "From selection".
+  const auto [create, more] = selected.inspector("inspector/styles/color/create");
+  if (more > 0) {
+    wheel(window, mid_x(column), mid_y(column), more);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  const ui::Rect name = selected.inspector("inspector/styles/name").first;
+  click(window, mid_x(name), mid_y(name));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  type(window, "Accent");
+  const std::uint64_t typed = revision(control);
+  click(window, mid_x(create), mid_y(create));
+  ASSERT_TRUE(wait_for_revision_after(control, typed)) << "From selection made no style" << editor.output();
+  ASSERT_TRUE(save(editor, window, "styles.florn")) << editor.output();
+  auto opened = store()->open(at("styles.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  std::size_t accents = 0;
+  std::optional<domain::StyleId> second;
+  for (const auto& [style_id, style] : opened->document.styles()) {
+    if (style.name == "Accent") ++accents;
+    if (style.name == "Accent 2") second = style_id;
+  }
+  EXPECT_EQ(accents, 1u) << "two styles are named Accent" << editor.output();
+  ASSERT_TRUE(second.has_value()) << "no Accent 2 was made" << editor.output();
+  EXPECT_EQ(opened->document.styles().size(), 21u);
+  const domain::Node* kept = opened->document.scenes().front().node(id);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->styles.get(domain::StyleKind::Color), second) << "the square is linked to the new style";
+  EXPECT_NE(second, newest);
+  editor.kill(SIGTERM);
+}
+
 
 // A square filled with a photo, its left half orange and its right half
 // green, is selected and its fill row opens the picker: the picker's

@@ -261,7 +261,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                       w.imported_meshes_,
                       canvas_input.modifiers(),
                       w.config_.grid};
-  ControlTooltips tooltips{w.context_, screens, w.bands_, w.window_size_, w.palette_, canvas_input};
+  ControlTooltips tooltips{w.context_, screens, w.bands_, w.window_size_, w.palette_, canvas_input, &pickers};
   // The save, open, import, new and recovery roads.
   PersistenceDesk persistence{w.context_,        work,
                               control_desk,      images,

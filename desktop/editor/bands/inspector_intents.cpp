@@ -114,10 +114,31 @@ bool BandIntents::detach_style(BandDesk& w, const I::DetachStyle& detach) {
   return true;
 }
 
+// A style made from the selection never takes the name of a style the
+// document holds already: the colour list and the picker's swatches offer
+// styles by name, so a second "Accent" could not be told from the first.
+// The typed name is kept when it is free, else the first free "name 2",
+// "name 3", ...
+namespace {
+std::string free_style_name(const domain::Document& document, const std::string& typed) {
+  const auto taken = [&](const std::string& name) {
+    for (const auto& [id, style] : document.styles()) {
+      if (style.name == name) return true;
+    }
+    return false;
+  };
+  if (!taken(typed)) return typed;
+  for (std::size_t n = 2;; ++n) {
+    std::string name = fmt::format("{} {}", typed, n);
+    if (!taken(name)) return name;
+  }
+}
+}  // namespace
+
 bool BandIntents::create_style(BandDesk& w, const I::CreateStyle& create) {
   if (create.kind > 4) return true;
-  w.execute_command(
-      C{C::StyleCreate{w.context_fingerprint(), static_cast<domain::StyleKind>(create.kind), create.name, true}});
+  w.execute_command(C{C::StyleCreate{w.context_fingerprint(), static_cast<domain::StyleKind>(create.kind),
+                                     free_style_name(w.session_.document(), create.name), true}});
   return true;
 }
 

@@ -965,6 +965,26 @@ TEST_F(StyleAndShapeRows, TheTypedNameMakesAStyleFromTheSelectionInOneStep) {
   EXPECT_EQ(node(a).styles.get(domain::StyleKind::Color), made);
 }
 
+// A name the table holds already is not given to a second style: each
+// press of "From selection" with "Signal" typed makes the next free name.
+TEST_F(StyleAndShapeRows, FromSelectionWithATakenNameMakesTheNextFreeName) {
+  select(a);
+  window->areas().band_desk.apply_intents({I{I::SetStyleName{"Signal", 0}}});
+  window->areas().band_desk.sync();
+  const auto create = inspector_point("inspector/styles/color/create");
+  ASSERT_TRUE(create.has_value());
+  const std::size_t before = window->context().session.document().styles().size();
+  for (int i = 0; i < 3; ++i) expect_one_step([&] { click(*create); });
+  std::vector<std::string> names;
+  for (const auto& [id, style] : window->context().session.document().styles()) {
+    if (style.name.starts_with("Signal")) names.push_back(style.name);
+  }
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"Signal", "Signal 2", "Signal 3"}));
+  EXPECT_EQ(window->context().session.document().styles().size(), before + 3);
+  EXPECT_EQ(node(a).styles.get(domain::StyleKind::Color), id_of("Signal 3")) << "the node takes the style made last";
+}
+
 TEST_F(StyleAndShapeRows, AShapeFieldSetsTheEllipsesSweepInOneStep) {
   select(e);
   ASSERT_TRUE(inspector_point("inspector/shape/sweep").has_value());

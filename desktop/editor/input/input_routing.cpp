@@ -63,7 +63,11 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   if (parts_.pickers.colour_picker()) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
       cursor_position_ = {moved->x, moved->y};
-      if (parts_.pickers.colour_picker_pointer(0)) return;
+      if (parts_.pickers.colour_picker_pointer(0)) {
+        // Its style swatches, eyedropper and close button name themselves.
+        parts_.tooltips.update(now_ms, true);
+        return;
+      }
     } else if (button != nullptr && button->button == shell::MouseButton::left) {
       if (parts_.pickers.colour_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
@@ -71,6 +75,10 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
       // A text menu open over one of its fields takes the keys instead.
       const bool menu_keys = parts_.widgets.text_focus() != TextFocus::None && parts_.bands.floating_open();
       if (!menu_keys && parts_.pickers.colour_picker_key(*key)) return;
+    } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+      if (parts_.pickers.colour_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
+    } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
+      if (parts_.pickers.colour_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy))) return;
     }
   }
 

@@ -48,6 +48,14 @@ bool Pickers::colour_picker_pointer(std::uint8_t phase) {
   return true;
 }
 
+bool Pickers::colour_picker_scroll(float dx, float dy) {
+  if (!colour_picker_) return false;
+  const auto [x, y] = cursor_points();
+  if (!colour_picker_->picker.scroll(x, y, dx, dy)) return false;
+  context_.redraw.request_redraw();
+  return true;
+}
+
 bool Pickers::colour_picker_key(const shell::events::KeyboardInput& key) {
   if (!colour_picker_) return false;
   if (!key.pressed) return true;

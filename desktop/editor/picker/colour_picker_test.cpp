@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "application/raster/pure_png_decoder.hpp"
+#include "base/text/format.hpp"
 #include "editor/editor_areas.hpp"
 #include "application/raster/testing/image_writers.hpp"
 #include "domain/layout/testing/layout_fixture.hpp"
@@ -125,6 +127,32 @@ TEST_F(ColourPickerWindow, AFillRowOpensThePickerBesideTheInspectorAndAFieldDrag
   EXPECT_FALSE(window->context().session.gesture().has_value());
   EXPECT_EQ(fill()[0], solid({1, 1, 1, 1}));
   EXPECT_EQ(window->context().session.history().undo_entries().size(), steps);
+}
+
+// With twenty colour styles the swatches hold three rows, two in view: the
+// wheel over them brings the third up, and the swatch under the resting
+// pointer is named by the control tooltip.
+TEST_F(ColourPickerWindow, TheWheelScrollsTheSwatchesAndTheOneUnderThePointerIsNamed) {
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = i == 19 ? "Newest" : fmt::format("Tone {}", i);
+    // Ids made apart keep the table in the order made.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(window->context().session.apply_command(domain::command::Command{domain::command::InsertStyle{
+        domain::Style{domain::StyleId::fresh(), name, domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 1, 0, 1})}}}}},
+        SessionLocks{}).has_value());
+  }
+  window->areas().pickers.open_colour_picker({0, -1, kRowY});
+  ASSERT_TRUE(window->areas().pickers.colour_picker().has_value());
+  ASSERT_EQ(picker().styles().size(), 20u);
+  move_to(role::styles, 32.0F + 12.0F, 24.0F + 12.0F);
+  Picker::input(*window, shell::events::MouseWheelLines{0.0F, -2.0F});
+  EXPECT_EQ(picker().styles_offset(), 40.0F) << "two lines down, held at the third row";
+  move_to(role::styles, 32.0F + 12.0F, 24.0F + 12.0F);
+  const std::optional<ui::Target> target = window->areas().tooltips.target();
+  ASSERT_TRUE(target.has_value());
+  EXPECT_EQ(target->text, "Newest");
+  EXPECT_TRUE(window->areas().tooltips.due_ms().has_value() || window->areas().tooltips.state().showing())
+      << "the tooltip is on its way";
 }
 
 TEST_F(ColourPickerWindow, ARefusedGestureClosesThePickerAndLeavesTheOtherGestureAlone) {

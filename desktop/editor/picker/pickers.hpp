@@ -121,6 +121,8 @@ class Pickers final : public PickerSync {
   // A pointer event (phase 0 move, 1 press, 2 release) at the cursor; true
   // whenever a picker is open, which then takes every pointer event.
   bool colour_picker_pointer(std::uint8_t phase);
+  // A wheel step (points) over the picker's style swatches; false elsewhere.
+  bool colour_picker_scroll(float dx, float dy);
   // A key for the open picker; true when it took it.
   bool colour_picker_key(const shell::events::KeyboardInput& key);
   // A text edit for the picker's focused field.

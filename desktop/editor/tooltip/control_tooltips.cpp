@@ -9,8 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/picker/pickers.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
@@ -77,7 +79,29 @@ std::optional<ui::Target> ControlTooltips::target() const {
   // Full-window screens first; nothing else shows under them.
   if (screens_.settings()) return surface_target(screens_.settings()->surface, x, y);
   if (screens_.welcome()) return surface_target(screens_.welcome()->band.surface, x, y);
+  // An open colour picker covers what lies beneath it.
+  if (pickers_ != nullptr && pickers_->colour_picker() &&
+      pickers_->colour_picker()->picker.surface().rect().contains({x, y})) {
+    return colour_picker_target(x, y);
+  }
   return panel_target(x, y);
+}
+
+std::optional<ui::Target> ControlTooltips::colour_picker_target(float x, float y) const {
+  const widgets::colour::ColourPicker& picker = pickers_->colour_picker()->picker;
+  if (const auto style = picker.hovered_style()) {
+    const auto& [name, box] = *style;
+    return ui::Target::make(fmt::format("picker/style/{}/{}/{}", name, box.x, box.y), name,
+                            ui::Rect{box.x, box.y, box.width, box.height});
+  }
+  const base::Vec2 origin = picker.surface().origin;
+  for (const auto& [left, label] : {std::pair{252.0F, "Eyedropper"}, std::pair{280.0F, "Close"}}) {
+    const ui::Rect button{origin.x + left, origin.y + 8.0F, 24.0F, 24.0F};
+    if (x >= button.x && x <= button.x + button.width && y >= button.y && y <= button.y + button.height) {
+      return ui::Target::make(fmt::format("picker/{}", label), label, button);
+    }
+  }
+  return std::nullopt;
 }
 
 std::optional<ui::Target> ControlTooltips::panel_target(float x, float y) const {

@@ -19,6 +19,7 @@
 namespace florn::renderer::window {
 
 class Bands;
+class Pickers;
 class Screens;
 
 // What the control tooltips ask of the window.
@@ -36,9 +37,10 @@ class ControlTooltipHost {
 class ControlTooltips {
  public:
   ControlTooltips(EditorContext& context, const Screens& screens, const Bands& bands,
-                  const shell::PhysicalSize& window_size, const ui::Palette& palette, const ControlTooltipHost& host)
+                  const shell::PhysicalSize& window_size, const ui::Palette& palette, const ControlTooltipHost& host,
+                  const Pickers* pickers = nullptr)
       : context_(context), screens_(screens), bands_(bands), window_size_(window_size), palette_(palette),
-        host_(host) {}
+        host_(host), pickers_(pickers) {}
 
   // Re-evaluates the control tooltip: `moved` after the pointer or the view
   // changed, else a timer check.
@@ -59,6 +61,9 @@ class ControlTooltips {
  private:
   // The panels' or the canvas clusters' control at (x, y) in points.
   [[nodiscard]] std::optional<ui::Target> panel_target(float x, float y) const;
+  // The open colour picker's control at (x, y) in points: a style swatch,
+  // the eyedropper or the close button; none elsewhere on it.
+  [[nodiscard]] std::optional<ui::Target> colour_picker_target(float x, float y) const;
 
   EditorContext& context_;
   const Screens& screens_;
@@ -66,6 +71,7 @@ class ControlTooltips {
   const shell::PhysicalSize& window_size_;
   const ui::Palette& palette_;
   const ControlTooltipHost& host_;
+  const Pickers* pickers_;
   TooltipState tooltip_;
 };
 

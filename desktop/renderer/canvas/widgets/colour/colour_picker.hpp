@@ -159,6 +159,10 @@ class ColourPicker {
   std::uint8_t text_context(float x, float y);
   // Phase 0 move, 1 press, 2 release, in window points.
   Commands pointer(std::uint8_t phase, float x, float y);
+  // A wheel step at a window point: the style swatches scroll by (dx, dy)
+  // points when the point is over them, and the swatch then under it is
+  // the hovered one. True when the swatches took it.
+  bool scroll(float x, float y, float dx, float dy);
   // A widget key: 0 Tab, 1 Escape, 2 Left, 3 Right, 4 Home, 5 End,
   // 6 Backspace, 7 Delete, 8 Select all.
   Commands key(std::uint8_t code, bool shift);

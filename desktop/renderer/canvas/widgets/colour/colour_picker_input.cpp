@@ -25,6 +25,13 @@ float unit_along(float p, float start, float extent) {
 
 using colour_picker_input_detail::is_field;
 
+bool ColourPicker::scroll(float x, float y, float dx, float dy) {
+  if (surface_.hit({x, y}) != role::styles) return false;
+  if (!surface_.scroll({x, y}, dx, dy)) return false;
+  hovered_style_ = swatch_at(x - surface_.origin.x, y - surface_.origin.y);
+  return true;
+}
+
 Commands ColourPicker::pointer(std::uint8_t phase, float x, float y) {
   if (!std::isfinite(x) || !std::isfinite(y) || surface_.closed) return {};
   const bool press = phase == 1;

@@ -226,6 +226,37 @@ TEST(ColourPickerPointer, SwatchBindsItsStyle) {
   EXPECT_EQ(picker.bound_style(), std::nullopt);
 }
 
+// Twenty styles fill three rows of nine; the region shows two. The wheel
+// over the swatches brings the third row, the newest style in it, into
+// the region, where a press binds it; a wheel elsewhere on the panel is
+// not the swatches'.
+TEST(ColourPickerPointer, TheWheelBringsSwatchesPastTheSecondRowIntoReach) {
+  std::vector<StyleChoice> styles;
+  for (int i = 0; i < 20; ++i) {
+    styles.push_back({fmt::format("Style {}", i), florn::domain::StyleId::fresh(), kBlue});
+  }
+  ColourPicker picker = open(solid(kRed), styles);
+  EXPECT_FALSE(picker.scroll(kOriginX + 100.0F, kOriginY + 200.0F, 0.0F, 24.0F)) << "the saturation field";
+  EXPECT_EQ(picker.styles_offset(), 0.0F);
+  // Below the region's two rows nothing is hit before the wheel.
+  EXPECT_EQ(words(press(picker, 16.0F + 32.0F + 5.0F, 420.0F + 64.0F + 5.0F)), Words{});
+  ColourPicker scrolled = open(solid(kRed), styles);
+  // (16, 420, 288, 56): 3 rows × 32 − 56 = 40 points to scroll, not more.
+  ASSERT_TRUE(scrolled.scroll(kOriginX + 16.0F + 32.0F + 5.0F, kOriginY + 420.0F + 29.0F, 0.0F, 72.0F));
+  EXPECT_EQ(scrolled.styles_offset(), 40.0F);
+  // The swatch now under the pointer is the newest style, named for its tooltip.
+  const auto hovered = scrolled.hovered_style();
+  ASSERT_TRUE(hovered.has_value());
+  EXPECT_EQ(hovered->first, "Style 19");
+  EXPECT_EQ(hovered->second, (RegionRect{kOriginX + 48.0F, kOriginY + 444.0F, 24.0F, 24.0F}));
+  const Commands answer = press(scrolled, 16.0F + 32.0F + 5.0F, 420.0F + 29.0F);
+  ASSERT_EQ(words(answer), (Words{"paint style"}));
+  EXPECT_EQ(property<Property::PaintStyle>(answer, 0)->style, styles[19].id);
+  // And back to the top.
+  ASSERT_TRUE(scrolled.scroll(kOriginX + 20.0F, kOriginY + 425.0F, 0.0F, -100.0F));
+  EXPECT_EQ(scrolled.styles_offset(), 0.0F);
+}
+
 TEST(ColourPickerKeys, FieldsEditCommitAndCycle) {
   auto clipboard = std::make_shared<MemoryClipboard>();
   ColourPicker picker = open(solid(kRed), {}, clipboard);
