@@ -2147,8 +2147,8 @@ TEST_F(CanvasEndToEnd, ANewGradientStopIsTransparentAndOnlyAHashHexMakesItOpaque
 }
 // Twenty colour styles, "Accent" the first and "Newest" the last: the
 // picker's swatches show two rows of nine, and the wheel over them brings
-// the third row, where a click on the newest binds the square to it (the
-// square turns green). "From selection" with the name "Accent" typed then
+// the third row, where the newest, rested on, shows its name in a tooltip
+// and a click binds the square to it (the square turns green). "From selection" with the name "Accent" typed then
 // makes "Accent 2", so no two styles share a name, and links the square
 // to it; the saved package holds both.
 TEST_F(CanvasEndToEnd, TheNewestColourStyleIsReachedByTheWheelAndATakenNameIsNotMadeTwice) {
@@ -2201,8 +2201,15 @@ TEST_F(CanvasEndToEnd, TheNewestColourStyleIsReachedByTheWheelAndATakenNameIsNot
   ASSERT_TRUE(changes(window, swatches, two_rows)) << "the swatches do not scroll" << editor.output();
   settle(window, swatches);
   // "Newest", the 20th, is the second swatch of the third row: 64 − 40
-  // points down the region, 32 across.
+  // points down the region, 32 across. Resting on it shows its name.
   const ui::Rect newest_swatch{swatches.x + 32.0F, swatches.y + 24.0F, 24.0F, 24.0F};
+  renderer::layout::Shaper measure;
+  const ui::Tooltip laid = ui::Tooltip::layout("Newest", std::nullopt, newest_swatch, static_cast<float>(size.first),
+                                               static_cast<float>(size.second), measure);
+  const ui::Rect tip{std::round(laid.x + 3.0F), std::round(laid.y + 3.0F), 6.0F, 4.0F};
+  const auto no_tip = look(window, tip);
+  move(window, mid_x(newest_swatch), mid_y(newest_swatch));
+  EXPECT_TRUE(changes(window, tip, no_tip)) << "the swatch shows no tooltip" << editor.output();
   const std::uint64_t before = revision(control);
   click(window, mid_x(newest_swatch), mid_y(newest_swatch));
   ASSERT_TRUE(wait_for_revision_after(control, before)) << "the click bound no style" << editor.output();

@@ -120,8 +120,12 @@ void ControlTooltips::clear(std::uint64_t now_ms) {
 }
 
 void ControlTooltips::update(std::uint64_t now_ms, bool moved) {
+  // An open colour picker takes the keys before the panels do, so the
+  // inspector control whose press opened it holds none meanwhile.
+  const bool picker_open = pickers_ != nullptr && pickers_->colour_picker().has_value();
+  const bool panel_keys = bands_.holds_keyboard() && !picker_open;
   const bool suppressed =
-      tooltip_.button_held || context_.session.gesture().has_value() || bands_.holds_keyboard() || host_.canvas_busy();
+      tooltip_.button_held || context_.session.gesture().has_value() || panel_keys || host_.canvas_busy();
   if (tooltip_.update(now_ms, moved, suppressed, [this] { return target(); })) context_.redraw.request_redraw();
 }
 
