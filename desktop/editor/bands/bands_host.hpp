@@ -220,7 +220,12 @@ class Bands {
   static constexpr float kGhostWidth = 116.0F;
   static constexpr float kGhostHeight = 72.0F;
   void set_component_ghost(std::optional<ComponentGhost> ghost) { component_ghost_ = std::move(ghost); }
-  [[nodiscard]] std::optional<ComponentGhost>& component_ghost() { return component_ghost_; }
+  // The ghost follows the pointer at `pointer` from now on; no ghost, no change.
+  void move_component_ghost(base::Vec2 pointer) {
+    if (!component_ghost_) return;
+    component_ghost_->pointer = pointer;
+    component_ghost_->started = true;
+  }
   [[nodiscard]] const std::optional<ComponentGhost>& component_ghost() const { return component_ghost_; }
 
   // Shows or hides the left panel; hiding it lets go of the pointer.

@@ -184,7 +184,6 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
     return false;
   }
   ComponentDragState& drag = *drag_;
-  Bands::ComponentGhost& ghost = *bands_.component_ghost();
   switch (event.kind) {
     case Kind::Move: {
       if (!drag.started && std::hypot(event.x - drag.press.x, event.y - drag.press.y) <= kDragThreshold) return false;
@@ -193,8 +192,7 @@ bool ComponentDrag::pointer(const ui::PointerEvent& event) {
         // The tile's own press ends here: the panel sees no click.
         (void)bands_.pointer(ui::PointerEvent::cancel());
       }
-      ghost.pointer = {event.x, event.y};
-      ghost.started = true;
+      bands_.move_component_ghost({event.x, event.y});
       context_.redraw.request_redraw();
       return true;
     }
