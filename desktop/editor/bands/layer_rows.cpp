@@ -47,14 +47,6 @@ bool is_comment_note(const domain::Node& node) {
   return note != nullptr && note->kind == domain::NoteKind::Comment;
 }
 
-void layer_feed(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> more) {
-  bytes.insert(bytes.end(), more.begin(), more.end());
-}
-
-void layer_feed_u64(std::vector<std::uint8_t>& bytes, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // The open scene's layer rows with their nodes, in one walk in document
 // order: a comment is not a layer (nor is anything under it), and the
 // children of a closed row are not listed. Answers a digest of the rows'
@@ -65,7 +57,7 @@ std::uint64_t layer_list(const domain::Scene& scene, std::span<const domain::Nod
                          std::vector<domain::NodeId>& nodes) {
   const NodeMembership selected(selection);
   const NodeMembership closed(collapsed);
-  std::vector<std::uint8_t> outline;
+  base::SipHasher13 outline(0, 0);
   const domain::Node* root = scene.node(scene.root());
   if (root == nullptr) return 0;
   std::vector<std::pair<domain::NodeId, std::uint8_t>> stack;
@@ -78,10 +70,8 @@ std::uint64_t layer_list(const domain::Scene& scene, std::span<const domain::Nod
     const bool can_expand = node->data.get_if<domain::Group>() != nullptr ||
                             node->data.get_if<domain::Frame>() != nullptr || !node->children.empty();
     const bool expanded = can_expand && !closed.contains(node->id);
-    layer_feed(outline, node->id.bytes());
-    outline.push_back(depth);
-    layer_feed_u64(outline, can_expand ? 1 : 0);
-    if (can_expand) outline.push_back(expanded ? 1 : 0);
+    outline.write(node->id.bytes()).write_u8(depth).write_u64(can_expand ? 1 : 0);
+    if (can_expand) outline.write_u8(expanded ? 1 : 0);
     nodes.push_back(node->id);
     if (rows != nullptr) {
       protocol::Layer& layer = rows->emplace_back();
@@ -99,16 +89,13 @@ std::uint64_t layer_list(const domain::Scene& scene, std::span<const domain::Nod
       stack.emplace_back(*child, below);
     }
   }
-  return base::siphash13(0, 0, outline);
+  return outline.finish();
 }
 
 // The list's stamp: the context the rows were read in and their outline. A
 // list without rows carries none: the wire writes it with each row.
 void stamp_layers(protocol::Event::Layers& layers, std::uint64_t context, std::uint64_t outline) {
-  std::vector<std::uint8_t> bytes;
-  layer_feed_u64(bytes, context);
-  layer_feed_u64(bytes, outline);
-  layers.view = layers.rows->empty() ? 0 : base::siphash13(0, 0, bytes);
+  layers.view = layers.rows->empty() ? 0 : base::SipHasher13(0, 0).write_u64(context).write_u64(outline).finish();
 }
 
 }  // namespace
