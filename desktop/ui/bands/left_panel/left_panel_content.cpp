@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "base/text/format.hpp"
 #include "domain/scene/appearance_setters.hpp"
@@ -49,12 +51,41 @@ NodeId part_frame(Builder& builder, const NodeId& parent, const std::string& rol
   return id;
 }
 
-bool selection_flags_equal(const LeftPanelModel& before, const LeftPanelModel& after) {
-  if (before.tab != 0 || before.rows.size() != after.rows.size()) return false;
-  for (std::size_t i = 0; i < after.rows.size(); ++i) {
-    if (before.rows[i].selected != after.rows[i].selected) return false;
+bool same_nodes(const std::vector<LayerRow>& before, const std::vector<LayerRow>& after) {
+  return std::ranges::equal(before, after, [](const LayerRow& a, const LayerRow& b) { return a.node == b.node; });
+}
+
+// The selection is the same while the same nodes are selected, in row
+// order, whatever rows came or went beside them.
+bool selection_equal(const LeftPanelModel& before, const LeftPanelModel& after) {
+  if (before.tab != 0) return false;
+  auto b = before.rows.begin();
+  auto a = after.rows.begin();
+  const auto next_selected = [](auto at, auto end) {
+    return std::find_if(at, end, [](const LayerRow& row) { return row.selected; });
+  };
+  for (;;) {
+    b = next_selected(b, before.rows.end());
+    a = next_selected(a, after.rows.end());
+    if (b == before.rows.end() || a == after.rows.end()) return b == before.rows.end() && a == after.rows.end();
+    if (b->node != a->node) return false;
+    ++b;
+    ++a;
   }
-  return true;
+}
+
+std::unordered_map<std::size_t, bool> carried_expansion(const std::vector<LayerRow>& before,
+                                                        const std::vector<LayerRow>& after,
+                                                        const std::unordered_map<std::size_t, bool>& expanded) {
+  std::unordered_map<NodeId, std::size_t> index_of;
+  index_of.reserve(after.size());
+  for (std::size_t i = 0; i < after.size(); ++i) index_of.emplace(after[i].node, i);
+  std::unordered_map<std::size_t, bool> carried;
+  for (const auto& [row, open] : expanded) {
+    if (row >= before.size()) continue;
+    if (const auto found = index_of.find(before[row].node); found != index_of.end()) carried[found->second] = open;
+  }
+  return carried;
 }
 
 }  // namespace content_detail
@@ -93,10 +124,14 @@ bool LeftPanel::rebuild(const LeftPanelModel& new_model, const Resources& resour
     return true;
   }
   const std::vector<LayerRow>& rows = new_model.rows;
-  // 5. Selection, revealed when it changed.
-  const bool changed = !model || !content_detail::selection_flags_equal(*model, new_model);
   const bool same_scene = model && model->scene_key == new_model.scene_key;
-  if (changed || !same_scene) {
+  // A row keeps what was chosen for it through an edit that adds, removes
+  // or moves rows before it: the choice follows the node the row shows.
+  const bool rows_moved = same_scene && !content_detail::same_nodes(model->rows, rows);
+  if (rows_moved && !expanded.empty()) expanded = content_detail::carried_expansion(model->rows, rows, expanded);
+  // 5. Selection, revealed when it changed.
+  const bool changed = !model || !content_detail::selection_equal(*model, new_model);
+  if (changed || !same_scene || rows_moved) {
     selected_rows.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].selected) selected_rows.push_back(i);

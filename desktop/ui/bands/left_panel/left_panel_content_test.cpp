@@ -83,6 +83,67 @@ TEST(LeftPanelContent, DisclosuresOfLeavesAndParents) {
   EXPECT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 2, 3}));
 }
 
+// An edit that adds or removes rows before a closed row (a drawing on top,
+// its undo) keeps that row closed and every other row as it was: what the
+// person chose stays with the layer, not with the place in the list.
+TEST(LeftPanelContent, AClosedRowStaysClosedWhileRowsComeAndGoBeforeIt) {
+  Harness h(400.0F);
+  LeftPanelModel model = flat_model(1, 0);
+  model.rows = {layer(0, 0, LayerKind::Frame, true, true), layer(1, 1), layer(2, 0, LayerKind::Frame, true, true),
+                layer(3, 1)};
+  h.sync(model);
+  h.panel.activate(LeftPanelTarget{Kind::Disclosure, 0}, 0);
+  h.sync(model);
+  ASSERT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 2, 3}));
+
+  // A new layer on top, selected: the frame is row 1 now and stays closed.
+  LeftPanelModel drawn = model;
+  drawn.rows.insert(drawn.rows.begin(), layer(9, 0));
+  drawn.rows.front().selected = true;
+  h.sync(drawn);
+  EXPECT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 1, 3, 4}));
+  EXPECT_EQ(h.panel.roles.get(role_id("left-panel/row/1/chevron"))->name, "chevron-right");
+  EXPECT_EQ(h.panel.roles.get(role_id("left-panel/row/3/chevron"))->name, "chevron-down");
+  EXPECT_EQ(h.panel.selected_rows, (std::vector<std::size_t>{0}));
+
+  // Taken back: the frame is row 0 again, still closed.
+  h.sync(model);
+  EXPECT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 2, 3}));
+  EXPECT_TRUE(h.panel.selected_rows.empty());
+
+  // The second frame's child selected (revealed, it is open), then a row
+  // removed before it: the same node stays selected on its new row and the
+  // first frame stays closed.
+  model.rows[3].selected = true;
+  h.sync(model);
+  LeftPanelModel removed = model;
+  removed.rows.erase(removed.rows.begin() + 1);
+  removed.rows[0].has_children = false;
+  h.sync(removed);
+  EXPECT_EQ(h.panel.selected_rows, (std::vector<std::size_t>{2}));
+  EXPECT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 1, 2}));
+  removed.rows[0].has_children = true;
+  removed.rows.insert(removed.rows.begin() + 1, layer(1, 1));
+  h.sync(removed);
+  EXPECT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 2, 3}));
+  EXPECT_EQ(h.panel.selected_rows, (std::vector<std::size_t>{3}));
+
+  // The first frame's child selected opens it; closed again by the
+  // person, it stays closed when a row comes on top while the same child
+  // stays selected: that selection was revealed already.
+  removed.rows[3].selected = false;
+  removed.rows[1].selected = true;
+  h.sync(removed);
+  ASSERT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 1, 2, 3}));
+  h.panel.activate(LeftPanelTarget{Kind::Disclosure, 0}, 0);
+  h.sync(removed);
+  ASSERT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 2, 3}));
+  removed.rows.insert(removed.rows.begin(), layer(10, 0));
+  h.sync(removed);
+  EXPECT_EQ(h.panel.visible_rows, (std::vector<std::size_t>{0, 1, 3, 4}));
+  EXPECT_EQ(h.panel.selected_rows, (std::vector<std::size_t>{2}));
+}
+
 TEST(LeftPanelContent, LockShowsOnHoveredFocusedOrLockedRows) {
   Harness h(400.0F);
   LeftPanelModel model = flat_model(1, 3);
