@@ -37,9 +37,11 @@
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
+#include "editor/bands/bands_host.hpp"
 #include "editor/bands/command_for.hpp"
 #include "editor/bands/component_drag.hpp"
 #include "editor/bands/layer_rows.hpp"
+#include "editor/bands/layer_walk.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/documents/document_session.hpp"
@@ -593,22 +595,69 @@ bool BandIntents::expand_layer(BandDesk& w, const I::ExpandLayer& expand) {
   return true;
 }
 
+namespace {
+
+// The layers a row drag carries, topmost first as the list shows them: the
+// dragged one alone, or, when it is one of several selected layers, every
+// selected layer of the open scene that no other selected layer holds.
+std::vector<domain::NodeId> dragged_layers(const DocumentSession& session, const domain::NodeId& dragged) {
+  const std::vector<domain::NodeId>& selection = session.selection();
+  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
+  if (scene == nullptr || selection.size() < 2 || std::ranges::find(selection, dragged) == selection.end()) {
+    return {dragged};
+  }
+  const NodeMembership selected(selection);
+  const auto held_by_selected = [&](const domain::Node& node) {
+    std::optional<domain::NodeId> up = node.parent;
+    for (std::size_t steps = 0; up && steps < scene->nodes().size(); ++steps) {
+      if (selected.contains(*up)) return true;
+      const domain::Node* parent = scene->node(*up);
+      up = parent != nullptr ? parent->parent : std::nullopt;
+    }
+    return false;
+  };
+  std::vector<domain::NodeId> carried;
+  for (const ui::left_panel::LayerRow& row :
+       left_panel_model_of(session.document(), session.open_scene(), selection).rows) {
+    if (!row.selected || row.node == scene->root()) continue;
+    const domain::Node* node = scene->node(row.node);
+    if (node != nullptr && !held_by_selected(*node)) carried.push_back(row.node);
+  }
+  if (std::ranges::find(carried, dragged) == carried.end()) return {dragged};
+  return carried;
+}
+
+}  // namespace
+
 bool BandIntents::move_layer(BandDesk& w, const I::MoveLayer& move) {
   // The list shows the topmost layer first: dropping before a row puts the
   // layer after that row's node among its siblings; appending puts it at
   // the end of the parent's children.
-  std::optional<std::uint64_t> target;
+  std::optional<domain::NodeId> over;
   bool into = false;
   if (move.placement == 1) {
-    target = w.layer_rows_.row_of(move.sibling);
-    if (!target) return true;
+    over = move.sibling;
   } else if (move.has_parent) {
-    target = w.layer_rows_.row_of(move.parent);
-    if (!target) return true;
+    over = move.parent;
     into = true;
   }
-  if (const auto row = open_scene_row(w, move.scene, move.dragged)) {
-    layer_command(w, C{C::ReparentLayer{w.context_fingerprint(), *row, target, into, true}});
+  const std::optional<std::size_t> open = w.open_scene_index();
+  if (!open || *open != move.scene) return true;
+  // Several selected layers move together and keep their order: each one
+  // dropped before a row lands right above it, so they go from the top of
+  // the list down; each one appended lands on top of its new siblings, so
+  // they go from the bottom up. The drag's gesture makes them one step.
+  std::vector<domain::NodeId> carried = dragged_layers(w.session_, move.dragged);
+  if (move.placement != 1) std::ranges::reverse(carried);
+  for (const domain::NodeId& node : carried) {
+    std::optional<std::uint64_t> target;
+    if (over) {
+      target = w.layer_rows_.row_of(*over);
+      if (!target) return true;
+    }
+    if (const auto row = w.layer_rows_.row_of(node)) {
+      layer_command(w, C{C::ReparentLayer{w.context_fingerprint(), *row, target, into, true}});
+    }
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -795,6 +796,65 @@ TEST_F(PanelHost, PlacingAComponentChecksItsTileAndItsScene) {
   const std::string before = text_of(window->context().session.document());
   ASSERT_TRUE(window->areas().component_drag.create_scene_instance(1, std::nullopt).has_value());
   EXPECT_NE(text_of(window->context().session.document()), before);
+}
+
+// Dragging one of several selected layer rows carries every selected layer
+// in the order the list shows them, as one undo step; an unselected row
+// carries itself alone.
+TEST(PanelHostLayerDrag, ASelectedRowCarriesTheWholeSelectionInItsOrder) {
+  // The root's children back to front: the frame "F", then "A", "B", "C";
+  // the list shows C, B, A, F.
+  SceneFixture page;
+  std::vector<domain::NodeId> made;
+  for (const char* name : {"F", "A", "B", "C"}) {
+    domain::Node node =
+        scene_draw::testing::at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 30.0F * made.size(), 0);
+    node.name = name;
+    made.push_back(page.add(std::move(node)));
+  }
+  const auto [f, a, b, c] = std::array{made[0], made[1], made[2], made[3]};
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId scene_id = document.add_scene(page.scene);
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, std::move(document));
+  Testing::size(*window, 1200, 800);
+  window->areas().band_desk.sync();
+  const std::uint64_t scene = *window->context().session.open_scene_index();
+  const auto children = [&](const domain::NodeId& parent) {
+    return window->context().session.document().scene(scene_id)->node(parent)->children;
+  };
+  const domain::NodeId root = window->context().session.document().scene(scene_id)->root();
+  window->areas().band_desk.apply_intents({I{I::SelectLayer{scene, a, 0}}, I{I::SelectLayer{scene, c, 0xFF}}});
+  ASSERT_EQ(window->context().session.selection().size(), 2u);
+  const auto drag = [&](I::MoveLayer move) {
+    const std::size_t steps = window->context().session.history().undo_entries().size();
+    window->areas().band_desk.apply_intents({I{I::BeginGesture{}}, I{std::move(move)}, I{I::CommitGesture{}}});
+    EXPECT_EQ(window->context().session.history().undo_entries().size(), steps + 1);
+  };
+
+  struct Case {
+    const char* what;
+    I::MoveLayer move;
+    std::vector<domain::NodeId> root_after, f_after;
+  };
+  const std::vector<Case> cases{
+      // Into F: both go on top of its children, C still above A.
+      {"A dragged into F", I::MoveLayer{0, {}, true, f, scene, a}, {f, b}, {a, c}},
+      // Above F: right above it, C above A, B still on top.
+      {"C dragged above F", I::MoveLayer{1, f, false, {}, scene, c}, {f, a, c, b}, {}},
+      // To the bottom of the list's end: the top level's front, in order.
+      {"A dragged past the last row", I::MoveLayer{0, {}, false, {}, scene, a}, {f, b, a, c}, {}},
+      // An unselected row moves alone.
+      {"B dragged above F", I::MoveLayer{1, f, false, {}, scene, b}, {f, b, a, c}, {}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.what);
+    drag(one.move);
+    EXPECT_EQ(children(root), one.root_after);
+    EXPECT_EQ(children(f), one.f_after);
+    EXPECT_EQ(window->context().session.selection().size(), 2u);
+    window->areas().history_steps.undo();
+    EXPECT_EQ(children(root), (std::vector{f, a, b, c}));
+  }
 }
 
 }  // namespace
