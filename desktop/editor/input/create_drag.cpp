@@ -41,6 +41,8 @@ bool has_handle(const PenPoint& point) { return point.handle.x != 0.0F || point.
 
 float pixel_round(float v) { return std::round(v); }
 
+base::Vec2 whole_point(base::Vec2 p) { return {pixel_round(p.x), pixel_round(p.y)}; }
+
 bool is_drawing_tool(protocol::Tool tool) {
   switch (tool.value()) {
     case protocol::Tool::Frame:
@@ -68,6 +70,14 @@ std::optional<domain::NodeId> created_node(const std::optional<protocol::Reply>&
   const std::vector<domain::NodeId> nodes = reported_nodes(*reply);
   if (nodes.empty()) return std::nullopt;
   return nodes.front();
+}
+
+// Where the pointer is on the canvas; with the document's snap to pixel on,
+// on the whole unit nearest to it (halves away from zero), as every point
+// a drawing takes from the pointer is, at any zoom.
+base::Vec2 pointer_of(const ToolContext& context, const PointerEvent& event) {
+  if (!context.session().document().snap_to_pixel()) return event.scene;
+  return whole_point(event.scene);
 }
 
 }  // namespace
@@ -154,7 +164,7 @@ Outline create_outline(const CreateDrag& drag, bool final, bool snap_to_pixel, c
   return out;
 }
 
-LineEnds line_endpoints(const CreateDrag& drag, const PointSnap& snap) {
+LineEnds line_endpoints(const CreateDrag& drag, bool snap_to_pixel, const PointSnap& snap) {
   const bool shift = (drag.modifiers & shell::Modifier::shift) != 0;
   const bool alt = (drag.modifiers & shell::Modifier::alt) != 0;
   base::Vec2 d = drag.current - drag.start;
@@ -198,8 +208,17 @@ LineEnds line_endpoints(const CreateDrag& drag, const PointSnap& snap) {
       keep_guides_on(snapping, {placed.x, placed.y, placed.x, placed.y});
     }
   }
-  const base::Vec2 end = drag.start + d;
-  return {alt ? drag.start - d : drag.start, end, std::move(snapping)};
+  base::Vec2 start = alt ? drag.start - d : drag.start;
+  base::Vec2 end = drag.start + d;
+  if (snap_to_pixel) {
+    // A turned direction rarely ends on a whole unit: both ends are put on
+    // one, and a guide stays only where an end still lies on it.
+    start = whole_point(start);
+    end = whole_point(end);
+    keep_guides_on(snapping, {std::min(start.x, end.x), std::min(start.y, end.y), std::max(start.x, end.x),
+                              std::max(start.y, end.y)});
+  }
+  return {start, end, std::move(snapping)};
 }
 
 std::optional<domain::Subpath> pen_subpath(const std::vector<PenPoint>& points, bool closed) {
@@ -261,7 +280,7 @@ void CreateTool::begin(const PointerEvent& event) {
       drag_ = std::move(drag);
       return;
     }
-    const base::Vec2 p = event.scene;
+    const base::Vec2 p = pointer_of(context_, event);
     const float reach = kPenCloseReachPoints * static_cast<float>(context_.scale_factor()) / context_.camera().zoom;
     if (drag.pen.size() > 1 && (p - drag.pen.front().anchor).length() <= reach) {
       drag_ = std::move(drag);
@@ -287,7 +306,7 @@ void CreateTool::begin(const PointerEvent& event) {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
     if (context_.images.image_waiting() || context_.session().gesture().has_value()) return;
-    const base::Vec2 p = event.scene;
+    const base::Vec2 p = pointer_of(context_, event);
     drag_ = CreateDrag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
     return;
   }
@@ -298,7 +317,7 @@ void CreateTool::begin(const PointerEvent& event) {
     return;
   }
   repeat_click_.at.reset();
-  const base::Vec2 p = event.scene;
+  const base::Vec2 p = pointer_of(context_, event);
   CreateDrag drag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
   {
     const domain::MaybeOwnedScene drawn = context_.session().document().drawn(*scene, domain::Overrides{});
@@ -324,7 +343,7 @@ void CreateTool::move(const PointerEvent& event) {
   if (!drag_) return;
   CreateDrag& drag = *drag_;
   drag.modifiers = event.modifiers;
-  drag.current = event.scene;
+  drag.current = pointer_of(context_, event);
   drag.snapping.reset();
   if (drag.tool == protocol::Tool::Image) return;
   if (drag.tool == protocol::Tool::Pen) {
@@ -344,7 +363,7 @@ void CreateTool::move(const PointerEvent& event) {
   }
   const PointSnap snap = point_snap(drag);
   if (drag.tool == protocol::Tool::Line) {
-    LineEnds ends = line_endpoints(drag, snap);
+    LineEnds ends = line_endpoints(drag, context_.session().document().snap_to_pixel(), snap);
     drag.outline = domain::Bounds{std::min(ends.start.x, ends.end.x), std::min(ends.start.y, ends.end.y),
                                   std::max(ends.start.x, ends.end.x), std::max(ends.start.y, ends.end.y)};
     drag.snapping = std::move(ends.snapping);
@@ -374,7 +393,7 @@ void CreateTool::release(const PointerEvent& event) {
   if (drag_->tool == protocol::Tool::Pen) {
     CreateDrag& drag = *drag_;
     if (context_.session().gesture().has_value() && drag.handle_drag) {
-      drag.current = event.scene;
+      drag.current = pointer_of(context_, event);
       if (!drag.pen.empty()) drag.pen.back().handle = drag.current - drag.pen.back().anchor;
       if (!apply_pen_geometry(drag, false)) {
         context_.document.abandon_gesture();
@@ -388,7 +407,7 @@ void CreateTool::release(const PointerEvent& event) {
   CreateDrag drag = std::move(*drag_);
   drag_.reset();
   drag.modifiers = event.modifiers;
-  drag.current = event.scene;
+  drag.current = pointer_of(context_, event);
   const auto abort = [this] { context_.commands.execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
@@ -437,7 +456,7 @@ void CreateTool::release(const PointerEvent& event) {
           std::nullopt, domain::Shape{domain::Shape::Star{5, 0.382F}}, box.min_x, box.min_y, width, height, ""}});
       break;
     case protocol::Tool::Line: {
-      const LineEnds ends = line_endpoints(drag, snap);
+      const LineEnds ends = line_endpoints(drag, context_.session().document().snap_to_pixel(), snap);
       line = std::pair{ends.start, ends.end};
       const auto [a, b] = *line;
       reply = context_.edits.apply_edit(protocol::Edit{protocol::Edit::NewShape{

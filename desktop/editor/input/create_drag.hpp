@@ -71,13 +71,13 @@ struct Outline {
 // The start and end of a line drag: a click makes a line 100 long (±50 with
 // Alt); Shift turns it to the nearest 45°. A drag that moved snaps its end;
 // with Shift the end slides along the turned direction to the guide nearest
-// to its length.
+// to its length. With `snap_to_pixel` both ends are whole numbers.
 struct LineEnds {
   base::Vec2 start;
   base::Vec2 end;
   std::optional<selection::snap::SnapResult> snapping;
 };
-[[nodiscard]] LineEnds line_endpoints(const CreateDrag& drag, const PointSnap& snap = {});
+[[nodiscard]] LineEnds line_endpoints(const CreateDrag& drag, bool snap_to_pixel, const PointSnap& snap = {});
 
 // The subpath through the anchors: a cubic where either end of a segment
 // has a handle, else a line; closing adds a cubic back to the first anchor

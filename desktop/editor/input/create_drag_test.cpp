@@ -2,11 +2,15 @@
 // Shift and Alt, line endpoints, and the pen's subpath; then a rectangle
 // drag on a window, which opens and closes its gesture.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/input/create_drag.hpp"
@@ -62,17 +66,22 @@ TEST(CreateOutline, ClicksTakeTheDefaultSizeAndDragsSpanTheirPoints) {
 }
 
 TEST(LineEndpoints, AClickIsAHundredLongAndShiftTurnsToFortyFiveDegrees) {
-  const auto click = window::line_endpoints(drag_of(Tool::Line, {10, 10}, {10, 10}));
+  const auto click = window::line_endpoints(drag_of(Tool::Line, {10, 10}, {10, 10}), false);
   EXPECT_EQ(click.end, (base::Vec2{110, 10}));
-  const auto centred = window::line_endpoints(drag_of(Tool::Line, {10, 10}, {10, 10}, shell::Modifier::alt));
+  const auto centred = window::line_endpoints(drag_of(Tool::Line, {10, 10}, {10, 10}, shell::Modifier::alt), false);
   EXPECT_EQ(centred.start, (base::Vec2{-40, 10}));
   EXPECT_EQ(centred.end, (base::Vec2{60, 10}));
 
   const float length = 100.0F;
   const base::Vec2 thirty{length * std::cos(0.5235988F), length * std::sin(0.5235988F)};
-  const auto turned = window::line_endpoints(drag_of(Tool::Line, {0, 0}, thirty, shell::Modifier::shift));
+  const auto turned = window::line_endpoints(drag_of(Tool::Line, {0, 0}, thirty, shell::Modifier::shift), false);
   EXPECT_NEAR(turned.end.x, length / std::sqrt(2.0F), kTolerance);
   EXPECT_NEAR(turned.end.y, length / std::sqrt(2.0F), kTolerance);
+  // Snapped to pixels, both ends of the turned line are whole, still at 45°.
+  const auto whole = window::line_endpoints(
+      drag_of(Tool::Line, {0.4F, 0.6F}, base::Vec2{0.4F, 0.6F} + thirty, shell::Modifier::shift), true);
+  EXPECT_EQ(whole.start, (base::Vec2{0, 1}));
+  EXPECT_EQ(whole.end, (base::Vec2{71, 71}));
 }
 
 TEST(PenSubpath, CornersMakeLinesAHandleMakesItsNeighboursCubic) {
@@ -216,6 +225,67 @@ TEST(CreateDrag, ClicksAndDragsMakeOneNodeAsOneStepSelectItAndReturnToSelect) {
     }
     ASSERT_TRUE(d.w->areas().history_steps.apply_undo().value_or(false));
     EXPECT_TRUE(d.nodes().empty()) << "one undo takes the whole creation back";
+  }
+}
+
+// With the document's snap to pixel on, whatever a drawing tool makes lands
+// on whole units at a zoom where the pointer's points fall between them,
+// zoomed in or out: its position, its stored size and every point of its
+// path. With it off the same drags keep the pointer's fractions.
+TEST(CreateDrag, SnappedToPixelsEveryToolDrawsOnWholeUnitsAtAnyZoom) {
+  const auto is_whole = [](float v) { return std::isfinite(v) && std::round(v) == v; };
+  struct Case {
+    const char* name;
+    Tool tool;
+    shell::Modifiers modifiers;
+  };
+  const Case cases[] = {
+      {"rectangle", Tool::Rectangle, 0},       {"rectangle from the centre", Tool::Rectangle, shell::Modifier::alt},
+      {"square ellipse", Tool::Ellipse, shell::Modifier::shift}, {"frame", Tool::Frame, 0},
+      {"star", Tool::Star, 0},                 {"line", Tool::Line, 0},
+      {"line at 45°", Tool::Line, shell::Modifier::shift},        {"text box", Tool::Text, 0},
+      {"pen", Tool::Pen, 0},
+  };
+  for (const float zoom : {3.11F, 0.66F}) {
+    for (const bool snapped : {true, false}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} at zoom {}, snap to pixel {}", c.name, zoom, snapped));
+        Drawing d;
+        Testing::set_view(*d.w, {{400.3F, 300.7F}, {800, 600}, zoom}, 1.0);
+        if (snapped) {
+          const florn::protocol::Edit on{florn::protocol::Edit::DocumentGrid{std::nullopt, true}};
+          ASSERT_FALSE(d.w->areas().edit_verbs.apply_edit(on)->refusal());
+        }
+        d.tool(c.tool);
+        d.modifiers(c.modifiers);
+        if (c.tool == Tool::Pen) {
+          d.click(217, 131);
+          d.click(523, 139);
+          d.click(371, 457);
+          d.key(shell::NamedKey::enter);
+        } else {
+          d.drag({217, 131}, {523, 342});
+        }
+        d.modifiers(0);
+        ASSERT_EQ(d.nodes().size(), 1U);
+        const domain::Node& made = d.last();
+        std::vector<float> numbers{made.transform.translation.x, made.transform.translation.y};
+        // A shape's size, or the points of a path without one (a shape's
+        // outline is made from its size).
+        const std::optional<base::Vec2> size = made.data.stored_size();
+        if (size) numbers.insert(numbers.end(), {size->x, size->y});
+        if (const auto* path = size ? nullptr : made.data.get_if<domain::Path>()) {
+          for (const domain::Subpath& subpath : path->subpaths) {
+            numbers.insert(numbers.end(), {subpath.start.x, subpath.start.y});
+            for (const domain::Segment& segment : subpath.segments) {
+              numbers.insert(numbers.end(), {segment.to().x, segment.to().y});
+            }
+          }
+        }
+        const bool all_whole = std::ranges::all_of(numbers, is_whole);
+        EXPECT_EQ(all_whole, snapped) << fmt::format("{}", fmt::join(numbers, ", "));
+      }
+    }
   }
 }
 
