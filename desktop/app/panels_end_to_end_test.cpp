@@ -10,7 +10,10 @@
 // inspector's prototype section, whose Overflow menu opens on its first
 // choice, Shift+Tab from the top bar reaching the omnibar's context row,
 // whose focused chip Enter drops, and a client hiding a layer row under the
-// stamp a status read gave it after an edit, which the row's eye shows. Every position comes from the
+// stamp a status read gave it after an edit, which the row's eye shows, and
+// two selected layer rows dragged by one of them into a frame's row going in
+// together, a row closed by its disclosure staying closed after a drawing
+// adds a row above it. Every position comes from the
 // panels' own layout of the same document, and every result is read from
 // the saved package (or, for the context row, from the screen).
 
@@ -21,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -429,6 +433,138 @@ TEST_F(PanelsEndToEnd, LayerRowClicksSelectWhatCanBeSelectedAndTheLibrariesTabAt
     return built_in != nullptr && built_in->name == "lucide";
   });
   EXPECT_TRUE(attached) << editor->output();
+  editor->kill(SIGTERM);
+}
+
+// Two selected layer rows dragged by one of them into a frame's row both
+// move into that frame, in the order the list showed them, and the list
+// shows them one step in; a frame's row closed by its disclosure stays
+// closed after `r` and a drag draw a rectangle, which adds a row above it.
+TEST_F(PanelsEndToEnd, TwoSelectedRowsDragIntoAFrameTogetherAndAClosedRowStaysClosedAfterADrawing) {
+  // "Page": the frames Hero (holding Logo), Footer, Card and Chip; the list
+  // shows Chip, Card, Footer, Hero and Logo under it.
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const auto add = [&](const char* name, domain::NodeId parent, float x, float y, float width, float height) {
+    domain::Node node =
+        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(width, height)});
+    node.transform.translation = {x, y, 0};
+    const domain::NodeId id = node.id;
+    EXPECT_TRUE(page.insert(parent, std::move(node), kEnd).has_value());
+    return id;
+  };
+  const domain::NodeId hero = add("Hero", page.root(), 0, 0, 200, 120);
+  const domain::NodeId logo = add("Logo", hero, 10, 10, 40, 40);
+  const domain::NodeId footer = add("Footer", page.root(), 0, 160, 200, 80);
+  const domain::NodeId card = add("Card", page.root(), 240, 0, 80, 60);
+  const domain::NodeId chip = add("Chip", page.root(), 240, 100, 60, 30);
+  prepared.add_scene(std::move(page));
+  ASSERT_TRUE(store()->save(at(kPackage), prepared, nullptr));
+  auto [editor, window] = open_from_recents("carry", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  ASSERT_TRUE(wait_for_token()) << editor->output();
+  Control control(port(), token());
+  const domain::Document document = saved();
+  Layout layout(document, window_size(window), title());
+  const float top = renderer::window::Bands::kTopBarHeight;
+  const float panel = layout.bands.left_panel_rect().x;
+  const auto chip_row = layout.row_named("Chip");
+  const auto hero_row = layout.row_named("Hero");
+  ASSERT_TRUE(chip_row && hero_row);
+  const auto first = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}", *chip_row));
+  const auto icon = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}/icon", *chip_row));
+  const auto disclosure = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}/disclosure", *hero_row));
+  ASSERT_TRUE(first && icon && disclosure);
+  // The list's rows by their place on screen, from the top: the whole
+  // row, where a top-level row's icon is, its name's first letters, and a
+  // point on it clear of its controls.
+  const auto row_top = [&](std::size_t place) { return top + first->y + 28.0F * static_cast<float>(place); };
+  const auto top_level_icon = [&](std::size_t place) {
+    return ui::Rect{panel + icon->x, row_top(place) + 9.0F, icon->width, icon->height};
+  };
+  const auto name_area = [&](std::size_t place) {
+    return ui::Rect{panel + first->x + 40.0F, row_top(place) + 4.0F, 120.0F, 20.0F};
+  };
+  const auto on_row = [&](std::size_t place) {
+    return std::pair{panel + first->x + 60.0F, row_top(place) + 14.0F};
+  };
+  // How many pixels of `box` stand apart from its commonest colour.
+  const auto ink = [&](const ui::Rect& box) {
+    const auto pixels = look(window, box);
+    std::map<std::array<std::uint8_t, 3>, std::size_t> counts;
+    for (const auto& pixel : pixels) ++counts[pixel];
+    if (counts.empty()) return std::size_t{0};
+    const auto common = std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
+    return static_cast<std::size_t>(std::ranges::count_if(pixels, [&](const auto& pixel) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        if (std::abs(int{pixel[c]} - int{common[c]}) > 40) return true;
+      }
+      return false;
+    }));
+  };
+
+  // Chip, then Card with Ctrl: both selected.
+  ASSERT_TRUE(click_still_selects(control, window, on_row(0), {chip})) << editor->output();
+  click(window, on_row(1).first, on_row(1).second, {"ctrl"});
+  const auto chosen = Clock::now() + kPatience;
+  while (control.selected().size() < 2 && Clock::now() < chosen) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(control.selected().size(), 2u) << editor->output();
+  ASSERT_GT(ink(top_level_icon(1)), 0u) << "Card's icon shows at the top level";
+
+  // Chip's row dragged onto the middle of Footer's row: Footer holds both,
+  // Chip still above Card, and their rows show one step in.
+  const auto before_drop = look(window, top_level_icon(1));
+  drag(window, on_row(0), on_row(2), 12);
+  ASSERT_TRUE(changes(window, top_level_icon(1), before_drop)) << "the rows did not move" << editor->output();
+  settle(window, top_level_icon(2));
+  EXPECT_EQ(ink(top_level_icon(1)), 0u) << "Chip's row is inside Footer's";
+  EXPECT_EQ(ink(top_level_icon(2)), 0u) << "Card's row is inside Footer's";
+  EXPECT_GT(ink(top_level_icon(3)), 0u) << "Hero's row stays at the top level";
+  ASSERT_TRUE(save_with_keys(window, *editor, kPackage)) << editor->output();
+  {
+    const domain::Document now = saved();
+    const domain::Scene& scene = now.scenes().front();
+    EXPECT_EQ(scene.node(scene.root())->children, (std::vector{hero, footer})) << editor->output();
+    EXPECT_EQ(scene.node(footer)->children, (std::vector{card, chip})) << "Chip stays in front of Card";
+  }
+
+  // Hero's disclosure (Hero is the fourth row now) closes it: Logo's row goes.
+  ASSERT_GT(ink(name_area(4)), 0u) << "Logo's row shows under Hero's";
+  const auto open_logo = look(window, name_area(4));
+  click(window, panel + mid_x(*disclosure), row_top(3) + 14.0F);
+  ASSERT_TRUE(changes(window, name_area(4), open_logo)) << editor->output();
+  settle(window, name_area(4));
+  ASSERT_EQ(ink(name_area(4)), 0u) << "Hero's row closed";
+
+  // Escape hands the keys back, `r` and a drag draw a rectangle on the
+  // canvas, whose row comes first: Hero's row is the fifth, still closed.
+  const std::string rectangle_tool = "tool changed tool=rectangle";
+  const std::size_t picked = editor->log_count(rectangle_tool);
+  keys(window, {"Escape", "r"});
+  ASSERT_TRUE(editor->wait_for_log_count(rectangle_tool, picked + 1)) << editor->output();
+  const float height = static_cast<float>(window_size(window).second);
+  const ui::Rect area{renderer::window::Bands::kPanelWidth + 40.0F, height - 280.0F, 90.0F, 80.0F};
+  settle(window, area);
+  const auto empty = look(window, area);
+  const auto closed_list = look(window, name_area(4));
+  drag(window, {area.x, area.y}, {area.x + area.width, area.y + area.height}, 6);
+  ASSERT_TRUE(changes(window, area, empty)) << "no rectangle shows";
+  ASSERT_TRUE(changes(window, name_area(4), closed_list)) << "the list did not take the new row" << editor->output();
+  settle(window, name_area(5));
+  EXPECT_GT(ink(name_area(4)), 0u) << "Hero's row";
+  EXPECT_EQ(ink(name_area(5)), 0u) << "Hero's row opened again after the drawing";
+  ASSERT_TRUE(save_with_keys(window, *editor, kPackage)) << editor->output();
+  {
+    const domain::Document now = saved();
+    const domain::Scene& scene = now.scenes().front();
+    const std::vector<domain::NodeId>& stack = scene.node(scene.root())->children;
+    ASSERT_EQ(stack.size(), 3u) << editor->output();
+    EXPECT_EQ(stack[0], hero);
+    EXPECT_EQ(stack[1], footer);
+    EXPECT_EQ(scene.node(hero)->children, std::vector{logo});
+  }
   editor->kill(SIGTERM);
 }
 
