@@ -14,7 +14,9 @@
 // draw them and every read-back gives them, and frames published from the
 // inspector's export section, each picture the frame's clipped area at its
 // scale; a rectangle's layer row dropped onto a frame's row leaving the
-// rectangle where it is drawn, and new shapes on a white frame showing.
+// rectangle where it is drawn, new shapes on a white frame showing, and
+// snap to pixel, switched on by its keys, putting what each tool draws on
+// whole units zoomed in and out.
 // Window positions come from the editor's own fit rule and the window's
 // size, as the canvas puts them.
 
@@ -770,6 +772,126 @@ TEST_F(CanvasEndToEnd, ShiftSquaresARectangleAndLeansALineTo45Degrees) {
   const base::Vec2 d{segment->to.x - stroke.start.x, segment->to.y - stroke.start.y};
   EXPECT_GT(std::abs(d.x), 60.0F * pixel);
   EXPECT_NEAR(std::abs(d.y), std::abs(d.x), 1e-2F) << "at 45 degrees: " << d.x << ", " << d.y;
+  editor.kill(SIGTERM);
+}
+
+// Snap to pixel, switched on with Ctrl+Shift+', puts what each tool draws on
+// whole units whatever the zoom: a rectangle, a line and a pen path drawn at
+// the fitted zoom, where the pointer's points fall between units, and a
+// frame drawn zoomed out below 100 %, each show on the canvas and are saved
+// with whole positions, sizes and points.
+TEST_F(CanvasEndToEnd, SnappedToPixelsWhatIsDrawnZoomedInOrOutLandsOnWholeUnits) {
+  const domain::Document prepared = box_document();
+  Opened run = open_fitted("whole", "whole.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const auto snapping = [&] {
+    const protocol::Reply reply =
+        control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}}, false);
+    const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
+    return project != nullptr && project->snap_to_pixel;
+  };
+  ASSERT_FALSE(snapping());
+  keys(window, {"ctrl+shift+apostrophe"});
+  const auto deadline = Clock::now() + kPatience;
+  while (!snapping() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(snapping()) << "Ctrl+Shift+' switches snap to pixel on" << editor.output();
+  const auto is_whole = [](float v) { return std::isfinite(v) && std::round(v) == v; };
+  // Where the pointer at a window point lies on the canvas, unsnapped.
+  const auto falls_between = [&](const renderer::camera::Camera2d& view, std::pair<float, float> at) {
+    const base::Vec2 p = view.screen_to_scene({at.first, at.second});
+    return !is_whole(p.x) || !is_whole(p.y);
+  };
+  // Waits until `box` shows something other than it did before `act`.
+  const auto shows = [&](const ui::Rect& box, const std::function<void()>& act) {
+    settle(window, box);
+    const auto before = look(window, box);
+    act();
+    return changes(window, box, before);
+  };
+
+  // At the fitted zoom, all over the box: `r` and a drag at its upper
+  // left, `l` and a drag at its lower left, `p`, three clicks and Return on
+  // its right.
+  ASSERT_GT(run.view.zoom, 1.0F);
+  const auto corner = run.on_screen({20, 20});
+  const std::pair<float, float> far{corner.first + 90.0F, corner.second + 45.0F};
+  EXPECT_TRUE(falls_between(run.view, corner) || falls_between(run.view, far)) << "the zoom puts points on units";
+  EXPECT_TRUE(shows({corner.first + 10.0F, corner.second + 10.0F, 70.0F, 25.0F}, [&] {
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=rectangle", [&] { keys(window, {"r"}); })) << editor.output();
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] { drag(window, corner, far, 8); }))
+        << editor.output();
+  })) << "the rectangle does not show";
+  const auto from = run.on_screen({10, 60});
+  const std::pair<float, float> to{from.first + 93.0F, from.second + 37.0F};
+  EXPECT_TRUE(shows({from.first, from.second - 6.0F, 93.0F, 49.0F}, [&] {
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=line", [&] { keys(window, {"l"}); })) << editor.output();
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] { drag(window, from, to, 8); })) << editor.output();
+  })) << "the line does not show";
+  const std::vector<std::pair<float, float>> anchors{run.on_screen({60, 10}), run.on_screen({82, 43}),
+                                                     run.on_screen({67, 74})};
+  EXPECT_TRUE(shows({anchors[0].first - 6.0F, anchors[0].second, 12.0F + anchors[1].first - anchors[0].first,
+                     anchors[1].second - anchors[0].second},
+                    [&] {
+                      ASSERT_TRUE(logs_after(editor, "tool changed tool=pen", [&] { keys(window, {"p"}); }))
+                          << editor.output();
+                      ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] {
+                        for (const auto& [x, y] : anchors) click(window, x, y);
+                        keys(window, {"Return"});
+                      })) << editor.output();
+                    }))
+      << "the pen path does not show";
+
+  // Twenty wheel notches out with Ctrl held: below 100 %; `f` and a drag
+  // on the canvas's left make a frame there.
+  const protocol::Status fitted = status_of(control);
+  const float left = renderer::window::Bands::kPanelWidth;
+  wheel(window, left + 200.0F, 300.0F, 20, {"ctrl"});
+  protocol::Status out = status_of(control);
+  const auto zoomed = Clock::now() + kPatience;
+  while (out.zoom == fitted.zoom && Clock::now() < zoomed) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    out = status_of(control);
+  }
+  ASSERT_LT(out.zoom, 1.0F) << editor.output();
+  const renderer::camera::Camera2d view{{out.target[0], out.target[1]},
+                                        {static_cast<float>(run.size.first), static_cast<float>(run.size.second)},
+                                        out.zoom};
+  const std::pair<float, float> frame_from{left + 41.0F, 117.0F};
+  const std::pair<float, float> frame_to{left + 118.0F, 163.0F};
+  EXPECT_TRUE(falls_between(view, frame_from) || falls_between(view, frame_to)) << "the zoom puts points on units";
+  EXPECT_TRUE(shows({frame_from.first + 8.0F, frame_from.second + 8.0F, 60.0F, 30.0F}, [&] {
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=frame", [&] { keys(window, {"f"}); })) << editor.output();
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] { drag(window, frame_from, frame_to, 8); }))
+        << editor.output();
+  })) << "the frame does not show";
+
+  ASSERT_TRUE(save(editor, window, "whole.florn")) << editor.output();
+  auto reopened = store()->open(at("whole.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  EXPECT_TRUE(reopened->document.snap_to_pixel());
+  const domain::Scene& saved = reopened->document.scenes().front();
+  const std::vector<domain::NodeId>& children = saved.node(saved.root())->children;
+  ASSERT_EQ(children.size(), 5u) << "the box, a rectangle, a line, a path and a frame" << editor.output();
+  for (std::size_t i = 1; i < children.size(); ++i) {
+    const domain::Node& made = *saved.node(children[i]);
+    SCOPED_TRACE(made.name);
+    std::vector<float> numbers{made.transform.translation.x, made.transform.translation.y};
+    // A shape's size, or the points of a path drawn without one.
+    const std::optional<base::Vec2> size = made.data.stored_size();
+    if (size) numbers.insert(numbers.end(), {size->x, size->y});
+    if (const auto* path = size ? nullptr : made.data.get_if<domain::Path>()) {
+      for (const domain::Subpath& subpath : path->subpaths) {
+        numbers.insert(numbers.end(), {subpath.start.x, subpath.start.y});
+        for (const domain::Segment& segment : subpath.segments) {
+          numbers.insert(numbers.end(), {segment.to().x, segment.to().y});
+        }
+      }
+    }
+    EXPECT_TRUE(std::ranges::all_of(numbers, is_whole)) << fmt::format("{}", fmt::join(numbers, ", "));
+  }
   editor.kill(SIGTERM);
 }
 
