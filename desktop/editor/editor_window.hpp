@@ -125,8 +125,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] protocol::Tool tool() const { return tool_; }
   // The panels (bands/bands_host.hpp).
   [[nodiscard]] Bands& bands() { return bands_; }
-  // The window's monotonic clock, unless held (`hold_clock_at`).
-  [[nodiscard]] Instant window_now() const;
+  // The window's one clock, which every area is handed too
+  // (`context().clock`): the monotonic clock, unless held (`hold_clock_at`).
+  [[nodiscard]] Instant window_now() const { return clock_.now(); }
 
   // ------------------------------------------------------------- loop
   // One posted event, then the common tail (a redraw); true when the loop
@@ -169,8 +170,8 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   void put_window_size(shell::PhysicalSize size) { window_size_ = size; }
   // The proxy the workers and ports post through, as the loop's start makes it.
   void set_event_proxy(EventProxy proxy) { proxy_.emplace(std::move(proxy)); }
-  // Holds `window_now` at one instant; none: the monotonic clock again.
-  void hold_clock_at(std::optional<Instant> now) { pinned_now_ = now; }
+  // Holds the window's clock at one instant; none: the monotonic clock again.
+  void hold_clock_at(std::optional<Instant> now) { clock_.hold_at(now); }
   // The caret's blink starts over at `at`, as a field taking the keyboard does.
   void restart_caret_blink(Instant at) { caret_blink_epoch_ = at; }
   // The error the loop ends on, for a host with no loop to end.
@@ -223,7 +224,6 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   std::optional<std::pair<Instant, std::uint64_t>> caret_phase_asked_;
   // The panels.
   Bands bands_;
-  std::optional<Instant> pinned_now_;
   // Built last, after the state above that the areas are handed, and so
   // released first.
   std::unique_ptr<Areas> areas_;

@@ -117,6 +117,21 @@ TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
   EXPECT_EQ(outcome.wake_at, w->context().session.journal_deadline());
 }
 
+// The window has one clock: holding it holds what every area is handed, so
+// a deadline the session sets from its clock is the window's time too.
+TEST(IdlePass, TheHeldWindowClockIsTheClockTheSessionSetsItsJournalDeadlineBy) {
+  auto w = untitled();
+  const auto held = std::chrono::steady_clock::now() - std::chrono::hours(2);
+  w->hold_clock_at(held);
+  EXPECT_EQ(w->window_now(), held);
+  EXPECT_EQ(w->context().clock.now(), held);
+  w->areas().document_changes.mark_dirty();
+  EXPECT_EQ(w->context().session.journal_deadline(), held + seconds(1));
+  w->hold_clock_at(std::nullopt);
+  EXPECT_GT(w->context().clock.now(), held + std::chrono::hours(1));
+  EXPECT_GT(w->window_now(), held + std::chrono::hours(1));
+}
+
 // A client's requests back to back keep the frame waiting until the client
 // pauses, and never longer than the frame limit; the idle pass asks for the
 // frame when its wait is over.
