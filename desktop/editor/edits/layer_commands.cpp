@@ -55,7 +55,7 @@ std::optional<RowAddress> address_of(const protocol::Command& command) {
                       std::is_same_v<K, C::ReparentLayer> || std::is_same_v<K, C::LayerVisible> ||
                       std::is_same_v<K, C::LayerLocked> || std::is_same_v<K, C::ExpandLayer> ||
                       std::is_same_v<K, C::SelectLayerModified>) {
-          return RowAddress{kind.a, kind.b};
+          return RowAddress{kind.view, kind.row};
         } else {
           (void)kind;
           return std::nullopt;
@@ -142,15 +142,15 @@ Reply EditVerbs::apply_layer_rows(const protocol::Command& command, std::uint64_
         } else if constexpr (std::is_same_v<K, C::LayerLocked>) {
           return edited(protocol::Edit{protocol::Edit::Locked{subject, kind.locked}});
         } else if constexpr (std::is_same_v<K, C::ReorderLayer>) {
-          if (kind.c >= rows.size()) return layer_refusal(kOutsidePrefix);
-          const domain::NodeId target = rows[static_cast<std::size_t>(kind.c)];
+          if (kind.target >= rows.size()) return layer_refusal(kOutsidePrefix);
+          const domain::NodeId target = rows[static_cast<std::size_t>(kind.target)];
           const domain::Scene* scene = session_.document().scene(*session_.open_scene());
           const domain::Node* a = scene != nullptr ? scene->node(subject) : nullptr;
           const domain::Node* b = scene != nullptr ? scene->node(target) : nullptr;
           if (a == nullptr || b == nullptr || a->parent != b->parent) return layer_refusal(kNotSiblings);
-          return drop_layer(subject, target, false, kind.flag);
+          return drop_layer(subject, target, false, kind.after);
         } else if constexpr (std::is_same_v<K, C::ReparentLayer>) {
-          if (!kind.parent) {
+          if (!kind.target) {
             const domain::Scene* scene = session_.document().scene(*session_.open_scene());
             const domain::Node* root = scene != nullptr ? scene->node(scene->root()) : nullptr;
             const std::uint64_t others =
@@ -159,8 +159,8 @@ Reply EditVerbs::apply_layer_rows(const protocol::Command& command, std::uint64_
             const InPlace in_place(adopt_in_place_);
             return edited(protocol::Edit{protocol::Edit::Adopt{subject, std::nullopt, others}});
           }
-          if (*kind.parent >= rows.size()) return layer_refusal(kOutsidePrefix);
-          return drop_layer(subject, rows[static_cast<std::size_t>(*kind.parent)], kind.flag1, kind.flag2);
+          if (*kind.target >= rows.size()) return layer_refusal(kOutsidePrefix);
+          return drop_layer(subject, rows[static_cast<std::size_t>(*kind.target)], kind.into, kind.after);
         } else if constexpr (std::is_same_v<K, C::ExpandLayer>) {
           if (!expandable[static_cast<std::size_t>(subject_row)]) return layer_refusal(kLeaf);
           layer_rows_.set_expanded(subject, kind.expanded);
@@ -169,18 +169,18 @@ Reply EditVerbs::apply_layer_rows(const protocol::Command& command, std::uint64_
         } else if constexpr (std::is_same_v<K, C::SelectLayerModified>) {
           std::uint64_t first = subject_row;
           std::uint64_t last = subject_row;
-          if (kind.c) {
-            if (*kind.c >= rows.size()) return layer_refusal(kStaleAnchor);
-            first = std::min(*kind.c, subject_row);
-            last = std::max(*kind.c, subject_row);
+          if (kind.anchor) {
+            if (*kind.anchor >= rows.size()) return layer_refusal(kStaleAnchor);
+            first = std::min(*kind.anchor, subject_row);
+            last = std::max(*kind.anchor, subject_row);
           }
-          std::vector<domain::NodeId> next = kind.flag ? session_.selection() : std::vector<domain::NodeId>{};
+          std::vector<domain::NodeId> next = kind.additive ? session_.selection() : std::vector<domain::NodeId>{};
           for (std::uint64_t r = first; r <= last; ++r) {
             const domain::NodeId node = rows[static_cast<std::size_t>(r)];
             const auto found = std::ranges::find(next, node);
             if (found != next.end()) {
               // A single additive click toggles; a range only adds.
-              if (!kind.c) next.erase(found);
+              if (!kind.anchor) next.erase(found);
               continue;
             }
             if (selection_.selection_entry(node)) next.push_back(node);

@@ -139,15 +139,15 @@ std::optional<InteractionPatch> read_patch(FieldIter& fields) {
   return patch;
 }
 
-// "a" US "b" of the layer family.
+// The view stamp US the row of the layer family.
 struct RowPair {
-  std::uint64_t a = 0, b = 0;
+  std::uint64_t view = 0, row = 0;
 };
 std::optional<RowPair> read_row_pair(FieldIter& fields) {
-  const auto a = fields.next().and_then(parse_u64);
-  const auto b = fields.next().and_then(parse_u64);
-  if (!a || !b) return std::nullopt;
-  return RowPair{*a, *b};
+  const auto view = fields.next().and_then(parse_u64);
+  const auto row = fields.next().and_then(parse_u64);
+  if (!view || !row) return std::nullopt;
+  return RowPair{*view, *row};
 }
 
 // View (canonical) and row of the style commands.
@@ -245,14 +245,14 @@ std::optional<Command> read_fields(Verb verb, FieldIter& fields, bool& exact) {
       if (!at) return std::nullopt;
       auto name = read_name(fields, kMaxNameChars);
       if (!name) return std::nullopt;
-      return built(C::StyleRename{at->a, at->b, std::move(*name)});
+      return built(C::StyleRename{at->view, at->row, std::move(*name)});
     }
     case Verb::StyleDelete: case Verb::StyleApply: case Verb::StyleUpdate: {
       const auto at = read_view_row(fields);
       if (!at) return std::nullopt;
-      if (verb == Verb::StyleDelete) return built(C::StyleDelete{at->a, at->b});
-      if (verb == Verb::StyleApply) return built(C::StyleApply{at->a, at->b});
-      return built(C::StyleUpdate{at->a, at->b});
+      if (verb == Verb::StyleDelete) return built(C::StyleDelete{at->view, at->row});
+      if (verb == Verb::StyleApply) return built(C::StyleApply{at->view, at->row});
+      return built(C::StyleUpdate{at->view, at->row});
     }
     case Verb::StyleDetach: {
       const auto view = fields.next().and_then(parse_canonical_u64);
@@ -325,37 +325,37 @@ std::optional<Command> read_fields(Verb verb, FieldIter& fields, bool& exact) {
       const auto rows = read_row_pair(fields);
       const auto name = fields.next();
       if (!rows || !name) return std::nullopt;
-      return built(C::RenameLayer{rows->a, rows->b, unescape_field(*name)});
+      return built(C::RenameLayer{rows->view, rows->row, unescape_field(*name)});
     }
     case Verb::ReorderLayer: {
       const auto rows = read_row_pair(fields);
-      const auto c = fields.next().and_then(parse_u64);
-      const auto flag = fields.next().and_then(parse_flag);
-      if (!rows || !c || !flag) return std::nullopt;
-      return built(C::ReorderLayer{rows->a, rows->b, *c, *flag});
+      const auto target = fields.next().and_then(parse_u64);
+      const auto after = fields.next().and_then(parse_flag);
+      if (!rows || !target || !after) return std::nullopt;
+      return built(C::ReorderLayer{rows->view, rows->row, *target, *after});
     }
     case Verb::ReparentLayer: {
       const auto rows = read_row_pair(fields);
-      const auto parent = fields.next().and_then(parse_optional_u64);
-      const auto flag1 = fields.next().and_then(parse_flag);
-      const auto flag2 = fields.next().and_then(parse_flag);
-      if (!rows || !parent || !flag1 || !flag2) return std::nullopt;
-      return built(C::ReparentLayer{rows->a, rows->b, *parent, *flag1, *flag2});
+      const auto target = fields.next().and_then(parse_optional_u64);
+      const auto into = fields.next().and_then(parse_flag);
+      const auto after = fields.next().and_then(parse_flag);
+      if (!rows || !target || !into || !after) return std::nullopt;
+      return built(C::ReparentLayer{rows->view, rows->row, *target, *into, *after});
     }
     case Verb::LayerVisible: case Verb::LayerLocked: case Verb::ExpandLayer: {
       const auto rows = read_row_pair(fields);
       const auto flag = fields.next().and_then(parse_flag);
       if (!rows || !flag) return std::nullopt;
-      if (verb == Verb::LayerVisible) return built(C::LayerVisible{rows->a, rows->b, *flag});
-      if (verb == Verb::LayerLocked) return built(C::LayerLocked{rows->a, rows->b, *flag});
-      return built(C::ExpandLayer{rows->a, rows->b, *flag});
+      if (verb == Verb::LayerVisible) return built(C::LayerVisible{rows->view, rows->row, *flag});
+      if (verb == Verb::LayerLocked) return built(C::LayerLocked{rows->view, rows->row, *flag});
+      return built(C::ExpandLayer{rows->view, rows->row, *flag});
     }
     case Verb::SelectLayerModified: {
       const auto rows = read_row_pair(fields);
-      const auto c = fields.next().and_then(parse_optional_u64);
-      const auto flag = fields.next().and_then(parse_flag);
-      if (!rows || !c || !flag) return std::nullopt;
-      return built(C::SelectLayerModified{rows->a, rows->b, *c, *flag});
+      const auto anchor = fields.next().and_then(parse_optional_u64);
+      const auto additive = fields.next().and_then(parse_flag);
+      if (!rows || !anchor || !additive) return std::nullopt;
+      return built(C::SelectLayerModified{rows->view, rows->row, *anchor, *additive});
     }
     case Verb::Field: {
       const auto field = fields.next().and_then(frame_field_from_wire);
@@ -608,20 +608,20 @@ std::string Command::encode() const {
         } else if constexpr (std::is_same_v<T, Scene> || std::is_same_v<T, Layer>) {
           append(out, command.row);
         } else if constexpr (std::is_same_v<T, RenameLayer>) {
-          append(out, command.a, command.b, escape_field(command.name));
+          append(out, command.view, command.row, escape_field(command.name));
         } else if constexpr (std::is_same_v<T, ReorderLayer>) {
-          append(out, command.a, command.b, command.c, flag_text(command.flag));
+          append(out, command.view, command.row, command.target, flag_text(command.after));
         } else if constexpr (std::is_same_v<T, ReparentLayer>) {
-          append(out, command.a, command.b, optional_u64(command.parent), flag_text(command.flag1),
-                 flag_text(command.flag2));
+          append(out, command.view, command.row, optional_u64(command.target), flag_text(command.into),
+                 flag_text(command.after));
         } else if constexpr (std::is_same_v<T, LayerVisible>) {
-          append(out, command.a, command.b, flag_text(command.visible));
+          append(out, command.view, command.row, flag_text(command.visible));
         } else if constexpr (std::is_same_v<T, LayerLocked>) {
-          append(out, command.a, command.b, flag_text(command.locked));
+          append(out, command.view, command.row, flag_text(command.locked));
         } else if constexpr (std::is_same_v<T, ExpandLayer>) {
-          append(out, command.a, command.b, flag_text(command.expanded));
+          append(out, command.view, command.row, flag_text(command.expanded));
         } else if constexpr (std::is_same_v<T, SelectLayerModified>) {
-          append(out, command.a, command.b, optional_u64(command.c), flag_text(command.flag));
+          append(out, command.view, command.row, optional_u64(command.anchor), flag_text(command.additive));
         } else if constexpr (std::is_same_v<T, Field>) {
           append(out, word_in_table(kFrameFields, command.field), f32(command.value));
         } else if constexpr (std::is_same_v<T, SetProperty>) {

@@ -163,42 +163,50 @@ struct Command {
     std::uint64_t row = 0;
     bool operator==(const Layer&) const = default;
   };
-  // The layer rows' numbers and flags are the control handler's to read.
+  // The layer family addresses a row of a layer list: `view` is the stamp
+  // of the list the sender read (the last "layers" event, or the left
+  // panel's own fingerprint), `row` the subject's place in it.
   struct RenameLayer {
-    std::uint64_t a = 0, b = 0;
+    std::uint64_t view = 0, row = 0;
     std::string name;
     bool operator==(const RenameLayer&) const = default;
   };
+  // Beside the sibling at row `target`: after it, else before it.
   struct ReorderLayer {
-    std::uint64_t a = 0, b = 0, c = 0;
-    bool flag = false;
+    std::uint64_t view = 0, row = 0, target = 0;
+    bool after = false;
     bool operator==(const ReorderLayer&) const = default;
   };
+  // Dropped on the row `target`: into it, else beside it (after it, else
+  // before it); none: to the end of the scene's top level.
   struct ReparentLayer {
-    std::uint64_t a = 0, b = 0;
-    std::optional<std::uint64_t> parent;
-    bool flag1 = false, flag2 = false;
+    std::uint64_t view = 0, row = 0;
+    std::optional<std::uint64_t> target;
+    bool into = false, after = false;
     bool operator==(const ReparentLayer&) const = default;
   };
   struct LayerVisible {
-    std::uint64_t a = 0, b = 0;
+    std::uint64_t view = 0, row = 0;
     bool visible = false;
     bool operator==(const LayerVisible&) const = default;
   };
   struct LayerLocked {
-    std::uint64_t a = 0, b = 0;
+    std::uint64_t view = 0, row = 0;
     bool locked = false;
     bool operator==(const LayerLocked&) const = default;
   };
   struct ExpandLayer {
-    std::uint64_t a = 0, b = 0;
+    std::uint64_t view = 0, row = 0;
     bool expanded = false;
     bool operator==(const ExpandLayer&) const = default;
   };
+  // A modified click on a row: with `anchor`, the rows from the anchor's to
+  // this one; `additive` adds to the selection (a single row toggles), else
+  // replaces it.
   struct SelectLayerModified {
-    std::uint64_t a = 0, b = 0;
-    std::optional<std::uint64_t> c;
-    bool flag = false;
+    std::uint64_t view = 0, row = 0;
+    std::optional<std::uint64_t> anchor;
+    bool additive = false;
     bool operator==(const SelectLayerModified&) const = default;
   };
   enum class FrameField { X, Y, W, H };
