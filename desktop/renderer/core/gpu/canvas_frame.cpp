@@ -805,6 +805,69 @@ std::expected<FrameStats, GpuError> Gpu::render_reuse(const domain::Document& do
   return finished;
 }
 
+// What one canvas frame works with from step to step (`render_canvas`).
+struct Gpu::CanvasFrameWork {
+  // What is drawn and how.
+  const domain::Document& document;
+  const domain::SceneId& scene_id;
+  const domain::Scene& drawn;
+  const ImportedMeshFigures& figures;
+  const scene_draw::NotePalette& notes;
+  // On the tiles' pixel grid.
+  const camera::Camera2d& camera;
+  selection::OverlayStack& stack;
+  const PassRenderers& renderers;
+  PassSet& passes;
+  // What changed over the picture the tiles and the retained canvas hold.
+  const TileInvalidation& change;
+  bool bounded = false;
+  bool straight = false;
+  std::optional<std::uint64_t> measured_from;
+  std::uint64_t pressure = 0;
+  // The list's key holds the uploads of the images the list draws.
+  const CanvasKey& key;
+  const std::optional<TilePlan>& plan;
+  bool tiled = false;
+
+  // What the frame draws: from tiles, the live rectangles, their lists and
+  // the composited tiles; else the scene's list.
+  FrameStats stats;
+  std::vector<LiveList> live_lists;
+  std::vector<scene_draw::ImageDraw> live_images;
+  std::vector<ScissorRect> live;
+  std::vector<std::size_t> composite;
+  const scene_draw::DrawList* list = nullptr;
+  selection::Overlay note_overlay;
+  std::set<domain::AssetId> canvas_assets;
+  std::uint64_t hot = 0;
+  bool live_tile_left = false;
+  // The picture it leaves in the retained canvas.
+  std::optional<CanvasKey> picture;
+
+  // The target, and the images and texture keys the overlays added.
+  Frame2dTargets* targets = nullptr;
+  std::vector<scene_draw::ImageDraw> images;
+  std::size_t overlay_keys_from = 0;
+  std::size_t overlay_keys_to = 0;
+  std::uint64_t misses_noted = 0;
+  bool pixel_grid = false;
+  // One clear colour under covering content: not kept.
+  bool plain = false;
+
+  // Over the retained canvas, the rectangles to redraw (none: the whole
+  // canvas); the overlays' covers it is drawn around; what a pan moved.
+  std::optional<std::vector<ScissorRect>> redraw;
+  std::optional<std::size_t> cover_layer;
+  std::vector<ScissorRect> covers;
+  std::vector<ScissorRect> pieces_around;
+  std::optional<std::vector<ScissorRect>> shifted;
+  bool whole = true;
+
+  [[nodiscard]] std::span<const ScissorRect> within() const {
+    return redraw ? std::span<const ScissorRect>(*redraw) : std::span<const ScissorRect>();
+  }
+};
+
 std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& document,
                                                        const domain::SceneId& scene_id,
                                                        const camera::Camera2d& given,
@@ -830,7 +893,6 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // picture drawn with the camera as given would move by the fraction of a
   // pixel between the two whenever tiling switches on or off.
   const camera::Camera2d camera = canvas_snapped(given);
-  // The list's key holds the uploads of the images the list draws.
   const CanvasKey key = CanvasKey::build(
       document, scene_id, camera, canvas_list_ ? image_uploads_.latest(canvas_list_->assets) : 0, figures);
   const std::optional<TilePlan> plan = tiles_.plan(camera);
@@ -854,155 +916,250 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     tiles_.ensure(source, *plan);
   }
 
-  FrameStats stats;
-  stats.redrawn = 1;
-  static const scene_draw::DrawList no_list;
-  std::vector<LiveList> live_lists;
-  std::vector<scene_draw::ImageDraw> live_images;
-  // A tiled frame over the retained canvas redraws only these rectangles.
-  std::optional<std::vector<ScissorRect>> redraw;
-  std::optional<CanvasKey> picture;
-  std::vector<ScissorRect> live;
-  std::vector<std::size_t> composite;
-  const scene_draw::DrawList* list = &no_list;
-  selection::Overlay note_overlay;
-  std::set<domain::AssetId> canvas_assets;
-  std::uint64_t hot = 0;
-  bool live_tile_left = false;
+  CanvasFrameWork work{.document = document,
+                       .scene_id = scene_id,
+                       .drawn = drawn,
+                       .figures = figures,
+                       .notes = notes,
+                       .camera = camera,
+                       .stack = stack,
+                       .renderers = renderers,
+                       .passes = passes,
+                       .change = change,
+                       .bounded = bounded,
+                       .straight = straight,
+                       .measured_from = measured_from,
+                       .pressure = pressure,
+                       .key = key,
+                       .plan = plan,
+                       .tiled = tiled};
+  work.stats.redrawn = 1;
+  // What the frame draws.
   if (tiled) {
-    const std::vector<VisibleTile> live_after_ensure = live_tiles(tiles_, *plan);
-    live_tile_left = !live_after_ensure.empty();
-    hot = hot_tiles(tiles_, live_after_ensure);
-    live = live_rectangles(live_after_ensure, plan->snapped.viewport);
-    composite = composite_tiles(tiles_, *plan, live);
-    // One list per live rectangle, each culled to its own rectangle.
-    live_lists = collect_live_lists(document, drawn, *plan, live, notes);
-    // The composited tiles' notes and images are not in any live list.
-    scene_draw::DrawList runs;
-    std::set<domain::AssetId> assets;
-    add_composited_records(tiles_, *plan, composite, runs.notes, assets);
-    for (const LiveList& l : live_lists) {
-      collect_note_runs(l.list, runs.notes);
-      collect_display_list_assets(document, l.list, 0, assets, plan->zoom);
-      live_images.insert(live_images.end(), l.list.images.begin(), l.list.images.end());
-      stats.quads += l.list.quads.size();
-      stats.visited += l.list.visited;
-      stats.culled += l.list.culled;
-      stats.simplified += l.list.simplified;
-    }
-    if (!runs.notes.empty()) note_overlay = scene_draw::note_run_overlay(drawn, runs, camera, notes);
-    picture = canvas_tile_key(document, scene_id, image_uploads_.latest(assets), figures);
-    picture->camera = camera;
-    redraw = retained_redraw(change, bounded, camera, live, *picture);
-    if (redraw) std::erase_if(composite, [&](std::size_t i) { return !meets(plan->visible[i], *redraw); });
-    canvas_assets = std::move(assets);
+    collect_tiled_canvas(work);
   } else {
-    // The list of the last frame serves while the scene and everything but
-    // the camera are unchanged and the view stays inside what it holds.
-    const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
-                       canvas_list_->pressure == pressure && CanvasKey::matches(canvas_list_->key, key) &&
-                       canvas_list_->serves(camera);
-    if (reuse && !(canvas_list_->camera == camera)) {
-      canvas_list_->key.camera = camera;
-      canvas_list_->camera = camera;
-      for (selection::RecordedOverlay& run : canvas_list_->notes.recorded) run.camera = camera;
-      if (canvas_list_->assets_zoom != camera.zoom) {
-        canvas_list_->assets.clear();
-        collect_display_list_assets(document, *canvas_list_->list, 0, canvas_list_->assets, camera.zoom);
-        canvas_list_->assets_zoom = camera.zoom;
-        canvas_list_->key.image_upload_generation = image_uploads_.latest(canvas_list_->assets);
-      }
-    }
-    if (!reuse) {
-      // The walk narrows the band at every zoom-dependent choice it makes.
-      scene_draw::reset_zoom_band();
-      scene_draw::DrawList collected = scene_draw::collect(drawn, camera);
-      scene_draw::finish_list(document, collected);
-      scene_draw::theme_note_cards(collected, notes);
-      const scene_draw::ZoomBand band = scene_draw::zoom_band();
-      canvas_collections_ += 1;
-      if (spdlog::should_log(spdlog::level::debug)) {
-        // Why the list of the last frame could not serve, first reason first.
-        const char* reason = "view";
-        if (!canvas_list_) {
-          reason = "first";
-        } else if (canvas_list_->pressure != pressure) {
-          reason = "memory pressure";
-        } else if (canvas_list_->revision != drawn.stamp() || !CanvasKey::matches(canvas_list_->key, key)) {
-          reason = "content";
-        }
-        spdlog::debug("canvas list collected number={} zoom={} reason={}", canvas_collections_, camera.zoom, reason);
-      }
-      selection::Overlay run = scene_draw::note_run_overlay(drawn, collected, camera, notes);
-      std::set<domain::AssetId> assets;
-      collect_display_list_assets(document, collected, 0, assets, camera.zoom);
-      CanvasKey list_key = key;
-      list_key.image_upload_generation = image_uploads_.latest(assets);
-      canvas_list_ = CanvasList{std::move(list_key),
-                                drawn.stamp(),
-                                pressure,
-                                camera,
-                                scene_draw::cull_rect(camera),
-                                band,
-                                canvas_collections_,
-                                base::Shared<scene_draw::DrawList>(std::move(collected)),
-                                std::move(run),
-                                std::move(assets),
-                                camera.zoom};
-    }
-    list = &*canvas_list_->list;
-    note_overlay = canvas_list_->notes;
-    canvas_assets = canvas_list_->assets;
-    const std::uint64_t visited = list->visited > list->culled ? list->visited - list->culled : 0;
-    tiles_.switch_by_drawn_nodes(visited);
-    // Tile work is owed while tiling is on; frames that keep this picture
-    // do it. Tiles rendered from a plan this frame have said what is left.
-    if (tiles_.auto_on() && !plan) tiles_.set_pending(std::max<std::uint64_t>(tiles_.pending(), 1));
-    // The picture drawn straight from the list is the one the tiles would
-    // composite (on the same pixel grid, nothing of it live): a tiled frame
-    // after it redraws only what changed over it. Otherwise the first edit
-    // after the tiles filled would composite the whole view again.
-    picture = canvas_tile_key(document, scene_id, image_uploads_.latest(canvas_list_->assets), figures);
-    picture->camera = camera;
-    // Over the retained picture of the scene as it just was, drawn straight
-    // from its list too, only what changed is drawn again.
-    redraw = straight_redraw(change, straight, measured_from, camera, *picture);
+    collect_canvas_list(work);
   }
-  // The frame's needed images start with the canvas's own; the overlays add
-  // theirs.
-  overlay_preparation_->replace_needed_assets(canvas_assets);
 
-  if (!note_overlay.empty()) stack.layers[0].merge(selection::Overlay(note_overlay));
-  const std::size_t overlay_keys_from = passes.used_keys().size();
-  const std::vector<scene_draw::ImageDraw> images =
-      overlay_preparation_->render_scene_textures(passes, stack, camera, tiled ? live_images : list->images,
-                                                  &document, {image_uploads_.total(), figures});
-  const std::size_t overlay_keys_to = passes.used_keys().size();
+  // The overlays' images and the list's buffers, then the target. The
+  // frame's needed images start with the canvas's own; the overlays add
+  // theirs.
+  overlay_preparation_->replace_needed_assets(work.canvas_assets);
+  if (!work.note_overlay.empty()) stack.layers[0].merge(selection::Overlay(work.note_overlay));
+  work.overlay_keys_from = passes.used_keys().size();
+  work.images = overlay_preparation_->render_scene_textures(passes, stack, camera,
+                                                            tiled ? work.live_images : work.list->images, &document,
+                                                            {image_uploads_.total(), figures});
+  work.overlay_keys_to = passes.used_keys().size();
   // An ordinary picture is complete when its own textures were all there;
   // a tiled one also needs the tiles rendered this frame to be complete.
-  const std::uint64_t misses_noted = tiled ? misses_before : cache.misses();
-  if (!list->ops.empty()) {
+  work.misses_noted = tiled ? misses_before : cache.misses();
+  if (!work.list->ops.empty()) {
     // A list drawn again at the zoom it was prepared at keeps its buffers.
     const std::optional<KeptList> kept =
         tiled ? std::nullopt : std::optional<KeptList>(KeptList{canvas_list_->number, &prepared_list_});
-    stats.mesh_tris += prepare_offscreen_list(document, *list, camera, passes, ListRole::Canvas, kept);
+    work.stats.mesh_tris += prepare_offscreen_list(document, *work.list, camera, passes, ListRole::Canvas, kept);
   }
-  auto started = acquire_2d_frame(passes, images, camera, offscreen);
+  auto started = acquire_2d_frame(passes, work.images, camera, offscreen);
   if (!started) {
     // The tiles' snapshot moved on without this picture: the next frame's
     // change would not say what differs from the retained one.
     retained_picture_.reset();
     return std::move(started.error());
   }
-  auto& [target, colour, stencil, last] = *started;
+  work.targets = &*started;
   // What frames that keep this picture draw it with.
   reuse_camera_ = camera;
-  reuse_assets_ = std::move(canvas_assets);
-  note_overlay_ = std::move(note_overlay);
-  const bool pixel_grid = document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F;
+  reuse_assets_ = std::move(work.canvas_assets);
+  note_overlay_ = std::move(work.note_overlay);
+  work.pixel_grid = document.pixel_grid() && camera.zoom / scale_factor_ >= 4.0F;
   // A canvas that is one clear colour under covering content resolves and
   // copies back to the very same samples: it is not kept.
-  const bool plain = backdrop_covered_ && !tiled && list->ops.empty() && !pixel_grid;
+  work.plain = backdrop_covered_ && !tiled && work.list->ops.empty() && !work.pixel_grid;
+
+  // What of the retained canvas is drawn again.
+  plan_canvas_redraw(work);
+
+  // Drawing it.
+  if (work.whole || !work.redraw->empty()) {
+    if (tiled) {
+      draw_tiled_canvas(work);
+    } else {
+      draw_listed_canvas(work);
+    }
+    if (work.pixel_grid) {
+      pixel_grid_.draw(queue_, passes.encoder(), work.targets->colour, std::nullopt, camera, work.within());
+    }
+    keep_drawn_canvas(work);
+  }
+
+  // What later frames keep of it.
+  keep_canvas_picture(work);
+
+  // The overlays, the resolve and the present.
+  FrameBracket bracket{passes,
+                       stack,
+                       camera,
+                       &document,
+                       std::move(work.targets->target),
+                       std::move(work.targets->colour),
+                       work.stats,
+                       FrameBracket::Kind::canvas};
+  bracket.owned_stack = &stack;
+  bracket.restore = work.redraw.has_value();
+  bracket.cover_layer = work.cover_layer;
+  bracket.around = std::move(work.pieces_around);
+  // The redrawn rectangles' passes may have reached some samples of the
+  // pixels just left of and above them, which hold the kept picture: the
+  // damage takes them in, so that they are put back from the retained
+  // canvas with the rest.
+  if (work.redraw) bracket.canvas_damage = with_leading_edges(work.shifted ? *work.shifted : *work.redraw);
+  if (work.redraw && retained_ && !work.plain) {
+    bracket.fresh = *work.redraw;
+    bracket.fresh_unresolved = !tiled && !work.shifted;
+  }
+  bracket.last = std::move(work.targets->last);
+  std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
+  if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, work.live_lists), work.hot);
+  return finished;
+}
+
+// From tiles: what is still live after the tiles were brought up to date is
+// drawn from one list per live rectangle, each culled to its own rectangle;
+// the rest is composited from the tiles.
+void Gpu::collect_tiled_canvas(CanvasFrameWork& work) {
+  static const scene_draw::DrawList no_list;
+  work.list = &no_list;
+  const TilePlan& plan = *work.plan;
+  const std::vector<VisibleTile> live_after_ensure = live_tiles(tiles_, plan);
+  work.live_tile_left = !live_after_ensure.empty();
+  work.hot = hot_tiles(tiles_, live_after_ensure);
+  work.live = live_rectangles(live_after_ensure, plan.snapped.viewport);
+  work.composite = composite_tiles(tiles_, plan, work.live);
+  work.live_lists = collect_live_lists(work.document, work.drawn, plan, work.live, work.notes);
+  // The composited tiles' notes and images are not in any live list.
+  scene_draw::DrawList runs;
+  std::set<domain::AssetId> assets;
+  add_composited_records(tiles_, plan, work.composite, runs.notes, assets);
+  for (const LiveList& l : work.live_lists) {
+    collect_note_runs(l.list, runs.notes);
+    collect_display_list_assets(work.document, l.list, 0, assets, plan.zoom);
+    work.live_images.insert(work.live_images.end(), l.list.images.begin(), l.list.images.end());
+    work.stats.quads += l.list.quads.size();
+    work.stats.visited += l.list.visited;
+    work.stats.culled += l.list.culled;
+    work.stats.simplified += l.list.simplified;
+  }
+  if (!runs.notes.empty()) work.note_overlay = scene_draw::note_run_overlay(work.drawn, runs, work.camera, work.notes);
+  work.picture = canvas_tile_key(work.document, work.scene_id, image_uploads_.latest(assets), work.figures);
+  work.picture->camera = work.camera;
+  // A tiled frame over the retained canvas redraws only these rectangles.
+  work.redraw = retained_redraw(work.change, work.bounded, work.camera, work.live, *work.picture);
+  if (work.redraw) {
+    std::erase_if(work.composite, [&](std::size_t i) { return !meets(plan.visible[i], *work.redraw); });
+  }
+  work.canvas_assets = std::move(assets);
+}
+
+// Straight from the scene's list: the list of the last frame serves while
+// the scene and everything but the camera are unchanged and the view stays
+// inside what it holds; otherwise it is collected again.
+void Gpu::collect_canvas_list(CanvasFrameWork& work) {
+  const camera::Camera2d& camera = work.camera;
+  const domain::Scene& drawn = work.drawn;
+  const bool reuse = canvas_list_ && canvas_list_->revision == drawn.stamp() &&
+                     canvas_list_->pressure == work.pressure && CanvasKey::matches(canvas_list_->key, work.key) &&
+                     canvas_list_->serves(camera);
+  if (reuse && !(canvas_list_->camera == camera)) {
+    canvas_list_->key.camera = camera;
+    canvas_list_->camera = camera;
+    for (selection::RecordedOverlay& run : canvas_list_->notes.recorded) run.camera = camera;
+    if (canvas_list_->assets_zoom != camera.zoom) {
+      canvas_list_->assets.clear();
+      collect_display_list_assets(work.document, *canvas_list_->list, 0, canvas_list_->assets, camera.zoom);
+      canvas_list_->assets_zoom = camera.zoom;
+      canvas_list_->key.image_upload_generation = image_uploads_.latest(canvas_list_->assets);
+    }
+  }
+  if (!reuse) {
+    // The walk narrows the band at every zoom-dependent choice it makes.
+    scene_draw::reset_zoom_band();
+    scene_draw::DrawList collected = scene_draw::collect(drawn, camera);
+    scene_draw::finish_list(work.document, collected);
+    scene_draw::theme_note_cards(collected, work.notes);
+    const scene_draw::ZoomBand band = scene_draw::zoom_band();
+    canvas_collections_ += 1;
+    if (spdlog::should_log(spdlog::level::debug)) {
+      // Why the list of the last frame could not serve, first reason first.
+      const char* reason = "view";
+      if (!canvas_list_) {
+        reason = "first";
+      } else if (canvas_list_->pressure != work.pressure) {
+        reason = "memory pressure";
+      } else if (canvas_list_->revision != drawn.stamp() || !CanvasKey::matches(canvas_list_->key, work.key)) {
+        reason = "content";
+      }
+      spdlog::debug("canvas list collected number={} zoom={} reason={}", canvas_collections_, camera.zoom, reason);
+    }
+    selection::Overlay run = scene_draw::note_run_overlay(drawn, collected, camera, work.notes);
+    std::set<domain::AssetId> assets;
+    collect_display_list_assets(work.document, collected, 0, assets, camera.zoom);
+    CanvasKey list_key = work.key;
+    list_key.image_upload_generation = image_uploads_.latest(assets);
+    canvas_list_ = CanvasList{std::move(list_key),
+                              drawn.stamp(),
+                              work.pressure,
+                              camera,
+                              scene_draw::cull_rect(camera),
+                              band,
+                              canvas_collections_,
+                              base::Shared<scene_draw::DrawList>(std::move(collected)),
+                              std::move(run),
+                              std::move(assets),
+                              camera.zoom};
+  }
+  work.list = &*canvas_list_->list;
+  work.note_overlay = canvas_list_->notes;
+  work.canvas_assets = canvas_list_->assets;
+  const std::uint64_t visited = work.list->visited > work.list->culled ? work.list->visited - work.list->culled : 0;
+  tiles_.switch_by_drawn_nodes(visited);
+  // Tile work is owed while tiling is on; frames that keep this picture
+  // do it. Tiles rendered from a plan this frame have said what is left.
+  if (tiles_.auto_on() && !work.plan) tiles_.set_pending(std::max<std::uint64_t>(tiles_.pending(), 1));
+  // The picture drawn straight from the list is the one the tiles would
+  // composite (on the same pixel grid, nothing of it live): a tiled frame
+  // after it redraws only what changed over it. Otherwise the first edit
+  // after the tiles filled would composite the whole view again.
+  work.picture = canvas_tile_key(work.document, work.scene_id, image_uploads_.latest(canvas_list_->assets),
+                                 work.figures);
+  work.picture->camera = camera;
+  // Over the retained picture of the scene as it just was, drawn straight
+  // from its list too, only what changed is drawn again.
+  work.redraw = straight_redraw(work.change, work.straight, work.measured_from, camera, *work.picture);
+}
+
+// Which rectangles of the retained canvas the frame draws again (none left:
+// nothing; `whole`: all of it): around the overlays' opaque covers that kept
+// their pixels, and past a pan that moved the retained canvas by whole
+// pixels; the samples they start from.
+void Gpu::plan_canvas_redraw(CanvasFrameWork& work) {
+  const camera::Camera2d& camera = work.camera;
+  PassSet& passes = work.passes;
+  const selection::OverlayStack& stack = work.stack;
+  const std::optional<KeptFrame>& last = work.targets->last;
+  const std::optional<TilePlan>& plan = work.plan;
+  const std::vector<ScissorRect>& live = work.live;
+  const std::vector<std::size_t>& composite = work.composite;
+  const bool tiled = work.tiled;
+  const bool plain = work.plain;
+  const bool pixel_grid = work.pixel_grid;
+  std::optional<std::vector<ScissorRect>>& redraw = work.redraw;
+  std::optional<std::size_t>& cover_layer = work.cover_layer;
+  std::vector<ScissorRect>& covers = work.covers;
+  std::vector<ScissorRect>& pieces_around = work.pieces_around;
+  std::optional<std::vector<ScissorRect>>& shifted = work.shifted;
+  const domain::Scene& drawn = work.drawn;
+  const std::optional<CanvasKey>& picture = work.picture;
   if (!retained_ && !plain) {
     if (auto made = RetainedCanvas::create(device_, configuration_, retained_copy_)) {
       retained_ = std::move(*made);
@@ -1017,9 +1174,6 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // Drawn straight from the list, the changed pieces are drawn only around
   // those covers too; the canvas around them is where the overlays' damage
   // may lie (`FrameBracket::around`).
-  std::optional<std::size_t> cover_layer;
-  std::vector<ScissorRect> covers;
-  std::vector<ScissorRect> pieces_around;
   const bool in_pieces = redraw && !tiled;
   if ((!redraw || in_pieces) && retained_ && last && !plain && !backdrop_covered_ &&
       retained_->width() == configuration_.width && retained_->height() == configuration_.height) {
@@ -1054,7 +1208,6 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   // the retained canvas is moved with it, and only what the move left
   // without a picture is drawn again. The whole area the canvas covers
   // changed (`shifted`).
-  std::optional<std::vector<ScissorRect>> shifted;
   const std::optional<std::array<std::int32_t, 2>> by =
       tiled || plain || pixel_grid ? std::nullopt : retained_shift(camera, *picture, drawn.stamp());
   // What the last frame left owed to the retained canvas is needless where
@@ -1094,11 +1247,10 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
       shifted_canvas_frames_ += 1;
     }
   }
-  const std::span<const ScissorRect> within = redraw ? std::span<const ScissorRect>(*redraw) : std::span<const ScissorRect>();
   // Over the retained canvas, the rectangles to redraw; nothing at all when
   // none is left. They start from the retained canvas; the rest of the
   // samples is restored with the overlays' damage.
-  const bool whole = !redraw;
+  work.whole = !redraw;
   if (cover_layer) {
     covered_canvas_frames_ += 1;
     if (!pieces_around.empty()) partial_canvas_frames_ += 1;
@@ -1111,118 +1263,185 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     }
     partial_canvas_frames_ += 1;
   }
-  if (whole || !redraw->empty()) {
-    if (tiled) {
-      // The tiles' pass paints the background too: no dot grid pass.
-      record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), colour, *plan, composite, live,
-                            dot_grid_.uniform_block(camera), within);
-      std::uint64_t image_base = 0;
-      for (const LiveList& l : live_lists) {
-        if (!l.list.ops.empty()) {
-          stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
-          // Preparing the list put its own images alone in the image
-          // renderer: the frame's go back, which this list's start at
-          // `image_base` and the overlays draw from too.
-          upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
-          passes.image_base = image_base;
-          // Over the retained canvas only the redrawn part of the
-          // rectangle is drawn.
-          std::vector<ScissorRect> parts{l.rect};
-          if (redraw) {
-            parts.clear();
-            for (const ScissorRect& r : *redraw) {
-              if (const std::optional<ScissorRect> in = intersect(l.rect, r)) parts.push_back(*in);
-            }
-          }
-          for (const ScissorRect& part : parts) {
-            passes.draw_display_list(colour, stencil, l.list, part, std::nullopt);
-            frame_counters().passes_since_flush += 1;
-            frame_counters().passes_total += 1;
-            passes.flush_if_due();
-          }
+}
+
+// From tiles: the composite of the cached tiles (which paints the
+// background too: no dot grid pass), the live rectangles drawn from their
+// own lists over it, then the tiles that lie over live ones.
+void Gpu::draw_tiled_canvas(CanvasFrameWork& work) {
+  const camera::Camera2d& camera = work.camera;
+  PassSet& passes = work.passes;
+  const std::span<const ScissorRect> within = work.within();
+  gpu::TextureView& colour = work.targets->colour;
+  gpu::TextureView& stencil = work.targets->stencil;
+  const domain::Document& document = work.document;
+  const TilePlan* plan = &*work.plan;
+  const std::vector<ScissorRect>& live = work.live;
+  const std::vector<std::size_t>& composite = work.composite;
+  const std::optional<std::vector<ScissorRect>>& redraw = work.redraw;
+  const std::vector<scene_draw::ImageDraw>& images = work.images;
+  FrameStats& stats = work.stats;
+  const std::vector<LiveList>& live_lists = work.live_lists;
+  // The tiles' pass paints the background too: no dot grid pass.
+  record_tile_composite(tiles_, device_, canvas_staging_, passes.encoder(), colour, *plan, composite, live,
+                        dot_grid_.uniform_block(camera), within);
+  std::uint64_t image_base = 0;
+  for (const LiveList& l : live_lists) {
+    if (!l.list.ops.empty()) {
+      stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, passes);
+      // Preparing the list put its own images alone in the image
+      // renderer: the frame's go back, which this list's start at
+      // `image_base` and the overlays draw from too.
+      upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
+      passes.image_base = image_base;
+      // Over the retained canvas only the redrawn part of the
+      // rectangle is drawn.
+      std::vector<ScissorRect> parts{l.rect};
+      if (redraw) {
+        parts.clear();
+        for (const ScissorRect& r : *redraw) {
+          if (const std::optional<ScissorRect> in = intersect(l.rect, r)) parts.push_back(*in);
         }
-        image_base += l.list.images.size();
       }
-      record_tiles_over_live(tiles_, passes.encoder(), colour, *plan, composite, live, within);
-    } else {
-      if (backdrop_covered_) {
-        const auto& b = dot_grid_.style().background;
-        clear_target(passes.encoder(), colour,
-                     std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8U) | (std::uint32_t{b[2]} << 16U));
-      } else if (!within.empty() && !shifted && !list->ops.empty()) {
-        // Where a quad of the list paints every sample opaquely, nothing
-        // drawn under it shows: the dot grid is drawn around those quads.
-        std::vector<ScissorRect> around;
-        for (const ScissorRect& part : within) {
-          const std::vector<ScissorRect> left = uncovered(part, opaque_quads(*list, camera, part));
-          around.insert(around.end(), left.begin(), left.end());
-        }
-        if (!around.empty()) dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, around);
-      } else {
-        dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
-      }
-      if (!list->ops.empty() && within.empty()) {
-        passes.draw_display_list(colour, stencil, *list, std::nullopt, std::nullopt);
-      }
-      if (shifted && !list->ops.empty()) {
-        // What a pan left uncovered is drawn from lists collected for those
-        // pixels alone: drawn in a rectangle, the canvas list would still
-        // have every node of the view processed. Their quads, paths and
-        // clips go into renderers of their own, so that the canvas list
-        // keeps its prepared buffers for the next frame.
-        PassRenderers own = renderers;
-        own.quads = &*uncovered_.quads;
-        own.paths = &*uncovered_.paths;
-        own.clips = &*uncovered_.clips;
-        PassSet uncovered(device_, queue_, canvas_staging_, own);
-        uncovered.encoder() = std::move(passes.encoder());
-        const TilePlan grid{{}, {}, camera.zoom, camera};
-        for (const LiveList& l : collect_live_lists(document, drawn, grid, within, notes)) {
-          if (l.list.ops.empty()) continue;
-          stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, uncovered);
-          uncovered.image_base = 0;
-          uncovered.draw_display_list(colour, stencil, l.list, l.rect, std::nullopt);
-          frame_counters().passes_since_flush += 1;
-          frame_counters().passes_total += 1;
-          uncovered.flush_if_due();
-        }
-        passes.encoder() = std::move(uncovered.encoder());
-        passes.used_keys().insert(passes.used_keys().end(), uncovered.used_keys().begin(),
-                                  uncovered.used_keys().end());
-        // Preparing a list put its own images alone in the image renderer:
-        // the frame's go back, which the overlays draw from.
-        upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
-      }
-      for (const ScissorRect& part : within) {
-        if (list->ops.empty() || shifted) break;
-        passes.draw_display_list(colour, stencil, *list, part, std::nullopt);
+      for (const ScissorRect& part : parts) {
+        passes.draw_display_list(colour, stencil, l.list, part, std::nullopt);
         frame_counters().passes_since_flush += 1;
         frame_counters().passes_total += 1;
         passes.flush_if_due();
       }
     }
-    if (pixel_grid) {
-      pixel_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
-    }
-    // The finished canvas is kept, and the overlays go over that very image
-    // (copied back with them when only rectangles were redrawn).
-    if (retained_ && !plain) {
-      if (whole) {
-        // Cached tiles alone paint each pixel's samples alike (whole
-        // pixels, shaded once a pixel): they already hold what copying the
-        // resolved canvas back would put there.
-        const bool flat = tiled && live.empty() && !pixel_grid;
-        retained_->resolve(passes.encoder(), targets_.msaa_colour, flat);
-        if (!flat) retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
-      } else if (tiled || shifted) {
-        retained_->resolve(passes.encoder(), targets_.msaa_colour, true, within);
-      }
-      // Drawn straight from the list, the redrawn rectangles are resolved
-      // into the retained canvas only where the overlays draw on them, and
-      // otherwise when a later frame reads it (`finish_2d_frame`): a zoom
-      // gesture redraws them every frame.
-    }
+    image_base += l.list.images.size();
   }
+  record_tiles_over_live(tiles_, passes.encoder(), colour, *plan, composite, live, within);
+}
+
+// Straight from the scene's list: the backdrop (a clear colour under
+// covering content, else the dot grid around the opaque quads), then the
+// list: whole, in the redrawn rectangles, or, past a pan, from lists of
+// the uncovered pixels alone.
+void Gpu::draw_listed_canvas(CanvasFrameWork& work) {
+  const camera::Camera2d& camera = work.camera;
+  PassSet& passes = work.passes;
+  const std::span<const ScissorRect> within = work.within();
+  gpu::TextureView& colour = work.targets->colour;
+  gpu::TextureView& stencil = work.targets->stencil;
+  const domain::Document& document = work.document;
+  const domain::Scene& drawn = work.drawn;
+  const scene_draw::NotePalette& notes = work.notes;
+  const scene_draw::DrawList* list = work.list;
+  const std::optional<std::vector<ScissorRect>>& shifted = work.shifted;
+  const PassRenderers& renderers = work.renderers;
+  const std::vector<scene_draw::ImageDraw>& images = work.images;
+  FrameStats& stats = work.stats;
+  if (backdrop_covered_) {
+    const auto& b = dot_grid_.style().background;
+    clear_target(passes.encoder(), colour,
+                 std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8U) | (std::uint32_t{b[2]} << 16U));
+  } else if (!within.empty() && !shifted && !list->ops.empty()) {
+    // Where a quad of the list paints every sample opaquely, nothing
+    // drawn under it shows: the dot grid is drawn around those quads.
+    std::vector<ScissorRect> around;
+    for (const ScissorRect& part : within) {
+      const std::vector<ScissorRect> left = uncovered(part, opaque_quads(*list, camera, part));
+      around.insert(around.end(), left.begin(), left.end());
+    }
+    if (!around.empty()) dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, around);
+  } else {
+    dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera, within);
+  }
+  if (!list->ops.empty() && within.empty()) {
+    passes.draw_display_list(colour, stencil, *list, std::nullopt, std::nullopt);
+  }
+  if (shifted && !list->ops.empty()) {
+    // What a pan left uncovered is drawn from lists collected for those
+    // pixels alone: drawn in a rectangle, the canvas list would still
+    // have every node of the view processed. Their quads, paths and
+    // clips go into renderers of their own, so that the canvas list
+    // keeps its prepared buffers for the next frame.
+    PassRenderers own = renderers;
+    own.quads = &*uncovered_.quads;
+    own.paths = &*uncovered_.paths;
+    own.clips = &*uncovered_.clips;
+    PassSet uncovered(device_, queue_, canvas_staging_, own);
+    uncovered.encoder() = std::move(passes.encoder());
+    const TilePlan grid{{}, {}, camera.zoom, camera};
+    for (const LiveList& l : collect_live_lists(document, drawn, grid, within, notes)) {
+      if (l.list.ops.empty()) continue;
+      stats.mesh_tris += prepare_offscreen_list(document, l.list, camera, uncovered);
+      uncovered.image_base = 0;
+      uncovered.draw_display_list(colour, stencil, l.list, l.rect, std::nullopt);
+      frame_counters().passes_since_flush += 1;
+      frame_counters().passes_total += 1;
+      uncovered.flush_if_due();
+    }
+    passes.encoder() = std::move(uncovered.encoder());
+    passes.used_keys().insert(passes.used_keys().end(), uncovered.used_keys().begin(),
+                              uncovered.used_keys().end());
+    // Preparing a list put its own images alone in the image renderer:
+    // the frame's go back, which the overlays draw from.
+    upload_frame_images(*canvas_.images, device_, passes.upload(), images, camera.viewport);
+  }
+  for (const ScissorRect& part : within) {
+    if (list->ops.empty() || shifted) break;
+    passes.draw_display_list(colour, stencil, *list, part, std::nullopt);
+    frame_counters().passes_since_flush += 1;
+    frame_counters().passes_total += 1;
+    passes.flush_if_due();
+  }
+}
+
+// The finished canvas is kept, and the overlays go over that very image
+// (copied back with them when only rectangles were redrawn).
+void Gpu::keep_drawn_canvas(CanvasFrameWork& work) {
+  PassSet& passes = work.passes;
+  const std::span<const ScissorRect> within = work.within();
+  const bool tiled = work.tiled;
+  const bool plain = work.plain;
+  const bool pixel_grid = work.pixel_grid;
+  const bool whole = work.whole;
+  const std::vector<ScissorRect>& live = work.live;
+  const std::optional<std::vector<ScissorRect>>& shifted = work.shifted;
+  if (retained_ && !plain) {
+    if (whole) {
+      // Cached tiles alone paint each pixel's samples alike (whole
+      // pixels, shaded once a pixel): they already hold what copying the
+      // resolved canvas back would put there.
+      const bool flat = tiled && live.empty() && !pixel_grid;
+      retained_->resolve(passes.encoder(), targets_.msaa_colour, flat);
+      if (!flat) retained_->reuse_samples(passes.encoder(), targets_.msaa_colour);
+    } else if (tiled || shifted) {
+      retained_->resolve(passes.encoder(), targets_.msaa_colour, true, within);
+    }
+    // Drawn straight from the list, the redrawn rectangles are resolved
+    // into the retained canvas only where the overlays draw on them, and
+    // otherwise when a later frame reads it (`finish_2d_frame`): a zoom
+    // gesture redraws them every frame.
+  }
+}
+
+// What later frames keep of this one: whether its picture is complete and
+// retainable, the retained picture and where the retained canvas holds
+// none, the textures it was drawn with; and the frame's statistics.
+void Gpu::keep_canvas_picture(CanvasFrameWork& work) {
+  SceneTextureCache& cache = *canvas_.textures;
+  PassSet& passes = work.passes;
+  const bool tiled = work.tiled;
+  const bool plain = work.plain;
+  const bool whole = work.whole;
+  const scene_draw::DrawList* list = work.list;
+  const std::vector<LiveList>& live_lists = work.live_lists;
+  const std::vector<ScissorRect>& live = work.live;
+  const std::uint64_t misses_noted = work.misses_noted;
+  const bool live_tile_left = work.live_tile_left;
+  std::optional<CanvasKey>& picture = work.picture;
+  const domain::Scene& drawn = work.drawn;
+  const std::optional<std::size_t>& cover_layer = work.cover_layer;
+  const std::vector<ScissorRect>& covers = work.covers;
+  const std::vector<ScissorRect>& pieces_around = work.pieces_around;
+  const std::optional<std::vector<ScissorRect>>& shifted = work.shifted;
+  const std::size_t overlay_keys_from = work.overlay_keys_from;
+  const std::size_t overlay_keys_to = work.overlay_keys_to;
+  FrameStats& stats = work.stats;
   // What the drawn lists could show of their offscreen content.
   ReadyTextures ready;
   if (tiled) {
@@ -1274,25 +1493,6 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
     stats.culled = list->culled;
     stats.simplified = list->simplified;
   }
-  FrameBracket bracket{passes, stack, camera, &document, std::move(target), std::move(colour), stats,
-                       FrameBracket::Kind::canvas};
-  bracket.owned_stack = &stack;
-  bracket.restore = redraw.has_value();
-  bracket.cover_layer = cover_layer;
-  bracket.around = std::move(pieces_around);
-  // The redrawn rectangles' passes may have reached some samples of the
-  // pixels just left of and above them, which hold the kept picture: the
-  // damage takes them in, so that they are put back from the retained
-  // canvas with the rest.
-  if (redraw) bracket.canvas_damage = with_leading_edges(shifted ? *shifted : *redraw);
-  if (redraw && retained_ && !plain) {
-    bracket.fresh = *redraw;
-    bracket.fresh_unresolved = !tiled && !shifted;
-  }
-  bracket.last = std::move(last);
-  std::expected<FrameStats, GpuError> finished = finish_2d_frame(bracket);
-  if (tiled) settle_tiled_frame(tiles_, tiled_drawn_nodes(tiles_, *plan, live_lists), hot);
-  return finished;
 }
 
 // ------------------------------------------------------ empty and playback

@@ -312,6 +312,18 @@ class Gpu {
   // The shared end of the 2D frames: overlays, resolve, submit, present.
   struct FrameBracket;
   std::expected<FrameStats, GpuError> finish_2d_frame(FrameBracket& bracket);
+  // The steps of `render_canvas`, over what one canvas frame works with:
+  // what it draws, from tiles or from the scene's list; which rectangles of
+  // the retained canvas it draws again; drawing them, from tiles or from the
+  // list; keeping the drawn canvas; and what later frames keep of it.
+  struct CanvasFrameWork;
+  void collect_tiled_canvas(CanvasFrameWork& work);
+  void collect_canvas_list(CanvasFrameWork& work);
+  void plan_canvas_redraw(CanvasFrameWork& work);
+  void draw_tiled_canvas(CanvasFrameWork& work);
+  void draw_listed_canvas(CanvasFrameWork& work);
+  void keep_drawn_canvas(CanvasFrameWork& work);
+  void keep_canvas_picture(CanvasFrameWork& work);
   std::optional<std::vector<ScissorRect>> frame_damage(const FrameBracket& bracket,
                                                        std::span<const RecordedListState> lists,
                                                        std::span<const std::optional<ScissorRect>> texts) const;
