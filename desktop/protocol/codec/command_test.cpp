@@ -1,6 +1,7 @@
 #include "protocol/codec/command.hpp"
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,37 @@ TEST(Command, LinesReadAndWriteBack) {
   two.target = 4;
   const Command both{Command::SelectionInteraction{0, two}};
   EXPECT_EQ(both.encode(), wire_line({"selectioninteraction", "0", "target", "4"}));
+}
+
+// Each field of the layer family is read from its place on the wire: the
+// view stamp, the row, then the target or anchor row and the flags.
+TEST(Command, LayerLinesReadEachFieldFromItsPlace) {
+  using C = Command;
+  const std::pair<std::string, C::Variant> cases[] = {
+      {wire_line({"renamelayer", "11", "2", "Name"}), C::RenameLayer{.view = 11, .row = 2, .name = "Name"}},
+      {wire_line({"reorderlayer", "11", "2", "5", "1"}),
+       C::ReorderLayer{.view = 11, .row = 2, .target = 5, .after = true}},
+      {wire_line({"reparentlayer", "11", "2", "7", "1", "0"}),
+       C::ReparentLayer{.view = 11, .row = 2, .target = 7, .into = true, .after = false}},
+      {wire_line({"reparentlayer", "11", "2", "7", "0", "1"}),
+       C::ReparentLayer{.view = 11, .row = 2, .target = 7, .into = false, .after = true}},
+      {wire_line({"reparentlayer", "11", "2", "", "0", "0"}),
+       C::ReparentLayer{.view = 11, .row = 2, .target = std::nullopt}},
+      {wire_line({"layervisible", "11", "2", "1"}), C::LayerVisible{.view = 11, .row = 2, .visible = true}},
+      {wire_line({"layerlocked", "11", "2", "1"}), C::LayerLocked{.view = 11, .row = 2, .locked = true}},
+      {wire_line({"expandlayer", "11", "2", "1"}), C::ExpandLayer{.view = 11, .row = 2, .expanded = true}},
+      {wire_line({"selectlayermodified", "11", "2", "4", "0"}),
+       C::SelectLayerModified{.view = 11, .row = 2, .anchor = 4, .additive = false}},
+      {wire_line({"selectlayermodified", "11", "2", "", "1"}),
+       C::SelectLayerModified{.view = 11, .row = 2, .anchor = std::nullopt, .additive = true}},
+  };
+  for (const auto& [text, value] : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const auto command = Command::decode(text);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->value, value);
+    EXPECT_EQ((Command{value}).encode(), text);
+  }
 }
 
 TEST(Command, LinesThatFitNothing) {
