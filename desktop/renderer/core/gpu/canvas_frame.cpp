@@ -1143,24 +1143,16 @@ void Gpu::collect_canvas_list(CanvasFrameWork& work) {
 // their pixels, and past a pan that moved the retained canvas by whole
 // pixels; the samples they start from.
 void Gpu::plan_canvas_redraw(CanvasFrameWork& work) {
-  const camera::Camera2d& camera = work.camera;
   PassSet& passes = work.passes;
-  const selection::OverlayStack& stack = work.stack;
-  const std::optional<KeptFrame>& last = work.targets->last;
   const std::optional<TilePlan>& plan = work.plan;
   const std::vector<ScissorRect>& live = work.live;
   const std::vector<std::size_t>& composite = work.composite;
   const bool tiled = work.tiled;
-  const bool plain = work.plain;
-  const bool pixel_grid = work.pixel_grid;
   std::optional<std::vector<ScissorRect>>& redraw = work.redraw;
-  std::optional<std::size_t>& cover_layer = work.cover_layer;
-  std::vector<ScissorRect>& covers = work.covers;
-  std::vector<ScissorRect>& pieces_around = work.pieces_around;
-  std::optional<std::vector<ScissorRect>>& shifted = work.shifted;
-  const domain::Scene& drawn = work.drawn;
-  const std::optional<CanvasKey>& picture = work.picture;
-  if (!retained_ && !plain) {
+  const std::optional<std::size_t>& cover_layer = work.cover_layer;
+  const std::vector<ScissorRect>& pieces_around = work.pieces_around;
+  const std::optional<std::vector<ScissorRect>>& shifted = work.shifted;
+  if (!retained_ && !work.plain) {
     if (auto made = RetainedCanvas::create(device_, configuration_, retained_copy_)) {
       retained_ = std::move(*made);
     } else {
@@ -1168,12 +1160,44 @@ void Gpu::plan_canvas_redraw(CanvasFrameWork& work) {
     }
   }
   if (!retained_) redraw.reset();
-  // A canvas drawn whole over the last finished picture is drawn only
-  // around the overlays' opaque panels that draw what they drew in it: their
-  // pixels stay, and the retained canvas holds no picture under them.
-  // Drawn straight from the list, the changed pieces are drawn only around
-  // those covers too; the canvas around them is where the overlays' damage
-  // may lie (`FrameBracket::around`).
+  redraw_around_covers(work);
+  move_retained_with_pan(work);
+  // Over the retained canvas, the rectangles to redraw; nothing at all when
+  // none is left. They start from the retained canvas; the rest of the
+  // samples is restored with the overlays' damage.
+  work.whole = !redraw;
+  if (cover_layer) {
+    covered_canvas_frames_ += 1;
+    if (!pieces_around.empty()) partial_canvas_frames_ += 1;
+  } else if (redraw && !shifted) {
+    // The composite paints every pixel its tiles and live rectangles cover
+    // opaquely: only what they leave uncovered starts from the retained
+    // canvas. Drawn straight from the list, the backdrop paints every pixel.
+    if (tiled && !redraw->empty() && !composite_paints(*plan, composite, live, *redraw)) {
+      retained_->reuse_samples(device_, passes.upload(), passes.encoder(), targets_.msaa_colour, *redraw);
+    }
+    partial_canvas_frames_ += 1;
+  }
+}
+
+// A canvas drawn whole over the last finished picture is drawn only around
+// the overlays' opaque panels that draw what they drew in it: their pixels
+// stay, and the retained canvas holds no picture under them. Drawn straight
+// from the list, the changed pieces are drawn only around those covers too;
+// the canvas around them is where the overlays' damage may lie
+// (`FrameBracket::around`).
+void Gpu::redraw_around_covers(CanvasFrameWork& work) {
+  const selection::OverlayStack& stack = work.stack;
+  const std::optional<KeptFrame>& last = work.targets->last;
+  const std::optional<TilePlan>& plan = work.plan;
+  const std::vector<ScissorRect>& live = work.live;
+  const std::vector<std::size_t>& composite = work.composite;
+  const bool tiled = work.tiled;
+  const bool plain = work.plain;
+  std::optional<std::vector<ScissorRect>>& redraw = work.redraw;
+  std::optional<std::size_t>& cover_layer = work.cover_layer;
+  std::vector<ScissorRect>& covers = work.covers;
+  std::vector<ScissorRect>& pieces_around = work.pieces_around;
   const bool in_pieces = redraw && !tiled;
   if ((!redraw || in_pieces) && retained_ && last && !plain && !backdrop_covered_ &&
       retained_->width() == configuration_.width && retained_->height() == configuration_.height) {
@@ -1203,13 +1227,24 @@ void Gpu::plan_canvas_redraw(CanvasFrameWork& work) {
     }
     if (!cover_layer) covers.clear();
   }
-  // A pan over the retained picture of the same scene at the same zoom
-  // moves the picture by whole pixels (both cameras lie on the pixel grid):
-  // the retained canvas is moved with it, and only what the move left
-  // without a picture is drawn again. The whole area the canvas covers
-  // changed (`shifted`).
+}
+
+// A pan over the retained picture of the same scene at the same zoom moves
+// the picture by whole pixels (both cameras lie on the pixel grid): the
+// retained canvas is moved with it, and only what the move left without a
+// picture is drawn again. The whole area the canvas covers changed
+// (`shifted`). What the last frame left owed to the retained canvas is
+// settled first.
+void Gpu::move_retained_with_pan(CanvasFrameWork& work) {
+  const camera::Camera2d& camera = work.camera;
+  PassSet& passes = work.passes;
+  const bool tiled = work.tiled;
+  const bool plain = work.plain;
+  const bool pixel_grid = work.pixel_grid;
+  std::optional<std::vector<ScissorRect>>& redraw = work.redraw;
+  std::optional<std::vector<ScissorRect>>& shifted = work.shifted;
   const std::optional<std::array<std::int32_t, 2>> by =
-      tiled || plain || pixel_grid ? std::nullopt : retained_shift(camera, *picture, drawn.stamp());
+      tiled || plain || pixel_grid ? std::nullopt : retained_shift(camera, *work.picture, work.drawn.stamp());
   // What the last frame left owed to the retained canvas is needless where
   // this one draws it again straight from its list and resolves it itself
   // (everywhere when it draws the whole canvas); the rest is resolved
@@ -1246,22 +1281,6 @@ void Gpu::plan_canvas_redraw(CanvasFrameWork& work) {
       redraw = std::move(left);
       shifted_canvas_frames_ += 1;
     }
-  }
-  // Over the retained canvas, the rectangles to redraw; nothing at all when
-  // none is left. They start from the retained canvas; the rest of the
-  // samples is restored with the overlays' damage.
-  work.whole = !redraw;
-  if (cover_layer) {
-    covered_canvas_frames_ += 1;
-    if (!pieces_around.empty()) partial_canvas_frames_ += 1;
-  } else if (redraw && !shifted) {
-    // The composite paints every pixel its tiles and live rectangles cover
-    // opaquely: only what they leave uncovered starts from the retained
-    // canvas. Drawn straight from the list, the backdrop paints every pixel.
-    if (tiled && !redraw->empty() && !composite_paints(*plan, composite, live, *redraw)) {
-      retained_->reuse_samples(device_, passes.upload(), passes.encoder(), targets_.msaa_colour, *redraw);
-    }
-    partial_canvas_frames_ += 1;
   }
 }
 

@@ -314,12 +314,15 @@ class Gpu {
   std::expected<FrameStats, GpuError> finish_2d_frame(FrameBracket& bracket);
   // The steps of `render_canvas`, over what one canvas frame works with:
   // what it draws, from tiles or from the scene's list; which rectangles of
-  // the retained canvas it draws again; drawing them, from tiles or from the
-  // list; keeping the drawn canvas; and what later frames keep of it.
+  // the retained canvas it draws again (around the overlays' covers, past a
+  // pan); drawing them, from tiles or from the list; keeping the drawn
+  // canvas; and what later frames keep of it.
   struct CanvasFrameWork;
   void collect_tiled_canvas(CanvasFrameWork& work);
   void collect_canvas_list(CanvasFrameWork& work);
   void plan_canvas_redraw(CanvasFrameWork& work);
+  void redraw_around_covers(CanvasFrameWork& work);
+  void move_retained_with_pan(CanvasFrameWork& work);
   void draw_tiled_canvas(CanvasFrameWork& work);
   void draw_listed_canvas(CanvasFrameWork& work);
   void keep_drawn_canvas(CanvasFrameWork& work);
