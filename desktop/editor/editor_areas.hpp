@@ -62,6 +62,7 @@
 #include "editor/input/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/window_screens.hpp"
 #include "editor/mutation_error.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
@@ -88,6 +89,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                    private ImageImportHost,
                                    private OnboardingHost,
                                    private PersistenceHost,
+                                   private ScreenLoopHost,
                                    private SettingsHost,
                                    private TextEntryHost,
                                    private WelcomeHost {
@@ -410,6 +412,12 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                        image_imports, tooltips, widgets, w.bands_, band_desk, text_entry, comment_threads, commands,
                        persistence},
       ScreenInputState{canvas_input.cursor_position(), canvas_input.modifiers(), canvas_input.button_at()}, upkeep};
+  // The screens the window's loop asks, each behind `Screen`.
+  WindowScreens window_screens{present,      canvas_input.cursor_position(),
+                               onboarding,   screens,
+                               upkeep,       frame_waits,
+                               control_road, EditingKeys{agent_desk.composer(), band_desk, agent_pump},
+                               *this};
 
  private:
   [[nodiscard]] Instant window_now() const override { return w.window_now(); }
@@ -419,6 +427,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     w.set_asset_source(std::move(source));
   }
   void fit_window_to_screen() override { w.fit_window_to_screen(); }
+  void finish_window_fit(shell::PhysicalSize size) override { w.finish_window_fit(size); }
+  void publish_frame_context() override { w.publish_frame_context(); }
+  [[nodiscard]] bool error_pending() const override { return w.pending_error().has_value(); }
   void apply_theme() override { w.apply_theme(); }
 };
 

@@ -127,7 +127,7 @@ std::vector<canvas_chrome::PrototypeLink> CanvasFrame::shown_prototype_links() c
 
 const domain::Scene* CanvasFrame::full_window_scene() const {
   if (areas_.agent.onboarding().band) return &areas_.agent.onboarding().band->surface.scene;
-  if (const Screen* up = areas_.screens.up()) return &up->scene();
+  if (const BandScreen* up = areas_.screens.up()) return &up->scene();
   return nullptr;
 }
 

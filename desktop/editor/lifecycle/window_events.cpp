@@ -1,8 +1,8 @@
-// Window events: which part of the editor sees each event of the native
-// windows — the Present window, the full-window screen shown (onboarding,
-// settings, a pending fit, welcome) or the editor itself — with a frame
-// drawn for each redraw request; a fatal frame error; the context published
-// before a frame; a new window size.
+// Window events: each event of the native windows goes to the screen that
+// takes it (editor/window_screens.hpp: the Present window, then the
+// onboarding, settings, fit or welcome screen, or the editor itself), which
+// answers whether a frame is drawn and the loop ends; a fatal frame error;
+// the context published before a frame; a new window size.
 
 #include <algorithm>
 #include <chrono>
@@ -17,20 +17,6 @@
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
-
-namespace {
-
-template <typename T>
-bool event_is(const shell::WindowEvent& event) {
-  return std::holds_alternative<T>(event);
-}
-
-bool is_key_event(const shell::WindowEvent& event) {
-  return event_is<shell::events::KeyboardInput>(event) || event_is<shell::events::ImePreedit>(event) ||
-         event_is<shell::events::ImeCommit>(event);
-}
-
-}  // namespace
 
 void EditorWindow::fatal_renderer_error(shell::ActiveEventLoop& loop, WindowError error) {
   spdlog::error("fatal renderer error error={}", error.message());
@@ -54,109 +40,23 @@ void EditorWindow::system_theme_changed(shell::Theme theme) {
 }
 
 void EditorWindow::window_event(shell::ActiveEventLoop& loop, shell::WindowId id, const shell::WindowEvent& event) {
-  // 1. The Present window takes its own events; while it is open the editor
-  // window only follows resizes, scale changes and close requests.
-  if (shell::Window* present = areas_->present.native_window()) {
-    if (present->id() == id) {
-      areas_->present.window_event(event, areas_->canvas_input.pointer_pixel());
-      return;
-    }
-    if (!event_is<shell::events::Resized>(event) && !event_is<shell::events::CloseRequested>(event) &&
-        !event_is<shell::events::ScaleFactorChanged>(event)) {
-      return;
-    }
-  }
+  // 1. The Present window takes its own events and passes on what the
+  // editor window still follows while it is open.
+  if (!areas_->window_screens.over().event(id, event).pass_on) return;
 
   // 2. Window furniture. The window manager draws this machine's window
   // buttons, so a resize has none to place.
   if (const auto* theme = std::get_if<shell::events::ThemeChanged>(&event)) system_theme_changed(theme->theme);
 
-  // 3. The screen shown.
-  const bool close = event_is<shell::events::CloseRequested>(event);
-  const bool redraw = event_is<shell::events::RedrawRequested>(event);
-  const auto* resized = std::get_if<shell::events::Resized>(&event);
-  if (areas_->onboarding.shown()) {
-    if (close) {
-      areas_->onboarding.finish();
-    } else if (redraw) {
-      areas_->onboarding.pump();
-      draw_frame(loop);
-    } else {
-      route_window_input(event);
-    }
-    return;
-  }
-  if (areas_->screens.settings()) {
-    if (close) {
-      loop.exit();
-    } else if (redraw) {
-      areas_->upkeep.rebuild_overlay_bands();
-      draw_frame(loop);
-    } else if (resized != nullptr) {
-      window_resized(resized->size.width, resized->size.height);
-      areas_->upkeep.rebuild_overlay_bands();
-    } else {
-      route_window_input(event);
-    }
-    return;
-  }
-  if (areas_->screens.fit()) {
-    if (close) {
-      loop.exit();
-    } else if (resized != nullptr) {
-      finish_window_fit(resized->size);
-      // What clients asked while the window grew runs now, in order.
-      if (!areas_->screens.fit() && !pending_error_) {
-        areas_->control_road.run_requests_held_for_fit();
-        areas_->frame_waits.client_served(std::chrono::steady_clock::now());
-      }
-    }
-    if (pending_error_) {
-      WindowError error = std::move(*pending_error_);
-      pending_error_.reset();
-      fatal_renderer_error(loop, std::move(error));
-    }
-    return;
-  }
-  if (areas_->screens.welcome()) {
-    if (close) {
-      // Quitting always works: a chooser open now is dropped unanswered.
-      areas_->screens.welcome_chooser().reset();
-      loop.exit();
-    } else if (redraw) {
-      // A client reads the project's version before it opens one: the
-      // screen is drawn once the client pauses, as the editor's is.
-      const Instant now = std::chrono::steady_clock::now();
-      if (areas_->frame_waits.for_client(now) || areas_->frame_waits.for_open(now)) return;
-      areas_->upkeep.rebuild_overlay_bands();
-      draw_frame(loop);
-    } else {
-      route_window_input(event);
-    }
-    return;
-  }
-
-  // 4. The editor. Keys the agent panel's native text entry owns go
-  // straight to the general handler.
-  if (!(areas_->agent_desk.composer().native_keyboard && is_key_event(event))) {
-    if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event);
-        key != nullptr && key->pressed && std::holds_alternative<shell::NamedKey>(key->key) &&
-        std::get<shell::NamedKey>(key->key) == shell::NamedKey::enter && areas_->agent_desk.composer().omnibar_focus &&
-        !areas_->agent_desk.composer().native_keyboard && !areas_->agent_desk.composer().thread_keyboard && !areas_->band_desk.holds_keyboard()) {
-      areas_->agent_pump.send_agent_prompt();
-      return;
-    }
-  }
-  if (close) {
-    route_window_input(event);
-    loop.exit();
-  } else if (redraw) {
-    const Instant now = std::chrono::steady_clock::now();
-    if (areas_->frame_waits.for_client(now) || areas_->frame_waits.for_images(now)) return;
-    publish_frame_context();
-    draw_frame(loop);
-  } else {
-    route_window_input(event);
+  // 3. The screen up: onboarding, settings, a pending fit, welcome or the
+  // editor. It answers what the loop does next.
+  const ScreenAnswer answer = areas_->window_screens.up().event(id, event);
+  if (answer.draw) draw_frame(loop);
+  if (answer.end_loop) loop.exit();
+  if (answer.end_on_error && pending_error_) {
+    WindowError error = std::move(*pending_error_);
+    pending_error_.reset();
+    fatal_renderer_error(loop, std::move(error));
   }
 }
 

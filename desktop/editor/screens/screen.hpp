@@ -1,7 +1,10 @@
 #pragma once
-// `Screen`: what the window's loop asks of the full-window screen that is
-// up, which one it is (`ScreenKind`), the events it takes, and the window
-// fit that ends the welcome screen. The screens themselves are `Screens`'.
+// `Screen`: what the window's loop asks of the screen that is up, one event
+// of a native window at a time (the screens themselves are
+// editor/window_screens.hpp's); `BandScreen`: a full-window screen drawn as
+// a band over the window (welcome, settings), which one it is
+// (`ScreenKind`), the events it takes, its size; and the window fit that
+// ends the welcome screen. The band screens' state is `Screens`'.
 
 #include <cstdint>
 #include <optional>
@@ -28,10 +31,36 @@ struct WindowFit {
 // A pointer or key event of the toolkit, in window points.
 using ScreenEvent = std::variant<ui::PointerEvent, ui::KeyEvent>;
 
-// What the window's loop asks of the full-window screen that is up: which
-// it is, the chrome scene drawn over the window, one input event (the
-// intents it answered), the window's size in points, and closing it.
+// What the window's loop does once the screen up took an event.
+struct ScreenAnswer {
+  // The screen under it takes the event as well (only a screen over the
+  // editor window's own, Present, passes one on).
+  bool pass_on = false;
+  // A frame of the editor window is drawn.
+  bool draw = false;
+  // The loop ends.
+  bool end_loop = false;
+  // The loop ends on the error kept meanwhile, if one was.
+  bool end_on_error = false;
+};
+
+// A screen as the window's loop sees it: the Present window, the
+// onboarding screen, the settings screen, the window fit, the welcome
+// screen, or the editor itself (with prototype playback in it, under the
+// panels). Each answers the close request, the frame due, a new size and
+// input its own way.
 class Screen {
+ public:
+  virtual ScreenAnswer event(shell::WindowId id, const shell::WindowEvent& event) = 0;
+
+ protected:
+  ~Screen() = default;
+};
+
+// What the window's loop asks of the full-window band screen that is up:
+// which it is, the chrome scene drawn over the window, one input event (the
+// intents it answered), the window's size in points, and closing it.
+class BandScreen {
  public:
   [[nodiscard]] virtual ScreenKind kind() const = 0;
   [[nodiscard]] virtual const domain::Scene& scene() const = 0;
@@ -41,7 +70,7 @@ class Screen {
   virtual void close() = 0;
 
  protected:
-  ~Screen() = default;
+  ~BandScreen() = default;
 };
 
 }  // namespace florn::renderer::window

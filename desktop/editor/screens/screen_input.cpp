@@ -120,7 +120,7 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
     context_.redraw.request_redraw();
     return true;
   }
-  Screen& up = *parts_.screens.up();
+  BandScreen& up = *parts_.screens.up();
   std::vector<ui::Intent> intents = up.input(screen_event);
   if (up.kind() == ScreenKind::Settings) {
     for (const ui::Intent& intent : intents) {

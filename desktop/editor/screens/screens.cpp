@@ -38,7 +38,7 @@ std::vector<ui::Intent> band_input(Band& band, const ScreenEvent& event) {
 
 // --------------------------------------------------------- the screens up
 
-class Screens::WelcomeView final : public Screen {
+class Screens::WelcomeView final : public BandScreen {
  public:
   explicit WelcomeView(Screens& screens) : screens_(screens) {}
   [[nodiscard]] ScreenKind kind() const override { return ScreenKind::Welcome; }
@@ -58,7 +58,7 @@ class Screens::WelcomeView final : public Screen {
   Screens& screens_;
 };
 
-class Screens::SettingsView final : public Screen {
+class Screens::SettingsView final : public BandScreen {
  public:
   explicit SettingsView(Screens& screens) : screens_(screens) {}
   [[nodiscard]] ScreenKind kind() const override { return ScreenKind::Settings; }
@@ -88,13 +88,13 @@ Screens::Screens()
 
 Screens::~Screens() = default;
 
-Screen* Screens::up() {
+BandScreen* Screens::up() {
   if (settings_) return settings_view_.get();
   if (welcome_) return welcome_view_.get();
   return nullptr;
 }
 
-const Screen* Screens::up() const { return const_cast<Screens*>(this)->up(); }
+const BandScreen* Screens::up() const { return const_cast<Screens*>(this)->up(); }
 
 // ---------------------------------------------------------------- welcome
 

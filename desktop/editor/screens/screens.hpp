@@ -4,11 +4,12 @@
 // the flow's gate, the settings screen with its preference status and
 // viewport, the window fit that ends the welcome screen, the Present window
 // and prototype playback (the runtime, the playing screen, its pointer and
-// clock, and the authoring view a start saved). The window's loop asks the
-// full-window screen that is up through `Screen`; what needs the rest of the
-// editor (opening documents, native windows, renderers) is the welcome flow's,
-// the settings screen's and the window's, which call in here. Start at `up`,
-// `welcome_intent` and `Playback`.
+// clock, and the authoring view a start saved). The band screen that is up
+// is asked through `BandScreen`; how the window's loop takes each screen's
+// events is editor/window_screens.hpp's. What needs the rest of the
+// editor (opening documents, native windows, renderers) is the welcome
+// flow's, the settings screen's and the window's, which call in here. Start
+// at `up`, `welcome_intent` and `Playback`.
 
 #include <cstdint>
 #include <expected>
@@ -48,8 +49,8 @@ class Screens {
   // ------------------------------------------------------ the screen up
   // The settings screen while open, else the welcome screen while shown,
   // else none. (The onboarding screen is the agent desk's.)
-  [[nodiscard]] Screen* up();
-  [[nodiscard]] const Screen* up() const;
+  [[nodiscard]] BandScreen* up();
+  [[nodiscard]] const BandScreen* up() const;
   [[nodiscard]] ScreenKind& kind() { return kind_; }
   [[nodiscard]] ScreenKind kind() const { return kind_; }
 
