@@ -86,6 +86,7 @@ target_sources(florn_renderer PRIVATE
   passes/paths/tessellator.hpp passes/paths/tessellator.cpp
   passes/paths/internal/glu_fill.hpp passes/paths/internal/glu_fill.cpp
   passes/paths/internal/stroker.hpp passes/paths/internal/stroker.cpp
+  passes/paths/internal/simplify_contour.hpp passes/paths/internal/simplify_contour.cpp
 )
 target_link_libraries(florn_renderer PUBLIC OpenGL::GLU)
 florn_tests(paths SOURCES passes/paths/tessellate_test.cpp)

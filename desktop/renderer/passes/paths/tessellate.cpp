@@ -8,11 +8,18 @@
 #include "domain/geometry/region.hpp"
 #include "domain/geometry/stroke_band.hpp"
 #include "renderer/passes/paths/internal/glu_fill.hpp"
+#include "renderer/passes/paths/internal/simplify_contour.hpp"
 #include "renderer/passes/paths/internal/stroker.hpp"
 
 namespace florn::renderer::paths {
 
 namespace {
+
+// The fill's contours with the points the tolerance does not need left out.
+std::vector<Contour> simplified(std::vector<Contour> contours, float tolerance) {
+  for (Contour& contour : contours) contour.points = internal::simplify_contour(contour.points, tolerance);
+  return contours;
+}
 
 std::vector<std::span<const base::Vec2>> point_spans(std::span<const Contour> contours) {
   std::vector<std::span<const base::Vec2>> spans;
@@ -108,7 +115,7 @@ PathMesh tessellate(const domain::Path& geometry, float tolerance) {
   if (!path) return {};
   PathMesh result;
   if (!geometry.fill.empty()) {
-    const std::vector<Contour> contours = flatten_path(*path, tolerance);
+    const std::vector<Contour> contours = simplified(flatten_path(*path, tolerance), tolerance);
     std::optional<TriangleMesh> fill = fill_contours(contours, geometry.nonzero);
     if (fill) {
       result.fill = std::move(*fill);

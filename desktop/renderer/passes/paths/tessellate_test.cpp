@@ -1,11 +1,13 @@
 #include "renderer/passes/paths/tessellate.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
 
+#include "renderer/passes/paths/internal/simplify_contour.hpp"
 #include "renderer/passes/paths/tessellator.hpp"
 #include "renderer/testing/log_capture.hpp"
 
@@ -196,6 +198,88 @@ TEST(Tessellate, CapsAndDashes) {
   EXPECT_EQ(coverage(mesh.strokes[1], {-1, 0.5F}), 1);
   EXPECT_EQ(coverage(mesh.strokes[2], {2, 0.5F}), 1);
   EXPECT_EQ(coverage(mesh.strokes[2], {7, 0.5F}), 0);
+}
+
+// How far `p` lies from the nearest edge of the polyline.
+float distance_to_polyline(base::Vec2 p, const std::vector<base::Vec2>& line) {
+  float best = std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const base::Vec2 a = line[i];
+    const base::Vec2 b = line[i + 1];
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float length = dx * dx + dy * dy;
+    const float t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0F, 1.0F) : 0.0F;
+    best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+  }
+  return best;
+}
+
+TEST(SimplifyContour, LeavesOutOnlyPointsTheToleranceDoesNotNeed) {
+  constexpr float kTolerance = 0.25F;
+  // A traced coastline: 0.05-unit steps with a wobble well inside the
+  // tolerance, then a bay whose 2-unit swings must stay.
+  std::vector<base::Vec2> coast;
+  for (int i = 0; i <= 400; ++i) {
+    coast.push_back({static_cast<float>(i) * 0.05F, 0.08F * static_cast<float>(std::sin(i * 0.7))});
+  }
+  for (int i = 1; i <= 40; ++i) {
+    coast.push_back({20.0F + static_cast<float>(i) * 0.5F, 2.0F * static_cast<float>(std::sin(i * 0.9))});
+  }
+  struct Case {
+    const char* name;
+    std::vector<base::Vec2> points;
+    std::size_t at_most;   // points kept
+    std::size_t at_least;
+  };
+  const std::vector<Case> cases{
+      {"two points stay as they are", {{0, 0}, {5, 5}}, 2, 2},
+      {"a straight run of 1 000 points keeps its ends and one point per 64",
+       [] {
+         std::vector<base::Vec2> line;
+         for (int i = 0; i < 1000; ++i) line.push_back({static_cast<float>(i) * 0.01F, 0});
+         return line;
+       }(),
+       20, 2},
+      {"a square keeps its four corners", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4, 4},
+      {"a zigzag of one unit keeps every point", {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}}, 6, 6},
+      {"the coastline loses its wobble and keeps its bay", coast, 80, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<base::Vec2> kept = internal::simplify_contour(c.points, kTolerance);
+    EXPECT_LE(kept.size(), c.at_most);
+    EXPECT_GE(kept.size(), c.at_least);
+    ASSERT_GE(kept.size(), 2U);
+    EXPECT_EQ(kept.front(), c.points.front());
+    EXPECT_EQ(kept.back(), c.points.back());
+    // Every point given stays within the tolerance of the outline kept, and
+    // every point kept is one of those given.
+    for (const base::Vec2 p : c.points) EXPECT_LE(distance_to_polyline(p, kept), kTolerance + 1e-5F);
+    for (const base::Vec2 p : kept) EXPECT_NE(std::find(c.points.begin(), c.points.end(), p), c.points.end());
+  }
+  EXPECT_EQ(internal::simplify_contour(coast, 0.0F), coast) << "no tolerance, nothing left out";
+}
+
+TEST(Tessellate, AFinelySampledOutlineFillsWithFewTrianglesAndTheSameShape) {
+  // A disc of radius 100 traced by 20 000 points, 0.03 units apart.
+  std::vector<base::Vec2> traced;
+  for (int i = 0; i < 20000; ++i) {
+    const double angle = 2 * std::numbers::pi * i / 20000;
+    traced.push_back({static_cast<float>(100 * std::cos(angle)), static_cast<float>(100 * std::sin(angle))});
+  }
+  const PathMesh mesh = tessellate::tessellate(filled({polygon(traced)}), 0.25F);
+  EXPECT_LT(mesh.fill.indices.size() / 3, 400U) << "the edges the tolerance needs, not one per point";
+  for (int i = 0; i < 64; ++i) {
+    const double angle = 2 * std::numbers::pi * (i + 0.5) / 64;
+    const auto at = [&](double radius) {
+      return base::Vec2{static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle))};
+    };
+    SCOPED_TRACE(i);
+    EXPECT_EQ(coverage(mesh.fill, at(99.7)), 1);
+    EXPECT_EQ(coverage(mesh.fill, at(50)), 1);
+    EXPECT_EQ(coverage(mesh.fill, at(100.3)), 0);
+  }
 }
 
 TEST(Tessellator, ToleranceFollowsTheScale) {
