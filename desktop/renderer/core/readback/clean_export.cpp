@@ -303,15 +303,14 @@ std::expected<PendingReadback, CleanExportError> clean_export_pass(
   prepare_offscreen_list(document, list, prepared->camera, passes);
   if (cache != nullptr) cache->retain(passes.used_keys());
 
+  // A transparent export starts from zeros without a pass of its own: the
+  // first pass that loads the new target has it zeroed by one clear of the
+  // whole image before it. A clear pass had the rasteriser's threads each
+  // touch their tiles of the fresh target first, all faulting its pages in
+  // at once, which cost more than the drawing on a software device.
   if (request.background) {
     const auto& [r, g, b] = *request.background;
     clear_target(passes.encoder(), msaa->second, r | (g << 8) | (b << 16));
-  } else {
-    gpu::RenderPassDescriptor clear;
-    clear.label = "clear";
-    clear.color_attachments.push_back(
-        {msaa->second, std::nullopt, gpu::LoadOp::clear, gpu::StoreOp::store, {0.0, 0.0, 0.0, 0.0}});
-    passes.encoder().begin_render_pass(clear).end();
   }
   if (!list.ops.empty()) passes.draw_display_list(msaa->second, stencil->second, list, std::nullopt, std::nullopt);
   gpu::RenderPassDescriptor resolve;
