@@ -12,12 +12,20 @@
 // `dump(2)`. Then a generated ~50 MB document-shaped text (scenes of nested
 // groups whose nodes carry transforms, paints, paths and many floats):
 // parsing, typed reading through declared records, and writing.
+// The same parse beside simdjson's on the standard corpora (twitter,
+// citm_catalog, canada: the peers' own benchmark files) and the project
+// document, read from ../shared/corpora/json or the folder named by
+// FLORN_JSON_CORPORA.
 // Run: build/release/bench/json_bench
+//      (the corpus ratios alone: --benchmark_filter=CorpusParseOverSimdjson)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -534,6 +542,102 @@ void ShapeParseOverSimdjson(benchmark::State& state) {
   state.counters["highest"] = ratios.back();
   shape_label(state);
 }
+
+// --- the standard corpora
+
+// The peers' own benchmark files (twitter.json, citm_catalog.json,
+// canada.json), read from the folder named by FLORN_JSON_CORPORA or else
+// the project's `../shared/corpora/json/`, and the ~20 MB project document.
+// A file that is missing is said so once, and its row runs the shape made
+// above that stands for it.
+enum Corpus { kTwitter, kCitm, kCanada, kCorpusProjectDocument };
+
+struct CorpusText {
+  std::string name;
+  std::string text;
+  bool own_shape = false;
+};
+
+const CorpusText& corpus_text(std::int64_t corpus) {
+  static const std::vector<CorpusText> texts = [] {
+    std::string folder = FLORN_JSON_CORPORA_DIR;
+    if (const char* given = std::getenv("FLORN_JSON_CORPORA"); given != nullptr && *given != '\0') folder = given;
+    struct File {
+      const char* name;
+      Shape shape;
+      const char* shape_name;
+    };
+    const File files[] = {{"twitter.json", kFeed, "feed"},
+                          {"citm_catalog.json", kCatalogue, "catalogue"},
+                          {"canada.json", kPolygons, "polygons"}};
+    std::vector<CorpusText> out;
+    for (const auto& [file, shape, shape_name] : files) {
+      const std::string path = folder + "/" + file;
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream bytes;
+      if (in) bytes << in.rdbuf();
+      if (in && !bytes.str().empty()) {
+        out.push_back({file, std::move(bytes).str()});
+      } else {
+        std::fprintf(stderr, "json_bench: %s is missing; its row reads the bench's own %s shape instead\n",
+                     path.c_str(), shape_name);
+        out.push_back({file, shaped_text(shape), true});
+      }
+    }
+    out.push_back({"project_document", shaped_text(kProjectDocument)});
+    return out;
+  }();
+  return texts[static_cast<std::size_t>(corpus)];
+}
+
+void corpus_label(benchmark::State& state) {
+  const CorpusText& corpus = corpus_text(state.range(0));
+  state.SetLabel(corpus.name + (corpus.own_shape ? " (missing: own shape)" : "") + " " +
+                 std::to_string(corpus.text.size() / 1000) + " kB");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.text.size()));
+}
+
+// As ShapeParseOverSimdjson, on a corpus file: the median of the rounds'
+// ratios, with the lowest and highest, and the median times of each side.
+void CorpusParseOverSimdjson(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::string& text = corpus_text(state.range(0)).text;
+  simdjson::padded_string padded(text);
+  simdjson::dom::parser parser;
+  std::vector<double> ratios;
+  std::vector<double> florn_times;
+  std::vector<double> simdjson_times;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    {
+      auto value = florn::json::parse(text);
+      if (!value) state.SkipWithError(value.error().message().c_str());
+      benchmark::DoNotOptimize(value);
+    }
+    const Clock::time_point middle = Clock::now();
+    auto element = parser.parse(padded);
+    if (element.error()) state.SkipWithError("simdjson refused the text");
+    benchmark::DoNotOptimize(element);
+    const Clock::time_point stop = Clock::now();
+    const double florn_time = std::chrono::duration<double>(middle - start).count();
+    const double simdjson_time = std::chrono::duration<double>(stop - middle).count();
+    ratios.push_back(florn_time / simdjson_time);
+    florn_times.push_back(florn_time);
+    simdjson_times.push_back(simdjson_time);
+  }
+  auto median = [](std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["ratio"] = median(ratios);
+  state.counters["lowest"] = ratios.front();
+  state.counters["highest"] = ratios.back();
+  state.counters["florn_ms"] = 1e3 * median(florn_times);
+  state.counters["simdjson_ms"] = 1e3 * median(simdjson_times);
+  corpus_label(state);
+}
+
+BENCHMARK(CorpusParseOverSimdjson)->DenseRange(kTwitter, kCorpusProjectDocument)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ShapeParseFlorn)->DenseRange(kFeed, kApiAnswer)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShapeParseNlohmann)->DenseRange(kFeed, kApiAnswer)->Unit(benchmark::kMillisecond);
