@@ -707,13 +707,18 @@ class TreeBuilder {
     if (storage != nullptr && blocks.hand_to(storage, bytes)) value.own_blocks_ = true;
   }
 
-  // Into a null value.
+  // Into a null value. The reading functions below take where they start
+  // and return where they end (nothing where the text has a fault), so
+  // that the position stays in a register: kept in the builder, it was
+  // stored and loaded again after every byte a string wrote (which may be
+  // any byte), and every step waited for that load.
   bool value(Value& out) {
-    skip_blanks();
-    if (at_ == end_) return false;
-    if (*at_ == '[') return array(out);
-    if (*at_ == '{') return object(out);
-    return scalar(out);
+    const char* const at = skip_blanks(at_, depth_);
+    if (at == end_) return false;
+    const char* const after = *at == '[' ? array(at, out) : *at == '{' ? object(at, out) : scalar(at, out);
+    if (after == nullptr) return false;
+    at_ = after;
+    return true;
   }
 
  private:
@@ -723,18 +728,15 @@ class TreeBuilder {
   // of spaces. The indent last seen after a line feed at `depth` is the
   // guess for the next one (the lines of a depth are indented alike); any
   // other run is stepped over out of line.
-  [[gnu::always_inline]] void skip_blanks(std::size_t depth) {
-    if (at_ == end_ || static_cast<unsigned char>(*at_) > ' ') return;
+  [[gnu::always_inline]] const char* skip_blanks(const char* from, std::size_t depth) {
+    if (from == end_ || static_cast<unsigned char>(*from) > ' ') return from;
     // The space after a member's colon.
-    if (*at_ == ' ' && end_ - at_ >= 2 && static_cast<unsigned char>(at_[1]) > ' ') {
-      ++at_;
-      return;
-    }
+    if (*from == ' ' && end_ - from >= 2 && static_cast<unsigned char>(from[1]) > ' ') return from + 1;
 #if defined(__SSE2__)
     // A line feed and the indent guessed: the next position is taken from
     // the guess, so that what is read next need not wait for the check.
-    if (*at_ == '\n' && end_ - at_ > 32) {
-      const char* const at = at_ + 1;
+    if (*from == '\n' && end_ - from > 32) {
+      const char* const at = from + 1;
       const std::uint32_t guessed = indents_[depth % indents_.size()];
       const __m128i space = _mm_set1_epi8(' ');
       const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -743,23 +745,22 @@ class TreeBuilder {
                           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, space))) << 16;
       // Spaces up to the guess, then a byte that is no blank.
       if ((~spaces & ((2u << guessed) - 1)) == 1u << guessed && static_cast<unsigned char>(at[guessed]) > ' ') {
-        at_ = at + guessed;
-        return;
+        return at + guessed;
       }
     }
 #endif
-    skip_blank_run(depth);
+    return skip_blank_run(from, depth);
   }
-  [[gnu::always_inline]] void skip_blanks() { skip_blanks(depth_); }
 
-  [[gnu::noinline]] void skip_blank_run(std::size_t depth) {
+  [[gnu::noinline]] const char* skip_blank_run(const char* from, std::size_t depth) {
+    const char* run = from;
     // The indent of the lines of a depth's elements or members, as last seen.
     std::uint8_t& guess = indents_[depth % indents_.size()];
 #if defined(__SSE2__)
     // A line feed and spaces, or spaces alone, as writers indent: one
     // comparison a block of 32, which holds most indents whole.
-    if (*at_ == '\n' || *at_ == ' ') {
-      const char* at = at_ + (*at_ == '\n' ? 1 : 0);
+    if (*run == '\n' || *run == ' ') {
+      const char* at = run + (*run == '\n' ? 1 : 0);
       const __m128i space = _mm_set1_epi8(' ');
       while (end_ - at >= 32) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -773,51 +774,49 @@ class TreeBuilder {
         }
         const auto count = static_cast<unsigned>(__builtin_ctz(others));
         if (static_cast<unsigned char>(at[count]) > ' ') {
-          if (at == at_ + 1) guess = static_cast<std::uint8_t>(count);
-          at_ = at + count;
-          return;
+          if (at == run + 1) guess = static_cast<std::uint8_t>(count);
+          return at + count;
         }
         at += count;
         break;
       }
-      at_ = at;
+      run = at;
     }
-    while (end_ - at_ >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at_));
+    while (end_ - run >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run));
       const __m128i blanks = _mm_or_si128(
           _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
           _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
       const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu;
-      if (others != 0) {
-        at_ += __builtin_ctz(others);
-        return;
-      }
-      at_ += 16;
+      if (others != 0) return run + __builtin_ctz(others);
+      run += 16;
     }
 #endif
-    while (at_ != end_ && is_blank(*at_)) ++at_;
+    while (run != end_ && is_blank(*run)) ++run;
+    return run;
   }
 
-  // At a byte that opens no container, into a null value.
-  bool scalar(Value& out) {
-    switch (*at_) {
-      case 'n': return word("null");
-      case 't':
-        if (!word("true")) return false;
+  // At `at`, a byte that opens no container, into a null value.
+  const char* scalar(const char* at, Value& out) {
+    switch (*at) {
+      case 'n': return word(at, "null");
+      case 't': {
+        const char* const after = word(at, "true");
+        if (after == nullptr) return nullptr;
         out = Value::boolean(true);
-        return true;
-      case 'f':
-        if (!word("false")) return false;
+        return after;
+      }
+      case 'f': {
+        const char* const after = word(at, "false");
+        if (after == nullptr) return nullptr;
         out = Value::boolean(false);
-        return true;
-      case '"':
-        ++at_;
-        return string_value(out);
+        return after;
+      }
+      case '"': return string_value(at + 1, out);
       default: {
         const char* stop = nullptr;
         Number number;
-        if (!read_number(at_, end_, stop, number)) return false;
-        at_ = stop;
+        if (!read_number(at, end_, stop, number)) return nullptr;
         // Into the null value, without going through a move of a value.
         switch (number.kind) {
           case Value::Kind::Unsigned: out.unsigned_ = number.unsigned_value; break;
@@ -825,29 +824,29 @@ class TreeBuilder {
           default: out.double_ = number.double_value; break;
         }
         out.kind_ = number.kind;
-        return true;
+        return stop;
       }
     }
   }
 
-  bool word(std::string_view text) {
-    if (static_cast<std::size_t>(end_ - at_) < text.size() || std::memcmp(at_, text.data(), text.size()) != 0) {
-      return false;
+  const char* word(const char* at, std::string_view text) {
+    if (static_cast<std::size_t>(end_ - at) < text.size() || std::memcmp(at, text.data(), text.size()) != 0) {
+      return nullptr;
     }
-    at_ += text.size();
-    return true;
+    return at + text.size();
   }
 
-  // After the opening quote, into a null value or an empty string: the
-  // string, made in place.
-  bool string_value(Value& out) {
+  // After the opening quote at `at`, into a null value or an empty string:
+  // the string, made in place.
+  const char* string_value(const char* at, Value& out) {
     std::string& text = scratch_.text;
     text.clear();
     TreeScratch::ReadString content;
-    if (!string(content, text)) return false;
+    const char* const after = string(at, content, text);
+    if (after == nullptr) return nullptr;
     const std::string_view read = view(content, text);
     copy_string(out.become_string(read.size()), read, content.raw != nullptr ? end_ : text.data() + text.size());
-    return true;
+    return after;
   }
 
   // The bytes of `text` at `to`, where `become_string` put them: a short
@@ -871,8 +870,7 @@ class TreeBuilder {
   // After the opening quote: the text up to the closing one, decoded. A
   // string without escapes stays where it is in the text; one with escapes
   // is decoded at the end of `decoded`.
-  bool string(TreeScratch::ReadString& out, std::string& decoded) {
-    const char* const start = at_;
+  const char* string(const char* start, TreeScratch::ReadString& out, std::string& decoded) {
 #if defined(__SSE2__)
     // Most names and many strings are shorter than a block: plain ASCII up
     // to a quote within the first sixteen bytes.
@@ -881,8 +879,7 @@ class TreeBuilder {
       const unsigned first = static_cast<unsigned>(__builtin_ctz(stops | 0x10000u));
       if (first < 16 && start[first] == '"' && (highs & ((1u << first) - 1)) == 0) {
         out = {start, 0, first};
-        at_ = start + first + 1;
-        return true;
+        return start + first + 1;
       }
     }
 #endif
@@ -891,13 +888,12 @@ class TreeBuilder {
     // exactly when the raw one is.
     internal::Utf8Check check;
     const char* stop = internal::plain_run(start, end_, check);
-    if (stop == end_ || check.failed()) return false;
+    if (stop == end_ || check.failed()) return nullptr;
     if (*stop == '"') {
       out = {start, 0, static_cast<std::size_t>(stop - start)};
-      at_ = stop + 1;
-      return true;
+      return stop + 1;
     }
-    if (*stop != '\\') return false;  // a control character
+    if (*stop != '\\') return nullptr;  // a control character
     return escaped_string(start, stop, check, out, decoded);
   }
 
@@ -905,7 +901,7 @@ class TreeBuilder {
   // at the end of `decoded`, its plain runs copied a block at a time. An
   // escape never decodes to more bytes than it takes, so the room needed
   // is bounded by the bytes read so far, and `decoded` grows as they do.
-  [[gnu::noinline]] bool escaped_string(const char* start, const char* from, internal::Utf8Check& check,
+  [[gnu::noinline]] const char* escaped_string(const char* start, const char* from, internal::Utf8Check& check,
                                         TreeScratch::ReadString& out, std::string& decoded) {
     const std::size_t offset = decoded.size();
     // Room for the bytes read so far, an escape's and a block's worth.
@@ -927,9 +923,9 @@ class TreeBuilder {
     while (true) {
       // At a quote, a backslash or a control character.
       if (*from == '"') break;
-      if (*from != '\\' || end - from < 2) return false;
+      if (*from != '\\' || end - from < 2) return nullptr;
       ++from;
-      if (!escape(from, end, put)) return false;
+      if (!escape(from, end, put)) return nullptr;
       if (put > room) put = grow(put, kSlack);
       // Escapes back to back, as text in other scripts is often written.
       if (from != end && *from == '\\') continue;
@@ -956,7 +952,7 @@ class TreeBuilder {
         // Near the end of the text, without whole blocks.
         const char* const run = from;
         from = internal::plain_run(from, end, check);
-        if (from == end) return false;
+        if (from == end) return nullptr;
         const auto size = static_cast<std::size_t>(from - run);
         if (put + size > room) put = grow(put, size + kSlack);
         std::memcpy(put, run, size);
@@ -964,11 +960,10 @@ class TreeBuilder {
         break;
       }
     }
-    at_ = from + 1;
     const auto used = static_cast<std::size_t>(put - decoded.data());
     decoded.resize(used);
     out = {nullptr, offset, used - offset};
-    return !check.failed();
+    return check.failed() ? nullptr : from + 1;
   }
 
   // The four hex digits at `in`, which moves past them.
@@ -1037,34 +1032,39 @@ class TreeBuilder {
     return out;
   }
 
-  bool array(Value& out) {
-    if (++depth_ > max_depth_) return false;
-    ++at_;
-    skip_blanks(depth_);
+  // A container at `at`, into a null value.
+  const char* container(const char* at, Value& out) { return *at == '[' ? array(at, out) : object(at, out); }
+
+  // At the '[' at `at`.
+  const char* array(const char* at, Value& out) {
+    if (++depth_ > max_depth_) return nullptr;
+    at = skip_blanks(at + 1, depth_);
     ScratchStack<Value>& stack = scratch_.values;
     const std::size_t base = stack.size();
-    if (at_ != end_ && *at_ == ']') {
-      ++at_;
+    if (at != end_ && *at == ']') {
+      ++at;
     } else {
       while (true) {
-        skip_blanks(depth_);
-        if (at_ == end_) return false;
-        if (opens_container(*at_)) {
+        at = skip_blanks(at, depth_);
+        if (at == end_) return nullptr;
+        if (opens_container(*at)) {
           // The stack may grow while the element is read.
           Value element;
-          if (!value(element)) return false;
+          at = container(at, element);
+          if (at == nullptr) return nullptr;
           relocate(element, stack.emplace_back());
-        } else if (!scalar(stack.emplace_back())) {
-          return false;
+        } else {
+          at = scalar(at, stack.emplace_back());
+          if (at == nullptr) return nullptr;
         }
-        skip_blanks(depth_ - 1);
-        if (at_ == end_) return false;
-        if (*at_ == ',') {
-          ++at_;
+        at = skip_blanks(at, depth_ - 1);
+        if (at == end_) return nullptr;
+        if (*at == ',') {
+          ++at;
           continue;
         }
-        if (*at_ != ']') return false;
-        ++at_;
+        if (*at != ']') return nullptr;
+        ++at;
         break;
       }
     }
@@ -1074,46 +1074,46 @@ class TreeBuilder {
     new (&out.array_) Value::Array(Relocating(first, 0), Relocating(first, count));
     out.kind_ = Value::Kind::Array;
     stack.forget_from(base);
-    return true;
+    return at;
   }
 
-  bool object(Value& out) {
-    if (++depth_ > max_depth_) return false;
-    ++at_;
-    skip_blanks(depth_);
+  // At the '{' at `at`.
+  const char* object(const char* at, Value& out) {
+    if (++depth_ > max_depth_) return nullptr;
+    at = skip_blanks(at + 1, depth_);
     ScratchStack<Value::Member>& stack = scratch_.members;
     const std::size_t base = stack.size();
-    if (at_ != end_ && *at_ == '}') {
-      ++at_;
+    if (at != end_ && *at == '}') {
+      ++at;
     } else {
       while (true) {
-        if (at_ == end_ || *at_ != '"') return false;
-        ++at_;
+        if (at == end_ || *at != '"') return nullptr;
         const std::size_t index = stack.size();
         // An empty name holds no storage, and is written over.
-        if (!string_value(stack.emplace_back().name.text_)) return false;
-        skip_blanks();
-        if (at_ == end_ || *at_ != ':') return false;
-        ++at_;
-        skip_blanks();
-        if (at_ == end_) return false;
-        if (opens_container(*at_)) {
+        at = string_value(at + 1, stack.emplace_back().name.text_);
+        if (at == nullptr) return nullptr;
+        at = skip_blanks(at, depth_);
+        if (at == end_ || *at != ':') return nullptr;
+        at = skip_blanks(at + 1, depth_);
+        if (at == end_) return nullptr;
+        if (opens_container(*at)) {
           // The stack may grow while the member is read.
           Value member;
-          if (!value(member)) return false;
+          at = container(at, member);
+          if (at == nullptr) return nullptr;
           relocate(member, stack[index].value);
-        } else if (!scalar(stack.back().value)) {
-          return false;
+        } else {
+          at = scalar(at, stack.back().value);
+          if (at == nullptr) return nullptr;
         }
-        skip_blanks(depth_ - 1);
-        if (at_ == end_) return false;
-        if (*at_ == ',') {
-          ++at_;
-          skip_blanks(depth_);
+        at = skip_blanks(at, depth_ - 1);
+        if (at == end_) return nullptr;
+        if (*at == ',') {
+          at = skip_blanks(at + 1, depth_);
           continue;
         }
-        if (*at_ != '}') return false;
-        ++at_;
+        if (*at != '}') return nullptr;
+        ++at;
         break;
       }
     }
@@ -1131,7 +1131,7 @@ class TreeBuilder {
     out.kind_ = Value::Kind::Object;
     out.order_ = sorted ? Value::kInOrder : Value::kAsRead;
     stack.forget_from(base);
-    return true;
+    return at;
   }
 
   // Moves `from` into `to`, a null value, and leaves `from` null. No kind
