@@ -232,18 +232,19 @@ std::optional<std::uint32_t> four_digits(const char* at) {
 }
 
 // Reads the number literal that starts at `at` (a '-' or a digit) in one
-// pass, into the value `parse_number` gives, and sets `stop` just after it.
-// False when the literal is malformed or beyond the double range. A
+// pass, into the value `parse_number` gives, and returns where it ends
+// (in a register, since the parse waits for it); nothing when the literal
+// is malformed or beyond the double range. A
 // literal of at most 2^53 in its digits and a power of ten up to 22 either
 // way is one exact multiplication or division, so correctly rounded as the
 // library's conversion is; other digits that fit 64 bits go through the
 // Eisel-Lemire method, correctly rounded too, and what neither takes
 // through that conversion.
-bool read_number(const char* at, const char* end, const char*& stop, Number& out) {
+const char* read_number(const char* at, const char* end, Number& out) {
   const char* const start = at;
   const bool negative = *at == '-';
   if (negative) ++at;
-  if (at == end) return false;
+  if (at == end) return nullptr;
   std::uint64_t digits = 0;  // every digit of the literal, while they fit
   int taken = 0;
   bool overflow = false;
@@ -278,11 +279,11 @@ bool read_number(const char* at, const char* end, const char*& stop, Number& out
   };
   if (*at == '0') {
     ++at;
-    if (at != end && is_digit(*at)) return false;
+    if (at != end && is_digit(*at)) return nullptr;
   } else if (is_digit(*at)) {
     take_run();
   } else {
-    return false;
+    return nullptr;
   }
   bool is_float = false;
   long long exponent = 0;
@@ -290,7 +291,7 @@ bool read_number(const char* at, const char* end, const char*& stop, Number& out
     is_float = true;
     const char* const fraction = ++at;
     take_run();
-    if (at == fraction) return false;
+    if (at == fraction) return nullptr;
     exponent = -(at - fraction);
   }
   if (at != end && (*at == 'e' || *at == 'E')) {
@@ -298,22 +299,21 @@ bool read_number(const char* at, const char* end, const char*& stop, Number& out
     ++at;
     bool below = false;
     if (at != end && (*at == '+' || *at == '-')) below = *at++ == '-';
-    if (at == end || !is_digit(*at)) return false;
+    if (at == end || !is_digit(*at)) return nullptr;
     long long written = 0;
     for (; at != end && is_digit(*at); ++at) written = std::min<long long>(written * 10 + (*at - '0'), 1'000'000);
     exponent += below ? -written : written;
   }
-  stop = at;
   if (!is_float && !overflow) {
     if (!negative) {
       out.kind = Value::Kind::Unsigned;
       out.unsigned_value = digits;
-      return true;
+      return at;
     }
     if (digits != 0 && digits <= (std::uint64_t{1} << 63)) {
       out.kind = Value::Kind::Negative;
       out.negative_value = static_cast<std::int64_t>(0 - digits);
-      return true;
+      return at;
     }
   }
   double value = 0;
@@ -323,20 +323,19 @@ bool read_number(const char* at, const char* end, const char*& stop, Number& out
     if (negative) value = -value;
   } else if (overflow || !eisel_lemire(digits, exponent, negative, value)) {
     const std::optional<double> converted = literal_double(std::string_view(start, static_cast<std::size_t>(at - start)));
-    if (!converted) return false;
+    if (!converted) return nullptr;
     value = *converted;
   }
   out.kind = Value::Kind::Double;
   out.double_value = value;
-  return true;
+  return at;
 }
 
 }  // namespace
 
 std::expected<Value, Error> TextReader::parse_number() {
-  const char* stop = nullptr;
   Number read;
-  if (read_number(text_.data() + index_, text_.data() + text_.size(), stop, read)) {
+  if (const char* const stop = read_number(text_.data() + index_, text_.data() + text_.size(), read)) {
     index_ = static_cast<std::size_t>(stop - text_.data());
     return read.value();
   }
@@ -814,9 +813,9 @@ class TreeBuilder {
       }
       case '"': return string_value(at + 1, out);
       default: {
-        const char* stop = nullptr;
         Number number;
-        if (!read_number(at, end_, stop, number)) return nullptr;
+        const char* const stop = read_number(at, end_, number);
+        if (stop == nullptr) return nullptr;
         // Into the null value, without going through a move of a value.
         switch (number.kind) {
           case Value::Kind::Unsigned: out.unsigned_ = number.unsigned_value; break;
