@@ -253,8 +253,11 @@ class PointGrid {
 // repeated pieces with the same ends. Only ends on the edge's line to a
 // thousandth of ε do: one nearer than ε but off the line would bend the
 // piece onto it, off the edge the inside test measures, and the sides
-// tested beside the piece could fall on one side of the edge. False when
-// there would be too many pieces.
+// tested beside the piece could fall on one side of the edge. With
+// `at_feet` (touches taken within ε, off the line too) the piece is cut at
+// the point of the edge nearest the end instead, which keeps it on the
+// edge; the end and that point are one within ε. False when there would be
+// too many pieces.
 // A cut passed over for lying within ε of the last one, and that last
 // point: the ends of other edges' pieces at the same crossing are one point
 // with it.
@@ -270,7 +273,7 @@ struct Snapped {
 
 bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams& params,
            double epsilon, std::vector<RegionEdge>& pieces, std::vector<std::uint32_t>& sources,
-           std::vector<Snapped>& snapped) {
+           std::vector<Snapped>& snapped, bool at_feet) {
   pieces.reserve(edges.size() + edges.size() / 4);
   sources.reserve(edges.size() + edges.size() / 4);
   std::vector<double> at;
@@ -320,7 +323,8 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
       }
       // The touches before this cut that lie clear of both its ends.
       for (; touch < touches.size() && touches[touch].param < param; ++touch) {
-        const RegionPoint on = touches[touch].point;
+        const RegionPoint on = at_feet ? edge.start + touches[touch].param * (edge.end - edge.start)
+                                       : touches[touch].point;
         if (!(touches[touch].param > last_param) || !farther(on, last_point, epsilon) ||
             !farther(on, point, epsilon)) {
           continue;
@@ -520,13 +524,20 @@ std::optional<std::uint32_t> carried_round(RegionPoint a, RegionPoint b, std::ui
   return bits;
 }
 
+// A piece dropped for repeating an earlier kept one, and that one.
+struct Repeat {
+  std::uint32_t piece;
+  std::uint32_t kept;
+};
+
 // The pieces that do not repeat an earlier kept one, in either direction,
 // by index. `ends` files the pieces' ends. A kept duplicate of a piece has
 // an end within ε of the piece's start, so the kept earlier pieces near
-// that start are the candidates.
+// that start are the candidates. Each piece dropped goes in `repeats` with
+// the one it repeats.
 std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pieces,
                                               std::span<const std::uint32_t> sources, const PointGrid& ends,
-                                              const Scale& scale, const Flags& lone) {
+                                              const Scale& scale, const Flags& lone, std::vector<Repeat>& repeats) {
   const double epsilon = scale.epsilon;
   // Which pieces are kept, marked from the first that is not lone on: every
   // one before it is.
@@ -551,6 +562,7 @@ std::vector<std::uint32_t> without_duplicates(const std::vector<RegionEdge>& pie
       const RegionEdge& other = pieces[j];
       repeated = (within(other.start, piece.start, epsilon) && within(other.end, piece.end, epsilon)) ||
                  (within(other.start, piece.end, epsilon) && within(other.end, piece.start, epsilon));
+      if (repeated) repeats.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(j)});
     });
     if (repeated) continue;
     is_kept[k] = true;
@@ -636,6 +648,25 @@ class PieceGrid {
   double half_ = 0.0;
 };
 
+// The distance from `mid`, the midpoint of piece `k`, to the nearest of the
+// repeats of other pieces than k (infinite when none is within the grid's
+// reach, where there is a grid).
+[[gnu::cold]] inline double nearest_repeat(RegionPoint mid, std::size_t k, const std::vector<RegionEdge>& repeated,
+                                           std::span<const std::uint32_t> repeated_of,
+                                           const std::optional<PieceGrid>& grid) {
+  double nearest_squared = std::numeric_limits<double>::infinity();
+  const auto measure = [&](std::uint32_t r) {
+    if (repeated_of[r] == k) return;
+    nearest_squared = base::min_ignoring_nan(nearest_squared, squared_distance_to_segment(mid, repeated[r]));
+  };
+  if (grid) {
+    grid->visit_near(mid, measure);
+  } else {
+    for (std::size_t r = 0; r < repeated.size(); ++r) measure(static_cast<std::uint32_t>(r));
+  }
+  return std::sqrt(nearest_squared);
+}
+
 // Boundary edges and, for each, the end of its piece it starts at: 2k for
 // piece k's start, 2k + 1 for its end, where the piece was turned round.
 struct Boundary {
@@ -651,9 +682,13 @@ struct Boundary {
 // edge alone; `sides.expect(points)`, where there is one, is told first how
 // many points will be asked about (the bits carried from one lone piece to
 // the next aside).
+// `repeated` are the pieces dropped as repeats, `repeated_of` the kept one
+// (by its place in `pieces`) each repeats: an edge all the same, which a
+// side tested beside any other piece must not pass.
 template <typename Sides>
 Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, const Sides& sides,
-                  const Lone* lone) {
+                  const Lone* lone, const std::vector<RegionEdge>& repeated,
+                  std::span<const std::uint32_t> repeated_of) {
   const double largest_offset = 1e-4 * scale.extent;
   const double smallest_offset = 1e-12 * scale.extent;
   // Only pieces nearer than twice the largest offset can shrink it, and
@@ -673,6 +708,10 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
   // it is passed over without measuring.
   const double reach = 2.0 * largest_offset;
   const double passed_over = reach + 1e-6 * reach + scale.rounding;
+
+  // The repeats in cells of their own when there are many.
+  std::optional<PieceGrid> repeats_grid;
+  if (!scale.scan_all && repeated.size() > 16) repeats_grid.emplace(repeated, scale, 2.0 * largest_offset);
 
   Boundary found;
   found.edges.reserve(pieces.size());
@@ -766,6 +805,9 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
       });
       nearest = base::min_ignoring_nan(nearest, std::sqrt(nearest_squared));
     }
+    if (!repeated.empty()) [[unlikely]] {
+      nearest = base::min_ignoring_nan(nearest, nearest_repeat(mid, k, repeated, repeated_of, repeats_grid));
+    }
     const double offset =
         base::max_ignoring_nan(std::min(largest_offset, 0.5 * nearest), smallest_offset);
     const RegionPoint normal{-u.y, u.x};
@@ -807,6 +849,49 @@ std::optional<bool> surely_larger_turn(RegionPoint p, RegionPoint q) {
   return p.y < 0.0;
 }
 
+// Of the edges in `near` not yet used (nor `dead`, when given), the one
+// that continues edge `current` with the largest turn; none when none is
+// left. The turns are measured only when two or more edges continue the
+// ring: a lone one is taken whatever its turn. The angle of a turn is that
+// of the point (−dot, −cross) of the two directions; most pairs of turns
+// are told apart by those points alone, without the angles.
+inline std::optional<std::size_t> next_edge(const std::vector<RegionEdge>& edges, std::size_t current,
+                                            std::span<const std::uint32_t> near, const Flags& used,
+                                            const Flags* dead) {
+  const RegionPoint end = edges[current].end;
+  std::optional<RegionPoint> w0;
+  const auto turn_point = [&](std::size_t k) {
+    if (!w0) w0 = normalize_or_zero(end - edges[current].start);
+    const RegionPoint w = normalize_or_zero(edges[k].end - edges[k].start);
+    return RegionPoint{-w0->dot(w), -w0->cross(w)};
+  };
+  std::optional<std::size_t> next;
+  std::optional<RegionPoint> next_point;
+  std::optional<double> next_turn;
+  for (const std::uint32_t k : near) {
+    if (used[k] || (dead != nullptr && (*dead)[k])) continue;
+    if (!next) {
+      next = k;
+      continue;
+    }
+    if (!next_point) next_point = turn_point(*next);
+    const RegionPoint point = turn_point(k);
+    const std::optional<bool> larger = surely_larger_turn(point, *next_point);
+    if (larger) {
+      if (!*larger) continue;
+      next_turn.reset();
+    } else {
+      if (!next_turn) next_turn = std::atan2(next_point->y, next_point->x);
+      const double angle = std::atan2(point.y, point.x);
+      if (!(in_turn_range(angle) > in_turn_range(*next_turn))) continue;
+      next_turn = angle;
+    }
+    next = k;
+    next_point = point;
+  }
+  return next;
+}
+
 // `near_starts(edge, point, out)` puts in `out`, ascending, the edges whose
 // start is one point with `point`, the end of edge `edge`; `closes(edge,
 // first)` tells whether the end of edge `edge` is one point with the start
@@ -832,47 +917,88 @@ bool trace(const std::vector<RegionEdge>& edges, NearStarts near_starts, Closes 
         break;
       }
       ring.push_back(end);
-      // The turns are measured only when two or more edges continue the
-      // ring: a lone one is taken whatever its turn. The angle of a turn is
-      // that of the point (−dot, −cross) of the two directions; most pairs
-      // of turns are told apart by those points alone, without the angles.
-      std::optional<RegionPoint> w0;
-      const auto turn_point = [&](std::size_t k) {
-        if (!w0) w0 = normalize_or_zero(end - edges[current].start);
-        const RegionPoint w = normalize_or_zero(edges[k].end - edges[k].start);
-        return RegionPoint{-w0->dot(w), -w0->cross(w)};
-      };
-      std::optional<std::size_t> next;
-      std::optional<RegionPoint> next_point;
-      std::optional<double> next_turn;
       near_starts(static_cast<std::uint32_t>(current), end, near);
-      for (const std::uint32_t k : near) {
-        if (used[k]) continue;
-        if (!next) {
-          next = k;
-          continue;
-        }
-        if (!next_point) next_point = turn_point(*next);
-        const RegionPoint point = turn_point(k);
-        const std::optional<bool> larger = surely_larger_turn(point, *next_point);
-        if (larger) {
-          if (!*larger) continue;
-          next_turn.reset();
-        } else {
-          if (!next_turn) next_turn = std::atan2(next_point->y, next_point->x);
-          const double angle = std::atan2(point.y, point.x);
-          if (!(in_turn_range(angle) > in_turn_range(*next_turn))) continue;
-          next_turn = angle;
-        }
-        next = k;
-        next_point = point;
-      }
+      const std::optional<std::size_t> next = next_edge(edges, current, near, used, nullptr);
       if (!next) {  // an open chain: no ring
         left_open = true;
         break;
       }
       used[*next] = true;
       current = *next;
+    }
+  }
+  return left_open;
+}
+
+// The tracing for points in groups, `start_group[e]` and `end_group[e]`
+// those of edge e's ends, `starting_in(group)` the edges that start in a
+// group, ascending. A chain that comes back to a group it passed through
+// closes the ring from there and goes on; a chain that stops is traced
+// again from its first edge without the edge it stopped after, until it
+// closes or its first edge is the one that stops. True when a chain was
+// left open.
+template <typename StartingIn, typename Closed>
+[[gnu::cold]] bool trace_groups(const std::vector<RegionEdge>& edges, std::span<const std::uint32_t> start_group,
+                                std::span<const std::uint32_t> end_group, StartingIn starting_in, Closed closed) {
+  constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+  bool left_open = false;
+  Flags used(edges.size(), false);
+  Flags dead(edges.size(), false);
+  // Where the chain passes each group: the place in `chain` of the edge
+  // that starts there.
+  std::uint32_t groups = 0;
+  for (const std::uint32_t g : start_group) groups = std::max(groups, g + 1);
+  for (const std::uint32_t g : end_group) groups = std::max(groups, g + 1);
+  std::vector<std::uint32_t> at(groups, none);
+  std::vector<std::uint32_t> chain;
+  std::vector<std::uint32_t> near;
+  Ring ring;
+  const auto ring_of = [&](std::size_t from) {
+    ring.assign(1, from == 0 ? edges[chain[0]].start : edges[chain[from - 1]].end);
+    for (std::size_t k = from; k + 1 < chain.size(); ++k) ring.push_back(edges[chain[k]].end);
+    if (ring.size() > 2) closed(ring);
+  };
+  const auto begin = [&](std::size_t first) {
+    for (const std::uint32_t e : chain) {
+      used[e] = false;
+      at[start_group[e]] = none;
+    }
+    chain.assign(1, static_cast<std::uint32_t>(first));
+    used[first] = true;
+    at[start_group[first]] = 0;
+  };
+  for (std::size_t first = 0; first < edges.size(); ++first) {
+    if (used[first] || dead[first]) continue;
+    chain.clear();
+    begin(first);
+    while (!chain.empty()) {
+      const std::uint32_t current = chain.back();
+      const std::uint32_t place = at[end_group[current]];
+      if (place != none) {
+        // Back where the chain passed: the ring from there is closed.
+        ring_of(place);
+        for (std::size_t k = place; k < chain.size(); ++k) at[start_group[chain[k]]] = none;
+        chain.resize(place);
+        continue;
+      }
+      starting_in(end_group[current], near);
+      const std::optional<std::size_t> next = next_edge(edges, current, near, used, &dead);
+      if (!next) {
+        if (chain.size() > 1) {
+          // Again from the first edge, without the one that stopped.
+          dead[current] = true;
+          begin(chain[0]);
+          continue;
+        }
+        dead[current] = true;
+        left_open = true;
+        for (const std::uint32_t e : chain) at[start_group[e]] = none;
+        chain.clear();
+        break;
+      }
+      used[*next] = true;
+      at[start_group[*next]] = static_cast<std::uint32_t>(chain.size());
+      chain.push_back(static_cast<std::uint32_t>(*next));
     }
   }
   return left_open;
@@ -964,7 +1090,7 @@ struct Groups {
 };
 
 [[gnu::cold]] Groups point_groups(const std::vector<RegionEdge>& pieces, const std::vector<Snapped>& snapped,
-                                  double epsilon) {
+                                  double reach) {
   std::vector<RegionPoint> points;
   points.reserve(2 * pieces.size() + 2 * snapped.size());
   for (const RegionEdge& piece : pieces) {
@@ -1005,8 +1131,8 @@ struct Groups {
     return points[p].x < points[q].x || (points[p].x == points[q].x && p < q);
   });
   for (std::size_t i = 0; i < order.size(); ++i) {
-    for (std::size_t j = i + 1; j < order.size() && points[order[j]].x - points[order[i]].x <= epsilon; ++j) {
-      if (within(points[order[i]], points[order[j]], epsilon)) join(order[i], order[j]);
+    for (std::size_t j = i + 1; j < order.size() && points[order[j]].x - points[order[i]].x <= reach; ++j) {
+      if (within(points[order[i]], points[order[j]], reach)) join(order[i], order[j]);
     }
   }
   Groups groups;
@@ -1015,13 +1141,22 @@ struct Groups {
   return groups;
 }
 
-// The boundary traced with each group of `point_groups` as one point: a
-// road of its own, out of line, so that the usual one keeps its size.
-[[gnu::cold]] [[gnu::noinline]] Region traced_in_groups(const Boundary& boundary,
+// The rings traced, and whether a chain was left open.
+struct Traced {
+  Region region;
+  bool left_open = false;
+};
+
+// The boundary traced with each group of `point_groups` (ends within
+// `reach` of one another) as one point: a road of its own, out of line, so
+// that the usual one keeps its size.
+
+[[gnu::cold]] [[gnu::noinline]] Traced traced_in_groups(const Boundary& boundary,
                                                         std::span<const std::uint32_t> kept_pieces,
                                                         const std::vector<RegionEdge>& pieces,
-                                                        const std::vector<Snapped>& snapped, double epsilon) {
-  const Groups groups = point_groups(pieces, snapped, epsilon);
+                                                        const std::vector<Snapped>& snapped, double epsilon,
+                                                        double reach) {
+  const Groups groups = point_groups(pieces, snapped, reach);
   const std::size_t count = boundary.edges.size();
   std::vector<std::uint32_t> start_group(count);
   std::vector<std::uint32_t> end_group(count);
@@ -1036,31 +1171,31 @@ struct Groups {
   for (std::size_t b = 0; b < count; ++b) by_start[b] = static_cast<std::uint32_t>(b);
   std::stable_sort(by_start.begin(), by_start.end(),
                    [&](std::uint32_t p, std::uint32_t q) { return start_group[p] < start_group[q]; });
-  const auto starting_at = [&](std::uint32_t edge, RegionPoint, std::vector<std::uint32_t>& out) {
+  const auto starting_in = [&](std::uint32_t group, std::vector<std::uint32_t>& out) {
     out.clear();
-    const std::uint32_t group = end_group[edge];
     auto at = std::lower_bound(by_start.begin(), by_start.end(), group,
                                [&](std::uint32_t b, std::uint32_t g) { return start_group[b] < g; });
     for (; at != by_start.end() && start_group[*at] == group; ++at) out.push_back(*at);
   };
-  const auto closes_in_group = [&](std::uint32_t edge, std::uint32_t first) {
-    return end_group[edge] == start_group[first];
-  };
-  Region region;
-  trace(boundary.edges, starting_at, closes_in_group, [&](const Ring& ring) {
+  Traced traced;
+  traced.left_open = trace_groups(boundary.edges, start_group, end_group, starting_in, [&](const Ring& ring) {
     Ring kept = simplified(ring, epsilon);
-    if (kept.size() >= 3) region.rings.push_back(std::move(kept));
+    if (kept.size() >= 3) traced.region.rings.push_back(std::move(kept));
   });
-  return region;
+  return traced;
 }
 
 // With `scan_all` every lookup scans everything (the reference road); with
 // `points_in_cells` the pieces' ends are found through cells even where the
 // edges' neighbours would cost less (the road tests hold that one to), a
 // road of its own, so that the others are compiled without it.
+// With `touches_within_epsilon` every end within ε of an edge cuts it, at
+// the point of the edge nearest the end (see `split`); `left_open`, when
+// given, tells whether a chain was left open even so.
 template <typename Sides, bool points_in_cells = false>
 base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, const Sides& sides,
-                                          bool scan_all) {
+                                          bool scan_all, bool touches_within_epsilon = false,
+                                          bool* left_open = nullptr) {
   Scale scale = scale_of(edges);
   scale.scan_all = scan_all;
 
@@ -1085,15 +1220,16 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   const bool may_be_lone = answers_across && !scan_all && kept_edges.data() == edges.data() &&
                            scale.rounding <= 1e-3 * scale.epsilon;
   const domain::internal::EdgeParams params =
-      scan_all ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon)
+      scan_all ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon, touches_within_epsilon)
                : domain::internal::edge_crossings(
                      kept_edges, scale.epsilon, may_be_lone ? lone_clearance * scale.epsilon : 0.0,
                      domain::internal::few_edges,
-                     kept_edges.data() == edges.data() ? std::optional(scale.largest_finite) : std::nullopt);
+                     kept_edges.data() == edges.data() ? std::optional(scale.largest_finite) : std::nullopt,
+                     touches_within_epsilon);
   std::vector<RegionEdge> pieces;
   std::vector<std::uint32_t> sources;
   std::vector<Snapped> snapped;
-  if (!split(kept_edges, params, scale.epsilon, pieces, sources, snapped)) {
+  if (!split(kept_edges, params, scale.epsilon, pieces, sources, snapped, touches_within_epsilon)) {
     return std::unexpected(RegionError::Kind::TooManyPieces);
   }
   // One lookup of the pieces' ends serves the duplicates and the tracing:
@@ -1109,14 +1245,25 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   const Flags lone =
       may_be_lone && has_neighbours ? lone_pieces(pieces, sources, kept_edges, params, scale.epsilon)
                                     : Flags{};
-  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, sources, ends, scale, lone);
+  std::vector<Repeat> repeats;
+  const std::vector<std::uint32_t> kept_pieces = without_duplicates(pieces, sources, ends, scale, lone, repeats);
   // The pieces themselves when none repeats another (mostly), else the
   // kept ones copied out.
   const bool all_kept = kept_pieces.size() == pieces.size();
   std::vector<RegionEdge> unique_pieces;
   std::vector<std::uint32_t> unique_sources;
   Flags unique_lone;
+  std::vector<RegionEdge> repeated;
+  std::vector<std::uint32_t> repeated_of;
   if (!all_kept) {
+    // Each repeat's kept piece by its place among the kept ones (ascending).
+    repeated.reserve(repeats.size());
+    repeated_of.reserve(repeats.size());
+    for (const Repeat& r : repeats) {
+      repeated.push_back(pieces[r.piece]);
+      repeated_of.push_back(static_cast<std::uint32_t>(
+          std::lower_bound(kept_pieces.begin(), kept_pieces.end(), r.kept) - kept_pieces.begin()));
+    }
     unique_pieces.reserve(kept_pieces.size());
     unique_sources.reserve(kept_pieces.size());
     unique_lone.reserve(kept_pieces.size());
@@ -1130,7 +1277,8 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   const Lone lone_ones{all_kept ? lone : unique_lone, all_kept ? sources : unique_sources, kept_edges, params,
                        largest};
   const Boundary edges_of_rings =
-      boundary(all_kept ? pieces : unique_pieces, scale, sides, lone.empty() ? nullptr : &lone_ones);
+      boundary(all_kept ? pieces : unique_pieces, scale, sides, lone.empty() ? nullptr : &lone_ones, repeated,
+               repeated_of);
 
   // The end of each piece (2k + 0 its start, 2k + 1 its end) a boundary
   // edge starts at; boundary edges follow the pieces' order, so ascending
@@ -1169,7 +1317,31 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
     // where a few lie that near each other the boundary can pass from one
     // to another only through a third. Traced again with every such group
     // of points, cuts passed over among them, as one point.
-    region = traced_in_groups(edges_of_rings, kept_pieces, pieces, snapped, scale.epsilon);
+    //
+    // Where pieces a little longer than ε meet at a corner (a corner of one
+    // shape a few f32 steps past another's edge), the crossings there lie
+    // within a few ε of one another but not within ε, and the pieces
+    // between them, classified beside a sliver narrower than ε, may be
+    // boundary or not whichever side the test lands: the groups are then
+    // taken wider, up to 16ε, until every chain closes. (A ring so joined
+    // moves by no more than that, far below any f32 step of the shapes.)
+    Traced traced = traced_in_groups(edges_of_rings, kept_pieces, pieces, snapped, scale.epsilon, scale.epsilon);
+    for (double reach = 2.0 * scale.epsilon; traced.left_open && reach <= 16.0 * scale.epsilon; reach *= 2.0) {
+      Traced wider = traced_in_groups(edges_of_rings, kept_pieces, pieces, snapped, scale.epsilon, reach);
+      if (!wider.left_open) traced = std::move(wider);
+    }
+    // Still open: an end within ε of an edge but off its line by more than
+    // the touches' reach left the edge whole, so one piece of it lay on
+    // both sides of the end and was classified once for both. The edges
+    // are cut at every such end, on their own lines, and arranged again.
+    if (traced.left_open && !touches_within_epsilon) {
+      bool again_open = false;
+      base::Result<Region, RegionError> again =
+          arrange<Sides, points_in_cells>(edges, sides, scan_all, true, &again_open);
+      if (again && (!again_open || traced.region.rings.empty())) return again;
+    }
+    if (left_open != nullptr) *left_open = traced.left_open;
+    region = std::move(traced.region);
   }
   if (region.rings.empty()) return std::unexpected(RegionError::Kind::EmptyRegion);
   return region;

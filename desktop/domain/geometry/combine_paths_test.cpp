@@ -405,9 +405,13 @@ void expect_referees_areas(const std::vector<Vec2>& a, const std::vector<Vec2>& 
 TEST(CombinePaths, ShapesSharingAnEdgeToAFewF32StepsMatchTheExactReferee) {
   // Pairs that went wrong: the ring lost a corner where an edge of the
   // result barely longer than the snapping distance met it, the crossing of
-  // two nearly parallel edges was found far from where they cross, or the
+  // two nearly parallel edges was found far from where they cross, the
   // boundary passed between two ends only through a third within the
-  // snapping distance of both.
+  // snapping distance of both, crossings a few snapping distances apart
+  // round a corner left a chain of the boundary open, an end within the
+  // snapping distance of an edge's inside left it uncut, a chain came back
+  // through a point it had passed, or a piece was tested beside another
+  // past a repeat of a third.
   const std::vector<testing::SharedEdgePair> found = testing::shared_edge_pairs();
   for (std::size_t k = 0; k < found.size(); ++k) {
     SCOPED_TRACE("pair found wrong " + std::to_string(k));
@@ -417,59 +421,65 @@ TEST(CombinePaths, ShapesSharingAnEdgeToAFewF32StepsMatchTheExactReferee) {
   // a second polygon drawn on one of their edges, its two corners there the
   // edge's ends as they are, moved a few f32 steps, or carried into a
   // turned and moved frame and back in f32; its other corners lie inside or
-  // outside the first.
-  std::mt19937_64 random(162);
-  const auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };
-  const auto any_of = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  for (int pair = 0; pair < 300; ++pair) {
-    SCOPED_TRACE("generated pair " + std::to_string(pair));
-    const double cx = -5000.0 + 10000.0 * unit();
-    const double cy = -5000.0 + 10000.0 * unit();
-    const double radius = 300.0 + 3000.0 * unit();
-    const int corners = 3 + any_of(6);
-    std::vector<Vec2> a;
-    for (int c = 0; c < corners; ++c) {
-      const double angle = 2.0 * M_PI * (c + 0.3 * unit()) / corners;
-      const double r = radius * (0.6 + 0.4 * unit());
-      a.push_back({static_cast<float>(cx + r * std::cos(angle)), static_cast<float>(cy + r * std::sin(angle))});
+  // outside the first. In the second table the corners move up to six f32
+  // steps and a quarter of the other corners lie a hair's breadth (a tenth
+  // to a billionth of the edge's length) beside the edge.
+  for (const bool hairline : {false, true}) {
+    std::mt19937_64 random(hairline ? 1620 : 162);
+    const auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };
+    const auto any_of = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int steps = hairline ? 13 : 7;
+    for (int pair = 0; pair < 300; ++pair) {
+      SCOPED_TRACE(std::string(hairline ? "hairline" : "generated") + " pair " + std::to_string(pair));
+      const double cx = -5000.0 + 10000.0 * unit();
+      const double cy = -5000.0 + 10000.0 * unit();
+      const double radius = 300.0 + 3000.0 * unit();
+      const int corners = 3 + any_of(6);
+      std::vector<Vec2> a;
+      for (int c = 0; c < corners; ++c) {
+        const double angle = 2.0 * M_PI * (c + 0.3 * unit()) / corners;
+        const double r = radius * (0.6 + 0.4 * unit());
+        a.push_back({static_cast<float>(cx + r * std::cos(angle)), static_cast<float>(cy + r * std::sin(angle))});
+      }
+      const auto e = static_cast<std::size_t>(any_of(corners));
+      const Vec2 p = a[e];
+      const Vec2 q = a[(e + 1) % a.size()];
+      const int way = any_of(3);
+      Vec2 p2 = p;
+      Vec2 q2 = q;
+      if (way == 0) {
+        p2 = stepped(p, any_of(steps) - steps / 2, any_of(steps) - steps / 2);
+        if (any_of(2) == 0) q2 = stepped(q, any_of(steps) - steps / 2, any_of(steps) - steps / 2);
+      } else {
+        const auto turn = static_cast<float>(2.0 * M_PI * unit());
+        const float cs = std::cos(turn);
+        const float sn = std::sin(turn);
+        const auto tx = static_cast<float>(-3000.0 + 6000.0 * unit());
+        const auto ty = static_cast<float>(-3000.0 + 6000.0 * unit());
+        const auto there_and_back = [&](Vec2 v) {
+          const Vec2 there{cs * v.x - sn * v.y + tx, sn * v.x + cs * v.y + ty};
+          const Vec2 back{there.x - tx, there.y - ty};
+          return Vec2{cs * back.x + sn * back.y, -sn * back.x + cs * back.y};
+        };
+        p2 = there_and_back(p);
+        if (way == 2 || any_of(2) == 0) q2 = there_and_back(q);
+      }
+      const double side = any_of(2) == 0 ? 1.0 : -1.0;
+      const double ex = double{q.x} - p.x;
+      const double ey = double{q.y} - p.y;
+      const double length = std::hypot(ex, ey);
+      std::vector<Vec2> b{p2, q2};
+      const int more = 1 + any_of(3);
+      for (int m = 0; m < more; ++m) {
+        const double along = 1.0 - (m + 0.2 + 0.6 * unit()) / more;
+        double off = side * length * (0.1 + 0.5 * unit());
+        if (hairline && any_of(4) == 0) off = side * length * std::pow(10.0, -1.0 - 8.0 * unit());
+        b.push_back({static_cast<float>(p.x + along * ex - off * ey / length),
+                     static_cast<float>(p.y + along * ey + off * ex / length)});
+      }
+      if (any_of(2) == 0) std::reverse(b.begin(), b.end());
+      expect_referees_areas(a, b);
     }
-    const auto e = static_cast<std::size_t>(any_of(corners));
-    const Vec2 p = a[e];
-    const Vec2 q = a[(e + 1) % a.size()];
-    const int way = any_of(3);
-    Vec2 p2 = p;
-    Vec2 q2 = q;
-    if (way == 0) {
-      p2 = stepped(p, any_of(7) - 3, any_of(7) - 3);
-      if (any_of(2) == 0) q2 = stepped(q, any_of(7) - 3, any_of(7) - 3);
-    } else {
-      const auto turn = static_cast<float>(2.0 * M_PI * unit());
-      const float cs = std::cos(turn);
-      const float sn = std::sin(turn);
-      const auto tx = static_cast<float>(-3000.0 + 6000.0 * unit());
-      const auto ty = static_cast<float>(-3000.0 + 6000.0 * unit());
-      const auto there_and_back = [&](Vec2 v) {
-        const Vec2 there{cs * v.x - sn * v.y + tx, sn * v.x + cs * v.y + ty};
-        const Vec2 back{there.x - tx, there.y - ty};
-        return Vec2{cs * back.x + sn * back.y, -sn * back.x + cs * back.y};
-      };
-      p2 = there_and_back(p);
-      if (way == 2 || any_of(2) == 0) q2 = there_and_back(q);
-    }
-    const double side = any_of(2) == 0 ? 1.0 : -1.0;
-    const double ex = double{q.x} - p.x;
-    const double ey = double{q.y} - p.y;
-    const double length = std::hypot(ex, ey);
-    std::vector<Vec2> b{p2, q2};
-    const int more = 1 + any_of(3);
-    for (int m = 0; m < more; ++m) {
-      const double along = 1.0 - (m + 0.2 + 0.6 * unit()) / more;
-      const double off = side * length * (0.1 + 0.5 * unit());
-      b.push_back({static_cast<float>(p.x + along * ex - off * ey / length),
-                   static_cast<float>(p.y + along * ey + off * ex / length)});
-    }
-    if (any_of(2) == 0) std::reverse(b.begin(), b.end());
-    expect_referees_areas(a, b);
   }
 }
 

@@ -117,9 +117,10 @@ double largest_coordinate(std::span<const RegionEdge> edges) {
 // the classification's smallest offset (a thousandth of ε), below which
 // the two could not be told apart beside a piece, and the coordinates'
 // rounding. Ends farther off are left to the crossings, as the edges they
-// come from lie apart enough to be classified each on its own.
-double touch_reach(double largest, double epsilon) {
-  return 2e-3 * epsilon + 64.0 * std::numeric_limits<double>::epsilon() * largest;
+// come from lie apart enough to be classified each on its own. Within ε
+// instead when asked: the arrangement's second try where that was not so.
+double touch_reach(double largest, double epsilon, bool within_epsilon) {
+  return (within_epsilon ? epsilon : 2e-3 * epsilon) + 64.0 * std::numeric_limits<double>::epsilon() * largest;
 }
 
 // Where along `e` (0..1) the point `p` lies, when it lies within `reach`
@@ -462,11 +463,12 @@ void swept_pairs(const std::vector<Box>& boxes, Pair pair) {
 
 }  // namespace
 
-EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon) {
+EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon,
+                                    bool touches_within_epsilon) {
   std::vector<std::vector<double>> params(edges.size());
   std::vector<Touching> touching;
   const double parallel = epsilon * epsilon;
-  const double reach = touch_reach(largest_coordinate(edges), epsilon);
+  const double reach = touch_reach(largest_coordinate(edges), epsilon, touches_within_epsilon);
   for (std::size_t i = 0; i < edges.size(); ++i) {
     for (std::size_t j = i + 1; j < edges.size(); ++j) {
       touch_pair(edges, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), epsilon, reach, touching);
@@ -487,7 +489,7 @@ EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double ep
 }
 
 EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near, std::size_t few_edges,
-                          std::optional<double> largest_given) {
+                          std::optional<double> largest_given, bool touches_within_epsilon) {
   EdgeParams params;
   params.starts.assign(edges.size() + 1, 0);
   const double parallel = epsilon * epsilon;
@@ -502,7 +504,7 @@ EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, dou
   // widening are not cut, where rounding alone could have cut them.
   const double largest = largest_given ? *largest_given : largest_coordinate(edges);
   const double margin = 1000.0 * epsilon + 64.0 * std::numeric_limits<double>::epsilon() * largest;
-  const double reach = touch_reach(largest, epsilon);
+  const double reach = touch_reach(largest, epsilon, touches_within_epsilon);
 
   std::vector<Box> boxes;
   // The index of each box's edge, kept only from the first edge without a

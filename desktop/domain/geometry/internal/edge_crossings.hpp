@@ -106,12 +106,16 @@ struct EdgeParams {
 // the same).
 // `largest`, when given, is the largest coordinate of the edges with finite
 // ends, as a caller that has measured them already knows it.
+// With `touches_within_epsilon`, every end within `epsilon` of an edge (and
+// farther than that from its ends) touches it, not only those on its line.
 inline constexpr std::size_t few_edges = 400;
 [[nodiscard]] EdgeParams edge_crossings(std::span<const RegionEdge> edges, double epsilon, double near = 0.0,
                                         std::size_t few_edges = internal::few_edges,
-                                        std::optional<double> largest = std::nullopt);
+                                        std::optional<double> largest = std::nullopt,
+                                        bool touches_within_epsilon = false);
 
 // The same answer from testing every pair: quadratic, for tests.
-[[nodiscard]] EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon);
+[[nodiscard]] EdgeParams edge_crossings_all_pairs(std::span<const RegionEdge> edges, double epsilon,
+                                                  bool touches_within_epsilon = false);
 
 }  // namespace florn::domain::internal
