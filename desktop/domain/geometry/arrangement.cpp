@@ -341,6 +341,56 @@ bool split(std::span<const RegionEdge> edges, const domain::internal::EdgeParams
   return true;
 }
 
+// The crossings of the edges that lie within ε of another edge's inside,
+// farther than ε from its ends, put among that edge's touches: what cuts
+// one edge there cuts every edge that passes that near. (For the second
+// try at an arrangement only; nothing is added past a bound of work.)
+[[gnu::cold]] [[gnu::noinline]] void add_crossings_as_touches(std::span<const RegionEdge> edges,
+                                                              domain::internal::EdgeParams& params, double epsilon) {
+  using Touch = domain::internal::EdgeParams::Touch;
+  struct Crossing {
+    RegionPoint at;
+    std::uint32_t edge;
+  };
+  std::vector<Crossing> crossings;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    for (const double t : params[i]) {
+      crossings.push_back({edges[i].start + t * (edges[i].end - edges[i].start), static_cast<std::uint32_t>(i)});
+    }
+  }
+  if (crossings.empty() || crossings.size() * edges.size() > (std::size_t{1} << 26)) return;
+  std::vector<std::vector<Touch>> added(edges.size());
+  bool any = false;
+  for (const Crossing& c : crossings) {
+    for (std::size_t j = 0; j < edges.size(); ++j) {
+      if (j == c.edge) continue;
+      const RegionEdge& e = edges[j];
+      if (c.at.x < std::min(e.start.x, e.end.x) - epsilon || c.at.x > std::max(e.start.x, e.end.x) + epsilon ||
+          c.at.y < std::min(e.start.y, e.end.y) - epsilon || c.at.y > std::max(e.start.y, e.end.y) + epsilon) {
+        continue;
+      }
+      const RegionPoint d = e.end - e.start;
+      const double t = (c.at - e.start).dot(d) / d.dot(d);
+      if (!(t > 0.0 && t < 1.0) || !((e.start + t * d).distance(c.at) <= epsilon)) continue;
+      if (!farther(c.at, e.start, epsilon) || !farther(c.at, e.end, epsilon)) continue;
+      added[j].push_back({t, c.at});
+      any = true;
+    }
+  }
+  if (!any) return;
+  std::vector<std::uint32_t> starts(edges.size() + 1, 0);
+  std::vector<Touch> touches;
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    const std::span<const Touch> own = params.touches_of(k);
+    added[k].insert(added[k].end(), own.begin(), own.end());
+    std::sort(added[k].begin(), added[k].end(), [](const Touch& a, const Touch& b) { return a.param < b.param; });
+    touches.insert(touches.end(), added[k].begin(), added[k].end());
+    starts[k + 1] = static_cast<std::uint32_t>(touches.size());
+  }
+  params.touch_starts = std::move(starts);
+  params.touches = std::move(touches);
+}
+
 // A piece alone on its edge: no other edge comes within `lone_clearance`
 // of its midpoint and the piece is longer than `lone_length`, both in units
 // of ε. Then no other piece lies within 32ε of the midpoint, so the offset
@@ -1219,13 +1269,14 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
   constexpr bool answers_across = requires(const Sides& s) { s.across(std::uint32_t{0}, std::uint32_t{0}); };
   const bool may_be_lone = answers_across && !scan_all && kept_edges.data() == edges.data() &&
                            scale.rounding <= 1e-3 * scale.epsilon;
-  const domain::internal::EdgeParams params =
+  domain::internal::EdgeParams params =
       scan_all ? domain::internal::edge_crossings_all_pairs(kept_edges, scale.epsilon, touches_within_epsilon)
                : domain::internal::edge_crossings(
                      kept_edges, scale.epsilon, may_be_lone ? lone_clearance * scale.epsilon : 0.0,
                      domain::internal::few_edges,
                      kept_edges.data() == edges.data() ? std::optional(scale.largest_finite) : std::nullopt,
                      touches_within_epsilon);
+  if (touches_within_epsilon) add_crossings_as_touches(kept_edges, params, scale.epsilon);
   std::vector<RegionEdge> pieces;
   std::vector<std::uint32_t> sources;
   std::vector<Snapped> snapped;
