@@ -905,9 +905,10 @@ std::optional<bool> surely_larger_turn(RegionPoint p, RegionPoint q) {
 // ring: a lone one is taken whatever its turn. The angle of a turn is that
 // of the point (−dot, −cross) of the two directions; most pairs of turns
 // are told apart by those points alone, without the angles.
-inline std::optional<std::size_t> next_edge(const std::vector<RegionEdge>& edges, std::size_t current,
-                                            std::span<const std::uint32_t> near, const Flags& used,
-                                            const Flags* dead) {
+[[gnu::always_inline]] inline std::optional<std::size_t> next_edge(const std::vector<RegionEdge>& edges,
+                                                                   std::size_t current,
+                                                                   std::span<const std::uint32_t> near,
+                                                                   const Flags& used, const Flags* dead) {
   const RegionPoint end = edges[current].end;
   std::optional<RegionPoint> w0;
   const auto turn_point = [&](std::size_t k) {
@@ -949,7 +950,8 @@ inline std::optional<std::size_t> next_edge(const std::vector<RegionEdge>& edges
 // more as it closes, in a buffer the next ring reuses. True when a chain
 // was left open.
 template <typename NearStarts, typename Closes, typename Closed>
-bool trace(const std::vector<RegionEdge>& edges, NearStarts near_starts, Closes closes, Closed closed) {
+[[gnu::always_inline]] inline bool trace(const std::vector<RegionEdge>& edges, NearStarts near_starts, Closes closes,
+                                         Closed closed) {
   bool left_open = false;
   Flags used(edges.size(), false);
   std::vector<std::uint32_t> near;
@@ -985,8 +987,8 @@ bool trace(const std::vector<RegionEdge>& edges, NearStarts near_starts, Closes 
 // group, ascending. A chain that comes back to a group it passed through
 // closes the ring from there and goes on; a chain that stops is traced
 // again from its first edge without the edge it stopped after, until it
-// closes or its first edge is the one that stops. True when a chain was
-// left open.
+// closes or its first edge is the one that stops (or, to bound the work,
+// it has stopped 64 times). True when a chain was left open.
 template <typename StartingIn, typename Closed>
 [[gnu::cold]] bool trace_groups(const std::vector<RegionEdge>& edges, std::span<const std::uint32_t> start_group,
                                 std::span<const std::uint32_t> end_group, StartingIn starting_in, Closed closed) {
@@ -1017,10 +1019,12 @@ template <typename StartingIn, typename Closed>
     used[first] = true;
     at[start_group[first]] = 0;
   };
+  constexpr int most_stops = 64;
   for (std::size_t first = 0; first < edges.size(); ++first) {
     if (used[first] || dead[first]) continue;
     chain.clear();
     begin(first);
+    int stops = 0;
     while (!chain.empty()) {
       const std::uint32_t current = chain.back();
       const std::uint32_t place = at[end_group[current]];
@@ -1034,7 +1038,7 @@ template <typename StartingIn, typename Closed>
       starting_in(end_group[current], near);
       const std::optional<std::size_t> next = next_edge(edges, current, near, used, &dead);
       if (!next) {
-        if (chain.size() > 1) {
+        if (chain.size() > 1 && ++stops < most_stops) {
           // Again from the first edge, without the one that stopped.
           dead[current] = true;
           begin(chain[0]);
@@ -1381,21 +1385,36 @@ base::Result<Region, RegionError> arrange(std::span<const RegionEdge> edges, con
       Traced wider = traced_in_groups(edges_of_rings, kept_pieces, pieces, snapped, scale.epsilon, reach);
       if (!wider.left_open) traced = std::move(wider);
     }
-    // Still open: an end within ε of an edge but off its line by more than
-    // the touches' reach left the edge whole, so one piece of it lay on
-    // both sides of the end and was classified once for both. The edges
-    // are cut at every such end, on their own lines, and arranged again.
-    if (traced.left_open && !touches_within_epsilon) {
-      bool again_open = false;
-      base::Result<Region, RegionError> again =
-          arrange<Sides, points_in_cells>(edges, sides, scan_all, true, &again_open);
-      if (again && (!again_open || traced.region.rings.empty())) return again;
-    }
     if (left_open != nullptr) *left_open = traced.left_open;
     region = std::move(traced.region);
   }
   if (region.rings.empty()) return std::unexpected(RegionError::Kind::EmptyRegion);
   return region;
+}
+
+// The arrangement, and where a chain of its boundary is left open even so
+// (see `arrange`), a second one with every end and crossing within ε of
+// an edge's inside cutting it, on its own line: an end or crossing that
+// near but off the line by more than the touches' reach left the edge
+// whole, so one piece of it lay on both sides of the point and was
+// classified once for both. The second is taken when it closes every
+// chain, or when the first found no ring.
+template <typename Sides, bool points_in_cells = false>
+[[gnu::cold]] [[gnu::noinline]] base::Result<Region, RegionError> arranged_again(
+    std::span<const RegionEdge> edges, const Sides& sides, bool scan_all, base::Result<Region, RegionError> first) {
+  bool again_open = false;
+  base::Result<Region, RegionError> again = arrange<Sides, points_in_cells>(edges, sides, scan_all, true, &again_open);
+  if (again && (!again_open || !first)) return again;
+  return first;
+}
+
+template <typename Sides, bool points_in_cells = false>
+base::Result<Region, RegionError> arrange_closing(std::span<const RegionEdge> edges, const Sides& sides,
+                                                  bool scan_all) {
+  bool left_open = false;
+  base::Result<Region, RegionError> first = arrange<Sides, points_in_cells>(edges, sides, scan_all, false, &left_open);
+  if (!left_open) [[likely]] return first;
+  return arranged_again<Sides, points_in_cells>(edges, sides, scan_all, std::move(first));
 }
 
 // Both sides through the caller's test, the left one first.
@@ -1410,7 +1429,7 @@ struct SidesOf {
 }  // namespace
 
 base::Result<Region, RegionError> arrangement(std::span<const RegionEdge> edges, const InsideTest& inside) {
-  return arrange(edges, SidesOf{inside}, false);
+  return arrange_closing(edges, SidesOf{inside}, false);
 }
 
 }  // namespace florn::domain::region
@@ -1419,7 +1438,7 @@ namespace florn::domain::internal {
 
 base::Result<Region, RegionError> arrangement_scanning_all(std::span<const RegionEdge> edges,
                                                            const region::InsideTest& inside) {
-  return region::arrange(edges, region::SidesOf{inside}, true);
+  return region::arrange_closing(edges, region::SidesOf{inside}, true);
 }
 
 namespace {
@@ -1467,12 +1486,12 @@ struct OperandSides {
 
 base::Result<Region, RegionError> operand_arrangement(std::span<const RegionEdge> edges, EvenOddIndex& operands,
                                                       PathOp op) {
-  return region::arrange(edges, OperandSides{operands, op}, false);
+  return region::arrange_closing(edges, OperandSides{operands, op}, false);
 }
 
 base::Result<Region, RegionError> operand_arrangement_in_cells(std::span<const RegionEdge> edges,
                                                                EvenOddIndex& operands, PathOp op) {
-  return region::arrange<OperandSides, true>(edges, OperandSides{operands, op}, false);
+  return region::arrange_closing<OperandSides, true>(edges, OperandSides{operands, op}, false);
 }
 
 }  // namespace florn::domain::internal
