@@ -354,6 +354,30 @@ std::size_t panel_pixels(const std::vector<std::array<std::uint8_t, 3>>& pixels)
   }));
 }
 
+// A run whose journal cannot open keeps saying so once a document is
+// open: a warning that stays in the editing view past a timed toast's five
+// seconds, and the same words in the status a client reads.
+TEST_F(ControlEndToEnd, ACrashRecoveryThatIsOffIsSaidInTheEditingViewAndToTheClient) {
+  (void)save_box_package("unjournalled.florn");
+  const std::filesystem::path not_a_folder = home() / "recovery-file";
+  std::ofstream(not_a_folder) << "x";
+  auto editor = launch("unjournalled", {"FLORN_RECOVERY_DIR=" + not_a_folder.string()});
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status opened = open_package(control, *editor, "unjournalled.florn");
+  ASSERT_GT(opened.frames, 0U) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0U);
+  EXPECT_EQ(opened.journal_warning, "Crash recovery is off: unsaved work will not survive a crash.");
+  const ui::Rect toast = toast_box(opened.viewport);
+  const std::size_t area = static_cast<std::size_t>(toast.width * toast.height);
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  settle(window, toast);
+  EXPECT_GT(panel_pixels(look(window, toast)), area / 3) << "no warning where the toast goes";
+  EXPECT_EQ(status_of(control).journal_warning, opened.journal_warning);
+  editor->kill(SIGTERM);
+}
+
 TEST_F(ControlEndToEnd, AJournalThatCannotWriteAndAPackageGoneAreToldToTheWindowAndTheClient) {
   const domain::Document saved = save_box_package("trouble.florn");
   std::optional<domain::NodeId> box;

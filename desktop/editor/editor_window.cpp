@@ -153,6 +153,11 @@ void EditorWindow::set_recovery_store(std::shared_ptr<const application::recover
   recovery_store_ = std::move(store);
 }
 
+void EditorWindow::set_recovery_off() {
+  areas_->screens.set_recovery_off();
+  toast_.warn(std::string(kRecoveryOffNotice));
+}
+
 void EditorWindow::set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
   asset_source_ = source;
   imported_meshes_.set_source(std::move(source));

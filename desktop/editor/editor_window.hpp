@@ -98,6 +98,9 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // Installs the group, releasing any group installed before.
   void set_import_ports(ImportPorts ports);
   void set_recovery_store(std::shared_ptr<const application::recovery::RecoveryStore> store);
+  // This run journals no unsaved work: the welcome screen says so, and a
+  // lasting warning in the editing view and in the window's status does.
+  void set_recovery_off();
   void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source);
   // Reads the stored theme at once (a failure is a warning) and keeps the port.
   void set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences);

@@ -77,7 +77,7 @@ std::expected<void, WindowError> launch_window(WindowConfig config, domain::Docu
   if (ports.recovery) {
     window->set_recovery_store(std::move(ports.recovery));
   } else {
-    window->areas().screens.set_recovery_off();
+    window->set_recovery_off();
   }
   return EditorWindow::run(std::move(window));
 }

@@ -20,7 +20,6 @@ constexpr std::string_view kWorkerUnavailable = "Project worker is unavailable";
 constexpr std::string_view kGrantFirst = "Choose a folder to grant access, then open a project.";
 constexpr std::string_view kRecoveredAvailable =
     "Recovered work is available. Open its project under a folder grant to choose.";
-constexpr std::string_view kRecoveryOff = "Crash recovery is off: unsaved work will not survive a crash.";
 constexpr std::string_view kChoiceUnavailable = "Recovery choice is unavailable; the question is unchanged";
 
 bool is_recovery_answer(const ui::Intent& intent) {
@@ -101,13 +100,13 @@ const BandScreen* Screens::up() const { return const_cast<Screens*>(this)->up();
 void Screens::show_welcome(base::Sender<WelcomeJob> jobs, std::unique_ptr<ui::TextEditing> editing) {
   welcome_.reset();
   welcome_.emplace(WelcomeScreen{std::move(jobs), std::move(editing)});
-  if (recovery_off_) welcome_->message = std::string(kRecoveryOff);
+  if (recovery_off_) welcome_->message = std::string(kRecoveryOffNotice);
   kind_ = ScreenKind::Welcome;
 }
 
 void Screens::set_recovery_off() {
   recovery_off_ = true;
-  if (welcome_ && welcome_->message.empty()) welcome_->message = std::string(kRecoveryOff);
+  if (welcome_ && welcome_->message.empty()) welcome_->message = std::string(kRecoveryOffNotice);
 }
 
 void Screens::show_chooser(platform::RootChooser chooser, bool dark) {
@@ -266,7 +265,7 @@ WelcomeFollowUp Screens::welcome_outcome(WelcomeOutcome& outcome) {
             s.recents = std::move(o.result->recents);
             s.generation += 1;
             s.message = o.result->any_abandoned ? std::string(kRecoveredAvailable)
-                        : recovery_off_          ? std::string(kRecoveryOff)
+                        : recovery_off_          ? std::string(kRecoveryOffNotice)
                                                  : std::string();
             if (o.result->offer) {
               s.question = question_summary(*o.result->offer);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/welcome/welcome_access.hpp"
@@ -31,6 +32,10 @@
 #include "ui/widgets/text_session.hpp"
 
 namespace florn::renderer::window {
+
+// What the window says, on the welcome screen and as a lasting warning in
+// the editing view, when this run journals no unsaved work.
+inline constexpr std::string_view kRecoveryOffNotice = "Crash recovery is off: unsaved work will not survive a crash.";
 
 struct PresentWindow;
 
