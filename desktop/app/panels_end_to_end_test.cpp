@@ -13,7 +13,9 @@
 // stamp a status read gave it after an edit, which the row's eye shows, and
 // two selected layer rows dragged by one of them into a frame's row going in
 // together, a row closed by its disclosure staying closed after a drawing
-// adds a row above it. Every position comes from the
+// adds a row above it, and a layer's name being edited in its row taking
+// the caret where a click puts it and a double click choosing one word.
+// Every position comes from the
 // panels' own layout of the same document, and every result is read from
 // the saved package (or, for the context row, from the screen).
 
@@ -41,7 +43,10 @@
 #include "editor/bands/project_paths.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/canvas/widgets/context_menu/context_menu.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/builder.hpp"
+#include "ui/widgets/text_field.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -565,6 +570,82 @@ TEST_F(PanelsEndToEnd, TwoSelectedRowsDragIntoAFrameTogetherAndAClosedRowStaysCl
     EXPECT_EQ(stack[1], footer);
     EXPECT_EQ(scene.node(hero)->children, std::vector{logo});
   }
+  editor->kill(SIGTERM);
+}
+
+// A layer's name being edited in its row takes the caret where it is
+// clicked, so a letter typed there goes in at that place, and a double
+// click on one of its words selects that word, which typing replaces.
+TEST_F(PanelsEndToEnd, AClickInALayerNameBeingEditedPutsTheCaretThereAndADoubleClickSelectsAWord) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  std::vector<domain::NodeId> ids;
+  for (const char* name : {"Hero", "Site footer"}) {
+    domain::Node node =
+        renderer::scene_draw::new_node_owned_name(name, domain::NodeData{domain::Frame::with_size(200, 120)});
+    ids.push_back(node.id);
+    ASSERT_TRUE(page.insert(page.root(), std::move(node), kEnd).has_value());
+  }
+  prepared.add_scene(std::move(page));
+  ASSERT_TRUE(store()->save(at(kPackage), prepared, nullptr));
+  auto [editor, window] = open_from_recents("rename", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  const domain::Document document = saved();
+  Layout layout(document, window_size(window), title());
+  const float top = renderer::window::Bands::kTopBarHeight;
+  const float panel = layout.bands.left_panel_rect().x;
+  const auto hero_row = layout.row_named("Hero");
+  const auto footer_row = layout.row_named("Site footer");
+  ASSERT_TRUE(hero_row && footer_row);
+  // A row's name area in window points.
+  const auto name_box = [&](std::size_t row) {
+    const auto box = layout.bands.left_panel().bounds(fmt::format("left-panel/row/{}/name", row));
+    EXPECT_TRUE(box.has_value());
+    return box ? ui::Rect{panel + box->x, top + box->y, box->width, box->height} : ui::Rect{};
+  };
+  // The edited text's font: where a byte of the name begins in the field.
+  renderer::layout::Shaper measure;
+  const domain::TextSpan style = ui::chrome_span("Site footer", "Inter", 12.5F, domain::Rgba{0, 0, 0, 1});
+  const auto offset_of = [&](std::size_t index) {
+    return ui::TextField::prefix_width("Site footer", style, measure, index);
+  };
+
+  // Hero's name: a double click begins its rename with the whole name
+  // chosen; a click before its first letter puts the caret there.
+  const ui::Rect hero = name_box(*hero_row);
+  settle(window, hero);
+  const auto resting = look(window, hero);
+  double_click(window, hero.x + 12.0F, mid_y(hero));
+  ASSERT_TRUE(changes(window, hero, resting)) << "no rename field" << editor->output();
+  settle(window, hero);
+  const auto chosen = look(window, hero);
+  click(window, hero.x + 1.0F, mid_y(hero));
+  ASSERT_TRUE(changes(window, hero, chosen)) << "the click left the name as it was" << editor->output();
+  type(window, "X");
+  keys(window, {"Return"});
+
+  // The footer's name: a double click on "footer" inside the field being
+  // edited chooses that word, which the typed one replaces.
+  const ui::Rect footer = name_box(*footer_row);
+  settle(window, footer);
+  const auto before_rename = look(window, footer);
+  double_click(window, footer.x + 8.0F, mid_y(footer));
+  ASSERT_TRUE(changes(window, footer, before_rename)) << "no rename field" << editor->output();
+  settle(window, footer);
+  const auto whole = look(window, footer);
+  double_click(window, footer.x + 0.5F * (offset_of(5) + offset_of(11)), mid_y(footer));
+  ASSERT_TRUE(changes(window, footer, whole)) << "the double click left the name as it was" << editor->output();
+  settle(window, footer);
+  type(window, "bar");
+  keys(window, {"Return"});
+  settle(window, footer);
+
+  ASSERT_TRUE(save_with_keys(window, *editor, kPackage)) << editor->output();
+  const domain::Document now = saved();
+  const domain::Scene& scene = now.scenes().front();
+  ASSERT_TRUE(scene.node(ids[0]) && scene.node(ids[1]));
+  EXPECT_EQ(scene.node(ids[0])->name, "XHero") << "the letter goes where the click put the caret";
+  EXPECT_EQ(scene.node(ids[1])->name, "Site bar") << "the double click chose the one word";
   editor->kill(SIGTERM);
 }
 

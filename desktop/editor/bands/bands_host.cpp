@@ -990,8 +990,15 @@ std::vector<ui::Intent> Bands::text_menu_key(BandSlot slot, const ui::KeyEvent& 
 }
 
 void Bands::double_click(float x, float y) {
-  if (!synced_ || !left_panel_present() || slot_at(x, y) != BandSlot::LeftPanel || left_.rename) return;
+  if (!synced_ || !left_panel_present() || slot_at(x, y) != BandSlot::LeftPanel) return;
   const ui::Rect place = left_panel_rect();
+  // Within the text being edited the second press selects the word under
+  // it; elsewhere on a row it begins that row's rename.
+  if (left_.rename || left_.search_focused) {
+    layout::Shaper measure;
+    if (left_.place_text(x - place.x, y - place.y, false, true, measure)) left_.layout(measure);
+    return;
+  }
   const std::optional<ui::left_panel::LeftPanelTarget> target = left_.target_at(x - place.x, y - place.y);
   if (!target || target->kind != ui::left_panel::LeftPanelTarget::Kind::Row) return;
   left_.focus = target;
@@ -1048,6 +1055,11 @@ std::vector<ui::Intent> Bands::send_pointer(BandSlot slot, const ui::PointerEven
       break;
     case BandSlot::LeftPanel:
       out = left_.pointer(local);
+      // A press on the name or search text being edited puts the caret
+      // under the pointer; Shift stretches the selection to it.
+      if (event.kind == ui::PointerEvent::Kind::Press) {
+        (void)left_.place_text(local.x, local.y, local.modifiers.shift, false, measure);
+      }
       left_.layout(measure);
       break;
     case BandSlot::Inspector:

@@ -189,7 +189,8 @@ class Bands {
   [[nodiscard]] std::optional<std::size_t> context_row_at(float x, float y) const;
   // The second press of a double click at the point (window points): on a
   // layer row's name, or anywhere on the row, the row takes the keyboard
-  // focus and its rename begins; nothing elsewhere or while a rename runs.
+  // focus and its rename begins; on the name or search text being edited,
+  // the word under the point is selected; nothing elsewhere.
   void double_click(float x, float y);
   // Closes the floating band; true when one was open.
   bool close_floating();
