@@ -384,6 +384,9 @@ bool Bands::sync(const BandsSource& source) {
   if (left_model_ && (left_model_new_ || left_.needs_rebuild || !left_.model)) {
     rebuilt = left_.rebuild(*left_model_, icons_) || rebuilt;
     left_model_new_ = false;
+    // A rebuild for another scene or tab gives up a drag or rename under
+    // way; the gesture it opened ends now, not at the next pointer event.
+    for (ui::Intent& intent : std::exchange(left_.pending_intents, {})) pending_.push_back(std::move(intent));
   }
   left_.layout(measure);
 

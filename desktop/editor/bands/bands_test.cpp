@@ -278,6 +278,39 @@ TEST_F(WindowBands, TwoClicksOnARowRenameItWhenTheyHappenedCloseWhateverTheRouti
   }
 }
 
+// A layer row being dragged when another scene opens (a client's switch)
+// gives its drag up at once: the gesture the drag opened is abandoned in
+// the same sync that shows the other scene's rows, not left open until
+// the pointer next moves.
+TEST_F(WindowBands, ARowDragEndsWithItsGestureWhenAnotherSceneOpens) {
+  domain::Document document = three_frames(ids);
+  document.add_scene(domain::Scene::new_with_root("Other", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+  window = EditorWindow::create(WindowConfig{}, std::move(document));
+  Testing::size(*window, 1200, 800, 1.0);
+  window->areas().band_desk.sync();
+  const auto send = [&](const shell::WindowEvent& event) {
+    Testing::input(*window, event);
+    window->areas().band_desk.sync();
+  };
+  const auto [x, y] = row_centre(ids.b);
+  send(shell::events::CursorMoved{x, y});
+  send(shell::events::MouseInput{true, shell::MouseButton::left});
+  send(shell::events::CursorMoved{x, y + 6.0F});
+  ASSERT_TRUE(window->bands().left_panel().drag.has_value());
+  ASSERT_TRUE(window->context().session.gesture().has_value()) << "the drag opened its gesture";
+
+  window->areas().commands.execute_command(protocol::Command{protocol::Command::Scene{1}});
+  window->areas().band_desk.sync();
+  ASSERT_EQ(window->context().session.open_scene(), window->context().session.document().scenes()[1].id());
+  EXPECT_FALSE(window->bands().left_panel().drag.has_value());
+  EXPECT_FALSE(window->context().session.gesture().has_value()) << "the drag's gesture is still open";
+  // The release that follows moves nothing.
+  const std::uint64_t revision = window->context().session.revision();
+  send(shell::events::MouseInput{false, shell::MouseButton::left});
+  EXPECT_EQ(window->context().session.revision(), revision);
+  EXPECT_FALSE(window->context().session.gesture().has_value());
+}
+
 TEST_F(WindowBands, SyncRebuildsOnlyWhenWhatThePanelsShowChanged) {
   const std::uint64_t builds = window->bands().model_builds();
   window->areas().band_desk.sync();
