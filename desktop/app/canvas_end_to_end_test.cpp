@@ -652,6 +652,114 @@ TEST_F(CanvasEndToEnd, AScreenshotIsRefusedWhileAGizmoHandleIsHeld) {
   editor.kill(SIGTERM);
 }
 
+// A person presses on a frame and drags it 80 units to the right; while
+// the button is held, a client moves the frame and asks for an undo
+// through the SDK client. Both are refused as while any drag holds the
+// document, the frame lands where the person lets it go, and every undo
+// and redo afterwards lands where a finished step left it: where the press
+// found it, then where the drag let it go, never on a preview of the drag.
+TEST_F(CanvasEndToEnd, AClientsMoveAndUndoDuringAPersonsDragAreRefusedAndTheHistoryKeepsFinishedSteps) {
+  const auto frame = [](const char* name, float width, float height, float x, float y, std::array<float, 4> rgba) {
+    domain::Frame box = domain::Frame::with_size(width, height);
+    box.fill = domain::Paint::one({rgba[0], rgba[1], rgba[2], rgba[3]});
+    domain::Node node = renderer::scene_draw::new_node_owned_name(name, domain::NodeData{std::move(box)});
+    node.transform.translation = {x, y, 0};
+    return node;
+  };
+  domain::Scene page =
+      domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const domain::Node card = frame("Card", 200, 120, 0, 0, {0.1F, 0.3F, 0.9F, 1.0F});
+  // Far enough away that the card's edges never snap to it.
+  const domain::Node corner = frame("Corner", 40, 40, 600, 400, {0.5F, 0.5F, 0.5F, 1.0F});
+  for (const domain::Node& node : {card, corner}) {
+    ASSERT_TRUE(page.insert(page.root(), node, std::numeric_limits<std::uint64_t>::max()));
+  }
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(page);
+  Opened run = open_fitted("heldmove", "heldmove.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::pair<float, float> pressed = run.on_screen({100, 60});
+  const std::pair<float, float> let_go = run.on_screen({180, 60});
+  ASSERT_TRUE(click_selects(*run.control, run.window, pressed, {card.id})) << editor.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+
+  // Where only the dragged card shows blue: right of where it was pressed.
+  const auto [left, top] = run.on_screen({215, 20});
+  const auto [right, bottom] = run.on_screen({265, 100});
+  const ui::Rect beside{left, top, right - left, bottom - top};
+  const auto before = look(run.window, beside);
+  ASSERT_FALSE(before.empty());
+  // The editor takes one controller at a time: the client's turn.
+  run.control.reset();
+  const std::string handle = card.id.to_string();
+  ScriptRun client;
+  bool shown = false;
+  const auto while_held = [&] {
+    shown = changes(run.window, beside, before);
+    if (!shown) return;
+    client = run_client_script(
+        "tool_calls.mjs", {fmt::format(R"([{{"tool":"move_node","args":{{"node":"{}","x":400,"y":400}}}},)"
+                                       R"({{"tool":"undo","args":{{}}}}])",
+                                       handle)});
+  };
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1",
+                         [&] { drag(run.window, pressed, let_go, 8, while_held); }))
+      << editor.output();
+  ASSERT_TRUE(shown) << "the card never showed where it was dragged";
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(client);
+  ASSERT_EQ(client.status, 0) << client.out << client.err << editor.output();
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < client.out.size();) {
+    const std::size_t end = std::min(client.out.find('\n', from), client.out.size());
+    if (end > from) lines.push_back(client.out.substr(from, end - from));
+    from = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 2u) << client.out;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(line.find(R"("isError":true)"), std::string::npos);
+    EXPECT_NE(line.find("a gizmo drag is in progress"), std::string::npos);
+  }
+
+  // Read back over the control port: where the card is after each step.
+  Control control(port(), token());
+  const auto card_at = [&]() -> std::optional<std::pair<float, float>> {
+    const protocol::Reply nodes =
+        control.ask(protocol::Request{protocol::ReadRequest{protocol::ReadRequest::Nodes{}}}, false);
+    const auto* state = std::get_if<protocol::Reply::State>(&nodes.value);
+    if (state == nullptr || state->events.empty()) return std::nullopt;
+    const auto* listing = std::get_if<protocol::Event::Nodes>(&state->events.front().value);
+    if (listing == nullptr) return std::nullopt;
+    for (const protocol::NodeView& row : listing->rows) {
+      if (row.handle == card.id) return std::pair{row.x, row.y};
+    }
+    return std::nullopt;
+  };
+  const std::optional<std::pair<float, float>> dropped = card_at();
+  ASSERT_TRUE(dropped.has_value()) << editor.output();
+  EXPECT_NEAR(dropped->first, 80.0F, 2.0F) << "where the person let it go";
+  EXPECT_NEAR(dropped->second, 0.0F, 2.0F);
+  const std::pair<float, float> found{0.0F, 0.0F};
+  const auto step = [&](bool back) {
+    const protocol::Edit edit = back ? protocol::Edit{protocol::Edit::Undo{}} : protocol::Edit{protocol::Edit::Redo{}};
+    return refusal_of(control.ask(protocol::Request{edit}, true));
+  };
+  struct Step {
+    bool back;
+    bool served;
+    std::pair<float, float> lands;
+  };
+  const Step walk[] = {{true, true, found}, {true, false, found}, {false, true, *dropped}, {false, false, *dropped}};
+  for (const Step& s : walk) {
+    SCOPED_TRACE(s.back ? "undo" : "redo");
+    const std::string refused = step(s.back);
+    EXPECT_EQ(refused == "<not refused>", s.served) << refused;
+    EXPECT_EQ(card_at(), std::optional{s.lands}) << editor.output();
+  }
+  editor.kill(SIGTERM);
+}
+
 // Prototype mode from the top bar's switch: a click on the start mark of
 // the link from "Home" to "Next" selects Home even though "Cover" lies over
 // that mark (a click there in design mode selects Cover), and a click on

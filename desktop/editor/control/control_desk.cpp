@@ -128,6 +128,9 @@ protocol::ControlOutcome::Versioned ControlDesk::run_claimed(const Request& requ
     control_drag_version_ = entry;
   }
   if (!dragging) control_drag_version_.reset();
+  // A drag whose previews move the revision (the scale tool's gesture)
+  // goes on under the version its last step ended on.
+  if (dragging && had_drag && control_drag_version_) control_drag_version_ = host_.control_version();
 
   const bool refused = std::holds_alternative<protocol::Reply::Refused>(ran.reply.value);
   if (changes_document(request) && !refused) {

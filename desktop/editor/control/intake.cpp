@@ -151,23 +151,13 @@ void ControlRoad::handle_controller_left() {
   controller_drag_.reset();
   if (drag.gesture) {
     parts_.document.abandon_gesture();
-  } else if (domain::Scene* scene = context_.session.document().scene_mut(drag.scene)) {
-    bool changed = false;
-    for (const auto& [node, transform] : drag.transforms) {
-      auto restored = domain::set_transform(*scene, node, transform);
-      if (!restored) {
-        spdlog::warn("could not rewind an abandoned controller drag error={} node={}", restored.error().message(),
-                     node.to_string());
-        continue;
-      }
-      changed = true;
-    }
+  } else if (context_.session.document().scene(drag.scene) != nullptr) {
     // The rewind changes the document like any edit, so it is journalled.
-    if (changed) {
-      if (!context_.session.revision_exhausted()) context_.session.advance_revision();
-      parts_.document.mark_dirty();
-      parts_.document.document_changed();
+    DocumentSession::TransformsPutBack put = context_.session.put_back_transforms(drag.scene, drag.transforms);
+    for (const auto& [node, error] : put.refused) {
+      spdlog::warn("could not rewind an abandoned controller drag error={} node={}", error.message(), node.to_string());
     }
+    parts_.document.document_changed(put.change);
   }
   spdlog::info("abandoned a disconnected controller's drag nodes={}", drag.transforms.size());
   context_.redraw.request_redraw();

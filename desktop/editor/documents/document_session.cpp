@@ -92,6 +92,7 @@ std::optional<domain::SceneId> DocumentSession::first_2d_or_first_scene() const 
 std::expected<DocumentChange, MutationError> DocumentSession::apply_command(domain::command::Command command,
                                                                             SessionLocks locks) {
   if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
+  if (drag_preview_) return std::unexpected(MutationError::GizmoDrag{});
   // Committing an open gesture takes one more revision.
   if (revision_ == kFinalRevision || (revision_ == kFinalRevision - 1 && gesture_)) {
     return std::unexpected(MutationError::RevisionExhausted{});
@@ -137,6 +138,7 @@ std::expected<std::optional<DocumentChange>, MutationError> DocumentSession::ste
                                                                                          SessionLocks locks) {
   if (gesture_) return std::unexpected(MutationError::GestureOpen{});
   if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
+  if (drag_preview_) return std::unexpected(MutationError::GizmoDrag{});
   const auto& entries = back ? history_.undo_entries() : history_.redo_entries();
   if (entries.empty()) return std::nullopt;
   if (revision_ == kFinalRevision) return std::unexpected(MutationError::RevisionExhausted{});
@@ -168,7 +170,7 @@ std::expected<void, MutationError> DocumentSession::begin_gesture(SessionLocks l
   if (gesture_) return std::unexpected(MutationError::GestureOpen{});
   if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
   if (locks.playback) return std::unexpected(MutationError::PlaybackReplacement{});
-  if (locks.gizmo_drag) return std::unexpected(MutationError::GizmoDrag{});
+  if (locks.gizmo_drag || drag_preview_) return std::unexpected(MutationError::GizmoDrag{});
   gesture_.emplace(OpenGesture{document_, {}});
   // Putting the gesture's document back, on commit or abort, finds the
   // layer rows and mirrored replies read before it still valid.
@@ -252,6 +254,78 @@ std::expected<void, MutationError> DocumentSession::restart_gesture_previews(Doc
   return {};
 }
 
+// ------------------------------------------------------------ drag previews
+// A preview sets transforms straight on the scene: the press places are
+// kept here, so the release can put them back before the one step is
+// recorded through the history.
+
+std::expected<void, MutationError> DocumentSession::hold_drag_preview(domain::SceneId scene,
+                                                                      std::span<const domain::NodeId> nodes,
+                                                                      SessionLocks locks) {
+  if (gesture_) return std::unexpected(MutationError::GestureOpen{});
+  if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
+  if (drag_preview_ || locks.gizmo_drag) return std::unexpected(MutationError::GizmoDrag{});
+  DragPreview preview{scene, {}};
+  if (const domain::Scene* held = document_.scene(scene)) {
+    for (const domain::NodeId& id : nodes) {
+      if (const domain::Node* node = held->node(id)) preview.press.emplace_back(id, node->transform);
+    }
+  }
+  drag_preview_ = std::move(preview);
+  return {};
+}
+
+std::expected<bool, MutationError> DocumentSession::preview_transform(domain::NodeId node,
+                                                                      const domain::Transform3& transform) {
+  namespace cmd = domain::command;
+  if (!drag_preview_) return std::unexpected(MutationError::GizmoDrag{});
+  // Only what the release puts back is moved.
+  if (!std::ranges::any_of(drag_preview_->press, [&](const auto& entry) { return entry.first == node; })) return false;
+  const domain::Scene* scene = document_.scene(drag_preview_->scene);
+  const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
+  if (found != nullptr && found->transform == transform) return false;
+  auto applied = cmd::Command::apply(cmd::SetTransform{drag_preview_->scene, node, transform}, document_);
+  if (!applied) return std::unexpected(MutationError::Document{applied.error()});
+  return true;
+}
+
+std::expected<std::vector<domain::command::Command>, MutationError> DocumentSession::release_drag_preview() {
+  namespace cmd = domain::command;
+  if (!drag_preview_) return std::vector<cmd::Command>{};
+  DragPreview preview = std::move(*drag_preview_);
+  drag_preview_.reset();
+  std::vector<cmd::Command> moves;
+  for (const auto& [id, press] : preview.press) {
+    const domain::Scene* scene = document_.scene(preview.scene);
+    const domain::Node* node = scene != nullptr ? scene->node(id) : nullptr;
+    if (node == nullptr || node->transform == press) continue;
+    moves.emplace_back(cmd::SetTransform{preview.scene, id, node->transform});
+    auto rewound = cmd::Command::apply(cmd::SetTransform{preview.scene, id, press}, document_);
+    if (!rewound) return std::unexpected(MutationError::Document{rewound.error()});
+  }
+  return moves;
+}
+
+DocumentSession::TransformsPutBack DocumentSession::put_back_transforms(
+    domain::SceneId scene, std::span<const std::pair<domain::NodeId, domain::Transform3>> transforms) {
+  namespace cmd = domain::command;
+  TransformsPutBack put;
+  bool changed = false;
+  for (const auto& [node, transform] : transforms) {
+    auto restored = cmd::Command::apply(cmd::SetTransform{scene, node, transform}, document_);
+    if (!restored) {
+      put.refused.emplace_back(node, MutationError::Document{restored.error()});
+      continue;
+    }
+    changed = true;
+  }
+  if (!changed) return put;
+  if (revision_ != kFinalRevision) ++revision_;
+  put.change = mark_dirty();
+  put.change.document = true;
+  return put;
+}
+
 // -------------------------------------------------------------- replacement
 
 std::expected<DocumentChange, MutationError> DocumentSession::replace_document(
@@ -259,6 +333,7 @@ std::expected<DocumentChange, MutationError> DocumentSession::replace_document(
   if (gesture_) return std::unexpected(MutationError::GestureOpen{});
   if (locks.playback) return std::unexpected(MutationError::PlaybackReplacement{});
   if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
+  if (drag_preview_) return std::unexpected(MutationError::GizmoDrag{});
   if (revision_ == kFinalRevision) return std::unexpected(MutationError::RevisionExhausted{});
   // An import or a recovered state no save could write is refused here; a
   // gauge that measured it lets it go.
@@ -364,7 +439,7 @@ void DocumentSession::mark_clean() {
 }
 
 DocumentSession::JournalStep DocumentSession::take_journal_step(Instant now) {
-  if (gesture_) return JournalStep::None;
+  if (gesture_ || drag_preview_) return JournalStep::None;
   switch (journal_state_) {
     case JournalState::Idle:
       return JournalStep::None;

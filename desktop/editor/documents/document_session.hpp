@@ -12,6 +12,8 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "application/documents/document_store.hpp"
@@ -42,6 +44,12 @@ enum class JournalState : std::uint8_t { Idle, Pending, Reset };
 struct OpenGesture {
   domain::Document before;
   std::vector<domain::command::Command> commands;
+};
+
+// The nodes a transform drag holds, where its press found them.
+struct DragPreview {
+  domain::SceneId scene;
+  std::vector<std::pair<domain::NodeId, domain::Transform3>> press;
 };
 
 // Where the open scene stood before a change: whether it was among the
@@ -158,6 +166,43 @@ class DocumentSession {
   // Rolls the previews back and empties the gesture, leaving it open.
   [[nodiscard]] std::expected<void, MutationError> restart_gesture_previews(DocumentChange& change);
 
+  // ----------------------------------------------------- drag previews
+  // A transform drag (the selection moved, scaled or turned with the
+  // select tool, or a gizmo handle) shows each step on the document at
+  // once and is recorded as one step at its release. While its preview is
+  // held every other change is refused as during a gizmo drag, so no step
+  // can take a preview for the document it started from; the revision
+  // stays where the press found it (a drag held under control is bound to
+  // that version) and the journal waits.
+  // Holds `nodes` of `scene` from their transforms now; refused while a
+  // gesture or another preview is open or a save commits.
+  [[nodiscard]] std::expected<void, MutationError> hold_drag_preview(domain::SceneId scene,
+                                                                     std::span<const domain::NodeId> nodes,
+                                                                     SessionLocks locks);
+  [[nodiscard]] bool drag_preview_held() const { return drag_preview_.has_value(); }
+  // Shows `transform` on a held node (another is left alone); refused
+  // without a held preview and by the scene. Whether the node moved.
+  [[nodiscard]] std::expected<bool, MutationError> preview_transform(domain::NodeId node,
+                                                                     const domain::Transform3& transform);
+  // Lets the held preview go: each held node is put back where the press
+  // found it, and the moves that take the nodes the drag moved to where
+  // its last preview showed them come back in the order held, for the
+  // caller to record as one step (none when nothing moved, or without a
+  // held preview). A node the scene refuses to put back stops it there,
+  // the refusal returned and nothing to record.
+  [[nodiscard]] std::expected<std::vector<domain::command::Command>, MutationError> release_drag_preview();
+
+  // The transforms a client's abandoned drag replaced, put back: a change
+  // like any edit (a new revision, dirty, journalled) that no undo step
+  // records. Each node the scene refuses is left as it is and named with
+  // the refusal in `refused`.
+  struct TransformsPutBack {
+    DocumentChange change;
+    std::vector<std::pair<domain::NodeId, MutationError>> refused;
+  };
+  [[nodiscard]] TransformsPutBack put_back_transforms(
+      domain::SceneId scene, std::span<const std::pair<domain::NodeId, domain::Transform3>> transforms);
+
   // ------------------------------------------------------- replacement
   // Installs another document at its first 2D scene (else its first) with a
   // fresh history, no selection, clean, and the journal to be reset; the
@@ -207,7 +252,8 @@ class DocumentSession {
   // The document was adopted from the recovery journal.
   void mark_recovered() { recovered_ = true; }
   // What the journal is sent at `now` (its state moves on accordingly):
-  // nothing while a gesture is open, idle or before the deadline.
+  // nothing while a gesture or a drag preview is open, idle or before the
+  // deadline.
   [[nodiscard]] JournalStep take_journal_step(Instant now);
 
   // Counts on from `revision`, as a session put back where it stood would;
@@ -240,6 +286,7 @@ class DocumentSession {
   // a step costs only the nodes it changed.
   std::shared_ptr<infrastructure::storage::PackageSizeGauge> size_gauge_;
   std::optional<OpenGesture> gesture_;
+  std::optional<DragPreview> drag_preview_;
   // The open scene's outline keys across steps that keep its outline.
   OutlineStamps outline_stamps_;
   JournalState journal_state_ = JournalState::Idle;

@@ -227,6 +227,94 @@ TEST(DocumentSession, GesturesCloseWithTheirChange) {
   EXPECT_TRUE(untouched.empty()) << "nothing previewed, nothing to roll back";
 }
 
+// A held drag preview keeps every other change out until its release, so
+// no step can start from a preview: a command, an undo, a gesture and a
+// replacement are refused as during a gizmo drag, the revision and the
+// journal stay where the press found them, and the release puts the nodes
+// back and names the moves that record the drag as one step, whose undo
+// lands where the press found them. A drag that came back to its press,
+// or moved nothing, leaves nothing to record.
+TEST(DocumentSession, AHeldDragPreviewKeepsEveryOtherChangeOutUntilItsRelease) {
+  const auto x_of = [](const Session& s, const domain::NodeId& id) {
+    return s.session.document().scenes()[0].node(id)->transform.translation.x;
+  };
+  const auto at_x = [](float x) {
+    domain::Transform3 transform;
+    transform.translation = {x, 0.0F, 0.0F};
+    return transform;
+  };
+  Session s(1);
+  const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  s.clock.hold_at(start);
+  const domain::NodeId moved = s.add_frame(0);
+  const domain::NodeId still = s.add_frame(0);
+  const std::vector<domain::NodeId> held{moved, still};
+  ASSERT_TRUE(s.session.hold_drag_preview(s.scene(0), held, {}));
+  EXPECT_TRUE(s.session.drag_preview_held());
+  const std::uint64_t revision = s.session.revision();
+  for (float x : {40.0F, 80.0F}) {
+    auto shown = s.session.preview_transform(moved, at_x(x));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(*shown);
+  }
+  auto unchanged = s.session.preview_transform(still, at_x(0.0F));
+  ASSERT_TRUE(unchanged);
+  EXPECT_FALSE(*unchanged) << "a node already there does not move";
+  EXPECT_EQ(x_of(s, moved), 80.0F);
+  EXPECT_EQ(s.session.revision(), revision);
+
+  const std::string drag = "a gizmo drag is in progress";
+  auto command = s.session.apply_command(cmd::SetTransform{s.scene(0), moved, at_x(400.0F)}, {});
+  ASSERT_FALSE(command);
+  EXPECT_EQ(command.error().message(), drag);
+  auto undo = s.session.undo({});
+  ASSERT_FALSE(undo);
+  EXPECT_EQ(undo.error().message(), drag);
+  auto gesture = s.session.begin_gesture({});
+  ASSERT_FALSE(gesture);
+  EXPECT_EQ(gesture.error().message(), drag);
+  auto replaced = s.session.replace_document(document_of(1), std::nullopt, {});
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error().message(), drag);
+  auto again = s.session.hold_drag_preview(s.scene(0), held, {});
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message(), drag);
+  s.clock.hold_at(start + std::chrono::seconds(5));
+  EXPECT_EQ(s.session.take_journal_step(s.clock.now()), DocumentSession::JournalStep::None)
+      << "the journal, due, waits for the release";
+  EXPECT_EQ(x_of(s, moved), 80.0F) << "nothing refused changed the document";
+  EXPECT_EQ(s.session.history().undo_entries().size(), 2U);
+  EXPECT_EQ(s.session.revision(), revision);
+
+  auto moves = s.session.release_drag_preview();
+  ASSERT_TRUE(moves);
+  EXPECT_FALSE(s.session.drag_preview_held());
+  EXPECT_EQ(s.session.take_journal_step(s.clock.now()), DocumentSession::JournalStep::Record);
+  ASSERT_EQ(moves->size(), 1U) << "only the moved node";
+  EXPECT_EQ(x_of(s, moved), 0.0F) << "put back where the press found it";
+  ASSERT_TRUE(s.session.apply_command(cmd::Batch(std::move(*moves)), {}));
+  EXPECT_EQ(x_of(s, moved), 80.0F);
+  EXPECT_EQ(s.session.history().undo_entries().size(), 3U) << "the drag is one step";
+  ASSERT_TRUE(s.session.undo({}));
+  EXPECT_EQ(x_of(s, moved), 0.0F);
+  ASSERT_TRUE(s.session.redo({}));
+  EXPECT_EQ(x_of(s, moved), 80.0F);
+
+  // Back where it was pressed, and released without a preview held.
+  ASSERT_TRUE(s.session.hold_drag_preview(s.scene(0), held, {}));
+  ASSERT_TRUE(s.session.preview_transform(moved, at_x(120.0F)));
+  ASSERT_TRUE(s.session.preview_transform(moved, at_x(80.0F)));
+  auto back = s.session.release_drag_preview();
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->empty());
+  auto none = s.session.release_drag_preview();
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+  auto loose = s.session.preview_transform(moved, at_x(10.0F));
+  ASSERT_FALSE(loose) << "no preview is held";
+  EXPECT_EQ(x_of(s, moved), 80.0F);
+}
+
 // The open scene and the selection stay valid as scenes and nodes go: a
 // removed open scene gives way to its neighbour with the view reset and
 // nothing selected; an undo drops the nodes it took away.

@@ -394,6 +394,11 @@ bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> 
   if (context_.tool == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
     if (!context_.document.begin_gesture()) return false;
     drag.preview = true;
+  } else {
+    std::vector<domain::NodeId> held;
+    held.reserve(drag.items.size());
+    for (const TransformDragItem& item : drag.items) held.push_back(item.node);
+    if (!context_.session().hold_drag_preview(drag.scene, held, context_.document.session_locks())) return false;
   }
   if (const domain::Node* pressed = drawn->node(drag.primary.node); pressed != nullptr && pressed->parent) {
     std::vector<domain::NodeId> moving;
@@ -402,6 +407,8 @@ bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> 
     drag.snap_targets = snap_targets(*drawn, *pressed->parent, moving);
   }
   drag_ = std::move(drag);
+  // Like a gizmo's, the drag holds the document until its release.
+  context_.gizmo.hold();
   return true;
 }
 
@@ -449,10 +456,10 @@ void TransformTool::move(const PointerEvent& event) {
     if (!moved) return;
     next = std::move(*moved);
   }
-  // Preview: each node at its new place straight on the document; the
-  // release records the whole drag as one step.
-  domain::Document& document = context_.session().document();
-  const bool round = document.snap_to_pixel() && drag.mode != TransformDrag::Mode::Rotate;
+  // Preview: each node at its new place, held by the session outside the
+  // history; the release records the whole drag as one step.
+  DocumentSession& session = context_.session();
+  const bool round = session.document().snap_to_pixel() && drag.mode != TransformDrag::Mode::Rotate;
   for (std::size_t i = 0; i < drag.items.size(); ++i) {
     const TransformDragItem& item = drag.items[i];
     domain::Transform3 placed = next[i];
@@ -475,14 +482,13 @@ void TransformTool::move(const PointerEvent& event) {
       }
     }
     if (node->transform == placed) continue;
-    auto applied =
-        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, placed}, document);
+    auto applied = session.preview_transform(item.node, placed);
     if (!applied) {
       spdlog::warn("2D drag refused error={}", applied.error().message());
       continue;
     }
     drag.moved = true;
-    scene = document.scene(drag.scene);
+    scene = session.document().scene(drag.scene);
     if (scene == nullptr) break;
   }
   context_.request_redraw();
@@ -692,23 +698,16 @@ void TransformTool::finish(bool cancel) {
     }
     return;
   }
-  domain::Document& document = context_.session().document();
-  const domain::Scene* scene = document.scene(drag.scene);
-  if (scene == nullptr || !drag.moved) return;
-  std::vector<domain::command::Command> moves;
-  // Rewind the previews, then record the final places as one step.
-  for (const TransformDragItem& item : drag.items) {
-    scene = document.scene(drag.scene);
-    const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
-    if (node == nullptr || node->transform == item.press) continue;
-    moves.emplace_back(domain::command::SetTransform{drag.scene, item.node, node->transform});
-    auto rewound =
-        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, item.press}, document);
-    if (!rewound) {
-      spdlog::warn("could not rewind a drag before recording it error={}", rewound.error().message());
-      return;
-    }
+  // The session puts the previews back; the final places are recorded as
+  // one step.
+  const bool found = context_.session().document().scene(drag.scene) != nullptr;
+  auto released = context_.session().release_drag_preview();
+  if (!found || !drag.moved) return;
+  if (!released) {
+    spdlog::warn("could not rewind a drag before recording it error={}", released.error().message());
+    return;
   }
+  std::vector<domain::command::Command> moves = std::move(*released);
   if (moves.empty() || cancel) {
     context_.document.document_changed();
     return;

@@ -221,6 +221,12 @@ std::optional<TransformDrag> GizmoDrag::grab(base::Vec2 pixel) {
     drag.mode = TransformDrag::Mode::GizmoAxis;
   }
   drag.gizmo = grab;
+  std::vector<domain::NodeId> held;
+  held.reserve(drag.items.size());
+  for (const TransformDragItem& item : drag.items) held.push_back(item.node);
+  if (!session.hold_drag_preview(drag.scene, held, SessionLocks{work_.save_commit_pending(), false, dragging_})) {
+    return std::nullopt;
+  }
   dragging_ = true;
   context_.redraw.request_redraw();
   return drag;
@@ -293,8 +299,7 @@ bool GizmoDrag::drag(TransformDrag& drag, base::Vec2 pixel) {
     scene = session.document().scene(drag.scene);
     const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
     if (node == nullptr || node->transform == next[i]) continue;
-    auto applied =
-        domain::command::Command::apply(domain::command::SetTransform{drag.scene, item.node, next[i]}, session.document());
+    auto applied = session.preview_transform(item.node, next[i]);
     if (!applied) {
       spdlog::warn("a gizmo drag could not move a node error={} node={}", applied.error().message(),
                    item.node.to_string());

@@ -57,6 +57,8 @@ class GizmoDrag {
   // The drag's nodes placed for the pointer at `pixel`, straight on the
   // scene; false when the pointer gave no step (nothing was placed).
   bool drag(TransformDrag& drag, base::Vec2 pixel);
+  // A 2D transform drag holds the document as a gizmo's does.
+  void hold() { dragging_ = true; }
   // The drag is over: the document is free again.
   void release() { dragging_ = false; }
   [[nodiscard]] bool dragging() const { return dragging_; }
