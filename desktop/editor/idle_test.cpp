@@ -6,6 +6,7 @@
 
 #include "base/channel/channel.hpp"
 #include "domain/document/document.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 
@@ -109,7 +110,7 @@ TEST(IdlePass, ABlinkingCaretWakesAtItsNextPhaseAndRedrawsOnceAPhase) {
 
 TEST(IdlePass, AJournalDeadlineWakesTheLoop) {
   auto w = untitled();
-  w->context().session.document().add_scene(
+  staged_document(w->context().session).add_scene(
       florn::domain::Scene::new_with_root("S", florn::domain::SceneCamera{florn::domain::SceneCamera::Orthographic{}}));
   w->areas().document_changes.mark_dirty();
   ASSERT_TRUE(w->context().session.journal_deadline().has_value());

@@ -320,11 +320,11 @@ void AgentDesk::rebuild_thread_list() {
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(at), list.end());
 }
 
-void AgentDesk::mirror_turns_to_comments(domain::Document& document, const std::function<void()>& changed) const {
+void AgentDesk::mirror_turns_to_comments(const domain::Document& document, const CommentThreadWriter& write) const {
   for (const AgentTurnRecord& record : host_.desk_agent_ui().turns) {
     auto binding = thread_bindings_.find(record.id);
     if (binding == thread_bindings_.end()) continue;
-    domain::Scene* scene = document.scene_mut(binding->second.scene);
+    const domain::Scene* scene = document.scene(binding->second.scene);
     const domain::Node* node = scene != nullptr ? scene->node(binding->second.note) : nullptr;
     const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr;
     if (note == nullptr) continue;
@@ -339,12 +339,11 @@ void AgentDesk::mirror_turns_to_comments(domain::Document& document, const std::
     } else {
       thread.push_back(std::move(message));
     }
-    if (!domain::set_comment_thread(*scene, binding->second.note, std::move(thread))) continue;
-    changed();
+    (void)write(CommentThreadWrite{binding->second.scene, binding->second.note, std::move(thread)});
   }
 }
 
-void AgentDesk::take_thread_list(domain::Document& document) {
+void AgentDesk::take_thread_list(const domain::Document& document, const CommentThreadWriter& write) {
   std::vector<AgentTurnRecord>& list = host_.desk_agent_ui().turns;
   std::vector<std::pair<std::string, std::string>> rekeyed;
   for (const auto& [key, pending] : pending_thread_bindings_) {
@@ -359,14 +358,14 @@ void AgentDesk::take_thread_list(domain::Document& document) {
     if (binding == thread_bindings_.end()) continue;
     AgentThreadBinding moved = std::move(binding->second);
     thread_bindings_.erase(binding);
-    domain::Scene* scene = document.scene_mut(moved.scene);
+    const domain::Scene* scene = document.scene(moved.scene);
     const domain::Node* node = scene != nullptr ? scene->node(moved.note) : nullptr;
     if (const auto* note = node != nullptr ? node->data.get_if<domain::Note>() : nullptr) {
       std::vector<domain::CommentMessage> thread = note->thread;
       for (auto& message : thread) {
         if (message.turn == key) message.turn = turn;
       }
-      (void)domain::set_comment_thread(*scene, moved.note, std::move(thread));
+      (void)write(CommentThreadWrite{moved.scene, moved.note, std::move(thread)});
     }
     thread_bindings_.insert_or_assign(turn, std::move(moved));
   }

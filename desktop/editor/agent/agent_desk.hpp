@@ -178,13 +178,13 @@ class AgentDesk {
   // turns before stored ones; nothing without a panel.
   void rebuild_thread_list();
   // Re-keys the bindings of replies sent to the outside agent whose turn now
-  // shows in the band's list (the thread's messages with them), then takes
-  // the list into the panel.
-  void take_thread_list(domain::Document& document);
-  // Writes each shown turn into its bound comment thread, outside the undo
-  // history; an unchanged message changes nothing. After each
-  // thread changed, `changed` is called once.
-  void mirror_turns_to_comments(domain::Document& document, const std::function<void()>& changed) const;
+  // shows in the band's list (the thread's messages with them, handed to
+  // `write`), then takes the list into the panel.
+  void take_thread_list(const domain::Document& document, const CommentThreadWriter& write);
+  // Hands each shown turn's bound comment thread, with the turn's message
+  // written into it, to `write`, which writes it outside the undo history;
+  // an unchanged message writes nothing.
+  void mirror_turns_to_comments(const domain::Document& document, const CommentThreadWriter& write) const;
   // Rebuilds the model list and the menu's rows; true when `selection`
   // names a native model. Nothing without a panel.
   bool refresh_model_menu(std::optional<workers::ModelChoice> selection = std::nullopt);

@@ -256,13 +256,21 @@ TEST(AgentDesk, AReplyToTheOutsideAgentIsReKeyedToItsTurnAndMirroredOnce) {
   answer.status = TurnStatus::failed("quota");
   host.ui.turns = {old_turn, answer};
 
-  desk.take_thread_list(document);
+  // The threads as the session writes them, outside the undo history.
+  int changed = 0;
+  const auto write = [&](CommentThreadWrite thread) {
+    domain::Scene* held = document.scene_mut(thread.scene);
+    if (held == nullptr || !domain::set_comment_thread(*held, thread.note, std::move(thread.thread))) return false;
+    ++changed;
+    return true;
+  };
+  desk.take_thread_list(document, write);
+  changed = 0;
   EXPECT_TRUE(desk.pending_thread_bindings().empty());
   EXPECT_FALSE(desk.thread_bindings().contains("reply-1"));
   ASSERT_TRUE(desk.thread_bindings().contains("5"));
 
-  int changed = 0;
-  desk.mirror_turns_to_comments(document, [&changed] { ++changed; });
+  desk.mirror_turns_to_comments(document, write);
   EXPECT_EQ(changed, 1);
   const auto* written = document.scene_mut(scene_id)->node(comment)->data.get_if<domain::Note>();
   ASSERT_NE(written, nullptr);
@@ -277,7 +285,7 @@ TEST(AgentDesk, AReplyToTheOutsideAgentIsReKeyedToItsTurnAndMirroredOnce) {
   EXPECT_EQ(listed[0].lines, (std::vector<std::string>{"Agent did: set_fill", "Done\nFailed: quota"}));
 
   // Unchanged turns write nothing.
-  desk.mirror_turns_to_comments(document, [&changed] { ++changed; });
+  desk.mirror_turns_to_comments(document, write);
   EXPECT_EQ(changed, 1);
 }
 

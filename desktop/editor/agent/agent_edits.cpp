@@ -96,15 +96,9 @@ void AgentPump::merge_agent_edit(AgentPanel& panel, protocol::InProcessRequest r
   std::optional<AgentUndoGroup> group = std::exchange(panel.undo_group, std::nullopt);
   if (group && group->group == *request.group && group->revision == context_.session.revision() && group->session == context_.session.project_id() &&
       group->document == context_.session.document().id()) {
-    if (context_.session.revision_exhausted()) return refuse_merge(MutationError::RevisionExhausted{});
-    auto undone = context_.session.history().undo(context_.session.document());
-    if (!undone) return refuse_merge(MutationError::Document{undone.error()});
-    if (*undone) {
-      context_.session.advance_revision();
-      document_.mark_dirty();
-      // The gesture restores to the state after the undo.
-      context_.session.gesture()->before = context_.session.document();
-    }
+    auto undone = context_.session.take_last_step_into_gesture();
+    if (!undone) return refuse_merge(undone.error());
+    if (*undone) document_.document_changed(**undone);
     for (domain::command::Command& command : group->commands) {
       if (auto applied = document_.apply_command(std::move(command)); !applied) return refuse_merge(applied.error());
     }

@@ -21,6 +21,7 @@
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/node_setters.hpp"
 #include "domain/scene/note.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/agent_window.hpp"
@@ -457,7 +458,7 @@ TEST(PromptRoad, AFrameAndItsChildGiveEveryRunTheFrameAlone) {
   const domain::NodeId frame = a.page.nodes[0];
   domain::Node child = scene_draw::new_node_owned_name("Child", domain::NodeData{domain::Frame::with_size(10, 10)});
   const domain::NodeId child_id = child.id;
-  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   ASSERT_TRUE(scene.insert(frame, std::move(child), 0));
   Testing::select(a.w(), {child_id, frame});
   Testing::ui(a.w()).menu.parallel_count = 2;
@@ -477,7 +478,7 @@ TEST(PromptRoad, SideBySideCopiesTheFrameOneStepRightAsOneUndoStep) {
   domain::Node frame = scene_draw::new_node_owned_name("Hero", domain::NodeData{domain::Frame::with_size(200, 50)});
   frame.transform.translation = {10, 20, 0};
   const domain::NodeId id = frame.id;
-  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   ASSERT_TRUE(scene.insert(scene.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
   Testing::select(a.w(), {id});
   Testing::ui(a.w()).menu.parallel_count = 2;
@@ -552,7 +553,7 @@ struct NoteRun {
     // The button spans (w − 68, h − 40) to (w − 12, h − 12) of the card.
     if (card) run = {640.0F + card->width - 40.0F, 400.0F + 100.0F + card->height - 26.0F};
   }
-  domain::Scene& scene() { return *a.w().context().session.document().scene_mut(a.page.scenes.front()); }
+  domain::Scene& scene() { return *staged_document(a.w().context().session).scene_mut(a.page.scenes.front()); }
   void press_run() {
     a.w().route_window_input(shell::events::CursorMoved{run.x, run.y});
     a.w().route_window_input(shell::events::MouseInput{true, shell::MouseButton::left});
@@ -653,7 +654,7 @@ domain::NodeId add_comment(AgentWindow& a, std::vector<domain::CommentMessage> t
   note.target = domain::CommentTarget{a.page.nodes[0], {}};
   domain::Node node = scene_draw::new_node_owned_name("Comment", domain::NodeData{std::move(note)});
   const domain::NodeId id = node.id;
-  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   EXPECT_TRUE(scene.insert(scene.root(), std::move(node), std::numeric_limits<std::uint64_t>::max()));
   EXPECT_TRUE(domain::set_comment_thread(scene, id, std::move(thread)));
   return id;
@@ -688,7 +689,7 @@ TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus)
   // window: a comment on its frame "A" with two of the person's replies,
   // the first answered with a failure.
   testing::PageWindow other(1);
-  domain::Scene& scene = *other.window->context().session.document().scene_mut(other.scenes.front());
+  domain::Scene& scene = *staged_document(other.window->context().session).scene_mut(other.scenes.front());
   domain::Note note;
   note.kind = domain::NoteKind::Comment;
   note.number = 1;
@@ -772,7 +773,7 @@ TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
                                a.turn_event("native-1", finished(TurnOutcome::cancelled()))});
     a.w().areas().agent_pump.pump_agent();
     ASSERT_EQ(a.page.node(note).data.get_if<domain::Note>()->thread.at(1), written);
-    domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
+    domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
     ASSERT_TRUE(domain::set_comment_thread(scene, note, {message("person", "Go", "native-1"), c.stored}));
     const std::uint64_t revision = a.w().context().session.revision();
     a.w().areas().agent_pump.pump_agent();
@@ -932,7 +933,7 @@ TEST(AgentPolling, RefusalsWhileTheBuiltInAgentIsThere) {
 
 TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) {
   AgentWindow a;
-  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   auto pinned = [&](domain::NoteKind kind, std::string text) {
     domain::Note note;
     note.kind = kind;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "domain/scene/command/command.hpp"
 #include "domain/scene/ids.hpp"
+#include "domain/scene/interaction.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/control/agent_turns.hpp"
 #include "protocol/control/envelope.hpp"
@@ -130,5 +132,15 @@ struct PendingThreadBinding {
   std::string prompt;
   std::set<std::string> known;
 };
+
+// A comment note's whole thread as the agent's side writes it.
+struct CommentThreadWrite {
+  domain::SceneId scene;
+  domain::NodeId note;
+  std::vector<domain::CommentMessage> thread;
+};
+// Writes one thread into the document outside the undo history; false
+// when the note could not take it.
+using CommentThreadWriter = std::function<bool(CommentThreadWrite)>;
 
 }  // namespace florn::renderer::window

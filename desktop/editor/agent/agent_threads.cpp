@@ -12,7 +12,11 @@
 namespace florn::renderer::window {
 
 void AgentPump::sync_agent_threads() {
-  desk_.take_thread_list(context_.session.document());
+  desk_.take_thread_list(context_.session.document(), [this](CommentThreadWrite write) {
+    return context_.session
+        .put_comment_thread(write.scene, write.note, std::move(write.thread), DocumentSession::ThreadWrite::Rekey)
+        .has_value();
+  });
   desk_.refresh_model_menu();
   desk_.rebuild_thread_list();
   threads_.mirror_turns_to_comments();

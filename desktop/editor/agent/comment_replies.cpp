@@ -166,9 +166,9 @@ void CommentThreads::send_comment_reply() {
   const std::string time = utc_time_text();
   std::vector<domain::CommentMessage> thread = note->thread;
   thread.push_back(domain::CommentMessage{"person", time, text, {}, id});
-  if (!domain::set_comment_thread(*context_.session.document().scene_mut(scene_id), comment, std::move(thread))) return;
-  document_.mark_dirty();
-  if (!context_.session.revision_exhausted()) context_.session.advance_revision();
+  const std::optional<DocumentChange> written = context_.session.put_comment_thread(scene_id, comment, std::move(thread));
+  if (!written) return;
+  document_.document_changed(*written);
   // 7. and 8.
   if (!desk_.panel() || !desk_.panel()->selected_native) {
     PendingThreadBinding pending{text, {}};

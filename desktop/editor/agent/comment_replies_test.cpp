@@ -16,6 +16,7 @@
 #include "base/text/format.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/agent/reply_caret.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/agent_window.hpp"
@@ -43,7 +44,7 @@ domain::NodeId comment_at(AgentWindow& a, std::uint32_t number, base::Vec2 point
   domain::Node made =
       scene_draw::new_node_owned_name(fmt::format("Comment #{}", number), domain::NodeData{std::move(note)});
   const domain::NodeId id = made.id;
-  domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
+  domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   EXPECT_TRUE(scene.insert(scene.root(), std::move(made), std::numeric_limits<std::uint64_t>::max()));
   return id;
 }
@@ -108,7 +109,7 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AgentWindow a;
-    domain::Scene& scene = *a.w().context().session.document().scene_mut(a.page.scenes.front());
+    domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
     domain::Node hero = scene_draw::new_node_owned_name("Hero", domain::NodeData{domain::Frame::with_size(40, 40)});
     const domain::NodeId hero_id = hero.id;
     ASSERT_TRUE(scene.insert(scene.root(), std::move(hero), std::numeric_limits<std::uint64_t>::max()));

@@ -19,9 +19,11 @@
 namespace florn::renderer::window {
 
 void CommentThreads::mirror_turns_to_comments() {
-  desk_.mirror_turns_to_comments(context_.session.document(), [this] {
-    document_.mark_dirty();
-    if (!context_.session.revision_exhausted()) context_.session.advance_revision();
+  desk_.mirror_turns_to_comments(context_.session.document(), [this](CommentThreadWrite write) {
+    const std::optional<DocumentChange> written =
+        context_.session.put_comment_thread(write.scene, write.note, std::move(write.thread));
+    if (written) document_.document_changed(*written);
+    return written.has_value();
   });
 }
 

@@ -2,6 +2,7 @@
 // agent desk, the bands and a host that applies commands to the session and
 // counts what else it is asked.
 
+#include "editor/testing/session_testing.hpp"
 #include "editor/agent/comment_threads.hpp"
 
 #include <optional>
@@ -192,7 +193,7 @@ TEST(CommentThreads, ACommentRowIsTitledByItsNodeOrTheCanvasAndShowsTheCardsStat
   ASSERT_EQ(comments.size(), 2U);
   // The person asks on the frame's comment and the agent answers twice.
   using M = domain::CommentMessage;
-  domain::Scene* scene = f.parts.session.document().scene_mut(*f.parts.session.open_scene());
+  domain::Scene* scene = staged_document(f.parts.session).scene_mut(*f.parts.session.open_scene());
   for (const domain::NodeId& id : comments) {
     const auto* note = scene->node(id)->data.get_if<domain::Note>();
     if (note->target->node != f.frame) continue;

@@ -19,6 +19,7 @@
 #include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "domain/scene/note.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/agent/agent_port.hpp"
 #include "editor/control/testing/backend_server.hpp"
 #include "editor/editor_areas.hpp"
@@ -289,7 +290,7 @@ TEST(AgentBackend, AnOutcomeForAnotherDocumentIsDroppedAndTheWaitingChoiceGoesOu
   f.announce(server.port());
   f.window->areas().agent_desk.send_model_settings(workers::ModelChoice{"codex", "first"});
   f.window->areas().agent_desk.send_model_settings(workers::ModelChoice{"codex", "second"});
-  f.window->context().session.document() = domain::Document::untitled();
+  staged_document(f.window->context().session) = domain::Document::untitled();
   f.settle();
   EXPECT_TRUE(f.window->areas().agent_desk.backend_turns().empty());
   EXPECT_TRUE(f.window->areas().agent_desk.accepted_registry().models.empty());

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/uuid/uuid_generator.hpp"
+#include "domain/scene/comment_edits.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "infrastructure/storage/document_package.hpp"
 #include "infrastructure/storage/package_size_gauge.hpp"
@@ -304,6 +305,94 @@ std::expected<std::vector<domain::command::Command>, MutationError> DocumentSess
     if (!rewound) return std::unexpected(MutationError::Document{rewound.error()});
   }
   return moves;
+}
+
+// --------------------------------------------------- a step made of members
+
+void DocumentSession::open_members() {
+  members_.emplace(Members{{}, {}, outline_stamps_.before(document_, open_scene_, true), true});
+}
+
+std::expected<void, MutationError> DocumentSession::record_member(domain::command::Command command) {
+  if (!members_) open_members();
+  members_->outline_kept = members_->outline_kept && keeps_outline(command);
+  auto reversal = domain::command::History::record(std::move(command), document_);
+  if (!reversal) return std::unexpected(MutationError::Document{reversal.error()});
+  domain::command::History::record_into_batch(members_->reversals, members_->run, std::move(*reversal));
+  return {};
+}
+
+void DocumentSession::take_back_members() {
+  if (!members_) return;
+  for (auto at = members_->reversals.rbegin(); at != members_->reversals.rend(); ++at) {
+    // Each reversal either succeeds or changes nothing.
+    static_cast<void>(domain::command::History::revert(std::move(*at), document_));
+  }
+  members_.reset();
+}
+
+std::expected<DocumentChange, MutationError> DocumentSession::close_members(SessionLocks locks) {
+  if (!members_) open_members();
+  std::optional<MutationError> refusal;
+  if (locks.save_committing) refusal = MutationError::SaveInProgress{};
+  if (!refusal && drag_preview_) refusal = MutationError::GizmoDrag{};
+  if (!refusal && revision_exhausted()) refusal = MutationError::RevisionExhausted{};
+  if (!refusal) refusal = past_write_limit();
+  if (refusal) {
+    take_back_members();
+    return std::unexpected(std::move(*refusal));
+  }
+  Members members = std::move(*members_);
+  members_.reset();
+  if (members.outline_kept) outline_stamps_.after(document_, members.outline);
+  std::reverse(members.reversals.begin(), members.reversals.end());
+  history_.push(domain::command::HistoryEntry::Batch{std::move(members.reversals)});
+  DocumentChange change = mark_dirty();
+  ++revision_;
+  change.merge(settle_open_scene());
+  change.document = true;
+  return change;
+}
+
+void DocumentSession::open_trial() { trial_before_ = document_; }
+
+std::expected<void, MutationError> DocumentSession::try_member(domain::command::Command command) {
+  if (!trial_before_) open_trial();
+  auto applied = domain::command::Command::apply(std::move(command), document_);
+  if (!applied) return std::unexpected(MutationError::Document{applied.error()});
+  return {};
+}
+
+void DocumentSession::end_trial() {
+  if (!trial_before_) return;
+  document_ = std::move(*trial_before_);
+  trial_before_.reset();
+}
+
+// -------------------------------------------------- writes past the history
+
+std::optional<DocumentChange> DocumentSession::put_comment_thread(domain::SceneId scene, domain::NodeId note,
+                                                                  std::vector<domain::CommentMessage> thread,
+                                                                  ThreadWrite write) {
+  domain::Scene* held = document_.scene_mut(scene);
+  if (held == nullptr || !domain::set_comment_thread(*held, note, std::move(thread))) return std::nullopt;
+  if (write == ThreadWrite::Rekey) return DocumentChange{};
+  DocumentChange change = mark_dirty();
+  if (revision_ != kFinalRevision) ++revision_;
+  return change;
+}
+
+std::expected<std::optional<DocumentChange>, MutationError> DocumentSession::take_last_step_into_gesture() {
+  if (!gesture_) return std::unexpected(MutationError::NoGesture{});
+  if (revision_ == kFinalRevision) return std::unexpected(MutationError::RevisionExhausted{});
+  auto undone = history_.undo(document_);
+  if (!undone) return std::unexpected(MutationError::Document{undone.error()});
+  if (!*undone) return std::nullopt;
+  ++revision_;
+  DocumentChange change = mark_dirty();
+  // Commit and abort put the document back to where the undo left it.
+  gesture_->before = document_;
+  return change;
 }
 
 DocumentSession::TransformsPutBack DocumentSession::put_back_transforms(

@@ -101,10 +101,8 @@ class DocumentSession {
   DocumentSession(domain::Document document, const EditorClock& clock, std::uint64_t history_limit = 200);
 
   // ---------------------------------------------------------- queries
+  // The document; it changes only through the operations below.
   [[nodiscard]] const domain::Document& document() const { return document_; }
-  // The document for the edits not yet made through the session's own
-  // operations; whoever changes it also fans the change out.
-  [[nodiscard]] domain::Document& document() { return document_; }
   [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const { return open_scene_; }
   // The open scene's index in the document; none when no scene is open.
   [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
@@ -129,9 +127,7 @@ class DocumentSession {
     return protocol::ProjectVersion{project_id_, document_.id(), revision_};
   }
   [[nodiscard]] const domain::command::History& history() const { return history_; }
-  [[nodiscard]] domain::command::History& history() { return history_; }
   [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return gesture_; }
-  [[nodiscard]] std::optional<OpenGesture>& gesture() { return gesture_; }
   [[nodiscard]] const OutlineStamps& outline_stamps() const { return outline_stamps_; }
   [[nodiscard]] OutlineStamps& outline_stamps() { return outline_stamps_; }
   [[nodiscard]] JournalState journal_state() const { return journal_state_; }
@@ -191,6 +187,47 @@ class DocumentSession {
   // held preview). A node the scene refuses to put back stops it there,
   // the refusal returned and nothing to record.
   [[nodiscard]] std::expected<std::vector<domain::command::Command>, MutationError> release_drag_preview();
+
+  // ---------------------------------------------- a step made of members
+  // A step whose members land one at a time, so that each is translated
+  // against the document with the earlier ones applied. Outside a gesture
+  // each member is recorded as it lands and the reversals become the one
+  // step: every member is applied once and no copy of the document is
+  // kept. Opening notes the open scene's outline.
+  void open_members();
+  // Applies and records one member; the history's refusal leaves the
+  // document as it was before this member.
+  [[nodiscard]] std::expected<void, MutationError> record_member(domain::command::Command command);
+  // The members as one undo step, with the guards of `apply_command`; the
+  // members are taken back when one refuses.
+  [[nodiscard]] std::expected<DocumentChange, MutationError> close_members(SessionLocks locks);
+  // Takes the members back, newest first, as undoing them would.
+  void take_back_members();
+  // Inside a gesture, members are tried instead: applied so that the next
+  // is translated against them, then put back whole by `end_trial` (a copy
+  // of the document is kept meanwhile; copies share every scene's nodes)
+  // before the caller applies them as one command.
+  void open_trial();
+  [[nodiscard]] std::expected<void, MutationError> try_member(domain::command::Command command);
+  void end_trial();
+
+  // ----------------------------------------------- writes past the history
+  // A comment thread written outside the undo history (a reply a person
+  // sent an agent, an agent's turn mirrored into its note): a new revision
+  // and dirty, the change to fan out; none when the note cannot take it.
+  // A re-keyed thread (its messages now naming the turns that answer them)
+  // moves neither: it reads the same.
+  enum class ThreadWrite : std::uint8_t { Change, Rekey };
+  [[nodiscard]] std::optional<DocumentChange> put_comment_thread(domain::SceneId scene, domain::NodeId note,
+                                                                 std::vector<domain::CommentMessage> thread,
+                                                                 ThreadWrite write = ThreadWrite::Change);
+  // With a gesture open, takes the newest undo step back into it: the step
+  // is undone and the gesture starts from the document before it, so the
+  // commands recorded again in the gesture make one step with its own. A
+  // new revision and dirty when a step was undone (the change to fan out);
+  // none when there was none. Refused without a gesture, with the
+  // revision exhausted, and by the history.
+  [[nodiscard]] std::expected<std::optional<DocumentChange>, MutationError> take_last_step_into_gesture();
 
   // The transforms a client's abandoned drag replaced, put back: a change
   // like any edit (a new revision, dirty, journalled) that no undo step
@@ -260,6 +297,10 @@ class DocumentSession {
   // a test places it by the last revision to reach exhaustion.
   void put_revision(std::uint64_t revision) { revision_ = revision; }
 
+  // A test's setup reaches the document past every rule above to stage what
+  // many steps would otherwise take (editor/testing/session_testing.hpp).
+  friend domain::Document& staged_document(DocumentSession& session);
+
  private:
   [[nodiscard]] std::expected<std::optional<DocumentChange>, MutationError> step_history(bool back,
                                                                                         SessionLocks locks);
@@ -287,6 +328,15 @@ class DocumentSession {
   std::shared_ptr<infrastructure::storage::PackageSizeGauge> size_gauge_;
   std::optional<OpenGesture> gesture_;
   std::optional<DragPreview> drag_preview_;
+  // The step of members being made: its reversals, newest last.
+  struct Members {
+    std::vector<domain::command::HistoryEntry> reversals;
+    domain::command::History::TransformRun run;
+    OutlineStamps::Step outline;
+    bool outline_kept = true;
+  };
+  std::optional<Members> members_;
+  std::optional<domain::Document> trial_before_;
   // The open scene's outline keys across steps that keep its outline.
   OutlineStamps outline_stamps_;
   JournalState journal_state_ = JournalState::Idle;

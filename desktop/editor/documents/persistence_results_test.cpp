@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/layout/testing/layout_fixture.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/store_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -77,7 +78,7 @@ TEST(SaveRoad, CtrlSCommitsTheOpenPackage) {
   spdlog::set_default_logger(std::make_shared<spdlog::logger>("save", sink));
   spdlog::set_level(spdlog::level::info);
 
-  road.window->context().session.document() = testing::renamed(road.document, "Edited");
+  staged_document(road.window->context().session) = testing::renamed(road.document, "Edited");
   road.window->areas().document_changes.mark_dirty();
   const std::uint64_t revision = road.window->context().session.revision();
   const shell::LogicalKey s = std::string("s");

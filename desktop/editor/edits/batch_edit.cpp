@@ -42,16 +42,6 @@ bool travels_alone(std::string_view verb) {
   return false;
 }
 
-// Takes back the members recorded so far, newest first, as undoing them
-// would: the document reads as it did before the batch.
-void take_back(std::vector<domain::command::HistoryEntry>& reversals, domain::Document& document) {
-  for (auto at = reversals.rbegin(); at != reversals.rend(); ++at) {
-    // Each reversal either succeeds or changes nothing.
-    static_cast<void>(domain::command::History::revert(std::move(*at), document));
-  }
-  reversals.clear();
-}
-
 }  // namespace
 
 std::optional<protocol::Reply> EditVerbs::inspector_batch(std::vector<protocol::Edit> edits) {
@@ -81,75 +71,52 @@ protocol::Reply EditVerbs::apply_batch_edit(std::vector<protocol::Edit> edits, c
   // recording refuse a member, the batch is translated again the other
   // way, which then answers the refusal.
   if (!session_.gesture() && !canvas_.follow) {
-    std::vector<domain::command::HistoryEntry> reversals;
-    domain::command::History::TransformRun run;
     std::vector<protocol::Edit> kept = edits;
     bool recorded = true;
-    bool outline_kept = true;
-    const OutlineStamps::Step outline = session_.outline_stamps().before(session_.document(), session_.open_scene(), true);
+    session_.open_members();
     for (protocol::Edit& edit : kept) {
       EditTranslation translated = translate(std::move(edit));
       if (auto* reply = std::get_if<protocol::Reply>(&translated)) {
-        take_back(reversals, session_.document());
+        session_.take_back_members();
         return std::move(*reply);
       }
       auto& member = std::get<TranslatedEdit>(translated);
-      outline_kept = outline_kept && keeps_outline(member.command);
-      auto reversal = domain::command::History::record(std::move(member.command), session_.document());
-      if (!reversal) {
+      if (!session_.record_member(std::move(member.command))) {
         recorded = false;
         break;
       }
-      domain::command::History::record_into_batch(reversals, run, std::move(*reversal));
       subjects.push_back(member.subject);
     }
     if (recorded) {
-      // The guards `apply_command` keeps, with the document put back when
-      // one refuses.
-      std::optional<MutationError> refusal;
-      if (work_.save_commit_pending()) refusal = MutationError::SaveInProgress{};
-      if (!refusal && session_.revision_exhausted()) {
-        refusal = MutationError::RevisionExhausted{};
-      }
-      if (!refusal) refusal = session_.past_write_limit();
-      if (refusal) {
-        take_back(reversals, session_.document());
-        return protocol::Reply::refused(refusal->message());
-      }
-      if (outline_kept) session_.outline_stamps().after(session_.document(), outline);
-      std::reverse(reversals.begin(), reversals.end());
-      session_.history().push(domain::command::HistoryEntry::Batch{std::move(reversals)});
-      DocumentChange change = session_.mark_dirty();
-      session_.advance_revision();
-      change.merge(session_.settle_open_scene());
-      change.document = true;
-      document_.document_changed(change, StepHint{});
+      auto closed = session_.close_members(document_.session_locks());
+      if (!closed) return protocol::Reply::refused(closed.error().message());
+      document_.document_changed(*closed, StepHint{});
       return protocol::Reply{protocol::Reply::Batched{std::move(subjects)}};
     }
-    take_back(reversals, session_.document());
+    session_.take_back_members();
     subjects.clear();
   }
 
-  domain::Document before = session_.document();
+  session_.open_trial();
   std::vector<domain::command::Command> commands;
   commands.reserve(edits.size());
   for (protocol::Edit& edit : edits) {
     EditTranslation translated = translate(std::move(edit));
     if (auto* reply = std::get_if<protocol::Reply>(&translated)) {
-      session_.document() = std::move(before);
+      session_.end_trial();
       return std::move(*reply);
     }
     auto& member = std::get<TranslatedEdit>(translated);
-    auto applied = domain::command::Command::apply(member.command.clone(), session_.document());
+    auto applied = session_.try_member(member.command.clone());
     if (!applied) {
-      session_.document() = std::move(before);
+      session_.end_trial();
       return protocol::Reply::refused(edit_texts::refusal(applied.error(), session_.document(), session_.open_scene()));
     }
     subjects.push_back(member.subject);
     commands.push_back(std::move(member.command));
   }
   // The document is put back before the members are applied as one step.
-  session_.document() = std::move(before);
+  session_.end_trial();
 
   auto done = document_.apply_command(domain::command::Batch(std::move(commands)));
   if (!done) return protocol::Reply::refused(edit_texts::refusal(done.error(), session_.document(), session_.open_scene()));

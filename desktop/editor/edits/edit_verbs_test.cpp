@@ -12,6 +12,7 @@
 #include "base/text/format.hpp"
 #include "domain/geometry/path.hpp"
 #include "domain/scene/command/command_kinds.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/bands/bands_host.hpp"
@@ -33,7 +34,7 @@ struct EditTesting {
   static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {
     w.context().session.put_open_scene(std::move(scene));
   }
-  static domain::Document& document(EditorWindow& w) { return w.context().session.document(); }
+  static domain::Document& document(EditorWindow& w) { return staged_document(w.context().session); }
 };
 
 }  // namespace florn::renderer::window

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -31,7 +32,7 @@ std::string refusal_of(const protocol::Reply& reply) {
 // C hugs its width.
 struct InspectedPage : PageWindow {
   InspectedPage() {
-    domain::Document& document = window->context().session.document();
+    domain::Document& document = staged_document(window->context().session);
     domain::Scene& scene = *document.scene_mut(scenes.front());
     (void)scene.edit_node(nodes[1], [](domain::Node& n) { n.data.get_if<domain::Frame>()->auto_layout.emplace(); });
     (void)scene.edit_node(nodes[2], [](domain::Node& n) { n.sizing.width.mode = domain::SizingMode::Hug; });

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/testing/page_window.hpp"
@@ -49,7 +50,7 @@ domain::TextSpan span_of(std::string text, float size) {
 // effects.
 struct StyledPage : PageWindow {
   StyledPage() {
-    domain::Document& document = window->context().session.document();
+    domain::Document& document = staged_document(window->context().session);
     domain::Scene& scene = *document.scene_mut(scenes.front());
     (void)scene.edit_node(nodes[0], [](domain::Node& n) {
       n.data.get_if<domain::Frame>()->fill = domain::Paint::one({1, 0, 0, 1});

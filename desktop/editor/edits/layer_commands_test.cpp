@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "editor/bands/bands_host.hpp"
@@ -56,7 +57,7 @@ std::uint64_t row_of(EditorWindow& window, const domain::NodeId& node) {
 // a frame "F" holding "K".
 struct LayeredPage : PageWindow {
   LayeredPage() {
-    domain::Scene& scene = *window->context().session.document().scene_mut(scenes.front());
+    domain::Scene& scene = *staged_document(window->context().session).scene_mut(scenes.front());
     path = add(scene, scene.root(), "P", domain::NodeData{domain::Path{}});
     group = add(scene, scene.root(), "G", domain::NodeData{domain::Group{}});
     frame = add(scene, scene.root(), "F", domain::NodeData{domain::Frame::with_size(50, 50)});
@@ -337,7 +338,7 @@ struct PlacedPage : PageWindow {
   }
   static domain::NodeData path() { return domain::NodeData{domain::Path{}}; }
   static domain::NodeData frame() { return domain::NodeData{domain::Frame::with_size(20, 20)}; }
-  domain::Scene& scene_mut() { return *window->context().session.document().scene_mut(scenes.front()); }
+  domain::Scene& scene_mut() { return *staged_document(window->context().session).scene_mut(scenes.front()); }
   const domain::Scene& scene() const { return *window->context().session.document().scene(scenes.front()); }
   domain::NodeId root() { return scene().root(); }
   domain::NodeId add(const domain::NodeId& parent, std::string name, domain::NodeData data, domain::Transform3 at) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -38,7 +39,7 @@ domain::Interaction interaction(domain::Trigger trigger, domain::Action action) 
 // B a close-overlay one.
 struct WidePage : PageWindow {
   WidePage() {
-    domain::Document& document = window->context().session.document();
+    domain::Document& document = staged_document(window->context().session);
     domain::Scene& scene = *document.scene_mut(scenes.front());
     domain::Node text_node = renderer::scene_draw::new_node_owned_name(
         "T", domain::NodeData{domain::Text::styled(domain::TextSpan{"t", {}, std::nullopt})});

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/scene.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -67,7 +68,7 @@ TEST(ThemeActions, RefusalsArePostedAndChangeNothing) {
   PageWindow page;
   EditorWindow& w = *page.window;
   // One colour style to capture.
-  ASSERT_TRUE(w.context().session.document().insert_style(domain::Style{
+  ASSERT_TRUE(staged_document(w.context().session).insert_style(domain::Style{
       domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
   (void)w.context().outbox.take();
   struct Case {
@@ -113,7 +114,7 @@ TEST(ThemeActions, ARowExportsAsAPackageThatImportsUnderAnotherNameInOneStep) {
   PageWindow page;
   EditorWindow& w = *page.window;
   w.areas().inspector_edits.set_theme_packages(std::make_shared<const infrastructure::themes::ThemePackageFormat>());
-  ASSERT_TRUE(w.context().session.document().insert_style(domain::Style{
+  ASSERT_TRUE(staged_document(w.context().session).insert_style(domain::Style{
       domain::StyleId::fresh(), "Brand", domain::StyleValue{domain::StyleValue::Color{domain::Paint::one({0, 0, 1, 1})}}}));
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::ThemeCreate{w.areas().band_desk.context_fingerprint(), "Night"}})), "");
   // The outbox drops an event equal to the last of its kind it delivered:
@@ -180,7 +181,7 @@ TEST(ThemeActions, WithoutThePackagePortImportAndExportAreRefused) {
 // I and J on the page draw; I overrides three things.
 struct InstancePage : PageWindow {
   InstancePage() : PageWindow(3, 2) {
-    domain::Document& document = window->context().session.document();
+    domain::Document& document = staged_document(window->context().session);
     domain::Scene& scene = *document.scene_mut(scenes.front());
     domain::SceneInstance drawn;
     drawn.scene = scenes[1];

@@ -14,6 +14,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/scene.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
@@ -112,7 +113,7 @@ TEST(PostedControl, APostedRequestIsClaimedRunAndAnswered) {
 TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLoggedAndSkipped) {
   florn::renderer::testing::LogCapture log;
   auto w = window_with_scene();
-  domain::Document& document = w->context().session.document();
+  domain::Document& document = staged_document(w->context().session);
   const auto scene_id = document.scenes()[0].id();
   const auto root = document.scenes()[0].root();
   domain::Transform3 moved;

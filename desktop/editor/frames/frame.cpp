@@ -196,9 +196,8 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
     stack.layers[5] = areas_.toast.overlay_with_context(view, layout, areas_.agent.composer().thread_open, palette, frame_measure_width);
     stack.layers[3] = std::move(panels);
     stack.layers[7] = areas_.tooltips.overlay();
-    domain::Document document = std::exchange(context_.session.document(), domain::Document::untitled());
-    auto outcome = gpu_->render_playback_list(document, *playing->list, view, stack, meshes_, capture);
-    context_.session.document() = std::move(document);
+    auto outcome =
+        gpu_->render_playback_list(context_.session.document(), *playing->list, view, stack, meshes_, capture);
     return settle(std::move(outcome), kPlayback, busy, view.zoom, std::move(report), now);
   }
   if (open == nullptr) {
@@ -223,8 +222,7 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   selection::Overlay toast = std::exchange(stack.layers[5], std::move(comments_over));
   stack.layers[5].merge(std::move(toast));
   const bool flat = open->kind() != domain::SceneKind::ThreeD;
-  // The document moves into the GPU call and back.
-  domain::Document document = std::exchange(context_.session.document(), domain::Document::untitled());
+  const domain::Document& document = context_.session.document();
   std::expected<FrameStats, GpuError> outcome;
   if (!flat) {
     const camera::Camera3d camera3d = input_.orbit.value_or(camera::Camera3d{});
@@ -232,7 +230,6 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   } else {
     outcome = gpu_->render(document, *context_.session.open_scene(), view, std::move(stack), meshes_, capture);
   }
-  context_.session.document() = std::move(document);
   // What this view draws is loaded now, whichever road (an open, an
   // adoption, a pan) brought it into view; a load in flight redraws on
   // its outcome. A 2D frame has just gathered the images its lists draw

@@ -4,6 +4,7 @@
 // preview inside an open gesture, else one history step) and counts them;
 // each pointer event is handed to the tools as it would come.
 
+#include "editor/testing/session_testing.hpp"
 #include "editor/control/request_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 
@@ -264,7 +265,7 @@ domain::Paint mesh_of(const std::array<base::Vec2, 4>& points) {
 // step), the frame alone is selected and the mesh's points are edited.
 void edit_mesh(Host& host, CanvasTools& tools, const domain::NodeId& frame, const domain::Paint& mesh) {
   ASSERT_TRUE(domain::command::Command::apply(domain::command::SetFill{host.scene, frame, {mesh}},
-                                              host.session().document()));
+                                              staged_document(host.session())));
   host.select({frame});
   tools.mesh_point().begin(path_edit::MeshPaintList::Fills, 0, 0);
   ASSERT_TRUE(tools.mesh_point().edit().on());

@@ -11,6 +11,7 @@
 
 #include "domain/scene/frame.hpp"
 #include "domain/scene/scene_instance.hpp"
+#include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "editor/testing/window_testing.hpp"
@@ -124,7 +125,7 @@ TEST(SceneNavigation, BackSkipsASceneDeletedMeanwhile) {
   ASSERT_EQ(window->areas().scene_navigation.depth(), 2U);
 
   // "Card" goes (with the instance that showed it) while "Badge" is open.
-  domain::Document& document = window->context().session.document();
+  domain::Document& document = staged_document(window->context().session);
   ASSERT_TRUE(document.scene_mut(nested.home)->remove(nested.card_instance));
   ASSERT_TRUE(document.remove_scene_with_index(nested.card));
   ASSERT_EQ(window->context().session.document().scene(nested.card), nullptr);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/testing/session_testing.hpp"
 #include "editor/picker/font_picker_session.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/page_window.hpp"
@@ -59,7 +60,7 @@ TEST(FontPickerPlacement, OpensUnderItsRowAndStaysInsideTheWindow) {
 // A page with frame "A" and two texts, the window 900 × 700 points.
 struct FontPage : testing::PageWindow {
   FontPage() : PageWindow(1) {
-    domain::Scene& scene = *window->context().session.document().scene_mut(scenes.front());
+    domain::Scene& scene = *staged_document(window->context().session).scene_mut(scenes.front());
     first = add(scene, text_in("Inter"));
     second = add(scene, text_in("Inter"));
     Picker::set_size(*window, {900, 700}, 1.0);
@@ -116,7 +117,7 @@ TEST(FontPicker, OpensForTextsWithTheSharedFamilyAndOnlyThen) {
   EXPECT_EQ(w.areas().pickers.font_picker()->picker.surface().origin, (base::Vec2{580, kRowY + 28}));
 
   // Mixed families open with no current family.
-  (void)w.context().session.document().scene_mut(page.scenes.front())->edit_node(page.second, [](domain::Node& n) {
+  (void)staged_document(w.context().session).scene_mut(page.scenes.front())->edit_node(page.second, [](domain::Node& n) {
     n.data.get_if<domain::Text>()->spans.front().style.family = "Noto Serif";
   });
   w.areas().pickers.open_font_picker(kRowY);

@@ -54,7 +54,7 @@ TEST(SettingsScreen, OpensOnlyOverTheIdleEditorAndTakesTheKeyboardFirst) {
       case Block::Welcome: f.screens.show_welcome(base::channel<WelcomeJob>().first); break;
       case Block::Settings: f.screens.open_settings(); break;
       case Block::Onboarding: f.onboarding = true; break;
-      case Block::Gesture: f.parts.session.gesture() = OpenGesture{domain::Document::untitled(), {}}; break;
+      case Block::Gesture: ASSERT_TRUE(f.parts.session.begin_gesture({})); break;
     }
     const int redraws = f.parts.redraws.count;
     f.settings.open();
