@@ -343,6 +343,22 @@ void AgentDesk::mirror_turns_to_comments(const domain::Document& document, const
   }
 }
 
+void AgentDesk::mirror_replies(std::vector<MirroredComment> replies, ReplyOutlines outlines) {
+  composer_.mirrored_comments = std::move(replies);
+  mirrored_from_ = std::move(outlines);
+}
+
+void AgentDesk::bind_reply_thread(const std::string& turn, AgentThreadBinding binding,
+                                  std::optional<PendingThreadBinding> pending) {
+  if (pending) pending_thread_bindings_.insert_or_assign(turn, std::move(*pending));
+  thread_bindings_.insert_or_assign(turn, std::move(binding));
+}
+
+void AgentDesk::forget_reply_threads() {
+  thread_bindings_.clear();
+  pending_thread_bindings_.clear();
+}
+
 void AgentDesk::take_thread_list(const domain::Document& document, const CommentThreadWriter& write) {
   std::vector<AgentTurnRecord>& list = host_.desk_agent_ui().turns;
   std::vector<std::pair<std::string, std::string>> rekeyed;

@@ -6,6 +6,7 @@
 // its turns, the effort) and the onboarding screen's state. It reaches the rest of the window only
 // through `AgentDeskHost`. Start at `poll_backend` and `sync_threads`.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -137,10 +138,16 @@ class AgentDesk {
   // ------------------------------------------------------------- state
   [[nodiscard]] AgentComposer& composer() { return composer_; }
   [[nodiscard]] const AgentComposer& composer() const { return composer_; }
-  // The scenes (ids and outline keys, in document order) the mirrored
-  // comment replies in the composer were read from.
-  [[nodiscard]] auto& mirrored_from() { return mirrored_from_; }
-  [[nodiscard]] const auto& mirrored_from() const { return mirrored_from_; }
+  // The scenes (ids and outline keys, in document order) comment replies
+  // are read from.
+  using ReplyOutlines = std::vector<std::pair<domain::SceneId, std::uint64_t>>;
+  // Whether the composer's mirrored comment replies were read from scenes
+  // with these outlines.
+  [[nodiscard]] bool replies_mirrored_from(const ReplyOutlines& outlines) const {
+    return mirrored_from_ == outlines;
+  }
+  // Takes the comment replies read from scenes with these outlines.
+  void mirror_replies(std::vector<MirroredComment> replies, ReplyOutlines outlines);
   [[nodiscard]] std::shared_ptr<const AgentPort>& port() { return port_; }
   // Installs `port` with a fresh in-process control channel: the port gets
   // one end, a new panel the other ends and the port; the previous panel's
@@ -153,11 +160,21 @@ class AgentDesk {
   [[nodiscard]] std::vector<QueuedPrompt>& prompt_queue() { return prompt_queue_; }
   [[nodiscard]] const std::vector<QueuedPrompt>& prompt_queue() const { return prompt_queue_; }
   // The largest turn number handed out.
-  [[nodiscard]] std::uint64_t& turn_counter() { return turn_counter_; }
   [[nodiscard]] std::uint64_t turn_counter() const { return turn_counter_; }
-  [[nodiscard]] auto& thread_bindings() { return thread_bindings_; }
+  // Hands out the next turn number; the caller checked one is left.
+  [[nodiscard]] std::uint64_t next_turn() { return ++turn_counter_; }
+  // Counts `turn` as handed out (a turn the document already names).
+  void count_turn(std::uint64_t turn) { turn_counter_ = std::max(turn_counter_, turn); }
+  // Where each reply's turn is mirrored, by turn id; and the replies sent
+  // to the outside agent whose turn is not known yet.
   [[nodiscard]] const auto& thread_bindings() const { return thread_bindings_; }
-  [[nodiscard]] auto& pending_thread_bindings() { return pending_thread_bindings_; }
+  [[nodiscard]] const auto& pending_thread_bindings() const { return pending_thread_bindings_; }
+  // Binds reply `turn` to where it is mirrored; a reply to the outside
+  // agent waits (`pending`) until its turn shows in the list.
+  void bind_reply_thread(const std::string& turn, AgentThreadBinding binding,
+                         std::optional<PendingThreadBinding> pending = std::nullopt);
+  // Another document: no reply is bound any more.
+  void forget_reply_threads();
   [[nodiscard]] OnboardingDeskState& onboarding() { return onboarding_; }
   [[nodiscard]] const OnboardingDeskState& onboarding() const { return onboarding_; }
 
@@ -219,7 +236,6 @@ class AgentDesk {
   [[nodiscard]] const protocol::AgentRegistry& accepted_registry() const { return accepted_registry_; }
   // The agent turns the panel lists, oldest first.
   [[nodiscard]] const std::vector<BackendTurnRecord>& backend_turns() const { return backend_turns_; }
-  [[nodiscard]] std::vector<BackendTurnRecord>& backend_turns() { return backend_turns_; }
   // The effort level, 0 "low" to 4 "max"; a higher level is taken as 4.
   [[nodiscard]] std::uint8_t effort() const { return effort_; }
   void set_effort(std::uint8_t level);

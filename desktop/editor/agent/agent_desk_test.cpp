@@ -243,8 +243,8 @@ TEST(AgentDesk, AReplyToTheOutsideAgentIsReKeyedToItsTurnAndMirroredOnce) {
 
   Host host;
   AgentDesk desk(host);
-  desk.thread_bindings().insert_or_assign("reply-1", AgentThreadBinding{"Codex", scene_id, comment, "10:01 UTC"});
-  desk.pending_thread_bindings().insert_or_assign("reply-1", PendingThreadBinding{"Make it blue", {"4"}});
+  desk.bind_reply_thread("reply-1", AgentThreadBinding{"Codex", scene_id, comment, "10:01 UTC"},
+                         PendingThreadBinding{"Make it blue", {"4"}});
   // Turn "4" was listed when the reply went out; "5" answers it.
   AgentTurnRecord old_turn;
   old_turn.id = "4";

@@ -327,7 +327,7 @@ TEST(AgentEdits, ARefusedReapplicationAnswersItsTextAndKeepsTheUndoneState) {
 TEST(NativeRuns, TwoParallelRunsAreSubmittedInOnePump) {
   AgentWindow a;
   Testing::ui(a.w()).menu.parallel_count = 2;
-  Testing::turn_counter(a.w()) = 40;
+  a.w().areas().agent_desk.count_turn(40);
   a.send("p");
   const auto turns = a.port->submitted();
   ASSERT_EQ(turns.size(), 2U);
@@ -722,7 +722,7 @@ TEST(AgentThreads, AReopenedDocumentShowsItsCommentConversationsWithTheirStatus)
 TEST(AgentThreads, ABoundTurnIsWrittenIntoItsCommentAndAnUnchangedOneKeepsTheRevision) {
   AgentWindow a;
   const domain::NodeId note = add_comment(a, {message("person", "Go", "native-1")});
-  Testing::bindings(a.w()).insert_or_assign("native-1", AgentThreadBinding{"Opus 5.5", a.page.scenes.front(), note,
+  a.w().areas().agent_desk.bind_reply_thread("native-1", AgentThreadBinding{"Opus 5.5", a.page.scenes.front(), note,
                                                                            "10:01 UTC"});
   a.send("Go");
   a.port->queue_from_thread({a.turn_event("native-1", text("Done it")), a.turn_event("native-1", tool("rename")),
@@ -766,7 +766,7 @@ TEST(AgentThreads, ABoundCommentThatNoLongerReadsAsItsTurnIsWrittenAgain) {
     SCOPED_TRACE(c.name);
     AgentWindow a;
     const domain::NodeId note = add_comment(a, {message("person", "Go", "native-1")});
-    Testing::bindings(a.w()).insert_or_assign("native-1", AgentThreadBinding{"Opus 5.5", a.page.scenes.front(), note,
+    a.w().areas().agent_desk.bind_reply_thread("native-1", AgentThreadBinding{"Opus 5.5", a.page.scenes.front(), note,
                                                                              "10:01 UTC"});
     a.send("Go");
     a.port->queue_from_thread({a.turn_event("native-1", text("Done it\nmore")), a.turn_event("native-1", tool("rename")),

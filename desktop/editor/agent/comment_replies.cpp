@@ -170,13 +170,13 @@ void CommentThreads::send_comment_reply() {
   if (!written) return;
   document_.document_changed(*written);
   // 7. and 8.
+  std::optional<PendingThreadBinding> pending;
   if (!desk_.panel() || !desk_.panel()->selected_native) {
-    PendingThreadBinding pending{text, {}};
-    for (const AgentTurnRecord& record : ui.turns) pending.known.insert(record.id);
-    desk_.pending_thread_bindings().insert_or_assign(id, std::move(pending));
+    pending.emplace(PendingThreadBinding{text, {}});
+    for (const AgentTurnRecord& record : ui.turns) pending->known.insert(record.id);
   }
-  desk_.thread_bindings().insert_or_assign(id, AgentThreadBinding{selected->name, scene_id, comment, time});
-  desk_.turn_counter() = turn;
+  desk_.bind_reply_thread(id, AgentThreadBinding{selected->name, scene_id, comment, time}, std::move(pending));
+  desk_.count_turn(turn);
   // 9.
   QueuedPrompt queued;
   queued.prompt = text;
@@ -200,12 +200,11 @@ void CommentThreads::reload_agent_threads() {
     replies_.target.reset();
     replies_.focused = false;
     replies_.field.begin("");
-    desk_.thread_bindings().clear();
-    desk_.pending_thread_bindings().clear();
+    desk_.forget_reply_threads();
     std::vector<AgentTurnRecord> listed = list_agent_threads(context_.session.document());
     for (const AgentTurnRecord& record : listed) {
       if (const auto number = native_turn_number(record.id)) {
-        desk_.turn_counter() = std::max(desk_.turn_counter(), *number);
+        desk_.count_turn(*number);
       }
     }
     if (!desk_.panel()) bands_.agent_ui().turns = std::move(listed);

@@ -116,7 +116,7 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
     const domain::NodeId comment =
         comment_at(a, 3, {5, 5}, c.attached ? std::optional(hero_id) : std::nullopt);
     sync(a);
-    Testing::turn_counter(a.w()) = 6;
+    a.w().areas().agent_desk.count_turn(6);
     a.w().areas().comment_threads.open_comment(comment, false);
     if (c.target_removed) {
       ASSERT_TRUE(scene.remove(hero_id));

@@ -180,7 +180,7 @@ void AgentPump::send_agent_prompt() {
     }
   }
   for (std::uint32_t r = 1; r <= runs; ++r) {
-    const std::uint64_t turn = ++desk_.turn_counter();
+    const std::uint64_t turn = desk_.next_turn();
     if (r >= 2 && ui.menu.agent_models[r - 2]) entry = ui.menu.agent_models[r - 2];
     QueuedPrompt queued;
     queued.prompt = text;

@@ -125,9 +125,8 @@ void DocumentChanges::document_changed(const DocumentChange& change, std::option
     for (const domain::Scene& scene : document.scenes()) {
       outlines.emplace_back(scene.id(), session.outline_stamps().of(scene));
     }
-    if (parts_.agent_desk.mirrored_from() != outlines) {
-      parts_.agent_desk.composer().mirrored_comments = mirrored_comments(document);
-      parts_.agent_desk.mirrored_from() = std::move(outlines);
+    if (!parts_.agent_desk.replies_mirrored_from(outlines)) {
+      parts_.agent_desk.mirror_replies(mirrored_comments(document), std::move(outlines));
     }
     parts_.canvas_frame.activity_cursor().document_changed = true;
     // A point editing session follows its path: gone with it, or keeping only

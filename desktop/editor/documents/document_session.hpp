@@ -129,7 +129,6 @@ class DocumentSession {
   [[nodiscard]] const domain::command::History& history() const { return history_; }
   [[nodiscard]] const std::optional<OpenGesture>& gesture() const { return gesture_; }
   [[nodiscard]] const OutlineStamps& outline_stamps() const { return outline_stamps_; }
-  [[nodiscard]] OutlineStamps& outline_stamps() { return outline_stamps_; }
   [[nodiscard]] JournalState journal_state() const { return journal_state_; }
   [[nodiscard]] const std::optional<Instant>& journal_deadline() const { return journal_deadline_; }
   // The first 2D scene, else the first scene; none without scenes.

@@ -26,10 +26,9 @@ struct AgentTesting {
   static std::vector<QueuedPrompt>& queue(EditorWindow& w) { return w.areas().agent_desk.prompt_queue(); }
   static AgentUi& ui(EditorWindow& w) { return w.bands().agent_ui(); }
   static std::optional<AgentPanel>& panel(EditorWindow& w) { return w.areas().agent_desk.panel(); }
-  static std::map<std::string, AgentThreadBinding, std::less<>>& bindings(EditorWindow& w) {
+  static const std::map<std::string, AgentThreadBinding, std::less<>>& bindings(EditorWindow& w) {
     return w.areas().agent_desk.thread_bindings();
   }
-  static std::uint64_t& turn_counter(EditorWindow& w) { return w.areas().agent_desk.turn_counter(); }
   static void set_window(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale, bool left) {
     w.put_window_size(shell::PhysicalSize{width, height});
     w.context().view.scale = scale;
