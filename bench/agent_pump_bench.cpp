@@ -180,8 +180,7 @@ struct BusyWindow {
       record.status = TurnStatus::running();
       panel.thread_ids.push_back(record.id);
       panel.turns.push_back(std::move(record));
-      editor->desk.thread_bindings().insert_or_assign(
-          native_turn_id(i + 1), AgentThreadBinding{"Agent", scene_id, notes[i], "10:01 UTC"});
+      editor->desk.bind_reply_thread(native_turn_id(i + 1), AgentThreadBinding{"Agent", scene_id, notes[i], "10:01 UTC"});
     }
     // The first pump writes every turn into its comment.
     editor->pump.pump_agent();

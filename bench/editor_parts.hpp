@@ -68,7 +68,7 @@ class EditorParts final : public parts::RequestRoad,
   EditorParts& operator=(const EditorParts&) = delete;
 
   [[nodiscard]] parts::DocumentSession& session() { return editor.session; }
-  [[nodiscard]] domain::Document& document() { return editor.session.document(); }
+  [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }
 
   // --------------------------------------------------- the session's road
   [[nodiscard]] std::expected<void, parts::MutationError> apply_command(domain::command::Command command) override;

@@ -180,19 +180,23 @@ std::vector<std::array<domain::Transform3, 2>> precomputed(const domain::Documen
   return out;
 }
 
-// The split's set: the 1 000 `SetTransform` commands a preview step applies
-// to the session's document.
+// The split's set: the 1 000 transforms a preview step shows through the
+// drag preview the press had the session hold.
 void BM_DragSplitSet(benchmark::State& state) {
   const DragScene scene;
   Dragging drag(scene);
-  domain::Document& document = drag.editor.document();
-  const auto transforms = precomputed(document, scene);
+  auto& session = drag.editor.session();
+  const auto transforms = precomputed(session.document(), scene);
+  if (!session.drag_preview_held()) {
+    state.SkipWithError("the press held no drag preview");
+    return;
+  }
   std::size_t flip = 0;
   for (auto _ : state) {
     flip ^= 1;
     for (int i = 0; i < kSelected; ++i) {
-      auto applied = cmd::Command::apply(cmd::SetTransform{scene.page, scene.rects[i], transforms[i][flip]}, document);
-      benchmark::DoNotOptimize(applied);
+      auto shown = session.preview_transform(static_cast<std::size_t>(i), transforms[i][flip]);
+      benchmark::DoNotOptimize(shown);
     }
   }
 }

@@ -267,24 +267,22 @@ std::expected<void, MutationError> DocumentSession::hold_drag_preview(domain::Sc
   if (locks.save_committing) return std::unexpected(MutationError::SaveInProgress{});
   if (drag_preview_ || locks.gizmo_drag) return std::unexpected(MutationError::GizmoDrag{});
   DragPreview preview{scene, {}};
-  if (const domain::Scene* held = document_.scene(scene)) {
-    for (const domain::NodeId& id : nodes) {
-      if (const domain::Node* node = held->node(id)) preview.press.emplace_back(id, node->transform);
-    }
+  const domain::Scene* held = document_.scene(scene);
+  preview.press.reserve(nodes.size());
+  for (const domain::NodeId& id : nodes) {
+    const domain::Node* node = held != nullptr ? held->node(id) : nullptr;
+    preview.press.emplace_back(id, node != nullptr ? std::optional(node->transform) : std::nullopt);
   }
   drag_preview_ = std::move(preview);
   return {};
 }
 
-std::expected<bool, MutationError> DocumentSession::preview_transform(domain::NodeId node,
+std::expected<bool, MutationError> DocumentSession::preview_transform(std::size_t held,
                                                                       const domain::Transform3& transform) {
   namespace cmd = domain::command;
   if (!drag_preview_) return std::unexpected(MutationError::GizmoDrag{});
-  // Only what the release puts back is moved.
-  if (!std::ranges::any_of(drag_preview_->press, [&](const auto& entry) { return entry.first == node; })) return false;
-  const domain::Scene* scene = document_.scene(drag_preview_->scene);
-  const domain::Node* found = scene != nullptr ? scene->node(node) : nullptr;
-  if (found != nullptr && found->transform == transform) return false;
+  if (held >= drag_preview_->press.size() || !drag_preview_->press[held].second) return false;
+  const domain::NodeId& node = drag_preview_->press[held].first;
   auto applied = cmd::Command::apply(cmd::SetTransform{drag_preview_->scene, node, transform}, document_);
   if (!applied) return std::unexpected(MutationError::Document{applied.error()});
   return true;
@@ -299,9 +297,9 @@ std::expected<std::vector<domain::command::Command>, MutationError> DocumentSess
   for (const auto& [id, press] : preview.press) {
     const domain::Scene* scene = document_.scene(preview.scene);
     const domain::Node* node = scene != nullptr ? scene->node(id) : nullptr;
-    if (node == nullptr || node->transform == press) continue;
+    if (!press || node == nullptr || node->transform == *press) continue;
     moves.emplace_back(cmd::SetTransform{preview.scene, id, node->transform});
-    auto rewound = cmd::Command::apply(cmd::SetTransform{preview.scene, id, press}, document_);
+    auto rewound = cmd::Command::apply(cmd::SetTransform{preview.scene, id, *press}, document_);
     if (!rewound) return std::unexpected(MutationError::Document{rewound.error()});
   }
   return moves;

@@ -46,10 +46,11 @@ struct OpenGesture {
   std::vector<domain::command::Command> commands;
 };
 
-// The nodes a transform drag holds, where its press found them.
+// The nodes a transform drag holds, in the order held, each where its
+// press found it (none for a node the scene did not have).
 struct DragPreview {
   domain::SceneId scene;
-  std::vector<std::pair<domain::NodeId, domain::Transform3>> press;
+  std::vector<std::pair<domain::NodeId, std::optional<domain::Transform3>>> press;
 };
 
 // Where the open scene stood before a change: whether it was among the
@@ -175,9 +176,11 @@ class DocumentSession {
                                                                      std::span<const domain::NodeId> nodes,
                                                                      SessionLocks locks);
   [[nodiscard]] bool drag_preview_held() const { return drag_preview_.has_value(); }
-  // Shows `transform` on a held node (another is left alone); refused
-  // without a held preview and by the scene. Whether the node moved.
-  [[nodiscard]] std::expected<bool, MutationError> preview_transform(domain::NodeId node,
+  // Shows `transform` on the `held`th node of the hold (counted in the
+  // order held); refused without a held preview and by the scene. False,
+  // changing nothing, past the nodes held or for one the press did not
+  // find: the release puts back only what it holds.
+  [[nodiscard]] std::expected<bool, MutationError> preview_transform(std::size_t held,
                                                                      const domain::Transform3& transform);
   // Lets the held preview go: each held node is put back where the press
   // found it, and the moves that take the nodes the drag moved to where

@@ -248,18 +248,20 @@ TEST(DocumentSession, AHeldDragPreviewKeepsEveryOtherChangeOutUntilItsRelease) {
   s.clock.hold_at(start);
   const domain::NodeId moved = s.add_frame(0);
   const domain::NodeId still = s.add_frame(0);
+  const domain::NodeId loose = s.add_frame(0);
   const std::vector<domain::NodeId> held{moved, still};
   ASSERT_TRUE(s.session.hold_drag_preview(s.scene(0), held, {}));
   EXPECT_TRUE(s.session.drag_preview_held());
   const std::uint64_t revision = s.session.revision();
   for (float x : {40.0F, 80.0F}) {
-    auto shown = s.session.preview_transform(moved, at_x(x));
+    auto shown = s.session.preview_transform(0, at_x(x));
     ASSERT_TRUE(shown);
     EXPECT_TRUE(*shown);
   }
-  auto unchanged = s.session.preview_transform(still, at_x(0.0F));
-  ASSERT_TRUE(unchanged);
-  EXPECT_FALSE(*unchanged) << "a node already there does not move";
+  auto unheld = s.session.preview_transform(held.size(), at_x(60.0F));
+  ASSERT_TRUE(unheld);
+  EXPECT_FALSE(*unheld) << "past the nodes held, nothing moves";
+  EXPECT_EQ(x_of(s, loose), 0.0F);
   EXPECT_EQ(x_of(s, moved), 80.0F);
   EXPECT_EQ(s.session.revision(), revision);
 
@@ -283,18 +285,18 @@ TEST(DocumentSession, AHeldDragPreviewKeepsEveryOtherChangeOutUntilItsRelease) {
   EXPECT_EQ(s.session.take_journal_step(s.clock.now()), DocumentSession::JournalStep::None)
       << "the journal, due, waits for the release";
   EXPECT_EQ(x_of(s, moved), 80.0F) << "nothing refused changed the document";
-  EXPECT_EQ(s.session.history().undo_entries().size(), 2U);
+  EXPECT_EQ(s.session.history().undo_entries().size(), 3U);
   EXPECT_EQ(s.session.revision(), revision);
 
   auto moves = s.session.release_drag_preview();
   ASSERT_TRUE(moves);
   EXPECT_FALSE(s.session.drag_preview_held());
   EXPECT_EQ(s.session.take_journal_step(s.clock.now()), DocumentSession::JournalStep::Record);
-  ASSERT_EQ(moves->size(), 1U) << "only the moved node";
+  ASSERT_EQ(moves->size(), 1U) << "only the moved node, not the one held still";
   EXPECT_EQ(x_of(s, moved), 0.0F) << "put back where the press found it";
   ASSERT_TRUE(s.session.apply_command(cmd::Batch(std::move(*moves)), {}));
   EXPECT_EQ(x_of(s, moved), 80.0F);
-  EXPECT_EQ(s.session.history().undo_entries().size(), 3U) << "the drag is one step";
+  EXPECT_EQ(s.session.history().undo_entries().size(), 4U) << "the drag is one step";
   ASSERT_TRUE(s.session.undo({}));
   EXPECT_EQ(x_of(s, moved), 0.0F);
   ASSERT_TRUE(s.session.redo({}));
@@ -302,16 +304,16 @@ TEST(DocumentSession, AHeldDragPreviewKeepsEveryOtherChangeOutUntilItsRelease) {
 
   // Back where it was pressed, and released without a preview held.
   ASSERT_TRUE(s.session.hold_drag_preview(s.scene(0), held, {}));
-  ASSERT_TRUE(s.session.preview_transform(moved, at_x(120.0F)));
-  ASSERT_TRUE(s.session.preview_transform(moved, at_x(80.0F)));
+  ASSERT_TRUE(s.session.preview_transform(0, at_x(120.0F)));
+  ASSERT_TRUE(s.session.preview_transform(0, at_x(80.0F)));
   auto back = s.session.release_drag_preview();
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->empty());
   auto none = s.session.release_drag_preview();
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
-  auto loose = s.session.preview_transform(moved, at_x(10.0F));
-  ASSERT_FALSE(loose) << "no preview is held";
+  auto released = s.session.preview_transform(0, at_x(10.0F));
+  ASSERT_FALSE(released) << "no preview is held";
   EXPECT_EQ(x_of(s, moved), 80.0F);
 }
 

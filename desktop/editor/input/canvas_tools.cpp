@@ -482,7 +482,7 @@ void TransformTool::move(const PointerEvent& event) {
       }
     }
     if (node->transform == placed) continue;
-    auto applied = session.preview_transform(item.node, placed);
+    auto applied = session.preview_transform(i, placed);
     if (!applied) {
       spdlog::warn("2D drag refused error={}", applied.error().message());
       continue;

@@ -299,7 +299,7 @@ bool GizmoDrag::drag(TransformDrag& drag, base::Vec2 pixel) {
     scene = session.document().scene(drag.scene);
     const domain::Node* node = scene != nullptr ? scene->node(item.node) : nullptr;
     if (node == nullptr || node->transform == next[i]) continue;
-    auto applied = session.preview_transform(item.node, next[i]);
+    auto applied = session.preview_transform(i, next[i]);
     if (!applied) {
       spdlog::warn("a gizmo drag could not move a node error={} node={}", applied.error().message(),
                    item.node.to_string());
