@@ -99,7 +99,7 @@ void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::Screen
   auto submitted = work_.submit(CaptureJob{capture, context, capture, request.claim, std::move(*readback),
                                            static_cast<std::uint32_t>(::getpid())});
   if (!submitted) return refuse(std::string(submitted.error().text));
-  work_.capture_ids().last = capture;
+  work_.use_capture_id(capture);
   work_.pending_capture() = PendingCapture{capture, context, std::move(request), std::move(report)};
   // A named client sees what it captures highlighted while the answer is
   // on its way.

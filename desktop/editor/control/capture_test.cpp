@@ -300,7 +300,7 @@ TEST_F(WindowCaptures, RefusalsComeInTheirOrderAndChangeNothing) {
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
   window->areas().work.capture_worker() = std::move(worker);
 
-  window->areas().work.capture_ids().last = std::numeric_limits<std::uint64_t>::max();
+  window->areas().work.use_capture_id(std::numeric_limits<std::uint64_t>::max());
   Asked exhausted = screenshot();
   EXPECT_EQ(refusal(take(exhausted)), "the capture operation id exhausted");
   EXPECT_EQ(window->areas().work.capture_ids().last, std::numeric_limits<std::uint64_t>::max());

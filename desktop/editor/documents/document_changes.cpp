@@ -262,9 +262,8 @@ void DocumentChanges::journal_document_at(Instant now) {
       !parts_.work.recovery_worker())
     return;
   std::expected<std::uint64_t, std::string> submitted;
-  if (!parts_.work.discard_queue().empty()) {
-    const RecoveryId id = parts_.work.discard_queue().front();
-    parts_.work.discard_queue().pop_front();
+  if (std::optional<RecoveryId> discard = parts_.work.take_discard()) {
+    const RecoveryId id = std::move(*discard);
     submitted = submit_recovery_job(RecoveryJob::Discard{id});
   } else {
     switch (context_.session.take_journal_step(now)) {

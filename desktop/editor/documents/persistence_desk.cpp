@@ -198,7 +198,7 @@ protocol::Reply PersistenceDesk::adopt_checked(RecoveryOutcome::Checked checked)
   host_.set_asset_source(state.assets);
   context_.session.mark_recovered();
   document_.mark_dirty();
-  work_.discard_queue().push_back(adopted);
+  work_.queue_discard(adopted);
   document_.journal_document();
   spdlog::info("adopted recovered work recovery={} locator={}", adopted.to_string(), locator_text(locator));
   return document_.project_context();

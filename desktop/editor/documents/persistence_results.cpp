@@ -87,7 +87,7 @@ void PersistenceDesk::start_save(const protocol::Project::Save& save,
                      documents_, operation, context_.session.operation_context()};
   auto submitted = work_.submit(std::move(job));
   if (!submitted) return refuse_unclaimed(std::move(request), std::string(submitted.error().text));
-  work_.persistence_ids().last = operation;
+  work_.use_persistence_id(operation);
   work_.pending_persistence() = PendingPersistence{PersistenceStage::Staging, operation,
                                                    context_.session.operation_context(), target, std::move(request)};
 }

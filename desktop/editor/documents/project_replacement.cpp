@@ -91,7 +91,7 @@ void PersistenceDesk::start_replacement(const protocol::Request& request,
   auto submitted =
       work_.submit(PersistenceJob{std::move(*kind), documents_, operation, context_.session.operation_context()});
   if (!submitted) return refuse(std::string(submitted.error().text));
-  work_.persistence_ids().last = operation;
+  work_.use_persistence_id(operation);
   work_.pending_persistence() =
       PendingPersistence{PersistenceStage::OpenOrImport, operation, context_.session.operation_context(), locator,
                          std::move(reply_to)};
@@ -262,9 +262,7 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
     answer(Reply::refused(replaced.error().message()));
     return true;
   }
-  work_.workspace_generation() = pending.generation;
-  work_.workspace_creating() = false;
-  work_.workspace_failure().reset();
+  work_.workspace_installed(pending.generation);
   images_.install(pending.generation, workspace, behind);
   host_.set_asset_source(images_.assets()->loader());
   work_.held_images() = {};
@@ -295,7 +293,7 @@ void PersistenceDesk::rotate_asset_source(std::shared_ptr<const application::ass
     images_.refresh();
     return;
   }
-  work_.workspace_generation() = images_.assets()->rotate(images_.workspace(), std::move(source));
+  work_.workspace_rotated(images_.assets()->rotate(images_.workspace(), std::move(source)));
   host_.set_asset_source(images_.assets()->loader());
   work_.held_images() = {};
   work_.image_requests().clear();

@@ -169,7 +169,7 @@ void ExportDesk::start_html_export(ControlEvent event) {
     discard_export_job(std::move(submitted.error().job));
     return refuse(std::move(text));
   }
-  work_.export_ids().last = operation;
+  work_.use_export_id(operation);
   work_.pending_export() = PendingExport{operation, context, std::move(request), ExportPhase::PreparedWithDiagnostics};
 }
 
@@ -200,7 +200,7 @@ void ExportDesk::start_png_export(const protocol::PngExport& png,
   if (!work_.export_ids().next()) {
     return refuse("the export operation id exhausted");
   }
-  work_.export_ids().last += 1;
+  work_.use_export_id(work_.export_ids().last + 1);
   work_.pending_export() =
       PendingExport{work_.export_ids().last, context_of(*version),    std::move(request), ExportPhase::Preparing, png,
                     context_.session.document(),     std::move(*dependencies)};

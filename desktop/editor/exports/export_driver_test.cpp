@@ -362,7 +362,7 @@ TEST_F(WindowRasterExports, RasterRefusalsInTheirOrder) {
     return post(protocol::Request{png}, window_->context().session.project_version());
   }();
   EXPECT_EQ(refusal(take(scene_pdf)), "PDF requires a node");
-  window_->areas().work.export_ids().last = std::numeric_limits<std::uint64_t>::max();
+  window_->areas().work.use_export_id(std::numeric_limits<std::uint64_t>::max());
   Asked exhausted = export_png("a.png", window_->context().session.project_version());
   EXPECT_EQ(refusal(take(exhausted)), "the export operation id exhausted");
   EXPECT_EQ(window_->areas().work.export_ids().last, std::numeric_limits<std::uint64_t>::max());

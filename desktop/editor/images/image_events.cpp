@@ -243,12 +243,11 @@ void ImageImports::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   // it, in front of the source it already reads, rather than leaving it
   // without an image store and the start-up wait open for good.
   const bool replaced = outcome.context != image_project_context(context_.session.operation_context());
-  work_.workspace_creating() = false;
   if (!outcome.workspace) {
-    work_.workspace_failure() = std::move(outcome.workspace.error());
+    work_.workspace_failed(std::move(outcome.workspace.error()));
     return;
   }
-  work_.workspace_failure().reset();
+  work_.workspace_installed(outcome.generation);
   std::shared_ptr<const application::assets::AssetWorkspace> workspace = std::move(*outcome.workspace);
   images_.install(outcome.generation, std::move(workspace), replaced ? window_.asset_source : nullptr);
   host_.set_asset_source(replaced ? images_.assets()->loader() : images_.workspace());

@@ -199,4 +199,22 @@ bool WorkHub::recovery_finished(std::uint64_t token) {
 
 std::optional<PendingRecovery> WorkHub::take_recovery() { return std::exchange(pending_recovery_, std::nullopt); }
 
+void WorkHub::workspace_installed(std::uint64_t generation) {
+  workspace_generation_ = generation;
+  workspace_creating_ = false;
+  workspace_failure_.reset();
+}
+
+void WorkHub::workspace_failed(std::string failure) {
+  workspace_creating_ = false;
+  workspace_failure_ = std::move(failure);
+}
+
+std::optional<RecoveryId> WorkHub::take_discard() {
+  if (discard_queue_.empty()) return std::nullopt;
+  RecoveryId id = std::move(discard_queue_.front());
+  discard_queue_.pop_front();
+  return id;
+}
+
 }  // namespace florn::renderer::window

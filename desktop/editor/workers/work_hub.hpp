@@ -130,22 +130,33 @@ class WorkHub final : public PendingJobs, public PreferencesQueue, public ImageJ
   [[nodiscard]] const std::unique_ptr<RecoveryWorker>& recovery_worker() const { return recovery_worker_; }
   [[nodiscard]] bool has_preferences_queue() const { return preferences_jobs_.has_value(); }
 
-  [[nodiscard]] OperationIds& persistence_ids() { return persistence_ids_; }
-  [[nodiscard]] OperationIds& export_ids() { return export_ids_; }
-  [[nodiscard]] OperationIds& capture_ids() { return capture_ids_; }
+  // The ids each road's jobs carry; a job a worker accepted uses its id.
+  [[nodiscard]] const OperationIds& persistence_ids() const { return persistence_ids_; }
+  [[nodiscard]] const OperationIds& export_ids() const { return export_ids_; }
   [[nodiscard]] const OperationIds& capture_ids() const { return capture_ids_; }
+  void use_persistence_id(std::uint64_t id) { persistence_ids_.last = id; }
+  void use_export_id(std::uint64_t id) { export_ids_.last = id; }
+  void use_capture_id(std::uint64_t id) { capture_ids_.last = id; }
   [[nodiscard]] bool recovery_job_in_flight() const { return recovery_job_in_flight_; }
   // Adopted recovery states whose discard waits for the worker, oldest first.
-  [[nodiscard]] std::deque<RecoveryId>& discard_queue() { return discard_queue_; }
+  [[nodiscard]] const std::deque<RecoveryId>& discard_queue() const { return discard_queue_; }
+  void queue_discard(RecoveryId id) { discard_queue_.push_back(std::move(id)); }
+  // The oldest waiting discard, taken; none when none waits.
+  [[nodiscard]] std::optional<RecoveryId> take_discard();
 
   // The image workspace: its generation (each replacement takes the next),
   // whether its creation is in flight, and the refusal text when it failed.
-  [[nodiscard]] std::uint64_t& workspace_generation() { return workspace_generation_; }
   [[nodiscard]] std::uint64_t workspace_generation() const { return workspace_generation_; }
   [[nodiscard]] bool& workspace_creating() { return workspace_creating_; }
   [[nodiscard]] bool workspace_creating() const { return workspace_creating_; }
-  [[nodiscard]] std::optional<std::string>& workspace_failure() { return workspace_failure_; }
   [[nodiscard]] const std::optional<std::string>& workspace_failure() const { return workspace_failure_; }
+  // The workspace of `generation` is installed: no creation in flight, no
+  // failure.
+  void workspace_installed(std::uint64_t generation);
+  // The creation in flight failed, saying why.
+  void workspace_failed(std::string failure);
+  // The store now reads through `generation` (another source in front).
+  void workspace_rotated(std::uint64_t generation) { workspace_generation_ = generation; }
   // Loads waiting for the image worker, without duplicates.
   [[nodiscard]] std::deque<domain::AssetId>& image_requests() { return image_requests_; }
   [[nodiscard]] const std::deque<domain::AssetId>& image_requests() const { return image_requests_; }

@@ -267,12 +267,12 @@ TEST(WorkHub, CaptureAndExportOutcomesTakeOnlyTheirRecord) {
   }
 
   WorkHub hub;
-  hub.capture_ids().last = 3;
+  hub.use_capture_id(3);
   hub.note_capture_written(12);
   EXPECT_EQ(hub.capture_ids().next(), 13u);
   hub.note_capture_written(4);
   EXPECT_EQ(hub.capture_ids().next(), 13u) << "an older number never moves the ids back";
-  hub.capture_ids().last = std::numeric_limits<std::uint64_t>::max();
+  hub.use_capture_id(std::numeric_limits<std::uint64_t>::max());
   EXPECT_EQ(hub.capture_ids().next(), std::nullopt);
 }
 
