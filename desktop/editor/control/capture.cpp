@@ -100,7 +100,7 @@ void ExportDesk::start_capture(const std::optional<protocol::ReadRequest::Screen
                                            static_cast<std::uint32_t>(::getpid())});
   if (!submitted) return refuse(std::string(submitted.error().text));
   work_.use_capture_id(capture);
-  work_.pending_capture() = PendingCapture{capture, context, std::move(request), std::move(report)};
+  work_.hold(PendingCapture{capture, context, std::move(request), std::move(report)});
   // A named client sees what it captures highlighted while the answer is
   // on its way.
   const protocol::Request asked = frame ? protocol::Request{protocol::ReadRequest{*frame}}

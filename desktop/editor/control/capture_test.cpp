@@ -284,13 +284,12 @@ TEST_F(WindowCaptures, RefusalsComeInTheirOrderAndChangeNothing) {
 
   // A pending export refuses before the missing GPU is looked at.
   auto [export_reply, export_answer] = base::channel<protocol::ControlOutcome>();
-  window->areas().work.pending_export() =
-      PendingExport{7, window->context().session.operation_context(),
-                    PendingRequest{std::move(export_reply), protocol::ControlClaim::posted()}, ExportPhase::Submitted};
+  window->areas().work.hold(PendingExport{7, window->context().session.operation_context(),
+                    PendingRequest{std::move(export_reply), protocol::ControlClaim::posted()}, ExportPhase::Submitted});
   std::unique_ptr<Gpu> gpu = window->install_gpu(nullptr);
   Asked exporting = screenshot();
   EXPECT_EQ(refusal(take(exporting)), "another capture is in progress");
-  window->areas().work.pending_export().reset();
+  (void)window->areas().work.take_pending_export();
   Asked no_gpu = screenshot();
   EXPECT_EQ(refusal(take(no_gpu)), "no surface to capture");
   window->install_gpu(std::move(gpu));

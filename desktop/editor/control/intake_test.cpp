@@ -98,8 +98,7 @@ TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
   auto window = make_window();
   show_welcome(*window);
   auto [sender, receiver] = base::channel<ControlOutcome>();
-  window->areas().work.pending_recovery() =
-      PendingRecovery{7, std::nullopt, PendingRequest{sender, protocol::ControlClaim::posted()}};
+  window->areas().work.hold(PendingRecovery{7, std::nullopt, PendingRequest{sender, protocol::ControlClaim::posted()}});
   EXPECT_EQ(handle(*window, post(kOpen)), kRecoveryChoiceInProgress);
   EXPECT_EQ(handle(*window, post(Request{protocol::ZqvImport{}})), kRecoveryChoiceInProgress);
   EXPECT_EQ(handle(*window, post(kAgentPoll)), "");

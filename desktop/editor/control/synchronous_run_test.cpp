@@ -231,15 +231,14 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
   auto window = make_window();
   auto [sender, receiver] = base::channel<ControlOutcome>();
-  window->areas().work.pending_persistence() =
-      PendingPersistence{PersistenceStage::Commit, 1, window->context().session.operation_context(),
+  window->areas().work.hold(PendingPersistence{PersistenceStage::Commit, 1, window->context().session.operation_context(),
                          PackageLocator{*protocol::RootId::from_value(1), "a.florn"},
-                         PendingRequest{sender, protocol::ControlClaim::posted()}};
+                         PendingRequest{sender, protocol::ControlClaim::posted()}});
   EXPECT_EQ(answer(*window, kSelection), "");
   EXPECT_EQ(answer(*window, opacity(0.5F), window->context().session.project_version()), kSaveCommitInProgress);
   // The activity toast takes the short road.
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
-  window->areas().work.pending_persistence().reset();
+  (void)window->areas().work.take_persistence();
 }
 
 TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {

@@ -276,7 +276,7 @@ void PersistenceDesk::handle_recovery_request(ControlEvent event) {
   }
   std::optional<OperationContext> context;
   if (adopt != nullptr || discard != nullptr) context = context_.session.operation_context();
-  work_.pending_recovery() = PendingRecovery{*submitted, std::move(context), std::move(request)};
+  work_.hold(PendingRecovery{*submitted, std::move(context), std::move(request)});
 }
 
 }  // namespace florn::renderer::window

@@ -152,8 +152,7 @@ TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChec
       {"another recovery request waits",
        [&] {
          open_journal();
-         work_.pending_recovery() =
-             PendingRecovery{1, std::nullopt, PendingRequest{waiting_reply, protocol::ControlClaim::posted()}};
+         work_.hold(PendingRecovery{1, std::nullopt, PendingRequest{waiting_reply, protocol::ControlClaim::posted()}});
        },
        list, current, "another recovery operation is in progress"},
       {"an observing envelope", [&] { open_journal(); }, adopt, std::nullopt, std::string(kInvalidEnvelope)},
@@ -176,7 +175,7 @@ TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChec
     SCOPED_TRACE(c.name);
     screens_.fit().reset();
     screens_.welcome().reset();
-    work_.pending_recovery().reset();
+    (void)work_.take_recovery();
     work_.recovery_worker().reset();
     recovery_.reset();
     host_.dragging = false;
@@ -220,8 +219,8 @@ TEST_F(PersistenceDeskTest, AJobThatThrewAnswersItsRequestOnceByItsStage) {
     if (c.withdrawn) {
       ASSERT_TRUE(asked.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
     }
-    work_.pending_persistence() = PendingPersistence{c.stage, operation, session_.operation_context(), locator,
-                                                     PendingRequest{std::move(reply), asked.claim}};
+    work_.hold(PendingPersistence{c.stage, operation, session_.operation_context(), locator,
+                                                     PendingRequest{std::move(reply), asked.claim}});
     // Another operation's outcome answers nothing and leaves the record.
     desk_.handle_persistence(PersistenceEvent{PersistenceOutcome{PersistenceOutcome::Panicked{}}, locator,
                                               operation + 100, session_.operation_context(), nullptr});

@@ -88,8 +88,8 @@ void PersistenceDesk::start_save(const protocol::Project::Save& save,
   auto submitted = work_.submit(std::move(job));
   if (!submitted) return refuse_unclaimed(std::move(request), std::string(submitted.error().text));
   work_.use_persistence_id(operation);
-  work_.pending_persistence() = PendingPersistence{PersistenceStage::Staging, operation,
-                                                   context_.session.operation_context(), target, std::move(request)};
+  work_.hold(PendingPersistence{PersistenceStage::Staging, operation,
+                                                   context_.session.operation_context(), target, std::move(request)});
 }
 
 // -------------------------------------------------------------- results
@@ -119,7 +119,7 @@ void PersistenceDesk::finish_save_staging(PendingPersistence pending, Persistenc
                         pending.context};
   auto submitted = work_.submit(std::move(commit));
   if (submitted) {
-    work_.pending_persistence() = std::move(pending);
+    work_.hold(std::move(pending));
     return;
   }
   spawn_persistence_abort(std::move(std::get<PersistenceJob::Commit>(submitted.error().job.kind).prepared));
@@ -166,7 +166,7 @@ void PersistenceDesk::finish_save_commit(PendingPersistence pending, Persistence
 
 void PersistenceDesk::fail_persistence(protocol::Reply reply) {
   if (!work_.pending_persistence()) return;
-  PendingPersistence pending = std::move(*std::exchange(work_.pending_persistence(), std::nullopt));
+  PendingPersistence pending = std::move(*work_.take_persistence());
   // A requester that withdrew is released silently.
   if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
   send_persistence_reply(std::move(pending), std::move(reply));
@@ -175,7 +175,7 @@ void PersistenceDesk::fail_persistence(protocol::Reply reply) {
 void PersistenceDesk::fail_save_commit(protocol::Reply reply) {
   if (!work_.pending_persistence()) return;
   // Claimed when its commit was submitted.
-  send_persistence_reply(std::move(*std::exchange(work_.pending_persistence(), std::nullopt)), std::move(reply));
+  send_persistence_reply(std::move(*work_.take_persistence()), std::move(reply));
 }
 
 void PersistenceDesk::send_persistence_reply(PendingPersistence pending, protocol::Reply reply) {

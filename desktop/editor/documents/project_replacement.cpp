@@ -92,9 +92,8 @@ void PersistenceDesk::start_replacement(const protocol::Request& request,
       work_.submit(PersistenceJob{std::move(*kind), documents_, operation, context_.session.operation_context()});
   if (!submitted) return refuse(std::string(submitted.error().text));
   work_.use_persistence_id(operation);
-  work_.pending_persistence() =
-      PendingPersistence{PersistenceStage::OpenOrImport, operation, context_.session.operation_context(), locator,
-                         std::move(reply_to)};
+  work_.hold(PendingPersistence{PersistenceStage::OpenOrImport, operation, context_.session.operation_context(), locator,
+                         std::move(reply_to)});
 }
 
 void PersistenceDesk::finish_open(PendingPersistence pending, PersistenceEvent event) {
@@ -190,7 +189,7 @@ void PersistenceDesk::prepare_image_store(const OperationContext& context, Waiti
   const std::uint64_t generation = work_.workspace_generation() + 1;
   auto submitted = work_.submit(ImageJob{image_assets::CreateWorkspaceJob{workspace_context(context), generation}});
   if (!submitted) return refuse(std::string(image_queue_error(submitted.error().reason)));
-  work_.pending_image_store() = PendingImageStore{std::move(request), context, generation, std::move(waiting)};
+  work_.hold(PendingImageStore{std::move(request), context, generation, std::move(waiting)});
 }
 
 bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) {
@@ -199,8 +198,7 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
       workspace_context(work_.pending_image_store()->context) != outcome.context) {
     return false;
   }
-  PendingImageStore pending = std::move(*work_.pending_image_store());
-  work_.pending_image_store().reset();
+  PendingImageStore pending = std::move(*work_.take_pending_image_store());
   const bool created_or_opened = !std::holds_alternative<WaitingDocument::Imported>(pending.waiting.kind);
 
   std::optional<PendingRequest> request = std::move(pending.request);

@@ -107,10 +107,10 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
   }
   ASSERT_TRUE(w.areas().document_changes.begin_gesture());
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-  w.areas().work.pending_persistence() = renderer::window::PendingPersistence{
+  w.areas().work.hold(renderer::window::PendingPersistence{
       PersistenceStage::Commit, 1, w.context().session.operation_context(),
       renderer::window::PackageLocator{*application::documents::ProjectRootId::from_value(1), "Saving.florn"},
-      renderer::window::PendingRequest{sender, protocol::ControlClaim::posted()}};
+      renderer::window::PendingRequest{sender, protocol::ControlClaim::posted()}});
   auto twice = w.areas().document_changes.begin_gesture();
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().message(), "a gesture is already open") << "the open gesture is checked first";
@@ -118,7 +118,7 @@ TEST(Gesture, RefusalsComeInTheirOrderAndAClosedGestureIsNamed) {
   auto saving = w.areas().document_changes.begin_gesture();
   ASSERT_FALSE(saving);
   EXPECT_EQ(saving.error().message(), "a save commit is in progress");
-  w.areas().work.pending_persistence().reset();
+  (void)w.areas().work.take_persistence();
 }
 
 TEST(Gesture, RestartingPreviewsKeepsTheGestureOpenAndCommitsOnlyTheNewOnes) {

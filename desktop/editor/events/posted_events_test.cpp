@@ -61,9 +61,8 @@ TEST(PostedPersistence, AResultForAnotherOperationAbortsItsStagedSaveAndLeavesTh
   ASSERT_TRUE(staging_left(root.path())) << "the staged save exists before the stale result arrives";
 
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
-  w->areas().work.pending_persistence() =
-      window::PendingPersistence{window::PersistenceStage::Staging, 7, w->context().session.operation_context(),
-                                 locator, window::PendingRequest{sender, protocol::ControlClaim::posted()}};
+  w->areas().work.hold(window::PendingPersistence{window::PersistenceStage::Staging, 7, w->context().session.operation_context(),
+                                 locator, window::PendingRequest{sender, protocol::ControlClaim::posted()}});
 
   const bool ends = w->handle_user_event(
       window::PersistenceEvent{window::PersistenceOutcome{window::PersistenceOutcome::Prepared{std::move(*staged)}},
@@ -192,8 +191,7 @@ TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  w->areas().work.pending_capture() =
-      window::PendingCapture{3, w->context().session.operation_context(), {sender, claim}, {}};
+  w->areas().work.hold(window::PendingCapture{3, w->context().session.operation_context(), {sender, claim}, {}});
 
   // Another capture's result is dropped and the pending capture stays.
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
@@ -219,8 +217,7 @@ TEST(PostedCapture, AWrittenCaptureIsAnsweredOnlyWhileItsRequestIsClaimed) {
   auto abandoned = protocol::ControlClaim::posted();
   ASSERT_TRUE(abandoned->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
   ASSERT_TRUE(abandoned->move(protocol::ClaimState::Claimed, protocol::ClaimState::Abandoned));
-  w->areas().work.pending_capture() =
-      window::PendingCapture{4, w->context().session.operation_context(), {sender, abandoned}, {}};
+  w->areas().work.hold(window::PendingCapture{4, w->context().session.operation_context(), {sender, abandoned}, {}});
   (void)w->handle_user_event(window::CaptureEvent{window::CaptureOutcome{
       {window::CaptureResult::Failed{"readback failed"}}, 4, w->context().session.operation_context()}});
   EXPECT_FALSE(w->areas().work.pending_capture().has_value());
@@ -276,7 +273,7 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
     auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
     auto claim = protocol::ControlClaim::posted();
     EXPECT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-    w->areas().work.pending_recovery() = window::PendingRecovery{9, context, {sender, claim}};
+    w->areas().work.hold(window::PendingRecovery{9, context, {sender, claim}});
     (void)w->handle_user_event(window::RecoveryEvent{std::move(outcome), 9});
     EXPECT_FALSE(w->areas().work.pending_recovery().has_value());
     EXPECT_EQ(claim->state(), protocol::ClaimState::Done);
@@ -319,8 +316,7 @@ TEST(PostedRecovery, ACheckedStateForTheCurrentProjectIsAdoptedDirtyAndQueuedFor
   auto [sender, receiver] = florn::base::channel<protocol::ControlOutcome>();
   auto claim = protocol::ControlClaim::posted();
   ASSERT_TRUE(claim->move(protocol::ClaimState::Posted, protocol::ClaimState::Claimed));
-  w->areas().work.pending_recovery() =
-      window::PendingRecovery{5, w->context().session.operation_context(), {sender, claim}};
+  w->areas().work.hold(window::PendingRecovery{5, w->context().session.operation_context(), {sender, claim}});
   domain::Document recovered = domain::Document::untitled();
   recovered.add_scene(domain::Scene::new_with_root("Recovered", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
   const florn::application::recovery::RecoveryId id(florn::base::new_v7());

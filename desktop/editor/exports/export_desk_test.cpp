@@ -125,9 +125,9 @@ class ExportDeskTest : public ::testing::Test {
 // is with the worker and until its commit ends.
 TEST_F(ExportDeskTest, TheGpuIsHeldByACaptureAndByAnExportFromSubmissionToCommit) {
   EXPECT_FALSE(desk_.gpu_stage_busy());
-  work_.pending_capture() = PendingCapture{1, session_.operation_context(), held(), {}};
+  work_.hold(PendingCapture{1, session_.operation_context(), held(), {}});
   EXPECT_TRUE(desk_.gpu_stage_busy());
-  work_.pending_capture().reset();
+  (void)work_.take_pending_capture();
   const struct {
     ExportPhase phase;
     bool busy;
@@ -137,7 +137,7 @@ TEST_F(ExportDeskTest, TheGpuIsHeldByACaptureAndByAnExportFromSubmissionToCommit
       {ExportPhase::CommittingWithDiagnostics, true},
   };
   for (const auto& c : cases) {
-    work_.pending_export() = PendingExport{1, session_.operation_context(), held(), c.phase};
+    work_.hold(PendingExport{1, session_.operation_context(), held(), c.phase});
     EXPECT_EQ(desk_.gpu_stage_busy(), c.busy) << static_cast<int>(c.phase);
   }
 }
@@ -193,8 +193,8 @@ TEST_F(ExportDeskTest, TheRasterAndCaptureRoadsRefuseInTheirOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     host_.dragging = c.dragging;
-    work_.pending_capture().reset();
-    if (c.capture_pending) work_.pending_capture() = PendingCapture{1, session_.operation_context(), held(), {}};
+    (void)work_.take_pending_capture();
+    if (c.capture_pending) work_.hold(PendingCapture{1, session_.operation_context(), held(), {}});
     std::optional<protocol::ProjectVersion> version;
     if (c.envelope != Envelope::None) version = session_.project_version();
     if (c.envelope == Envelope::Stale) version->revision += 1;

@@ -170,7 +170,7 @@ void ExportDesk::start_html_export(ControlEvent event) {
     return refuse(std::move(text));
   }
   work_.use_export_id(operation);
-  work_.pending_export() = PendingExport{operation, context, std::move(request), ExportPhase::PreparedWithDiagnostics};
+  work_.hold(PendingExport{operation, context, std::move(request), ExportPhase::PreparedWithDiagnostics});
 }
 
 // ----------------------------------------------------------- raster road
@@ -201,9 +201,8 @@ void ExportDesk::start_png_export(const protocol::PngExport& png,
     return refuse("the export operation id exhausted");
   }
   work_.use_export_id(work_.export_ids().last + 1);
-  work_.pending_export() =
-      PendingExport{work_.export_ids().last, context_of(*version),    std::move(request), ExportPhase::Preparing, png,
-                    context_.session.document(),     std::move(*dependencies)};
+  work_.hold(PendingExport{work_.export_ids().last, context_of(*version),    std::move(request), ExportPhase::Preparing, png,
+                    context_.session.document(),     std::move(*dependencies)});
   continue_pending_export();
 }
 
@@ -295,15 +294,14 @@ void ExportDesk::start_node_export(const protocol::NodeExport& request,
 
 void ExportDesk::continue_pending_export() {
   if (!work_.pending_export()) return;
-  PendingExport pending = std::move(*work_.pending_export());
-  work_.pending_export().reset();
+  PendingExport pending = std::move(*work_.take_pending_export());
   if (pending.request.claim->state() == ClaimState::Withdrawn) {
     work_.export_images().clear();
     end_export();
     return;
   }
   if (pending.phase != ExportPhase::Preparing) {
-    work_.pending_export() = std::move(pending);
+    work_.hold(std::move(pending));
     return;
   }
   const auto fail = [&](std::string text) {
@@ -327,7 +325,7 @@ void ExportDesk::continue_pending_export() {
     }
   }
   if (pending.ready.size() < pending.dependencies.size()) {
-    work_.pending_export() = std::move(pending);
+    work_.hold(std::move(pending));
     images_.drain();
     return;
   }
@@ -366,7 +364,7 @@ void ExportDesk::mark_submitted(PendingExport pending) {
   pending.dependencies.clear();
   pending.ready.clear();
   pending.phase = ExportPhase::Submitted;
-  work_.pending_export() = std::move(pending);
+  work_.hold(std::move(pending));
 }
 
 // One raster per snapshot, rendered here and read back on the worker: the
@@ -469,7 +467,7 @@ void ExportDesk::finish_export(ExportOutcome outcome) {
     }
     pending.phase = pending.phase == ExportPhase::PreparedWithDiagnostics ? ExportPhase::CommittingWithDiagnostics
                                                                           : ExportPhase::Committing;
-    work_.pending_export() = std::move(pending);
+    work_.hold(std::move(pending));
     return;
   }
   std::visit(base::Overloaded{

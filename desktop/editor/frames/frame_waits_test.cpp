@@ -143,12 +143,12 @@ TEST_F(FrameWaitsTest, AWelcomeFrameWaitsForAnOpenUntilItEndsOrTheLimit) {
   const PackageLocator locator{*application::documents::ProjectRootId::from_value(1), "a.florn"};
   const auto persisting = [&](PersistenceStage stage) {
     return [&, stage](WorkHub& work) {
-      work.pending_persistence() = PendingPersistence{stage, 1, context, locator, request()};
+      work.hold(PendingPersistence{stage, 1, context, locator, request()});
     };
   };
   const auto making_workspace = [&](WorkHub& work) {
-    work.pending_image_store() = PendingImageStore{
-        std::nullopt, context, 1, WaitingDocument{WaitingDocument::Created{domain::Document::untitled()}}};
+    work.hold(PendingImageStore{
+        std::nullopt, context, 1, WaitingDocument{WaitingDocument::Created{domain::Document::untitled()}}});
   };
   struct Case {
     const char* name;
@@ -167,8 +167,8 @@ TEST_F(FrameWaitsTest, AWelcomeFrameWaitsForAnOpenUntilItEndsOrTheLimit) {
   auto [jobs, jobs_read] = base::channel<WelcomeJob>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    work_.pending_persistence().reset();
-    work_.pending_image_store().reset();
+    (void)work_.take_persistence();
+    (void)work_.take_pending_image_store();
     if (c.welcome) {
       welcome_.emplace(jobs);
       screen_up_ = ScreenKind::Welcome;
@@ -189,8 +189,8 @@ TEST_F(FrameWaitsTest, AWelcomeFrameWaitsForAnOpenUntilItEndsOrTheLimit) {
 
     // The open ends before the limit: the frame is drawn.
     EXPECT_TRUE(waits_->for_open(t0 + limit + milliseconds(1)));
-    work_.pending_persistence().reset();
-    work_.pending_image_store().reset();
+    (void)work_.take_persistence();
+    (void)work_.take_pending_image_store();
     EXPECT_FALSE(waits_->for_open(t0 + limit + milliseconds(2)));
     expect_due(t0 + 2 * limit, false, std::nullopt);
   }

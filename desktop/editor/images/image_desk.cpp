@@ -84,10 +84,7 @@ bool ImageDesk::finish_load(image_assets::LoadOutcome outcome) {
     } else {
       admit(outcome.id, std::move(*outcome.image));
     }
-    if (work_.pending_export() && work_.pending_export()->phase == ExportPhase::Preparing &&
-        work_.pending_export()->dependencies.contains(outcome.id)) {
-      work_.pending_export()->ready.insert(outcome.id);
-    }
+    work_.export_image_ready(outcome.id);
   } else if (again) {
     if (present_) present_->images.refused(outcome.id);
   } else if (assets_) {

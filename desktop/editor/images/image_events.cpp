@@ -96,7 +96,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
     auto submitted = work_.submit(ImageJob{std::move(job)});
     if (!submitted) return refuse(std::string(raster_import_queue_error(submitted.error().reason)));
   }
-  work_.pending_image_import() = PendingImageImport{std::move(request),
+  work_.hold(PendingImageImport{std::move(request),
                                                     kind,
                                                     import.name.empty() ? "Image" : import.name,
                                                     context,
@@ -106,7 +106,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
                                                     import.index,
                                                     import.x,
                                                     import.y,
-                                                    false};
+                                                    false});
 }
 
 void answer_image_operation(PendingRequest request, protocol::Reply reply, const protocol::ProjectVersion& version) {
@@ -145,8 +145,7 @@ void ImageImports::finish_image_import(image_assets::ImportOutcome outcome) {
   // while no control import waits).
   if (pickers_.image_fill()) return pickers_.finish_picker_image(std::move(outcome));
   if (!work_.pending_image_import() || work_.pending_image_import()->kind != ImageImportKind::Raster) return;
-  PendingImageImport pending = std::move(*work_.pending_image_import());
-  work_.pending_image_import().reset();
+  PendingImageImport pending = std::move(*work_.take_pending_image_import());
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     answer_image_operation(std::move(pending.request), std::move(reply), context_.session.project_version());
@@ -208,8 +207,7 @@ protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pen
 
 void ImageImports::finish_svg_import(image_assets::SvgOutcome outcome) {
   if (!work_.pending_image_import()) return;
-  PendingImageImport pending = std::move(*work_.pending_image_import());
-  work_.pending_image_import().reset();
+  PendingImageImport pending = std::move(*work_.take_pending_image_import());
   const auto answer = [&](protocol::Reply reply) {
     if (!pending.request.claim->move(ClaimState::Posted, ClaimState::Claimed)) return;
     answer_image_operation(std::move(pending.request), std::move(reply), context_.session.project_version());
@@ -286,7 +284,7 @@ void ImageImports::handle_image_file_chosen(ImageFileChosenEvent event) {
   start_image_import(import, context_.session.project_version(),
                      PendingRequest{std::move(reply), protocol::ControlClaim::posted()}, ImageImportKind::Raster);
   if (work_.pending_image_import()) {
-    work_.pending_image_import()->pointer = true;
+    work_.image_import_at_pointer();
     return;
   }
   auto answered = replies.try_recv();

@@ -36,10 +36,10 @@ struct History {
   std::string name() const { return w->context().session.document().scene(scene)->name(); }
   void committing_save() {
     auto [sender, receiver] = florn::base::channel<florn::protocol::ControlOutcome>();
-    Testing::pending_persistence(*w) = window::PendingPersistence{
+    w->areas().work.hold(window::PendingPersistence{
         window::PersistenceStage::Commit, 1, w->context().session.operation_context(),
         window::PackageLocator{*florn::application::documents::ProjectRootId::from_value(1), "Kept.florn"},
-        window::PendingRequest{sender, florn::protocol::ControlClaim::posted()}};
+        window::PendingRequest{sender, florn::protocol::ControlClaim::posted()}});
     replies = std::move(receiver);
   }
   // Revision, list lengths and the dirty flag: what a refused step keeps.
@@ -73,7 +73,9 @@ TEST(HistorySteps, ACommittingSaveRefusesEveryStepAndChangesNothing) {
   EXPECT_EQ(h.state(), before);
 
   // A save still staging does not stand in the way.
-  Testing::pending_persistence(*h.w)->stage = window::PersistenceStage::Staging;
+  window::PendingPersistence staging = *h.w->areas().work.take_persistence();
+  staging.stage = window::PersistenceStage::Staging;
+  h.w->areas().work.hold(std::move(staging));
   EXPECT_TRUE(h.w->areas().history_steps.apply_redo().value());
   EXPECT_EQ(h.name(), "two");
 }

@@ -14,7 +14,7 @@
 namespace florn::renderer::window {
 
 struct InputTesting {
-  static std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) {
+  static const std::optional<PendingPersistence>& pending_persistence(EditorWindow& w) {
     return w.areas().work.pending_persistence();
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {

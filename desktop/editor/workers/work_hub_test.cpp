@@ -110,7 +110,7 @@ TEST(WorkHub, ResultsComeBackInOrderAndAnswerOnlyTheirOwnRecord) {
     EXPECT_FALSE(hub.recovery_finished(event.token));
     EXPECT_FALSE(hub.recovery_job_in_flight());
   }
-  hub.pending_recovery() = PendingRecovery{4, context, request()};
+  hub.hold(PendingRecovery{4, context, request()});
   EXPECT_FALSE(hub.recovery_finished(3));
   EXPECT_TRUE(hub.recovery_finished(4));
   EXPECT_EQ(hub.take_recovery()->token, 4u);
@@ -141,11 +141,13 @@ TEST(WorkHub, ResultsComeBackInOrderAndAnswerOnlyTheirOwnRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    hub.pending_persistence() = PendingPersistence{PersistenceStage::Staging, c.operation, c.context, target, request()};
+    hub.hold(PendingPersistence{PersistenceStage::Staging, c.operation, c.context, target, request()});
     EXPECT_EQ(hub.persistence_stage(staged).has_value(), c.answers);
     EXPECT_FALSE(hub.save_commit_pending());
   }
-  hub.pending_persistence()->stage = PersistenceStage::Commit;
+  PendingPersistence committing = *hub.take_persistence();
+  committing.stage = PersistenceStage::Commit;
+  hub.hold(std::move(committing));
   EXPECT_TRUE(hub.save_commit_pending());
   EXPECT_TRUE(hub.take_persistence().has_value());
   EXPECT_FALSE(hub.take_persistence().has_value());
@@ -256,8 +258,8 @@ TEST(WorkHub, CaptureAndExportOutcomesTakeOnlyTheirRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WorkHub hub;
-    hub.pending_capture() = PendingCapture{9, context, request(), {}};
-    hub.pending_export() = PendingExport{9, context, request()};
+    hub.hold(PendingCapture{9, context, request(), {}});
+    hub.hold(PendingExport{9, context, request()});
     const auto capture = hub.take_capture(CaptureOutcome{CaptureResult{CaptureResult::Cancelled{}}, c.id, c.context});
     EXPECT_EQ(capture.has_value(), c.taken);
     EXPECT_EQ(hub.pending_capture().has_value(), !c.taken);
@@ -291,10 +293,10 @@ TEST(WorkHub, HandsTheHeapBackOnceWhenAReplacementsJobsAreDone) {
   const Case cases[] = {
       {"a persistence job",
        [&](WorkHub& hub) {
-         hub.pending_persistence() = PendingPersistence{PersistenceStage::OpenOrImport, 1, context, locator, request()};
+         hub.hold(PendingPersistence{PersistenceStage::OpenOrImport, 1, context, locator, request()});
        }},
-      {"a capture", [&](WorkHub& hub) { hub.pending_capture() = PendingCapture{1, context, request(), {}}; }},
-      {"an export", [&](WorkHub& hub) { hub.pending_export() = PendingExport{1, context, request()}; }},
+      {"a capture", [&](WorkHub& hub) { hub.hold(PendingCapture{1, context, request(), {}}); }},
+      {"an export", [&](WorkHub& hub) { hub.hold(PendingExport{1, context, request()}); }},
       {"a workspace in the making", [](WorkHub& hub) { hub.workspace_creating() = true; }},
       {"an image load waiting", [&](WorkHub& hub) { hub.image_requests().push_back(image); }},
       {"a decoded image held", [&](WorkHub& hub) { hub.held_images().images.emplace(image, HeldImage{}); }},
