@@ -126,14 +126,12 @@ struct Bench {
 
       // The workers as the editor starts them, posting into the loop.
       const window::EventProxy proxy = b->loop.proxy();
-      b->editor->work().capture_worker() =
-          must(window::CaptureWorker::start([proxy](window::WorkerInbox<window::CaptureJob> inbox) {
+      b->editor->work().put_worker(must(window::CaptureWorker::start([proxy](window::WorkerInbox<window::CaptureJob> inbox) {
             window::capture_worker_body(std::move(inbox), proxy, std::chrono::seconds(8));
-          }));
-      b->editor->work().export_worker() =
-          must(window::ExportWorker::start([proxy](window::WorkerInbox<window::ExportJob> inbox) {
+          })));
+      b->editor->work().put_worker(must(window::ExportWorker::start([proxy](window::WorkerInbox<window::ExportJob> inbox) {
             window::export_worker_body(std::move(inbox), proxy);
-          }));
+          })));
       b->folder = fs::temp_directory_path() / fmt::format("florn-capture-bench-{}", ::getpid());
       fs::create_directories(b->folder / "project");
       b->store = must(infrastructure::storage::ScopedPackageStore::open({b->folder / "project"}));
@@ -141,10 +139,10 @@ struct Bench {
       // The board draws no image: the image worker is never asked.
       auto workspace = must(infrastructure::storage::TemporaryAssetWorkspace::create(b->folder));
       b->editor->images().assets() = image_assets::ImageAssets::new_at(1, workspace, nullptr);
-      b->editor->work().image_worker() = must(window::ImageWorker::start([](window::WorkerInbox<window::ImageJob> inbox) {
+      b->editor->work().put_worker(must(window::ImageWorker::start([](window::WorkerInbox<window::ImageJob> inbox) {
         while (inbox.next()) {
         }
-      }));
+      })));
       return b;
     }();
     return *bench;

@@ -117,12 +117,12 @@ class WindowCaptures : public WindowGpuTest {
       }
     });
     ASSERT_TRUE(worker.has_value()) << worker.error();
-    window->areas().work.capture_worker() = std::move(*worker);
+    window->areas().work.put_worker(std::move(*worker));
   }
 
   void TearDown() override {
     hold_ = false;
-    if (window) window->areas().work.capture_worker().reset();
+    if (window) window->areas().work.put_worker(std::unique_ptr<CaptureWorker>());
     WindowGpuTest::TearDown();
   }
 
@@ -294,10 +294,10 @@ TEST_F(WindowCaptures, RefusalsComeInTheirOrderAndChangeNothing) {
   EXPECT_EQ(refusal(take(no_gpu)), "no surface to capture");
   window->install_gpu(std::move(gpu));
 
-  std::unique_ptr<CaptureWorker> worker = std::move(window->areas().work.capture_worker());
+  std::unique_ptr<CaptureWorker> worker = window->areas().work.take_worker<CaptureWorker>();
   Asked no_worker = framed(shapes_, wide_, 64);
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
-  window->areas().work.capture_worker() = std::move(worker);
+  window->areas().work.put_worker(std::move(worker));
 
   window->areas().work.use_capture_id(std::numeric_limits<std::uint64_t>::max());
   Asked exhausted = screenshot();
@@ -375,10 +375,10 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(named.value));
   Asked too_narrow = framed(shapes_, wide_, 15);
   EXPECT_EQ(refusal(take(too_narrow)), "framed screenshot maxWidth must be 16..=1024");
-  std::unique_ptr<CaptureWorker> worker = std::move(window->areas().work.capture_worker());
+  std::unique_ptr<CaptureWorker> worker = window->areas().work.take_worker<CaptureWorker>();
   Asked no_worker = screenshot();
   EXPECT_EQ(refusal(take(no_worker)), "the capture worker is unavailable");
-  window->areas().work.capture_worker() = std::move(worker);
+  window->areas().work.put_worker(std::move(worker));
   EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active()) << "a refusal highlights nothing";
 
   const FlashTarget whole{shapes_, std::nullopt};
@@ -442,7 +442,7 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
     done->store(true);
   });
   ASSERT_TRUE(images.has_value());
-  window->areas().work.image_worker() = std::move(*images);
+  window->areas().work.put_worker(std::move(*images));
   const std::string expected = fmt::format("framed screenshot images are loading; retry the look: {}, {}",
                                            images_[0].to_string(), images_[1].to_string());
   for (int round = 0; round < 3; ++round) {
@@ -465,7 +465,7 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
   window->areas().images.assets().reset();
   Asked no_store = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(no_store)), "framed screenshot image workspace is unavailable");
-  window->areas().work.image_worker().reset();
+  window->areas().work.put_worker(std::unique_ptr<ImageWorker>());
   for (int i = 0; i < 5000 && !done->load(); ++i) std::this_thread::sleep_for(1ms);
 }
 

@@ -318,7 +318,7 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
       folder.path(), application::recovery::RecoveryId(base::new_v7()));
   ASSERT_TRUE(store.has_value());
   window->set_recovery_store(std::move(*store));
-  window->areas().work.recovery_worker() = silent_worker();
+  window->areas().work.put_worker(silent_worker());
   const Request list{ReadRequest{ReadRequest::Recovery{}}};
   const Request adopt{protocol::Project{protocol::Project::AdoptRecovery{true, false, RecoveryId(base::new_v7())}}};
 

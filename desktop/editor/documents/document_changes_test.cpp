@@ -206,7 +206,7 @@ TEST(EditorWindowJournal, TenEditsWithinASecondMakeOneRecordJobAfterTheDeadline)
   auto recorder = std::make_shared<JournalRecorder>();
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   w->set_recovery_store(real_store(folder.path()));
-  w->areas().work.recovery_worker() = recording_worker(recorder);
+  w->areas().work.put_worker(recording_worker(recorder));
   const auto scene = *w->context().session.open_scene();
 
   const auto start = Clock::now();
@@ -237,7 +237,7 @@ TEST(EditorWindowJournal, AnOpenGestureHoldsTheJournalBackUntilItCommits) {
   auto recorder = std::make_shared<JournalRecorder>();
   auto w = window::EditorWindow::create(window::WindowConfig{}, document_with({domain::SceneKind::TwoD}));
   w->set_recovery_store(real_store(folder.path()));
-  w->areas().work.recovery_worker() = recording_worker(recorder);
+  w->areas().work.put_worker(recording_worker(recorder));
   const auto scene = *w->context().session.open_scene();
 
   ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());

@@ -95,7 +95,7 @@ class PersistenceDeskTest : public ::testing::Test {
         folder_.path(), application::recovery::RecoveryId(base::new_v7()));
     ASSERT_TRUE(store.has_value());
     recovery_ = std::move(*store);
-    work_.recovery_worker() = silent_worker();
+    work_.put_worker(silent_worker());
   }
 
   infrastructure::storage::testing::ScratchFolder folder_;
@@ -146,7 +146,7 @@ TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChec
       {"no worker",
        [&] {
          open_journal();
-         work_.recovery_worker().reset();
+         work_.put_worker(std::unique_ptr<RecoveryWorker>());
        },
        list, current, "the recovery worker is unavailable"},
       {"another recovery request waits",
@@ -176,7 +176,7 @@ TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChec
     screens_.fit().reset();
     screens_.welcome().reset();
     (void)work_.take_recovery();
-    work_.recovery_worker().reset();
+    work_.put_worker(std::unique_ptr<RecoveryWorker>());
     recovery_.reset();
     host_.dragging = false;
     c.arrange();

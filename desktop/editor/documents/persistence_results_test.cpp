@@ -39,8 +39,8 @@ struct SaveRoad {
     start_worker();
   }
   void start_worker() {
-    window->areas().work.persistence_worker() = std::move(*PersistenceWorker::start(
-        [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); }));
+    window->areas().work.put_worker(std::move(*PersistenceWorker::start(
+        [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); })));
   }
   // Hands the next persistence outcome to the window as its loop would.
   void deliver_next() {
@@ -232,7 +232,7 @@ TEST(SaveRoad, StagingNobodyCommitsIsAborted) {
   auto stranded = road.request_save("c.florn");
   auto staged = road.events.next();
   ASSERT_TRUE(staged);
-  road.window->areas().work.persistence_worker().reset();
+  road.window->areas().work.put_worker(std::unique_ptr<PersistenceWorker>());
   (void)road.window->handle_user_event(std::move(*staged));
   EXPECT_EQ(refusal_of(*answer_of(stranded)), "the persistence worker is unavailable");
   for (int i = 0; i < 10000 && !road.fixture.staging_left().empty(); ++i) {

@@ -48,16 +48,16 @@ struct Replacing {
     window->set_document_store(fixture.store());
     window->set_import_ports(ImportPorts{fixture.store(), fixture.store(), std::make_shared<testing::PureDecoder>(),
                                          std::make_shared<const infrastructure::zqv::TovrekImporter>()});
-    window->areas().work.persistence_worker() = std::move(*PersistenceWorker::start(
-        [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); }));
-    window->areas().work.image_worker() = std::move(*ImageWorker::start(
+    window->areas().work.put_worker(std::move(*PersistenceWorker::start(
+        [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); })));
+    window->areas().work.put_worker(std::move(*ImageWorker::start(
         [proxy = events.proxy(), store = fixture.store()](WorkerInbox<ImageJob> inbox) {
           image_worker_body(std::move(inbox), proxy, store, store, std::make_shared<testing::PureDecoder>());
-        }));
+        })));
   }
   ~Replacing() {
-    window->areas().work.persistence_worker().reset();
-    window->areas().work.image_worker().reset();
+    window->areas().work.put_worker(std::unique_ptr<PersistenceWorker>());
+    window->areas().work.put_worker(std::unique_ptr<ImageWorker>());
   }
 
   base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
@@ -183,7 +183,7 @@ TEST(ProjectReplacement, NewIsRefusedWhileAGizmoHandleIsHeld) {
   for (const bool worker : {true, false}) {
     SCOPED_TRACE(worker ? "with the image worker" : "without it");
     Replacing road;
-    if (!worker) road.window->areas().work.image_worker().reset();
+    if (!worker) road.window->areas().work.put_worker(std::unique_ptr<ImageWorker>());
     road.window->areas().canvas_input.gizmo_drag() = true;
     auto held = road.request(protocol::Request{protocol::Project{protocol::Project::New{true, "N"}}});
     EXPECT_EQ(refusal_of(road.answer(held)), "a gizmo drag is in progress");

@@ -73,7 +73,7 @@ class WindowExports : public gpu::testing::GpuTest {
     auto worker = ExportWorker::start(
         [proxy = events_.proxy()](WorkerInbox<ExportJob> inbox) { export_worker_body(std::move(inbox), proxy); });
     ASSERT_TRUE(worker.has_value()) << worker.error();
-    window_->areas().work.export_worker() = std::move(*worker);
+    window_->areas().work.put_worker(std::move(*worker));
   }
 
   void TearDown() override {
@@ -241,7 +241,12 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
     while (auto job = inbox.next()) discard_export_job(std::move(*job));
   });
   ASSERT_TRUE(gate.has_value());
-  std::swap(window_->areas().work.export_worker(), *gate);
+  const auto swap_worker = [&] {
+    std::unique_ptr<ExportWorker> kept = window_->areas().work.take_worker<ExportWorker>();
+    window_->areas().work.put_worker(std::move(*gate));
+    *gate = std::move(kept);
+  };
+  swap_worker();
   ASSERT_TRUE(
       ExportWorker::submit(window_->areas().work.export_worker().get(),
                            ExportJob{ExportJob::Html{domain::Document::untitled(), ExportLocator{root_, "x"}, store_,
@@ -253,7 +258,7 @@ TEST_F(WindowExports, ACommitTheWorkerCannotTakeAndAFailureWhileCommittingAnswer
   EXPECT_EQ(asked.claim->state(), ClaimState::Done);
   EXPECT_FALSE(window_->areas().work.pending_export().has_value());
   blocked->store(false);
-  std::swap(window_->areas().work.export_worker(), *gate);
+  swap_worker();
   wait_for_no_staging();
   EXPECT_EQ(project_files(), std::vector<std::string>{});
 
@@ -295,7 +300,7 @@ class WindowRasterExports : public WindowExports {
       }
     });
     ASSERT_TRUE(images.has_value());
-    window_->areas().work.image_worker() = std::move(*images);
+    window_->areas().work.put_worker(std::move(*images));
   }
 
   void TearDown() override {

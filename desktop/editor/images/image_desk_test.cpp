@@ -170,7 +170,7 @@ TEST_F(VisibleImagesTest, TheImagesOfA2dSceneAMeshSamplesAreRequestedWithThe3dSc
 
 TEST_F(VisibleImagesTest, WithoutAnImageWorkerEveryQueuedVisibleImageFailsInOneDrain) {
   hold_image_worker();
-  work_.image_worker().reset();
+  work_.put_worker(std::unique_ptr<ImageWorker>());
   ASSERT_EQ(work_.image_requests().size(), 2U);
   desk_->drain();
   EXPECT_TRUE(work_.image_requests().empty());
@@ -223,7 +223,7 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
                                     std::unexpected(ImageAssetError{ImageAssetError::Read{"gone"}})});
   EXPECT_TRUE(ready(0));
   EXPECT_FALSE(present_->images.lacks(ids_[0]));
-  work_.image_worker().reset();
+  work_.put_worker(std::unique_ptr<ImageWorker>());
   desk_->refresh();
   EXPECT_TRUE(work_.image_requests().empty());
   for (int i = 0; i < 3; ++i) {

@@ -66,7 +66,7 @@ class ImageEventsTest : public ::testing::Test {
       image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<testing::PureDecoder>());
     });
     ASSERT_TRUE(worker.has_value()) << worker.error();
-    Access::image_worker(*window_) = std::move(*worker);
+    window_->areas().work.put_worker(std::move(*worker));
     Access::workspace_creating(*window_) = true;
     window_->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{
         image_project_context(window_->context().session.operation_context()), 1, workspace_});
@@ -328,7 +328,7 @@ class ImageImportTest : public ImageEventsTest {
     auto worker = testing::idle_image_worker(done_);
     ASSERT_TRUE(worker.has_value()) << worker.error();
     held_ = true;
-    Access::image_worker(*window_) = std::move(*worker);
+    window_->areas().work.put_worker(std::move(*worker));
     Access::workspace_creating(*window_) = true;
     window_->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{
         image_project_context(window_->context().session.operation_context()), 1, workspace_});

@@ -249,7 +249,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
     image_worker_body(std::move(inbox), proxy, store, nullptr, std::make_shared<testing::PureDecoder>());
   });
   ASSERT_TRUE(worker.has_value()) << worker.error();
-  Images::image_worker(*window) = std::move(*worker);
+  window->areas().work.put_worker(std::move(*worker));
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value());
   Images::workspace_creating(*window) = true;

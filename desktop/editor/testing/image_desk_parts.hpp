@@ -28,7 +28,7 @@ struct ImageDeskParts {
     auto worker = idle_image_worker(done_);
     if (!worker) return false;
     held_ = true;
-    work_.image_worker() = std::move(*worker);
+    work_.put_worker(std::move(*worker));
     return true;
   }
 

@@ -13,7 +13,6 @@ namespace florn::renderer::window {
 struct ImageTesting {
   static bool& workspace_creating(EditorWindow& w) { return w.areas().work.workspace_creating(); }
   static const std::optional<PendingImageImport>& pending_import(EditorWindow& w) { return w.areas().work.pending_image_import(); }
-  static std::unique_ptr<ImageWorker>& image_worker(EditorWindow& w) { return w.areas().work.image_worker(); }
   static protocol::Tool tool(const EditorWindow& w) { return w.tool(); }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.context().session.selection(); }
   static const HeldImages& held(const EditorWindow& w) { return w.areas().work.held_images(); }

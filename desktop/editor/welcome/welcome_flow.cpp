@@ -242,9 +242,9 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
           AdoptedRecovery adopted = std::move(*o.result);
           auto assets = adopted.assets;
           // A journal write inside the replacement finds no worker.
-          std::unique_ptr<RecoveryWorker> worker = std::move(work_.recovery_worker());
+          std::unique_ptr<RecoveryWorker> worker = work_.take_worker<RecoveryWorker>();
           auto replaced = document_.replace_document(std::move(adopted.document), adopted.locator, assets);
-          work_.recovery_worker() = std::move(worker);
+          work_.put_worker(std::move(worker));
           if (!replaced) {
             screens_.welcome()->message = replaced.error().message();
             screens_.refresh_welcome();

@@ -16,6 +16,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "application/assets/asset_source.hpp"
 #include "application/documents/document_store.hpp"
@@ -117,17 +119,28 @@ class WorkHub final : public PendingJobs, public PreferencesQueue, public ImageJ
   [[nodiscard]] std::optional<PendingRecovery> take_recovery();
 
   // ------------------------------------------------ state the roads work on
-  [[nodiscard]] std::unique_ptr<PersistenceWorker>& persistence_worker() { return persistence_worker_; }
   [[nodiscard]] const std::unique_ptr<PersistenceWorker>& persistence_worker() const { return persistence_worker_; }
-  [[nodiscard]] std::unique_ptr<ImageWorker>& image_worker() { return image_worker_; }
   [[nodiscard]] const std::unique_ptr<ImageWorker>& image_worker() const { return image_worker_; }
   [[nodiscard]] bool has_image_worker() const override { return image_worker_ != nullptr; }
-  [[nodiscard]] std::unique_ptr<CaptureWorker>& capture_worker() { return capture_worker_; }
   [[nodiscard]] const std::unique_ptr<CaptureWorker>& capture_worker() const { return capture_worker_; }
-  [[nodiscard]] std::unique_ptr<ExportWorker>& export_worker() { return export_worker_; }
   [[nodiscard]] const std::unique_ptr<ExportWorker>& export_worker() const { return export_worker_; }
-  [[nodiscard]] std::unique_ptr<RecoveryWorker>& recovery_worker() { return recovery_worker_; }
   [[nodiscard]] const std::unique_ptr<RecoveryWorker>& recovery_worker() const { return recovery_worker_; }
+  // Puts `worker` in the place of its kind (none empties it); the one
+  // there before stops as it goes.
+  void put_worker(std::unique_ptr<PersistenceWorker> worker) { persistence_worker_ = std::move(worker); }
+  void put_worker(std::unique_ptr<ImageWorker> worker) { image_worker_ = std::move(worker); }
+  void put_worker(std::unique_ptr<CaptureWorker> worker) { capture_worker_ = std::move(worker); }
+  void put_worker(std::unique_ptr<ExportWorker> worker) { export_worker_ = std::move(worker); }
+  void put_worker(std::unique_ptr<RecoveryWorker> worker) { recovery_worker_ = std::move(worker); }
+  // The worker of `Worker`'s kind, taken out (none left in its place).
+  template <typename Worker>
+  [[nodiscard]] std::unique_ptr<Worker> take_worker() {
+    if constexpr (std::is_same_v<Worker, PersistenceWorker>) return std::move(persistence_worker_);
+    if constexpr (std::is_same_v<Worker, ImageWorker>) return std::move(image_worker_);
+    if constexpr (std::is_same_v<Worker, CaptureWorker>) return std::move(capture_worker_);
+    if constexpr (std::is_same_v<Worker, ExportWorker>) return std::move(export_worker_);
+    if constexpr (std::is_same_v<Worker, RecoveryWorker>) return std::move(recovery_worker_);
+  }
   [[nodiscard]] bool has_preferences_queue() const { return preferences_jobs_.has_value(); }
 
   // The ids each road's jobs carry; a job a worker accepted uses its id.

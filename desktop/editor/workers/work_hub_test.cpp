@@ -344,22 +344,22 @@ TEST(WorkHub, StopsRecoveryPersistenceCaptureExportInOrderAndLetsTheImageWorkerG
       record(name);
     };
   };
-  hub->recovery_worker() = std::move(*RecoveryWorker::start(stopping_body("recovery")));
-  hub->persistence_worker() = std::move(*PersistenceWorker::start(stopping_body("persistence")));
-  hub->capture_worker() = std::move(*CaptureWorker::start(stopping_body("capture")));
-  hub->export_worker() = std::move(*ExportWorker::start(stopping_body("export")));
+  hub->put_worker(std::move(*RecoveryWorker::start(stopping_body("recovery"))));
+  hub->put_worker(std::move(*PersistenceWorker::start(stopping_body("persistence"))));
+  hub->put_worker(std::move(*CaptureWorker::start(stopping_body("capture"))));
+  hub->put_worker(std::move(*ExportWorker::start(stopping_body("export"))));
 
   // The image worker is busy with a decode that never finishes on its own.
   auto image_release = std::make_shared<std::promise<void>>();
   std::shared_future<void> image_released = image_release->get_future().share();
   auto image_entered = std::make_shared<std::promise<void>>();
-  hub->image_worker() = std::move(*ImageWorker::start([image_released, image_entered, record](auto inbox) {
+  hub->put_worker(std::move(*ImageWorker::start([image_released, image_entered, record](auto inbox) {
     while (auto job = inbox.next()) {
       image_entered->set_value();
       image_released.wait();
     }
     record("image");
-  }));
+  })));
   ASSERT_TRUE(hub->submit(ImageJob{image_assets::CreateWorkspaceJob{}}).has_value());
   image_entered->get_future().wait();
 
