@@ -193,30 +193,13 @@ protocol::Reply InspectorEdits::apply_selection_edit(const protocol::Property& p
   std::optional<protocol::Reply> reply = edits_.inspector_batch(std::move(edits));
   if (!reply) return protocol::Reply{protocol::Reply::Ok{}};
   if (std::holds_alternative<protocol::Reply::Refused>(reply->value) || !conceals(property)) return std::move(*reply);
-  if (session_.open_scene()) {
-    drop_concealed_selection();
+  // The selection, the hovered node and the entered container let go of
+  // what is now hidden or locked, as after the same edit sent on its own.
+  if (const std::optional<domain::SceneId> open = session_.open_scene()) {
+    edits_.forget_concealed_nodes(*open);
     document_.document_changed();
   }
   return std::move(*reply);
-}
-
-void InspectorEdits::drop_concealed_selection() {
-  const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  if (scene == nullptr) return;
-  // Reachable: the node and every ancestor below the root visible and
-  // unlocked, walked at most as many steps as the scene has nodes.
-  const auto reachable = [&](const domain::NodeId& id) {
-    const domain::Node* node = scene->node(id);
-    for (std::size_t steps = 0; node != nullptr && steps <= scene->nodes().size(); ++steps) {
-      if (node->id == scene->root()) return true;
-      if (!node->visible || node->locked || !node->parent) return false;
-      node = scene->node(*node->parent);
-    }
-    return false;
-  };
-  std::vector<domain::NodeId> kept = session_.selection();
-  std::erase_if(kept, [&](const domain::NodeId& id) { return !reachable(id); });
-  session_.put_selection(std::move(kept));
 }
 
 }  // namespace florn::renderer::window

@@ -116,8 +116,6 @@ class InspectorEdits final : public InspectorSelection {
   // selection checked, the group's own checks, one edit per selected node,
   // then one "batch".
   [[nodiscard]] protocol::Reply apply_selection_edit(const protocol::Property& property, PropertyGroup group);
-  // Lets go of selected nodes hidden or locked, themselves or by an ancestor.
-  void drop_concealed_selection();
   // X or Y over two or more selected nodes: one world offset, each node
   // moved through its own parent's transform; W or H is refused.
   void edit_field_across(std::uint8_t index, float value);
