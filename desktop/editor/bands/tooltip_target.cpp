@@ -1,16 +1,19 @@
 // `Bands::tooltip_target`: the one search for the control under the pointer
 // that deserves a tooltip, over every panel surface: the surface is chosen
-// first (an open floating band, then the top bar, the inspector, the left
-// panel), then its smallest hit control that is a cut or overflowing label
-// or a button showing no text of its own.
+// first (the open project menu, an open floating band, the canvas's menus
+// and conversation, then the top bar, the inspector, the left panel), then
+// its smallest hit control that is a cut or overflowing label or a button
+// showing no text of its own.
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "domain/scene/text_payload.hpp"
+#include "editor/bands/agent_menus.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -145,12 +148,35 @@ std::optional<ui::Target> Bands::tooltip_target(float x, float y) const {
     return TooltipSurface{band.scene, band.roles, [&band](const domain::NodeId& id) { return band.bounds(id); },
                           place};
   };
+  const auto window_surface = [](const ui::WindowSurface& surface, const ui::Rect& place) {
+    return TooltipSurface{surface.scene, surface.roles,
+                          [&surface](const domain::NodeId& id) { return surface.bounds_of(id); }, place};
+  };
   const auto searched = [&](const TooltipSurface& s) { return search_tooltip(s, x - s.place.x, y - s.place.y); };
 
+  // The open project menu answers for the points it covers, over what lies
+  // beneath it.
+  if (project_menu_rect_ && inside_closed(*project_menu_rect_, x, y)) {
+    return searched(window_surface(project_menu_.surface, *project_menu_rect_));
+  }
   // An open floating band takes the pointer alone.
   if (floating_rect_) {
     if (!inside_closed(*floating_rect_, x, y)) return std::nullopt;
     return searched(band_surface(floating_, *floating_rect_));
+  }
+  // The canvas's menus, the conversation and the omnibar's context row lie
+  // over the panels: the first shown one under the pointer answers.
+  const AgentMenus& menus = *agent_menus_;
+  const std::optional<ui::Rect> thread = thread_.open() ? std::optional(thread_rect()) : std::nullopt;
+  const std::pair<const ui::WindowSurface*, std::optional<ui::Rect>> overlays[] = {
+      {&menus.model_menu.surface, menus.model_open() ? menus.model_rect() : std::nullopt},
+      {&menus.zoom_menu.surface, menus.zoom_open() ? menus.zoom_rect() : std::nullopt},
+      {&thread_.surface, thread},
+      {&menus.skill_menu.surface, menus.skill_open() ? menus.skill_rect() : std::nullopt},
+      {&menus.context_row.surface, menus.context_row_rect()},
+  };
+  for (const auto& [surface, place] : overlays) {
+    if (place && inside_closed(*place, x, y)) return searched(window_surface(*surface, *place));
   }
   const ui::Rect bar = top_bar_rect();
   if (x >= 0.0F && x <= width_ && y >= 0.0F && y <= bar.height) {

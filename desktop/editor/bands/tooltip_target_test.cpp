@@ -11,6 +11,7 @@
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/node_setters.hpp"
 #include "domain/scene/text_payload.hpp"
+#include "editor/bands/agent_menus.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -93,6 +94,50 @@ TEST(TooltipTarget, AnOpenFloatingBandAnswersAlone) {
   ASSERT_TRUE(select.has_value());
   p.bands.open_floating({{"Hide", ui::Intent{ui::Intent::SetVisible{false}}}}, ui::Rect{600, 300, 10, 10});
   EXPECT_FALSE(p.bands.tooltip_target(select->x + select->width / 2, select->y + select->height / 2).has_value());
+}
+
+// Whether any point of `r` (a 4-point grid, edges included) gets a tooltip
+// of a panel control lying under it.
+bool shows_a_panel_beneath(const Bands& bands, const ui::Rect& r) {
+  for (float y = r.y; y <= r.y + r.height; y += 4.0F) {
+    for (float x = r.x; x <= r.x + r.width; x += 4.0F) {
+      const std::optional<ui::Target> found = bands.tooltip_target(x, y);
+      if (!found) continue;
+      if (found->role.starts_with("left-panel/") || found->role.starts_with("inspector/") ||
+          found->role.starts_with("top-bar/")) {
+        ADD_FAILURE() << found->role << " at " << x << ", " << y;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST(TooltipTarget, TheOpenProjectMenuAndTheCanvasMenusAnswerForWhatTheyCover) {
+  Panels p;
+  // Under the place the project menu opens, the panels have controls of
+  // their own with tooltips.
+  const std::string recent = "Quarterly revenue review for the northern region, second draft";
+  p.bands.open_project_menu(ui::top_bar::ProjectMenuModel{{recent}, true, false});
+  ASSERT_TRUE(p.bands.project_menu_rect().has_value());
+  const ui::Rect menu = *p.bands.project_menu_rect();
+  EXPECT_FALSE(shows_a_panel_beneath(p.bands, menu));
+  // The recent project's name overflows its row: hovering it shows it whole.
+  const std::optional<ui::Rect> row =
+      p.bands.project_menu().surface.bounds_of(ui::role_id("project-menu/item/5/label"));
+  ASSERT_TRUE(row.has_value());
+  const auto target = p.bands.tooltip_target(menu.x + row->x + 4.0F, menu.y + row->y + row->height / 2);
+  ASSERT_TRUE(target.has_value());
+  EXPECT_EQ(target->text, recent);
+  EXPECT_EQ(target->anchor.x, menu.x + row->x);
+
+  // The zoom menu, 168 × 104 above its control and here over the left
+  // panel's scene list, hides the controls beneath it the same way.
+  Panels zoomed;
+  zoomed.bands.agent_menus().open_zoom();
+  (void)zoomed.bands.agent_menus().sync_zoom(false, 1200, 800, ui::Rect{200, 172, 40, 20});
+  ASSERT_TRUE(zoomed.bands.agent_menus().zoom_rect().has_value());
+  EXPECT_FALSE(shows_a_panel_beneath(zoomed.bands, *zoomed.bands.agent_menus().zoom_rect()));
 }
 
 TEST(TooltipTarget, TheLeftPanelAnswersThroughTheSameSearch) {
