@@ -248,7 +248,10 @@ bool BandDesk::key(const ui::KeyEvent& event) {
     request_redraw();
     return true;
   }
+  const bool held = flyout_hold_pending(flyouts_);
   Bands::Routed routed = bands_.key(event);
+  // The bands let go of a tool button's hold (Escape): its list stays shut.
+  if (held && !bands_.flyout_hold()) end_flyout_hold(flyouts_);
   follow_tool_flyouts(flyouts_, bands_);
   if (!routed.intents.empty()) apply_intents(std::move(routed.intents));
   if (routed.consumed) request_redraw();

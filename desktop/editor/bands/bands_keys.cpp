@@ -73,6 +73,8 @@ bool Bands::left_panel_active() const {
 
 bool Bands::holds_keyboard() const {
   if (keyboard_taken()) return true;
+  // A tool button held for its list takes Escape, which ends the hold.
+  if (flyout_hold_) return true;
   // A control a press or Tab focused takes the keys a person types next.
   return top_bar_.focused.has_value() || inspector_.focused.has_value() || (left_shown_ && left_panel_active());
 }
@@ -184,6 +186,15 @@ std::optional<Bands::Routed> Bands::docked_key(const ui::KeyEvent& event) {
 
 Bands::Routed Bands::key(const ui::KeyEvent& event) {
   Routed routed;
+  // Escape while a tool button is held ends the hold before its list opens
+  // and closes whatever floats.
+  if (flyout_hold_ && event.key == KeyName::Escape) {
+    flyout_hold_ = false;
+    close_floating();
+    routed.consumed = true;
+    routed.intents.emplace_back(Intent::CloseMenu{});
+    return routed;
+  }
   if (shape_flyout_.open || move_flyout_.open) {
     routed.consumed = true;
     routed.intents = (move_flyout_.open ? move_flyout_ : shape_flyout_).key(event);

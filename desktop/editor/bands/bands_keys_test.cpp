@@ -485,6 +485,30 @@ TEST_F(PanelKeys, HoldingTheRectangleButtonOpensItsFlyoutAt400MillisecondsNot399
   EXPECT_TRUE(bands().covers(600, 400)) << "an open flyout keeps the canvas from the pointer";
 }
 
+// Escape pressed while the rectangle button is held takes the hold back:
+// the panels take the key (the canvas keeps its selection) and 400 ms
+// after the press no list opens.
+TEST_F(PanelKeys, EscapeWhileAToolButtonIsHeldEndsTheHoldBeforeItsListOpens) {
+  const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
+  ASSERT_TRUE(button.has_value());
+  const auto t0 = std::chrono::steady_clock::now();
+  window->hold_clock_at(t0);
+  const ToolFlyouts& flyouts = window->areas().band_desk.tool_flyouts();
+  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0F, button->y + 10.0F}});
+  window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
+  ASSERT_TRUE(flyouts.hold.shape_started_ms.has_value());
+  EXPECT_TRUE(bands().holds_keyboard()) << "a pending hold takes Escape";
+
+  window->route_window_input(shell::events::KeyboardInput{shell::NamedKey::escape, std::nullopt, true});
+  EXPECT_FALSE(flyouts.hold.shape_started_ms.has_value());
+  EXPECT_FALSE(bands().flyout_hold());
+  (void)window->idle_pass(nullptr, t0 + milliseconds(400));
+  (void)window->idle_pass(nullptr, t0 + milliseconds(1000));
+  EXPECT_FALSE(bands().shape_flyout_open());
+  EXPECT_FALSE(flyouts.shape_open);
+  EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{a}) << "the canvas never saw Escape";
+}
+
 // Presses and releases timed by when they happened, routed whenever the
 // window got to them: a quick click read late is a click that picks the
 // shape tool; a press held 400 ms opens the list, even with no idle pass
