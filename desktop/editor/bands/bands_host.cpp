@@ -1143,9 +1143,18 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
     if (std::optional<Routed> taken = thread_pointer(event)) return *taken;
   }
   if (event.kind == Kind::Cancel) {
+    const bool floating_held = pointer_holder_ == BandSlot::Floating;
     if (pointer_holder_) routed.intents = send_pointer(*pointer_holder_, event);
     routed.consumed = pointer_holder_.has_value();
     pointer_holder_.reset();
+    // The pointer gone from the window takes an open menu with it: it is
+    // dismissed, whatever the menu made of the leave.
+    if (floating_rect_) {
+      if (floating_held) routed.intents.clear();
+      close_floating();
+      routed.intents.emplace_back(ui::Intent::CloseMenu{});
+      routed.consumed = true;
+    }
     return routed;
   }
   const std::optional<BandSlot> under = slot_at(event.x, event.y);

@@ -227,6 +227,38 @@ TEST_F(PanelHost, ADropdownStaysOpenAcrossFramesUntilTheContextChanges) {
   EXPECT_FALSE(bands.floating_open());
 }
 
+// The pointer leaving the window closes an open dropdown or project menu
+// and changes nothing else; the next press on the canvas is the canvas's.
+TEST_F(PanelHost, ThePointerLeavingTheWindowClosesAnOpenMenu) {
+  Bands& bands = window->bands();
+  Testing::select(*window, {ids.a});
+  window->areas().band_desk.sync();
+  const std::string before = text_of(window->context().session.document());
+  const std::vector<std::pair<std::string, std::function<void()>>> openers{
+      {"a dropdown", [&] {
+         window->areas().band_desk.apply_intents(
+             {I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
+                                  ui::role_id("inspector/nothing")}}});
+       }},
+      {"the project menu", [&] { window->areas().band_desk.apply_intents({I{I::OpenProjectMenu{}}}); }},
+  };
+  for (const auto& [name, open] : openers) {
+    SCOPED_TRACE(name);
+    open();
+    window->areas().band_desk.sync();
+    ASSERT_TRUE(bands.floating_open() || bands.project_menu_open());
+    Testing::input(*window, shell::events::CursorMoved{600.0, 400.0});
+    Testing::input(*window, shell::events::CursorLeft{});
+    window->areas().band_desk.sync();
+    EXPECT_FALSE(bands.floating_open());
+    EXPECT_FALSE(bands.project_menu_open());
+    EXPECT_FALSE(bands.pointer_captured());
+    EXPECT_FALSE(bands.covers(600, 400));
+    EXPECT_EQ(text_of(window->context().session.document()), before);
+    EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{ids.a});
+  }
+}
+
 TEST_F(PanelHost, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
   Bands& bands = window->bands();
   window->areas().band_desk.apply_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
