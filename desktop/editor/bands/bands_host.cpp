@@ -917,10 +917,12 @@ void Bands::place_project_menu() {
 void Bands::toggle_left_panel() {
   left_shown_ = !left_shown_;
   if (!left_shown_) {
-    // A tile dragged out of the panel goes with it.
+    // A tile dragged out of the panel goes with it, no band keeps the
+    // pointer, and what floats or holds the keyboard (a menu opened on a
+    // row, a field) ends as a blur.
     component_ghost_.reset();
-    if (pointer_holder_ == BandSlot::LeftPanel) pointer_holder_.reset();
-    if (keyboard_holder_ == BandSlot::LeftPanel) (void)release_keyboard();
+    pointer_holder_.reset();
+    blur();
   }
   const std::pair<float, float> viewport{band_geometry(width_, height_, left_shown_).inspector,
                                          std::max(height_ - kTopBarHeight, 0.0F)};

@@ -259,6 +259,35 @@ TEST_F(PanelHost, ThePointerLeavingTheWindowClosesAnOpenMenu) {
   }
 }
 
+// "toggleleftpanel" hiding the panel closes a menu left open and takes the
+// keyboard from every band; showing it again leaves an open menu alone.
+TEST_F(PanelHost, HidingTheLeftPanelClosesAnOpenMenuAndShowingItKeepsOne) {
+  Bands& bands = window->bands();
+  const auto open_menu = [&] {
+    window->areas().band_desk.apply_intents(
+        {I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}, {"Darken", I{I::SetBlendMode{1}}}},
+                             ui::role_id("inspector/nothing")}}});
+    window->areas().band_desk.sync();
+    ASSERT_TRUE(bands.floating_open());
+    ASSERT_TRUE(bands.holds_keyboard());
+  };
+  const auto toggle = [&] {
+    window->areas().commands.execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});
+    window->areas().band_desk.sync();
+  };
+  open_menu();
+  toggle();
+  ASSERT_FALSE(bands.left_panel_shown());
+  EXPECT_FALSE(bands.floating_open());
+  EXPECT_FALSE(bands.holds_keyboard());
+  EXPECT_FALSE(bands.covers(600, 400));
+
+  open_menu();
+  toggle();
+  ASSERT_TRUE(bands.left_panel_shown());
+  EXPECT_TRUE(bands.floating_open());
+}
+
 TEST_F(PanelHost, AStackedRowsMenuOpensAsAFloatingMenuWhoseChoiceIsCarriedOut) {
   Bands& bands = window->bands();
   window->areas().band_desk.apply_intents({I{I::ShowContextMenu{{{"Select all", I{I::SelectLayer{scene_index(), ids.a, 0}}}},
