@@ -284,6 +284,19 @@ bool Bands::sync(const BandsSource& source) {
               left_search_,       style_name_,       source.export_section, proportional_};
   bool changed = resized;
   const bool thread_changed = sync_thread(source.thread_open, source.dark);
+  // Another selection (the same ids in another order too) ends what the
+  // inspector was doing for the nodes before it: a value being typed is
+  // dropped, never put on the new ones, and a dragged field's gesture is
+  // aborted. The left panel keeps its press: a row's own press changes the
+  // selection and may go on into a drag.
+  if (synced_ && synced_->selection != key.selection) {
+    for (ui::Intent& intent : inspector_.blur_for_host()) pending_.push_back(std::move(intent));
+    inspector_.apply_visual_states();
+    inspector_.needs_layout = true;
+    if (pointer_holder_ == BandSlot::Inspector) pointer_holder_.reset();
+    if (keyboard_holder_ == BandSlot::Inspector) keyboard_holder_.reset();
+    changed = true;
+  }
   // A changed context (another selection, scene, document state, theme,
   // tab, search or collapsed rows) closes an open menu: it was made for
   // what was there.

@@ -367,6 +367,26 @@ TEST_F(PanelKeys, EnterOnAnUnchangedFieldGivesTheKeysBackSoFPicksTheFrameTool) {
   }
 }
 
+// Another selection made while a field is being typed in (a client's
+// select) ends the edit as a blur: what was typed for "A" is dropped and
+// never lands on "B", and the keys go back to the canvas.
+TEST_F(PanelKeys, ASelectionChangedWhileAFieldIsTypedInDropsTheTypedValue) {
+  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  click_at(*x_field);
+  ASSERT_TRUE(inspector().editing);
+  press(shell::NamedKey::backspace);
+  type("77");
+  const std::size_t steps = window->context().session.history().undo_entries().size();
+  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({b}, false).has_value());
+  window->areas().band_desk.sync();
+  EXPECT_FALSE(inspector().editing);
+  press(shell::NamedKey::enter);
+  EXPECT_EQ(window->context().session.history().undo_entries().size(), steps) << "nothing was edited";
+  EXPECT_EQ(scene().node(a)->transform.translation.x, 0.0F);
+  EXPECT_EQ(scene().node(b)->transform.translation.x, 30.0F);
+}
+
 // A click on a button that the text being typed enables (a style's name
 // for "From selection") acts the first time: the press that ends the edit
 // is the button's once the panel shows what the edit made of it.
