@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "editor/exports/export_desk.hpp"
 #include "editor/fingerprint_bytes.hpp"
 #include "editor/input/omnibar_field.hpp"
+#include "editor/input/scene_navigation.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
@@ -53,6 +56,21 @@ void end_flyout_hold(ToolFlyouts& flyouts) {
   flyouts.hold = FlyoutHold{};
   flyouts.shape_armed = false;
   flyouts.move_armed = false;
+}
+
+// While a scene instance is entered, the top bar's breadcrumb: the scene
+// left and the component shown (its main scene's name when it refers to
+// one); none with nothing entered, or either scene gone.
+std::optional<std::pair<std::string, std::string>> component_crumb_of(const domain::Document& document,
+                                                                      const std::optional<domain::SceneId>& open,
+                                                                      const SceneNavigation& navigation) {
+  const std::optional<domain::SceneId> left = navigation.newest_left_scene();
+  if (!left || !open) return std::nullopt;
+  const domain::Scene* parent = document.scene(*left);
+  const std::optional<domain::SceneId> main = document.scene_main_ref(*open);
+  const domain::Scene* shown = document.scene(main.value_or(*open));
+  if (parent == nullptr || shown == nullptr) return std::nullopt;
+  return std::pair{parent->name(), shown->name()};
 }
 
 }  // namespace
@@ -136,6 +154,7 @@ void BandDesk::sync() {
     const protocol::Event::ProjectIdentity identity = document_.project_identity();
     source.project_name = bands::band_title(identity.workspace, identity.project);
   }
+  source.component_crumb = component_crumb_of(session_.document(), session_.open_scene(), scene_navigation_);
   source.tool = std::string(tool_.word());
   source.dark = is_dark(palette_);
   source.export_section = exports_.band_export_section();

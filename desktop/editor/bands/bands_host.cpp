@@ -281,7 +281,8 @@ bool Bands::sync(const BandsSource& source) {
               source.document,    source.open_scene, {source.selection.begin(), source.selection.end()},
               source.revision,    source.project_name, source.tool,
               source.dark,        source.prototype_mode, left_tab_,
-              left_search_,       style_name_,       source.export_section, proportional_};
+              left_search_,       style_name_,       source.export_section, proportional_,
+              source.component_crumb};
   bool changed = resized;
   const bool thread_changed = sync_thread(source.thread_open, source.dark);
   // Another selection (the same ids in another order too) ends what the
@@ -305,6 +306,10 @@ bool Bands::sync(const BandsSource& source) {
     ++model_builds_;
     band_model_ = ui::BandModel{};
     band_model_.top_bar.project_name = source.project_name;
+    if (source.component_crumb) {
+      band_model_.top_bar.parent_name = source.component_crumb->first;
+      band_model_.top_bar.component_name = source.component_crumb->second;
+    }
     band_model_.top_bar.mode = source.prototype_mode ? 1 : 0;
     band_model_.top_bar.dark = source.dark;
     band_model_.dark = source.dark;

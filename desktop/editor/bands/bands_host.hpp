@@ -74,6 +74,9 @@ struct BandsSource {
   std::span<const domain::NodeId> selection;
   std::uint64_t revision = 0;
   std::string project_name;  // empty shows "Untitled"
+  // While a scene instance is entered: the name of the scene left and of
+  // the component shown, which the top bar's breadcrumb pairs.
+  std::optional<std::pair<std::string, std::string>> component_crumb;
   std::string tool;          // the tool's wire word
   bool dark = false;
   bool prototype_mode = false;
@@ -404,6 +407,7 @@ class Bands {
     std::string style_name;
     std::optional<BandExportSection> export_section;
     bool proportional = false;
+    std::optional<std::pair<std::string, std::string>> component_crumb;
     bool operator==(const SyncKey&) const = default;
   };
   [[nodiscard]] std::optional<BandSlot> slot_at(float x, float y) const;

@@ -36,6 +36,11 @@ class SceneNavigation {
   [[nodiscard]] bool scene_back_available() const { return !scene_back_stack_.empty(); }
   // How many places are remembered.
   [[nodiscard]] std::size_t depth() const { return scene_back_stack_.size(); }
+  // The scene the newest step in left; none with nothing remembered.
+  [[nodiscard]] std::optional<domain::SceneId> newest_left_scene() const {
+    if (scene_back_stack_.empty()) return std::nullopt;
+    return scene_back_stack_.back().scene;
+  }
   // Forgets every remembered place (another document is open).
   void clear() { scene_back_stack_.clear(); }
 
