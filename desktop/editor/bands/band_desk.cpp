@@ -202,9 +202,11 @@ bool BandDesk::pointer(const ui::PointerEvent& event) {
   // timed by when the event happened: a quick click read late behind a
   // long frame stays a click.
   if (open_held_tool_flyouts(panel_clock_ms_at(event.at.value_or(host_.window_now())))) request_redraw();
-  // A press that closes a menu or a list starts no hold.
-  const bool nothing_open = !bands_.floating_open() && !bands_.project_menu_open() && !flyouts_.shape_open &&
-                            !flyouts_.move_open;
+  // A press that closes a menu or a list starts no hold, but for one on a
+  // tool button, which closes a menu and is the button's all the same.
+  const bool on_tool = event.kind == Kind::Press && bands_.tool_zone_at(event.x, event.y).has_value();
+  const bool nothing_open = (on_tool || (!bands_.floating_open() && !bands_.project_menu_open())) &&
+                            !flyouts_.shape_open && !flyouts_.move_open;
   const bool editing = bands_.inspector().editing;
   Bands::Routed routed = bands_.pointer(event);
   // A press that ended a field's edit and found no control under it may

@@ -1138,6 +1138,11 @@ Bands::Routed Bands::pointer(const ui::PointerEvent& event) {
     return routed;
   }
   if (std::optional<Routed> flyout = flyout_pointer(event)) return *flyout;
+  // A press on the select or rectangle button closes what floats and is
+  // the button's own: its click, or the hold that opens its list.
+  if (event.kind == Kind::Press && (floating_rect_ || project_menu_rect_) && tool_zone_at(event.x, event.y)) {
+    close_floating();
+  }
   if (project_menu_rect_) return project_menu_pointer(event);
   // An open agent menu takes every event; a press outside it closes it.
   if (agent_menus_->open()) {

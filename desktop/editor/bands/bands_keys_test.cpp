@@ -529,6 +529,36 @@ TEST_F(PanelKeys, EscapeWhileAToolButtonIsHeldEndsTheHoldBeforeItsListOpens) {
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{a}) << "the canvas never saw Escape";
 }
 
+// With a dropdown open, a press on the rectangle button closes it and is
+// the button's: a click picks the shape tool, a hold opens the list.
+TEST_F(PanelKeys, APressOnAToolButtonOverAnOpenMenuClosesItAndIsTheButtons) {
+  const std::optional<ui::Rect> button = top_bar().bounds(ui::role_id("top-bar/tool-rectangle"));
+  ASSERT_TRUE(button.has_value());
+  const auto open_menu = [&] {
+    window->areas().band_desk.apply_intents(
+        {I{I::OpenChoiceMenu{{{"Normal", I{I::SetBlendMode{0}}}}, ui::role_id("inspector/nothing")}}});
+    window->areas().band_desk.sync();
+    ASSERT_TRUE(bands().floating_open());
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  window->hold_clock_at(t0);
+  window->route_window_input(shell::WindowEvent{shell::events::CursorMoved{button->x + 10.0F, button->y + 10.0F}});
+  open_menu();
+  window->route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0}});
+  EXPECT_FALSE(bands().floating_open());
+  window->route_window_input(
+      shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left, t0 + milliseconds(100)}});
+  window->areas().band_desk.sync();
+  EXPECT_EQ(window->tool(), protocol::Tool::Rectangle);
+
+  open_menu();
+  window->route_window_input(
+      shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left, t0 + milliseconds(1000)}});
+  EXPECT_FALSE(bands().floating_open());
+  (void)window->idle_pass(nullptr, t0 + milliseconds(1400));
+  EXPECT_TRUE(bands().shape_flyout_open());
+}
+
 // Presses and releases timed by when they happened, routed whenever the
 // window got to them: a quick click read late is a click that picks the
 // shape tool; a press held 400 ms opens the list, even with no idle pass
