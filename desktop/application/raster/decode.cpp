@@ -9,6 +9,8 @@
 
 namespace florn::application::raster {
 
+std::uint8_t* PixelProgress::row_at(std::uint32_t) { return nullptr; }
+
 std::expected<images::DecodedImage, images::ImageDecodeError> decode(
     std::span<const std::uint8_t> bytes, PixelProgress* progress) {
   const auto format = identify(bytes);

@@ -19,8 +19,8 @@ namespace florn::application::raster {
 // a caller can pass rows on before the decode ends. Only the JPEG decoder
 // reports: its rows come out band by band once decompression has started,
 // after which libjpeg-turbo answers damaged data with a warning and filler
-// rather than a failure. The other formats produce their pixels at once and
-// report nothing.
+// rather than a failure. The other formats can still refuse the image once
+// rows are out, so they produce their pixels at once and report nothing.
 class PixelProgress {
  public:
   // The image is `width` × `height` and its RGBA rows are written to
@@ -30,6 +30,13 @@ class PixelProgress {
   // The first `length` bytes of the buffer hold their final values; a later
   // call only ever names more.
   virtual void rows_final(std::size_t length) = 0;
+  // Where row `row` (width × 4 bytes) is to be written instead of its place
+  // in the image's buffer: asked once for each row of a reporting decode,
+  // in order, after started and at most 16 rows past those reported final;
+  // the place is the row's until rows_final names it. Null, as here, keeps
+  // the row in the image's buffer. A row placed elsewhere is never written
+  // to the image's buffer, whose bytes there stay unspecified.
+  virtual std::uint8_t* row_at(std::uint32_t row);
 
  protected:
   ~PixelProgress() = default;

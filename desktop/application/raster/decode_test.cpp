@@ -139,13 +139,17 @@ class RecordedProgress final : public PixelProgress {
   Bytes kept;
 };
 
-TEST(RasterDecode, JpegRowsAreReportedOnlyOnceFinal) {
-  // Sequential and progressive; both end with every byte reported in bands.
-  const std::vector<Bytes> inputs = {
+// Sequential and progressive JPEG.
+std::vector<Bytes> jpegs_reported_in_bands() {
+  return {
       testing::write_jpeg(333, 97, noise(333 * 97 * 3, 5)),
       testing::write_grey_progressive_jpeg(40, 70, noise(40 * 70), 6),
   };
-  for (const Bytes& input : inputs) {
+}
+
+TEST(RasterDecode, JpegRowsAreReportedOnlyOnceFinal) {
+  // Both end with every byte reported in bands.
+  for (const Bytes& input : jpegs_reported_in_bands()) {
     RecordedProgress progress;
     const auto image = decode(input, &progress);
     ASSERT_TRUE(image.has_value()) << image.error().message();
@@ -158,6 +162,46 @@ TEST(RasterDecode, JpegRowsAreReportedOnlyOnceFinal) {
     const auto unwatched = decode(input);
     ASSERT_TRUE(unwatched.has_value());
     EXPECT_TRUE(std::ranges::equal(unwatched->rgba(), image->rgba()));
+  }
+}
+
+// Places every row in a buffer of its own and keeps each once reported
+// final; checks the order the rows are asked for in.
+class PlacingProgress final : public PixelProgress {
+ public:
+  void started(std::uint32_t width, std::uint32_t, const std::uint8_t*) override { stride = std::size_t{width} * 4; }
+  std::uint8_t* row_at(std::uint32_t row) override {
+    EXPECT_EQ(row, placed.size()) << "rows are asked for once each, in order";
+    EXPECT_LE(row, final_rows + 16) << "no row is asked for far ahead of those reported final";
+    placed.emplace_back(stride, 0xEE);
+    return placed.back().data();
+  }
+  void rows_final(std::size_t length) override {
+    EXPECT_EQ(length % stride, 0u) << "whole rows";
+    for (std::size_t row = final_rows; row < length / stride; ++row) {
+      kept.insert(kept.end(), placed[row].begin(), placed[row].end());
+      placed[row].assign(stride, 0xDD);  // as a slot used again would hold other bytes
+    }
+    final_rows = length / stride;
+  }
+
+  std::size_t stride = 0;
+  std::size_t final_rows = 0;
+  std::vector<Bytes> placed;
+  Bytes kept;
+};
+
+TEST(RasterDecode, JpegRowsPlacedElsewhereAreTheRowsOfTheImage) {
+  // libjpeg-turbo takes fewer rows than offered at times (the first band
+  // of a sequential picture): each is still asked for only once.
+  for (const Bytes& input : jpegs_reported_in_bands()) {
+    PlacingProgress progress;
+    const auto placed = decode(input, &progress);
+    ASSERT_TRUE(placed.has_value()) << placed.error().message();
+    EXPECT_EQ(progress.placed.size(), placed->height());
+    const auto unwatched = decode(input);
+    ASSERT_TRUE(unwatched.has_value());
+    EXPECT_TRUE(std::ranges::equal(progress.kept, unwatched->rgba()));
   }
 }
 

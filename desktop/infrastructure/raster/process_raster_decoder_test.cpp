@@ -64,6 +64,8 @@ TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
       // JPEG rows cross while the rest is decoded.
       application::raster::testing::write_jpeg(1031, 1027, application::raster::testing::noise(1031 * 1027 * 3, 3)),
       application::raster::testing::write_jpeg(700, 301, application::raster::testing::noise(700 * 301 * 3, 4)),
+      // Taller than the worker's ring of rows, which it goes round.
+      application::raster::testing::write_jpeg(513, 4500, application::raster::testing::noise(513 * 4500 * 3, 5)),
   };
   for (const Bytes& input : inputs) {
     const auto local = application::raster::decode(input);

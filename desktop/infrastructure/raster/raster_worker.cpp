@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <expected>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "application/raster/decode.hpp"
+#include "application/raster/pixel_buffer.hpp"
 #include "infrastructure/raster/error_frame.hpp"
 #include "infrastructure/raster/populate.hpp"
 
@@ -39,11 +41,26 @@ bool write_all(std::span<const std::uint8_t> bytes) {
 
 // A success frame's pixels on their way out: passed on while the decoder
 // still produces them, so that the editor copies them out of the pipe while
-// the rest is decoded instead of after. Whole pages are handed to the pipe
-// rather than copied (the partial pages at either end are copied; when
-// standard output is not a pipe everything is). A handed page stays shared
-// with the pipe until the editor reads it, so only final bytes are passed
-// on, and once the frame is out the handed pages are dropped from this
+// the rest is decoded instead of after. Pages are handed to the pipe rather
+// than copied (when standard output is not a pipe everything is copied).
+//
+// A decoder that produces its rows in order writes them to a ring of a few
+// MiB instead (row_at), so that the image's own pages are never touched:
+// the editor keeps the pixels, and readying 64 MiB of fresh pages here for
+// a 4096 × 4096 picture, only to send them away, cost as much again as the
+// editor's copy. A ring slot is written again only once the rows it held
+// have left the pipe: the pipe holds at most its capacity, so rows handed
+// more than that before the last are read, and the ring is larger than the
+// capacity by more rows than a decoder asks for ahead of the rows it has
+// reported final. (The editor sets the capacity before the start and never
+// changes it.)
+//
+// Otherwise the rows stay in the image's buffer, whose whole pages are
+// handed (the partial pages at either end are copied); a handed page stays
+// shared with the pipe until the editor reads it, so only final bytes are
+// passed on.
+//
+// Once the frame is out, the pages given to the pipe are dropped from this
 // process (handed()): nothing it does afterwards, freeing the image or
 // reusing its memory, can change what the editor reads. Failures are
 // ignored as with write_all.
@@ -57,29 +74,63 @@ class PixelStream final : public application::raster::PixelProgress {
     write_le32(header + 5, height);
     write_all(header);
     pixels_ = pixels;
-    size_ = std::size_t{width} * height * 4;
+    stride_ = std::size_t{width} * 4;
+    height_ = height;
+    size_ = stride_ * height;
     pages_ = whole_pages(pixels, size_);
     handed_end_ = pages_.begin;
     begun_ = true;
   }
 
+  std::uint8_t* row_at(std::uint32_t row) override {
+    if (row == 0) start_ring();
+    if (ring_.empty()) return nullptr;
+    if (row >= ring_rows_) {
+      // The rows this slot held must have left the pipe.
+      const std::size_t slot_free_from = (std::size_t{row} - ring_rows_ + 1) * stride_;
+      if (sent_ < slot_free_from + (by_reference_ ? pipe_capacity_ : 0)) ring_out(final_, true);
+    }
+    return ring_.data() + std::size_t{row % ring_rows_} * stride_;
+  }
+
   // Passes on what is final, but only in pieces worth a wake-up of the
-  // editor and only as far as the pipe has room: the decoder never waits
-  // for the editor.
-  void rows_final(std::size_t length) override { pass_on(length, false); }
+  // editor and only as far as the pipe has room: the decoder waits for the
+  // editor only when a ring slot it needs is still in the pipe.
+  void rows_final(std::size_t length) override {
+    final_ = length;
+    if (ring_.empty()) {
+      pass_on(length, false);
+    } else {
+      ring_out(length, false);
+    }
+  }
 
   bool begun() const { return begun_; }
 
   // The rest of the pixels, waiting for room in the pipe.
-  void finish() { pass_on(size_, true); }
+  void finish() {
+    if (ring_.empty()) {
+      pass_on(size_, true);
+    } else {
+      ring_out(size_, true);
+    }
+  }
 
   // The pages given to the pipe.
   std::span<const std::uint8_t> handed() const {
+    if (!ring_.empty()) return ring_.bytes();
     return {pixels_ + pages_.begin, handed_end_ - pages_.begin};
   }
 
  private:
   static constexpr std::size_t kPiece = std::size_t{1} << 18;
+  // The ring's least size, and what its size is a multiple of: whole huge
+  // pages, so that every page of it is the ring's alone.
+  static constexpr std::size_t kRingBlock = std::size_t{2} << 20;
+  static constexpr std::size_t kLeastRing = 2 * kRingBlock;
+  // Rows of the ring beyond the pipe's capacity: more than the 16 rows a
+  // decoder asks for past those it has reported final.
+  static constexpr std::size_t kRingRowsBeyondPipe = 64;
 
   static void write_le32(std::uint8_t* out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -120,13 +171,65 @@ class PixelStream final : public application::raster::PixelProgress {
     }
   }
 
+  // Makes the ring when the picture is taller than it; otherwise, or when
+  // the budget refuses it, the rows stay in the image's buffer.
+  void start_ring() {
+    if (stride_ == 0) return;
+    const int capacity = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    pipe_capacity_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
+    const std::size_t least = pipe_capacity_ + kRingRowsBeyondPipe * stride_;
+    const std::size_t bytes = std::max(kLeastRing, (least + kRingBlock - 1) / kRingBlock * kRingBlock);
+    if (bytes / stride_ >= height_) return;
+    try {
+      ring_ = application::images::PixelBuffer::uninitialized(bytes);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    ring_rows_ = static_cast<std::uint32_t>(bytes / stride_);
+  }
+
+  // Passes the ring's rows from where the stream stands up to `until`, by
+  // reference while standard output takes them so.
+  void ring_out(std::size_t until, bool wait) {
+    const std::size_t ring_bytes = std::size_t{ring_rows_} * stride_;
+    while (sent_ < until) {
+      if (!wait && until - sent_ < kPiece) return;
+      const std::size_t at = sent_ % ring_bytes;
+      const std::size_t piece = std::min(until - sent_, ring_bytes - at);
+      ssize_t moved = -1;
+      if (by_reference_) {
+        iovec part{ring_.data() + at, piece};
+        moved = ::vmsplice(STDOUT_FILENO, &part, 1, wait ? 0 : SPLICE_F_NONBLOCK);
+        if (moved < 0 && errno == EAGAIN && !wait) return;  // the pipe is full: later
+        if (moved < 0 && errno != EINTR) {
+          by_reference_ = false;  // not a pipe, or closed: copies from here on
+          continue;
+        }
+      } else {
+        moved = ::write(STDOUT_FILENO, ring_.data() + at, piece);
+      }
+      if (moved < 0 && errno == EINTR) continue;
+      if (moved <= 0) {
+        sent_ = until;  // standard output is gone: the rest is lost
+        return;
+      }
+      sent_ += static_cast<std::size_t>(moved);
+    }
+  }
+
   const std::uint8_t* pixels_ = nullptr;
+  std::size_t stride_ = 0;
+  std::uint32_t height_ = 0;
   std::size_t size_ = 0;
   WholePages pages_{};           // the whole pages of the pixels
+  std::size_t final_ = 0;        // bytes the decoder has reported final
   std::size_t sent_ = 0;         // bytes passed on
   std::size_t handed_end_ = 0;   // offset past the last page given to the pipe
   bool by_reference_ = true;
   bool begun_ = false;
+  application::images::PixelBuffer ring_;
+  std::uint32_t ring_rows_ = 0;
+  std::size_t pipe_capacity_ = 0;  // bytes the pipe on standard output holds at most
 };
 
 // Closes standard output once the frame is written, so that the editor

@@ -197,9 +197,10 @@ Bytes success_stream(const Bytes& input) {
   return out;
 }
 
-// The worker's whole answer on a default-sized pipe that is read only after
-// a pause, so the pipe is full while rows still come out of the decoder.
-Bytes answer_read_late(const Bytes& input) {
+// The worker's whole answer on a pipe that is read only after a pause, so
+// the pipe is full while rows still come out of the decoder. The pipe holds
+// `capacity` bytes where given (and the system allows it), else the default.
+Bytes answer_read_late(const Bytes& input, int capacity = 0) {
   const testing::TempFolder folder;
   const std::string input_path = folder.path() + "/input";
   std::FILE* file = std::fopen(input_path.c_str(), "wb");
@@ -208,6 +209,7 @@ Bytes answer_read_late(const Bytes& input) {
   std::fclose(file);
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return {};
+  if (capacity > 0) ::fcntl(out[0], F_SETPIPE_SZ, capacity);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -237,17 +239,26 @@ Bytes answer_read_late(const Bytes& input) {
 }
 
 TEST(RasterWorker, PixelsPassedOnWhileDecodingAreTheInProcessPixels) {
-  // JPEG rows leave while the decode runs: in huge pages and in a buffer
-  // with partial pages at both ends, to a file (copied) and to a pipe that
-  // fills because nobody reads it yet (handed over as the pipe drains).
-  const std::vector<Bytes> inputs = {
-      application::raster::testing::write_jpeg(1031, 1027, application::raster::testing::noise(1031 * 1027 * 3, 3)),
-      application::raster::testing::write_jpeg(700, 301, application::raster::testing::noise(700 * 301 * 3, 4)),
+  // JPEG rows leave while the decode runs, to a file (copied) and to a pipe
+  // that fills because nobody reads it yet (handed over as the pipe
+  // drains). A picture taller than the worker's few-MiB ring of rows goes
+  // round it, each slot written again only once the rows it held have been
+  // read, also from a pipe large enough to hold most of the ring; one that
+  // fits keeps its rows in the image's own buffer, whose whole pages are
+  // handed over and whose partial pages at either end are copied.
+  using application::raster::testing::noise;
+  const std::vector<std::pair<const char*, Bytes>> inputs = {
+      {"just past the ring", application::raster::testing::write_jpeg(1031, 1027, noise(1031 * 1027 * 3, 3))},
+      {"within it", application::raster::testing::write_jpeg(700, 301, noise(700 * 301 * 3, 4))},
+      {"within it, in huge pages", application::raster::testing::write_jpeg(8192, 128, noise(8192 * 128 * 3, 6))},
+      {"round it twice", application::raster::testing::write_jpeg(513, 4500, noise(513 * 4500 * 3, 5))},
   };
-  for (const Bytes& input : inputs) {
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
     const Bytes expected = success_stream(input);
     EXPECT_TRUE(answer_of(input) == expected) << "through a file";
     EXPECT_TRUE(answer_read_late(input) == expected) << "through a pipe read late";
+    EXPECT_TRUE(answer_read_late(input, 4 << 20) == expected) << "through a large pipe read late";
   }
 }
 

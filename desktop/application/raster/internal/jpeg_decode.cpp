@@ -1,5 +1,6 @@
 #include "application/raster/internal/jpeg_decode.hpp"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -115,15 +116,22 @@ bool read_pixels(JpegSession& session, std::uint8_t* out, std::uint32_t width, s
   }
   const std::size_t stride = std::size_t{width} * 4;
   if (progress != nullptr) progress->started(width, height, out);
+  // The places of the rows from the next one on; a call may take fewer
+  // rows than offered, and the rest are offered again.
   JSAMPROW rows[16];
+  JDIMENSION placed = 0;
   while (session.cinfo.output_scanline < height) {
     const JDIMENSION first = session.cinfo.output_scanline;
-    JDIMENSION count = 0;
+    JDIMENSION count = placed;
     while (count < 16 && first + count < height) {
-      rows[count] = out + (first + count) * stride;
+      std::uint8_t* elsewhere = progress != nullptr ? progress->row_at(first + count) : nullptr;
+      rows[count] = elsewhere != nullptr ? elsewhere : out + (first + count) * stride;
       ++count;
     }
-    if (jpeg_read_scanlines(&session.cinfo, rows, count) == 0) return false;
+    const JDIMENSION written = jpeg_read_scanlines(&session.cinfo, rows, count);
+    if (written == 0) return false;
+    placed = count - written;
+    std::copy(rows + written, rows + count, rows);
     if (progress != nullptr) progress->rows_final(session.cinfo.output_scanline * stride);
   }
   return true;
