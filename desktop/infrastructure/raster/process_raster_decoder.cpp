@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/uio.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -187,15 +188,22 @@ bool readable(int fd) {
 // huge pages) then fills the wait for the worker's decode instead of the
 // way between its last pixels and the caller, both when the pixels come at
 // the end and when they come as they are decoded.
+//
+// Not so on a single core when the pixels come only at the end (every
+// format but JPEG): nothing decodes meanwhile, so readying early saves no
+// time; it only has both processes hold a whole image of fresh pages at
+// once, and on a machine short of free huge pages that peak is what stalls
+// for compaction. Readied just before each read instead, the pages are the
+// ones the worker gives back as the editor reads its image.
 class PageReadier {
  public:
-  explicit PageReadier(std::span<std::uint8_t> pages) : pages_(pages) {}
+  PageReadier(std::span<std::uint8_t> pages, bool while_waiting) : pages_(pages), while_waiting_(while_waiting) {}
 
   // Readies at least the first `needed` bytes, and more while `fd` has
-  // nothing to read.
+  // nothing to read if it readies while waiting.
   void ahead(int fd, std::size_t needed) {
     constexpr std::size_t kStep = std::size_t{2} << 20;
-    while (ready_ < pages_.size() && (ready_ < needed || !readable(fd))) {
+    while (ready_ < pages_.size() && (ready_ < needed || (while_waiting_ && !readable(fd)))) {
       const std::size_t until = std::min(pages_.size(), ready_ + kStep);
       ready_pages(pages_.data() + ready_, until - ready_);
       ready_ = until;
@@ -204,8 +212,17 @@ class PageReadier {
 
  private:
   std::span<std::uint8_t> pages_;
+  bool while_waiting_;
   std::size_t ready_ = 0;  // bytes from the start readied for writing
 };
+
+// Whether this thread may run on more than one processor.
+bool on_several_cores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return true;
+  return CPU_COUNT(&allowed) > 1;
+}
 
 // Reads into `out` from `length` on until it is full or the stream ends;
 // false on a read failure. A read takes at most a quarter of the pipe, so
@@ -228,8 +245,8 @@ bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length, PageRea
 // Reads the rest of the stream, at most kAnswerCap bytes in all. A success
 // frame's pixels go to `prepared` when it has the frame's size (the size
 // the encoded bytes announce, and one byte more to see the end).
-bool read_answer(int fd, Answer& answer, PixelBuffer prepared) {
-  PageReadier readier(prepared.bytes());
+bool read_answer(int fd, Answer& answer, PixelBuffer prepared, bool ready_while_waiting) {
+  PageReadier readier(prepared.bytes(), ready_while_waiting);
   readier.ahead(fd, 0);
   answer.head.resize(9);
   std::size_t head_length = 0;
@@ -267,8 +284,9 @@ bool read_answer(int fd, Answer& answer, PixelBuffer prepared) {
 }
 
 // `expected_answer` is the success frame's length after its header as the
-// encoded bytes announce it, 0 when unknown.
-void run_reader(UniqueFd output, Channels& channels, std::size_t expected_answer) {
+// encoded bytes announce it, 0 when unknown; `streamed` whether its rows
+// come while the worker decodes.
+void run_reader(UniqueFd output, Channels& channels, std::size_t expected_answer, bool streamed) {
   std::uint8_t first = 0;
   ssize_t got = 0;
   do {
@@ -287,7 +305,8 @@ void run_reader(UniqueFd output, Channels& channels, std::size_t expected_answer
 
   Answer answer;
   answer.read_failed = !read_answer(output.get(), answer,
-                                    expected_answer == 0 ? PixelBuffer{} : PixelBuffer::uninitialized(expected_answer));
+                                    expected_answer == 0 ? PixelBuffer{} : PixelBuffer::uninitialized(expected_answer),
+                                    streamed || on_several_cores());
   if (answer.read_failed) answer = Answer{{}, {}, true};
   output.reset();
   {
@@ -476,8 +495,9 @@ std::expected<DecodedImage, ImageDecodeError> ProcessRasterDecoder::decode(
   // forecast: the frame is judged on its own.
   const auto announced = application::raster::announced_byte_count(bytes);
   const std::size_t expected_answer = announced ? *announced + 1 : 0;
-  reader.start([output = std::move(started->output), &channels, expected_answer]() mutable {
-    run_reader(std::move(output), channels, expected_answer);
+  const bool streamed = *format == domain::ExportFormat::Jpeg;
+  reader.start([output = std::move(started->output), &channels, expected_answer, streamed]() mutable {
+    run_reader(std::move(output), channels, expected_answer, streamed);
   });
   // The writer reads the caller's bytes in place: it is joined on every
   // road out of this call, so they outlive it without a copy.

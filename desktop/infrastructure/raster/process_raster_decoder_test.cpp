@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 #include <thread>
 
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -41,18 +43,22 @@ std::string message_of(const std::expected<application::images::DecodedImage,
   return result ? std::string("decoded") : result.error().message();
 }
 
-TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
+// Every kind of answer the worker streams differently, each decoded through
+// the worker and in process.
+void expect_decodes_like_in_process() {
   const ProcessRasterDecoder decoder(kWorker, kPatient);
   Bytes rgb;
   for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {10, 100, 200});
   // Pixels of many pages cross the pipe as whole pages; the odd sizes leave
-  // partial pages at both ends, and the largest take the huge-page road.
+  // partial pages at both ends, and the largest take the huge-page road,
+  // given back by the worker as they are read.
   const auto noise_png = [](std::uint32_t width, std::uint32_t height) {
     application::raster::testing::PngSpec spec;
     spec.width = width;
     spec.height = height;
     spec.color_type = 6;
     spec.samples = application::raster::testing::noise(std::size_t{width} * height * 4, width);
+    spec.compression_level = 1;
     return application::raster::testing::write_png(spec);
   };
   const std::vector<Bytes> inputs = {
@@ -61,6 +67,8 @@ TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
       application::raster::testing::write_webp_lossless(3, 2, application::raster::testing::noise(24)),
       noise_png(257, 131),
       noise_png(1031, 1027),
+      noise_png(1703, 1601),
+      application::raster::testing::write_webp_lossy(1500, 1400, application::raster::testing::noise(1500 * 1400 * 3, 7)),
       // JPEG rows cross while the rest is decoded.
       application::raster::testing::write_jpeg(1031, 1027, application::raster::testing::noise(1031 * 1027 * 3, 3)),
       application::raster::testing::write_jpeg(700, 301, application::raster::testing::noise(700 * 301 * 3, 4)),
@@ -78,6 +86,22 @@ TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) {
   }
   const auto refused = decoder.decode(Bytes{0xFF, 0xD8, 0xFF, 0xD9});
   EXPECT_EQ(message_of(refused), "invalid image: JPEG has no frame dimensions");
+}
+
+TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutine) { expect_decodes_like_in_process(); }
+
+TEST(ProcessRasterDecoder, DecodesEveryFormatLikeTheInProcessRoutineOnASingleCore) {
+  // Pinned to one processor, the client readies the pixels' pages only as
+  // it reads them, unless they come while the worker decodes. The worker
+  // and the client's threads inherit the pinning.
+  std::thread pinned([] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    expect_decodes_like_in_process();
+  });
+  pinned.join();
 }
 
 TEST(ProcessRasterDecoder, RefusalsBeforeAnyProcessStarts) {

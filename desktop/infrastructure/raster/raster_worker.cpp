@@ -60,8 +60,10 @@ bool write_all(std::span<const std::uint8_t> bytes) {
 // shared with the pipe until the editor reads it, so only final bytes are
 // passed on.
 //
-// Once the frame is out, the pages given to the pipe are dropped from this
-// process (handed()): nothing it does afterwards, freeing the image or
+// Pages given to the pipe are dropped from this process, the image's huge
+// pages as they go while the rest waits for room and all of them once the
+// frame is out (handed()): the pipe keeps them until the editor has read
+// them, and nothing this process does afterwards, freeing the image or
 // reusing its memory, can change what the editor reads. Failures are
 // ignored as with write_all.
 class PixelStream final : public application::raster::PixelProgress {
@@ -124,10 +126,10 @@ class PixelStream final : public application::raster::PixelProgress {
 
  private:
   static constexpr std::size_t kPiece = std::size_t{1} << 18;
-  // The ring's least size, and what its size is a multiple of: whole huge
-  // pages, so that every page of it is the ring's alone.
-  static constexpr std::size_t kRingBlock = std::size_t{2} << 20;
-  static constexpr std::size_t kLeastRing = 2 * kRingBlock;
+  // A huge page. The ring's size is a multiple of it, so that every page of
+  // the ring is the ring's alone, and the image is given back in them.
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static constexpr std::size_t kLeastRing = 2 * kHugePage;
   // Rows of the ring beyond the pipe's capacity: more than the 16 rows a
   // decoder asks for past those it has reported final.
   static constexpr std::size_t kRingRowsBeyondPipe = 64;
@@ -160,6 +162,7 @@ class PixelStream final : public application::raster::PixelProgress {
         }
         sent_ += static_cast<std::size_t>(moved);
         handed_end_ = std::min(pages_.end, pages_.begin + (sent_ - pages_.begin + page - 1) / page * page);
+        if (wait) release_handed();
       }
     }
     // Copies go in the same pieces: one write for every few rows would
@@ -171,6 +174,19 @@ class PixelStream final : public application::raster::PixelProgress {
     }
   }
 
+  // Drops the whole huge pages of the image given to the pipe so far: the
+  // pipe keeps each until the editor has read it and then frees it, so that
+  // it can serve the editor's own copy of the image as it reads the rest,
+  // instead of the two processes holding two whole images at once.
+  void release_handed() {
+    const auto start = reinterpret_cast<std::uintptr_t>(pixels_);
+    const std::uintptr_t from = std::max(released_, (start + pages_.begin + kHugePage - 1) & ~(kHugePage - 1));
+    const std::uintptr_t to = (start + handed_end_) & ~(kHugePage - 1);
+    if (to <= from) return;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    released_ = to;
+  }
+
   // Makes the ring when the picture is taller than it; otherwise, or when
   // the budget refuses it, the rows stay in the image's buffer.
   void start_ring() {
@@ -178,7 +194,7 @@ class PixelStream final : public application::raster::PixelProgress {
     const int capacity = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
     pipe_capacity_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
     const std::size_t least = pipe_capacity_ + kRingRowsBeyondPipe * stride_;
-    const std::size_t bytes = std::max(kLeastRing, (least + kRingBlock - 1) / kRingBlock * kRingBlock);
+    const std::size_t bytes = std::max(kLeastRing, (least + kHugePage - 1) / kHugePage * kHugePage);
     if (bytes / stride_ >= height_) return;
     try {
       ring_ = application::images::PixelBuffer::uninitialized(bytes);
@@ -230,6 +246,7 @@ class PixelStream final : public application::raster::PixelProgress {
   application::images::PixelBuffer ring_;
   std::uint32_t ring_rows_ = 0;
   std::size_t pipe_capacity_ = 0;  // bytes the pipe on standard output holds at most
+  std::uintptr_t released_ = 0;  // address up to which the image's pages were given back
 };
 
 // Closes standard output once the frame is written, so that the editor

@@ -238,7 +238,7 @@ Bytes answer_read_late(const Bytes& input, int capacity = 0) {
   return answer;
 }
 
-TEST(RasterWorker, PixelsPassedOnWhileDecodingAreTheInProcessPixels) {
+TEST(RasterWorker, PixelsPassedOnAreTheInProcessPixels) {
   // JPEG rows leave while the decode runs, to a file (copied) and to a pipe
   // that fills because nobody reads it yet (handed over as the pipe
   // drains). A picture taller than the worker's few-MiB ring of rows goes
@@ -247,12 +247,19 @@ TEST(RasterWorker, PixelsPassedOnWhileDecodingAreTheInProcessPixels) {
   // fits keeps its rows in the image's own buffer, whose whole pages are
   // handed over and whose partial pages at either end are copied.
   using application::raster::testing::noise;
-  const std::vector<std::pair<const char*, Bytes>> inputs = {
+  std::vector<std::pair<const char*, Bytes>> inputs = {
       {"just past the ring", application::raster::testing::write_jpeg(1031, 1027, noise(1031 * 1027 * 3, 3))},
       {"within it", application::raster::testing::write_jpeg(700, 301, noise(700 * 301 * 3, 4))},
       {"within it, in huge pages", application::raster::testing::write_jpeg(8192, 128, noise(8192 * 128 * 3, 6))},
       {"round it twice", application::raster::testing::write_jpeg(513, 4500, noise(513 * 4500 * 3, 5))},
   };
+  // PNG and WebP rows leave once the whole image is decoded; the huge pages
+  // of the image the pipe no longer holds are given back meanwhile.
+  PngSpec large_png = png(1703, 1601, 6, 8, noise(1703 * 1601 * 4, 7));
+  large_png.compression_level = 1;
+  inputs.emplace_back("png of several huge pages", write_png(large_png));
+  inputs.emplace_back("webp of several huge pages",
+                      application::raster::testing::write_webp_lossy(1500, 1400, noise(1500 * 1400 * 3, 8)));
   for (const auto& [name, input] : inputs) {
     SCOPED_TRACE(name);
     const Bytes expected = success_stream(input);
