@@ -20,6 +20,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/selection_desk.hpp"
+#include "editor/input/widget_input.hpp"
 #include "editor/screens/playback.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
@@ -58,8 +59,8 @@ base::Vec2 CanvasInput::pointer_scene() const {
 std::optional<NodeHandle> CanvasInput::hover_target() const {
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  const canvas_chrome::ChromeLayout chrome{camera().viewport.x, camera().viewport.y, scale, 0.0F, 0.0F};
-  if (canvas_chrome::covers(pixel, chrome) || parts_.bands.covers(pixel.x / scale, pixel.y / scale)) {
+  if (canvas_chrome::covers(pixel, parts_.widgets.canvas_controls_layout()) ||
+      parts_.bands.covers(pixel.x / scale, pixel.y / scale)) {
     return std::nullopt;
   }
   if (pixel.y / scale <= kTopBarPoints && pixel.x / scale >= kTopBarLeftPoints) return std::nullopt;

@@ -165,6 +165,8 @@ class CommandRunner final : public CommandRoad, public KeyRoad {
   void fit_camera_to(domain::Bounds rect);
   void zoom_to_fit();
   void zoom_to_selection();
+  // The 2D zoom times `factor`, the viewport's centre staying in place.
+  void zoom_about_centre(float factor);
 
   void focus_omnibar() override;
   // Gives the keyboard back to the canvas (a panel's text entry loses it).
@@ -190,7 +192,6 @@ class CommandRunner final : public CommandRoad, public KeyRoad {
   protocol::Reply run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text);
   void escape_canvas();
   void set_gizmo_mode(GizmoMode mode);
-  void zoom_about_centre(float factor);
   void request_redraw() { context_.redraw.request_redraw(); }
 
   EditorContext& context_;

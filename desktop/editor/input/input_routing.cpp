@@ -18,6 +18,7 @@
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/context_menu.hpp"
+#include "editor/input/widget_input.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/screen_input.hpp"
@@ -205,7 +206,13 @@ void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
     return;
   }
   if (parts_.commands.panel_keyboard()) parts_.commands.restore_keyboard_focus();
-  const canvas_chrome::ChromeLayout chrome{camera().viewport.x, camera().viewport.y, scale, 0.0F, 0.0F};
+  // The canvas controls where they are drawn, beside the panels.
+  const canvas_chrome::ChromeLayout chrome = parts_.widgets.canvas_controls_layout();
+  const canvas_chrome::ChromeHit control = canvas_chrome::hit(pixel, chrome);
+  if (control == canvas_chrome::ChromeHit::ZoomIn || control == canvas_chrome::ChromeHit::ZoomOut) {
+    parts_.commands.zoom_about_centre(control == canvas_chrome::ChromeHit::ZoomIn ? 1.25F : 0.8F);
+    return;
+  }
   if (canvas_chrome::covers(pixel, chrome) || parts_.bands.covers(pixel.x / scale, pixel.y / scale)) return;
   if (parts_.agent_desk.composer().omnibar_focus) {
     parts_.agent_desk.composer().omnibar_focus = false;

@@ -1,6 +1,6 @@
 // Window input routing on a window over a domain-built document: the move
 // band at the top, playback taking the pointer, and focus loss settling
-// what was in flight.
+// what was in flight, and the zoom control's buttons.
 
 #include <memory>
 
@@ -8,7 +8,10 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/input/widget_input.hpp"
 #include "editor/testing/input_testing.hpp"
+#include "editor/testing/widget_testing.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace FLORN_UNIT {
@@ -96,6 +99,43 @@ TEST(InputRouting, SpaceHeldTurnsAPressIntoAPanAndItsReleaseEndsIt) {
   Testing::route(*r.w, ev::KeyboardInput{shell::NamedKey::space, std::nullopt, false, false, 0});
   Testing::route(*r.w, ev::CursorMoved{340, 290});
   EXPECT_EQ(r.w->context().view.camera.center, (florn::base::Vec2{380, 310})) << "releasing Space ends the pan";
+}
+
+TEST(InputRouting, TheZoomControlsButtonsZoomAboutTheCentreAndTheirPressesStayOffTheCanvas) {
+  // A frame under the whole window: a press that fell through to the canvas
+  // would select it.
+  fx::SceneFixture fixture;
+  const domain::NodeId under = fixture.add(fx::at(fx::frame(1280, 800), 0, 0));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  window::WidgetTesting::set_size(*w, {1280, 800});
+  const auto zoom = florn::renderer::canvas_chrome::zoom_control(w->areas().widgets.canvas_controls_layout());
+  ASSERT_TRUE(zoom.has_value());
+  EXPECT_GE(zoom->x, 280.0F) << "the control stands right of the left panel";
+  const florn::base::Vec2 centre = w->context().view.camera.center;
+  const auto press = [&](float x) {
+    Testing::route(*w, ev::CursorMoved{zoom->x + x, zoom->y + zoom->h / 2.0F});
+    Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
+  };
+  struct Step {
+    const char* name;
+    float x;
+    float zoom;
+  };
+  const Step steps[] = {{"zoom in", 91, 1.25F}, {"zoom in again", 91, 1.5625F}, {"zoom out", 17, 1.25F}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    press(step.x);
+    EXPECT_FLOAT_EQ(w->context().view.camera.zoom, step.zoom);
+    EXPECT_EQ(w->context().view.camera.center, centre) << "the canvas centre stays in place";
+    EXPECT_TRUE(w->context().session.selection().empty()) << "the press never reaches the canvas";
+  }
+  Testing::route(*w, ev::CursorMoved{zoom->x + 20.0F, zoom->y - 40.0F});
+  Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_EQ(w->context().session.selection(), std::vector{under}) << "above the control the canvas takes the press";
 }
 
 }  // namespace
