@@ -33,6 +33,7 @@
 #include "editor/styles/style_library.hpp"
 #include "editor/documents/document_road.hpp"
 #include "ui/bands/settings/settings.hpp"
+#include "ui/intent.hpp"
 
 namespace florn::renderer::window {
 
@@ -73,10 +74,6 @@ constexpr bool kLayerKind = std::is_same_v<K, C::RenameLayer> || std::is_same_v<
 template <typename K>
 constexpr bool kGestureKind =
     std::is_same_v<K, C::BeginGesture> || std::is_same_v<K, C::CommitGesture> || std::is_same_v<K, C::AbortGesture>;
-
-// Kinds whose operations belong to areas this build does not have yet.
-template <typename K>
-constexpr bool kElsewhere = std::is_same_v<K, C::SelectAgentModel>;
 
 // The style library's commands.
 template <typename K>
@@ -191,7 +188,7 @@ void CommandRunner::run_command(K kind) {
                        std::is_same_v<K, C::SelectionInteractionRemove>) {
     const protocol::Reply reply = parts_.inspector_edits.execute_inspector_command(protocol::Command{std::move(kind)});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
-      spdlog::warn("inspector command refused reason={}", refused->message);
+      spdlog::warn("inspector correction refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::Component> || std::is_same_v<K, C::ComponentReset> ||
                        std::is_same_v<K, C::ComponentResetAll> || std::is_same_v<K, C::ComponentSwap>) {
@@ -253,6 +250,9 @@ void CommandRunner::run_command(K kind) {
     parts_.band_desk.close_floating();
     parts_.agent_desk.composer().thread_open = kind.open;
     request_redraw();
+  } else if constexpr (std::is_same_v<K, C::SelectAgentModel>) {
+    // The model menu's row of that index, as a press on it chooses it.
+    parts_.band_desk.apply_intents({ui::Intent{ui::Intent::ChooseModel{kind.model}}});
   } else if constexpr (std::is_same_v<K, C::AgentEffort>) {
     if (kind.level < 5) parts_.agent_desk.set_effort(kind.level);
   } else if constexpr (std::is_same_v<K, C::Zoom100>) {
@@ -272,8 +272,6 @@ void CommandRunner::run_command(K kind) {
                             protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::PrototypeMode>) {
     (void)parts_.player.set_mode(kind.view, kind.index, kind.running);
-  } else if constexpr (kElsewhere<K>) {
-    spdlog::debug("command not available in this build command={}", protocol::Command{std::move(kind)}.encode());
   } else {
     static_assert(!sizeof(K), "every command kind needs a handler");
   }

@@ -13,6 +13,7 @@
 #include "editor/testing/input_testing.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/testing/log_capture.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -130,6 +131,26 @@ TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
   const auto reply = c.w->areas().control_road.control(protocol::Request{protocol::Command{C::SelectTool{protocol::Tool::Text}}});
   EXPECT_TRUE(std::holds_alternative<protocol::Reply::Ok>(reply.value));
   EXPECT_EQ(c.w->tool(), protocol::Tool::Text);
+}
+
+TEST(ExecuteCommand, ASelectedAgentModelIsChosenFromTheModelMenuRowOfThatIndex) {
+  Commanded c;
+  c.w->bands().agent_ui().models = {{"provider", "first", "First", "", true, false},
+                                    {"provider", "second", "Second", "", true, false},
+                                    {"provider", "third", "Third", "", false, false}};
+  florn::renderer::testing::LogCapture log;
+  c.run(C::SelectAgentModel{1});
+  EXPECT_EQ(log.count("agent model chosen provider=provider model=second"), 1);
+  c.run(C::SelectAgentModel{2});
+  c.run(C::SelectAgentModel{3});
+  EXPECT_EQ(log.count("agent model chosen"), 1) << "an unavailable row and one past the list choose nothing";
+}
+
+TEST(ExecuteCommand, ARefusedSelectionCorrectionIsLoggedAsACorrection) {
+  Commanded c;
+  florn::renderer::testing::LogCapture log;
+  c.run(C::SelectionDashes{0, {4.0F, 2.0F}});
+  EXPECT_EQ(log.count("inspector correction refused reason=no selection"), 1);
 }
 
 TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
