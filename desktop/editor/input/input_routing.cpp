@@ -213,6 +213,12 @@ void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
     parts_.commands.zoom_about_centre(control == canvas_chrome::ChromeHit::ZoomIn ? 1.25F : 0.8F);
     return;
   }
+  if (control == canvas_chrome::ChromeHit::Assist) {
+    // The strip's thread button opens the thread panel, or closes it.
+    const bool open = parts_.agent_desk.composer().thread_open;
+    parts_.commands.execute_command(protocol::Command{protocol::Command::ThreadPanel{!open}});
+    return;
+  }
   if (canvas_chrome::covers(pixel, chrome) || parts_.bands.covers(pixel.x / scale, pixel.y / scale)) return;
   if (parts_.agent_desk.composer().omnibar_focus) {
     parts_.agent_desk.composer().omnibar_focus = false;

@@ -138,5 +138,22 @@ TEST(InputRouting, TheZoomControlsButtonsZoomAboutTheCentreAndTheirPressesStayOf
   EXPECT_EQ(w->context().session.selection(), std::vector{under}) << "above the control the canvas takes the press";
 }
 
+TEST(InputRouting, TheStripsThreadButtonOpensTheThreadPanelAndClosesIt) {
+  Routed r;
+  window::WidgetTesting::set_size(*r.w, {1280, 800});
+  const auto strip = florn::renderer::canvas_chrome::prompt_strip(r.w->areas().widgets.canvas_controls_layout());
+  ASSERT_TRUE(strip.has_value());
+  const auto press = [&] {
+    Testing::route(*r.w, ev::CursorMoved{strip->x + 22.0F, strip->y + 22.0F});
+    Testing::route(*r.w, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::route(*r.w, ev::MouseInput{false, shell::MouseButton::left});
+  };
+  press();
+  EXPECT_TRUE(r.w->areas().agent_desk.composer().thread_open);
+  press();
+  EXPECT_FALSE(r.w->areas().agent_desk.composer().thread_open);
+  EXPECT_TRUE(r.w->context().session.selection().empty()) << "neither press reaches the canvas";
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT
