@@ -13,6 +13,7 @@
 #include "domain/layout/align.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/bands/agent_menus.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_rows.hpp"
@@ -247,7 +248,10 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
     parts_.text_entry.end();
     parts_.agent_desk.composer().omnibar_focus = false;
+    window_.caret_blink_epoch.reset();
     parts_.band_desk.close_floating();
+    // The model, skill and zoom menus close with it.
+    (void)parts_.bands.agent_menus().close();
     parts_.agent_desk.composer().thread_open = kind.open;
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::SelectAgentModel>) {

@@ -153,6 +153,19 @@ TEST(ExecuteCommand, ARefusedSelectionCorrectionIsLoggedAsACorrection) {
   EXPECT_EQ(log.count("inspector correction refused reason=no selection"), 1);
 }
 
+TEST(ExecuteCommand, TheThreadPanelCommandClosesTheAgentMenusAndTheOmnibarFocus) {
+  Commanded c;
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "opening" : "closing");
+    c.w->bands().agent_menus().open_zoom();
+    c.w->areas().agent_desk.composer().omnibar_focus = true;
+    c.run(C::ThreadPanel{open});
+    EXPECT_EQ(c.w->areas().agent_desk.composer().thread_open, open);
+    EXPECT_FALSE(c.w->bands().agent_menus().open());
+    EXPECT_FALSE(c.w->areas().agent_desk.composer().omnibar_focus);
+  }
+}
+
 TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
   domain::Document document = domain::Document::untitled();
   fx::SceneFixture fixture;
