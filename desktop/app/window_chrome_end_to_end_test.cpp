@@ -10,7 +10,8 @@
 // they share in the inspector, and a new project after a save leaving no
 // outline of the old nodes; a frame and its image chosen in the layer
 // panel showing what they share, and the Effects "+" adding an effect and
-// drawn as the same plus idle, hovered, pressed and after use. Every place
+// drawn as the same plus idle, hovered, pressed and after use; the zoom
+// control's plus and minus zooming the canvas about its centre. Every place
 // comes from the panels' own layout of the same document.
 
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -38,6 +40,7 @@
 #include "editor/bands/project_paths.hpp"
 #include "editor/input/text_menu.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/band/shape_flyout.hpp"
 #include "ui/bands/welcome/welcome.hpp"
@@ -595,6 +598,62 @@ TEST_F(WindowChromeEndToEnd, AFrameAndItsImageFromTheLayersShowWhatTheyShareAndE
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->effects.size(), 1u) << "one click, one effect";
   editor->kill(SIGTERM);
+}
+
+TEST_F(WindowChromeEndToEnd, TheZoomControlsPlusAndMinusZoomTheCanvasAboutItsCentreAndLeaveTheSelection) {
+  (void)prepare("zoom.florn");
+  auto editor = launch("zoom");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "zoom.florn");
+  ASSERT_GT(view.viewport[0], 720.0F) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0u);
+  const auto [pixels_wide, pixels_high] = window_size(window);
+  const auto zoom = renderer::canvas_chrome::zoom_control(renderer::canvas_chrome::ChromeLayout{
+      static_cast<float>(pixels_wide), static_cast<float>(pixels_high), 1.0F, 280.0F, 280.0F});
+  ASSERT_TRUE(zoom.has_value());
+  // Box (200 x 200 about the scene's origin) chosen first: a press that
+  // reached the canvas below the control would empty the selection.
+  const auto sx = [&](const protocol::Status& at, float x) {
+    return (x - at.target[0]) * at.zoom + at.viewport[0] * 0.5F;
+  };
+  const auto sy = [&](const protocol::Status& at, float y) {
+    return (y - at.target[1]) * at.zoom + at.viewport[1] * 0.5F;
+  };
+  (void)click_still_selects(control, window, {sx(view, 0.0F), sy(view, 0.0F)}, {box_});
+  ASSERT_EQ(control.selected(), std::vector<domain::NodeId>{box_}) << editor->output();
+  // Right of Box's right edge, clear of its selection handles: the
+  // canvas's paper until Box grows past it.
+  ASSERT_GT(100.0F * view.zoom * 0.25F, 24.0F) << "Box too small to see it grow";
+  const ui::Rect beside{sx(view, 100.0F) + 14.0F, sy(view, 0.0F) - 2.0F, 4.0F, 4.0F};
+  const ui::Rect inside{sx(view, 0.0F) - 2.0F, sy(view, 0.0F) - 2.0F, 4.0F, 4.0F};
+  settle(window, beside);
+  const auto paper = look(window, beside);
+  ASSERT_NE(paper, look(window, inside)) << "Box is not drawn where its place says";
+
+  const auto zoom_after = [&](float x, float expected) {
+    click(window, zoom->x + x, zoom->y + zoom->h / 2.0F);
+    protocol::Status now = status_of(control);
+    const auto by = Clock::now() + kPatience;
+    while (std::abs(now.zoom - expected) > 1e-4F * expected && Clock::now() < by) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      now = status_of(control);
+    }
+    return now;
+  };
+  const protocol::Status in = zoom_after(91.0F, view.zoom * 1.25F);
+  EXPECT_NEAR(in.zoom, view.zoom * 1.25F, 1e-4F * view.zoom) << editor->output();
+  EXPECT_NEAR(in.target[0], view.target[0], 0.01F) << "the canvas's centre stays in place";
+  EXPECT_NEAR(in.target[1], view.target[1], 0.01F);
+  EXPECT_TRUE(changes(window, beside, paper)) << "Box does not grow past where its edge was";
+  EXPECT_EQ(control.selected(), std::vector<domain::NodeId>{box_}) << "the press reached the canvas";
+
+  const protocol::Status out = zoom_after(17.0F, view.zoom);
+  EXPECT_NEAR(out.zoom, view.zoom, 1e-4F * view.zoom) << editor->output();
+  settle(window, beside);
+  EXPECT_EQ(look(window, beside), paper) << "Box is not back within its edge";
+  EXPECT_EQ(control.selected(), std::vector<domain::NodeId>{box_}) << "the press reached the canvas";
 }
 
 }  // namespace
