@@ -84,6 +84,7 @@ namespace florn::renderer::window {
 struct EditorWindow::Areas final : private AgentPumpHost,
                                    private CanvasInputHost,
                                    private BandDeskHost,
+                                   private CanvasClustersSource,
                                    private CommandRunnerHost,
                                    private DocumentHost,
                                    private ImageImportHost,
@@ -263,7 +264,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                       w.imported_meshes_,
                       canvas_input.modifiers(),
                       w.config_.grid};
-  ControlTooltips tooltips{w.context_, screens, w.bands_, w.window_size_, w.palette_, canvas_input, &pickers};
+  ControlTooltips tooltips{w.context_, screens, w.bands_, w.window_size_, w.palette_, canvas_input, &pickers, this};
   // The save, open, import, new and recovery roads.
   PersistenceDesk persistence{w.context_,        work,
                               control_desk,      images,
@@ -421,6 +422,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
 
  private:
   [[nodiscard]] Instant window_now() const override { return w.window_now(); }
+  [[nodiscard]] CanvasClusters canvas_clusters() const override {
+    return CanvasClusters{widgets.canvas_controls_layout(), widgets.prompt_strip_state(w.window_now()).running};
+  }
   void window_resized(std::uint32_t width, std::uint32_t height) override { w.window_resized(width, height); }
   void route_window_input(const shell::WindowEvent& event) override { w.route_window_input(event); }
   void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) override {

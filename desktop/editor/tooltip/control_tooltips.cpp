@@ -15,6 +15,7 @@
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/passes/text/measure.hpp"
 
@@ -84,7 +85,34 @@ std::optional<ui::Target> ControlTooltips::target() const {
       pickers_->colour_picker()->picker.surface().rect().contains({x, y})) {
     return colour_picker_target(x, y);
   }
-  return panel_target(x, y);
+  if (std::optional<ui::Target> panel = panel_target(x, y)) return panel;
+  if (bands_.covers(x, y)) return std::nullopt;
+  return cluster_target(cursor);
+}
+
+std::optional<ui::Target> ControlTooltips::cluster_target(base::Vec2 pixel) const {
+  if (clusters_ == nullptr) return std::nullopt;
+  const CanvasClusters clusters = clusters_->canvas_clusters();
+  const float s = clusters.layout.scale;
+  const auto in_points = [s](const canvas_chrome::ChromeRect& r) {
+    return ui::Rect{r.x / s, r.y / s, r.w / s, r.h / s};
+  };
+  if (const auto strip = canvas_chrome::prompt_strip(clusters.layout)) {
+    const canvas_chrome::ChromeRect send = canvas_chrome::send_button(*strip, s);
+    if (send.contains(pixel)) return ui::Target::make("cluster/send", clusters.running ? "Stop" : "Send", in_points(send));
+    if (strip->contains(pixel)) return std::nullopt;
+  }
+  const canvas_chrome::ChromeHit hit = canvas_chrome::hit(pixel, clusters.layout);
+  if (hit != canvas_chrome::ChromeHit::ZoomOut && hit != canvas_chrome::ChromeHit::ZoomIn) return std::nullopt;
+  const std::optional<canvas_chrome::ChromeRect> zoom = canvas_chrome::zoom_control(clusters.layout);
+  if (!zoom) return std::nullopt;
+  // The two buttons sit at the control's ends, 26 points wide.
+  const bool out = hit == canvas_chrome::ChromeHit::ZoomOut;
+  const canvas_chrome::ChromeRect button{zoom->x + (out ? 4.0F : 78.0F) * s, zoom->y, 26.0F * s, zoom->h};
+  ui::Target target = ui::Target::make(out ? "cluster/zoom-out" : "cluster/zoom-in", out ? "Zoom out" : "Zoom in",
+                                       in_points(button));
+  attach_shortcut_legend(target);
+  return target;
 }
 
 std::optional<ui::Target> ControlTooltips::colour_picker_target(float x, float y) const {

@@ -12,6 +12,7 @@
 #include "base/math/vec2.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/tooltip/tooltip_state.hpp"
+#include "renderer/canvas/canvas_chrome/chrome_layout.hpp"
 #include "renderer/interaction/selection/overlay.hpp"
 #include "shell/shell.hpp"
 #include "ui/widgets/tooltip.hpp"
@@ -34,13 +35,29 @@ class ControlTooltipHost {
   ~ControlTooltipHost() = default;
 };
 
+// The controls floating over the canvas as the frame lays them out: the
+// zoom control and the prompt strip (device pixels), and whether the strip's
+// send button stands for stopping the running agent turn.
+struct CanvasClusters {
+  canvas_chrome::ChromeLayout layout;
+  bool running = false;
+};
+
+class CanvasClustersSource {
+ public:
+  [[nodiscard]] virtual CanvasClusters canvas_clusters() const = 0;
+
+ protected:
+  ~CanvasClustersSource() = default;
+};
+
 class ControlTooltips {
  public:
   ControlTooltips(EditorContext& context, const Screens& screens, const Bands& bands,
                   const shell::PhysicalSize& window_size, const ui::Palette& palette, const ControlTooltipHost& host,
-                  const Pickers* pickers = nullptr)
+                  const Pickers* pickers = nullptr, const CanvasClustersSource* clusters = nullptr)
       : context_(context), screens_(screens), bands_(bands), window_size_(window_size), palette_(palette),
-        host_(host), pickers_(pickers) {}
+        host_(host), pickers_(pickers), clusters_(clusters) {}
 
   // Re-evaluates the control tooltip: `moved` after the pointer or the view
   // changed, else a timer check.
@@ -64,6 +81,9 @@ class ControlTooltips {
   // The open colour picker's control at (x, y) in points: a style swatch,
   // the eyedropper or the close button; none elsewhere on it.
   [[nodiscard]] std::optional<ui::Target> colour_picker_target(float x, float y) const;
+  // The canvas clusters' button under `pixel` (device pixels): zoom out,
+  // zoom in or the strip's send button; none elsewhere.
+  [[nodiscard]] std::optional<ui::Target> cluster_target(base::Vec2 pixel) const;
 
   EditorContext& context_;
   const Screens& screens_;
@@ -72,6 +92,7 @@ class ControlTooltips {
   const ui::Palette& palette_;
   const ControlTooltipHost& host_;
   const Pickers* pickers_;
+  const CanvasClustersSource* clusters_;
   TooltipState tooltip_;
 };
 

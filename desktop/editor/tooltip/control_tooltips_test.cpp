@@ -113,6 +113,73 @@ TEST_F(ControlTooltipsTest, ClearingHidesTheShowingTooltip) {
   EXPECT_GT(fixture.redraws.count, shown);
 }
 
+// The canvas clusters of that window between its 280-point panels: the
+// zoom control spans x 296–404 and the prompt strip x 416–904 at the
+// window's foot, its send button at x 848–888.
+struct ClustersStub final : CanvasClustersSource {
+  bool running = false;
+  CanvasClusters canvas_clusters() const override {
+    return CanvasClusters{canvas_chrome::ChromeLayout{1200.0F, 800.0F, 1.0F, 280.0F, 280.0F}, running};
+  }
+};
+
+TEST(ControlTooltipsClusters, TheZoomButtonsAndTheSendButtonNameThemselvesAndTheRestOfTheStripDoesNot) {
+  ContextFixture fixture;
+  Screens screens;
+  Bands bands;
+  BandsSource source;
+  source.document = &fixture.session.document();
+  source.open_scene = fixture.session.open_scene();
+  source.tool = "select";
+  source.width = 1200;
+  source.height = 800;
+  bands.sync(source);
+  const shell::PhysicalSize window_size{1200, 800};
+  const ui::Palette palette = ui::Palette::light();
+  TooltipHost host;
+  ClustersStub clusters;
+  ControlTooltips tooltips{fixture.context, screens, bands, window_size, palette, host, nullptr, &clusters};
+
+  struct Case {
+    const char* what;
+    base::Vec2 at;
+    std::optional<std::string> role;
+    std::string text;
+  };
+  for (const Case& c : {Case{"zoom out", {310, 750}, "cluster/zoom-out", "Zoom out (2D)"},
+                        Case{"zoom in", {385, 750}, "cluster/zoom-in", "Zoom in (2D)"},
+                        Case{"the percentage between them", {350, 750}, std::nullopt, ""},
+                        Case{"send", {865, 750}, "cluster/send", "Send"},
+                        Case{"the prompt line", {600, 750}, std::nullopt, ""},
+                        Case{"the canvas above", {600, 400}, std::nullopt, ""}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(bands.covers(c.at.x, c.at.y));
+    host.cursor = c.at;
+    const std::optional<ui::Target> target = tooltips.target();
+    ASSERT_EQ(target.has_value(), c.role.has_value());
+    if (!target) continue;
+    EXPECT_EQ(target->role, *c.role);
+    EXPECT_EQ(target->text, c.text);
+    // The anchor is the button the pointer rests on.
+    EXPECT_TRUE(target->anchor.x <= c.at.x && c.at.x < target->anchor.x + target->anchor.width);
+    EXPECT_TRUE(target->anchor.y <= c.at.y && c.at.y < target->anchor.y + target->anchor.height);
+    // A zoom button names its shortcut.
+    EXPECT_EQ(target->detail.has_value(), c.role->starts_with("cluster/zoom"));
+  }
+
+  // The send button turns into stop while a turn runs: the showing tooltip
+  // follows without waiting again.
+  host.cursor = {865, 750};
+  tooltips.clear(0);
+  tooltips.update(1000, true);
+  tooltips.update(1500, false);
+  ASSERT_TRUE(tooltips.state().showing());
+  clusters.running = true;
+  tooltips.update(1510, true);
+  EXPECT_TRUE(tooltips.state().showing());
+  EXPECT_EQ(tooltips.state().target()->text, "Stop");
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::window
