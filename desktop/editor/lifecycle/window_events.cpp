@@ -80,6 +80,8 @@ void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
     orbit_->width = static_cast<float>(window_size_.width);
     orbit_->height = static_cast<float>(window_size_.height);
   }
+  // A playing prototype is fitted again to the new room.
+  areas_->prototype_player.refit();
   areas_->pickers.place_colour_picker();
   request_redraw();
 }

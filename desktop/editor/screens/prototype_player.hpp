@@ -98,6 +98,10 @@ class PrototypePlayer {
   // triggers, the wheel scrolling the frame under the pointer; nothing
   // otherwise.
   void window_event(const shell::WindowEvent& event, base::Vec2 pointer);
+  // The window took a new size: the playing screen is fitted again to the
+  // room it leaves, with its open overlays and scrolling; a screen that
+  // cannot be prepared again keeps playing as it was (logged).
+  void refit();
 
  private:
   [[nodiscard]] protocol::Reply stop_request(const prototype::PrototypeVersion& version);

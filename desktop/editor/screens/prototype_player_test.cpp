@@ -475,6 +475,43 @@ TEST(PrototypePlayer, OneWheelLineScrollsFortyPointsOverTheZoom) {
   }
 }
 
+// The window grows while the sheet is open over Home: the playing screen is
+// fitted again to the new room with the sheet still open, and the runtime,
+// its version and the document stay as they were. Without playback a new
+// size changes nothing.
+TEST(PrototypePlayer, ANewWindowSizeFitsThePlayingScreenAgainWithItsOverlays) {
+  Player idle;
+  idle.player.refit();
+  EXPECT_EQ(idle.playback.screen, nullptr);
+
+  Player p([](const PlaybackDocument& d) {
+    return std::vector{interaction(domain::Trigger::Hover{}, domain::Action::OpenOverlay{d.sheet})};
+  });
+  ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(p.start_home().value));
+  p.move(kOnCard);
+  ASSERT_EQ(p.playback.screen->overlays.size(), 1U);
+  const prototype::PrototypeVersion version = p.version();
+  const base::Vec2 card = p.pixel(kOnCard);
+
+  p.host.size = {750, 1624};
+  p.player.refit();
+  ASSERT_NE(p.playback.screen, nullptr);
+  // The screen a start in the larger window plays.
+  Player larger([](const PlaybackDocument& d) {
+    return std::vector{interaction(domain::Trigger::Hover{}, domain::Action::OpenOverlay{d.sheet})};
+  });
+  larger.host.size = {750, 1624};
+  ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(larger.start_home().value));
+  EXPECT_EQ(p.playback.screen->viewport, (base::Vec2{750, 1624}));
+  EXPECT_EQ(p.playback.screen->viewport, larger.playback.screen->viewport);
+  EXPECT_EQ(p.playback.screen->scale, larger.playback.screen->scale);
+  EXPECT_EQ(p.playback.screen->centre, larger.playback.screen->centre);
+  EXPECT_NE(p.pixel(kOnCard), card);
+  EXPECT_EQ(p.playback.screen->overlays.size(), 1U) << "the open sheet stays open";
+  EXPECT_EQ(p.version(), version);
+  EXPECT_EQ(p.session.revision(), 0U);
+}
+
 TEST(PrototypePlayer, WithoutPlaybackNothingIsFired) {
   Player p;
   const prototype::PrototypeVersion before = p.version();

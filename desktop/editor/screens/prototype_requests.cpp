@@ -112,6 +112,17 @@ std::expected<proto::PrototypeScreenRender, std::string> PrototypePlayer::prepar
       action.kind);
 }
 
+void PrototypePlayer::refit() {
+  const auto* running = running_of(playback_.runtime);
+  if (!playback_.running || running == nullptr || !playback_.screen) return;
+  auto prepared = prepare(running->current, running->overlays, running->scrolls);
+  if (!prepared) {
+    spdlog::warn("could not refit prototype screen after resize error={}", prepared.error());
+    return;
+  }
+  playback_.screen = std::make_unique<proto::PrototypeScreenRender>(std::move(*prepared));
+}
+
 std::expected<proto::PrototypeScreenRender, std::string> PrototypePlayer::prepare_back() const {
   const auto* running = running_of(playback_.runtime);
   if (running == nullptr) return std::unexpected(std::string("prototype is not running"));
