@@ -9,7 +9,8 @@
 // is held), the prototype links that the top bar's Prototype switch
 // shows, whose marks select what each link joins, Shift squaring a
 // dragged rectangle and leaning a dragged line to 45°, a top-bar tool's
-// tooltip showing while the pointer rests on it, and colours typed into
+// tooltip showing while the pointer rests on it (and the zoom control's),
+// and colours typed into
 // the colour picker or sent by a client, as the canvas and every export
 // draw them and every read-back gives them, and frames published from the
 // inspector's export section, each picture the frame's clipped area at its
@@ -56,9 +57,11 @@
 #include "editor/bands/project_paths.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "editor/picker/colour_picker_session.hpp"
+#include "editor/tooltip/shortcut_legend.hpp"
 #include "infrastructure/storage/testing/test_processes_and_assets.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -1043,6 +1046,50 @@ TEST_F(CanvasEndToEnd, RestingOnAToolShowsItsTooltipAndMovingAwayTakesItOff) {
   const auto before = look(run.window, inside);
   ASSERT_FALSE(before.empty());
   move(run.window, mid_x(*button), mid_y(*button));
+  ASSERT_TRUE(changes(run.window, inside, before)) << "the tooltip shows" << run.editor->output();
+  settle(run.window, inside);
+  const auto shown = look(run.window, inside);
+  move(run.window, canvas_x, canvas_y);
+  EXPECT_TRUE(changes(run.window, inside, shown)) << "the tooltip goes";
+  run.editor->kill(SIGTERM);
+}
+
+// Resting the pointer on the zoom control's zoom-in button, over the
+// canvas at the window's foot, shows its tooltip with the shortcut where
+// the tooltip's own layout puts it beside the button; moving off takes it
+// away.
+TEST_F(CanvasEndToEnd, RestingOnTheZoomInButtonShowsItsTooltip) {
+  const domain::Document prepared = box_document();
+  Opened run = open_prepared("zoom-tooltip", "zoom-tooltip.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  const auto [width, height] = run.size;
+
+  // The button where the canvas clusters lie between the 280-point panels,
+  // and its tooltip as the window names it.
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const auto zoom = renderer::canvas_chrome::zoom_control(
+      renderer::canvas_chrome::ChromeLayout{w, h, 1.0F, std::min(w, 280.0F), 280.0F});
+  ASSERT_TRUE(zoom.has_value());
+  const ui::Rect button{zoom->x + 78.0F, zoom->y, 26.0F, zoom->h};
+  ui::Target target = ui::Target::make("cluster/zoom-in", "Zoom in", button);
+  renderer::window::attach_shortcut_legend(target);
+  ASSERT_EQ(target.text, "Zoom in (2D)");
+  renderer::layout::Shaper measure;
+  const ui::Tooltip laid = ui::Tooltip::layout(target.text, target.detail, button, w, h, measure);
+  const ui::Rect inside{std::round(laid.x + 3.0F), std::round(laid.y + 3.0F), 6.0F, 4.0F};
+  const bool on_button = inside.x < button.x + button.width && button.x < inside.x + inside.width &&
+                         inside.y < button.y + button.height && button.y < inside.y + inside.height;
+  ASSERT_FALSE(on_button) << "the sampled place lies off the button, whose hover changes it too";
+
+  ASSERT_TRUE(shows_colour(run.window, kBoxBlue, 2000)) << run.editor->output();
+  const float canvas_x = w / 2.0F;
+  const float canvas_y = h / 2.0F;
+  move(run.window, canvas_x, canvas_y);
+  settle(run.window, inside);
+  const auto before = look(run.window, inside);
+  ASSERT_FALSE(before.empty());
+  move(run.window, button.x + button.width / 2.0F, button.y + button.height / 2.0F);
   ASSERT_TRUE(changes(run.window, inside, before)) << "the tooltip shows" << run.editor->output();
   settle(run.window, inside);
   const auto shown = look(run.window, inside);
