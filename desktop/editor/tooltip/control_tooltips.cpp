@@ -16,6 +16,7 @@
 #include "editor/screens/screens.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/passes/text/measure.hpp"
 
@@ -73,6 +74,26 @@ std::optional<ui::Target> surface_target(const ui::WindowSurface& surface, float
 
 }  // namespace
 
+std::optional<ui::Target> font_row_tooltip(const selection::Overlay& rows, float x, float y) {
+  for (const scene_draw::TextDraw& draw : rows.texts) {
+    if (draw.layout == nullptr || draw.layout->runs.empty()) continue;
+    const text::ShapeRequest& request = *draw.layout;
+    if (request.max_lines != std::optional<std::size_t>(1) || !request.max_width) continue;
+    const float size = request.runs.front().size;
+    const ui::Rect box{draw.position.x, draw.position.y, *request.max_width, request.line_height.value_or(1.25F * size)};
+    if (!(box.x <= x && x < box.x + box.width && box.y <= y && y < box.y + box.height)) continue;
+    std::string whole;
+    float width = 0.0F;
+    for (const text::ShapeRun& run : request.runs) {
+      whole += run.text;
+      width += canvas_chrome::measure_text(run.text, run.family, run.size);
+    }
+    if (!(width > box.width)) return std::nullopt;
+    return ui::Target::make(fmt::format("font/{}/{}", box.x, box.y), std::move(whole), box);
+  }
+  return std::nullopt;
+}
+
 std::optional<ui::Target> ControlTooltips::target() const {
   const base::Vec2 cursor = host_.pointer_pixel();
   const float x = static_cast<float>(static_cast<double>(cursor.x) / context_.view.scale);
@@ -84,6 +105,11 @@ std::optional<ui::Target> ControlTooltips::target() const {
   if (pickers_ != nullptr && pickers_->colour_picker() &&
       pickers_->colour_picker()->picker.surface().rect().contains({x, y})) {
     return colour_picker_target(x, y);
+  }
+  // An open font picker names the rows whose family is cut.
+  if (pickers_ != nullptr && pickers_->font_picker() &&
+      pickers_->font_picker()->picker.surface().rect().contains({x, y})) {
+    return font_row_tooltip(pickers_->font_picker()->picker.overlay(canvas_chrome::ChromePalette{}), x, y);
   }
   if (std::optional<ui::Target> panel = panel_target(x, y)) return panel;
   if (bands_.covers(x, y)) return std::nullopt;

@@ -51,6 +51,12 @@ class CanvasClustersSource {
   ~CanvasClustersSource() = default;
 };
 
+// A one-line text of `rows` (overlay texts in window points) whose box
+// holds (x, y) and whose whole text is wider than that box: key
+// "font/{x}/{y}" (the box's corner), the whole text as its label, the box
+// as its anchor. None elsewhere, and for a text that fits.
+[[nodiscard]] std::optional<ui::Target> font_row_tooltip(const selection::Overlay& rows, float x, float y);
+
 class ControlTooltips {
  public:
   ControlTooltips(EditorContext& context, const Screens& screens, const Bands& bands,

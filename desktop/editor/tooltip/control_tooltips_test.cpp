@@ -12,6 +12,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "renderer/interaction/selection/selection_overlay.hpp"
 #include "ui/roles.hpp"
 
 namespace florn::renderer::window {
@@ -178,6 +179,43 @@ TEST(ControlTooltipsClusters, TheZoomButtonsAndTheSendButtonNameThemselvesAndThe
   tooltips.update(1510, true);
   EXPECT_TRUE(tooltips.state().showing());
   EXPECT_EQ(tooltips.state().target()->text, "Stop");
+}
+
+// The font picker's rows as its overlay draws them: one line each, cut to
+// 100 points. Only a cut name under the pointer has a tooltip, the whole
+// name, anchored on its row.
+TEST(FontRowTooltip, OnlyARowWhoseNameIsCutNamesItWhole) {
+  const auto row = [](std::string name, float y, std::optional<float> max_width) {
+    scene_draw::TextDraw draw = selection::overlay_text(std::move(name), "Inter", {16.0F, y}, 13.0F, {0, 0, 0, 1});
+    text::ShapeRequest request = *draw.layout;
+    request.max_width = max_width;
+    request.max_lines = 1;
+    request.truncate = text::TextTruncate::Ellipsis;
+    draw.layout = std::make_shared<const text::ShapeRequest>(std::move(request));
+    return draw;
+  };
+  const std::string long_name = "Noto Sans Canadian Aboriginal Syllabics Extra Condensed";
+  selection::Overlay rows;
+  rows.texts.push_back(row("Inter", 40.0F, 100.0F));
+  rows.texts.push_back(row(long_name, 68.0F, 100.0F));
+  rows.texts.push_back(row(long_name, 96.0F, std::nullopt));
+
+  const std::optional<ui::Target> cut = font_row_tooltip(rows, 50.0F, 75.0F);
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(cut->role, "font/16/68");
+  EXPECT_EQ(cut->text, long_name);
+  EXPECT_EQ(cut->anchor, (ui::Rect{16.0F, 68.0F, 100.0F, 13.0F * 1.25F}));
+
+  struct Case {
+    const char* what;
+    float x;
+    float y;
+  };
+  for (const Case c : {Case{"a name that fits", 50.0F, 45.0F}, Case{"right of the cut row's box", 130.0F, 75.0F},
+                       Case{"between the rows", 50.0F, 66.0F}, Case{"a text not held to one line", 50.0F, 100.0F}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(font_row_tooltip(rows, c.x, c.y), std::nullopt);
+  }
 }
 
 }  // namespace
