@@ -592,6 +592,26 @@ TEST(Comments, ThreadCardStatusTakesTheFirstRuleThatApplies) {
 
 // --------------------------------------------------------------- playback
 
+// A client's playback in a window that takes a new size: the playing
+// screen is fitted to the new size, the session and its revision unchanged.
+TEST(PrototypeControl, ANewWindowSizeFitsThePlayingScreenAgain) {
+  Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  const Request start{protocol::PrototypeRequest{
+      protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
+  const Reply started = window->areas().control_road.control(start);
+  ASSERT_EQ(refusal(started), "");
+  const Playback& playback = window->areas().screens.playback();
+  ASSERT_NE(playback.screen, nullptr);
+  const prototype::PrototypeVersion version = playback.runtime.version();
+  ASSERT_NE(playback.screen->viewport, (base::Vec2{900, 700}));
+
+  window->window_resized(900, 700);
+  ASSERT_NE(playback.screen, nullptr);
+  EXPECT_EQ(playback.screen->viewport, (base::Vec2{900, 700}));
+  EXPECT_EQ(playback.runtime.version(), version);
+}
+
 TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   Flow flow = flow_document();
   auto window = make_window(flow.document);
