@@ -169,10 +169,19 @@ const FontSystem::ShapedWord& FontSystem::shape_word(std::string_view text, Font
   key.append(reinterpret_cast<const char*>(&weight), sizeof weight);
   key.push_back(rtl ? 'r' : 'l');
   key.append(text);
-  auto [it, inserted] = words_.try_emplace(std::move(key));
-  it->second.used = age_;
-  if (!inserted) return it->second.word;
-  ShapedWord& word = it->second.word;
+  if (const auto found = words_.find(key); found != words_.end()) {
+    found->second.used = age_;
+    return found->second.word;
+  }
+  ShapedWord* kept = &unkept_;
+  if (words_.size() < most_cached_words) {
+    auto& entry = words_.try_emplace(std::move(key)).first->second;
+    entry.used = age_;
+    kept = &entry.word;
+  } else {
+    unkept_ = ShapedWord{};
+  }
+  ShapedWord& word = *kept;
   hb_font_t* font = database_->shaping_font(face, weight);
   if (font == nullptr) return word;
   const LoadedFace* loaded = database_->load(face);

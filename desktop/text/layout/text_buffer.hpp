@@ -132,8 +132,11 @@ class FontSystem {
     bool rtl = false;
   };
   // One piece of text in one face and direction, from the word cache or
-  // shaped now.
+  // shaped now; valid until the next call. The cache keeps at most
+  // `most_cached_words`: past that a new word is shaped and not kept, so a
+  // text of a million distinct words costs no memory and no aging a word.
   const ShapedWord& shape_word(std::string_view text, FontFaceId face, std::uint16_t weight, bool rtl = false);
+  static constexpr std::size_t most_cached_words = 16384;
   // The line-break opportunities of a paragraph, as byte offsets (0 and the
   // end excluded).
   std::vector<std::size_t> line_breaks(std::string_view text);
@@ -147,6 +150,8 @@ class FontSystem {
   std::string locale_;
   UBreakIterator* line_breaker_ = nullptr;
   std::unordered_map<std::string, WordEntry> words_;
+  // A word shaped while the cache is full.
+  ShapedWord unkept_;
   std::uint64_t age_ = 0;
   std::unordered_map<std::string, std::optional<FontDatabase::Match>> matches_;
 };

@@ -1,6 +1,9 @@
 #include "text/layout/text_buffer.hpp"
 
 #include <array>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,34 @@ TEST(TextBuffer, WordsWrapAndLongWordsBreakBetweenClusters) {
   for (std::size_t k = 1; k < long_word.lines().size(); ++k) {
     EXPECT_EQ(line_range(long_word.lines()[k]).first, line_range(long_word.lines()[k - 1]).second);
   }
+}
+
+TEST(TextBuffer, AWordCacheFullOfOtherWordsShapesTheSameAndGrowsNoFurther) {
+  // Past its bound the cache shapes new words without keeping them: a text
+  // of more distinct words than that lays out as it does from an empty
+  // cache, and the cache stops at its bound.
+  const auto glyphs_of = [](const TextBuffer& buffer) {
+    std::vector<std::tuple<std::size_t, std::uint16_t, float, float>> out;
+    for (const auto& line : buffer.lines()) {
+      for (const auto& g : line.glyphs) out.emplace_back(g.start, g.glyph_id, g.x, g.w);
+    }
+    return out;
+  };
+  const std::string sample = "Shaping stays the same: fi fl ffi, AV Wa To 0123456789 \u05e9\u05dc\u05d5\u05dd.";
+  fonts().age_word_cache();
+  fonts().age_word_cache();
+  const auto fresh = glyphs_of(buffer_of(sample, 120.0F));
+  std::string many;
+  for (std::size_t k = 0; k < FontSystem::most_cached_words + 4000; ++k) many += "w" + std::to_string(k) + " ";
+  (void)buffer_of(many, 300.0F);
+  EXPECT_EQ(fonts().cached_words(), FontSystem::most_cached_words);
+  fonts().age_word_cache();
+  fonts().age_word_cache();
+  fonts().age_word_cache();
+  EXPECT_EQ(fonts().cached_words(), 0U);
+  (void)buffer_of(many, 300.0F);
+  EXPECT_EQ(glyphs_of(buffer_of(sample, 120.0F)), fresh) << "shaped while the cache is full";
+  EXPECT_EQ(fonts().cached_words(), FontSystem::most_cached_words);
 }
 
 TEST(Cursor, StepsByGraphemeAndWord) {
