@@ -67,6 +67,8 @@ void release_free_heap() {
   }
 }
 
+void release_free_heap_now() { (void)::malloc_trim(0); }
+
 void release_thread_heap() {
   std::lock_guard lock(threshold_mutex);
   // The allocator trims a thread's heap only when a block of at least

@@ -29,6 +29,11 @@ void raise_memory_pressure();
 // nothing. Call it when a burst of work has ended, not every frame.
 void release_free_heap();
 
+// As `release_free_heap`, on the calling thread, which waits for the walk:
+// for a caller that has just freed a few hundred MB and is about to go on
+// with work the walk would hold up (it holds each heap while it walks it).
+void release_free_heap_now();
+
 // Hands back to the system what the calling thread's own heap holds free
 // at its end, which `release_free_heap` leaves to the heap (a worker's
 // buffers for a large job, freed when the job ended, lie there). Takes

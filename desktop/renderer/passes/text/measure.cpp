@@ -47,7 +47,7 @@ std::size_t count_of(float v) {
 
 std::pair<float, float> shaped_size(const ShapeRequest& request) {
   return with_measuring_shaper([&](Shaper& shaper) {
-    const ShapedText& shaped = shaper.shape(request);
+    const ShapedLines& shaped = shaper.lines(request);
     return std::pair{shaped.width, shaped.height};
   });
 }
@@ -131,7 +131,7 @@ std::pair<float, float> measured_within(const domain::Text& text, std::optional<
 bool truncates(const domain::Text& text, float width, float height) {
   if (text.resize != domain::TextResize::Fixed || text.truncate == domain::TextTruncate::None) return false;
   const ShapeRequest request = shape_runs_for(text, width, height, 1.0F);
-  return with_measuring_shaper([&](Shaper& shaper) { return shaper.shape(request).truncated; });
+  return with_measuring_shaper([&](Shaper& shaper) { return shaper.lines(request).truncated; });
 }
 
 }  // namespace florn::renderer::text::measure

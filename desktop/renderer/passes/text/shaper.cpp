@@ -10,6 +10,7 @@
 
 #include "base/random/random.hpp"
 #include "base/text/format.hpp"
+#include "platform/memory/memory_pressure.hpp"
 #include "renderer/passes/text/shaper_description.hpp"
 #include "text/fonts/embedded_fonts.hpp"
 
@@ -74,6 +75,9 @@ std::string cache_key(const ShapeRequest& request) {
 
 float at_least_one(float v) { return std::fmax(v, 1.0F); }
 
+// The text of a layout after which what it freed is handed back at once.
+constexpr std::size_t kTrimAfterBytes = std::size_t{1} << 20;
+
 std::uint16_t weight_of(std::uint8_t step) { return static_cast<std::uint16_t>(100 * (std::min<int>(step, 8) + 1)); }
 
 engine::Attrs attrs_of(const ShapeRun& run, float line_height, std::size_t index) {
@@ -108,6 +112,85 @@ std::string system_locale() {
     return locale;
   }
   return "en_US";
+}
+
+// The lines a laid-out buffer keeps under the request's limits, and the
+// size they take (steps C1 to C3 and C5 without the glyphs).
+struct Kept {
+  std::size_t count = 0;
+  bool truncated = false;
+  float width = 0.0F;
+  float height = 0.0F;
+};
+
+Kept kept_lines(const engine::TextBuffer& buffer, const ShapeRequest& request) {
+  const auto& lines = buffer.lines();
+  const std::size_t count = lines.size();
+  const auto bottom = [&](std::size_t k) {
+    return static_cast<float>(k + 1) * buffer.line_height +
+           static_cast<float>(lines[k].paragraph) * request.paragraph_spacing;
+  };
+  std::size_t visible = count;
+  if (request.paragraph_spacing > 0.0F && request.max_height) {
+    visible = 0;
+    while (visible < count && bottom(visible) <= *request.max_height) ++visible;
+  }
+  std::size_t kept = visible;
+  if (request.max_lines) kept = std::min(kept, *request.max_lines);
+  kept = std::min<std::size_t>(std::max<std::size_t>(kept, 1), count);
+  if (request.truncate == TextTruncate::None) kept = count;
+  Kept out;
+  out.count = kept;
+  out.truncated = request.truncate != TextTruncate::None && count > kept;
+  for (std::size_t k = 0; k < kept; ++k) {
+    if (!std::isnan(lines[k].width)) out.width = std::max(out.width, lines[k].width);
+  }
+  out.height = kept == 0 ? 0.0F : bottom(kept - 1);
+  return out;
+}
+
+// The kept lines of a laid-out buffer without their glyphs.
+ShapedLines lines_of(const engine::TextBuffer& buffer, const ShapeRequest& request) {
+  ShapedLines out;
+  out.line_height = buffer.line_height;
+  // Where each paragraph starts in the runs' joined text.
+  std::vector<std::size_t> paragraph_starts;
+  std::size_t offset = 0;
+  for (const engine::Paragraph& paragraph : buffer.paragraphs) {
+    paragraph_starts.push_back(offset);
+    offset += paragraph.text.size() + engine::line_ending_text(paragraph.ending).size();
+  }
+  const auto& laid = buffer.lines();
+  const Kept kept = kept_lines(buffer, request);
+  out.truncated = kept.truncated;
+  out.height = kept.height;
+  out.width = kept.width;
+  out.lines.reserve(kept.count);
+  for (std::size_t k = 0; k < kept.count; ++k) {
+    const engine::LayoutLine& line = laid[k];
+    const std::string& text = buffer.paragraphs[line.paragraph].text;
+    std::size_t start = text.size();
+    std::size_t end = 0;
+    bool plain = true;
+    for (const engine::LayoutGlyph& glyph : line.glyphs) {
+      start = std::min(start, glyph.start);
+      end = std::max(end, glyph.end);
+      plain = plain && glyph.level == 0;
+    }
+    // Only an empty paragraph lays out a line without glyphs.
+    if (line.glyphs.empty()) start = end = 0;
+    const bool first_of_paragraph = k == 0 || laid[k - 1].paragraph != line.paragraph;
+    const bool after_space = start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t');
+    ShapedLine shaped;
+    shaped.paragraph = line.paragraph;
+    shaped.start = paragraph_starts[line.paragraph] + start;
+    shaped.end = paragraph_starts[line.paragraph] + end;
+    shaped.width = line.width;
+    shaped.left_to_right = plain;
+    shaped.starts_alone = plain && (first_of_paragraph || after_space);
+    out.lines.push_back(shaped);
+  }
+  return out;
 }
 
 }  // namespace
@@ -215,10 +298,20 @@ std::string Shaper::debug() const {
   return out.take();
 }
 
-const ShapedText& Shaper::shape(const ShapeRequest& request) {
+Shaper::Cached& Shaper::cached(const ShapeRequest& request) {
   std::string key = cache_key(request);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   if (cache_.size() > 4096) cache_.clear();
+  return cache_.try_emplace(std::move(key)).first->second;
+}
+
+const ShapedText& Shaper::shape(const ShapeRequest& request) {
+  Cached& entry = cached(request);
+  if (!entry.text) entry.text = shape_uncached(request);
+  return *entry.text;
+}
+
+ShapedText Shaper::shape_uncached(const ShapeRequest& request) {
   ++shapes_performed_;
   ShapedText result;
   if (!request.runs.empty()) {
@@ -226,8 +319,24 @@ const ShapedText& Shaper::shape(const ShapeRequest& request) {
     result = collect_glyphs(buffer, request);
     fonts_->age_word_cache();
   }
-  auto [it, inserted] = cache_.insert_or_assign(std::move(key), std::move(result));
-  return it->second;
+  return result;
+}
+
+const ShapedLines& Shaper::lines(const ShapeRequest& request) {
+  Cached& entry = cached(request);
+  if (entry.lines) return *entry.lines;
+  ++shapes_performed_;
+  entry.lines = ShapedLines{};
+  if (request.runs.empty()) return *entry.lines;
+  entry.lines = lines_of(layout_buffer(request), request);
+  fonts_->age_word_cache();
+  // A very long text's layout has just freed some hundred bytes a glyph,
+  // in small blocks: handed back here, before the caller goes on, rather
+  // than by a later walk that would hold up the frames drawn meanwhile.
+  std::size_t bytes = 0;
+  for (const ShapeRun& run : request.runs) bytes += run.text.size();
+  if (bytes >= kTrimAfterBytes) platform::release_free_heap_now();
+  return *entry.lines;
 }
 
 engine::TextBuffer Shaper::layout_buffer(const ShapeRequest& request) {
@@ -279,15 +388,12 @@ engine::TextBuffer Shaper::layout_buffer(const ShapeRequest& request) {
 ShapedText Shaper::collect_glyphs(const engine::TextBuffer& buffer, const ShapeRequest& request) {
   ShapedText out;
   const auto& lines = buffer.lines();
-  const std::size_t count = lines.size();
-  std::vector<float> bottom(count);
-  std::vector<float> widths(count);
-  std::vector<std::vector<ShapedGlyph>> line_glyphs(count);
-  for (std::size_t k = 0; k < count; ++k) {
+  const Kept kept = kept_lines(buffer, request);
+  std::vector<std::vector<ShapedGlyph>> line_glyphs(kept.count);
+  for (std::size_t k = 0; k < kept.count; ++k) {
     const auto& line = lines[k];
     const float offset = static_cast<float>(line.paragraph) * request.paragraph_spacing;
-    bottom[k] = static_cast<float>(k + 1) * buffer.line_height + offset;
-    widths[k] = line.width;
+    line_glyphs[k].reserve(line.glyphs.size());
     for (const auto& g : line.glyphs) {
       ShapedGlyph glyph;
       glyph.run = g.metadata;
@@ -301,57 +407,43 @@ ShapedText Shaper::collect_glyphs(const engine::TextBuffer& buffer, const ShapeR
       line_glyphs[k].push_back(glyph);
     }
   }
-  std::size_t visible = count;
-  if (request.paragraph_spacing > 0.0F && request.max_height) {
-    visible = 0;
-    while (visible < count && bottom[visible] <= *request.max_height) ++visible;
-  }
-  std::size_t kept = visible;
-  if (request.max_lines) kept = std::min(kept, *request.max_lines);
-  kept = std::min<std::size_t>(std::max<std::size_t>(kept, 1), count);
-  if (request.truncate == TextTruncate::None) kept = count;
-  out.truncated = request.truncate != TextTruncate::None && count > kept;
-  if (out.truncated) {
-    line_glyphs.resize(kept);
-    if (request.truncate == TextTruncate::Ellipsis && kept > 0 && !line_glyphs[kept - 1].empty()) {
-      auto& last = line_glyphs[kept - 1];
-      const std::size_t last_run = request.runs.size() - 1;
-      const ShapeRun& run = request.runs[last_run];
-      engine::TextBuffer ellipsis;
-      ellipsis.font_size = at_least_one(run.size);
-      ellipsis.line_height = buffer.line_height;
-      engine::Paragraph paragraph;
-      paragraph.text = "\u2026";
-      paragraph.defaults = attrs_of(run, buffer.line_height, last_run);
-      ellipsis.paragraphs.push_back(std::move(paragraph));
-      ellipsis.layout(*fonts_);
-      if (!ellipsis.lines().empty() && !ellipsis.lines().front().glyphs.empty()) {
-        const auto& e = ellipsis.lines().front().glyphs.front();
-        const float available = request.max_width ? *request.max_width - e.w
-                                                  : std::numeric_limits<float>::infinity();
-        const float baseline = last.front().baseline;
-        while (!last.empty() && last.back().x + last.back().advance > available) last.pop_back();
-        ShapedGlyph glyph;
-        glyph.run = last_run;
-        glyph.line = ShapedGlyph::ellipsis_line;
-        glyph.x = std::fmax(last.empty() ? 0.0F : last.back().x + last.back().advance, 0.0F);
-        glyph.advance = e.w;
-        glyph.baseline = baseline;
-        glyph.key = e.physical(0.0F, 0.0F, 1.0F).key;
-        last.push_back(glyph);
-      }
+  out.truncated = kept.truncated;
+  if (out.truncated && request.truncate == TextTruncate::Ellipsis && kept.count > 0 &&
+      !line_glyphs[kept.count - 1].empty()) {
+    auto& last = line_glyphs[kept.count - 1];
+    const std::size_t last_run = request.runs.size() - 1;
+    const ShapeRun& run = request.runs[last_run];
+    engine::TextBuffer ellipsis;
+    ellipsis.font_size = at_least_one(run.size);
+    ellipsis.line_height = buffer.line_height;
+    engine::Paragraph paragraph;
+    paragraph.text = "\u2026";
+    paragraph.defaults = attrs_of(run, buffer.line_height, last_run);
+    ellipsis.paragraphs.push_back(std::move(paragraph));
+    ellipsis.layout(*fonts_);
+    if (!ellipsis.lines().empty() && !ellipsis.lines().front().glyphs.empty()) {
+      const auto& e = ellipsis.lines().front().glyphs.front();
+      const float available = request.max_width ? *request.max_width - e.w
+                                                : std::numeric_limits<float>::infinity();
+      const float baseline = last.front().baseline;
+      while (!last.empty() && last.back().x + last.back().advance > available) last.pop_back();
+      ShapedGlyph glyph;
+      glyph.run = last_run;
+      glyph.line = ShapedGlyph::ellipsis_line;
+      glyph.x = std::fmax(last.empty() ? 0.0F : last.back().x + last.back().advance, 0.0F);
+      glyph.advance = e.w;
+      glyph.baseline = baseline;
+      glyph.key = e.physical(0.0F, 0.0F, 1.0F).key;
+      last.push_back(glyph);
     }
   }
-  float width = 0.0F;
-  for (std::size_t k = 0; k < kept; ++k) {
-    if (!std::isnan(widths[k])) width = std::max(width, widths[k]);
-  }
-  out.width = width;
-  out.height = kept == 0 ? 0.0F : bottom[kept - 1];
-  out.lines = kept;
-  for (std::size_t k = 0; k < kept && k < line_glyphs.size(); ++k) {
-    out.glyphs.insert(out.glyphs.end(), line_glyphs[k].begin(), line_glyphs[k].end());
-  }
+  out.width = kept.width;
+  out.height = kept.height;
+  out.lines = kept.count;
+  std::size_t total = 0;
+  for (const auto& line : line_glyphs) total += line.size();
+  out.glyphs.reserve(total);
+  for (const auto& line : line_glyphs) out.glyphs.insert(out.glyphs.end(), line.begin(), line.end());
   return out;
 }
 

@@ -81,6 +81,35 @@ struct ShapedText {
   friend bool operator==(const ShapedText&, const ShapedText&) = default;
 };
 
+// One kept visual line of a shaped text, without its glyphs: where its
+// text lies in the request's runs put end to end, and where it sits.
+struct ShapedLine {
+  std::size_t paragraph = 0;
+  std::size_t start = 0;  // bytes of the runs' joined text
+  std::size_t end = 0;
+  float width = 0.0F;
+  // Every glyph on the line runs left to right at the base level.
+  bool left_to_right = true;
+  // A left-to-right line that begins its paragraph or follows white space:
+  // the text from its start on is shaped and broken from there as here.
+  bool starts_alone = false;
+
+  friend bool operator==(const ShapedLine&, const ShapedLine&) = default;
+};
+
+// What `ShapedText` tells of a request but its glyphs, with its kept lines:
+// a few bytes a line where the glyphs take 72 each.
+struct ShapedLines {
+  std::vector<ShapedLine> lines;
+  float width = 0.0F;
+  float height = 0.0F;
+  bool truncated = false;
+  // The line pitch every line takes (the request's, at least 1).
+  float line_height = 1.0F;
+
+  friend bool operator==(const ShapedLines&, const ShapedLines&) = default;
+};
+
 // One path command of a glyph outline, in pixels, y up.
 struct OutlineCommand {
   enum Tag : std::uint32_t { MoveTo = 0, LineTo = 1, CurveTo = 2, QuadTo = 3, Close = 4 };
@@ -143,6 +172,12 @@ class Shaper {
 
   // The cached result of `request`, valid until the next call on this shaper.
   const ShapedText& shape(const ShapeRequest& request);
+  // The cached size and lines of `request` without its glyphs (shaped as
+  // `shape` shapes it, counted among its misses, and in the same run cache),
+  // valid until the next call on this shaper. For those who only measure.
+  const ShapedLines& lines(const ShapeRequest& request);
+  // `request` shaped as `shape` shapes it, kept nowhere.
+  ShapedText shape_uncached(const ShapeRequest& request);
   // An engine buffer laid out for the request; an empty request gives an
   // empty buffer of font size 1 and line height 1.
   florn::text::TextBuffer layout_buffer(const ShapeRequest& request);
@@ -162,8 +197,16 @@ class Shaper {
   [[nodiscard]] std::string debug() const;
 
  private:
+  // A run cache entry: the glyphs, the lines, or both, as they were asked
+  // for.
+  struct Cached {
+    std::optional<ShapedText> text;
+    std::optional<ShapedLines> lines;
+  };
+  Cached& cached(const ShapeRequest& request);
+
   std::unique_ptr<florn::text::FontSystem> fonts_;
-  std::unordered_map<std::string, ShapedText, base::KeyedHash<std::string>> cache_;
+  std::unordered_map<std::string, Cached, base::KeyedHash<std::string>> cache_;
   std::uint64_t shapes_performed_ = 0;
   std::uint64_t outline_face_loads_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "renderer/passes/text/shaper.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <string>
@@ -361,6 +362,107 @@ TEST(ShapeRequest, ScaledMultipliesLengthsAndKeepsTheRest) {
   EXPECT_FALSE(scaled.max_height);
   EXPECT_EQ(scaled.max_lines, 3U);
   EXPECT_EQ(scaled.paragraph_spacing, 8.0F);
+}
+
+TEST(Shaper, LinesTellWhatTheGlyphsTellAndWhereEachKeptLineLies) {
+  // What measuring asks for (size, truncation) is what the glyphs give,
+  // line by line, for wrapped, broken, spaced, truncated and mixed texts.
+  struct Case {
+    const char* what;
+    ShapeRequest request;
+  };
+  ShapeRequest wrapped = ShapeRequest::plain("the quick brown fox jumps over the lazy dog again and again", "Inter", 16.0F);
+  wrapped.max_width = 120.0F;
+  ShapeRequest paragraphs = wrapped;
+  paragraphs.runs.front().text = "one two three four five\n\nsix seven eight nine ten eleven\r\ntwelve";
+  paragraphs.paragraph_spacing = 6.0F;
+  ShapeRequest runs = wrapped;
+  runs.runs.push_back(ShapeRun{" and a second run in bold", "Inter", 20.0F, 0.5F, 0, 6});
+  ShapeRequest justified = wrapped;
+  justified.align = TextAlign::Justify;
+  ShapeRequest unwrapped = paragraphs;
+  unwrapped.max_width.reset();
+  unwrapped.align = TextAlign::Center;
+  ShapeRequest rtl = ShapeRequest::plain("abc \u05e9\u05dc\u05d5\u05dd def \u05e2\u05d5\u05dc\u05dd ghi jkl", "Inter", 16.0F);
+  rtl.max_width = 60.0F;
+  const Case cases[] = {
+      {"wrapped", wrapped},
+      {"paragraphs and spacing", paragraphs},
+      {"two runs", runs},
+      {"justified", justified},
+      {"unwrapped and centred", unwrapped},
+      {"clipped", three_lines(TextTruncate::Clip, 2)},
+      {"ellipsis", three_lines(TextTruncate::Ellipsis, 2)},
+      {"not truncated", three_lines(TextTruncate::None, 2)},
+      {"right to left inside", rtl},
+      {"empty", ShapeRequest::plain("", "Inter", 16.0F)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shaper shaper;
+    const ShapedText glyphs = shaper.shape(c.request);
+    const ShapedLines lines = shaper.lines(c.request);
+    // One entry of the run cache, shaped once for each form.
+    EXPECT_EQ(shaper.cached_runs(), 1U);
+    EXPECT_EQ(shaper.shapes_performed(), 2U);
+    EXPECT_EQ(&shaper.lines(c.request), &shaper.lines(c.request));
+    EXPECT_EQ(shaper.shapes_performed(), 2U);
+    EXPECT_EQ(lines.lines.size(), glyphs.lines);
+    EXPECT_EQ(lines.width, glyphs.width);
+    EXPECT_EQ(lines.height, glyphs.height);
+    EXPECT_EQ(lines.truncated, glyphs.truncated);
+    EXPECT_EQ(shaper.shape_uncached(c.request), glyphs);
+    // Each kept line's bytes are those of its glyphs, in the runs' joined
+    // text, in order.
+    std::string joined;
+    for (const ShapeRun& run : c.request.runs) joined += run.text;
+    const auto paragraph_starts = [&] {
+      std::vector<std::size_t> starts{0};
+      for (std::size_t b = 0; b < joined.size(); ++b) {
+        if (joined[b] == '\r' && b + 1 < joined.size() && joined[b + 1] == '\n') ++b;
+        if (joined[b] == '\n' || joined[b] == '\r') starts.push_back(b + 1);
+      }
+      return starts;
+    }();
+    std::size_t previous = 0;
+    for (const ShapedLine& line : lines.lines) {
+      EXPECT_GE(line.start, previous);
+      EXPECT_LE(line.start, line.end);
+      EXPECT_LE(line.end, joined.size());
+      previous = line.start;
+    }
+    for (const ShapedGlyph& glyph : glyphs.glyphs) {
+      if (glyph.line == ShapedGlyph::ellipsis_line) continue;
+      const std::size_t at = paragraph_starts.at(glyph.line) + glyph.start;
+      const bool inside = std::any_of(lines.lines.begin(), lines.lines.end(), [&](const ShapedLine& line) {
+        return line.paragraph == glyph.line && line.start <= at && at < line.end;
+      });
+      EXPECT_TRUE(inside) << "the glyph at byte " << at;
+    }
+  }
+}
+
+TEST(Shaper, ALineStartsAloneAfterWhiteSpaceOrABreakAndOnlyLeftToRight) {
+  Shaper shaper;
+  ShapeRequest request = ShapeRequest::plain(
+      "alpha beta gamma delta\nepsilonzetaetathetaiotakappalambdamu nu \u05e9\u05dc\u05d5\u05dd", "Inter", 16.0F);
+  request.max_width = 90.0F;
+  const ShapedLines& lines = shaper.lines(request);
+  ASSERT_GE(lines.lines.size(), 5U);
+  std::string joined = request.runs.front().text;
+  for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+    const ShapedLine& line = lines.lines[k];
+    SCOPED_TRACE(joined.substr(line.start, line.end - line.start));
+    const bool first = k == 0 || lines.lines[k - 1].paragraph != line.paragraph;
+    const bool after_space = line.start > 0 && joined[line.start - 1] == ' ';
+    EXPECT_EQ(line.starts_alone, line.left_to_right && (first || after_space));
+  }
+  // The word too long for the width is broken inside: its second line does
+  // not start alone; the line with the right-to-left word is not left to
+  // right.
+  EXPECT_TRUE(std::any_of(lines.lines.begin(), lines.lines.end(),
+                          [](const ShapedLine& line) { return line.left_to_right && !line.starts_alone; }));
+  EXPECT_FALSE(lines.lines.back().left_to_right);
 }
 
 }  // namespace FLORN_UNIT
