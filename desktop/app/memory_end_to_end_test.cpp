@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -70,6 +71,45 @@ class MemoryEndToEnd : public LiveEditor {
     ASSERT_GT(view_.frames, 0U) << editor_->output();
     window_ = editor_->window();
     ASSERT_NE(window_, 0U);
+  }
+
+  // With the editor started on its welcome screen: opens the page
+  // `relative`, reads one read after another while the window draws it
+  // (none may wait `longest_allowed` or more), checks what it added to the
+  // resident memory (under `allowed_mib`) and saves it in place; the
+  // reopened page must hold what `kept` looks for.
+  void open_draw_and_save(const std::string& relative, Clock::duration longest_allowed, double allowed_mib,
+                          const std::function<bool(const domain::Document&)>& kept) {
+    ASSERT_TRUE(wait_for_token() && editor_->wait_for_log("control surface open")) << editor_->output();
+    control_ = std::make_unique<Control>(port(), token());
+    const std::uint64_t welcome = resident_kib(editor_->pid());
+    const std::uint64_t frames = status_of(*control_).frames;
+
+    const protocol::Request open{protocol::Project{protocol::Project::Open{false, at(relative).root, relative}}};
+    const protocol::Reply opened = control_->ask_until_served(open);
+    ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened);
+    // Reads one after another while the window draws the page: none waits long.
+    const protocol::Request read{protocol::ReadRequest{protocol::ReadRequest::Capabilities{}}};
+    Clock::duration longest{};
+    for (const auto until = Clock::now() + std::chrono::seconds(2); Clock::now() < until;) {
+      const auto asked = Clock::now();
+      ASSERT_EQ(refusal_of(control_->ask(read, false)), "<not refused>") << editor_->output();
+      longest = std::max(longest, Clock::now() - asked);
+    }
+    EXPECT_LT(longest, longest_allowed)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
+    ASSERT_TRUE(editor_->wait_for_log("document opened locator=1/" + relative)) << editor_->output();
+    EXPECT_GT(status_of(*control_).frames, frames) << "the page was drawn";
+    const double grown = (static_cast<double>(resident_kib(editor_->pid())) - static_cast<double>(welcome)) / 1024.0;
+    EXPECT_LT(grown, allowed_mib) << fmt::format("{:.1f} MiB", grown);
+
+    // Saved in place, what the page holds is whole on disk.
+    const protocol::Reply saved = control_->ask(
+        protocol::Request{protocol::Project{protocol::Project::Save{true, at(relative).root, relative}}}, true);
+    ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(saved.value)) << refusal_of(saved);
+    const auto reopened = store()->open(at(relative));
+    ASSERT_TRUE(reopened) << reopened.error().message();
+    EXPECT_TRUE(kept(reopened->document));
   }
 
   std::unique_ptr<EditorProcess> editor_;
@@ -149,43 +189,38 @@ TEST_F(MemoryEndToEnd, APageWithAHugeNameOpensDrawsAndSavesWhileTheWindowAnswers
   // about 170 ms and 220 MiB, against seconds and gigabytes before); the
   // benchmark holds the figures.
   constexpr std::size_t kNameBytes = std::size_t{4} << 20;
-  constexpr auto kLongestAnswer = std::chrono::seconds(3);
-  constexpr double kAllowedOpenGrowthMib = 800.0;
   const domain::Document document = save_long_text_package("long.florn", kNameBytes);
   const domain::Scene& page = document.scenes().front();
   const std::string name = page.node(page.node(page.root())->children.front())->name;
   ASSERT_EQ(name.size(), kNameBytes);
   editor_ = launch("long-name", kPlainAllocator);
-  ASSERT_TRUE(wait_for_token() && editor_->wait_for_log("control surface open")) << editor_->output();
-  control_ = std::make_unique<Control>(port(), token());
-  const std::uint64_t welcome = resident_kib(editor_->pid());
-  const std::uint64_t frames = status_of(*control_).frames;
+  open_draw_and_save("long.florn", std::chrono::seconds(3), 800.0,
+                     [&](const domain::Document& reopened) { return has_node_named(reopened, name); });
+}
 
-  const protocol::Request open{protocol::Project{protocol::Project::Open{false, at("long.florn").root, "long.florn"}}};
-  const protocol::Reply opened = control_->ask_until_served(open);
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(opened.value)) << refusal_of(opened);
-  // Reads one after another while the window draws the page: none waits long.
-  const protocol::Request read{protocol::ReadRequest{protocol::ReadRequest::Capabilities{}}};
-  Clock::duration longest{};
-  for (const auto until = Clock::now() + std::chrono::seconds(2); Clock::now() < until;) {
-    const auto asked = Clock::now();
-    ASSERT_EQ(refusal_of(control_->ask(read, false)), "<not refused>") << editor_->output();
-    longest = std::max(longest, Clock::now() - asked);
-  }
-  EXPECT_LT(longest, kLongestAnswer)
-      << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
-  ASSERT_TRUE(editor_->wait_for_log("document opened locator=1/long.florn")) << editor_->output();
-  EXPECT_GT(status_of(*control_).frames, frames) << "the page was drawn";
-  const double grown = (static_cast<double>(resident_kib(editor_->pid())) - static_cast<double>(welcome)) / 1024.0;
-  EXPECT_LT(grown, kAllowedOpenGrowthMib) << fmt::format("{:.1f} MiB", grown);
-
-  // Saved in place, the name is whole on disk.
-  const protocol::Reply saved = control_->ask(
-      protocol::Request{protocol::Project{protocol::Project::Save{true, at("long.florn").root, "long.florn"}}}, true);
-  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(saved.value)) << refusal_of(saved);
-  const auto reopened = store()->open(at("long.florn"));
-  ASSERT_TRUE(reopened) << reopened.error().message();
-  EXPECT_TRUE(has_node_named(reopened->document, name));
+TEST_F(MemoryEndToEnd, APageWithAHugeTextOpensDrawsAndSavesWhileTheWindowAnswers) {
+  // A text node of 4 MiB of words, wrapped in a frame: the measuring and
+  // the drawing shaper each kept 72 bytes a glyph of it (the drawing one
+  // again at every zoom) and the window stopped answering for seconds after
+  // the open. Bounds as for the huge name above.
+  constexpr std::size_t kTextBytes = std::size_t{4} << 20;
+  const domain::Document document = save_long_text_package("long-text.florn", 16, kTextBytes);
+  const auto text_of = [](const domain::Document& d) {
+    std::string out;
+    for (const auto& scene : d.scenes()) {
+      for (const auto& id : scene.subtree(scene.root())) {
+        if (const auto* text = scene.node(id)->data.get_if<domain::Text>()) {
+          for (const auto& span : text->spans) out += span.text;
+        }
+      }
+    }
+    return out;
+  };
+  const std::string text = text_of(document);
+  ASSERT_EQ(text.size(), kTextBytes);
+  editor_ = launch("long-text", kPlainAllocator);
+  open_draw_and_save("long-text.florn", std::chrono::seconds(3), 800.0,
+                     [&](const domain::Document& reopened) { return text_of(reopened) == text; });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "renderer/passes/text/glyph_rasterizer.hpp"
 #include "renderer/passes/text/internal/numbers.hpp"
+#include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::text {
 namespace {
@@ -37,6 +38,25 @@ struct TileRequest {
 
 // How far from its pen, in ems, a glyph's outline may reach.
 constexpr float kOutlineReachEm = 8.0F;
+
+// A text of more bytes than this is shaped for a frame only around the
+// lines in view, from the line table the measuring shaper keeps of it.
+constexpr std::size_t kLongTextBytes = std::size_t{64} << 10;
+// A part starts on a multiple of this many lines and ends one line past
+// a multiple, so that panning within it shapes nothing new and its last
+// line, which closes its paragraph as the text's line may not, is not seen.
+constexpr std::size_t kPartLines = 64;
+// How many lines back a part may start to find a line that starts alone.
+constexpr std::size_t kMostLinesBack = 4 * kPartLines;
+// The parts kept between frames (a few texts, or a text and its neighbour
+// parts while panning).
+constexpr std::size_t kKeptParts = 4;
+
+std::size_t text_bytes(const ShapeRequest& request) {
+  std::size_t bytes = 0;
+  for (const ShapeRun& run : request.runs) bytes += run.text.size();
+  return bytes;
+}
 
 GlyphKey outline_key(GlyphKey key) {
   key.x_bin = 0;
@@ -181,6 +201,141 @@ void write_atlas_region(AtlasPageContext& context, std::size_t page, const Atlas
                                gpu::Extent3d{w, h, 1});
 }
 
+// ===== Parts of long texts =================================================
+
+const GlyphCache::ShapedPart* GlyphCache::part_in_view(Shaper& shaper,
+                                                       const std::shared_ptr<const ShapeRequest>& request,
+                                                       float scale, float zoom, const std::optional<float>& max_height,
+                                                       std::uint8_t vertical_align,
+                                                       const std::array<float, 4>& visible) {
+  // Every line is kept and each is placed as its own text would place it:
+  // no truncation, and alignment to the wrapping width or to the left (a
+  // box set by the widest line would need every line).
+  if (request->truncate != TextTruncate::None || request->runs.empty()) return nullptr;
+  if (!request->max_width && request->align != TextAlign::Left) return nullptr;
+  if (text_bytes(*request) < kLongTextBytes) return nullptr;
+  // The line pitch and spacing of the request shaped at `scale` (as
+  // `ShapeRequest::scaled` and the layout take them), without copying its
+  // text.
+  const std::optional<float> line_height =
+      request->line_height ? std::optional<float>(*request->line_height * scale) : std::nullopt;
+  const float pitch =
+      std::fmax(line_height.value_or(1.25F * std::fmax(request->runs.front().size * scale, 1.0F)), 1.0F);
+  const float spacing = request->paragraph_spacing * scale;
+  const float r = zoom / scale;
+  float largest = 0.0F;
+  for (const ShapeRun& run : request->runs) {
+    if (!std::isnan(run.size)) largest = std::fmax(largest, run.size * scale);
+  }
+  struct Span {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::size_t start_byte = 0;
+    std::size_t end_byte = 0;
+    std::size_t paragraph = 0;
+    float height = 0.0F;
+  };
+  // The lines to shape, read from the measuring shaper's table under its
+  // lock (the table of this very request is kept there once measured).
+  const std::optional<Span> span = measure::with_measuring_shaper([&](Shaper& measuring) -> std::optional<Span> {
+    const ShapedLines& table = measuring.lines(*request);
+    const std::vector<ShapedLine>& lines = table.lines;
+    if (lines.empty()) return std::nullopt;
+    const auto top = [&](std::size_t k) {
+      return static_cast<float>(k) * pitch + static_cast<float>(lines[k].paragraph) * spacing;
+    };
+    Span out;
+    out.height = top(lines.size() - 1) + pitch;
+    float v = 0.0F;
+    if (max_height) {
+      v = std::fmax(zoom * *max_height - r * out.height, 0.0F);
+      if (vertical_align == 1) v /= 2.0F;
+      if (vertical_align == 0) v = 0.0F;
+    }
+    // Lines whose box, grown by what a glyph's outline may reach, meets
+    // the view.
+    const float reach = r * (pitch + kOutlineReachEm * largest);
+    const auto before = [&](std::size_t k) { return r * (top(k) + pitch) + v + reach < visible[1]; };
+    const auto after = [&](std::size_t k) { return r * top(k) + v - reach > visible[3]; };
+    std::size_t lo = 0;
+    std::size_t hi = lines.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (before(mid)) lo = mid + 1;
+      else hi = mid;
+    }
+    const std::size_t first_seen = lo;
+    hi = lines.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (after(mid)) hi = mid;
+      else lo = mid + 1;
+    }
+    const std::size_t end_seen = lo;
+    if (first_seen >= end_seen) {
+      out.first = out.end = first_seen;
+      return out;
+    }
+    std::size_t first = first_seen / kPartLines * kPartLines;
+    const std::size_t lowest = first > kMostLinesBack ? first - kMostLinesBack : 0;
+    while (first > lowest && !lines[first].starts_alone) --first;
+    if (!lines[first].starts_alone) return std::nullopt;
+    const std::size_t end = std::min(lines.size(), (end_seen + kPartLines - 1) / kPartLines * kPartLines + 1);
+    for (std::size_t k = first; k < end; ++k) {
+      if (!lines[k].left_to_right) return std::nullopt;
+    }
+    out.first = first;
+    out.end = end;
+    out.start_byte = lines[first].start;
+    out.end_byte = end < lines.size() ? lines[end].start : text_bytes(*request);
+    out.paragraph = lines[first].paragraph;
+    return out;
+  });
+  if (!span) return nullptr;
+  for (auto it = parts_.begin(); it != parts_.end(); ++it) {
+    if (it->scale == scale && it->first == span->first && it->end == span->end &&
+        (it->source == request || *it->source == *request)) {
+      // The newest last.
+      std::rotate(it, it + 1, parts_.end());
+      parts_.back().source = request;
+      return &parts_.back();
+    }
+  }
+  ShapedPart part;
+  part.source = request;
+  part.scale = scale;
+  part.first = span->first;
+  part.end = span->end;
+  part.offset = static_cast<float>(span->first) * pitch + static_cast<float>(span->paragraph) * spacing;
+  part.height = span->height;
+  if (span->first < span->end) {
+    // The lines' text with the request's styles, limits and alignment,
+    // scaled, at the whole text's pitch.
+    ShapeRequest piece;
+    for (std::size_t k = 0, at = 0; k < request->runs.size(); at += request->runs[k].text.size(), ++k) {
+      const ShapeRun& run = request->runs[k];
+      const std::size_t lo = std::max(at, span->start_byte);
+      const std::size_t hi = std::min(at + run.text.size(), span->end_byte);
+      if (lo >= hi) continue;
+      ShapeRun cut{run.text.substr(lo - at, hi - lo), run.family, run.size, run.letter_spacing, run.style, run.weight};
+      piece.runs.push_back(std::move(cut));
+      part.runs.push_back(k);
+    }
+    piece.max_lines = request->max_lines;
+    piece.max_height = request->max_height;
+    piece.max_width = request->max_width;
+    piece.paragraph_spacing = request->paragraph_spacing;
+    piece.truncate = request->truncate;
+    piece.align = request->align;
+    piece = ShapeRequest::scaled(piece, scale);
+    piece.line_height = pitch;
+    if (!piece.runs.empty()) part.text = shaper.shape_uncached(piece);
+  }
+  if (parts_.size() >= kKeptParts) parts_.erase(parts_.begin());
+  parts_.push_back(std::move(part));
+  return &parts_.back();
+}
+
 // ===== Prepare ============================================================
 
 void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
@@ -237,11 +392,17 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
     }
     visible = {visible[0] - 1.0F, visible[1] - 1.0F, visible[2] + 1.0F, visible[3] + 1.0F};
     const float s = shaping_scale(zoom, max_size);
-    const ShapedText& shaped = shaper.shape(ShapeRequest::scaled(request, s));
+    // A long text: only the lines around the view, placed where the whole
+    // text puts them.
+    const ShapedPart* part =
+        part_in_view(shaper, item.layout, s, zoom, item.max_height, item.vertical_align, visible);
+    const ShapedText& shaped = part != nullptr ? part->text : shaper.shape(ShapeRequest::scaled(request, s));
+    const float height = part != nullptr ? part->height : shaped.height;
+    const float down = part != nullptr ? part->offset : 0.0F;
     const float r = zoom / s;
     float v = 0.0F;
     if (item.max_height) {
-      v = std::fmax(zoom * *item.max_height - r * shaped.height, 0.0F);
+      v = std::fmax(zoom * *item.max_height - r * height, 0.0F);
       if (item.vertical_align == 1) v /= 2.0F;
       if (item.vertical_align == 0) v = 0.0F;
     }
@@ -250,7 +411,7 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
                       : std::array<float, 2>{0.0F, 0.0F};
     for (const ShapedGlyph& glyph : shaped.glyphs) {
       const float pen_x = r * glyph.x + fraction[0];
-      const float pen_y = nearest(r * glyph.baseline + v + fraction[1]);
+      const float pen_y = nearest(r * (glyph.baseline + down) + v + fraction[1]);
       const float size = r * glyph.key.size();
       // Far from the view: a long text's glyphs there cost no outline, no
       // tile and no memory. No outline reaches further than this from its
@@ -269,7 +430,8 @@ void GlyphCache::prepare(Shaper& shaper, const camera::Camera2d& camera,
       const GlyphKey okey = outline_key(key);
       if (used.insert(okey).second && !outlines_.contains(okey)) missing.push_back(okey);
       std::array<float, 4> color{0.0F, 0.0F, 0.0F, 0.0F};
-      if (!item.span_colors.empty()) color = item.span_colors[std::min(glyph.run, item.span_colors.size() - 1)];
+      const std::size_t run = part != nullptr && glyph.run < part->runs.size() ? part->runs[glyph.run] : glyph.run;
+      if (!item.span_colors.empty()) color = item.span_colors[std::min(run, item.span_colors.size() - 1)];
       draws[i].push_back(GlyphDraw{visible, color, ix, iy, fraction, origin, cos, sin, key});
     }
   }

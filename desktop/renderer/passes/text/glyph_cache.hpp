@@ -149,7 +149,29 @@ class GlyphCache {
     std::uint64_t budget = 0;
   };
 
+  // The lines of a long text around the view, shaped on their own: lines
+  // [first, end) of the text shaped at `scale`, their glyphs' runs given
+  // back as the text's own (`runs`), and the pitch down to the first line.
+  struct ShapedPart {
+    std::shared_ptr<const ShapeRequest> source;
+    float scale = 0.0F;
+    std::size_t first = 0;
+    std::size_t end = 0;
+    ShapedText text;
+    std::vector<std::size_t> runs;
+    float offset = 0.0F;
+    // The whole text's height at `scale`.
+    float height = 0.0F;
+  };
+  // The part of `request` around what `visible` (run space) shows, when
+  // its text is long enough to be shaped in parts; none to shape it whole.
+  const ShapedPart* part_in_view(Shaper& shaper, const std::shared_ptr<const ShapeRequest>& request, float scale,
+                                 float zoom, const std::optional<float>& max_height, std::uint8_t vertical_align,
+                                 const std::array<float, 4>& visible);
+
   std::optional<Memo> memo_;
+  // The parts of long texts shaped last, newest last.
+  std::vector<ShapedPart> parts_;
   std::unordered_map<GlyphKey, OutlineEntry, florn::text::GlyphKeyHash> outlines_;
   std::unordered_map<TileKey, AtlasPlacement, TileKeyHash> placements_;
   std::vector<GlyphInstance> instances_;

@@ -400,5 +400,78 @@ TEST_F(TextPassTest, GlyphsFarOutsideTheViewAreNeitherOutlinedNorKept) {
   }
 }
 
+TEST_F(TextPassTest, ALongTextIsShapedAroundTheViewAndDrawsAsShapedWhole) {
+  // A text of more than 64 KiB is shaped only around the lines in view:
+  // each view draws what the same text shaped whole draws there (the
+  // reference asks for clipping past more lines than it has, which shapes
+  // it whole and keeps every line), and the renderer's shaper keeps none of
+  // it.
+  std::string words;
+  for (int i = 0; words.size() < (std::size_t{96} << 10); ++i) {
+    words += fmt::format("word {} ", i);
+    if (i % 97 == 96) words += "\n";
+  }
+  const auto long_text = [&](TextAlign align, float spacing, bool two_runs) {
+    scene_draw::TextDraw draw = item(words, "Inter", 14.0F, {1, 1, 1, 1}, {4.0F, 4.0F});
+    auto request = std::make_shared<ShapeRequest>(*draw.layout);
+    request->max_width = 150.0F;
+    request->align = align;
+    request->paragraph_spacing = spacing;
+    if (two_runs) {
+      // The second run starts mid-line, coloured apart.
+      ShapeRun second = request->runs.front();
+      second.text = request->runs.front().text.substr(40000);
+      request->runs.front().text.resize(40000);
+      second.weight = 6;
+      request->runs.push_back(second);
+      draw.span_colors.push_back({1, 0, 0, 1});
+    }
+    draw.layout = request;
+    return draw;
+  };
+  struct Case {
+    const char* what;
+    scene_draw::TextDraw draw;
+    float down;  // how far down the text the view is
+    float zoom;
+  };
+  const Case cases[] = {
+      {"its first lines", long_text(TextAlign::Left, 0.0F, false), 0.0F, 1.0F},
+      {"far down", long_text(TextAlign::Left, 0.0F, false), 41000.0F, 1.0F},
+      {"justified, spaced paragraphs", long_text(TextAlign::Justify, 7.0F, false), 23000.0F, 1.0F},
+      {"two runs, zoomed", long_text(TextAlign::Center, 0.0F, true), 30017.0F, 1.7F},
+      {"past its end", long_text(TextAlign::Left, 0.0F, false), 1e7F, 1.0F},
+  };
+  const UploadTarget upload(queue());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera::Camera2d camera = view();
+    camera.center.y += c.down;
+    camera.zoom = c.zoom;
+    scene_draw::TextDraw whole = c.draw;
+    auto clipped = std::make_shared<ShapeRequest>(*c.draw.layout);
+    clipped->truncate = TextTruncate::Clip;
+    clipped->max_lines = std::size_t{1} << 30;
+    whole.layout = clipped;
+    TextRenderer reference = renderer();
+    reference.prepare(camera, std::vector{whole}, upload);
+    TextRenderer parts = renderer();
+    parts.prepare(camera, std::vector{c.draw}, upload);
+    EXPECT_EQ(parts.cache().instances(), reference.cache().instances());
+    EXPECT_EQ(parts.cache().item_ranges(), reference.cache().item_ranges());
+    if (c.down < 1e6F) {
+      EXPECT_FALSE(reference.cache().instances().empty());
+    }
+    EXPECT_EQ(parts.shaper().cached_runs(), 0U);
+    // A pan within the part shapes nothing new.
+    const std::uint64_t shaped = parts.shaper().shapes_performed();
+    camera.center.y += 20.0F;
+    parts.prepare(camera, std::vector{c.draw}, upload);
+    reference.prepare(camera, std::vector{whole}, upload);
+    EXPECT_EQ(parts.cache().instances(), reference.cache().instances());
+    EXPECT_LE(parts.shaper().shapes_performed(), shaped + 1);
+  }
+}
+
 }  // namespace FLORN_UNIT
 }  // namespace florn::renderer::text
