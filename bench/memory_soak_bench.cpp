@@ -27,22 +27,27 @@
 // and how long its save takes.
 //
 // And memory given back once the work is done, against a fresh editor's
-// figure (within 10 % of it): a PNG or PDF export of a designer's page, and
-// a small page opened after a large one.
+// figure (within 10 % of it): a PNG or PDF export of a designer's page, a
+// small page opened after a large one, and an hour of a person's use of a
+// designer's page (edits, pans and an export every 10 minutes; six minutes
+// of it unless FLORN_BENCH_HOUR=1 asks for the hour).
 
 #include <sys/types.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -133,6 +138,8 @@ class SoakRun : public app::testing::LiveEditor {
   // The nodes right under the page's root, bottom first (a designer's
   // page's cards).
   [[nodiscard]] const std::vector<domain::NodeId>& top_level() const { return top_level_; }
+  // Where each of them sits in the page as saved (its translation).
+  [[nodiscard]] const std::vector<std::array<float, 2>>& places() const { return places_; }
   // Opens the second page over the control port, as the first was; whether
   // the window then showed it.
   [[nodiscard]] bool open_next() {
@@ -194,6 +201,10 @@ class SoakRun : public app::testing::LiveEditor {
       if (id != first.root()) ids_.push_back(id);
     }
     top_level_ = first.node(first.root())->children;
+    for (const domain::NodeId& id : top_level_) {
+      const auto& at = first.node(id)->transform.translation;
+      places_.push_back({at.x, at.y});
+    }
     if (next > 0) {
       next_relative_ = fmt::format("next-{}.florn", next);
       (void)save(next_relative_, next);
@@ -236,6 +247,7 @@ class SoakRun : public app::testing::LiveEditor {
   std::vector<domain::NodeId> ids_;
   domain::SceneId scene_;
   std::vector<domain::NodeId> top_level_;
+  std::vector<std::array<float, 2>> places_;
   std::string next_relative_;
   protocol::Status view_;
   std::uint64_t window_ = 0;
@@ -581,6 +593,128 @@ void export_sizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->Args({2239, 1});
 }
 BENCHMARK(BM_ExportGivenBack)->Apply(export_sizes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// --- an hour of use
+
+// Arguments: the seconds of use and the nodes of the designer's page. A
+// person's hour as the run gives it: every 100 ms one step in turn (an
+// edit of a card or a read beside it; a pointer move over the canvas; a pan
+// by a wheel step), and every sixth of the run an export (PNG of the page
+// and PDF of a card, in turn), so an hour exports every 10 minutes. Its first
+// tenth is not measured; from then on the resident memory is read every
+// second. The counters: a fresh editor's resident memory with the page
+// open at rest, the means of the first and the last quarter of the
+// readings (MiB), the last quarter's ratio to the fresh figure, and the
+// exports made.
+void BM_HourOfUseResidentMemory(benchmark::State& state) {
+  const auto seconds = std::chrono::seconds(state.range(0));
+  const std::optional<double> fresh = fresh_resident_mib(state, state.range(1));
+  if (!fresh) return;
+  SoakRun run(state.range(1), Page::Design);
+  if (!run.failure().empty()) {
+    state.SkipWithError(run.failure().c_str());
+    return;
+  }
+  std::vector<std::uint64_t> readings;
+  std::size_t exports = 0;
+  try {
+    for (auto _ : state) {
+      const protocol::Status& view = run.view();
+      const float width = view.viewport[0];
+      const float height = view.viewport[1];
+      const auto started = Clock::now();
+      const auto measured = started + seconds / 10;
+      const auto until = started + seconds;
+      const auto export_every = seconds / 6;
+      auto next_export = started + export_every;
+      auto next_reading = measured;
+      std::size_t late = 0;
+      std::size_t n = 0;
+      for (auto step_at = started; step_at < until; step_at += std::chrono::milliseconds(100), ++n) {
+        std::this_thread::sleep_until(step_at);
+        switch (n % 3) {
+          case 0: {
+            // A person's edits of the cards, each where it sits: renamed,
+            // nudged, filled, undone, redone, and the reads a client makes
+            // beside them (the fixture's client run moves every node to the
+            // origin, which piles up the page as the hour goes).
+            const std::size_t k = n / 3;
+            const std::size_t card = k / 7 % run.top_level().size();
+            const domain::NodeId& node = run.top_level()[card];
+            const auto [x, y] = run.places()[card];
+            const float shift = static_cast<float>(k / 7 % 2) * 10.0F;
+            protocol::Request request;
+            bool mutate = true;
+            switch (k % 7) {
+              case 0: request = {protocol::Edit{protocol::Edit::Rename{node, fmt::format("Card {}", k)}}}; break;
+              case 1: request = {protocol::Edit{protocol::Edit::Move{node, x + shift, y}}}; break;
+              case 2: request = {protocol::Edit{protocol::Edit::Fill{node, {{0.2F, 0.4F, shift / 10.0F, 1.0F}}}}}; break;
+              case 3: request = {protocol::Edit{protocol::Edit::Undo{}}}; break;
+              case 4: request = {protocol::Edit{protocol::Edit::Redo{}}}; break;
+              case 5:
+                request = {protocol::ReadRequest{protocol::ReadRequest::ProjectInfo{}}};
+                mutate = false;
+                break;
+              default:
+                request = {protocol::ReadRequest{protocol::ReadRequest::Capabilities{}}};
+                mutate = false;
+                break;
+            }
+            if (const protocol::Reply reply = run.control().ask_patiently(request, mutate, late); refused(reply)) {
+              throw std::runtime_error(fmt::format("request {} was refused: {}", k, app::testing::refusal_of(reply)));
+            }
+            break;
+          }
+          case 1: {
+            const float x = width * (0.3F + 0.4F * static_cast<float>((n / 3) % 50) / 50.0F);
+            const float y = height * (0.3F + 0.4F * static_cast<float>((n / 150) % 20) / 20.0F);
+            run.warp(static_cast<int>(x), static_cast<int>(y));
+            break;
+          }
+          default: {
+            const float dy = ((n / 3) % 2 == 0) ? 120.0F : -120.0F;
+            const protocol::Request pan{protocol::Command{protocol::Command::Scroll{width / 2, height / 2, 0, dy}}};
+            if (const protocol::Reply reply = run.control().ask(pan, true); refused(reply)) {
+              throw std::runtime_error("a pan was refused: " + app::testing::refusal_of(reply));
+            }
+            break;
+          }
+        }
+        if (Clock::now() >= next_export) {
+          export_once(run, exports % 2 == 0 ? Exported::Png : Exported::Pdf, exports);
+          ++exports;
+          next_export += export_every;
+        }
+        if (Clock::now() >= next_reading) {
+          readings.push_back(run.resident());
+          next_reading += std::chrono::seconds(1);
+        }
+      }
+      if (late > app::testing::most_late_outcomes(n / 3)) {
+        throw std::runtime_error(fmt::format("{} of {} requests were asked again", late, n / 3));
+      }
+    }
+  } catch (const std::exception& failure) {
+    state.SkipWithError((std::string(failure.what()) + "; " + run.editor_state()).c_str());
+    return;
+  }
+  report_quarters(state, readings);
+  const double last = state.counters["rss_last_quarter_mib"];
+  state.counters["fresh_mib"] = *fresh;
+  state.counters["ratio"] = last / *fresh;
+  state.counters["exports"] = static_cast<double>(exports);
+}
+// Six minutes of use (an export a minute); the hour itself with
+// FLORN_BENCH_HOUR=1; twenty seconds of a smaller page in the smoke pass.
+void hour_of_use_sizes(benchmark::internal::Benchmark* benchmark) {
+  if (florn::bench::smoke()) {
+    benchmark->Args({20, 500});
+    return;
+  }
+  const char* hour = std::getenv("FLORN_BENCH_HOUR");
+  benchmark->Args({hour != nullptr && std::string_view(hour) == "1" ? 3600 : 360, 2239});
+}
+BENCHMARK(BM_HourOfUseResidentMemory)->Apply(hour_of_use_sizes)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Arguments: nodes of a large designer's page opened first, and of the
 // small one opened after it. The counters: a fresh editor's resident
