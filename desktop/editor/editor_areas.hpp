@@ -228,6 +228,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         w.import_ports_,
                                                         pickers,
                                                         document_changes,
+                                                        history_steps,
                                                         w.orbit_}};
   PointerCursor pointer_cursor{
       w.context_,

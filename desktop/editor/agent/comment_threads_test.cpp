@@ -52,6 +52,8 @@ class Control final : public ControlHost {
   Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
   void refresh_after_control() override {}
   void highlight_control_targets(FlashTarget) override {}
+  ActivityCursor& client_pointer() override { return pointer; }
+  ActivityCursor pointer;
 };
 
 // The agent's pump, idle.

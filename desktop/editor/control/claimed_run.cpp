@@ -19,6 +19,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/frames/canvas_frame.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/history_steps.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_summary.hpp"
 #include "editor/input/widget_input.hpp"
@@ -51,9 +52,21 @@ bool ControlRoad::control_gate_open() const {
 
 protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return parts_.playback.snapshot(); }
 
+ActivityCursor& ControlRoad::client_pointer() { return parts_.canvas_frame.activity_cursor(); }
+
 ControlHost::Ran ControlRoad::run_control(const Request& request) {
   const std::uint64_t refreshes = document_refreshes_;
+  const std::uint64_t revision = context_.session.revision();
+  // A named client's steps are followed: each names its nodes for the
+  // client's pointer. A change no step named leaves no hint behind.
+  HistorySteps& history = parts_.history;
+  history.set_follow(parts_.control.under_control());
+  history.command_hints().step = false;
   protocol::Reply reply = control(request);
+  history.set_follow(false);
+  if (context_.session.revision() != revision && !history.command_hints().step) {
+    history.command_hints() = CommandHints{};
+  }
   return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == context_.session.revision()};
 }
 

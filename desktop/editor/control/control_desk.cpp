@@ -134,10 +134,7 @@ protocol::ControlOutcome::Versioned ControlDesk::run_claimed(const Request& requ
 
   const bool refused = std::holds_alternative<protocol::Reply::Refused>(ran.reply.value);
   if (changes_document(request) && !refused) {
-    if (!client_pointer_placed_) {
-      client_pointer_.reset();
-      client_pointer_placed_ = true;
-    }
+    if (!client_pointer_placed_) hide_client_pointer();
     // A change refreshes the window as it lands; the run refreshes it only
     // when nothing did since the document last changed.
     if (!ran.refreshed) host_.refresh_after_control();
@@ -154,7 +151,26 @@ void ControlDesk::name_client(std::string name, base::Vec2 centre) {
   } else {
     client_name_ = std::move(name);
   }
-  client_pointer_ = ClientPointer{centre, {}};
+  ActivityCursor& pointer = host_.client_pointer();
+  canvas_chrome::reset_presence(pointer.presence, client_name_.value_or(std::string()));
+  pointer.presence.place = centre;
+  pointer.presence.motion.final = centre;
+  pointer.hide();
+  client_pointer_placed_ = true;
+}
+
+void ControlDesk::follow_step(CommandHints& hints) {
+  ActivityCursor& pointer = host_.client_pointer();
+  pointer.hide();
+  client_pointer_placed_ = true;
+  if (!under_control_) return;
+  for (const HintedNode& node : hints.nodes) pointer.targets.push_back(ActivityTarget{node.scene, node.node});
+  pointer.before = hints.hit;
+  pointer.created = std::exchange(hints.created, false);
+}
+
+void ControlDesk::hide_client_pointer() {
+  host_.client_pointer().hide();
   client_pointer_placed_ = true;
 }
 

@@ -2,7 +2,7 @@
 // `ControlDesk`: the editor's side of the control surface. It holds the
 // listener's slot, answers requests (claiming the unclaimed ones first),
 // runs a claimed request through its envelope, gizmo-drag and save-commit
-// rules, and keeps the connected client's name and pointer, the canvas
+// rules, and keeps the connected client's name and moves its pointer, the canvas
 // cursor code and the last diagnostics report. What a request does to the
 // editor it leaves to its `ControlHost`. Start with `run_claimed`.
 
@@ -21,6 +21,7 @@
 #include "editor/control/control_slot.hpp"
 #include "editor/events/pending.hpp"
 #include "editor/frames/activity.hpp"
+#include "editor/input/step_hint.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
 #include "protocol/control/control_claim.hpp"
@@ -50,6 +51,9 @@ class ControlHost {
   virtual void refresh_after_control() = 0;
   // Queues the highlight over what a served request aimed at.
   virtual void highlight_control_targets(FlashTarget targets) = 0;
+  // The pointer the canvas draws for the connected client: labelled with
+  // its name, resting on the nodes its last step concerned.
+  [[nodiscard]] virtual ActivityCursor& client_pointer() = 0;
 
  protected:
   ~ControlHost() = default;
@@ -74,12 +78,6 @@ struct DiagnosticsCache {
   protocol::Reply reply;
   // The image assets looked at and whether each had failed.
   std::vector<std::pair<domain::AssetId, bool>> assets;
-};
-
-// Where the canvas shows the connected client's pointer and what it rests on.
-struct ClientPointer {
-  base::Vec2 position;
-  std::vector<domain::NodeId> nodes;
 };
 
 class ControlDesk {
@@ -115,13 +113,18 @@ class ControlDesk {
   // --------------------------------------------------------------- client
   // None when no client named itself.
   [[nodiscard]] const std::optional<std::string>& client_name() const { return client_name_; }
-  // None while hidden.
-  [[nodiscard]] const std::optional<ClientPointer>& client_pointer() const { return client_pointer_; }
   // Set while a request of a named client runs.
   [[nodiscard]] bool under_control() const { return under_control_; }
-  // Stores the name (empty clears it) and puts the client's pointer at
-  // `centre`, resting on nothing.
+  // Stores the name (empty clears it) and starts the client's pointer
+  // afresh: labelled with the name (none for an empty one), no move queued
+  // or running, at rest at `centre` on nothing.
   void name_client(std::string name, base::Vec2 centre);
+  // A history step landed: under control the client's pointer moves onto
+  // the nodes it named (taking the creation mark, which is cleared), else
+  // it rests on nothing.
+  void follow_step(CommandHints& hints);
+  // The pointer rests on nothing until the client's next step.
+  void hide_client_pointer();
 
   // Runs `run` once as a command handed to the editor's general command
   // road; false, without running it, while a hand-over is already under
@@ -155,7 +158,6 @@ class ControlDesk {
   ControlHost& host_;
   std::optional<ControlSlot> slot_;
   std::optional<std::string> client_name_;
-  std::optional<ClientPointer> client_pointer_;
   bool under_control_ = false;
   // The client pointer was placed or cleared during the current run.
   bool client_pointer_placed_ = false;

@@ -79,6 +79,10 @@ class Host final : public ControlHost {
   }
   void refresh_after_control() override { ++refreshes; }
   void highlight_control_targets(FlashTarget targets) override { highlights.push_back(std::move(targets)); }
+  ActivityCursor& client_pointer() override { return pointer; }
+
+  // The pointer the canvas draws for the client.
+  ActivityCursor pointer;
 };
 
 enum class Envelope { Observe, Current, StaleRevision, OtherProject };
@@ -342,37 +346,70 @@ TEST(ControlDesk, AServedChangeRefreshesOnceHidesTheClientPointerAndHighlightsIt
     host.desk = &desk;
     if (c.named) desk.name_client("helper", {3.0F, 4.0F});
     if (!c.named) desk.name_client("", {3.0F, 4.0F});
-    ASSERT_TRUE(desk.client_pointer().has_value());
+    // Resting on a node from an earlier step.
+    host.pointer.targets = {{scene, domain::NodeId::fresh()}};
     host.run_refreshes = c.run_refreshes;
     if (c.refused) host.reply = Reply::refused("node is missing");
     (void)desk.run_claimed(c.request, envelope_of(c.envelope, host.version), whole);
     EXPECT_EQ(host.refreshes, c.refreshes);
-    EXPECT_EQ(!desk.client_pointer().has_value(), c.pointer_hidden);
+    EXPECT_EQ(host.pointer.targets.empty(), c.pointer_hidden);
     EXPECT_EQ(host.highlights, c.highlighted ? std::vector<FlashTarget>{whole} : std::vector<FlashTarget>{});
     EXPECT_EQ(host.under_control, std::vector<bool>{c.named}) << "the mark is set for the run of a named client";
     EXPECT_FALSE(desk.under_control()) << "and cleared after it";
   }
 }
 
-TEST(ControlDesk, TheClientsNameAndPointer) {
+TEST(ControlDesk, TheClientsNameStartsItsPointerAfreshAndItsStepsMoveIt) {
   Host host;
   ControlDesk desk(host);
+  host.desk = &desk;
   EXPECT_FALSE(desk.client_name().has_value());
-  EXPECT_FALSE(desk.client_pointer().has_value());
+  // A pointer of the last client, mid-move with one more queued, on a node.
+  const domain::SceneId scene = domain::SceneId::fresh();
+  const domain::NodeId old_node = domain::NodeId::fresh();
+  host.pointer.presence.caption = "last";
+  host.pointer.presence.queue.push_back({canvas_chrome::PointerAction::Click{{5, 5}}});
+  host.pointer.presence.motion =
+      canvas_chrome::PointerMotion::start({canvas_chrome::PointerAction::Click{{9, 9}}}, {0, 0}, Instant{});
+  host.pointer.targets = {{scene, old_node}};
+  host.pointer.created = true;
+
   desk.name_client("helper", {12.0F, -3.0F});
   EXPECT_EQ(desk.client_name(), "helper");
-  ASSERT_TRUE(desk.client_pointer().has_value());
-  EXPECT_EQ(desk.client_pointer()->position, (base::Vec2{12.0F, -3.0F}));
-  EXPECT_TRUE(desk.client_pointer()->nodes.empty());
+  EXPECT_EQ(host.pointer.presence.caption, "helper") << "the pointer is labelled with the client's name";
+  EXPECT_TRUE(host.pointer.presence.queue.empty());
+  EXPECT_FALSE(host.pointer.moving());
+  EXPECT_EQ(host.pointer.presence.place, (base::Vec2{12.0F, -3.0F})) << "it rests at the view's centre";
+  EXPECT_TRUE(host.pointer.targets.empty());
+  EXPECT_FALSE(host.pointer.created);
+  EXPECT_TRUE(host.pointer.document_changed) << "its outlines are worked out again";
 
-  // Placed during the run: a change by the client leaves it where it is.
-  host.on_run = [&desk](const Request&) { desk.name_client("other", {1.0F, 1.0F}); };
+  // A step under control: the pointer goes to the nodes it named, the
+  // last one's record before the step and its creation mark with them.
+  const domain::NodeId first = domain::NodeId::fresh();
+  const domain::NodeId made = domain::NodeId::fresh();
+  CommandHints hints;
+  hints.nodes = {{scene, first}, {scene, made}};
+  hints.hit = hit::Hit{};
+  hints.hit->node = made;
+  hints.created = true;
+  host.on_run = [&](const Request&) { desk.follow_step(hints); };
   (void)desk.run_claimed(opacity(), host.version, std::nullopt);
-  ASSERT_TRUE(desk.client_pointer().has_value());
-  EXPECT_EQ(desk.client_pointer()->position, (base::Vec2{1.0F, 1.0F}));
+  EXPECT_EQ(host.pointer.targets, (std::vector<ActivityTarget>{{scene, first}, {scene, made}}))
+      << "placed by the step, the change leaves it where the step put it";
+  ASSERT_TRUE(host.pointer.before.has_value());
+  EXPECT_EQ(host.pointer.before->node, made);
+  EXPECT_TRUE(host.pointer.created);
+  EXPECT_FALSE(hints.created) << "the creation mark is taken";
+
+  // Outside a named client's run a step hides it.
+  desk.follow_step(hints);
+  EXPECT_TRUE(host.pointer.targets.empty());
+  EXPECT_FALSE(host.pointer.before.has_value());
 
   desk.name_client("", {0.0F, 0.0F});
   EXPECT_FALSE(desk.client_name().has_value()) << "an empty name forgets the client";
+  EXPECT_FALSE(host.pointer.presence.caption.has_value()) << "and its pointer's label";
 }
 
 // ------------------------------------------------- hand-over, keys, cursor

@@ -58,6 +58,7 @@ class CanvasFrame;
 class CanvasTools;
 class CommandRunner;
 class CommentThreads;
+class HistorySteps;
 class EditVerbs;
 class ExportDesk;
 class ImageDesk;
@@ -118,6 +119,8 @@ struct ControlRoadParts {
   // Closes a picker or context menu whose selection context moved on.
   PickerSync& pickers;
   DocumentRoad& document;
+  // The step hints a named client's request follows.
+  HistorySteps& history;
   // The 3D scene's orbit camera.
   const std::optional<camera::Camera3d>& orbit;
 };
@@ -183,6 +186,11 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   // Stores the client's name (empty clears it), puts its pointer at the
   // view's centre and forgets any target highlight.
   void set_client_name(std::string name);
+  // A history step landed: the client's pointer follows it under control
+  // and rests on nothing otherwise (control_desk.hpp).
+  void follow_step(CommandHints& hints) { parts_.control.follow_step(hints); }
+  // The interaction state was reset: the client's pointer rests on nothing.
+  void hide_client_pointer() { parts_.control.hide_client_pointer(); }
   // Whether Enter goes to the omnibar prompt now.
   [[nodiscard]] bool omnibar_takes_enter() const;
   // Set by "identitylocal".
@@ -196,6 +204,7 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   Ran run_control(const protocol::Request& request) override;
   void refresh_after_control() override { parts_.document.document_changed(); }
   void highlight_control_targets(FlashTarget targets) override;
+  [[nodiscard]] ActivityCursor& client_pointer() override;
 
  private:
   // What the read queries ask of the editor besides the above.

@@ -228,6 +228,46 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active());
 }
 
+// The client's pointer follows the steps of a named client: an edit leaves
+// it on the edited node, labelled with the client's name, and the next
+// frame sends it to that node's spot; an undo follows too. An unnamed
+// client's edit, and a step of the person's own, leave it on nothing.
+TEST(ClaimedRun, ANamedClientsStepsMoveItsPointerOntoTheirNodes) {
+  const Flow flow = flow_document();
+  auto window = make_window(flow.document);
+  ActivityCursor& pointer = window->areas().canvas_frame.activity_cursor();
+  const auto version = [&] { return window->context().session.project_version(); };
+  const auto fill = [](const domain::NodeId& node) {
+    return Request{protocol::Edit{protocol::Edit::Fill{node, {domain::Rgba{1, 0, 0, 1}}}}};
+  };
+  ASSERT_EQ(answer(*window, fill(flow.home), version()), "");
+  EXPECT_TRUE(pointer.targets.empty()) << "no client named itself";
+
+  ASSERT_EQ(answer(*window, Request{Request::Client{"helper"}}), "");
+  EXPECT_EQ(pointer.presence.caption, "helper");
+  ASSERT_EQ(answer(*window, fill(flow.details), version()), "");
+  EXPECT_EQ(pointer.targets, (std::vector<ActivityTarget>{{flow.scene, flow.details}}));
+  const domain::Scene* open = window->context().session.open_scene_ptr();
+  ASSERT_NE(open, nullptr);
+  const auto spot = [&](const domain::NodeId& node) {
+    const auto h = hit::hit_for(*open, node);
+    EXPECT_TRUE(h.has_value());
+    return canvas_chrome::pointer_click_point({h->bounds.x, h->bounds.y}, {h->bounds.width, h->bounds.height},
+                                              h->transform, node);
+  };
+  pointer.advance(open, std::chrono::steady_clock::now());
+  EXPECT_TRUE(pointer.moving()) << "the frame sends the pointer to the node";
+  EXPECT_EQ(pointer.presence.motion.final, spot(flow.details));
+  ASSERT_EQ(pointer.outlines.size(), 1U);
+
+  ASSERT_EQ(answer(*window, Request{Command{Command::HistoryUndo{}}}, version()), "");
+  EXPECT_EQ(pointer.targets, (std::vector<ActivityTarget>{{flow.scene, flow.details}})) << "the undo's node";
+
+  // The person's own undo is no step of the client's.
+  window->areas().history_steps.undo();
+  EXPECT_TRUE(pointer.targets.empty()) << "a step of the person leaves it on nothing";
+}
+
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
   auto window = make_window();
   auto [sender, receiver] = base::channel<ControlOutcome>();

@@ -108,7 +108,10 @@ void DocumentChanges::document_changed(const DocumentChange& change, std::option
     context_.outbox.post(
         protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*change.scene_activated)}});
   }
-  if (hint) parts_.history.record_step_hint(std::move(*hint));
+  if (hint) {
+    parts_.history.record_step_hint(std::move(*hint));
+    parts_.control_road.follow_step(parts_.history.command_hints());
+  }
   if (change.selection) {
     parts_.tools.path_edit().settle();
     if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
@@ -164,6 +167,8 @@ protocol::Event::Scenes DocumentChanges::scenes_event() const {
 
 void DocumentChanges::reset_interaction_state() {
   parts_.canvas_frame.activity_flash() = ActivityFlash{};
+  parts_.history.command_hints() = CommandHints{};
+  parts_.control_road.hide_client_pointer();
   context_.session.put_selection({});
   parts_.control_road.controller_drag().reset();
   parts_.caret_blink_epoch.reset();

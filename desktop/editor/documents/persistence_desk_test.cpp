@@ -53,6 +53,8 @@ class Host final : public ControlHost, public PersistenceHost, public WelcomeRoa
   Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
   void refresh_after_control() override {}
   void highlight_control_targets(FlashTarget) override {}
+  ActivityCursor& client_pointer() override { return pointer; }
+  ActivityCursor pointer;
 
   bool gizmo_dragging() const override { return dragging; }
   std::expected<void, MutationError> replace_document(

@@ -43,6 +43,8 @@ class Control final : public ControlHost, public ReadHost {
   Ran run_control(const protocol::Request&) override { return Ran{Reply{Reply::Ok{}}}; }
   void refresh_after_control() override {}
   void highlight_control_targets(FlashTarget) override {}
+  ActivityCursor& client_pointer() override { return pointer; }
+  ActivityCursor pointer;
   Reply project_context() const override { return Reply{Reply::Ok{}}; }
   bool control_gate_open() const override { return true; }
   Reply diagnostics_report() override { return Reply{Reply::Ok{}}; }

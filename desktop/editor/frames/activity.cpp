@@ -69,8 +69,8 @@ constexpr std::size_t kActivityPrimaryForeground = 47;
 // ------------------------------------------------------------------ cursor
 
 void ActivityCursor::queue_move(PointerAction action) {
-  if (queue.size() >= kMaxQueued) queue.clear();
-  queue.push_back(std::move(action));
+  if (presence.queue.size() >= kMaxQueued) presence.queue.clear();
+  presence.queue.push_back(std::move(action));
 }
 
 void ActivityCursor::advance(const domain::Scene* open, Instant now) {
@@ -80,22 +80,22 @@ void ActivityCursor::advance(const domain::Scene* open, Instant now) {
     document_changed = false;
     scene_seen = open_id;
     if (scene_changed && !outlines.empty()) {
-      motion.kind = PointerMotion::Kind::Idle;
-      motion.final = rest;
-      queue.clear();
+      presence.motion.kind = PointerMotion::Kind::Idle;
+      presence.motion.final = presence.place;
+      presence.queue.clear();
       before.reset();
     }
     outlines.clear();
-    if (open != nullptr && open->kind() == domain::SceneKind::TwoD && label) {
+    if (open != nullptr && open->kind() == domain::SceneKind::TwoD && presence.caption) {
       for (const ActivityTarget& target : targets) {
         if (target.scene != open->id() || !activity_shown_to_root(*open, target.node)) continue;
         if (auto h = hit::hit_for(*open, target.node)) outlines.push_back(*h);
       }
     }
     if (outlines.empty()) {
-      motion.kind = PointerMotion::Kind::Idle;
-      motion.final = rest;
-      queue.clear();
+      presence.motion.kind = PointerMotion::Kind::Idle;
+      presence.motion.final = presence.place;
+      presence.queue.clear();
       before.reset();
     } else {
       const hit::Hit& n = outlines.back();
@@ -113,20 +113,28 @@ void ActivityCursor::advance(const domain::Scene* open, Instant now) {
       }
     }
   }
-  if (motion.kind == PointerMotion::Kind::Idle) {
-    if (!queue.empty()) {
-      motion = PointerMotion::start(queue.front(), rest, now);
-      queue.pop_front();
+  if (presence.motion.kind == PointerMotion::Kind::Idle) {
+    if (!presence.queue.empty()) {
+      presence.motion = PointerMotion::start(presence.queue.front(), presence.place, now);
+      presence.queue.pop_front();
     }
     return;
   }
-  if (activity_seconds(motion.started_at, now) > canvas_chrome::pointer_motion_length(motion).count()) {
-    rest = motion.final;
-    motion.kind = PointerMotion::Kind::Idle;
+  const double length = canvas_chrome::pointer_motion_length(presence.motion).count();
+  if (activity_seconds(presence.motion.started_at, now) > length) {
+    presence.place = presence.motion.final;
+    presence.motion.kind = PointerMotion::Kind::Idle;
   }
 }
 
-bool ActivityCursor::animating() const { return !outlines.empty() && (!queue.empty() || moving()); }
+void ActivityCursor::hide() {
+  targets.clear();
+  before.reset();
+  created = false;
+  document_changed = true;
+}
+
+bool ActivityCursor::animating() const { return !outlines.empty() && (!presence.queue.empty() || moving()); }
 
 // ------------------------------------------------------------------- flash
 
@@ -198,7 +206,7 @@ void draw_activity_flash(const ActivityFlash& flash, const ActivityFrame& frame,
 }
 
 void draw_activity_cursor(const ActivityCursor& cursor, const ActivityFrame& frame, selection::Overlay& out) {
-  if (!cursor.label || cursor.outlines.empty()) return;
+  if (!cursor.presence.caption || cursor.outlines.empty()) return;
   const selection::SelectionStyle style = selection::SelectionStyle::from_palette(frame.palette);
   for (const hit::Hit& h : cursor.outlines) {
     selection::Overlay outline = selection::overlay(h, frame.view, style, frame.scale);
@@ -206,8 +214,8 @@ void draw_activity_cursor(const ActivityCursor& cursor, const ActivityFrame& fra
     if (outline.quads.size() > 4) outline.quads.resize(4);
     out.merge(std::move(outline));
   }
-  const canvas_chrome::PointerPlace place = canvas_chrome::pointer_at(cursor.motion, frame.now);
-  const base::Vec2 position = cursor.moving() ? place.position : cursor.rest;
+  const canvas_chrome::PointerPlace place = canvas_chrome::pointer_at(cursor.presence.motion, frame.now);
+  const base::Vec2 position = cursor.moving() ? place.position : cursor.presence.place;
   const base::Vec2 tip = frame.view.scene_to_screen(position);
   if (!std::isfinite(tip.x) || !std::isfinite(tip.y) || tip.x < 0 || tip.y < 0 || tip.x >= frame.view.viewport.x ||
       tip.y >= frame.view.viewport.y) {
@@ -223,7 +231,7 @@ void draw_activity_cursor(const ActivityCursor& cursor, const ActivityFrame& fra
   if (cursor.moving() && place.pressed) {
     canvas.rect({tip.x - 10.0F * s, tip.y, tip.x - 4.0F * s, tip.y + 6.0F * s}, selection);
   }
-  const std::string text = canvas_chrome::single_line(*cursor.label);
+  const std::string text = canvas_chrome::single_line(*cursor.presence.caption);
   const float width = frame.measure ? frame.measure(text, "Inter", 12.0F) : 0.0F;
   const base::Vec2 box{tip.x + 18.0F * s, tip.y + 12.0F * s};
   canvas.rect({box.x, box.y, box.x + (width + 8.0F) * s, box.y + 23.0F * s},

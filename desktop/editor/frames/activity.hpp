@@ -35,8 +35,10 @@ struct ActivityTarget {
 struct ActivityCursor {
   static constexpr std::size_t kMaxQueued = 3;
 
-  // Nothing is outlined or drawn while the label is absent.
-  std::optional<std::string> label;
+  // The label (the presence's caption: nothing is outlined or drawn while
+  // it is absent), the queued moves, the move in progress and the resting
+  // point (`place`).
+  canvas_chrome::AgentPresence presence;
   std::vector<ActivityTarget> targets;
   // The newest target as it was before the activity, and whether the
   // activity created its node.
@@ -46,9 +48,6 @@ struct ActivityCursor {
   bool document_changed = false;
   std::optional<domain::SceneId> scene_seen;
   std::vector<hit::Hit> outlines;
-  std::deque<canvas_chrome::PointerAction> queue;
-  canvas_chrome::PointerMotion motion;
-  base::Vec2 rest;
 
   // The frame's step, before drawing: outlines for `open` (the open scene,
   // or none) when the document or the open scene changed, the move they
@@ -56,7 +55,10 @@ struct ActivityCursor {
   void advance(const domain::Scene* open, Instant now);
   // Whether another frame is wanted: outlines with a move queued or running.
   [[nodiscard]] bool animating() const;
-  [[nodiscard]] bool moving() const { return motion.kind != canvas_chrome::PointerMotion::Kind::Idle; }
+  [[nodiscard]] bool moving() const { return presence.motion.kind != canvas_chrome::PointerMotion::Kind::Idle; }
+  // Rests on nothing: no targets, no before record, no creation mark; the
+  // next frame drops the outlines and the moves.
+  void hide();
 
  private:
   void queue_move(canvas_chrome::PointerAction action);

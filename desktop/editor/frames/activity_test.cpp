@@ -89,7 +89,7 @@ class ActivityScene : public ::testing::Test {
     group = fixture.add(std::move(outer));
     inside = fixture.add(at(frame(100, 50, {1, 0, 0, 1}), 20, 30), group);
     loose = fixture.add(at(frame(60, 60, {0, 1, 0, 1}), 500, 100));
-    cursor.label = "Agent";
+    cursor.presence.caption = "Agent";
   }
 
   void act_on(const domain::NodeId& node) {
@@ -108,15 +108,15 @@ TEST_F(ActivityScene, AClickGoesToTheTargetsLandingPointAndEndsAtRest) {
   ASSERT_EQ(cursor.outlines.size(), 1u);
   EXPECT_EQ(cursor.outlines[0].node, loose);
   ASSERT_TRUE(cursor.moving());
-  EXPECT_EQ(cursor.motion.kind, PointerMotion::Kind::Click);
-  const base::Vec2 landing = cursor.motion.final;
+  EXPECT_EQ(cursor.presence.motion.kind, PointerMotion::Kind::Click);
+  const base::Vec2 landing = cursor.presence.motion.final;
   EXPECT_GE(landing.x, 500 + 60 * 0.54F);
   EXPECT_LE(landing.x, 500 + 60 * 0.62F);
   EXPECT_TRUE(cursor.animating());
-  const double length = canvas_chrome::pointer_motion_length(cursor.motion).count();
+  const double length = canvas_chrome::pointer_motion_length(cursor.presence.motion).count();
   cursor.advance(&fixture.scene, at_seconds(length + 0.01));
   EXPECT_FALSE(cursor.moving());
-  EXPECT_EQ(cursor.rest, landing);
+  EXPECT_EQ(cursor.presence.place, landing);
   EXPECT_FALSE(cursor.animating()) << "outlines stay, nothing moves";
   EXPECT_EQ(cursor.outlines.size(), 1u);
 }
@@ -125,9 +125,9 @@ TEST_F(ActivityScene, CreatedNodesAreDraggedCornerToCornerAndResizesFromTheFarCo
   act_on(loose);
   cursor.created = true;
   cursor.advance(&fixture.scene, at_seconds(0));
-  ASSERT_EQ(cursor.motion.kind, PointerMotion::Kind::Drag);
-  EXPECT_EQ(cursor.motion.target, (base::Vec2{500, 100}));
-  EXPECT_EQ(cursor.motion.drag_end, (base::Vec2{560, 160}));
+  ASSERT_EQ(cursor.presence.motion.kind, PointerMotion::Kind::Drag);
+  EXPECT_EQ(cursor.presence.motion.target, (base::Vec2{500, 100}));
+  EXPECT_EQ(cursor.presence.motion.drag_end, (base::Vec2{560, 160}));
   EXPECT_FALSE(cursor.created);
 
   // A resize: the before record has another size.
@@ -136,8 +136,8 @@ TEST_F(ActivityScene, CreatedNodesAreDraggedCornerToCornerAndResizesFromTheFarCo
   cursor.before = before;
   cursor.document_changed = true;
   cursor.advance(&fixture.scene, at_seconds(0.01));
-  ASSERT_EQ(cursor.queue.size(), 1u);
-  const auto& drag = std::get<PointerAction::Drag>(cursor.queue.back().kind);
+  ASSERT_EQ(cursor.presence.queue.size(), 1u);
+  const auto& drag = std::get<PointerAction::Drag>(cursor.presence.queue.back().kind);
   EXPECT_EQ(drag.from, (base::Vec2{530, 160}));
   EXPECT_EQ(drag.to, (base::Vec2{560, 160}));
   EXPECT_FALSE(cursor.before);
@@ -150,10 +150,10 @@ TEST_F(ActivityScene, AFourthMoveEmptiesTheQueueFirst) {
     cursor.document_changed = true;
     cursor.advance(&fixture.scene, at_seconds(0.001 * (i + 1)));
   }
-  EXPECT_EQ(cursor.queue.size(), 3u);
+  EXPECT_EQ(cursor.presence.queue.size(), 3u);
   cursor.document_changed = true;
   cursor.advance(&fixture.scene, at_seconds(0.01));
-  EXPECT_EQ(cursor.queue.size(), 1u);
+  EXPECT_EQ(cursor.presence.queue.size(), 1u);
 }
 
 TEST_F(ActivityScene, HiddenAncestorsKeepATargetOutOfTheOutlinesAndIdleTheCursor) {
@@ -162,7 +162,7 @@ TEST_F(ActivityScene, HiddenAncestorsKeepATargetOutOfTheOutlinesAndIdleTheCursor
   cursor.advance(&fixture.scene, at_seconds(0));
   EXPECT_TRUE(cursor.outlines.empty());
   EXPECT_FALSE(cursor.moving());
-  EXPECT_TRUE(cursor.queue.empty());
+  EXPECT_TRUE(cursor.presence.queue.empty());
 }
 
 TEST_F(ActivityScene, AnotherOpenSceneResetsTheMotion) {
