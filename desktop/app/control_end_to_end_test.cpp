@@ -6,11 +6,13 @@
 // start draws.
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <regex>
@@ -25,8 +27,10 @@
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/note.hpp"
 #include "protocol/codec/node_record.hpp"
+#include "renderer/canvas/canvas_chrome/agent_pointer.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/interaction/hit/hit_index.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -205,6 +209,84 @@ TEST_F(ControlEndToEnd, GateVersionsReadsCommentsAndPlaybackOverThePort) {
   ASSERT_EQ(refusal_of(control.ask(prototype(protocol::PrototypeRequest::Stop{session, 1}), false)), kServed);
   // Playback left the document alone: only the save's commit moved the revision.
   EXPECT_EQ(control.version()->revision, document_revision + 1);
+}
+
+// A client names itself and fills the page's box: its pointer glides to
+// the box and comes to rest on it, the client's name on a label box
+// beside its tip; once the client takes its name back, both go.
+TEST_F(ControlEndToEnd, ANamedClientsEditShowsItsPointerAndNameOnTheEditedNode) {
+  const domain::Document document = save_box_package("box.florn");
+  const domain::Scene& page = document.scenes().front();
+  const domain::NodeId box = page.nodes().get(page.root())->children.front();
+  auto editor = launch("pointer");
+  ASSERT_TRUE(editor->wait_for_log("control surface open")) << editor->output();
+  Control control(port(), token());
+  const protocol::Status view = open_package(control, *editor, "box.florn");
+  ASSERT_GT(view.frames, 0U) << editor->output();
+  const std::uint64_t window = editor->window();
+  ASSERT_NE(window, 0U);
+
+  ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{"Pointer client"}}, false)), kServed);
+  const Reply filled =
+      control.ask(Request{protocol::Edit{protocol::Edit::Fill{box, {domain::Rgba{0.1F, 0.7F, 0.2F, 1}}}}}, true);
+  ASSERT_EQ(refusal_of(filled), kServed) << editor->output();
+
+  // Where the pointer comes to rest: the box's own spot, in window points.
+  const auto hit = renderer::hit::hit_for(page, box);
+  ASSERT_TRUE(hit.has_value());
+  const base::Vec2 spot = renderer::canvas_chrome::pointer_click_point(
+      {hit->bounds.x, hit->bounds.y}, {hit->bounds.width, hit->bounds.height}, hit->transform, box);
+  const float tip_x = (spot.x - view.target[0]) * view.zoom + view.viewport[0] / 2;
+  const float tip_y = (spot.y - view.target[1]) * view.zoom + view.viewport[1] / 2;
+  const auto near = [](std::array<std::uint8_t, 3> pixel, std::array<int, 3> colour, int tolerance) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(int{pixel[c]} - colour[c]) > tolerance) return false;
+    }
+    return true;
+  };
+  // The label box's left margin (the text starts 4 points in), top to
+  // bottom, in the primary colour of the dark canvas.
+  const auto label_shows = [&](const shell::testing::Screenshot& shot) {
+    for (float y = tip_y + 14; y < tip_y + 33; y += 2) {
+      if (!near(shot.at(static_cast<std::uint32_t>(tip_x + 19.5F), static_cast<std::uint32_t>(y)), {229, 229, 229}, 2)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // The pointer icon, its thin outline drawn in the selection colour (partly
+  // over the fill) from its tip down and to the right.
+  const auto icon_pixels = [&](const shell::testing::Screenshot& shot) {
+    int count = 0;
+    for (float y = tip_y - 1; y < tip_y + 14; ++y) {
+      for (float x = tip_x - 1; x < tip_x + 14; ++x) {
+        if (near(shot.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)), {13, 153, 255}, 60)) ++count;
+      }
+    }
+    return count;
+  };
+  const auto watch = [&](const std::function<bool(const shell::testing::Screenshot&)>& wanted) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      auto shot = screenshot(window);
+      if (shot && wanted(*shot)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  };
+  EXPECT_TRUE(watch([&](const auto& shot) { return label_shows(shot) && icon_pixels(shot) >= 4; }))
+      << "no pointer with its label at (" << tip_x << ", " << tip_y << "); " << editor->output();
+  // The label is wide enough for the name: its bottom rows, below the
+  // text, still show 60 points on.
+  auto shown = screenshot(window);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(near(shown->at(static_cast<std::uint32_t>(tip_x + 18 + 60), static_cast<std::uint32_t>(tip_y + 33.5F)),
+                   {229, 229, 229}, 2));
+
+  // The client takes its name back: the pointer and its label go.
+  ASSERT_EQ(refusal_of(control.ask(Request{Request::Client{""}}, false)), kServed);
+  EXPECT_TRUE(watch([&](const auto& shot) { return !label_shows(shot) && icon_pixels(shot) == 0; }))
+      << editor->output();
 }
 
 // Fifty edits of one node sent back to back by a named client (its pointer
