@@ -42,8 +42,10 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
   Ran run_control(const protocol::Request&) override { return Ran{protocol::Reply::refused("no control road here")}; }
   void refresh_after_control() override { parts.document_changed(); }
   void highlight_control_targets(parts::FlashTarget) override {}
+  parts::ActivityCursor& client_pointer() override { return pointer; }
 
   EditorParts& parts;
+  parts::ActivityCursor pointer;
   std::optional<parts::NodeHandle> hover;
   parts::import::ImportedMeshes meshes;
   std::optional<parts::image_assets::ImageAssets> image_assets;
