@@ -12,7 +12,8 @@
 // keys back as well; Escape on a clicked layer row gives R back to the
 // canvas; a pen path's X and Y show where it sits; a second export row
 // writes its own format; a reopened frame's rotation shows its angle sign;
-// another node chosen shows its inspector from the top.
+// another node chosen shows its inspector from the top; a click in the X
+// field being edited puts the caret where it lands.
 
 #include <signal.h>
 
@@ -37,8 +38,10 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/picker/font_picker_session.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/band/shape_flyout.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/text_field.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -881,6 +884,59 @@ TEST_F(InspectorEndToEnd, AReadOnlyWTakesNoDigitAndEnterOnAnUnchangedXGivesFBack
   const domain::Document after = saved();
   EXPECT_EQ(after.scene(scene)->node(after.scene(scene)->root())->children.size(), 3u)
       << "the text, the path and the frame";
+  editor.kill(SIGTERM);
+}
+
+// An inspector field being edited takes the caret where it is clicked: X
+// opened by a double click, a click between its first two digits and a
+// digit typed there put the digit between them.
+TEST_F(InspectorEndToEnd, AClickInTheXFieldBeingEditedPutsTheTypedDigitWhereItLands) {
+  const Prepared p = prepared_document();
+  Opened run = open_saved(p.document, "caret");
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const std::pair<float, float> size = *run.size;
+
+  const Places shown = places(p.document, p.scene, {}, size);
+  ASSERT_EQ(shown.rows.size(), 3u);
+  ASSERT_TRUE(click_selects(*run.control, window, {mid_x(shown.rows[1]), mid_y(shown.rows[1])}, {p.b}))
+      << editor.output();
+  renderer::window::BandsSource source = window_bands_source(p.document, window);
+  const std::vector<domain::NodeId> b_alone{p.b};
+  source.selection = b_alone;
+  int notches = 0;
+  const std::optional<ui::Rect> x_field = wheel_inspector_to(window, source, "inspector/position/x", &notches);
+  ASSERT_TRUE(x_field.has_value());
+  // Where the field's text "160" begins and the font it is set in, from a
+  // mirror of the panels.
+  const std::optional<ui::Rect> value = inspector_box(source, notches, "inspector/position/x/value");
+  ASSERT_TRUE(value.has_value());
+  renderer::window::Bands mirror;
+  (void)mirror.sync(source);
+  const domain::Node* shown_value = mirror.inspector().scene.node(ui::role_id("inspector/position/x/value"));
+  ASSERT_NE(shown_value, nullptr);
+  const auto* text = shown_value->data.get_if<domain::Text>();
+  ASSERT_TRUE(text != nullptr && !text->spans.empty());
+  ASSERT_EQ(text->content(), "160");
+  renderer::layout::Shaper measure;
+  const float between = value->x + ui::TextField::prefix_width("160", text->spans.front(), measure, 1);
+
+  settle(window, *x_field);
+  const auto resting = look(window, *x_field);
+  double_click(window, mid_x(*x_field), mid_y(*x_field));
+  ASSERT_TRUE(changes(window, *x_field, resting)) << "X opens no caret" << editor.output();
+  settle(window, *x_field);
+  const auto chosen = look(window, *x_field);
+  click(window, between, mid_y(*value));
+  ASSERT_TRUE(changes(window, *x_field, chosen)) << "the click left the field as it was" << editor.output();
+  type(window, "2");
+  keys(window, {"Return"});
+  ASSERT_TRUE(editor.wait_for_log("field edited field=x value=1260")) << editor.output();
+  ASSERT_TRUE(save(editor, window)) << editor.output();
+  const domain::Document document = saved();
+  EXPECT_EQ(document.scene(p.scene)->node(p.b)->transform.translation.x, 1260.0F)
+      << "the digit goes where the click put the caret";
   editor.kill(SIGTERM);
 }
 

@@ -1012,16 +1012,33 @@ std::vector<ui::Intent> Bands::text_menu_key(BandSlot slot, const ui::KeyEvent& 
   std::unreachable();
 }
 
+bool Bands::place_caret(BandSlot slot, float x, float y, bool extend, bool word, domain::layout::Measure& measure) {
+  switch (slot) {
+    case BandSlot::LeftPanel: return left_.place_text(x, y, extend, word, measure);
+    case BandSlot::Inspector: return inspector_.place_text(extend, word, measure, x, y).has_value();
+    case BandSlot::Floating: return floating_.place_text(extend, word, measure, x, y).has_value();
+    case BandSlot::TopBar: return false;
+  }
+  std::unreachable();
+}
+
 void Bands::double_click(float x, float y) {
-  if (!synced_ || !left_panel_present() || slot_at(x, y) != BandSlot::LeftPanel) return;
-  const ui::Rect place = left_panel_rect();
+  if (!synced_) return;
+  const std::optional<BandSlot> slot = slot_at(x, y);
+  if (!slot || (slot == BandSlot::LeftPanel && !left_panel_present())) return;
+  const ui::Rect place = slot_rect(*slot);
   // Within the text being edited the second press selects the word under
-  // it; elsewhere on a row it begins that row's rename.
-  if (left_.rename || left_.search_focused) {
+  // it; elsewhere on a layer row it begins that row's rename.
+  const bool editing = *slot == BandSlot::LeftPanel ? left_.rename || left_.search_focused
+                       : *slot == BandSlot::Inspector ? inspector_.editing
+                       : *slot == BandSlot::Floating  ? floating_.editing
+                                                      : false;
+  if (editing) {
     layout::Shaper measure;
-    if (left_.place_text(x - place.x, y - place.y, false, true, measure)) left_.layout(measure);
+    if (place_caret(*slot, x - place.x, y - place.y, false, true, measure)) lay_out(*slot, measure);
     return;
   }
+  if (*slot != BandSlot::LeftPanel) return;
   const std::optional<ui::left_panel::LeftPanelTarget> target = left_.target_at(x - place.x, y - place.y);
   if (!target || target->kind != ui::left_panel::LeftPanelTarget::Kind::Row) return;
   left_.focus = target;
@@ -1072,29 +1089,29 @@ std::vector<ui::Intent> Bands::send_pointer(BandSlot slot, const ui::PointerEven
   layout::Shaper measure;
   std::vector<ui::Intent> out;
   switch (slot) {
-    case BandSlot::TopBar:
-      out = top_bar_.pointer(local);
-      top_bar_.layout(measure);
-      break;
-    case BandSlot::LeftPanel:
-      out = left_.pointer(local);
-      // A press on the name or search text being edited puts the caret
-      // under the pointer; Shift stretches the selection to it.
-      if (event.kind == ui::PointerEvent::Kind::Press) {
-        (void)left_.place_text(local.x, local.y, local.modifiers.shift, false, measure);
-      }
-      left_.layout(measure);
-      break;
-    case BandSlot::Inspector:
-      out = inspector_.pointer(local);
-      inspector_.layout(measure);
-      break;
-    case BandSlot::Floating:
-      out = floating_.pointer(local);
-      floating_.layout(measure);
-      break;
+    case BandSlot::TopBar: out = top_bar_.pointer(local); break;
+    case BandSlot::LeftPanel: out = left_.pointer(local); break;
+    case BandSlot::Inspector: out = inspector_.pointer(local); break;
+    case BandSlot::Floating: out = floating_.pointer(local); break;
   }
+  // A press on the text being edited (a layer's name, the component
+  // search, an inspector field, the device search) puts the caret under
+  // the pointer; Shift stretches the selection to it. The band kept the
+  // edit on that press, so the caret goes into the same text.
+  if (event.kind == ui::PointerEvent::Kind::Press) {
+    (void)place_caret(slot, local.x, local.y, local.modifiers.shift, false, measure);
+  }
+  lay_out(slot, measure);
   return out;
+}
+
+void Bands::lay_out(BandSlot slot, domain::layout::Measure& measure) {
+  switch (slot) {
+    case BandSlot::TopBar: top_bar_.layout(measure); return;
+    case BandSlot::LeftPanel: left_.layout(measure); return;
+    case BandSlot::Inspector: inspector_.layout(measure); return;
+    case BandSlot::Floating: floating_.layout(measure); return;
+  }
 }
 
 Bands::Routed Bands::project_menu_pointer(const ui::PointerEvent& event) {

@@ -192,8 +192,9 @@ class Bands {
   [[nodiscard]] std::optional<std::size_t> context_row_at(float x, float y) const;
   // The second press of a double click at the point (window points): on a
   // layer row's name, or anywhere on the row, the row takes the keyboard
-  // focus and its rename begins; on the name or search text being edited,
-  // the word under the point is selected; nothing elsewhere.
+  // focus and its rename begins; on the text being edited in a layer name,
+  // the component search, an inspector field or the floating band, the word
+  // under the point is selected; nothing elsewhere.
   void double_click(float x, float y);
   // Closes the floating band; true when one was open.
   bool close_floating();
@@ -413,6 +414,11 @@ class Bands {
   [[nodiscard]] std::optional<BandSlot> slot_at(float x, float y) const;
   [[nodiscard]] ui::Rect slot_rect(BandSlot slot) const;
   std::vector<ui::Intent> send_pointer(BandSlot slot, const ui::PointerEvent& event);
+  // The caret of the text the band at `slot` is editing moved to the point
+  // (band points), `extend` keeping the selection's anchor and `word`
+  // choosing the word there; false when the point is off that text.
+  bool place_caret(BandSlot slot, float x, float y, bool extend, bool word, domain::layout::Measure& measure);
+  void lay_out(BandSlot slot, domain::layout::Measure& measure);
   void lay_out_floating();
   void place_project_menu();
   [[nodiscard]] Routed project_menu_pointer(const ui::PointerEvent& event);

@@ -22,7 +22,9 @@
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/text_field.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {
@@ -341,6 +343,54 @@ TEST_F(PanelKeys, EnterInAFieldGivesTheKeysBackSoFPicksTheFrameToolAndADragDraws
   const std::size_t nodes = scene().nodes().size();
   drag({400.0F, 400.0F}, {500.0F, 480.0F});
   EXPECT_EQ(scene().nodes().size(), nodes + 1) << "the drag drew a frame";
+}
+
+// A press inside the field being typed in puts the caret where it lands,
+// so a digit typed next goes in there, and the second press of a double
+// click chooses the word under it, which the digit typed next replaces.
+TEST_F(PanelKeys, APressInTheEditedFieldPlacesTheCaretAndADoubleClickChoosesTheWord) {
+  ASSERT_TRUE(window->areas().selection_desk.select_by_ids({b}, false).has_value());
+  window->areas().band_desk.sync();
+  const std::optional<base::Vec2> x_field = inspector_spot("inspector/position/x");
+  ASSERT_TRUE(x_field.has_value());
+  const ui::Rect column = bands().inspector_rect();
+  const ui::NodeId value_id = ui::role_id("inspector/position/x/value");
+  const std::optional<ui::Rect> value = inspector().bounds(value_id);
+  const domain::Node* shown = inspector().scene.node(value_id);
+  ASSERT_TRUE(value && shown != nullptr);
+  const auto* text = shown->data.get_if<domain::Text>();
+  ASSERT_TRUE(text != nullptr && !text->spans.empty());
+  // The field's font, kept: every rebuild makes its nodes afresh.
+  const domain::TextSpan style = text->spans.front();
+  // Between the first and the second digit of `digits`, in window points.
+  renderer::layout::Shaper measure;
+  const auto between = [&](std::string_view digits) {
+    return column.x + value->x + ui::TextField::prefix_width(digits, style, measure, 1);
+  };
+  // Clicks by their own times: a second apart, none is a double click.
+  const std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+  const auto click = [&](float x, std::chrono::steady_clock::time_point at) {
+    pointer_to(x, x_field->y);
+    window->route_window_input(shell::events::MouseInput{true, shell::MouseButton::left, at});
+    window->route_window_input(shell::events::MouseInput{false, shell::MouseButton::left, at});
+    window->areas().band_desk.sync();
+  };
+
+  click(x_field->x, t0);
+  ASSERT_TRUE(inspector().editing);
+  click(between("30"), t0 + milliseconds(1000));
+  ASSERT_TRUE(inspector().editing) << "a press in the edited field keeps the edit";
+  type("1");
+  press(shell::NamedKey::enter);
+  EXPECT_EQ(scene().node(b)->transform.translation.x, 310.0F) << "the digit goes in where the press put the caret";
+
+  click(x_field->x, t0 + milliseconds(3000));
+  ASSERT_TRUE(inspector().editing);
+  click(between("310"), t0 + milliseconds(4000));
+  click(between("310"), t0 + milliseconds(4100));
+  type("5");
+  press(shell::NamedKey::enter);
+  EXPECT_EQ(scene().node(b)->transform.translation.x, 5.0F) << "the double click chose the whole number";
 }
 
 // Enter on a field whose value was left as it was gives the keys back all
