@@ -7,8 +7,8 @@
 // its pin and popover; a reply typed there goes to the polling agent and
 // is saved with the package, and the agent's answer, once the back end
 // lists its turn, joins the same thread; the reply field copies, pastes and
-// cuts through the clipboard. A prompt note's "Run" hands the note to the
-// agent.
+// cuts through the clipboard; resting on its check button shows "Resolve".
+// A prompt note's "Run" hands the note to the agent.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,7 @@
 #include "ui/bands/omnibar/skill_menu.hpp"
 #include "ui/bands/thread/thread.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/tooltip.hpp"
 #include "ui/widgets/comments.hpp"
 
 namespace florn::app::testing {
@@ -156,6 +157,7 @@ class AgentEndToEnd : public LiveEditor {
   struct Popover {
     ui::Rect inside;
     ui::Rect reply;
+    ui::Rect check;  // the Resolve button
   };
   Popover popover_of_new_comment(float x, float y) const {
     const ui::Rect area = canvas_area();
@@ -173,8 +175,10 @@ class AgentEndToEnd : public LiveEditor {
     laid_out.rebuild(inputs, measure, icons);
     const float left = area.x + laid_out.popover_origin.x;
     const float top = area.y + laid_out.popover_origin.y;
+    const ui::Rect check = laid_out.thread.bounds_of(ui::role_id("comment/resolve")).value_or(ui::Rect{});
     return Popover{ui::Rect{left + 8.0F, top + 8.0F, laid_out.popover_size.x - 16.0F, laid_out.popover_size.y - 16.0F},
-                   ui::Rect{left + 12.0F, top + laid_out.popover_size.y - 40.0F, 236.0F, 36.0F}};
+                   ui::Rect{left + 12.0F, top + laid_out.popover_size.y - 40.0F, 236.0F, 36.0F},
+                   ui::Rect{left + check.x, top + check.y, check.width, check.height}};
   }
 
   std::unique_ptr<EditorProcess> editor;
@@ -523,6 +527,43 @@ TEST_F(AgentEndToEnd, TheReplyFieldCopiesAndPastesWithKeysAndCutsFromItsTextMenu
   keys(window, {"ctrl+v", "Return"});
   EXPECT_TRUE(editor->wait_for_log("omnibar submitted, but no agent provider is configured yet prompt=hellohello"))
       << editor->output();
+  editor->kill(SIGTERM);
+}
+
+// Resting the pointer on a new comment's check button shows "Resolve" in a
+// tooltip where the tooltip's own layout puts it; moving back onto the
+// popover's messages takes it away.
+TEST_F(AgentEndToEnd, RestingOnTheCommentPopoversCheckButtonShowsResolve) {
+  (void)prepare("resolvetip.florn");
+  ASSERT_NO_FATAL_FAILURE(start("resolvetip"));
+  const ui::Rect area = canvas_area();
+  const float x = std::round(area.x + area.width * 0.2F);
+  const float y = std::round(area.y + area.height * 0.3F);
+  keys(window, {"c"});
+  ASSERT_TRUE(editor->wait_for_log("tool changed tool=comment")) << editor->output();
+  const Popover popover = popover_of_new_comment(x, y);
+  ASSERT_GT(popover.check.width, 0.0F);
+  ASSERT_TRUE(click_changes(window, x, y, popover.inside)) << "no popover shows beside the pin";
+
+  const auto [width, height] = window_size(window);
+  renderer::layout::Shaper measure;
+  const ui::Tooltip laid = ui::Tooltip::layout("Resolve", std::nullopt, popover.check, static_cast<float>(width),
+                                               static_cast<float>(height), measure);
+  const ui::Rect inside{std::round(laid.x + 3.0F), std::round(laid.y + 3.0F), 6.0F, 4.0F};
+  // The pointer rests on the popover's empty messages first, then on the
+  // check button.
+  const float away_x = mid_x(popover.inside);
+  const float away_y = mid_y(popover.inside);
+  move(window, away_x, away_y);
+  settle(window, inside);
+  const auto before = look(window, inside);
+  ASSERT_FALSE(before.empty());
+  move(window, mid_x(popover.check), mid_y(popover.check));
+  ASSERT_TRUE(changes(window, inside, before)) << "the tooltip shows" << editor->output();
+  settle(window, inside);
+  const auto shown = look(window, inside);
+  move(window, away_x, away_y);
+  EXPECT_TRUE(changes(window, inside, shown)) << "the tooltip goes";
   editor->kill(SIGTERM);
 }
 

@@ -384,13 +384,25 @@ std::pair<selection::Overlay, selection::Overlay> CommentThreads::comment_overla
     }
   }
   std::vector<BandView> over;
-  if (replies_.target && !comments_menu_open(bands_) && replies_.widget.popover_size.y > 0.0F) {
-    const float x = area.x + replies_.widget.popover_origin.x;
-    const float y = area.y + replies_.widget.popover_origin.y;
-    over.push_back(BandView{&replies_.widget.thread.scene,
-                            {x, y, x + replies_.widget.popover_size.x, y + replies_.widget.popover_size.y}});
+  if (const std::optional<CommentPopover> popover = comment_popover()) {
+    const ui::Rect& at = popover->place;
+    over.push_back(BandView{&replies_.widget.thread.scene, {at.x, at.y, at.x + at.width, at.y + at.height}});
   }
   return {render_bands(under, view, scale), render_bands(over, view, scale)};
+}
+
+CommentThreads::~CommentThreads() { bands_.set_comment_popover({}); }
+
+void CommentThreads::install_comment_popover() {
+  bands_.set_comment_popover([this] { return comment_popover(); });
+}
+
+std::optional<CommentPopover> CommentThreads::comment_popover() const {
+  if (!replies_.target || comments_menu_open(bands_) || replies_.widget.popover_size.y <= 0.0F) return std::nullopt;
+  const ui::Rect area = comment_canvas_area();
+  const ui::Comments& widget = replies_.widget;
+  return CommentPopover{&widget, ui::Rect{area.x + widget.popover_origin.x, area.y + widget.popover_origin.y,
+                                          widget.popover_size.x, widget.popover_size.y}};
 }
 
 }  // namespace florn::renderer::window

@@ -48,6 +48,7 @@ class DocumentRoad;
 class AgentDesk;
 class AgentRoad;
 class Bands;
+struct CommentPopover;
 class ControlDesk;
 class KeyRoad;
 struct Playback;
@@ -96,7 +97,10 @@ class CommentThreads {
         keys_(keys),
         document_(document),
         window_(window),
-        palette_(palette) {}
+        palette_(palette) {
+    install_comment_popover();
+  }
+  ~CommentThreads();
   CommentThreads(const CommentThreads&) = delete;
   CommentThreads& operator=(const CommentThreads&) = delete;
 
@@ -180,6 +184,10 @@ class CommentThreads {
   // The visible canvas area in window points: the window less the left
   // panel, the right panel and the top bar.
   [[nodiscard]] ui::Rect comment_canvas_area() const;
+  // The popover as drawn this frame, for the panels' tooltip search.
+  [[nodiscard]] std::optional<CommentPopover> comment_popover() const;
+  // Gives the panels' tooltip search its read of the popover.
+  void install_comment_popover();
 
   EditorContext& context_;
   AgentDesk& desk_;

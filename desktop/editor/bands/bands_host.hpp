@@ -46,9 +46,20 @@
 #include "ui/widgets/text_session.hpp"
 #include "ui/widgets/tooltip.hpp"
 
+namespace florn::ui {
+class Comments;
+}
+
 namespace florn::renderer::window {
 
 class AgentMenus;
+
+// The open comment popover as the panels' tooltip search reads it: the
+// comments widget and where its popover is placed (window points).
+struct CommentPopover {
+  const ui::Comments* widget = nullptr;
+  ui::Rect place;
+};
 
 // The renderer's built-in line icons as the panels' icon source.
 class BandIcons final : public ui::Resources {
@@ -173,6 +184,8 @@ class Bands {
   // without visible text its name; the smallest such control wins. An open
   // floating band answers alone; none elsewhere (bands/tooltip_target.cpp).
   [[nodiscard]] std::optional<ui::Target> tooltip_target(float x, float y) const;
+  // Installs the read of the comment popover: none while none shows.
+  void set_comment_popover(std::function<std::optional<CommentPopover>()> read) { comment_popover_ = std::move(read); }
 
   // Opens `rows` as a floating menu beside `anchor` (window points), kept
   // inside the window; picking a row gives its intent. 208 points wide, 28
@@ -449,6 +462,7 @@ class Bands {
 
   BandIcons icons_;
   std::unique_ptr<AgentMenus> agent_menus_;
+  std::function<std::optional<CommentPopover>()> comment_popover_;
   ui::Band top_bar_{ui::BandKind::TopBar};
   ui::Band inspector_{ui::BandKind::Inspector};
   ui::Band floating_{ui::BandKind::Floating};

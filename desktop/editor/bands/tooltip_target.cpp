@@ -1,7 +1,8 @@
 // `Bands::tooltip_target`: the one search for the control under the pointer
 // that deserves a tooltip, over every panel surface: the surface is chosen
 // first (the open project menu, an open floating band, the canvas's menus
-// and conversation, then the top bar, the inspector, the left panel), then
+// and conversation, the open comment popover, then the top bar, the
+// inspector, the left panel), then
 // its smallest hit control that is a cut or overflowing label or a button
 // showing no text of its own.
 
@@ -17,6 +18,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"
 #include "renderer/passes/text/measure.hpp"
+#include "ui/widgets/comments.hpp"
 
 namespace florn::renderer::window {
 
@@ -177,6 +179,19 @@ std::optional<ui::Target> Bands::tooltip_target(float x, float y) const {
   };
   for (const auto& [surface, place] : overlays) {
     if (place && inside_closed(*place, x, y)) return searched(window_surface(*surface, *place));
+  }
+  // The open comment popover, over the canvas and the panels' edges: its
+  // own search, the point taken into the popover and the anchor back out.
+  if (const std::optional<CommentPopover> popover = comment_popover_ ? comment_popover_() : std::nullopt;
+      popover && popover->widget != nullptr && inside_closed(popover->place, x, y)) {
+    layout::Shaper measure;
+    std::optional<ui::Target> found =
+        popover->widget->tooltip_target(x - popover->place.x, y - popover->place.y, measure);
+    if (found) {
+      found->anchor.x += popover->place.x;
+      found->anchor.y += popover->place.y;
+    }
+    return found;
   }
   const ui::Rect bar = top_bar_rect();
   if (x >= 0.0F && x <= width_ && y >= 0.0F && y <= bar.height) {

@@ -17,6 +17,7 @@
 #include "renderer/passes/text/measure.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/roles.hpp"
+#include "ui/widgets/comments.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -138,6 +139,66 @@ TEST(TooltipTarget, TheOpenProjectMenuAndTheCanvasMenusAnswerForWhatTheyCover) {
   (void)zoomed.bands.agent_menus().sync_zoom(false, 1200, 800, ui::Rect{200, 172, 40, 20});
   ASSERT_TRUE(zoomed.bands.agent_menus().zoom_rect().has_value());
   EXPECT_FALSE(shows_a_panel_beneath(zoomed.bands, *zoomed.bands.agent_menus().zoom_rect()));
+}
+
+// The open comment popover answers for the points it covers, over the
+// inspector beneath it: its icon buttons by name, its cut title in full,
+// anchored in window points; a point inside it on no control has none,
+// and with the popover closed the inspector answers there again.
+TEST(TooltipTarget, TheOpenCommentPopoverAnswersForItsButtonsAndItsCutTitle) {
+  Panels p;
+  const std::string subject = "The hero image crops the headline on narrow screens and hides the call to action";
+  ui::Comments comments;
+  ui::CommentsInputs in;
+  ui::CommentThreadItem item;
+  item.id.bytes[15] = 4;
+  item.number = 4;
+  item.subject = subject;
+  in.threads = {item};
+  in.open_thread = item.id;
+  in.viewport_width = 1200;
+  in.viewport_height = 800;
+  renderer::layout::Shaper measure;
+  renderer::window::BandIcons icons;
+  comments.rebuild(in, measure, icons);
+  ASSERT_GT(comments.popover_size.y, 0.0F);
+  // Over the inspector's column, where the panel has controls of its own.
+  const ui::Rect column = p.bands.inspector_rect();
+  const ui::Rect place{column.x - 40.0F, 120.0F, comments.popover_size.x, comments.popover_size.y};
+  bool open = true;
+  p.bands.set_comment_popover([&]() -> std::optional<renderer::window::CommentPopover> {
+    if (!open) return std::nullopt;
+    return renderer::window::CommentPopover{&comments, place};
+  });
+  ASSERT_FALSE(shows_a_panel_beneath(p.bands, place));
+
+  const struct {
+    std::string role;
+    std::string text;
+  } buttons[] = {{"comment/resolve", "Resolve"}, {"comment/close", "Close"}};
+  for (const auto& [role, text] : buttons) {
+    SCOPED_TRACE(role);
+    const std::optional<ui::Rect> box = comments.thread.bounds_of(ui::role_id(role));
+    ASSERT_TRUE(box.has_value());
+    const auto found = p.bands.tooltip_target(place.x + box->x + box->width / 2, place.y + box->y + box->height / 2);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->text, text);
+    EXPECT_EQ(found->anchor.x, place.x + box->x);
+    EXPECT_EQ(found->anchor.y, place.y + box->y);
+  }
+  const std::optional<ui::Rect> title = comments.thread.bounds_of(ui::role_id("comment/title"));
+  ASSERT_TRUE(title.has_value());
+  const auto cut = p.bands.tooltip_target(place.x + title->x + 4.0F, place.y + title->y + title->height / 2);
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(cut->text, "#4 \u00b7 " + subject);
+
+  // The popover closed, the same point lies on the inspector again.
+  const std::optional<ui::Rect> close = comments.thread.bounds_of(ui::role_id("comment/close"));
+  ASSERT_TRUE(close.has_value());
+  open = false;
+  const auto beneath = p.bands.tooltip_target(place.x + close->x + 12.0F, place.y + close->y + 12.0F);
+  EXPECT_TRUE(!beneath.has_value() || !beneath->role.starts_with("comment/"));
+  p.bands.set_comment_popover({});
 }
 
 TEST(TooltipTarget, TheLeftPanelAnswersThroughTheSameSearch) {
