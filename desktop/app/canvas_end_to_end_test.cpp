@@ -3516,5 +3516,323 @@ TEST_F(CanvasEndToEnd, SpreadCardsDraggedInSmallStepsShowWhatAFreshRedrawOfTheir
       << "a card not picked moved";
 }
 
+// Room on the screen for the whole Present window (1200 × 1000) beside a
+// desktop screen's dashboard.
+class DashboardEndToEnd : public ColourEndToEnd {
+ protected:
+  DashboardEndToEnd() { use_screen("1600x1200x24"); }
+};
+
+// A designer's dashboard, in short, by mouse and keys: a 1440 × 1024
+// screen with a dark sidebar whose three icons sit anywhere, four corner
+// squares, a card and a header frame holding a title. The sidebar clicked
+// and Shift+A lays its icons out side by side from its corner; the card
+// double-clicked, a style name typed and "From selection" clicked, Ctrl+D
+// and a drag make a second card bound to the same style; the title, two
+// frames deep, double-clicked into and typed in; the screen's layer row
+// clicked, R and a drag draw a rectangle in it; its PNG, published from
+// the inspector, shows what the canvas shows; Present, fitted from its
+// bar, shows the screen's four corners; the saved package holds it all.
+TEST_F(DashboardEndToEnd, ADashboardIsLaidOutStyledTypedDrawnExportedAndPresentedFitted) {
+  constexpr auto kEnd = std::numeric_limits<std::uint64_t>::max();
+  const std::string name = "dashboard.florn";
+  const std::string dark = "1F2937";
+  const std::string icon_grey = "9CA3AF";
+  const std::string card_blue = "C7D2FE";
+  const std::string header_grey = "F3F4F6";
+  const auto frame_node = [](const std::string& node_name, ui::Rect box, const std::string& hex) {
+    domain::Frame payload = domain::Frame::with_size(box.width, box.height);
+    payload.fill = domain::Paint::one(hex_colour(hex));
+    domain::Node node = renderer::scene_draw::new_node_owned_name(node_name, domain::NodeData{std::move(payload)});
+    node.transform.translation = {box.x, box.y, 0.0F};
+    return node;
+  };
+  domain::Scene page = domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node screen_node = frame_node("Dashboard", {0, 0, 1440, 1024}, "FFFFFF");
+  screen_node.exports = {domain::ExportSetting{domain::ExportFormat::Png, 1.0F, ""}};
+  const domain::NodeId screen = screen_node.id;
+  ASSERT_TRUE(page.insert(page.root(), std::move(screen_node), kEnd));
+  domain::Node sidebar_node = frame_node("Sidebar", {0, 100, 240, 824}, dark);
+  const domain::NodeId sidebar = sidebar_node.id;
+  ASSERT_TRUE(page.insert(screen, std::move(sidebar_node), kEnd));
+  // The icons, frame-relative, where no layout would put them.
+  const std::array<base::Vec2, 3> scattered{{{100, 300}, {40, 500}, {160, 700}}};
+  std::vector<domain::NodeId> icons;
+  for (std::size_t i = 0; i < scattered.size(); ++i) {
+    domain::Node icon = frame_node(fmt::format("Icon {}", i), {scattered[i].x, scattered[i].y, 40, 40}, icon_grey);
+    icons.push_back(icon.id);
+    ASSERT_TRUE(page.insert(sidebar, std::move(icon), kEnd));
+  }
+  const ui::Rect card_box{320, 80, 240, 160};
+  domain::Node card_node = frame_node("Card", card_box, card_blue);
+  const domain::NodeId card = card_node.id;
+  ASSERT_TRUE(page.insert(screen, std::move(card_node), kEnd));
+  const ui::Rect header_box{320, 400, 600, 200};
+  domain::Node header_node = frame_node("Header", header_box, header_grey);
+  const domain::NodeId header = header_node.id;
+  ASSERT_TRUE(page.insert(screen, std::move(header_node), kEnd));
+  domain::Node title_node =
+      renderer::scene_draw::new_node_owned_name("Title", renderer::scene_draw::single_span_text("Title", "Inter", 64));
+  title_node.transform.translation = {40.0F, 40.0F, 0.0F};
+  const domain::NodeId title = title_node.id;
+  ASSERT_TRUE(page.insert(header, std::move(title_node), kEnd));
+  const std::array<std::pair<std::string, base::Vec2>, 4> corners{
+      {{"FF0000", {0, 0}}, {"00FF00", {1340, 0}}, {"0000FF", {0, 924}}, {"FFFF00", {1340, 924}}}};
+  for (const auto& [hex, place] : corners) {
+    ASSERT_TRUE(page.insert(screen, frame_node("Corner", {place.x, place.y, 100, 100}, hex), kEnd));
+  }
+  domain::Document prepared = domain::Document::untitled();
+  const domain::SceneId scene_id = prepared.add_scene(page);
+
+  Opened run = open_fitted("dashboard", name, prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  Control& control = *run.control;
+  const std::uint64_t window = run.window;
+  const auto saved = [&] {
+    if (!save(editor, window, name)) ADD_FAILURE() << "no save " << editor.output();
+    auto opened = store()->open(at(name));
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    return opened ? std::move(opened->document) : domain::Document::untitled();
+  };
+  const auto within = [](ui::Rect box, float margin) {
+    return ui::Rect{box.x + margin, box.y + margin, box.width - 2 * margin, box.height - 2 * margin};
+  };
+  // Waits until `box` (scene units) shows `hex` on the canvas; nothing
+  // then, else what it showed.
+  const auto canvas_reads = [&](const ui::Rect& box, const std::string& hex) {
+    return canvas_shows(run, Probe{hex, box, hex}, 3, kPatience);
+  };
+  const auto node_of = [](const domain::Document& document, const domain::NodeId& id) {
+    return document.scenes().front().node(id);
+  };
+
+  // The sidebar clicked on its dark below the icons, then Shift+A: the
+  // icons side by side from its top-left corner.
+  ASSERT_TRUE(select_cell(control, window, run.on_screen({120.0F, 880.0F}), sidebar, prepared)) << editor.output();
+  {
+    const std::uint64_t before = revision(control);
+    keys(window, {"shift+a"});
+    ASSERT_TRUE(wait_for_revision_after(control, before)) << "Shift+A laid nothing out" << editor.output();
+  }
+  EXPECT_EQ(canvas_reads(within({0, 100, 40, 40}, 6), icon_grey), std::nullopt) << "the first icon in its corner";
+  EXPECT_EQ(canvas_reads(within({scattered[0].x, 100 + scattered[0].y, 40, 40}, 6), dark), std::nullopt)
+      << "the first icon's old place";
+
+  // The card double-clicked (it is inside the screen), a style name typed
+  // and one click on "From selection".
+  ASSERT_TRUE(select_cell(control, window, run.on_screen({mid_x(card_box), mid_y(card_box)}), card, prepared))
+      << editor.output();
+  {
+    renderer::window::BandsSource chosen;
+    chosen.document = &prepared;
+    chosen.open_scene = scene_id;
+    const std::vector<domain::NodeId> picked{card};
+    chosen.selection = picked;
+    chosen.tool = "select";
+    chosen.width = static_cast<float>(run.size.first);
+    chosen.height = static_cast<float>(run.size.second);
+    int notches = 0;
+    const auto create = wheel_inspector_to(window, chosen, "inspector/styles/color/create", &notches);
+    ASSERT_TRUE(create.has_value()) << "no From selection shows";
+    const auto name_field = LiveEditor::inspector_box(chosen, notches, "inspector/styles/name");
+    ASSERT_TRUE(name_field.has_value()) << "no style name field shows";
+    const ui::Rect field = *name_field;
+    settle(window, field);
+    click(window, mid_x(field), mid_y(field));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    type(window, "Card");
+    const std::uint64_t typed = revision(control);
+    click(window, mid_x(*create), mid_y(*create));
+    ASSERT_TRUE(wait_for_revision_after(control, typed)) << "From selection made no style" << editor.output();
+  }
+  // Ctrl+D makes the second card in place; a drag takes it 300 to the right.
+  {
+    const std::uint64_t before = revision(control);
+    keys(window, {"ctrl+d"});
+    ASSERT_TRUE(wait_for_revision_after(control, before)) << "Ctrl+D made no card" << editor.output();
+    const auto deadline = Clock::now() + kPatience;
+    while (control.selected() == std::vector{card} && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(control.selected().size(), 1u) << editor.output();
+    ASSERT_NE(control.selected(), std::vector{card}) << "the copy is not selected" << editor.output();
+    const std::uint64_t placed = revision(control);
+    drag(window, run.on_screen({mid_x(card_box), mid_y(card_box)}), run.on_screen({mid_x(card_box) + 300.0F, mid_y(card_box)}),
+         8);
+    ASSERT_TRUE(wait_for_revision_after(control, placed)) << "the drag moved nothing" << editor.output();
+  }
+  const domain::NodeId copy = control.selected().front();
+  const ui::Rect copy_box{card_box.x + 300.0F, card_box.y, card_box.width, card_box.height};
+  EXPECT_EQ(canvas_reads(within(card_box, 6), card_blue), std::nullopt) << "the first card";
+  EXPECT_EQ(canvas_reads(within(copy_box, 6), card_blue), std::nullopt) << "the second card";
+
+  // The title, inside the header inside the screen: double clicks go one
+  // frame deeper each until its text entry begins; "!" typed, Escape.
+  {
+    const auto bounds = renderer::scene_draw::subtree_world_bounds(prepared.scenes().front(), title);
+    ASSERT_TRUE(bounds.has_value());
+    const std::pair<float, float> middle =
+        run.on_screen({(bounds->min_x + bounds->max_x) / 2.0F, (bounds->min_y + bounds->max_y) / 2.0F});
+    const std::string began = "text entry began";
+    const std::size_t entries = editor.log_count(began);
+    for (int depth = 0; depth < 3 && editor.log_count(began) == entries; ++depth) {
+      const std::vector<domain::NodeId> before = control.selected();
+      settle(window, {middle.first - 16.0F, middle.second - 8.0F, 32.0F, 16.0F});
+      double_click(window, middle.first, middle.second);
+      // What the double click did: a deeper node selected, or the entry.
+      const auto deadline = Clock::now() + kPatience;
+      while (editor.log_count(began) == entries && control.selected() == before && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    ASSERT_GT(editor.log_count(began), entries) << "no text entry began" << editor.output();
+    type(window, "!");
+    keys(window, {"Escape"});
+  }
+
+  // The screen's layer row clicked, R, and a drag over its white: a
+  // rectangle is drawn in it.
+  const ui::Rect drawn_box{1000, 400, 240, 200};
+  {
+    const domain::Document current = saved();
+    EXPECT_EQ(node_of(current, title)->data.get_if<domain::Text>()->content(), "Title!") << editor.output();
+    const Mirror shown(current, scene_id, control.selected(), run.size);
+    const ui::Rect row = shown.row_named("Dashboard");
+    settle(window, row);
+    ASSERT_TRUE(click_selects(control, window, {mid_x(row), mid_y(row)}, {screen})) << editor.output();
+    // The row keeps the keys until Escape gives them back to the canvas.
+    keys(window, {"Escape"});
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=rectangle", [&] { keys(window, {"r"}); })) << editor.output();
+    ASSERT_TRUE(logs_after(editor, "tool changed tool=select", [&] {
+      drag(window, run.on_screen({drawn_box.x, drawn_box.y}),
+           run.on_screen({drawn_box.x + drawn_box.width, drawn_box.y + drawn_box.height}), 6);
+    })) << editor.output();
+  }
+  EXPECT_EQ(canvas_reads(within(drawn_box, 6), "D9D9D9"), std::nullopt) << "the drawn rectangle";
+
+  // The saved package: the sidebar's layout, the two cards on one style,
+  // the rectangle in the screen.
+  domain::Document made = saved();
+  {
+    const auto* laid = node_of(made, sidebar)->data.get_if<domain::Frame>();
+    ASSERT_NE(laid, nullptr);
+    EXPECT_TRUE(laid->auto_layout.has_value()) << "the sidebar has no auto layout";
+    const domain::Node* first = node_of(made, card);
+    const domain::Node* second = node_of(made, copy);
+    ASSERT_NE(second, nullptr);
+    const auto style = first->styles.get(domain::StyleKind::Color);
+    ASSERT_TRUE(style.has_value()) << "the card is bound to no style";
+    EXPECT_EQ(second->styles.get(domain::StyleKind::Color), style) << "the second card's style";
+    const domain::Style* bound = made.styles().find(*style);
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->name, "Card");
+    EXPECT_EQ(second->parent, std::optional{screen});
+    EXPECT_EQ(second->transform.translation.x, card_box.x + 300.0F);
+    const std::vector<domain::NodeId>& inside = node_of(made, screen)->children;
+    EXPECT_EQ(inside.size(), 8u) << "sidebar, cards, header and corners";
+    EXPECT_EQ(control.selected().size(), 1u);
+    const domain::Node* rectangle = control.selected().empty() ? nullptr : node_of(made, control.selected().front());
+    ASSERT_NE(rectangle, nullptr);
+    // Drawn over the screen, it lies on the page above it.
+    EXPECT_EQ(rectangle->parent, std::optional{made.scenes().front().root()}) << editor.output();
+    EXPECT_EQ(rectangle->data.get_if<domain::Frame>(), nullptr) << "a rectangle, not a frame";
+  }
+
+  // The screen's PNG, published from its inspector once its row is
+  // clicked, shows what the canvas shows.
+  {
+    const Mirror shown(made, scene_id, control.selected(), run.size);
+    const ui::Rect row = shown.row_named("Dashboard");
+    ASSERT_TRUE(click_selects(control, window, {mid_x(row), mid_y(row)}, {screen})) << editor.output();
+  }
+  renderer::window::BandsSource source;
+  source.document = &made;
+  source.open_scene = scene_id;
+  const std::vector<domain::NodeId> selection{screen};
+  source.selection = selection;
+  source.tool = "select";
+  source.width = static_cast<float>(run.size.first);
+  source.height = static_cast<float>(run.size.second);
+  source.export_section = renderer::window::BandExportSection{
+      {domain::ExportSetting{domain::ExportFormat::Png, 1.0F, ""}}, {"Projects"}, 0, "", false, ""};
+  {
+    const auto field = wheel_inspector_to(window, source, "inspector/export/path");
+    ASSERT_TRUE(field.has_value()) << "the path field shows";
+    retype(window, *field, "dashboard.png");
+    source.export_section->path = "dashboard.png";
+    const auto button = wheel_inspector_to(window, source, "inspector/export/0/publish");
+    ASSERT_TRUE(button.has_value()) << "the row's Export shows";
+    ASSERT_TRUE(logs_after(editor, "inspector export answered status=Exported dashboard.png",
+                           [&] { click(window, mid_x(*button), mid_y(*button)); }))
+        << editor.output();
+  }
+  struct Region {
+    std::string what;
+    ui::Rect box;
+    std::string hex;
+  };
+  const std::vector<Region> regions{{"screen", {1000, 700, 200, 150}, "FFFFFF"},
+                                    {"sidebar", {160, 800, 60, 60}, dark},
+                                    {"second icon", within({40, 100, 40, 40}, 6), icon_grey},
+                                    {"third icon", within({80, 100, 40, 40}, 6), icon_grey},
+                                    {"card", within(card_box, 6), card_blue},
+                                    {"second card", within(copy_box, 6), card_blue},
+                                    {"header", {header_box.x + 400, header_box.y + 120, 160, 60}, header_grey},
+                                    {"top-left corner", within({0, 0, 100, 100}, 25), "FF0000"},
+                                    {"bottom-right corner", within({1340, 924, 100, 100}, 25), "FFFF00"}};
+  const auto png = decoded_file(root() / "dashboard.png");
+  ASSERT_TRUE(png.has_value()) << "no PNG";
+  ASSERT_EQ(png->width(), 1440u);
+  ASSERT_EQ(png->height(), 1024u);
+  for (const Region& region : regions) {
+    SCOPED_TRACE(region.what);
+    EXPECT_EQ(canvas_reads(region.box, region.hex), std::nullopt) << "canvas";
+    const auto pixels = image_pixels(*png, static_cast<int>(region.box.x), static_cast<int>(region.box.y),
+                                     static_cast<int>(region.box.width), static_cast<int>(region.box.height));
+    EXPECT_EQ(off_colour(pixels, hex_bytes(region.hex), 3), std::nullopt) << "PNG";
+  }
+
+  // Present from the top bar, fitted from its bar's fit button: the four
+  // corner squares show inside its window.
+  {
+    renderer::window::Bands bands;
+    bands.sync(window_bands_source(made, window));
+    const auto button = bands.top_bar().bounds(ui::role_id("top-bar/present"));
+    ASSERT_TRUE(button.has_value());
+    settle(window, *button);
+    click(window, mid_x(*button), mid_y(*button));
+  }
+  const std::uint64_t present = editor.window_named("Present");
+  ASSERT_NE(present, 0u) << editor.output();
+  const auto [present_width, present_height] = window_size(present);
+  const ui::Rect everything{0.0F, 0.0F, static_cast<float>(present_width), static_cast<float>(present_height)};
+  const auto corners_seen = [&] {
+    const auto seen = look(present, everything);
+    std::array<std::size_t, 4> counts{};
+    for (std::size_t i = 0; i < corners.size(); ++i) counts[i] = matching(seen, hex_bytes(corners[i].first), 8);
+    return counts;
+  };
+  const auto shows_screen = [&] { return matching(look(present, everything), hex_bytes(card_blue), 8) >= 2000; };
+  const auto opened_by = Clock::now() + kPatience;
+  while (!shows_screen() && Clock::now() < opened_by) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(shows_screen()) << "Present does not show the screen" << editor.output();
+  settle(present, ui::Rect{0, 48, everything.width, everything.height - 48});
+  // The fit button, fourth of the bar's controls: x W − 76 to W − 44, y 8 to 40.
+  click(present, everything.width - 60.0F, 24.0F);
+  const auto all_seen = [&] {
+    return std::ranges::all_of(corners_seen(), [](std::size_t n) { return n >= 3000; });
+  };
+  const auto fitted_by = Clock::now() + kPatience;
+  while (!all_seen() && Clock::now() < fitted_by) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::array<std::size_t, 4> fitted = corners_seen();
+  for (std::size_t i = 0; i < fitted.size(); ++i) {
+    // A 100-unit square at the fitted zoom (about 0.81) covers some 6500 pixels.
+    EXPECT_GE(fitted[i], 3000u) << "corner " << i << " is not inside the fitted window" << editor.output();
+  }
+  keys(present, {"Escape"});
+  editor.kill(SIGTERM);
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT
