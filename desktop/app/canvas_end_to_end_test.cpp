@@ -3526,7 +3526,8 @@ class DashboardEndToEnd : public ColourEndToEnd {
 // A designer's dashboard, in short, by mouse and keys: a 1440 × 1024
 // screen with a dark sidebar whose three icons sit anywhere, four corner
 // squares, a card and a header frame holding a title. The sidebar clicked
-// and Shift+A lays its icons out side by side from its corner; the card
+// and Shift+A lays its icons out from its corner, its Direction menu puts
+// them in a column; the card
 // double-clicked, a style name typed and "From selection" clicked, Ctrl+D
 // and a drag make a second card bound to the same style; the title, two
 // frames deep, double-clicked into and typed in; the screen's layer row
@@ -3618,6 +3619,34 @@ TEST_F(DashboardEndToEnd, ADashboardIsLaidOutStyledTypedDrawnExportedAndPresente
   EXPECT_EQ(canvas_reads(within({0, 100, 40, 40}, 6), icon_grey), std::nullopt) << "the first icon in its corner";
   EXPECT_EQ(canvas_reads(within({scattered[0].x, 100 + scattered[0].y, 40, 40}, 6), dark), std::nullopt)
       << "the first icon's old place";
+  // Its Direction field, wheeled into view, opens its menu on the first
+  // choice: Down and Return choose "vertical", and the icons stand in a
+  // column.
+  {
+    const domain::Document laid = saved();
+    renderer::window::BandsSource shown;
+    shown.document = &laid;
+    shown.open_scene = scene_id;
+    const std::vector<domain::NodeId> picked{sidebar};
+    shown.selection = picked;
+    shown.tool = "select";
+    shown.width = static_cast<float>(run.size.first);
+    shown.height = static_cast<float>(run.size.second);
+    const auto field = wheel_inspector_to(window, shown, "inspector/auto-layout/direction/value");
+    ASSERT_TRUE(field.has_value()) << "no Direction field shows";
+    const ui::Rect whole{0.0F, 0.0F, shown.width, shown.height};
+    settle(window, *field);
+    const auto before_menu = look(window, whole);
+    click(window, mid_x(*field), mid_y(*field));
+    ASSERT_TRUE(changes(window, whole, before_menu)) << "no direction menu" << editor.output();
+    settle(window, whole);
+    const std::uint64_t before = revision(control);
+    keys(window, {"Down"});
+    keys(window, {"Return"});
+    ASSERT_TRUE(wait_for_revision_after(control, before)) << "no direction chosen" << editor.output();
+  }
+  EXPECT_EQ(canvas_reads(within({0, 140, 40, 40}, 6), icon_grey), std::nullopt) << "the second icon below the first";
+  EXPECT_EQ(canvas_reads(within({40, 100, 40, 40}, 6), dark), std::nullopt) << "nothing beside the first icon";
 
   // The card double-clicked (it is inside the screen), a style name typed
   // and one click on "From selection".
@@ -3717,7 +3746,9 @@ TEST_F(DashboardEndToEnd, ADashboardIsLaidOutStyledTypedDrawnExportedAndPresente
   {
     const auto* laid = node_of(made, sidebar)->data.get_if<domain::Frame>();
     ASSERT_NE(laid, nullptr);
-    EXPECT_TRUE(laid->auto_layout.has_value()) << "the sidebar has no auto layout";
+    ASSERT_TRUE(laid->auto_layout.has_value()) << "the sidebar has no auto layout";
+    EXPECT_EQ(laid->auto_layout->direction, domain::LayoutDirection::Vertical);
+    EXPECT_EQ(node_of(made, sidebar)->children, icons) << "the icons in their order";
     const domain::Node* first = node_of(made, card);
     const domain::Node* second = node_of(made, copy);
     ASSERT_NE(second, nullptr);
@@ -3774,8 +3805,8 @@ TEST_F(DashboardEndToEnd, ADashboardIsLaidOutStyledTypedDrawnExportedAndPresente
   };
   const std::vector<Region> regions{{"screen", {1000, 700, 200, 150}, "FFFFFF"},
                                     {"sidebar", {160, 800, 60, 60}, dark},
-                                    {"second icon", within({40, 100, 40, 40}, 6), icon_grey},
-                                    {"third icon", within({80, 100, 40, 40}, 6), icon_grey},
+                                    {"second icon", within({0, 140, 40, 40}, 6), icon_grey},
+                                    {"third icon", within({0, 180, 40, 40}, 6), icon_grey},
                                     {"card", within(card_box, 6), card_blue},
                                     {"second card", within(copy_box, 6), card_blue},
                                     {"header", {header_box.x + 400, header_box.y + 120, 160, 60}, header_grey},
@@ -3806,6 +3837,7 @@ TEST_F(DashboardEndToEnd, ADashboardIsLaidOutStyledTypedDrawnExportedAndPresente
   const std::uint64_t present = editor.window_named("Present");
   ASSERT_NE(present, 0u) << editor.output();
   const auto [present_width, present_height] = window_size(present);
+  ASSERT_LT(present_width, 1440u) << "the window holds the screen at 100 % already";
   const ui::Rect everything{0.0F, 0.0F, static_cast<float>(present_width), static_cast<float>(present_height)};
   const auto corners_seen = [&] {
     const auto seen = look(present, everything);
