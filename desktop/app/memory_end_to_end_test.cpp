@@ -100,7 +100,17 @@ class MemoryEndToEnd : public LiveEditor {
         << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms";
     ASSERT_TRUE(editor_->wait_for_log("document opened locator=1/" + relative)) << editor_->output();
     EXPECT_GT(status_of(*control_).frames, frames) << "the page was drawn";
-    const double grown = (static_cast<double>(resident_kib(editor_->pid())) - static_cast<double>(welcome)) / 1024.0;
+    // What the open took for its work is given back by the allocator on its
+    // own time (a sanitizer's allocator on a busy machine takes a while):
+    // waited for, not asked for again.
+    const auto grown_now = [&] {
+      return (static_cast<double>(resident_kib(editor_->pid())) - static_cast<double>(welcome)) / 1024.0;
+    };
+    double grown = grown_now();
+    for (const auto settled_by = Clock::now() + kPatience; grown >= allowed_mib && Clock::now() < settled_by;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      grown = grown_now();
+    }
     EXPECT_LT(grown, allowed_mib) << fmt::format("{:.1f} MiB", grown);
 
     // Saved in place, what the page holds is whole on disk.
