@@ -510,17 +510,17 @@ void ShapeWritePrettyNlohmann(benchmark::State& state) {
   shape_label(state);
 }
 
-// The parse's time over simdjson's on the same text, in rounds that
-// alternate the two so that both meet the same state of the machine: the
-// median of the rounds' ratios, with the lowest and the highest. Florn's
-// round includes dropping the tree; simdjson reuses its parser, as a
-// caller that parses again would.
-void ShapeParseOverSimdjson(benchmark::State& state) {
+// Florn's parse of `text` (dropping the tree included) and simdjson's
+// (its parser reused, as a caller that parses again would) in alternating
+// rounds: the median of the rounds' ratios, with the lowest and the highest,
+// and with `times` each side's median time.
+void alternate_with_simdjson(benchmark::State& state, const std::string& text, bool times) {
   using Clock = std::chrono::steady_clock;
-  const std::string& text = shaped_text(state.range(0));
   simdjson::padded_string padded(text);
   simdjson::dom::parser parser;
   std::vector<double> ratios;
+  std::vector<double> florn_times;
+  std::vector<double> simdjson_times;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     {
@@ -533,13 +533,29 @@ void ShapeParseOverSimdjson(benchmark::State& state) {
     if (element.error()) state.SkipWithError("simdjson refused the text");
     benchmark::DoNotOptimize(element);
     const Clock::time_point stop = Clock::now();
-    ratios.push_back(std::chrono::duration<double>(middle - start).count() /
-                     std::chrono::duration<double>(stop - middle).count());
+    const double florn_time = std::chrono::duration<double>(middle - start).count();
+    const double simdjson_time = std::chrono::duration<double>(stop - middle).count();
+    ratios.push_back(florn_time / simdjson_time);
+    florn_times.push_back(florn_time);
+    simdjson_times.push_back(simdjson_time);
   }
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["ratio"] = ratios[ratios.size() / 2];
+  auto median = [](std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["ratio"] = median(ratios);
   state.counters["lowest"] = ratios.front();
   state.counters["highest"] = ratios.back();
+  if (times) {
+    state.counters["florn_ms"] = 1e3 * median(florn_times);
+    state.counters["simdjson_ms"] = 1e3 * median(simdjson_times);
+  }
+}
+
+// The parse's time over simdjson's on each shape, in rounds that alternate
+// the two so that both meet the same state of the machine.
+void ShapeParseOverSimdjson(benchmark::State& state) {
+  alternate_with_simdjson(state, shaped_text(state.range(0)), false);
   shape_label(state);
 }
 
@@ -597,43 +613,9 @@ void corpus_label(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpus.text.size()));
 }
 
-// As ShapeParseOverSimdjson, on a corpus file: the median of the rounds'
-// ratios, with the lowest and highest, and the median times of each side.
+// As ShapeParseOverSimdjson, on a corpus file, with each side's median time.
 void CorpusParseOverSimdjson(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  const std::string& text = corpus_text(state.range(0)).text;
-  simdjson::padded_string padded(text);
-  simdjson::dom::parser parser;
-  std::vector<double> ratios;
-  std::vector<double> florn_times;
-  std::vector<double> simdjson_times;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    {
-      auto value = florn::json::parse(text);
-      if (!value) state.SkipWithError(value.error().message().c_str());
-      benchmark::DoNotOptimize(value);
-    }
-    const Clock::time_point middle = Clock::now();
-    auto element = parser.parse(padded);
-    if (element.error()) state.SkipWithError("simdjson refused the text");
-    benchmark::DoNotOptimize(element);
-    const Clock::time_point stop = Clock::now();
-    const double florn_time = std::chrono::duration<double>(middle - start).count();
-    const double simdjson_time = std::chrono::duration<double>(stop - middle).count();
-    ratios.push_back(florn_time / simdjson_time);
-    florn_times.push_back(florn_time);
-    simdjson_times.push_back(simdjson_time);
-  }
-  auto median = [](std::vector<double>& values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-  };
-  state.counters["ratio"] = median(ratios);
-  state.counters["lowest"] = ratios.front();
-  state.counters["highest"] = ratios.back();
-  state.counters["florn_ms"] = 1e3 * median(florn_times);
-  state.counters["simdjson_ms"] = 1e3 * median(simdjson_times);
+  alternate_with_simdjson(state, corpus_text(state.range(0)).text, true);
   corpus_label(state);
 }
 
