@@ -66,7 +66,8 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// The value of the head's first Content-Length field, if any reads.
+// The value of the first Content-Length field whose value reads as a
+// number; a field of that name whose value does not read is passed over.
 std::optional<std::uint64_t> content_length(std::string_view head) {
   std::size_t at = head.find('\n');
   while (at != std::string_view::npos) {
@@ -75,7 +76,7 @@ std::optional<std::uint64_t> content_length(std::string_view head) {
     const std::string_view line = head.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || !equals_folded(line.substr(0, colon), "content-length")) continue;
-    return parse_u64(trim(line.substr(colon + 1)));
+    if (const auto length = parse_u64(trim(line.substr(colon + 1)))) return length;
   }
   return std::nullopt;
 }

@@ -122,6 +122,12 @@ TEST(BackendClient, RefusesEveryAnswerButAWellFormedStatus200) {
       {"HTTP/1.1 200 OK\r\n\r\nabcd", false, true},
       {"HTTP/1.1 200 OK\r\ncontent-length: 5\r\n\r\nabcd", false, true},
       {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nabcd", true, true},
+      // The length is the first field of that name whose value is a number.
+      {"HTTP/1.1 200 OK\r\nCONTENT-LENGTH: \t+4 \r\n\r\nabcd", true, true},
+      {"HTTP/1.1 200 OK\r\nContent-Length: four\r\nContent-Length: 4\r\n\r\nabcd", true, true},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nContent-Length: 9\r\n\r\nabcd", true, true},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 4x\r\n\r\nabcd", false, true},
+      {"HTTP/1.1 200 OK\r\nContent-Length: -4\r\n\r\nabcd", false, true},
       {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n", false, false},
       {"HTTP/1.1 200 OK\xff\r\n\r\n", false, false},
       {"abc", false, false},
