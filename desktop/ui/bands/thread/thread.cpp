@@ -9,6 +9,7 @@
 #include "domain/scene/geometry_setters.hpp"
 #include "domain/scene/text_payload.hpp"
 #include "ui/band/project_menu.hpp"
+#include "ui/bands/omnibar/context_row.hpp"
 #include "ui/widgets/builder.hpp"
 
 namespace florn::ui::thread {
@@ -78,10 +79,7 @@ NodeId text_piece(WindowSurface& surface, const NodeId& parent, const std::strin
 
 std::string context_text(std::span<const std::string> names) {
   if (names.empty()) return {};
-  std::string out = "Context: " + names[0];
-  if (names.size() > 1) out += ", " + names[1];
-  if (names.size() > 2) out += fmt::format(" +{}", names.size() - 2);
-  return out;
+  return "Context: " + omnibar::context_names({names.begin(), names.end()});
 }
 
 // ----------------------------------------------------------------- rebuild
