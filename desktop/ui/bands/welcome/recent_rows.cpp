@@ -33,7 +33,7 @@ CivilDate civil_from_days(std::int64_t days) {
 
 }  // namespace recent_detail
 
-std::string utc_time_text(std::uint64_t milliseconds) {
+std::string utc_timestamp(std::uint64_t milliseconds) {
   if (milliseconds > recent_detail::kLastWritable) return fmt::format("{} ms UTC", milliseconds);
   const std::uint64_t seconds = milliseconds / 1000;
   const std::uint64_t millis = milliseconds % 1000;

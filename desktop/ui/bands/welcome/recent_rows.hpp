@@ -14,7 +14,7 @@ namespace florn::ui::welcome {
 
 // "1970-01-01T00:00:00.000Z" for 0; a year past 9999 as "+" and six digits;
 // from 8640000000000001 on, the count followed by " ms UTC".
-[[nodiscard]] std::string utc_time_text(std::uint64_t milliseconds);
+[[nodiscard]] std::string utc_timestamp(std::uint64_t milliseconds);
 
 // Fills every clickable "welcome/recent/…" row while it is pressed (the
 // pressed colour), else while hovered or focused (the hover colour), and

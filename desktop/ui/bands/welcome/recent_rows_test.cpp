@@ -24,7 +24,7 @@ TEST(WelcomeRecentRows, UtcTimeTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(welcome::utc_time_text(c.ms), c.text);
+    EXPECT_EQ(welcome::utc_timestamp(c.ms), c.text);
   }
 }
 

@@ -241,12 +241,12 @@ void Welcome::build_recovery_dialog(const WelcomeModel& model) {
   spacer(surface, panel, "welcome/recovery/heading-gap", 390, 16);
   surface.text(panel, "welcome/recovery/recovered-name", "Recovered: " + question.recovered_name, 390, 14, 11, true,
                false);
-  surface.text(panel, "welcome/recovery/recovered-time", welcome::utc_time_text(question.recovered_at), 390, 14, 11,
+  surface.text(panel, "welcome/recovery/recovered-time", welcome::utc_timestamp(question.recovered_at), 390, 14, 11,
                true, false);
   surface.text(panel, "welcome/recovery/saved-name", "Saved: " + question.saved_name.value_or("No saved document"),
                390, 14, 11, true, false);
   surface.text(panel, "welcome/recovery/saved-time",
-               question.saved_at ? welcome::utc_time_text(*question.saved_at) : std::string(), 390, 14, 11, true, false);
+               question.saved_at ? welcome::utc_timestamp(*question.saved_at) : std::string(), 390, 14, 11, true, false);
   spacer(surface, panel, "welcome/recovery/answers-gap", 390, 16);
   surface.button(panel, "welcome/recovery/open", "Open the recovered one", 390, 36, enabled, false,
                  use(Intent::OpenRecovered{}));
