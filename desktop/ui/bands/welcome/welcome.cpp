@@ -23,11 +23,9 @@ using window_parts::use;
 
 namespace welcome_detail {
 
-bool blank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  });
-}
+// Nothing but white space, the no-break and wide spaces included: such a
+// name is no name.
+bool blank(std::string_view text) { return base::trim_white_space(text).empty(); }
 
 // Whether two models open the same dialog.
 bool same_dialogs(const WelcomeModel& a, const WelcomeModel& b) {

@@ -107,6 +107,8 @@ TEST(Welcome, CreateNeedsANameAndAFolder) {
   } cases[] = {
       {"Poster", "/home/ada", false, true},
       {"   ", "/home/ada", false, false},
+      {"\u00A0\u3000\u2003", "/home/ada", false, false},
+      {"\u00A0Poster\u3000", "/home/ada", false, true},
       {"", "/home/ada", false, false},
       {"Poster", std::nullopt, false, false},
       {"Poster", "/home/ada", true, false},
