@@ -4,11 +4,11 @@
 
 namespace florn::renderer::testing {
 
-LogCapture::LogCapture()
+LogCapture::LogCapture(spdlog::level::level_enum level)
     : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096)), previous_(spdlog::default_logger()) {
   sink_->set_pattern("%v");
   auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-  logger->set_level(spdlog::level::debug);
+  logger->set_level(level);
   spdlog::set_default_logger(logger);
 }
 

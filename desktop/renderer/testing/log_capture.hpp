@@ -1,6 +1,7 @@
 #pragma once
-// `LogCapture`: while alive, the default logger writes debug and above into
-// memory, so tests can look for the events the renderer logs.
+// `LogCapture`: while alive, the default logger writes debug and above (or
+// from the level it is given) into memory, so tests can look for the events
+// the renderer logs.
 
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@ namespace florn::renderer::testing {
 
 class LogCapture {
  public:
-  LogCapture();
+  explicit LogCapture(spdlog::level::level_enum level = spdlog::level::debug);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;

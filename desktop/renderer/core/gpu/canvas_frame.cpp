@@ -900,6 +900,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
 
   SceneTextureCache& cache = *canvas_.textures;
   cache.tick();
+  spdlog::trace("render frame frame={}", cache.frame());
   frame_counters() = {};
   canvas_.images->advance_use_counter();
   const SceneTexture3d nested_3d = nested_scene_3d(meshes);
@@ -1523,6 +1524,7 @@ std::expected<FrameStats, GpuError> Gpu::render_empty_canvas(const camera::Camer
   static const domain::Document placeholder = domain::Document::untitled();
   SceneTextureCache& cache = *canvas_.textures;
   cache.tick();
+  spdlog::trace("render frame frame={}", cache.frame());
   frame_counters() = {};
   canvas_.images->advance_use_counter();
   PassSet passes(device_, queue_, canvas_staging_, canvas_.pass_renderers());
@@ -1553,6 +1555,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   scene_draw::finish_list(document, list);
   SceneTextureCache& cache = *canvas_.textures;
   cache.tick();
+  spdlog::trace("render frame frame={}", cache.frame());
   frame_counters() = {};
   canvas_.images->advance_use_counter();
   const SceneTexture3d nested_3d = nested_scene_3d(meshes);

@@ -24,7 +24,7 @@ std::expected<FrameStats, GpuError> Gpu::render_3d(const domain::Document& docum
   SceneTextureCache& cache = *canvas_.textures;
   Scene3dPasses& passes_3d = *canvas_3d_;
   cache.tick();
-  spdlog::trace("render frame kind=3d");
+  spdlog::trace("render frame frame={}", cache.frame());
   frame_counters() = {};
   // 3D scenes shown inside the material scenes draw through the same passes.
   const SceneTexture3d nested_3d = nested_scene_3d(meshes);

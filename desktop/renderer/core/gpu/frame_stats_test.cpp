@@ -17,6 +17,7 @@
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/core/gpu/testing/headless_gpu.hpp"
+#include "renderer/testing/log_capture.hpp"
 #include "renderer/testing/offscreen.hpp"
 
 namespace florn::renderer {
@@ -153,6 +154,50 @@ TEST_F(FrameStatsByKind, EachKindReportsItsOwnCounts) {
     const std::expected<FrameStats, GpuError> got = row.render();
     ASSERT_TRUE(got.has_value()) << got.error().message();
     EXPECT_EQ(describe(*got), describe(row.want));
+  }
+}
+
+TEST_F(FrameStatsByKind, EveryFrameThatDrawsTracesTheTextureCachesFrameNumber) {
+  // A frame that keeps its canvas draws no scene and traces nothing.
+  SceneFixture fixture;
+  fixture.add(at(scene_draw::testing::frame(30, 20, {0.8F, 0.2F, 0.2F, 1}), 8, 8));
+  domain::Document document = domain::Document::untitled();
+  const domain::SceneId page = document.add_scene(fixture.scene);
+  const domain::SceneId space = document.add_scene(three_d());
+  const camera::Camera2d camera{{64, 48}, {float(kWidth), float(kHeight)}, 1.0F};
+  camera::Camera3d orbit;
+  orbit.width = kWidth;
+  orbit.height = kHeight;
+  const selection::OverlayStack stack = two_quads_and_a_square();
+  const scene_draw::DrawList list = scene_draw::collect(fixture.scene, camera);
+
+  struct Row {
+    const char* kind;
+    std::function<std::expected<FrameStats, GpuError>()> render;
+    bool traced;
+  };
+  const auto canvas = [&] { return gpu_->render(document, page, camera, stack, meshes_, out_); };
+  const std::vector<Row> rows = {
+      {"canvas", canvas, true},
+      {"kept canvas", canvas, false},
+      {"playback", [&] { return gpu_->render_playback_list(document, list, camera, stack, meshes_, out_); }, true},
+      {"empty canvas", [&] { return gpu_->render_empty_canvas(camera, stack, out_); }, true},
+      {"3D", [&] { return gpu_->render_3d(document, space, orbit, camera, stack, meshes_, out_); }, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    std::vector<std::string> traced;
+    {
+      const testing::LogCapture log(spdlog::level::trace);
+      const std::expected<FrameStats, GpuError> got = row.render();
+      ASSERT_TRUE(got.has_value()) << got.error().message();
+      for (const std::string& line : log.messages()) {
+        if (line.starts_with("render frame")) traced.push_back(line.substr(0, line.find('\n')));
+      }
+    }
+    std::vector<std::string> want;
+    if (row.traced) want.push_back(fmt::format("render frame frame={}", gpu_->canvas_renderers().textures->frame()));
+    EXPECT_EQ(traced, want);
   }
 }
 
