@@ -907,7 +907,7 @@ std::expected<FrameStats, GpuError> Gpu::render_canvas(const domain::Document& d
   PassRenderers renderers = canvas_.pass_renderers();
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
-  passes.encoder() = device_.create_command_encoder("frame");
+  passes.encoder() = device_.create_command_encoder(tiled ? "tiled frame" : "frame");
   const std::uint64_t misses_before = cache.misses();
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
 
@@ -1528,7 +1528,7 @@ std::expected<FrameStats, GpuError> Gpu::render_empty_canvas(const camera::Camer
   frame_counters() = {};
   canvas_.images->advance_use_counter();
   PassSet passes(device_, queue_, canvas_staging_, canvas_.pass_renderers());
-  passes.encoder() = device_.create_command_encoder("empty canvas frame");
+  passes.encoder() = device_.create_command_encoder("empty canvas furniture");
   settle_retained(passes.encoder());
   const std::vector<scene_draw::ImageDraw> images =
       overlay_preparation_->render_scene_textures(passes, stack, camera, nothing.images, &placeholder, {});
@@ -1562,7 +1562,7 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   PassRenderers renderers = canvas_.pass_renderers();
   renderers.scene_3d = &nested_3d;
   PassSet passes(device_, queue_, canvas_staging_, renderers);
-  passes.encoder() = device_.create_command_encoder("playback frame");
+  passes.encoder() = device_.create_command_encoder("prototype artboard frame");
   settle_retained(passes.encoder());
   if (frame_timer_) frame_timer_->begin_frame(passes.encoder());
   const std::vector<scene_draw::ImageDraw> images = overlay_preparation_->render_scene_textures(
