@@ -981,8 +981,9 @@ Patch patch_of(const DecodedImage& image, const Rgb& colour) {
 
 // A 1440 x 1024 screen played by a client shows whole on the canvas the
 // panels leave free: its four corner marks all show in the screenshot,
-// below the top bar and between the panels, and a click where its
-// top-left mark is drawn follows that mark's link to the next screen.
+// below the top bar and between the panels, on black where it leaves that
+// room uncovered, and a click where its top-left mark is drawn follows
+// that mark's link to the next screen.
 TEST_F(ClientExportsEndToEnd, APlayingScreenFitsTheCanvasBetweenThePanels) {
   ASSERT_FALSE(start("playback", "Playback").empty());
   struct Mark {
@@ -1049,6 +1050,18 @@ TEST_F(ClientExportsEndToEnd, APlayingScreenFitsTheCanvasBetweenThePanels) {
                 static_cast<double>(shown[0].count) * 0.1);
   }
   EXPECT_EQ(patch_of(*playing, next).count, 0u);
+  // No canvas lies around the playing screen: where it leaves the canvas
+  // between the panels uncovered, that is black, not the canvas's grey.
+  const Box screen{shown[0].box.x0, shown[0].box.y0, shown[3].box.x1, shown[3].box.y1};
+  std::optional<std::pair<int, int>> around;
+  if (screen.x0 - left > 8) {
+    around = {(left + screen.x0) / 2, (screen.y0 + screen.y1) / 2};
+  } else if (screen.y0 - top > 8) {
+    around = {(screen.x0 + screen.x1) / 2, (top + screen.y0) / 2};
+  }
+  ASSERT_TRUE(around.has_value()) << "the screen leaves no canvas beside or above it";
+  EXPECT_LE(difference(pixel(*playing, around->first, around->second), Rgb{0, 0, 0}), 2)
+      << "at " << around->first << ", " << around->second;
 
   const Box& back = shown[0].box;
   const auto clicked = shoot("clicked.png", {{"click", fmt::format(R"({{"x":{},"y":{}}})",

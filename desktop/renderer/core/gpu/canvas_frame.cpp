@@ -1,7 +1,8 @@
 // The 2D frame entry points of the `Gpu`: the editor canvas of an open
-// scene, the empty canvas and a prototype playback frame. All three clear
-// to the dot grid, draw their content, lay the frame's eight overlays over
-// it, resolve and present.
+// scene, the empty canvas and a prototype playback frame. The canvas and
+// the empty canvas start from the dot grid, playback from transparent
+// black; each draws its content, lays the frame's eight overlays over it,
+// resolves and presents.
 //
 // The canvas frame keeps its finished canvas, and while nothing that
 // decides the picture changed (the canvas key) draws only the overlays over
@@ -1573,7 +1574,8 @@ std::expected<FrameStats, GpuError> Gpu::render_playback_list(const domain::Docu
   auto started = acquire_2d_frame(passes, images, camera, offscreen);
   if (!started) return std::move(started.error());
   auto& [target, colour, stencil, last] = *started;
-  dot_grid_.draw(queue_, passes.encoder(), colour, std::nullopt, camera);
+  // The playing screen stands alone: what it leaves uncovered is no canvas.
+  clear_transparent(passes.encoder(), colour);
   if (!list.ops.empty()) passes.draw_display_list(colour, stencil, list, std::nullopt, std::nullopt);
   const ReadyTextures ready = count_ready_textures(list, cache);
   stats.quads = list.quads.size();

@@ -5,13 +5,15 @@
 #include "renderer/core/gpu/gpu.hpp"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "base/text/format.hpp"
 #include "gpu/testing/gpu_test_env.hpp"
 #include "platform/memory/memory_pressure.hpp"
-#include "renderer/core/gpu/clear_target.hpp"
+#include "renderer/canvas/scene_draw/canvas_walk.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/core/gpu/clear_target.hpp"
 #include "renderer/core/readback/readback.hpp"
 #include "renderer/testing/offscreen.hpp"
 
@@ -254,6 +256,58 @@ TEST_F(GpuRootTest, ClearTargetFillsWithTheEncodedColourAndOpaqueAlpha) {
     ASSERT_TRUE(pixels.has_value());
     const testing::Rgba got = testing::pixel_at(*pixels, 4, 2, 2);
     EXPECT_TRUE(testing::near(got, c.want)) << got.r << " " << got.g << " " << got.b << " " << got.a;
+  }
+}
+
+// What each frame shows where it draws nothing: the empty canvas the canvas
+// background, a playing screen transparent black (no canvas lies around
+// it), whatever the frame before left there.
+TEST_F(GpuRootTest, APlayingScreenStandsOnTransparentBlackAndTheEmptyCanvasOnItsBackground) {
+  using scene_draw::testing::at;
+  ::testing::internal::CaptureStderr();
+  Gpu gpu = headless();
+  (void)::testing::internal::GetCapturedStderr();
+  const gpu::Texture out = testing::OffscreenTarget::create(device(), 64, 48).resolve;
+  const camera::Camera2d camera{{32, 24}, {64, 48}, 1.0F};
+  scene_draw::testing::SceneFixture fixture;
+  fixture.add(at(scene_draw::testing::frame(20, 20, {1, 0, 0, 1}), 22, 14));
+  const domain::Document document = domain::Document::untitled();
+  const scene_draw::DrawList screen = scene_draw::collect(fixture.scene, camera);
+  import::ImportedMeshes meshes;
+  const selection::OverlayStack nothing;
+  const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    auto pixels = read_back_texture(device(), queue(), out);
+    EXPECT_TRUE(pixels.has_value());
+    return pixels ? testing::pixel_at(*pixels, 64, x, y) : testing::Rgba{-1, -1, -1, -1};
+  };
+  const auto describe = [](const testing::Rgba& c) { return fmt::format("{} {} {} {}", c.r, c.g, c.b, c.a); };
+  const testing::Rgba background{0x17, 0x17, 0x17, 255};
+  const testing::Rgba clear{0, 0, 0, 0};
+  struct Case {
+    const char* frame;
+    std::function<bool()> render;
+    testing::Rgba around;
+    testing::Rgba inside;
+  };
+  const auto playing = [&](const scene_draw::DrawList& list) {
+    return [&gpu, &document, &list, &camera, &nothing, &meshes, &out] {
+      return gpu.render_playback_list(document, list, camera, nothing, meshes, out).has_value();
+    };
+  };
+  const scene_draw::DrawList none;
+  const std::vector<Case> cases = {
+      {"empty canvas", [&] { return gpu.render_empty_canvas(camera, nothing, out).has_value(); }, background,
+       background},
+      {"playing screen", playing(screen), clear, {255, 0, 0, 255}},
+      {"empty canvas again", [&] { return gpu.render_empty_canvas(camera, nothing, out).has_value(); }, background,
+       background},
+      {"playing nothing", playing(none), clear, clear},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    ASSERT_TRUE(c.render());
+    EXPECT_TRUE(testing::near(pixel(3, 3), c.around)) << describe(pixel(3, 3));
+    EXPECT_TRUE(testing::near(pixel(32, 24), c.inside)) << describe(pixel(32, 24));
   }
 }
 
