@@ -698,7 +698,7 @@ class PieceGrid {
   double half_ = 0.0;
 };
 
-// The distance from `mid`, the midpoint of piece `k`, to the nearest of the
+// The distance from `mid`, a point beside piece `k`, to the nearest of the
 // repeats of other pieces than k (infinite when none is within the grid's
 // reach, where there is a grid).
 [[gnu::cold]] inline double nearest_repeat(RegionPoint mid, std::size_t k, const std::vector<RegionEdge>& repeated,
@@ -715,6 +715,56 @@ class PieceGrid {
     for (std::size_t r = 0; r < repeated.size(); ++r) measure(static_cast<std::uint32_t>(r));
   }
   return std::sqrt(nearest_squared);
+}
+
+// The points a piece's sides are tested at, beside `mid`, its midpoint,
+// along `normal`, its left normal.
+struct SidePoints {
+  RegionPoint left;
+  RegionPoint right;
+};
+
+// The sides of piece `k` tested beyond its own repeats where they lie
+// farther off its midpoint `mid` than half the offset: a repeat is the same
+// edge, so a side tested between the two lies in a sliver narrower than ε
+// that the piece and its repeats stand for as one edge (where a second
+// shape folds back along an edge of the first, the side tested inside the
+// fold met the same answer as the other side, and the edge was lost). Such
+// a side is tested beyond the farthest repeat on it, as far from it as the
+// offset rule gives from that repeat's foot on the normal: half the way to
+// the nearest other piece or repeat, which `nearest_to(point)` measures,
+// within the offsets' bounds.
+template <typename NearestTo>
+[[gnu::cold]] [[gnu::noinline]] SidePoints beyond_own_repeats(RegionPoint mid, RegionPoint normal, double offset,
+                                                              std::size_t k, const std::vector<RegionEdge>& repeated,
+                                                              std::span<const std::uint32_t> repeated_of,
+                                                              const std::optional<PieceGrid>& grid,
+                                                              double largest_offset, double smallest_offset,
+                                                              const NearestTo& nearest_to) {
+  double on_left = 0.0;
+  double on_right = 0.0;
+  const auto measure = [&](std::uint32_t r) {
+    if (repeated_of[r] != k) return;
+    const RegionEdge& repeat = repeated[r];
+    const RegionPoint v = repeat.end - repeat.start;
+    const double length_squared = v.dot(v);
+    const double t = length_squared == 0.0 ? 0.0 : std::clamp((mid - repeat.start).dot(v) / length_squared, 0.0, 1.0);
+    const double across = normal.dot(repeat.start + t * v - mid);
+    if (across > 0.0) on_left = base::max_ignoring_nan(on_left, across);
+    if (across < 0.0) on_right = base::max_ignoring_nan(on_right, -across);
+  };
+  if (grid) {
+    grid->visit_near(mid, measure);
+  } else {
+    for (std::size_t r = 0; r < repeated.size(); ++r) measure(static_cast<std::uint32_t>(r));
+  }
+  const auto beyond = [&](double side, double repeat) {
+    if (!(repeat >= 0.5 * offset)) return mid + (side * offset) * normal;
+    const RegionPoint foot = mid + (side * repeat) * normal;
+    const double further = base::max_ignoring_nan(std::min(largest_offset, 0.5 * nearest_to(foot)), smallest_offset);
+    return mid + (side * (repeat + further)) * normal;
+  };
+  return {beyond(1.0, on_left), beyond(-1.0, on_right)};
 }
 
 // Boundary edges and, for each, the end of its piece it starts at: 2k for
@@ -831,37 +881,48 @@ Boundary boundary(const std::vector<RegionEdge>& pieces, const Scale& scale, con
     }
     if (!scan && !grid) grid.emplace(pieces, scale, 2.0 * largest_offset);
 
-    double nearest = reach;
-    if (scan) {
-      // Every other piece's distance, one by one: the reference, and the
-      // cheaper road for a few pieces.
-      for (std::size_t other = 0; other < pieces.size(); ++other) {
-        if (other == k) continue;
-        nearest = base::min_ignoring_nan(nearest, std::sqrt(squared_distance_to_segment(mid, pieces[other])));
-      }
-    } else {
-      // The nearest piece close enough to matter, by its squared distance.
-      double nearest_squared = std::numeric_limits<double>::infinity();
-      grid->visit_near(mid, [&](std::uint32_t other) {
-        if (other == k) return;
-        const RegionEdge& near = pieces[other];
-        if (std::min(near.start.x, near.end.x) - mid.x > passed_over ||
-            mid.x - std::max(near.start.x, near.end.x) > passed_over ||
-            std::min(near.start.y, near.end.y) - mid.y > passed_over ||
-            mid.y - std::max(near.start.y, near.end.y) > passed_over) {
-          return;
+    // The distance from `at` to the nearest piece other than k, or repeat
+    // of one, within the reach.
+    const auto nearest_to = [&](RegionPoint at) {
+      double nearest = reach;
+      if (scan) {
+        // Every other piece's distance, one by one: the reference, and the
+        // cheaper road for a few pieces.
+        for (std::size_t other = 0; other < pieces.size(); ++other) {
+          if (other == k) continue;
+          nearest = base::min_ignoring_nan(nearest, std::sqrt(squared_distance_to_segment(at, pieces[other])));
         }
-        nearest_squared = base::min_ignoring_nan(nearest_squared, squared_distance_to_segment(mid, pieces[other]));
-      });
-      nearest = base::min_ignoring_nan(nearest, std::sqrt(nearest_squared));
-    }
-    if (!repeated.empty()) [[unlikely]] {
-      nearest = base::min_ignoring_nan(nearest, nearest_repeat(mid, k, repeated, repeated_of, repeats_grid));
-    }
+      } else {
+        // The nearest piece close enough to matter, by its squared distance.
+        double nearest_squared = std::numeric_limits<double>::infinity();
+        grid->visit_near(at, [&](std::uint32_t other) {
+          if (other == k) return;
+          const RegionEdge& near = pieces[other];
+          if (std::min(near.start.x, near.end.x) - at.x > passed_over ||
+              at.x - std::max(near.start.x, near.end.x) > passed_over ||
+              std::min(near.start.y, near.end.y) - at.y > passed_over ||
+              at.y - std::max(near.start.y, near.end.y) > passed_over) {
+            return;
+          }
+          nearest_squared = base::min_ignoring_nan(nearest_squared, squared_distance_to_segment(at, pieces[other]));
+        });
+        nearest = base::min_ignoring_nan(nearest, std::sqrt(nearest_squared));
+      }
+      if (!repeated.empty()) [[unlikely]] {
+        nearest = base::min_ignoring_nan(nearest, nearest_repeat(at, k, repeated, repeated_of, repeats_grid));
+      }
+      return nearest;
+    };
+    const double nearest = nearest_to(mid);
     const double offset =
         base::max_ignoring_nan(std::min(largest_offset, 0.5 * nearest), smallest_offset);
     const RegionPoint normal{-u.y, u.x};
-    const auto [left, right] = sides(mid + offset * normal, mid - offset * normal);
+    SidePoints at{mid + offset * normal, mid - offset * normal};
+    if (!repeated.empty()) [[unlikely]] {
+      at = beyond_own_repeats(mid, normal, offset, k, repeated, repeated_of, repeats_grid, largest_offset,
+                              smallest_offset, nearest_to);
+    }
+    const auto [left, right] = sides(at.left, at.right);
     if (left == right) continue;
     found.edges.push_back(left ? piece : RegionEdge{piece.end, piece.start});
     found.starts.push_back(2 * static_cast<std::uint32_t>(k) + (left ? 0U : 1U));

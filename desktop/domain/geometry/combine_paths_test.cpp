@@ -410,8 +410,9 @@ TEST(CombinePaths, ShapesSharingAnEdgeToAFewF32StepsMatchTheExactReferee) {
   // snapping distance of both, crossings a few snapping distances apart
   // round a corner left a chain of the boundary open, an end within the
   // snapping distance of an edge's inside left it uncut, a chain came back
-  // through a point it had passed, or a piece was tested beside another
-  // past a repeat of a third.
+  // through a point it had passed, a piece was tested beside another
+  // past a repeat of a third, or a piece's side was tested between it and
+  // its own repeat.
   const std::vector<testing::SharedEdgePair> found = testing::shared_edge_pairs();
   for (std::size_t k = 0; k < found.size(); ++k) {
     SCOPED_TRACE("pair found wrong " + std::to_string(k));
@@ -423,14 +424,25 @@ TEST(CombinePaths, ShapesSharingAnEdgeToAFewF32StepsMatchTheExactReferee) {
   // turned and moved frame and back in f32; its other corners lie inside or
   // outside the first. In the second table the corners move up to six f32
   // steps and a quarter of the other corners lie a hair's breadth (a tenth
-  // to a billionth of the edge's length) beside the edge.
-  for (const bool hairline : {false, true}) {
-    std::mt19937_64 random(hairline ? 1620 : 162);
+  // to a billionth of the edge's length) beside the edge; in the third up
+  // to twenty steps, with up to five other corners, half of them a hair's
+  // breadth beside it.
+  struct Table {
+    const char* name;
+    std::uint64_t seed;
+    int steps;            // a corner moves by -steps / 2 ..= steps / 2 f32 steps
+    int most_corners;     // the second polygon has 1 ..= most_corners other corners
+    int hairline_one_in;  // one other corner in so many lies a hair's breadth off (0: none)
+    int pairs;
+  };
+  for (const Table& table : {Table{"generated", 162, 7, 3, 0, 300}, Table{"hairline", 1620, 13, 3, 4, 300},
+                             Table{"twenty steps", 16200, 41, 5, 2, 2000}}) {
+    std::mt19937_64 random(table.seed);
     const auto unit = [&] { return static_cast<double>(random() >> 11) * 0x1.0p-53; };
     const auto any_of = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const int steps = hairline ? 13 : 7;
-    for (int pair = 0; pair < 300; ++pair) {
-      SCOPED_TRACE(std::string(hairline ? "hairline" : "generated") + " pair " + std::to_string(pair));
+    const int steps = table.steps;
+    for (int pair = 0; pair < table.pairs; ++pair) {
+      SCOPED_TRACE(std::string(table.name) + " pair " + std::to_string(pair));
       const double cx = -5000.0 + 10000.0 * unit();
       const double cy = -5000.0 + 10000.0 * unit();
       const double radius = 300.0 + 3000.0 * unit();
@@ -469,11 +481,13 @@ TEST(CombinePaths, ShapesSharingAnEdgeToAFewF32StepsMatchTheExactReferee) {
       const double ey = double{q.y} - p.y;
       const double length = std::hypot(ex, ey);
       std::vector<Vec2> b{p2, q2};
-      const int more = 1 + any_of(3);
+      const int more = 1 + any_of(table.most_corners);
       for (int m = 0; m < more; ++m) {
         const double along = 1.0 - (m + 0.2 + 0.6 * unit()) / more;
         double off = side * length * (0.1 + 0.5 * unit());
-        if (hairline && any_of(4) == 0) off = side * length * std::pow(10.0, -1.0 - 8.0 * unit());
+        if (table.hairline_one_in > 0 && any_of(table.hairline_one_in) == 0) {
+          off = side * length * std::pow(10.0, -1.0 - 8.0 * unit());
+        }
         b.push_back({static_cast<float>(p.x + along * ex - off * ey / length),
                      static_cast<float>(p.y + along * ey + off * ex / length)});
       }
