@@ -145,6 +145,110 @@ TEST(NodeJson, TheRecordReaderRefusesTheFirstFault) {
   }
 }
 
+// Each record and union variant is refused under its own name, and an array
+// form under its own member count, wherever the node record or its payload
+// holds it: a slip in one declaration would put another record's words in
+// the message a person reads when a document does not open.
+TEST(NodeJson, RefusalsNameEachRecordAndVariantWithItsMemberCount) {
+  constexpr std::string_view kColor = R"({"red": 0, "green": 0, "blue": 0, "alpha": 1})";
+  auto mesh = [](std::string_view source, std::string_view material) {
+    return fmt::format(R"({{"type": "mesh", "shading": "flat", "source": {}, "material": {}}})", source, material);
+  };
+  auto textured = [&](std::string_view texture) {
+    return mesh(R"({"type": "box", "size": [1, 1, 1]})",
+                fmt::format(R"({{"baseColor": {0}, "baseColorTexture": {1}, "metallic": 0, "roughness": 0,)"
+                            R"( "emissive": {0}, "opacity": 1}})",
+                            kColor, texture));
+  };
+  auto frame = [](std::string_view members) {
+    return fmt::format(R"({{"type": "frame", "size": [1, 1], "fill": [], "cornerRadius": [0, 0, 0, 0],)"
+                       R"( "clipsContent": false{}}})",
+                       members);
+  };
+  auto span = [](std::string_view style) {
+    return fmt::format(R"({{"type": "text", "spans": [{{"text": "a", "style": {}}}]}})", style);
+  };
+  auto interaction = [](std::string_view trigger, std::string_view action) {
+    return fmt::format(R"(, "interactions": [{{"trigger": {}, "action": {}}}])", trigger, action);
+  };
+  struct Case {
+    bool payload;  // the text is a node's "data", else members of a node record
+    std::string text;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {false, R"(, "effects": [["layerBlur", 1]])",
+       "invalid length 1, expected struct variant Effect::LayerBlur with 2 elements"},
+      {false, R"(, "effects": [["innerShadow", [0, 0], 1, 1]])",
+       "invalid length 3, expected struct variant Effect::InnerShadow with 5 elements"},
+      {false, R"(, "effects": [1])", "invalid type: integer `1`, expected internally tagged enum Effect"},
+      {false, R"(, "interactions": [[]])", "invalid length 0, expected struct Interaction with 3 elements"},
+      {false, R"(, "interactions": [5])", "invalid type: integer `5`, expected struct Interaction"},
+      {false, interaction(R"(["afterDelay"])", R"({"type": "closeOverlay"})"),
+       "invalid length 0, expected struct variant Trigger::AfterDelay with 1 element"},
+      {false, interaction(R"({"type": "click"})", R"({"type": "navigate", "to": ["artboard"]})"),
+       "invalid length 0, expected struct variant InteractionTarget::Artboard with 1 element"},
+      {false, interaction(R"({"type": "click"})", R"({"type": "navigate", "to": 5})"),
+       "invalid type: integer `5`, expected internally tagged enum InteractionTarget"},
+      {false, R"(, "sizing": {"width": 1})", "invalid type: integer `1`, expected struct AxisSizing"},
+      {true, R"({"type": "frame", "size": [1, 1], "fill": [["meshGradient", 1]], "cornerRadius": [0, 0, 0, 0]})",
+       "invalid length 1, expected struct variant Paint::MeshGradient with 4 elements"},
+      {true, frame(R"(, "strokes": [5])"), "invalid type: integer `5`, expected struct Stroke"},
+      {true, frame(R"(, "autoLayout": 1)"), "invalid type: integer `1`, expected struct AutoLayout"},
+      {true, frame(R"(, "autoLayout": {"padding": [1]})"), "invalid length 1, expected struct Padding with 4 elements"},
+      {true, frame(R"(, "autoLayout": {"padding": 1})"), "invalid type: integer `1`, expected struct Padding"},
+      {true, R"({"type": "frame", "size": [1, 1], "fill": [], "clipsContent": false, "cornerRadius": [1, 2]})",
+       "invalid length 2, expected struct CornerRadius with 4 elements"},
+      {true, R"({"type": "frame", "size": [1, 1], "fill": [], "clipsContent": false, "cornerRadius": 1})",
+       "invalid type: integer `1`, expected struct CornerRadius"},
+      {true, frame(R"(, "start": 5)"), "invalid type: integer `5`, expected internally tagged enum ScrollStart"},
+      {true, R"({"type": "path", "fill": [], "subpaths": [], "shape": 1})",
+       "invalid type: integer `1`, expected internally tagged enum Shape"},
+      {true, R"({"type": "path", "fill": [], "subpaths": [], "shape": {"kind": "ellipse", "sides": 3}})",
+       "unknown field `sides`, expected one of `start`, `sweep`, `ratio`"},
+      {true, R"({"type": "path", "fill": [], "subpaths": [], "shape": {"kind": "polygon", "ratio": 1}})",
+       "unknown field `ratio`, expected `sides` or `radius`"},
+      {true, R"({"type": "path", "fill": [], "subpaths": [], "shape": {"kind": "star", "sides": 3}})",
+       "unknown field `sides`, expected `points` or `ratio`"},
+      {true, span("5"), "invalid type: integer `5`, expected struct TextStyle"},
+      {true, span(R"(["Inter", 16, "bold", "italic", )" + std::string(kColor) + ", 0, 1]"),
+       "invalid length 7, expected 6 elements in sequence"},
+      {true, span(R"({"family": "I", "size": 1, "color": )" + std::string(kColor) + R"(, "weight": "semi bold"})"),
+       "unknown variant `semi bold`, expected one of `thin`, `extraLight`, `light`, `regular`, `medium`, `semiBold`, "
+       "`bold`, `extraBold`, `black`"},
+      {true, span(R"({"family": "I", "size": 1, "color": )" + std::string(kColor) + R"(, "style": "bold"})"),
+       "unknown variant `bold`, expected `normal` or `italic`"},
+      {true, R"({"type": "text", "spans": [5]})", "invalid type: integer `5`, expected struct TextSpan"},
+      {true, R"({"type": "text", "spans": [["Hi"]]})", "invalid length 1, expected struct TextSpan with 3 elements"},
+      {true, R"({"type": "text", "spans": [], "lineHeight": ["absolute"]})",
+       "invalid length 0, expected struct variant LineHeight::Absolute with 1 element"},
+      {true, R"({"type": "text", "spans": [], "lineHeight": ["auto", 2]})",
+       "invalid length 1, expected 0 elements in sequence"},
+      {true, mesh(R"(["imported"])", R"([[1, 1, 1, 1], {"type": "none"}, 0, 0, [0, 0, 0, 1], 1])"),
+       "invalid length 0, expected struct variant MeshSource::Imported with 1 element"},
+      {true, mesh(R"({"type": "box", "size": [1, 1, 1]})", "null"),
+       "invalid type: null, expected struct Material"},
+      {true, textured(R"(["scene", "0190a000-0000-7000-8000-000000000001"])"),
+       "invalid length 1, expected struct variant TextureSource::Scene with 2 elements"},
+      {true, textured(R"(["scene", "0190a000-0000-7000-8000-000000000001", null])"), "ok"},
+      {true, textured("5"), "invalid type: integer `5`, expected internally tagged enum TextureSource"},
+      {true, R"({"type": "light", "kind": ["spot", 1], "color": [1, 1, 1, 1], "intensity": 1, "castsShadows": true})",
+       "invalid length 1, expected struct variant LightKind::Spot with 2 elements"},
+      {true, R"({"type": "environment", "intensity": 1, "rotation": 0, "background": "transparent"})",
+       R"(invalid type: string "transparent", expected internally tagged enum Background)"},
+      {true, R"({"type": "environment", "intensity": 1, "rotation": 0, "background": ["hdri", 1]})",
+       "invalid length 1, expected 0 elements in sequence"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.payload) {
+      EXPECT_EQ(outcome(c.text, &read_node_data, Context::Tree), c.expected);
+    } else {
+      EXPECT_EQ(outcome(record_with(c.text), node_reader(), Context::Tree), c.expected);
+    }
+  }
+}
+
 TEST(NodeJson, PayloadsOfUnknownKindsSurviveUnchanged) {
   struct Case {
     std::string data;
