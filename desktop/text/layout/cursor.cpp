@@ -122,8 +122,16 @@ float cursor_x(const LayoutLine& line, const Cursor& cursor) {
     const float share = static_cast<float>(cursor.index - g.start) / static_cast<float>(g.end - g.start);
     return g.rtl ? g.x + g.w - g.w * share : g.x + g.w * share;
   }
-  const auto& last = line.glyphs.back();
-  if (cursor.index <= line_range(line).first) return line.glyphs.front().x;
+  // Outside every cluster: before the line's text, the start edge of its
+  // first glyph in text order; after it, the end edge of its last one, which
+  // for a right-to-left glyph is its left edge.
+  if (cursor.index <= line_range(line).first) {
+    const auto& first = *std::min_element(line.glyphs.begin(), line.glyphs.end(),
+                                          [](const LayoutGlyph& a, const LayoutGlyph& b) { return a.start < b.start; });
+    return first.rtl ? first.x + first.w : first.x;
+  }
+  const auto& last = *std::max_element(line.glyphs.begin(), line.glyphs.end(),
+                                       [](const LayoutGlyph& a, const LayoutGlyph& b) { return a.end < b.end; });
   return last.rtl ? last.x : last.x + last.w;
 }
 

@@ -42,7 +42,8 @@ struct Cursor {
 // holds it.
 [[nodiscard]] std::optional<std::size_t> line_of(const TextBuffer& buffer, const Cursor& cursor);
 // The cursor's x on a line that holds it: the left edge of its glyph plus the
-// share of the cluster before it; after the last glyph, that glyph's end.
+// share of the cluster before it (from the right edge for a right-to-left
+// glyph); after the text's last glyph, that glyph's end edge.
 [[nodiscard]] float cursor_x(const LayoutLine& line, const Cursor& cursor);
 // The cursor nearest the point (engine coordinates); none without lines.
 [[nodiscard]] std::optional<Cursor> hit(const TextBuffer& buffer, float x, float y);

@@ -143,39 +143,49 @@ bool Session::restore_marked() {
 
 // ===== Motions ============================================================
 
-Cursor Session::moved(const Cursor& from, CaretMotion motion) const {
+Cursor Session::stepped(const Cursor& from, bool forward, bool by_word) const {
   const auto& paragraphs = buffer_.paragraphs;
   const std::string& text = paragraphs[from.line].text;
   Cursor to = from;
   to.affinity = Affinity::After;
-  switch (motion) {
-    case CaretMotion::Left:
-    case CaretMotion::WordLeft:
-      if (from.index > 0) {
-        to.index = motion == CaretMotion::Left ? engine::previous_grapheme(text, from.index)
-                                               : engine::previous_word_start(text, from.index);
-      } else if (from.line > 0) {
-        to = Cursor{from.line - 1, paragraphs[from.line - 1].text.size(), Affinity::After};
-      }
-      return to;
-    case CaretMotion::Right:
-    case CaretMotion::WordRight:
-      if (from.index < text.size()) {
-        to.index = motion == CaretMotion::Right ? engine::next_grapheme(text, from.index)
-                                                : engine::next_word_end(text, from.index);
-      } else if (from.line + 1 < paragraphs.size()) {
-        to = Cursor{from.line + 1, 0, Affinity::After};
-      }
-      return to;
-    case CaretMotion::TextStart: return Cursor{0, 0, Affinity::After};
-    case CaretMotion::TextEnd:
-      return Cursor{paragraphs.size() - 1, paragraphs.back().text.size(), Affinity::Before};
-    case CaretMotion::Up:
-    case CaretMotion::Down:
-    case CaretMotion::LineStart:
-    case CaretMotion::LineEnd: return from;
+  if (!forward) {
+    if (from.index > 0) {
+      to.index = by_word ? engine::previous_word_start(text, from.index) : engine::previous_grapheme(text, from.index);
+    } else if (from.line > 0) {
+      to = Cursor{from.line - 1, paragraphs[from.line - 1].text.size(), Affinity::After};
+    }
+    return to;
   }
-  std::unreachable();
+  if (from.index < text.size()) {
+    to.index = by_word ? engine::next_word_end(text, from.index) : engine::next_grapheme(text, from.index);
+  } else if (from.line + 1 < paragraphs.size()) {
+    to = Cursor{from.line + 1, 0, Affinity::After};
+  }
+  return to;
+}
+
+bool Session::right_to_left(std::size_t paragraph) const {
+  // Every glyph of a right-to-left paragraph sits at an odd embedding level
+  // or above it; a left-to-right one has glyphs at level 0.
+  std::optional<std::uint8_t> lowest;
+  for (const auto& line : buffer_.lines()) {
+    if (line.paragraph != paragraph) continue;
+    for (const auto& glyph : line.glyphs) lowest = std::min(lowest.value_or(glyph.level), glyph.level);
+  }
+  return lowest && *lowest % 2 == 1;
+}
+
+Cursor Session::selection_end(const std::pair<Cursor, Cursor>& range, bool left) const {
+  // In text order the start is the left end, unless both ends lie on one
+  // visual line and the start is drawn to the right of the end.
+  const auto& [start, end] = range;
+  bool swapped = false;
+  const auto line = engine::line_of(buffer_, start);
+  if (line && line == engine::line_of(buffer_, end)) {
+    const auto& shown = buffer_.lines()[*line];
+    swapped = engine::cursor_x(shown, start) > engine::cursor_x(shown, end);
+  }
+  return left != swapped ? start : end;
 }
 
 void Session::navigate(Shaper& /*shaper*/, CaretMotion motion, bool extend) {
@@ -186,7 +196,7 @@ void Session::navigate(Shaper& /*shaper*/, CaretMotion motion, bool extend) {
   } else {
     const auto range = selection();
     if (range && (motion == CaretMotion::Left || motion == CaretMotion::Right)) {
-      caret_ = motion == CaretMotion::Left ? range->first : range->second;
+      caret_ = selection_end(*range, motion == CaretMotion::Left);
       anchor_.reset();
       preferred_x_.reset();
       return;
@@ -198,10 +208,21 @@ void Session::navigate(Shaper& /*shaper*/, CaretMotion motion, bool extend) {
     case CaretMotion::Left:
     case CaretMotion::Right:
     case CaretMotion::WordLeft:
-    case CaretMotion::WordRight:
+    case CaretMotion::WordRight: {
+      // Towards the arrow: against the text's order in a right-to-left
+      // paragraph.
+      const bool rightwards = motion == CaretMotion::Right || motion == CaretMotion::WordRight;
+      const bool by_word = motion == CaretMotion::WordLeft || motion == CaretMotion::WordRight;
+      caret_ = stepped(caret_, rightwards != right_to_left(caret_.line), by_word);
+      preferred_x_.reset();
+      return;
+    }
     case CaretMotion::TextStart:
+      caret_ = Cursor{0, 0, Affinity::After};
+      preferred_x_.reset();
+      return;
     case CaretMotion::TextEnd:
-      caret_ = moved(caret_, motion);
+      caret_ = Cursor{buffer_.paragraphs.size() - 1, buffer_.paragraphs.back().text.size(), Affinity::Before};
       preferred_x_.reset();
       return;
     case CaretMotion::Up:
@@ -221,9 +242,16 @@ void Session::navigate(Shaper& /*shaper*/, CaretMotion motion, bool extend) {
       preferred_x_.reset();
       const auto k = engine::line_of(buffer_, caret_);
       if (!k || lines[*k].glyphs.empty()) return;
-      const auto [lo, hi] = engine::line_range(lines[*k]);
-      caret_ = motion == CaretMotion::LineStart ? Cursor{lines[*k].paragraph, lo, Affinity::After}
-                                                : Cursor{lines[*k].paragraph, hi, Affinity::Before};
+      // The line's left or right end: the outer edge of its first or last
+      // glyph, which is the cluster's end for a right-to-left glyph.
+      const std::size_t paragraph = lines[*k].paragraph;
+      if (motion == CaretMotion::LineStart) {
+        const auto& first = lines[*k].glyphs.front();
+        caret_ = Cursor{paragraph, first.rtl ? first.end : first.start, Affinity::After};
+      } else {
+        const auto& last = lines[*k].glyphs.back();
+        caret_ = Cursor{paragraph, last.rtl ? last.start : last.end, Affinity::Before};
+      }
       return;
     }
   }
@@ -289,9 +317,7 @@ std::optional<TextEdit> Session::delete_text(Shaper& shaper, bool forward, bool 
   restore_marked();
   if (!selection()) {
     anchor_ = caret_;
-    const CaretMotion motion = forward ? (by_word ? CaretMotion::WordRight : CaretMotion::Right)
-                                       : (by_word ? CaretMotion::WordLeft : CaretMotion::Left);
-    caret_ = moved(caret_, motion);
+    caret_ = stepped(caret_, forward, by_word);
   }
   return commit_text(shaper, "");
 }

@@ -102,8 +102,14 @@ class Session {
 
   bool restore_marked();
   void relayout(Shaper& shaper);
-  // The caret moved by one of the engine's own motions.
-  [[nodiscard]] Cursor moved(const Cursor& from, CaretMotion motion) const;
+  // One character cluster or word on from `from` in text order, into the
+  // next or previous paragraph at either end.
+  [[nodiscard]] Cursor stepped(const Cursor& from, bool forward, bool by_word) const;
+  // Whether the paragraph runs right to left (its first letter with a
+  // direction is a right-to-left one), so that the left arrow steps forward.
+  [[nodiscard]] bool right_to_left(std::size_t paragraph) const;
+  // The selection's end shown to the left (or right) of the other.
+  [[nodiscard]] Cursor selection_end(const std::pair<Cursor, Cursor>& range, bool left) const;
   [[nodiscard]] std::size_t offset_of(const Cursor& cursor) const;
   void erase(const Cursor& start, const Cursor& end);
   Cursor insert(const Cursor& at, std::string_view text);

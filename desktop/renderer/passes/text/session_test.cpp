@@ -1,5 +1,8 @@
 #include "renderer/passes/text/session.hpp"
 
+#include <cmath>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace florn::renderer::text {
@@ -185,6 +188,78 @@ TEST(Session, TruncatedBoxesHideCaretsOnDroppedLinesAndCutHighlights) {
     EXPECT_LT(rect.y, 40.0F);
     EXPECT_LE(rect.x + rect.width, 90.0F + 0.01F);
   }
+}
+
+// A right-to-left paragraph: the arrows and the line's ends move the way
+// they point on screen, and the caret is drawn where it lands.
+TEST(Session, ArrowsAndLineEndsMoveTheWayTheyPointOnARightToLeftLine) {
+  // Two Hebrew words of four letters (two bytes each): 0..8, a space, 9..17.
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+  const std::string latin = "abcd efgh";
+  // A Hebrew word after "abc " (0..4, then 4..12), and before " abc" (0..8, then 8..12).
+  const std::string hebrew_last = "abc \u05e9\u05dc\u05d5\u05dd";
+  const std::string hebrew_first = "\u05e9\u05dc\u05d5\u05dd abc";
+  enum class From { Start, End, All };
+  struct Case {
+    const char* name;
+    const std::string& text;
+    From from;
+    CaretMotion motion;
+    std::size_t index;
+    bool at_left;  // where the caret is drawn: the line's left end, else its right end; neither when inside
+    bool at_right;
+  };
+  const Case cases[] = {
+      {"left steps into the text", hebrew, From::Start, CaretMotion::Left, 2, false, false},
+      {"right steps back", hebrew, From::End, CaretMotion::Right, 15, false, false},
+      {"word left", hebrew, From::Start, CaretMotion::WordLeft, 8, false, false},
+      {"word right", hebrew, From::End, CaretMotion::WordRight, 9, false, false},
+      {"line start is the left end", hebrew, From::Start, CaretMotion::LineStart, 17, true, false},
+      {"line end is the right end", hebrew, From::End, CaretMotion::LineEnd, 0, false, true},
+      {"left collapses to the left end", hebrew, From::All, CaretMotion::Left, 17, true, false},
+      {"right collapses to the right end", hebrew, From::All, CaretMotion::Right, 0, false, true},
+      {"text end", hebrew, From::Start, CaretMotion::TextEnd, 17, true, false},
+      {"text start", hebrew, From::End, CaretMotion::TextStart, 0, false, true},
+      {"latin left", latin, From::End, CaretMotion::Left, 8, false, false},
+      {"latin line start", latin, From::End, CaretMotion::LineStart, 0, true, false},
+      {"latin line end", latin, From::Start, CaretMotion::LineEnd, 9, false, true},
+      {"latin left collapses", latin, From::All, CaretMotion::Left, 0, true, false},
+      {"latin text end", latin, From::Start, CaretMotion::TextEnd, 9, false, true},
+      {"a line ending in a right-to-left word", hebrew_last, From::Start, CaretMotion::LineEnd, 4, false, true},
+      {"a right-to-left line starting in latin", hebrew_first, From::End, CaretMotion::LineStart, 9, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session = active(c.text);
+    if (c.from == From::All) {
+      session.select_all(shaper());
+    } else {
+      session.navigate(shaper(), c.from == From::Start ? CaretMotion::TextStart : CaretMotion::TextEnd, false);
+    }
+    session.navigate(shaper(), c.motion, false);
+    EXPECT_FALSE(session.selection());
+    EXPECT_EQ(session.caret().line, 0U);
+    EXPECT_EQ(session.caret().index, c.index);
+    const SessionPicture picture = session.picture();
+    ASSERT_TRUE(picture.caret);
+    float right = 0.0F;
+    for (const auto& glyph : picture.glyphs) right = std::fmax(right, glyph.x + glyph.advance);
+    constexpr float kNear = 0.01F;
+    if (c.at_left) {
+      EXPECT_NEAR(picture.caret->x, 0.0F, kNear);
+    }
+    if (c.at_right) {
+      EXPECT_NEAR(picture.caret->x, right, kNear);
+    }
+    if (!c.at_left && !c.at_right) {
+      EXPECT_GT(picture.caret->x, kNear);
+      EXPECT_LT(picture.caret->x, right - kNear);
+    }
+  }
+  // Deleting keeps to the text's order: backspace at the end takes the last letter.
+  Session session = active(hebrew);
+  session.navigate(shaper(), CaretMotion::TextEnd, false);
+  EXPECT_EQ(session.delete_text(shaper(), false, false), (TextEdit{"", 15, 17}));
 }
 
 }  // namespace FLORN_UNIT
