@@ -480,6 +480,52 @@ TEST_F(CanvasEndToEnd, CtrlAInADoubleClickedTextSelectsItsTextWhichTheNextLetter
   editor.kill(SIGTERM);
 }
 
+// In a Hebrew text being typed in, End goes to the line's right end, where
+// the text begins, and the left arrow steps on into it by one letter: "1"
+// typed at the end and "2" after the left arrow land before the first
+// letter and after it.
+TEST_F(CanvasEndToEnd, EndAndTheLeftArrowInAHebrewTextMoveTheCaretTheWayTheyPoint) {
+  const std::string shalom = "\u05e9\u05dc\u05d5\u05dd";
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node word =
+      renderer::scene_draw::new_node_owned_name("Word", renderer::scene_draw::single_span_text(shalom, "Inter", 48));
+  const domain::NodeId word_id = word.id;
+  ASSERT_TRUE(page.insert(page.root(), word, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  Opened run = open_fitted("hebrew", "hebrew.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(prepared.scenes().front(), word_id);
+  ASSERT_TRUE(bounds.has_value());
+  const std::pair<float, float> top_left = run.on_screen({bounds->min_x, bounds->min_y});
+  const std::pair<float, float> bottom_right = run.on_screen({bounds->max_x, bounds->max_y});
+  const ui::Rect shown{top_left.first, top_left.second, bottom_right.first - top_left.first,
+                       bottom_right.second - top_left.second};
+  settle(window, shown);
+  const auto before = look(window, shown);
+
+  const std::size_t began = editor.log_count("text entry began");
+  double_click(window, mid_x(shown), mid_y(shown));
+  ASSERT_TRUE(editor.wait_for_log_count("text entry began", began + 1)) << editor.output();
+  keys(window, {"End"});
+  type(window, "1");
+  keys(window, {"Left"});
+  type(window, "2");
+  keys(window, {"Escape"});
+  ASSERT_TRUE(changes(window, shown, before)) << "the text still shows as it was";
+  ASSERT_TRUE(save(editor, window, "hebrew.florn")) << editor.output();
+  auto reopened = store()->open(at("hebrew.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const domain::Node* node = reopened->document.scenes().front().node(word_id);
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->data.get_if<domain::Text>(), nullptr);
+  EXPECT_EQ(node->data.get_if<domain::Text>()->content(), "1\u05e92\u05dc\u05d5\u05dd") << editor.output();
+  editor.kill(SIGTERM);
+}
+
 // The Scale tool: a click selects the box, `k` picks the tool, and a drag
 // of the selection's corner scales the box's outline itself (its transform
 // keeps scale 1), saved as one undo step.
