@@ -434,7 +434,9 @@ base::Result<std::unique_ptr<PreparedPackageSave>, DocumentStoreError> prepare_p
   }
 
   auto staging = reserve_save_staging(parent->get());
-  if (!staging) return std::unexpected(Store::Write{shown, staging.error().message()});
+  if (!staging) {
+    return std::unexpected(Store::Write{shown, "could not create save staging: " + staging.error().message()});
+  }
   auto prepared = std::make_unique<PreparedPackageSave>(parent, name, staging->name, std::move(staging->lock), shown,
                                                         std::move(created), expected, store.observed(),
                                                         std::move(staged_ids), std::move(left_out));

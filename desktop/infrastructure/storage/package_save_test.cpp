@@ -12,6 +12,7 @@
 
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"
+#include "base/system/testing/small_disk.hpp"
 #include "base/text/quoted.hpp"
 #include "domain/scene/command/command.hpp"
 #include "infrastructure/format/document_json.hpp"
@@ -123,6 +124,25 @@ TEST(PackageSave, RefusalsWriteNothing) {
   EXPECT_EQ(names_in(scratch.path() / "a" / "b").size(), 1u);
   std::move(**prepared).abort();
   EXPECT_FALSE(scratch.has("a"));
+}
+
+// A disk with no room for one more folder refuses the staging folder
+// itself: the save says its staging could not be made, and why, and leaves
+// nothing behind. The disk's words alone read as if the package's own
+// files had failed to be written.
+TEST(PackageSave, AStagingFolderThatCannotBeMadeIsNamedAsTheSavesCause) {
+  const base_testing::SmallDisk disk(1024 * 1024, 8);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+  auto store = *ScopedPackageStore::open({disk.path()});
+  std::vector<std::string> files = disk.use_up_files();
+  ASSERT_FALSE(files.empty());
+  std::sort(files.begin(), files.end());
+  auto saved = save(*store, at("x.florn"), document_named("Full"));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().message(), "the document at " + base::quoted_path((disk.path() / "x.florn").native()) +
+                                         " could not be written: could not create save staging: No space left on "
+                                         "device");
+  EXPECT_EQ(names_in(disk.path()), files);
 }
 
 std::uint64_t bytes_of(const std::vector<PackageFile>& files) {

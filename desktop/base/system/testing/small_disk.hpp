@@ -1,7 +1,9 @@
 #pragma once
 // Tests only: a small tmpfs mounted over a fresh folder, so that writes meet
 // a full disk for real. Mounting needs root, as CI runs; elsewhere
-// `mounted()` is false and the test skips.
+// `mounted()` is false and the test skips. A disk given a number of files
+// also runs out of them (its own folder counts as one): on a disk full of
+// bytes a new folder is still made, since it needs none.
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -18,11 +20,12 @@ namespace florn::base_testing {
 
 class SmallDisk {
  public:
-  explicit SmallDisk(std::size_t bytes) {
+  explicit SmallDisk(std::size_t bytes, std::size_t files = 0) {
     std::string pattern = (std::filesystem::temp_directory_path() / "florn-small-disk-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     path_ = pattern;
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+    if (files > 0) options += ",nr_inodes=" + std::to_string(files);
     mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
   }
   SmallDisk(const SmallDisk&) = delete;
@@ -37,6 +40,18 @@ class SmallDisk {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
   // Writes a file named `name` until the disk has no room for one more byte.
+  // Makes empty files until the disk holds no more of them; their names.
+  std::vector<std::string> use_up_files() const {
+    std::vector<std::string> names;
+    for (int i = 0;; ++i) {
+      const std::string name = ".file-" + std::to_string(i);
+      const int fd = ::open((path_ / name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0) return names;
+      ::close(fd);
+      names.push_back(name);
+    }
+  }
+
   void fill(const std::string& name = ".filler") const {
     const int fd = ::open((path_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
