@@ -204,6 +204,8 @@ TEST(ZqvText, WeightsFamiliesAndIcons) {
       document_text(R"({"id": "a", "type": "text", "fontWeight": "600", "fontFamily": "Foo", "content": "Hi"},)"
                     R"( {"id": "b", "type": "text", "fontWeight": "+700", "fontFamily": "FOO"},)"
                     R"( {"id": "c", "type": "text", "fontWeight": "650", "fontFamily": "Inter"},)"
+                    R"( {"id": "d", "type": "text", "fontFamily": "Ärger Sans"},)"
+                    R"( {"id": "e", "type": "text", "fontFamily": "ärger sans"},)"
                     R"( {"id": "i", "type": "icon", "icon": "star", "width": 48, "height": 48},)"
                     R"( {"id": "j", "type": "icon", "icon": "star", "width": 48, "height": 24, "fill": "#ff0000"},)"
                     R"( {"id": "k", "type": "icon", "icon": "moon", "width": 24, "height": 24})"),
@@ -215,7 +217,8 @@ TEST(ZqvText, WeightsFamiliesAndIcons) {
   EXPECT_EQ(weight("b"), domain::FontWeight::Bold);
   EXPECT_EQ(weight("c"), domain::FontWeight::Regular);
   EXPECT_EQ(std::get<domain::Text>(imported_node(outcome, "a").data.kind).content(), "Hi");
-  EXPECT_EQ(assets.fonts_asked, (std::vector<std::string>{"Foo", "Inter"}));
+  // A family is asked about once whatever its letter case, beyond ASCII too.
+  EXPECT_EQ(assets.fonts_asked, (std::vector<std::string>{"Foo", "Inter", "Ärger Sans"}));
 
   const auto& icon = std::get<domain::Path>(imported_node(outcome, "i").data.kind);
   EXPECT_EQ(icon.subpaths.at(0).start, (base::Vec2{24.0F, 4.0F}));
@@ -228,6 +231,7 @@ TEST(ZqvText, WeightsFamiliesAndIcons) {
   EXPECT_EQ(outcome.warnings(), (std::vector<std::string>{
                                     R"(text#a/fontFamily: font "Foo" is unavailable; requested family retained)",
                                     "text#c/fontWeight: font weight 650 is not imported; regular fallback",
+                                    R"(text#d/fontFamily: font "Ärger Sans" is unavailable; requested family retained)",
                                     "icon#j/icon: nonuniform icon sizing uses the smaller axis for stroke width",
                                     "icon#k/icon: lucide icon moon is unavailable",
                                 }));

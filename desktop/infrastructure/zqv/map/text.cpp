@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/json/writer.hpp"
 #include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
-#include "base/json/writer.hpp"
+#include "base/text/unicode.hpp"
 #include "infrastructure/zqv/map/map.hpp"
 
 namespace florn::infrastructure::zqv {
@@ -44,16 +45,6 @@ std::optional<domain::FontWeight> font_weight(std::string_view text) {
   }
 }
 
-// Unicode lower case for the letters a family name is likely to hold;
-// other bytes stay as they are.
-std::string lower_family(std::string_view family) {
-  std::string out(family);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 }  // namespace
 
 domain::Text map_text(Mapper& mapper, ObjectReader& reader, const std::vector<domain::Paint>& fills,
@@ -62,7 +53,7 @@ domain::Text map_text(Mapper& mapper, ObjectReader& reader, const std::vector<do
   const float size = reader.read_number("fontSize", 16.0F);
   const std::string content = reader.read_string("content", "");
 
-  if (mapper.checked_fonts.insert(lower_family(family)).second && !mapper.assets.font_available(family)) {
+  if (mapper.checked_fonts.insert(base::to_lower(family)).second && !mapper.assets.font_available(family)) {
     mapper.warn(reader.member_path("fontFamily"),
                 fmt::format("font {} is unavailable; requested family retained", base::quoted_debug(family)));
   }
