@@ -70,16 +70,4 @@ asio::awaitable<ToolOutcome> call(McpServer& server, std::string tool, json::Val
   co_return co_await call_locked(link->client, tool, arguments);
 }
 
-json::Value import_result(ToolOutcome outcome) {
-  const bool succeeded = outcome.has_value();
-  json::Value result = tool_result(std::move(outcome));
-  if (!succeeded) return result;
-  json::Value content = result.remove("content");
-  json::Value::Array blocks = std::move(content.as_array());
-  blocks.insert(blocks.begin(), json::Value::object({{"text", json::Value::string(std::string(kReplacementNote))},
-                                                     {"type", json::Value::string("text")}}));
-  result.set("content", json::Value::array(std::move(blocks)));
-  return result;
-}
-
 }  // namespace florn::mcp::assets

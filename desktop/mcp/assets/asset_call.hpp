@@ -21,18 +21,10 @@ class McpServer;
 
 namespace florn::mcp::assets {
 
-// The note a successful import_zqv result opens with.
-inline constexpr std::string_view kReplacementNote =
-    "The open document has been replaced. Every node handle from the previous document is now invalid; call "
-    "get_nodes for the new one.";
-
 // The tool's result for `reply`: the asset tools' own shapes with "version",
 // else the general reply reader's result or refusal.
 [[nodiscard]] ToolOutcome reply_json(protocol::Reply reply, const protocol::ProjectVersion& version);
 
 [[nodiscard]] asio::awaitable<ToolOutcome> call(McpServer& server, std::string tool, json::Value arguments);
-
-// tool_result of an import_zqv outcome: the note first when it succeeded.
-json::Value import_result(ToolOutcome outcome);
 
 }  // namespace florn::mcp::assets

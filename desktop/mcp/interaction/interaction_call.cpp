@@ -107,16 +107,8 @@ asio::awaitable<ToolOutcome> call(McpServer& server, std::string_view tool, json
 
 asio::awaitable<json::Value> run_tool(McpServer& server, std::string_view tool, json::Value arguments) {
   ToolOutcome outcome = co_await call(server, tool, std::move(arguments));
-  const bool adopted = tool == "adopt_recovery" && outcome.has_value();
-  json::Value result = tool_result(std::move(outcome));
-  if (!adopted) co_return result;
-  json::Value content = result.remove("content");
-  json::Value::Array items;
-  items.push_back(json::Value::object(
-      {{"text", json::Value::string(std::string(kAdoptNotice))}, {"type", json::Value::string("text")}}));
-  for (json::Value& item : content.as_array()) items.push_back(std::move(item));
-  result.set("content", json::Value::array(std::move(items)));
-  co_return result;
+  if (tool == "adopt_recovery") co_return document_replacing_result(std::move(outcome));
+  co_return tool_result(std::move(outcome));
 }
 
 }  // namespace florn::mcp::interaction

@@ -20,11 +20,6 @@ class McpServer;
 
 namespace florn::mcp::interaction {
 
-// Shown in front of a successful adopt_recovery answer.
-inline constexpr std::string_view kAdoptNotice =
-    "The open document has been replaced. Every node handle from the previous document is now invalid; call "
-    "get_nodes for the new one.";
-
 // The outcome of one call of `tool` (one of the nineteen) with `arguments`
 // as its record wrote them back. Refusals of the link and of the editor
 // come back as their texts; key events acknowledged before a refusal stay
@@ -33,7 +28,7 @@ inline constexpr std::string_view kAdoptNotice =
 asio::awaitable<ToolOutcome> call(McpServer& server, std::string_view tool, json::Value arguments);
 
 // The tool result of one call of `tool`: the outcome of `call`, with
-// adopt_recovery's notice in front of a success.
+// the replaced document's note in front of adopt_recovery's success.
 asio::awaitable<json::Value> run_tool(McpServer& server, std::string_view tool, json::Value arguments);
 
 // A tool name as a template argument.

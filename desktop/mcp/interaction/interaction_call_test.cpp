@@ -238,7 +238,7 @@ TEST_F(InteractionCall, PlaybackRecoveryAndRowAnswers) {
   EXPECT_EQ(text_of(json_of(recovered.substr(4))), fmt::format(R"({{"states":[],"version":{}}})", kStamp));
   editor_.replies.push_back(protocol::Reply{protocol::Reply::Project{}});
   const std::string adopted = call("adopt_recovery", fmt::format(R"({{"recovery": "{}", "detached": true}})", kSession));
-  EXPECT_TRUE(adopted.starts_with(fmt::format("ok: {} ", kAdoptNotice))) << adopted;
+  EXPECT_TRUE(adopted.starts_with(fmt::format("ok: {} ", kDocumentReplacedNote))) << adopted;
   const std::string refused_adopt = [&] {
     editor_.replies.push_back(protocol::Reply::refused("newer save"));
     return call("adopt_recovery", fmt::format(R"({{"recovery": "{}"}})", kSession));

@@ -14,14 +14,8 @@ namespace florn::mcp {
 asio::awaitable<json::Value> run_session_tool(McpServer& server, std::string_view tool, json::Value arguments) {
   std::string name(tool);
   ToolOutcome outcome = co_await session::call(server, std::move(name), std::move(arguments));
-  const bool replaced = outcome.has_value() && (tool == "open_project" || tool == "new_project");
-  json::Value result = tool_result(std::move(outcome));
-  if (!replaced) co_return result;
-  json::Value::Array content = result.find("content")->as_array();
-  content.insert(content.begin(), json::Value::object({{"text", json::Value::string(std::string(kDocumentReplacedNote))},
-                                                       {"type", json::Value::string("text")}}));
-  co_return json::Value::object({{"content", json::Value::array(std::move(content))},
-                                 {"isError", json::Value::boolean(false)}});
+  if (tool == "open_project" || tool == "new_project") co_return document_replacing_result(std::move(outcome));
+  co_return tool_result(std::move(outcome));
 }
 
 }  // namespace florn::mcp

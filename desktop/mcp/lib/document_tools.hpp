@@ -64,11 +64,6 @@ asio::awaitable<json::Value> list_comments(McpServer& server, json::Value argume
 asio::awaitable<json::Value> resolve_comment(McpServer& server, json::Value arguments);
 asio::awaitable<json::Value> reply_to_comment(McpServer& server, json::Value arguments);
 
-// The text item open_project and new_project put before a successful result.
-inline constexpr std::string_view kDocumentReplacedNote =
-    "The open document has been replaced. Every node handle from the previous document is now invalid; call "
-    "get_nodes for the new one.";
-
 // --- the session tools: the argument object goes to `session::call` under
 // the tool's own name; open_project and new_project add the note.
 template <std::size_t N>

@@ -61,4 +61,15 @@ json::Value tool_result(ToolOutcome outcome) {
   return text_result(std::move(*outcome).text(), false);
 }
 
+json::Value document_replacing_result(ToolOutcome outcome) {
+  const bool succeeded = outcome.has_value();
+  json::Value result = tool_result(std::move(outcome));
+  if (!succeeded) return result;
+  json::Value::Array content = std::move(result.remove("content").as_array());
+  content.insert(content.begin(), json::Value::object({{"text", json::Value::string(std::string(kDocumentReplacedNote))},
+                                                       {"type", json::Value::string("text")}}));
+  result.set("content", json::Value::array(std::move(content)));
+  return result;
+}
+
 }  // namespace florn::mcp

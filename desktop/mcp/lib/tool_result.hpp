@@ -46,4 +46,14 @@ using ToolOutcome = std::expected<ToolAnswer, std::string>;
 // server adds "resultType" where the negotiated revision has it. Never fails.
 json::Value tool_result(ToolOutcome outcome);
 
+// The text block a call that replaced the open document (open_project,
+// new_project, import_zqv, adopt_recovery) puts before its result.
+inline constexpr std::string_view kDocumentReplacedNote =
+    "The open document has been replaced. Every node handle from the previous document is now invalid; call "
+    "get_nodes for the new one.";
+
+// `tool_result` of a call that replaces the open document when it succeeds:
+// `kDocumentReplacedNote` first then; a refusal as `tool_result` gives it.
+json::Value document_replacing_result(ToolOutcome outcome);
+
 }  // namespace florn::mcp

@@ -121,7 +121,7 @@ asio::awaitable<json::Value> run_node_tool(McpServer& server, std::string tool, 
 asio::awaitable<json::Value> run_asset_tool(McpServer& server, std::string tool, json::Value arguments) {
   const bool import_zqv = tool == "import_zqv";
   ToolOutcome outcome = co_await assets::call(server, std::move(tool), std::move(arguments));
-  if (import_zqv) co_return assets::import_result(std::move(outcome));
+  if (import_zqv) co_return document_replacing_result(std::move(outcome));
   co_return tool_result(std::move(outcome));
 }
 

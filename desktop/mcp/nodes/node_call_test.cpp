@@ -148,7 +148,7 @@ TEST(AssetCall, ImportZqvOpensWithTheNoteAndAttachLibraryTrimsTheName) {
   const json::Value result = linked.result("import_zqv", R"({"root": "1", "path": "designs/home.zqv"})");
   const auto& content = result.find("content")->as_array();
   ASSERT_EQ(content.size(), 2U) << json::to_text(result);
-  EXPECT_EQ(content[0].find("text")->as_string(), assets::kReplacementNote);
+  EXPECT_EQ(content[0].find("text")->as_string(), kDocumentReplacedNote);
   EXPECT_EQ(content[0].find("text")->as_string().size(), 129U);
   EXPECT_EQ(linked.line(0), "roots") << "the replacing tool observes with the roots query";
 
