@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/math/float_ops.hpp"
+#include "protocol/lookups/editor_lookups.hpp"
 #include "renderer/canvas/widgets/colour/colour_picker.hpp"
 
 namespace florn::renderer::widgets::colour {
@@ -170,12 +171,8 @@ void ColourPicker::pointer_press(std::string_view hit, std::optional<std::string
 
 std::optional<std::size_t> ColourPicker::stop_at(float rel_x, float rel_y) const {
   const auto* gradient = std::get_if<domain::Paint::Gradient>(&paint_.kind);
-  if (!gradient || !(std::fabs(rel_y - 116.0F) <= 6.0F)) return std::nullopt;
-  const std::vector<domain::GradientStop>& stops = gradient->gradient.stops;
-  for (std::size_t i = stops.size(); i-- > 0;) {
-    if (std::fabs(16.0F + 288.0F * stops[i].position - rel_x) <= 6.0F) return i;
-  }
-  return std::nullopt;
+  if (gradient == nullptr) return std::nullopt;
+  return protocol::gradient_stop_at(gradient->gradient.stops, base::Vec2{rel_x, rel_y});
 }
 
 void ColourPicker::drag_gesture(std::uint8_t phase, float x, float y, Commands& out) {
