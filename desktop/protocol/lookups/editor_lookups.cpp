@@ -56,13 +56,6 @@ bool meets(const CanvasTileKey& tile, const DirtyRect& rect) {
   return rect.left <= right && rect.top <= bottom && rect.right >= left && rect.bottom >= top;
 }
 
-bool meets_any(const CanvasTileKey& tile, std::span<const DirtyRect> dirty) {
-  for (const DirtyRect& rect : dirty) {
-    if (meets(tile, rect)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::vector<domain::StyleKind> applicable_style_kinds(const StyleKindFlags& current) {
@@ -83,11 +76,18 @@ std::vector<domain::StyleKind> applied_style_kinds(const StyleKindFlags& fits, c
   return kinds;
 }
 
+bool canvas_tile_touched(const CanvasTileKey& tile, std::span<const DirtyRect> dirty) {
+  for (const DirtyRect& rect : dirty) {
+    if (meets(tile, rect)) return true;
+  }
+  return false;
+}
+
 std::vector<CanvasTileKey> touched_canvas_tiles(std::span<const CanvasTileKey> tiles,
                                                 std::span<const DirtyRect> dirty) {
   std::vector<CanvasTileKey> touched;
   for (const CanvasTileKey& tile : tiles) {
-    if (meets_any(tile, dirty)) touched.push_back(tile);
+    if (canvas_tile_touched(tile, dirty)) touched.push_back(tile);
   }
   return touched;
 }

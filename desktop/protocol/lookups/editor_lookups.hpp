@@ -69,8 +69,11 @@ struct DirtyRect {
   float bottom = 0.0F;
 };
 
-// The tiles, in their order, whose area grown by 2 pixels on every side
-// meets at least one rectangle (touching edges count; NaN meets nothing).
+// Whether the tile's area grown by 2 pixels on every side meets at least
+// one rectangle (touching edges count; NaN meets nothing).
+bool canvas_tile_touched(const CanvasTileKey& tile, std::span<const DirtyRect> dirty);
+
+// The tiles, in their order, that `canvas_tile_touched` finds touched.
 std::vector<CanvasTileKey> touched_canvas_tiles(std::span<const CanvasTileKey> tiles,
                                                 std::span<const DirtyRect> dirty);
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "protocol/lookups/editor_lookups.hpp"
+
 namespace florn::renderer {
 
 namespace tiles_detail {
@@ -200,13 +202,11 @@ void CanvasTiles::invalidate(const TileInvalidation& what) {
       damage_.clear();
       return;
     case TileInvalidation::Kind::Rects: {
+      std::vector<protocol::DirtyRect> dirty;
+      dirty.reserve(what.rects.size());
+      for (const scene_draw::Rect& r : what.rects) dirty.push_back({r.min_x, r.min_y, r.max_x, r.max_y});
       const auto hit = [&](const TileKey& key) {
-        const scene_draw::Rect t = key.scene_rect();
-        const float margin = 2.0F / key.zoom();
-        return std::any_of(what.rects.begin(), what.rects.end(), [&](const scene_draw::Rect& r) {
-          return r.min_x <= t.max_x + margin && r.min_y <= t.max_y + margin && t.min_x - margin <= r.max_x &&
-                 t.min_y - margin <= r.max_y;
-        });
+        return protocol::canvas_tile_touched(protocol::CanvasTileKey{key.zoom(), key.tx, key.ty}, dirty);
       };
       std::vector<TileKey> doomed;
       for (const auto& [key, tile] : tiles_) {
