@@ -957,6 +957,64 @@ TEST_F(McpEndToEnd, EnterFromAClientCommitsTheLayerRenameAPersonTyped) {
   EXPECT_EQ(names, std::vector<std::string>{"Banner"}) << run.out << editor->output();
 }
 
+// A client's selection of a node that cannot be selected is refused by
+// name and changes nothing: a node the client hid, one that is not in the
+// scene, each alone or after one that can be; the shown node is selected.
+TEST_F(McpEndToEnd, SelectingAHiddenOrMissingNodeIsRefusedByNameAndSelectsNothing) {
+  save_page_with("hidden.florn", {"Shown", "Hidden"});
+  auto [editor, window] = open_from_recents("hidden", "hidden.florn");
+  ASSERT_NE(window, 0u) << editor->output();
+  auto opened = store()->open(at("hidden.florn"));
+  ASSERT_TRUE(opened) << opened.error().message();
+  const domain::Scene& page = opened->document.scenes().front();
+  const std::string shown = page.node(page.root())->children.at(0).to_string();
+  const std::string hidden = page.node(page.root())->children.at(1).to_string();
+  const std::string missing = "00000000-0000-7000-8000-000000000000";
+  const auto nodes = [](std::initializer_list<std::string> ids) {
+    std::string out;
+    for (const std::string& id : ids) out += (out.empty() ? "\"" : ",\"") + id + "\"";
+    return "{\"nodes\":[" + out + "]}";
+  };
+  struct Row {
+    const char* tool;
+    std::string arguments;
+    std::string refusal;  // empty: served
+  };
+  const std::vector<Row> rows = {
+      {"set_node_visibility", R"({"node":")" + hidden + R"(","visible":false})", ""},
+      {"add_to_selection", nodes({shown}), ""},
+      {"add_to_selection", nodes({hidden}), "The editor refused: node " + hidden + " is locked or hidden"},
+      {"add_to_selection", nodes({missing}), "The editor refused: no node " + missing + " in the open scene"},
+      {"select_nodes", nodes({shown, hidden}), "The editor refused: node " + hidden + " is locked or hidden"},
+      {"get_selection", "{}", ""},
+  };
+  std::string calls;
+  for (const Row& row : rows) {
+    calls += (calls.empty() ? "[" : ",") + std::string(R"({"tool":")") + row.tool + R"(","arguments":)" + row.arguments +
+             "}";
+  }
+  calls += "]";
+  const ScriptRun run = run_client_script("call_tools.mjs", {calls});
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(run);
+  ASSERT_EQ(run.status, 0) << run.out << run.err << editor->output();
+  const json::Value answers = printed(run.out);
+  ASSERT_EQ(answers.kind(), json::Value::Kind::Array) << run.out;
+  ASSERT_EQ(answers.as_array().size(), rows.size()) << run.out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(std::string(rows[i].tool) + " " + rows[i].arguments);
+    const json::Value& answer = answers.as_array().at(i);
+    EXPECT_EQ(answer.find("isError")->as_bool(), !rows[i].refusal.empty()) << run.out;
+    if (!rows[i].refusal.empty()) {
+      EXPECT_EQ(answer.find("text")->as_string(), rows[i].refusal) << run.out;
+    }
+  }
+  // The refused requests left the shown node the one selected.
+  const json::Value selection = printed(answers.as_array().back().find("text")->as_string());
+  ASSERT_NE(selection.find("nodes"), nullptr) << run.out;
+  ASSERT_EQ(selection.find("nodes")->as_array().size(), 1U) << run.out;
+  EXPECT_NE(json::to_text(selection.find("nodes")->as_array().front()).find(shown), std::string::npos) << run.out;
+}
+
 // A client that makes the bottom frame a mask reads the frame above it as
 // masked by it; once the client clears the mask and the scene has none,
 // the frame above reads as masked by nothing.

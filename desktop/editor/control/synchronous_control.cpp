@@ -226,6 +226,7 @@ Reply ControlRoad::run_command(const Command& command) {
     return parts_.player.set_mode(mode->view, mode->index, mode->running);
   }
   if (auto key = parts_.commands.press_key_command(command)) return std::move(*key);
+  if (auto selected = parts_.commands.select_command(command)) return std::move(*selected);
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
   if (!parts_.control.hand_over([&] { parts_.commands.execute_command(command); })) {

@@ -148,6 +148,10 @@ class CommandRunner final : public CommandRoad, public KeyRoad {
   // A "key" command (with the window's modifiers or its own) pressed as
   // `press_key_by_name` does; none for any other command.
   std::optional<protocol::Reply> press_key_command(const protocol::Command& command);
+  // A "select" or "selectadd" command carried out: "ok", or the refusal
+  // of the node that cannot be selected (nothing changes then); none for
+  // any other command, or outside the main view.
+  std::optional<protocol::Reply> select_command(const protocol::Command& command);
   // A key named by a control client ("escape", "a", ...) pressed or released
   // with `modifiers`, through the window's key road; the key handling's
   // reply, or "no such key: …".

@@ -131,6 +131,16 @@ std::optional<protocol::Reply> CommandRunner::press_key_command(const protocol::
   return std::nullopt;
 }
 
+std::optional<protocol::Reply> CommandRunner::select_command(const protocol::Command& command) {
+  const auto* select = std::get_if<C::Select>(&command.value);
+  const auto* add = std::get_if<C::SelectAdd>(&command.value);
+  // Outside the main view the command is dropped, as `execute_command` drops it.
+  if ((select == nullptr && add == nullptr) || !main_view()) return std::nullopt;
+  auto done = parts_.selection.select_by_ids(select != nullptr ? select->nodes : add->nodes, add != nullptr);
+  if (!done) return protocol::Reply::refused(std::move(done.error()));
+  return protocol::Reply{protocol::Reply::Ok{}};
+}
+
 bool CommandRunner::main_view() const {
   return !parts_.settings_band && !parts_.onboarding.shown() && parts_.screen_up != ScreenKind::Settings;
 }
@@ -239,10 +249,10 @@ void CommandRunner::run_command(K kind) {
     take_keyboard_from_canvas();
   } else if constexpr (std::is_same_v<K, C::Key> || std::is_same_v<K, C::KeyWithModifiers>) {
     (void)press_key_command(protocol::Command{std::move(kind)});
-  } else if constexpr (std::is_same_v<K, C::Select>) {
-    (void)parts_.selection.select_by_ids(kind.nodes, false);
-  } else if constexpr (std::is_same_v<K, C::SelectAdd>) {
-    (void)parts_.selection.select_by_ids(kind.nodes, true);
+  } else if constexpr (std::is_same_v<K, C::Select> || std::is_same_v<K, C::SelectAdd>) {
+    if (auto done = parts_.selection.select_by_ids(kind.nodes, std::is_same_v<K, C::SelectAdd>); !done) {
+      spdlog::warn("selection refused reason={}", done.error());
+    }
   } else if constexpr (std::is_same_v<K, C::SelectNone>) {
     parts_.selection.set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
