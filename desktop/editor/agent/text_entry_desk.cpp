@@ -202,13 +202,17 @@ bool TextEntryDesk::composition(const shell::WindowEvent& event) {
   }
   TextEntry& entry = *entry_;
   if (preedit != nullptr) {
+    // A selected range that does not fit its text is a broken event: the
+    // marked text and the typing run stay as they were.
+    const std::optional<text::MarkedRange> range = composition_range(preedit->text, preedit->cursor);
+    if (preedit->cursor && !range) return true;
     // Composing ends the typing run before it: the commit is a step of its own.
     commit();
     if (preedit->text.empty()) {
       if (entry.composing) entry.session->cancel_marked();
       entry.composing = false;
     } else {
-      entry.session->set_marked(*entry.shaper, preedit->text, composition_range(preedit->text, preedit->cursor));
+      entry.session->set_marked(*entry.shaper, preedit->text, range);
       entry.composing = true;
     }
     place_ime_cursor();

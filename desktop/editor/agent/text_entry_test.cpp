@@ -329,13 +329,28 @@ TEST(TextEntry, TheCompositionRangeIsTakenOnlyWhenItIsOne) {
       EXPECT_EQ(range->end, c.cursor->second);
     }
   }
-  // A bad range from the input method is ignored: the composition still shows.
+  // A composition whose range does not fit its text is ignored whole: it
+  // neither ends the typing run before it nor replaces the marked text.
   TwoTexts page;
   page.open(110);
-  page.route(shell::events::ImePreedit{"é", std::pair<std::size_t, std::size_t>{1, 2}});
+  const auto bad = [&] { page.route(shell::events::ImePreedit{"é", std::pair<std::size_t, std::size_t>{1, 2}}); };
+  const auto shown = [&] {
+    std::string joined;
+    for (const std::string& span : page.window->areas().text_entry.entry()->session->span_texts()) joined += span;
+    return joined;
+  };
+  page.keys({"a"});
+  bad();
+  EXPECT_FALSE(page.window->areas().text_entry.entry()->composing);
+  page.keys({"b"});
+  page.route(shell::events::ImePreedit{"o", std::pair<std::size_t, std::size_t>{1, 1}});
+  EXPECT_EQ(page.steps(), 1U) << "\"ab\" typed as one run, ended by the composition";
+  bad();
   EXPECT_TRUE(page.window->areas().text_entry.entry()->composing);
-  page.route(shell::events::ImeCommit{"é"});
-  EXPECT_EQ(page.content_of(page.text), "Typeé");
+  EXPECT_EQ(shown(), "Typeabo");
+  page.route(shell::events::ImeCommit{"o"});
+  EXPECT_EQ(page.content_of(page.text), "Typeabo");
+  EXPECT_EQ(page.steps(), 2U);
 }
 
 TEST(TextEntry, AZoomChangeOrASecondTextEndsTheEntryKeepingItsText) {
