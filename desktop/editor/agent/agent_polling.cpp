@@ -13,6 +13,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
+#include "renderer/canvas/scene_draw/note_cards.hpp"
 
 namespace florn::renderer::window {
 
@@ -51,13 +52,15 @@ protocol::ResolvedAgentContext AgentPump::resolve_agent_context(const AgentConte
     if (node != nullptr && node->data.get_if<domain::Frame>() != nullptr) frames.push_back(entry.first);
   }
   if (scene == nullptr) return resolved;
-  // Prompt and context notes pinned to a context frame; comments are
+  // Prompt and context notes whose frame (the frame they lie in, else the
+  // top-level frame under them) is a context frame; comments are
   // conversations, not context.
   for (const auto& entry : scene->nodes()) {
     const auto* note = entry.node->data.get_if<domain::Note>();
-    if (note == nullptr || note->kind == domain::NoteKind::Comment || !note->target || !note->target->node) continue;
-    if (std::ranges::find(frames, *note->target->node) == frames.end()) continue;
-    resolved.notes.push_back(protocol::AgentContextNote{*note->target->node, entry.node->id, note->kind, note->text});
+    if (note == nullptr || note->kind == domain::NoteKind::Comment) continue;
+    const std::optional<domain::NodeId> frame = scene_draw::note_target(*scene, entry.node->id);
+    if (!frame || std::ranges::find(frames, *frame) == frames.end()) continue;
+    resolved.notes.push_back(protocol::AgentContextNote{*frame, entry.node->id, note->kind, note->text});
   }
   // The thread so far of a comment reply with this same context.
   for (const QueuedPrompt& queued : desk_.prompt_queue()) {

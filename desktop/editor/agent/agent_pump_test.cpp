@@ -961,6 +961,50 @@ TEST(AgentPolling, AContextResolvesVanishedNodesAndListsPromptNotesNotComments) 
   EXPECT_TRUE(elsewhere.nodes.at(0).vanished);
 }
 
+// A note belongs to the frame it lies in, else to the top-level frame under
+// it, whatever it is attached to: a prompt a client wrote into a context
+// frame is the agent's context, one lying in another frame is not.
+TEST(AgentPolling, AContextListsTheNotesLyingInItsFramesWhateverTheyAreAttachedTo) {
+  AgentWindow a;
+  domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
+  const domain::NodeId b = a.page.nodes[1];
+  struct Case {
+    const char* what;
+    domain::NoteKind kind;
+    domain::NodeId parent;
+    float x;
+    std::optional<domain::NodeId> attached;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"a prompt inside the frame", domain::NoteKind::Prompt, b, 10, std::nullopt, true},
+      {"a context note inside the frame", domain::NoteKind::Context, b, 20, std::nullopt, true},
+      {"a comment inside the frame", domain::NoteKind::Comment, b, 30, std::nullopt, false},
+      {"a prompt at the top over the frame", domain::NoteKind::Prompt, scene.root(), 210, std::nullopt, true},
+      {"a prompt inside another frame, attached to this one", domain::NoteKind::Prompt, a.page.nodes[0], 10, b,
+       false},
+  };
+  std::vector<protocol::AgentContextNote> expected;
+  for (const Case& c : cases) {
+    domain::Note note;
+    note.kind = c.kind;
+    note.text = c.what;
+    if (c.attached) note.target = domain::CommentTarget{c.attached, {}};
+    domain::Node node = scene_draw::new_node_owned_name("Note", domain::NodeData{std::move(note)});
+    node.transform.translation = {c.x, 0, 0};
+    const domain::NodeId id = node.id;
+    ASSERT_TRUE(scene.insert(c.parent, std::move(node), std::numeric_limits<std::uint64_t>::max()));
+    if (c.listed) expected.push_back(protocol::AgentContextNote{b, id, c.kind, c.what});
+  }
+  const protocol::ResolvedAgentContext resolved =
+      a.w().areas().agent_pump.resolve_agent_context(AgentContext{a.page.scenes.front(), {{b, "B"}}});
+  // Compared whatever the order of the scene's walk.
+  std::ranges::sort(expected, {}, [](const protocol::AgentContextNote& n) { return n.text; });
+  std::vector<protocol::AgentContextNote> listed = resolved.notes;
+  std::ranges::sort(listed, {}, [](const protocol::AgentContextNote& n) { return n.text; });
+  EXPECT_EQ(listed, expected);
+}
+
 // ------------------------------------------------------------ model menu
 
 // A 1280 × 800 window at scale 1 whose model menu the model button opened,
