@@ -2297,7 +2297,8 @@ TEST_F(CanvasEndToEnd, ADoubleClickReadLateBehindABusyWindowStillRenamesTheRow) 
 // A square filled with a linear gradient, red at 0 and blue at 1, is
 // selected and its fill row opens the picker; one click on the blue stop's
 // handle, 2 points left of its centre as a hand lands, selects that stop
-// and leaves it at 1: the saved fill keeps both offsets.
+// and leaves it at 1: the saved fill keeps both offsets. While open, the
+// picker is a surface of a client's capture.
 TEST_F(CanvasEndToEnd, AClickOnAGradientStopSelectsItAndTheSavedFillKeepsItsOffset) {
   domain::Document document = domain::Document::untitled();
   domain::Scene page =
@@ -2333,15 +2334,24 @@ TEST_F(CanvasEndToEnd, AClickOnAGradientStopSelectsItAndTheSavedFillKeepsItsOffs
   const ui::Rect handles = picker_region(renderer::widgets::colour::role::stop_handle, fill, anchor, size, document);
   const ui::Rect last_handle{handles.x + 288.0F, handles.y, 12.0F, 12.0F};
   const auto closed = look(window, last_handle);
+  EXPECT_FALSE(surface_of(*run.control, protocol::SurfaceKind::ColourPicker).has_value()) << "no picker is open yet";
   click(window, mid_x(chip), mid_y(chip));
   ASSERT_TRUE(changes(window, last_handle, closed)) << "no picker shows the stop" << editor.output();
   settle(window, last_handle);
+  // A client's capture lists the open picker round the stops it shows.
+  const std::optional<protocol::CapturedSurface> listed = surface_of(*run.control, protocol::SurfaceKind::ColourPicker);
+  ASSERT_TRUE(listed.has_value()) << "the capture lists no colour picker";
+  EXPECT_LE(listed->rect[0], handles.x);
+  EXPECT_LE(listed->rect[1], handles.y);
+  EXPECT_GE(listed->rect[0] + listed->rect[2], last_handle.x + last_handle.width);
+  EXPECT_GE(listed->rect[1] + listed->rect[3], last_handle.y + last_handle.height);
   const auto unselected = look(window, last_handle);
   click(window, handles.x + 294.0F - 2.0F, handles.y + 6.0F);
   // Selected, its handle takes the thicker outline.
   ASSERT_TRUE(changes(window, last_handle, unselected)) << "the stop is not selected" << editor.output();
   keys(window, {"Escape"});
   ASSERT_TRUE(save(editor, window, "stop.florn")) << editor.output();
+  EXPECT_FALSE(surface_of(*run.control, protocol::SurfaceKind::ColourPicker).has_value()) << "Escape closed it";
   auto opened = store()->open(at("stop.florn"));
   ASSERT_TRUE(opened) << opened.error().message();
   const auto& saved = opened->document.scenes().front().node(id)->data.get_if<domain::Path>()->fill;

@@ -551,6 +551,7 @@ TEST_F(InspectorEndToEnd, HoldingTheRectangleToolOpensItsShapesWhereEllipseIsPic
 // A text chosen in the layer panel; its family row opens the font picker,
 // whose filter takes "dejavu serif" and whose first row is clicked: the
 // saved text is in that family, and one Ctrl+Z saves it back in Inter.
+// While open, the picker is a surface of a client's capture.
 TEST_F(InspectorEndToEnd, TheFontPickerFilteredFromTheFamilyRowSetsTheSavedFamilyAndCtrlZRestoresIt) {
   Prepared p;
   domain::Scene page = domain::Scene::new_with_root("Scene 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
@@ -614,8 +615,13 @@ TEST_F(InspectorEndToEnd, TheFontPickerFilteredFromTheFamilyRowSetsTheSavedFamil
   const float row_x = picker.origin.x + 60.0F;
   const float row_y = picker.origin.y + 52.0F + 14.0F;
   ASSERT_TRUE(shows_ink(window, {row_x - 48.0F, row_y - 8.0F, 160.0F, 16.0F})) << "the list shows no row";
+  // A client's capture lists the open picker where the window placed it.
+  const std::optional<protocol::CapturedSurface> listed = surface_of(control, protocol::SurfaceKind::FontPicker);
+  ASSERT_TRUE(listed.has_value()) << "the capture lists no font picker";
+  EXPECT_EQ(listed->rect, (std::array<float, 4>{picker.origin.x, picker.origin.y, picker.size.x, picker.size.y}));
   click(window, row_x, row_y);
   ASSERT_TRUE(save(*editor, window)) << editor->output();
+  EXPECT_FALSE(surface_of(control, protocol::SurfaceKind::FontPicker).has_value()) << "a pick closes the picker";
   const bool chosen = family() == "DejaVu Serif";
   ASSERT_TRUE(chosen) << "saved family: " << family() << "\n" << editor->output();
 

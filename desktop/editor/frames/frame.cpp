@@ -348,11 +348,24 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   stack.layers[5] = areas_.toast.overlay_with_context(view, layout, areas_.agent.composer().thread_open, palette, frame_measure_width);
   // Slot 6: the open floating band.
   if (auto floating = areas_.bands.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
+  // A picker that draws anything is a surface of the capture: its box in pixels.
+  const auto record_picker = [&](protocol::SurfaceKind kind, const widgets::surface::Surface& surface) {
+    report.surfaces.push_back({kind, {surface.origin.x * scale, surface.origin.y * scale, surface.size.x * scale,
+                                      surface.size.y * scale}});
+  };
   // Over it, the colour picker and its image panel.
-  stack.layers[6].merge(areas_.pickers.colour_picker_overlay(view));
+  selection::Overlay colour = areas_.pickers.colour_picker_overlay(view);
+  if (!colour.empty() && areas_.pickers.colour_picker()) {
+    record_picker(protocol::SurfaceKind::ColourPicker, areas_.pickers.colour_picker()->picker.surface());
+  }
+  stack.layers[6].merge(std::move(colour));
   stack.layers[6].merge(areas_.image_imports.image_chooser_overlay(view));
   // The font picker, unless the colour picker covers it.
-  stack.layers[6].merge(areas_.pickers.font_picker_overlay(view));
+  selection::Overlay font = areas_.pickers.font_picker_overlay(view);
+  if (!font.empty() && areas_.pickers.font_picker()) {
+    record_picker(protocol::SurfaceKind::FontPicker, areas_.pickers.font_picker()->picker.surface());
+  }
+  stack.layers[6].merge(std::move(font));
   // Slot 7: the control tooltip.
   stack.layers[7] = areas_.tooltips.overlay();
   return stack;
