@@ -434,6 +434,59 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
   editor->kill(SIGTERM);
 }
 
+// A client's request that is no pointer or key input ends the text entry a
+// person is typing in: the typed run is kept, and the next letter the
+// person types is a canvas shortcut again (here the comment tool), not more
+// text.
+TEST_F(CanvasEndToEnd, AClientsRequestEndsTheTextEntryAPersonIsTypingIn) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node note =
+      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
+  const domain::NodeId note_id = note.id;
+  ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  Opened run = open_fitted("client-ends-entry", "client-ends-entry.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(prepared.scenes().front(), note_id);
+  ASSERT_TRUE(bounds.has_value());
+  const std::pair<float, float> middle =
+      run.on_screen({(bounds->min_x + bounds->max_x) / 2.0F, (bounds->min_y + bounds->max_y) / 2.0F});
+  // The fixture's client leaves before the person types: a client that
+  // leaves abandons the gesture open then.
+  run.control.reset();
+  const std::size_t began = editor.log_count("text entry began");
+  double_click(window, middle.first, middle.second);
+  ASSERT_TRUE(editor.wait_for_log_count("text entry began", began + 1)) << editor.output();
+  type(window, "ab");
+  // The client waits until the editor lists the typed text, then clears
+  // the selection.
+  const ScriptRun cleared = run_client_script(
+      "call_tools.mjs", {R"([{"tool":"get_nodes","arguments":{},"until":"\"Noteab\""},)"
+                         R"({"tool":"clear_selection","arguments":{}}])"});
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(cleared);
+  ASSERT_EQ(cleared.status, 0) << cleared.out << cleared.err << editor.output();
+  ASSERT_NE(cleared.out.find(R"(\"Noteab\")"), std::string::npos) << "the typing never showed\n" << cleared.out;
+  ASSERT_EQ(cleared.out.find(R"("isError":true)"), std::string::npos) << cleared.out;
+
+  const std::size_t tools = editor.log_count("tool changed tool=comment");
+  type(window, "c");
+  ASSERT_TRUE(editor.wait_for_log_count("tool changed tool=comment", tools + 1))
+      << "the letter went into the text\n" << editor.output();
+  keys(window, {"Escape"});
+  ASSERT_TRUE(save(editor, window, "client-ends-entry.florn")) << editor.output();
+  auto reopened = store()->open(at("client-ends-entry.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const domain::Node* node = reopened->document.scenes().front().node(note_id);
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->data.get_if<domain::Text>(), nullptr);
+  EXPECT_EQ(node->data.get_if<domain::Text>()->content(), "Noteab") << editor.output();
+  editor.kill(SIGTERM);
+}
+
 // Ctrl+A inside a text being typed in selects the whole text, and "x"
 // typed next replaces it: the entry goes on through the Ctrl key going
 // down, nothing else is selected and no letter picks a tool.

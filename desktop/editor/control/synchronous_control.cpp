@@ -139,11 +139,9 @@ Reply ControlRoad::control(const Request& request) {
     }
   }
 
-  if (parts_.text_entry.open() && !keeps_text_entry(request)) {
-    parts_.text_entry.commit();
-    if (parts_.native_window) parts_.native_window->set_ime_allowed(false);
-    context_.redraw.request_redraw();
-  }
+  // Any other request ends a canvas text entry first: its typing run is
+  // committed and the keys go back to the canvas.
+  if (parts_.text_entry.open() && !keeps_text_entry(request)) parts_.text_entry.end();
   if (context_.session.gesture() && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
   if (parts_.playback.running && authoring(request)) {
     return Reply::refused("authoring is disabled during prototype playback");

@@ -1,11 +1,12 @@
 // Calls tools of `Florn mcp` in order with the official SDK client, one
 // session for all. Usage: node call_tools.mjs FLORN CALLS
 //
-// CALLS is a JSON array of {"tool", "arguments", "retry"}; a call whose
-// answer is a refusal holding the text `retry` is made again (every
-// 250 ms, for at most two minutes). Prints a JSON array with one
-// {"isError", "text"} per call on standard output (the last text item of
-// each answer); exits 1 when the session could not run.
+// CALLS is a JSON array of {"tool", "arguments", "retry", "until"}; a call
+// whose answer is a refusal holding the text `retry`, or whose answer does
+// not hold the text `until` (a read waiting for what the editor reports),
+// is made again (every 250 ms, for at most two minutes). Prints a JSON
+// array with one {"isError", "text"} per call on standard output (the last
+// text item of each answer); exits 1 when the session could not run.
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
@@ -17,7 +18,7 @@ const answers = [];
 let status = 0;
 try {
   await client.connect(transport);
-  for (const { tool, arguments: args, retry } of calls) {
+  for (const { tool, arguments: args, retry, until } of calls) {
     const call = async () => {
       const result = await client.callTool({ name: tool, arguments: args ?? {} }, undefined, { timeout: 120000 });
       const text = (result.content ?? []).filter((item) => item.type === "text").at(-1)?.text ?? "";
@@ -25,7 +26,8 @@ try {
     };
     let answer = await call();
     const deadline = Date.now() + 120000;
-    while (retry && answer.isError && answer.text.includes(retry) && Date.now() < deadline) {
+    const again = (a) => (retry && a.isError && a.text.includes(retry)) || (until && !a.text.includes(until));
+    while (again(answer) && Date.now() < deadline) {
       await new Promise((done) => setTimeout(done, 250));
       answer = await call();
     }
