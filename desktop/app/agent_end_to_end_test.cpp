@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "domain/scene/note.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/control/testing/backend_server.hpp"
+#include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -232,6 +234,60 @@ TEST_F(AgentEndToEnd, APromptTypedIntoTheOmnibarGoesToThePollingAgentWithTheSele
   ASSERT_NO_FATAL_FAILURE(type_prompt("again", true));
   const Reply::AgentPrompt next = wait_for_run();
   EXPECT_EQ(next.prompt, "again") << editor->output();
+  editor->kill(SIGTERM);
+}
+
+// A client's click on the omnibar's send button sends the prompt while a
+// prototype plays in the window, where the playing screen takes every other
+// press: the client focuses the prompt field, types into it, starts the
+// playback and clicks the button, and the polling agent is handed the run.
+TEST_F(AgentEndToEnd, AClientsClickOnTheSendButtonSendsThePromptDuringPlayback) {
+  const domain::NodeId box = prepare("send.florn");
+  ASSERT_NO_FATAL_FAILURE(start("send"));
+  BackendServer backend({}, {{"GET /v1/agent/", "{}"}});
+  announce(backend.port());
+  auto saved = store()->open(at("send.florn"));
+  ASSERT_TRUE(saved) << saved.error().message();
+  const std::string scene = saved->document.scenes().front().id().to_string();
+  const auto field = omnibar_field(view);
+  ASSERT_TRUE(field.has_value()) << "the window is too narrow for the omnibar";
+  const auto strip = renderer::canvas_chrome::prompt_strip({view.viewport[0], view.viewport[1], 1.0F, 280.0F, 280.0F});
+  ASSERT_TRUE(strip.has_value());
+  const renderer::canvas_chrome::ChromeRect send = renderer::canvas_chrome::send_button(*strip, 1.0F);
+
+  // The outside agent polls throughout, as a live one does, and keeps the
+  // run it is handed.
+  std::atomic<bool> stop{false};
+  Reply::AgentPrompt handed;
+  std::thread agent([&] {
+    const auto deadline = Clock::now() + kPatience;
+    while (!stop && Clock::now() < deadline) {
+      if (const Reply::AgentPrompt prompt = poll(); prompt.number != 0) {
+        handed = prompt;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  // The raw connection leaves so that the SDK client's server takes the
+  // controller's place.
+  control.reset();
+  const std::string calls =
+      fmt::format(R"([{{"tool":"click","arguments":{{"x":{},"y":{}}}}},)"
+                  R"({{"tool":"type_text","arguments":{{"text":"make it blue"}}}},)"
+                  R"({{"tool":"start_prototype","arguments":{{"screen":{{"type":"artboard","scene":"{}","node":"{}"}}}}}},)"
+                  R"({{"tool":"click","arguments":{{"x":{},"y":{}}}}}])",
+                  field->x + 200.0F, field->top + 24.0F, scene, box.to_string(), send.x + send.w / 2.0F,
+                  send.y + send.h / 2.0F);
+  const ScriptRun run = run_client_script("call_tools.mjs", {calls});
+  if (run.client_missing || run.status != 0) stop = true;
+  agent.join();
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(run);
+  ASSERT_EQ(run.status, 0) << run.out << run.err << editor->output();
+  EXPECT_EQ(run.out.find(R"("isError":true)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("running"), std::string::npos) << "the playback did not start\n" << run.out;
+  EXPECT_NE(handed.number, 0U) << "no run was sent\n" << run.out << editor->output();
+  EXPECT_EQ(handed.prompt, "make it blue") << editor->output();
   editor->kill(SIGTERM);
 }
 

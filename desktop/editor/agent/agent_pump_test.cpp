@@ -522,6 +522,42 @@ TEST(PromptRoad, TheSendButtonsHitArea) {
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(300, 750));
 }
 
+// A client's click on the send button, or its press with the pointer
+// there, sends the prompt before anything else takes the press: here the
+// open colour picker, which takes every other press and closes. A click
+// beside the button sends nothing.
+TEST(PromptRoad, AClientsPressOnTheSendButtonSendsThePromptOverAnOpenPicker) {
+  using C = protocol::Command;
+  struct Case {
+    const char* what;
+    std::vector<C> commands;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"a click on the button", {C{C::Click{944, 752, 1}}}, true},
+      {"a press with the pointer on the button",
+       {C{C::Cursor{944, 752, {}}}, C{C::Press{true, {}}}, C{C::Press{false, {}}}}, true},
+      {"a click beside it", {C{C::Click{900, 752, 1}}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AgentWindow a;
+    Testing::set_window(a.w(), 1280, 800, 1.0, true);
+    a.w().areas().selection_desk.set_selection({a.page.nodes[0]});
+    a.w().areas().pickers.open_colour_picker({0, -1, 100.0F});
+    ASSERT_TRUE(a.w().areas().pickers.colour_picker().has_value());
+    a.w().areas().agent_desk.composer().omnibar_text = "make it blue";
+    for (const C& command : c.commands) {
+      EXPECT_EQ(reply_text(a.w().areas().control_road.control(protocol::Request{command})), "answered");
+    }
+    a.w().areas().agent_pump.pump_agent();
+    ASSERT_EQ(a.port->submitted().size(), c.sent ? 1U : 0U);
+    if (c.sent) {
+      EXPECT_TRUE(a.w().areas().pickers.colour_picker().has_value()) << "the picker took no press";
+    }
+  }
+}
+
 TEST(PromptRoad, TheButtonStopsRunningTurnsAndSendsNothing) {
   AgentWindow a;
   a.send("p");

@@ -24,6 +24,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/command_runner.hpp"
+#include "editor/input/widget_input.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/styles/style_library.hpp"
 #include "editor/documents/document_road.hpp"
@@ -123,6 +124,23 @@ Reply ControlRoad::control(const Request& request) {
         context_.redraw.request_redraw();
         return served();
       }
+    }
+    // A click, or a press at the pointer, on the omnibar's send button sends
+    // the prompt (or stops the running work) whatever else the window is
+    // doing: playing a prototype, dragging on the canvas, showing a picker.
+    const auto on_send_button = [&] {
+      if (const auto* click = std::get_if<Command::Click>(&command->value)) {
+        return parts_.agent_pump.omnibar_button_hit(click->x, click->y);
+      }
+      const auto* press = std::get_if<Command::Press>(&command->value);
+      return press != nullptr && press->pressed &&
+             parts_.agent_pump.omnibar_button_hit(static_cast<float>(parts_.cursor.x),
+                                                  static_cast<float>(parts_.cursor.y));
+    };
+    if (on_send_button()) {
+      parts_.agent_pump.dispatch_agent_prompt();
+      context_.redraw.request_redraw();
+      return served();
     }
     // Enter with the omnibar focused sends its prompt, as the keyboard does.
     const auto enter = [&](std::string_view key, bool pressed) {
