@@ -882,26 +882,29 @@ class TreeBuilder {
       }
     }
 #endif
-    // The UTF-8 of the raw text is checked as it is scanned: escapes are
+    // The UTF-8 of the raw text is checked once the string has ended, and
+    // only when it holds bytes from 0x80 up (a scan of the whole string at
+    // once is faster than one carried from block to block): escapes are
     // ASCII and decode to whole characters, so the decoded string is valid
     // exactly when the raw one is.
-    internal::Utf8Check check;
-    const char* stop = internal::plain_run(start, end_, check);
-    if (stop == end_ || check.failed()) return nullptr;
+    bool non_ascii = false;
+    const char* stop = internal::plain_run(start, end_, non_ascii);
+    if (stop == end_) return nullptr;
     if (*stop == '"') {
+      if (non_ascii && !internal::is_valid_utf8({start, static_cast<std::size_t>(stop - start)}, end_)) return nullptr;
       out = {start, 0, static_cast<std::size_t>(stop - start)};
       return stop + 1;
     }
     if (*stop != '\\') return nullptr;  // a control character
-    return escaped_string(start, stop, check, out, decoded);
+    return escaped_string(start, stop, non_ascii, out, decoded);
   }
 
   // The string from `start` has an escape at `from`: decoded in one pass
   // at the end of `decoded`, its plain runs copied a block at a time. An
   // escape never decodes to more bytes than it takes, so the room needed
   // is bounded by the bytes read so far, and `decoded` grows as they do.
-  [[gnu::noinline]] const char* escaped_string(const char* start, const char* from, internal::Utf8Check& check,
-                                        TreeScratch::ReadString& out, std::string& decoded) {
+  [[gnu::noinline]] const char* escaped_string(const char* start, const char* from, bool non_ascii,
+                                               TreeScratch::ReadString& out, std::string& decoded) {
     const std::size_t offset = decoded.size();
     // Room for the bytes read so far, an escape's and a block's worth.
     // Cursors and limits are locals: a member or the string's own size
@@ -935,14 +938,14 @@ class TreeBuilder {
           std::memcpy(put, from, 16);
           const auto [stops, highs] = internal::scan_block(from);
           if (stops == 0) {
-            check.block(from, highs);
+            non_ascii |= highs != 0;
             from += 16;
             put += 16;
             if (put > room) put = grow(put, kSlack);
             continue;
           }
           const auto first = static_cast<unsigned>(__builtin_ctz(stops));
-          check.last_block(from, first, highs);
+          non_ascii |= (highs & ((1u << first) - 1)) != 0;
           from += first;
           put += first;
           break;
@@ -950,7 +953,7 @@ class TreeBuilder {
 #endif
         // Near the end of the text, without whole blocks.
         const char* const run = from;
-        from = internal::plain_run(from, end, check);
+        from = internal::plain_run(from, end, non_ascii);
         if (from == end) return nullptr;
         const auto size = static_cast<std::size_t>(from - run);
         if (put + size > room) put = grow(put, size + kSlack);
@@ -962,7 +965,8 @@ class TreeBuilder {
     const auto used = static_cast<std::size_t>(put - decoded.data());
     decoded.resize(used);
     out = {nullptr, offset, used - offset};
-    return check.failed() ? nullptr : from + 1;
+    if (non_ascii && !internal::is_valid_utf8({start, static_cast<std::size_t>(from - start)}, end)) return nullptr;
+    return from + 1;
   }
 
   // The four hex digits at `in`, which moves past them.

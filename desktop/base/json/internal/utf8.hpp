@@ -1,9 +1,10 @@
 #pragma once
 // UTF-8 helpers of the JSON text reader: encoding one code point, and
 // checking that bytes are well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing past U+10FFFF), either at once (`is_valid_utf8`) or
-// a block of sixteen bytes at a time as a scan meets them (`Utf8Check`),
-// so that a string's bytes are read once. A block of ASCII costs one test.
+// surrogates, nothing past U+10FFFF), either at once (`is_valid_utf8`,
+// thirty-two bytes a step where the processor has AVX2) or a block of
+// sixteen bytes at a time as a scan meets them (`Utf8Check`). A block of
+// ASCII costs one test.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,9 @@ namespace florn::json::internal {
 
 void append_utf8(std::string& out, char32_t code_point);
 bool is_valid_utf8(std::string_view bytes);
+// The same, where the bytes up to `readable` (from the end of `bytes` on)
+// may be read too, though they are not judged.
+bool is_valid_utf8(std::string_view bytes, const char* readable);
 
 // What each of up to sixteen bytes is, bit i for byte i.
 struct Utf8Classes {

@@ -103,11 +103,11 @@ TEST(Utf8, LongerSequencesAtEveryOffsetAnswerAsCharacterByCharacter) {
     for (unsigned second = 0; second < 256; ++second) {
       for (const unsigned third : later) {
         const char three[] = {static_cast<char>(first), static_cast<char>(second), static_cast<char>(third)};
-        check(std::string_view(three, 3), {0, 12, 13, 14, 15, 16});
+        check(std::string_view(three, 3), {0, 12, 13, 14, 15, 16, 29, 30, 31});
         if (first < 0xF0) continue;
         for (const unsigned fourth : later) {
           const char four[] = {three[0], three[1], three[2], static_cast<char>(fourth)};
-          check(std::string_view(four, 4), {0, 13, 15});
+          check(std::string_view(four, 4), {0, 13, 15, 30});
         }
       }
     }
@@ -148,6 +148,15 @@ TEST(Utf8, MixedTextAndItsCorruptionsAnswerAsCharacterByCharacter) {
     const bool expected = valid_by_characters(changed);
     invalid += expected ? 0 : 1;
     ASSERT_EQ(is_valid_utf8(changed), expected) << testing::PrintToString(changed);
+    // Bytes that may be read past the end are not judged, whatever they
+    // are: a continuation that would complete a cut character, or a byte
+    // that is never UTF-8.
+    for (const char after : {'\x80', '\xFF', '"'}) {
+      std::string longer = changed + std::string(40, after);
+      ASSERT_EQ(is_valid_utf8(std::string_view(longer).substr(0, changed.size()), longer.data() + longer.size()),
+                expected)
+          << testing::PrintToString(changed) << " before " << static_cast<int>(after);
+    }
   }
   EXPECT_GT(invalid, 1000u);
 }
