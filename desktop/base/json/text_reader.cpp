@@ -16,6 +16,10 @@
 
 #include <fast_float/fast_float.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "base/json/internal/member_order.hpp"
 #include "base/json/internal/scan.hpp"
 #include "base/json/internal/utf8.hpp"
@@ -552,6 +556,45 @@ namespace {
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// As internal::plain_run, thirty-two bytes a step.
+[[gnu::target("avx2")]] const char* wide_plain_run(const char* at, const char* end, bool& non_ascii) {
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i backslash = _mm256_set1_epi8('\\');
+  const __m256i control = _mm256_set1_epi8(0x1F);
+  std::uint32_t highs_seen = 0;
+  while (end - at >= 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i flagged =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, quote), _mm256_cmpeq_epi8(bytes, backslash)),
+                        _mm256_cmpeq_epi8(_mm256_max_epu8(bytes, control), control));
+    const auto stops = static_cast<std::uint32_t>(_mm256_movemask_epi8(flagged));
+    const auto highs = static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes));
+    if (stops != 0) {
+      // The bytes before the first stop.
+      non_ascii |= ((highs & (stops - 1) & ~stops) | highs_seen) != 0;
+      return at + std::countr_zero(stops);
+    }
+    highs_seen |= highs;
+    at += 32;
+  }
+  non_ascii |= highs_seen != 0;
+  return internal::plain_run(at, end, non_ascii);
+}
+const bool wide_scan = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// The end of a run of string bytes that need no attention (scan.hpp).
+inline const char* string_run(const char* at, const char* end, bool& non_ascii) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (wide_scan) return wide_plain_run(at, end, non_ascii);
+#endif
+  return internal::plain_run(at, end, non_ascii);
+}
+
 }  // namespace
 
 namespace internal {
@@ -888,7 +931,7 @@ class TreeBuilder {
     // ASCII and decode to whole characters, so the decoded string is valid
     // exactly when the raw one is.
     bool non_ascii = false;
-    const char* stop = internal::plain_run(start, end_, non_ascii);
+    const char* stop = string_run(start, end_, non_ascii);
     if (stop == end_) return nullptr;
     if (*stop == '"') {
       if (non_ascii && !internal::is_valid_utf8({start, static_cast<std::size_t>(stop - start)}, end_)) return nullptr;

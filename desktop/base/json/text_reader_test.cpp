@@ -338,8 +338,8 @@ TEST(TextReader, EscapedStringsReadAlikeWhereverTheirBlocksFall) {
 
 // Malformed UTF-8 in a string is refused once the string has closed, at the
 // position just after its closing quote, wherever the sequence lies in the
-// scanner's blocks of sixteen bytes (at every offset within one and across
-// the boundaries); a fault the string meets later (a control character, a
+// scanner's blocks of sixteen or thirty-two bytes (at every offset within
+// one and across the boundaries); a fault the string meets later (a control character, a
 // bad escape, the text's end) is reported instead. The same in a name, in
 // an array beside other strings, after escapes and on a later line, and
 // alike for the tree, buffered content and a skip.
@@ -373,10 +373,10 @@ TEST(TextReader, MalformedUtf8IsRefusedAfterItsStringWhereverItsBlockFalls) {
     const auto lines = std::count(text.begin(), text.end(), '\n');
     return " at line " + std::to_string(1 + lines) + " column " + std::to_string(text.size() - line_start);
   };
-  // Up to twenty bytes before it put the sequence at every offset of the
-  // first block and across its end.
+  // Up to thirty-five bytes before it put the sequence at every offset of
+  // the first block and across its end.
   for (const std::string& bad : malformed) {
-    for (std::size_t lead = 0; lead < 20; ++lead) {
+    for (std::size_t lead = 0; lead < 36; ++lead) {
       for (const std::string& tail : after) {
         for (const bool escaped : {false, true}) {
           // An escape before the sequence sends the string down the road of
