@@ -250,6 +250,9 @@ RunReport fuzz_run(Target target, const RunOptions& options) {
   }
   auto* shared = new (mapped) Shared{};
   std::fflush(nullptr);
+  // The child starts with this process's pages mapped and counted as its
+  // own: the limit is on what it takes beyond them, what its inputs took.
+  const std::uint64_t inherited_mb = resident_mb(::getpid());
   const auto started = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) child_loop(target, options, shared);
@@ -275,7 +278,7 @@ RunReport fuzz_run(Target target, const RunOptions& options) {
     }
     if (running && now - watched_since > options.time_limit) {
       killed_for = "timeout";
-    } else if (resident_mb(child) > options.memory_limit_mb) {
+    } else if (resident_mb(child) > inherited_mb + options.memory_limit_mb) {
       killed_for = "memory";
     } else if (now - started > options.duration + options.time_limit + std::chrono::seconds(30)) {
       killed_for = "timeout";  // stuck outside any input

@@ -46,7 +46,7 @@ class Mutator {
 struct RunOptions {
   std::chrono::seconds duration{60};
   std::chrono::milliseconds time_limit{10000};  // per input
-  std::uint64_t memory_limit_mb = 4096;         // resident
+  std::uint64_t memory_limit_mb = 4096;         // resident, beyond what the child inherits
   std::size_t max_len = 65536;
   std::uint64_t random_seed = 1;
   std::vector<std::string> seeds;
