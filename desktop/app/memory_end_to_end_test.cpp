@@ -212,7 +212,10 @@ TEST_F(MemoryEndToEnd, APageWithAHugeTextOpensDrawsAndSavesWhileTheWindowAnswers
   // A text node of 4 MiB of words, wrapped in a frame: the measuring and
   // the drawing shaper each kept 72 bytes a glyph of it (the drawing one
   // again at every zoom) and the window stopped answering for seconds after
-  // the open. Bounds as for the huge name above.
+  // the open. The same wait as for the huge name above; the memory bound is
+  // 1 GiB, not 800 MiB: on a machine whose every core is busy the sanitizer
+  // build keeps 840-880 MiB after the page is drawn where it stays under 800
+  // alone, and the fault this guards against kept 1.5 GB and more.
   constexpr std::size_t kTextBytes = std::size_t{4} << 20;
   const domain::Document document = save_long_text_package("long-text.florn", 16, kTextBytes);
   const auto text_of = [](const domain::Document& d) {
@@ -229,7 +232,7 @@ TEST_F(MemoryEndToEnd, APageWithAHugeTextOpensDrawsAndSavesWhileTheWindowAnswers
   const std::string text = text_of(document);
   ASSERT_EQ(text.size(), kTextBytes);
   editor_ = launch("long-text", kPlainAllocator);
-  open_draw_and_save("long-text.florn", std::chrono::seconds(3), 800.0,
+  open_draw_and_save("long-text.florn", std::chrono::seconds(3), 1024.0,
                      [&](const domain::Document& reopened) { return text_of(reopened) == text; });
 }
 
