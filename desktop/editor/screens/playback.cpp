@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "base/text/format.hpp"
-#include "editor/screens/screens.hpp"
+#include "editor/screens/playback.hpp"
 
 namespace florn::renderer::window {
 
