@@ -63,7 +63,8 @@ struct Inspecting final : window::RequestRoad, window::FrameCapture {
   // The image loads and the export's pending work.
   window::WorkHub work;
   std::unique_ptr<window::PresentWindow> present;
-  window::ImageDesk images{editor.editor.session, editor.editor.camera, work, editor.playback, present, gpu};
+  window::PresentWindowDevice present_device{present};
+  window::ImageDesk images{editor.editor.session, editor.editor.camera, work, editor.playback, present_device, gpu};
   window::ExportDesk exports{editor.editor.context, work, editor.control_desk, editor.reads, images,
                              editor.edits, window::ExportWindowParts{gpu, *this, toast, editor, editor.gizmo_drag},
                              editor.document_store, assets};

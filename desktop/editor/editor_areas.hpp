@@ -67,6 +67,7 @@
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/present/present_desk.hpp"
+#include "editor/present/present_window.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screen_input.hpp"
 #include "editor/screens/screens.hpp"
@@ -161,8 +162,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                        w.recovery_store_,
                                                        w.asset_source_},
                                    *this};
-  // The image store and the loads of what the view draws.
-  ImageDesk images{w.session_, w.camera_, work, screens.playback(), screens.present(), w.gpu_};
+  // The image store and the loads of what the view draws, for the
+  // editor's device and the Present window's.
+  PresentWindowDevice present_device{screens.present()};
+  ImageDesk images{w.session_, w.camera_, work, screens.playback(), present_device, w.gpu_};
   // The read requests and what a request aims at.
   ReadQueries reads{control_road,      w.session_,
                     w.camera_,         images.assets(),

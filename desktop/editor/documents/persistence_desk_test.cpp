@@ -20,6 +20,7 @@
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/present/present_window.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
@@ -112,7 +113,8 @@ class PersistenceDeskTest : public ::testing::Test {
   std::optional<ImportPorts> imports_;
   Screens screens_;
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk images_{session_, parts_.camera, work_, screens_.playback(), screens_.present(), gpu_};
+  PresentWindowDevice present_device_{screens_.present()};
+  ImageDesk images_{session_, parts_.camera, work_, screens_.playback(), present_device_, gpu_};
   canvas_chrome::Toast toast_;
   PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, toast_, host_, host_, host_,
                         documents_, recovery_, assets_, imports_, host_.dragging};

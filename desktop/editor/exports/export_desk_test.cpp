@@ -107,9 +107,10 @@ class ExportDeskTest : public ::testing::Test {
   std::shared_ptr<const application::assets::AssetSource> assets_;
   Playback playback_;
   std::unique_ptr<PresentWindow> present_;
+  PresentWindowDevice present_device_{present_};
   std::unique_ptr<Gpu> gpu_;
   canvas_chrome::Toast toast_;
-  ImageDesk images_{session_, parts_.camera, work_, playback_, present_, gpu_};
+  ImageDesk images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};
   ReadQueries reads_{control_host_, session_, parts_.camera, images_.assets(), documents_,
                      [](std::string_view) { return std::nullopt; }};
   ExportDesk desk_{parts_.context,

@@ -41,7 +41,7 @@ class FrameWaitsTest : public ::testing::Test, protected testing::ImageDeskParts
     domain::layout::testing::add(scene, scene.root(), domain::layout::testing::make_node(domain::NodeData{image}));
     document.add_scene(std::move(scene));
     session_.emplace(std::move(document), clock_);
-    desk_.emplace(*session_, camera_, work_, playback_, present_, gpu_);
+    desk_.emplace(*session_, camera_, work_, playback_, present_device_, gpu_);
     waits_.emplace(*desk_, work_, screens());
   }
 

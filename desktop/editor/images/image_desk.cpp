@@ -6,7 +6,8 @@
 
 #include "domain/scene/mesh.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/present/present_window.hpp"
+#include "editor/images/device_images.hpp"
+#include "editor/images/second_device.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "renderer/canvas/overlays/overlay_prepare.hpp"
@@ -32,13 +33,15 @@ bool for_present_alone(const std::optional<image_assets::ImageAssets>& assets,
 
 // Hands decoded pixels to the Present window's renderer unless it holds or
 // refused them already; a window without a renderer takes none.
-void upload_to_present(PresentWindow* present, const domain::AssetId& id,
+void upload_to_present(SecondDevice& present, const domain::AssetId& id,
                        const application::images::DecodedImage& image) {
-  if (present == nullptr || !present->images.lacks(id)) return;
-  if (!present->gpu) return present->images.refused(id);
-  auto uploaded = present->gpu->upload_image(id, image);
-  if (!uploaded) return present->images.refused(id);
-  present->images.uploaded(id, *uploaded);
+  DeviceImages* images = present.images();
+  if (images == nullptr || !images->lacks(id)) return;
+  Gpu* gpu = present.gpu();
+  if (gpu == nullptr) return images->refused(id);
+  auto uploaded = gpu->upload_image(id, image);
+  if (!uploaded) return images->refused(id);
+  images->uploaded(id, *uploaded);
 }
 
 // The image payloads and image paints of a node (meshes and environments
@@ -80,13 +83,13 @@ bool ImageDesk::finish_load(image_assets::LoadOutcome outcome) {
   if (outcome.image) {
     work_.export_images().erase(outcome.id);
     if (again) {
-      upload_to_present(present_.get(), outcome.id, *outcome.image);
+      upload_to_present(present_, outcome.id, *outcome.image);
     } else {
       admit(outcome.id, std::move(*outcome.image));
     }
     work_.export_image_ready(outcome.id);
   } else if (again) {
-    if (present_) present_->images.refused(outcome.id);
+    if (DeviceImages* present = present_.images()) present->refused(outcome.id);
   } else if (assets_) {
     assets_->mark_error(outcome.id, std::move(outcome.image.error()));
   }
@@ -140,9 +143,9 @@ void ImageDesk::request_visible(std::set<domain::AssetId> visible) {
   }
   // What the Present window shows but its renderer was never handed: the
   // pixels went to the window's device before it opened, or it evicted them.
-  if (present_) {
+  if (const DeviceImages* present = present_.images()) {
     const auto ready = [&](const domain::AssetId& id) { return is_ready(assets_, id); };
-    for (const domain::AssetId& id : present_->images.wanted(visible, ready)) queue(id);
+    for (const domain::AssetId& id : present->wanted(visible, ready)) queue(id);
   }
 }
 
@@ -174,12 +177,13 @@ void ImageDesk::drain() {
     // lacks it: its status stays, and what fails here fails for that
     // window only.
     const bool again = for_present_alone(assets_, work_.export_images(), id);
-    if (again && !(present_ && present_->images.lacks(id))) continue;
+    DeviceImages* present = present_.images();
+    if (again && !(present != nullptr && present->lacks(id))) continue;
     const auto fail = [&] {
       if (!again) {
         assets_->mark_error(id, ImageAssetError{ImageAssetError::Read{"the image worker is unavailable"}});
-      } else if (present_) {
-        present_->images.refused(id);
+      } else if (present != nullptr) {
+        present->refused(id);
       }
     };
     if (!again) assets_->mark_loading(id);
@@ -223,7 +227,7 @@ void ImageDesk::admit(const domain::AssetId& id, application::images::DecodedIma
       return;
     }
     // The Present window draws with its own device.
-    upload_to_present(present_.get(), id, image);
+    upload_to_present(present_, id, image);
     if (auto held = work_.held_images().images.find(id); held != work_.held_images().images.end()) {
       work_.held_images().total -= std::min<std::uint64_t>(work_.held_images().total, held->second.pixels.size());
       work_.held_images().images.erase(held);

@@ -6,7 +6,8 @@
 // images to the editor's device (held within a budget while there is none)
 // and to the Present window's, and marks the document's images its source
 // lacks. The queue, the held images and the export's images are the work
-// hub's; the playing screen and the Present window are the screens'.
+// hub's; the playing screen is the screens', the Present window's device
+// is reached as the `SecondDevice` (images/second_device.hpp).
 
 #include <memory>
 #include <optional>
@@ -28,14 +29,15 @@ namespace florn::renderer::window {
 
 class DocumentSession;
 struct Playback;
-struct PresentWindow;
+class SecondDevice;
 class WorkHub;
 
 class ImageDesk {
  public:
-  // `gpu` is the editor's own device, empty until it exists.
+  // `gpu` is the editor's own device, empty until it exists; `present` is
+  // the Present window's, while it is open.
   ImageDesk(const DocumentSession& session, const camera::Camera2d& camera, WorkHub& work, const Playback& playback,
-            const std::unique_ptr<PresentWindow>& present, const std::unique_ptr<Gpu>& gpu)
+            SecondDevice& present, const std::unique_ptr<Gpu>& gpu)
       : session_(session), camera_(camera), work_(work), playback_(playback), present_(present), gpu_(gpu) {}
   ImageDesk(const ImageDesk&) = delete;
   ImageDesk& operator=(const ImageDesk&) = delete;
@@ -79,7 +81,7 @@ class ImageDesk {
   const camera::Camera2d& camera_;
   WorkHub& work_;
   const Playback& playback_;
-  const std::unique_ptr<PresentWindow>& present_;
+  SecondDevice& present_;
   const std::unique_ptr<Gpu>& gpu_;
   std::optional<image_assets::ImageAssets> assets_;
   std::shared_ptr<const application::assets::AssetWorkspace> workspace_;

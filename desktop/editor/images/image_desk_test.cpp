@@ -49,7 +49,7 @@ class VisibleImagesTest : public ::testing::Test, protected testing::ImageDeskPa
   void open(domain::Document document) {
     desk_.reset();
     session_.emplace(std::move(document), clock_);
-    desk_.emplace(*session_, camera_, work_, playback_, present_, gpu_);
+    desk_.emplace(*session_, camera_, work_, playback_, present_device_, gpu_);
   }
 
   // An image worker that takes no job: one load waits in its queue. Then
@@ -291,7 +291,8 @@ class HeldImagesTest : public gpu::testing::GpuTest {
   Playback playback_;
   std::unique_ptr<PresentWindow> present_;
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk desk_{session_, camera_, work_, playback_, present_, gpu_};
+  PresentWindowDevice present_device_{present_};
+  ImageDesk desk_{session_, camera_, work_, playback_, present_device_, gpu_};
 };
 
 TEST_F(HeldImagesTest, HeldUntilTheDeviceExistsThenUploadedAndNeverHeldAgain) {

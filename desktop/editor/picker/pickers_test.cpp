@@ -143,8 +143,9 @@ class PickersTest : public ::testing::Test {
   std::shared_ptr<const application::documents::DocumentStore> documents_;
   Playback playback_;
   std::unique_ptr<PresentWindow> present_;
+  PresentWindowDevice present_device_{present_};
   std::unique_ptr<Gpu> gpu_;
-  ImageDesk images_{session_, parts_.camera, work_, playback_, present_, gpu_};
+  ImageDesk images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};
   Palette palette_{};
   std::optional<EventProxy> proxy_;
   Bands bands_;

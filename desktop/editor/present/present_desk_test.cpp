@@ -56,7 +56,8 @@ struct Desk {
   std::unique_ptr<PresentWindow> present;
   bool present_requested = false;
   std::unique_ptr<Gpu> gpu;
-  ImageDesk images{parts.session, parts.camera, work, playback, present, gpu};
+  PresentWindowDevice present_device{present};
+  ImageDesk images{parts.session, parts.camera, work, playback, present_device, gpu};
   Host host;
   PrototypePlayer player{playback, parts.context, work, host, host, host};
   ui::Palette palette = ui::Palette::light();

@@ -3,7 +3,8 @@
 // window in which the open scene's prototype plays: its own renderer and
 // the images it holds, the device and bar controls, the cached composition
 // and the flash of the clickable areas. `Screens` holds it while Present
-// is open; `PresentDesk` (present_desk.hpp) opens, runs and closes it.
+// is open; `PresentDesk` (present_desk.hpp) opens, runs and closes it;
+// `PresentWindowDevice` hands its device to the image desk.
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/images/device_images.hpp"
+#include "editor/images/second_device.hpp"
 #include "editor/present/composition.hpp"
 #include "editor/present/present_controls.hpp"
 #include "editor/screens/playback.hpp"
@@ -43,6 +45,19 @@ struct PresentWindow {
   domain::SceneId start_scene;
   domain::NodeId start_frame;
   std::optional<std::chrono::steady_clock::time_point> flash_until;
+};
+
+// The Present window as the image desk's second device: its images and
+// renderer while it is open.
+class PresentWindowDevice final : public SecondDevice {
+ public:
+  explicit PresentWindowDevice(const std::unique_ptr<PresentWindow>& present) : present_(present) {}
+
+  [[nodiscard]] DeviceImages* images() override { return present_ ? &present_->images : nullptr; }
+  [[nodiscard]] Gpu* gpu() override { return present_ ? present_->gpu.get() : nullptr; }
+
+ private:
+  const std::unique_ptr<PresentWindow>& present_;
 };
 
 }  // namespace florn::renderer::window

@@ -50,6 +50,7 @@ struct ImageDeskParts {
   // The screens' playback and Present window the desk reads.
   Playback playback_;
   std::unique_ptr<PresentWindow> present_;
+  PresentWindowDevice present_device_{present_};
   std::unique_ptr<Gpu> gpu_;
   std::optional<DocumentSession> session_;
   std::optional<ImageDesk> desk_;
