@@ -12,8 +12,10 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/agent/text_entry.hpp"
 #include "editor/lifecycle/early_gpu.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "editor/present/present_window.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
+#include "platform/window/window_furniture.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -48,6 +50,16 @@ class WelcomeFieldClipboard final : public application::clipboard::Clipboard {
   const std::shared_ptr<const application::clipboard::Clipboard>& held_;
   platform::SdlClipboard system_;
 };
+
+application::ThemeChoice wire_choice(application::preferences::ThemeChoice choice) {
+  using Choice = application::preferences::ThemeChoice;
+  switch (choice) {
+    case Choice::Light: return {application::ThemeChoice::Value::Light};
+    case Choice::Dark: return {application::ThemeChoice::Value::Dark};
+    case Choice::System: return {application::ThemeChoice::Value::System};
+  }
+  std::unreachable();
+}
 
 }  // namespace
 
@@ -161,6 +173,42 @@ void EditorWindow::set_recovery_off() {
 void EditorWindow::set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) {
   asset_source_ = source;
   imported_meshes_.set_source(std::move(source));
+}
+
+// ------------------------------------------------------------------ theme
+
+void EditorWindow::set_preferences(std::shared_ptr<const application::preferences::Preferences> preferences) {
+  if (auto stored = preferences->theme(); !stored) {
+    spdlog::warn("preferences unavailable reason={}", stored.error());
+  } else {
+    areas_->settings.set_theme(*stored);
+  }
+  preferences_ = std::move(preferences);
+  // At start-up the preferences come before the window: laying the welcome
+  // screen out now would wait for the installed fonts, which are listed
+  // while the window and its renderer come up. `resumed` lays it out.
+  if (areas_->screens.welcome() && !native_window_) areas_->screens.defer_welcome_layout(true);
+  apply_theme();
+}
+
+void EditorWindow::apply_theme() {
+  const bool dark = dark_theme(areas_->settings.theme(), system_theme_);
+  palette_ = ui::Palette::of(dark);
+  theme_palette_ = dark ? Palette::dark() : Palette::light();
+  if (native_window_) {
+    if (auto painted = platform::set_window_background(*native_window_, background_word(palette_.rgb(ui::Token::Background)));
+        !painted) {
+      spdlog::warn("could not update the native window background error={}", painted.error().message());
+    }
+  }
+  if (gpu_) gpu_->set_grid_style(canvas_grid_style(palette_, config_.grid));
+  outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(areas_->settings.theme()), is_dark(palette_)}});
+  if (areas_->screens.welcome()) {
+    areas_->screens.welcome()->dark = is_dark(palette_);
+    areas_->screens.refresh_welcome();
+  }
+  areas_->upkeep.rebuild_overlay_bands();
+  request_redraw();
 }
 
 void EditorWindow::request_redraw() {

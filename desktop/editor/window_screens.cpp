@@ -15,7 +15,7 @@
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/present/present_desk.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/settings/upkeep_road.hpp"
 
 namespace florn::renderer::window {
 

@@ -25,7 +25,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/input/field_keys.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"

@@ -21,7 +21,7 @@
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/text_typing.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 

@@ -37,7 +37,7 @@
 #include "editor/input/widget_input.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "editor/welcome/welcome_state.hpp"
 #include "renderer/core/gpu/gpu.hpp"

@@ -27,6 +27,7 @@
 #include "base/text/format.hpp"
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"

@@ -25,7 +25,7 @@
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/input/text_typing.hpp"
 #include "editor/screens/screen.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "editor/welcome/welcome_paths.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"

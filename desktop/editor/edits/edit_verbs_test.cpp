@@ -14,6 +14,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "editor/edits/edit_outcome.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"

@@ -15,7 +15,7 @@
 #include "editor/editor_context.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/input/field_keys.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/core/gpu/gpu.hpp"

@@ -13,6 +13,7 @@
 #include "base/text/format.hpp"
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/testing/input_testing.hpp"
 

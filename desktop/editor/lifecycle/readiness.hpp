@@ -1,6 +1,7 @@
 #pragma once
 // Small free operations of the window's life: the renderer's clock, the
-// screenshot refusals and which palette a theme preference gives.
+// screenshot refusals, which palette a theme preference gives and whether
+// a palette is dark.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +24,9 @@ namespace florn::renderer::window {
 // Dark for the dark preference, and for "system" unless the system theme is
 // known to be light (an unknown one counts as dark).
 [[nodiscard]] bool dark_theme(application::preferences::ThemeChoice preference, std::optional<shell::Theme> system);
+
+// The palette's background is dark (its red byte below 0x80).
+[[nodiscard]] bool is_dark(const ui::Palette& palette);
 
 // A colour as the native window background takes it: red in the lowest
 // byte, then green, then blue.

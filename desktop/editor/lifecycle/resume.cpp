@@ -47,6 +47,19 @@ std::string_view theme_word(std::optional<shell::Theme> theme) {
 
 }  // namespace
 
+bool dark_theme(application::preferences::ThemeChoice preference, std::optional<shell::Theme> system) {
+  using Choice = application::preferences::ThemeChoice;
+  switch (preference) {
+    case Choice::Dark: return true;
+    case Choice::Light: return false;
+    // An unknown system appearance counts as dark.
+    case Choice::System: return system != shell::Theme::light;
+  }
+  std::unreachable();
+}
+
+bool is_dark(const ui::Palette& palette) { return palette.rgb(ui::Token::Background).red < 0x80; }
+
 std::uint32_t background_word(ui::Rgb colour) {
   return std::uint32_t{colour.red} | (std::uint32_t{colour.green} << 8U) | (std::uint32_t{colour.blue} << 16U);
 }

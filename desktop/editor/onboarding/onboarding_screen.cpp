@@ -22,7 +22,7 @@
 #include "editor/screens/screen.hpp"
 #include "editor/welcome/welcome_state.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/settings/upkeep_road.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"

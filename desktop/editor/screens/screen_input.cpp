@@ -25,7 +25,7 @@
 #include "editor/onboarding/onboarding_keys.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/settings/upkeep_road.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
 #include "editor/welcome/welcome_flow.hpp"

@@ -2,13 +2,15 @@
 // `ScreenUpkeep`: the full-window screens rebuilt and laid out from the
 // window's state, the editor giving up the keyboard to the settings screen,
 // and the Outbox emptied with the omnibar context announced again. The
-// areas that change or end a screen are handed it as their `UpkeepRoad`.
+// areas that change or end a screen are handed it as their `UpkeepRoad`
+// (settings/upkeep_road.hpp).
 
 #include <chrono>
 #include <memory>
 #include <optional>
 
 #include "editor/editor_context.hpp"
+#include "editor/settings/upkeep_road.hpp"
 #include "shell/shell.hpp"
 #include "ui/palette.hpp"
 
@@ -19,29 +21,11 @@ class Gpu;
 namespace florn::renderer::window {
 
 class AgentDesk;
-class BandDesk;
+class BandRoad;
 class LayerRows;
 class Screens;
 class SettingsScreen;
 class TextEntryDesk;
-
-// The palette's background is dark (its red byte below 0x80).
-[[nodiscard]] bool is_dark(const ui::Palette& palette);
-
-// What the areas ask of the screens' upkeep.
-class UpkeepRoad {
- public:
-  // Rebuilds and lays out the full-window screens that are open.
-  virtual void rebuild_overlay_bands() = 0;
-  // Text entry ends, the omnibar lets go of the keyboard and the floating
-  // widgets close: the settings screen is about to cover the editor.
-  virtual void settings_takes_keyboard() = 0;
-  // Empties both Outbox lists and announces the omnibar context again.
-  virtual void reset_outbox() = 0;
-
- protected:
-  ~UpkeepRoad() = default;
-};
 
 // The areas the upkeep rebuilds or takes the keyboard from.
 struct UpkeepParts {
@@ -49,7 +33,7 @@ struct UpkeepParts {
   const SettingsScreen& settings;
   TextEntryDesk& text_entry;
   AgentDesk& agent_desk;
-  BandDesk& band_desk;
+  BandRoad& bands;
   LayerRows& layer_rows;
 };
 

@@ -9,7 +9,7 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/settings/upkeep_road.hpp"
 #include "editor/workers/preferences_queue.hpp"
 
 namespace florn::renderer::window {
