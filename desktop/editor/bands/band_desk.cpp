@@ -111,10 +111,6 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
 
 EditRoad& BandDesk::edit_road() { return verbs_; }
 
-std::expected<void, MutationError> BandDesk::apply_command(domain::command::Command command) {
-  return document_.apply_command(std::move(command));
-}
-
 void BandDesk::route_text_menu_key(const ui::Intent::MenuKey& key) { widgets_.route_text_menu_key(key); }
 
 std::uint64_t BandDesk::context_fingerprint() const { return window::context_fingerprint(session_); }
@@ -124,8 +120,6 @@ const std::optional<domain::SceneId>& BandDesk::open_scene() const { return sess
 std::optional<std::size_t> BandDesk::open_scene_index() const { return session_.open_scene_index(); }
 
 const domain::Document& BandDesk::document() const { return session_.document(); }
-
-const std::vector<domain::NodeId>& BandDesk::selection() const { return session_.selection(); }
 
 void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands) {
   flyouts.shape_open = bands.shape_flyout_open();

@@ -78,7 +78,6 @@ struct Playback;
 struct WelcomeScreen;
 class WelcomeFlow;
 struct BandIntents;
-struct LayerPrototypeOutcome;
 
 // Milliseconds since the process-wide start instant (set on first use); 0
 // when the clock went backwards. The panels' clock.
@@ -211,12 +210,10 @@ class BandDesk final : public BandRoad {
 
  private:
   friend struct BandIntents;
-  friend LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Intent& intent);
 
   // What the intent handlers reach through the desk.
   void request_redraw() { context_.redraw.request_redraw(); }
   void execute_command(protocol::Command command) { commands_.execute_command(std::move(command)); }
-  [[nodiscard]] std::expected<void, MutationError> apply_command(domain::command::Command command);
   void route_text_menu_key(const ui::Intent::MenuKey& key);
   void close_floating_widgets() { close_floating(); }
   [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
@@ -226,7 +223,6 @@ class BandDesk final : public BandRoad {
   [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const;
   [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
   [[nodiscard]] const domain::Document& document() const;
-  [[nodiscard]] const std::vector<domain::NodeId>& selection() const;
 
   EditorContext& context_;
   DocumentSession& session_;

@@ -708,7 +708,7 @@ const domain::Scene* BandIntents::active_scene(BandDesk& w) {
 }
 
 bool BandIntents::layer_prototype(BandDesk& w, const ui::Intent& intent) {
-  const LayerPrototypeOutcome layer = apply_layer_prototype_intent(w, intent);
+  const LayerPrototypeOutcome layer = apply_layer_prototype_intent(w.session_, w.document_, w.edit_road(), intent);
   if (layer.handled && layer.refusal) pass_on(w, *layer.refusal);
   return layer.handled;
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_road.hpp"
 
 namespace florn::renderer::window {
@@ -213,14 +214,15 @@ bool is_scroll_intent(const ui::Intent& intent) {
 
 }  // namespace
 
-LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Intent& intent) {
+LayerPrototypeOutcome apply_layer_prototype_intent(const DocumentSession& session, DocumentRoad& document,
+                                                   EditRoad& edit_road, const ui::Intent& intent) {
   const std::optional<InteractionChange> change = interaction_change(intent);
   if (!change && !is_scroll_intent(intent)) return {};
   LayerPrototypeOutcome outcome{true, std::nullopt};
-  const domain::Scene* scene = desk.open_scene() ? desk.document().scene(*desk.open_scene()) : nullptr;
+  const domain::Scene* scene = session.open_scene() ? session.document().scene(*session.open_scene()) : nullptr;
   if (scene == nullptr) return outcome;
   if (change && !in_range(*change)) return outcome;
-  const std::vector<domain::NodeId>& selection = desk.selection();
+  const std::vector<domain::NodeId>& selection = session.selection();
   if (selection.empty()) {
     outcome.refusal = kSelectLayer;
     return outcome;
@@ -261,14 +263,14 @@ LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Int
     edits.push_back(std::move(std::get<protocol::Edit>(*edit)));
   }
   if (change) {
-    auto applied = desk.apply_command(cmd::Command(cmd::Batch(std::move(commands))));
+    auto applied = document.apply_command(cmd::Command(cmd::Batch(std::move(commands))));
     if (!applied) {
       outcome.refusal = applied.error().message();
       return outcome;
     }
     return outcome;
   }
-  outcome.refusal = refusal_of(desk.edit_road().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
+  outcome.refusal = refusal_of(edit_road.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}));
   return outcome;
 }
 

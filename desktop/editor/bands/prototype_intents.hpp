@@ -14,15 +14,20 @@
 
 namespace florn::renderer::window {
 
-class BandDesk;
+class DocumentRoad;
+class DocumentSession;
+class EditRoad;
 
 struct LayerPrototypeOutcome {
   bool handled = false;                // the intent was one of these
   std::optional<std::string> refusal;  // why nothing was applied
 };
 
-// The open scene is expected to exist (the caller checks it first).
-[[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(BandDesk& desk, const ui::Intent& intent);
+// Reads the open scene and the selection of `session`; scene commands go
+// through `document`, scroll edits through `edits`. The open scene is
+// expected to exist (the caller checks it first).
+[[nodiscard]] LayerPrototypeOutcome apply_layer_prototype_intent(const DocumentSession& session, DocumentRoad& document,
+                                                                 EditRoad& edits, const ui::Intent& intent);
 
 // The refusal an edit's reply carries, if any.
 [[nodiscard]] std::optional<std::string> refusal_of(const std::optional<protocol::Reply>& reply);
