@@ -20,6 +20,7 @@
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_intents.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/component_drag.hpp"
 #include "editor/bands/layer_rows.hpp"
@@ -335,7 +336,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                     pickers,          tools,              commands,          onboarding,       omnibar,
                     widgets,          w.toast_,           w.tool_,           w.gpu_,           w.window_size_,
                     w.native_window_, w.document_store_,  w.palette_,        document_changes},
-      *this};
+      *this,
+      carry_out_band_intent};
   CanvasFrame canvas_frame{w.context_,
                            w.gpu_,
                            FrameAreas{screens, w.bands_, band_desk, tools, tooltips, images, pickers, image_imports,

@@ -11,6 +11,7 @@
 
 #include "editor/agent/agent_desk.hpp"
 #include "editor/bands/agent_menus.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/input/omnibar_field.hpp"

@@ -19,8 +19,6 @@
 #include "domain/scene/command/command.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/bands/agent_menus.hpp"
-#include "editor/bands/band_intent_handlers.hpp"
-#include "editor/bands/band_intents.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/component_drag.hpp"
 #include "editor/bands/layer_rows.hpp"
@@ -75,7 +73,7 @@ std::optional<std::pair<std::string, std::string>> component_crumb_of(const doma
 
 }  // namespace
 
-BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& host)
+BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& host, BandIntentHandler carry_out)
     : context_(context),
       session_(context.session),
       bands_(parts.bands),
@@ -107,7 +105,8 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       document_store_(parts.document_store),
       palette_(parts.palette),
       document_(parts.document),
-      host_(host) {}
+      host_(host),
+      carry_out_(carry_out) {}
 
 EditRoad& BandDesk::edit_road() { return verbs_; }
 
@@ -292,7 +291,7 @@ void BandDesk::apply_intents(std::vector<ui::Intent> intents) {
   }
   // One handler a kind (bands/band_intents.cpp), in the panels' order.
   for (ui::Intent& intent : intents) {
-    if (!band_intent_route(intent.code()).handle(*this, intent)) {
+    if (!carry_out_(*this, intent)) {
       ++band_intents_left_;
       spdlog::debug("panel intent not carried out in this build index={}", intent.kind.index());
     }

@@ -4,7 +4,8 @@
 // the tool, the theme and the surface; it offers them the pointer and the
 // keys first, keeps the top bar's held tool buttons and the recent device
 // models, and carries out the intents the bands hand back through one table
-// (bands/band_intents.hpp, handlers in bands/band_intent_handlers.hpp).
+// (bands/band_intents.hpp, handlers in bands/band_intent_handlers.hpp) the
+// window hands it.
 // What only the window can do it asks of its `BandDeskHost`.
 
 #include <chrono>
@@ -58,6 +59,7 @@ class DocumentRoad;
 
 class AgentDesk;
 class AgentMenuDesk;
+class BandDesk;
 class Bands;
 class CanvasContextMenu;
 class CanvasTools;
@@ -102,6 +104,15 @@ struct ToolFlyouts {
   bool shape_open = false;
   bool move_open = false;
 };
+
+// The desk's flyout state as the bands left it (a row chosen, a press
+// outside, Escape).
+void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands);
+
+// Carries one of the panels' intents out through the desk; false when this
+// build cannot (the desk counts those). The window hands the desk its table
+// (bands/band_intents.hpp).
+using BandIntentHandler = bool (*)(BandDesk& desk, const ui::Intent& intent);
 
 // 64-bit fingerprint of the project id, the revision, the open scene and
 // the selected node ids; stamped on the omnibar context rows.
@@ -157,7 +168,8 @@ struct BandDeskParts {
 
 class BandDesk final : public BandRoad {
  public:
-  BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& host);
+  // Each of the panels' intents is carried out by `carry_out`.
+  BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& host, BandIntentHandler carry_out);
   BandDesk(const BandDesk&) = delete;
   BandDesk& operator=(const BandDesk&) = delete;
 
@@ -256,6 +268,7 @@ class BandDesk final : public BandRoad {
   const ui::Palette& palette_;
   DocumentRoad& document_;
   BandDeskHost& host_;
+  BandIntentHandler carry_out_;
 
   ToolFlyouts flyouts_;
   std::vector<std::string> recent_devices_;

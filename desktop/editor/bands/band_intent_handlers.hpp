@@ -11,15 +11,12 @@
 
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/bands/band_desk.hpp"
 #include "protocol/codec/command.hpp"
 #include "ui/intent.hpp"
 
 namespace florn::renderer::window {
 
-// The desk's flyout state as the bands left it (a row chosen, a press
-// outside, Escape); bands/band_desk.cpp.
-void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands);
+class BandDesk;
 
 struct BandIntents {
   using I = ui::Intent;

@@ -36,6 +36,7 @@
 
 #include "domain/prototype/device_catalogue.hpp"
 #include "editor/bands/agent_menus.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/command_for.hpp"
@@ -329,6 +330,10 @@ std::optional<std::pair<ui::PrototypePopup, ui::NodeId>> prototype_popup_of(cons
 std::span<const BandIntentRoute> band_intent_routes() { return kRoutes; }
 
 const BandIntentRoute& band_intent_route(ui::IntentCode code) { return kRoutes[static_cast<std::size_t>(code)]; }
+
+bool carry_out_band_intent(BandDesk& desk, const ui::Intent& intent) {
+  return band_intent_route(intent.code()).handle(desk, intent);
+}
 
 // ------------------------------------------------------------ shared
 

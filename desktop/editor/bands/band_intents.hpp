@@ -9,19 +9,10 @@
 #include <span>
 #include <string_view>
 
+#include "editor/bands/band_desk.hpp"
 #include "ui/intent_code.hpp"
 
-namespace florn::ui {
-struct Intent;
-}
-
 namespace florn::renderer::window {
-
-class BandDesk;
-
-// Carries `intent` out through `desk`; false when this build cannot (the
-// desk counts those).
-using BandIntentHandler = bool (*)(BandDesk& desk, const ui::Intent& intent);
 
 struct BandIntentRoute {
   ui::IntentCode code;
@@ -35,5 +26,7 @@ void log_band_refusal(std::string_view intent, std::string_view reason);
 [[nodiscard]] std::span<const BandIntentRoute> band_intent_routes();
 // The route of `code`.
 [[nodiscard]] const BandIntentRoute& band_intent_route(ui::IntentCode code);
+// Carries `intent` out by its route: the handler the window hands the desk.
+[[nodiscard]] bool carry_out_band_intent(BandDesk& desk, const ui::Intent& intent);
 
 }  // namespace florn::renderer::window

@@ -14,6 +14,7 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"

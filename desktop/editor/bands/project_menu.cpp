@@ -14,7 +14,6 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/bands/band_road.hpp"
-#include "editor/bands/band_intents.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/control/request_road.hpp"
@@ -199,7 +198,7 @@ void ProjectMenu::take_picks_and_notice() {
     const std::optional<protocol::Reply> reply = edits_.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{library}});
     if (reply) {
       if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
-        log_band_refusal("OpenAttachLibrary", refused->message);
+        spdlog::warn("band intent refused intent={} reason={}", "OpenAttachLibrary", refused->message);
       }
     }
   }

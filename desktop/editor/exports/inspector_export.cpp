@@ -21,6 +21,7 @@
 #include "domain/scene/export_settings.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/wire_names.hpp"
+#include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
