@@ -278,9 +278,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                               welcome,           w.document_store_,
                               w.recovery_store_, w.asset_source_,
                               w.import_ports_,   canvas_input.gizmo_drag()};
-  WelcomeFlow welcome{w.context_,      work,      screens,          persistence, onboarding,        document_changes,
-                      *this,           upkeep,    w.native_window_, w.proxy_,    w.document_store_, w.recovery_store_,
-                      w.import_ports_, w.palette_};
+  WelcomeFlow welcome{w.context_,       work,      screens,           document_changes, *this,
+                      upkeep,           w.native_window_, w.proxy_, w.document_store_, w.recovery_store_,
+                      w.import_ports_,  w.palette_};
   SettingsScreen settings{w.context_, work, screens, *this, upkeep, w.system_theme_, onboarding.shown()};
   // The screens' rebuilds, the keyboard the settings screen takes and the
   // Outbox emptied.
@@ -437,6 +437,14 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     w.set_asset_source(std::move(source));
   }
   void fit_window_to_screen() override { w.fit_window_to_screen(); }
+  // The welcome flow's onboarding and its installs' persistence steps.
+  void open_onboarding() override { onboarding.open(); }
+  void rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source) override {
+    persistence.rotate_asset_source(std::move(source));
+  }
+  void announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) override {
+    (void)persistence.announce_import(warnings);
+  }
   void finish_window_fit(shell::PhysicalSize size) override { w.finish_window_fit(size); }
   void publish_frame_context() override { w.publish_frame_context(); }
   [[nodiscard]] bool error_pending() const override { return w.pending_error().has_value(); }

@@ -14,10 +14,8 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/documents/document_session.hpp"
-#include "editor/documents/persistence_desk.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/lifecycle/readiness.hpp"
-#include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/upkeep_road.hpp"
 #include "editor/welcome/welcome_paths.hpp"
@@ -75,8 +73,8 @@ ui::WelcomeModel welcome_model(const WelcomeScreen& screen) {
 
 // ---------------------------------------------------- access and worker
 
-WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
-                         OnboardingScreen& onboarding, DocumentRoad& document, WelcomeHost& host, UpkeepRoad& upkeep,
+WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, DocumentRoad& document,
+                         WelcomeHost& host, UpkeepRoad& upkeep,
                          const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
                          const std::shared_ptr<const application::documents::DocumentStore>& documents,
                          const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
@@ -84,8 +82,6 @@ WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens
     : context_(context),
       work_(work),
       screens_(screens),
-      persistence_(persistence),
-      onboarding_(onboarding),
       document_(document),
       host_(host),
       upkeep_(upkeep),
@@ -138,7 +134,7 @@ void WelcomeFlow::intents(std::vector<ui::Intent> intents) {
         grant_folder_panel();
         break;
       case WelcomeFollowUp::OpenOnboarding:
-        onboarding_.open();
+        host_.open_onboarding();
         break;
       case WelcomeFollowUp::None:
       case WelcomeFollowUp::Install:
@@ -251,7 +247,7 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
             screens_.refresh_welcome();
             return;
           }
-          persistence_.rotate_asset_source(assets);
+          host_.rotate_asset_source(assets);
           if (adopted.unsaved) {
             document_.mark_dirty();
           } else {
@@ -274,7 +270,7 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
           } else {
             spdlog::info("document opened locator={}/{}", locator.root.value(), locator.relative);
           }
-          persistence_.rotate_asset_source(std::move(assets));
+          host_.rotate_asset_source(std::move(assets));
           host_.fit_window_to_screen();
         } else if constexpr (std::is_same_v<T, WelcomeOutcome::Imported>) {
           std::shared_ptr<const application::assets::AssetSource> assets = o.result->workspace;
@@ -284,10 +280,10 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
             screens_.refresh_welcome();
             return;
           }
-          persistence_.rotate_asset_source(std::move(assets));
+          host_.rotate_asset_source(std::move(assets));
           document_.mark_dirty();
-          // No client waits here: the report is dropped.
-          (void)persistence_.announce_import(o.result->warnings);
+          // No client waits here: no report goes back.
+          host_.announce_import(o.result->warnings);
           host_.fit_window_to_screen();
         }
       },

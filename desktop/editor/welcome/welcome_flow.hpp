@@ -18,6 +18,7 @@
 #include "application/documents/document_store.hpp"
 #include "application/recovery/recovery_store.hpp"
 #include "application/welcome/welcome_access.hpp"
+#include "application/zqv/zqv_importer.hpp"
 #include "base/channel/channel.hpp"
 #include "domain/document/document.hpp"
 #include "editor/editor_context.hpp"
@@ -37,8 +38,6 @@ namespace florn::renderer::window {
 
 class DocumentRoad;
 
-class OnboardingScreen;
-class PersistenceDesk;
 class Screens;
 class UpkeepRoad;
 class WorkHub;
@@ -56,6 +55,13 @@ class WelcomeHost {
  public:
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
+  // Opens the onboarding screen.
+  virtual void open_onboarding() = 0;
+  // Image and imported-mesh loading switch to the installed document's
+  // `source`; the visible images load again.
+  virtual void rotate_asset_source(std::shared_ptr<const application::assets::AssetSource> source) = 0;
+  // The "Imported" toast for the installed (imported) document.
+  virtual void announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) = 0;
 
  protected:
   ~WelcomeHost() = default;
@@ -75,8 +81,8 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
  public:
   // `window`, `proxy`, `documents`, `recovery` and `imports` are the
   // window's, read when used.
-  WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, PersistenceDesk& persistence,
-              OnboardingScreen& onboarding, DocumentRoad& document, WelcomeHost& host, UpkeepRoad& upkeep,
+  WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens, DocumentRoad& document, WelcomeHost& host,
+              UpkeepRoad& upkeep,
               const std::shared_ptr<shell::Window>& window, const std::optional<EventProxy>& proxy,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
@@ -111,8 +117,6 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
   EditorContext& context_;
   WorkHub& work_;
   Screens& screens_;
-  PersistenceDesk& persistence_;
-  OnboardingScreen& onboarding_;
   DocumentRoad& document_;
   WelcomeHost& host_;
   UpkeepRoad& upkeep_;
