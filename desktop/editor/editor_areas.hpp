@@ -420,10 +420,15 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                        persistence},
       ScreenInputState{canvas_input.cursor_position(), canvas_input.modifiers(), canvas_input.button_at()}, upkeep};
   // The screens the window's loop asks, each behind `Screen`.
-  WindowScreens window_screens{present,      canvas_input.cursor_position(),
-                               onboarding,   screens,
-                               upkeep,       frame_waits,
-                               control_road, EditingKeys{agent_desk.composer(), band_desk, agent_pump},
+  WindowScreens window_screens{present,
+                               [&cursor = canvas_input.cursor_position()] {
+                                 return base::Vec2{static_cast<float>(cursor.x), static_cast<float>(cursor.y)};
+                               },
+                               onboarding,
+                               screens,
+                               upkeep,
+                               frame_waits,
+                               EditingKeys{agent_desk.composer(), band_desk, agent_pump},
                                *this};
 
  private:
@@ -446,6 +451,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     (void)persistence.announce_import(warnings);
   }
   void finish_window_fit(shell::PhysicalSize size) override { w.finish_window_fit(size); }
+  void run_requests_held_for_fit() override { control_road.run_requests_held_for_fit(); }
   void publish_frame_context() override { w.publish_frame_context(); }
   [[nodiscard]] bool error_pending() const override { return w.pending_error().has_value(); }
   void apply_theme() override { w.apply_theme(); }

@@ -4,14 +4,13 @@
 #include "editor/window_screens.hpp"
 
 #include <chrono>
+#include <utility>
 #include <variant>
 
 #include "editor/agent/agent_desk_state.hpp"
 #include "editor/agent/agent_pump.hpp"
-#include "editor/bands/band_desk.hpp"
-#include "editor/control/control_road.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/frames/frame_waits.hpp"
-#include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/present/present_desk.hpp"
 #include "editor/screens/screens.hpp"
@@ -41,13 +40,14 @@ constexpr ScreenAnswer kEndLoop{.end_loop = true};
 
 class WindowScreens::PresentUp final : public Screen {
  public:
-  PresentUp(PresentDesk& present, const CursorPosition& cursor) : present_(present), cursor_(cursor) {}
+  PresentUp(PresentDesk& present, std::function<base::Vec2()> editor_cursor)
+      : present_(present), editor_cursor_(std::move(editor_cursor)) {}
 
   ScreenAnswer event(shell::WindowId id, const shell::WindowEvent& event) override {
     shell::Window* window = present_.native_window();
     if (window == nullptr) return ScreenAnswer{.pass_on = true};
     if (window->id() == id) {
-      present_.window_event(event, {static_cast<float>(cursor_.x), static_cast<float>(cursor_.y)});
+      present_.window_event(event, editor_cursor_());
       return kTaken;
     }
     // While it is open the editor window only follows resizes, scale
@@ -59,7 +59,7 @@ class WindowScreens::PresentUp final : public Screen {
 
  private:
   PresentDesk& present_;
-  const CursorPosition& cursor_;
+  std::function<base::Vec2()> editor_cursor_;
 };
 
 // ---------------------------------------------------------- onboarding
@@ -121,8 +121,8 @@ class WindowScreens::SettingsUp final : public Screen {
 // clients asked while the window grew runs once it completed.
 class WindowScreens::FitUp final : public Screen {
  public:
-  FitUp(Screens& screens, FrameWaits& frame_waits, ControlRoad& requests, ScreenLoopHost& host)
-      : screens_(screens), frame_waits_(frame_waits), requests_(requests), host_(host) {}
+  FitUp(Screens& screens, FrameWaits& frame_waits, ScreenLoopHost& host)
+      : screens_(screens), frame_waits_(frame_waits), host_(host) {}
 
   ScreenAnswer event(shell::WindowId /*id*/, const shell::WindowEvent& event) override {
     ScreenAnswer answer{.end_on_error = true};
@@ -131,7 +131,7 @@ class WindowScreens::FitUp final : public Screen {
     } else if (const auto* resized = std::get_if<shell::events::Resized>(&event)) {
       host_.finish_window_fit(resized->size);
       if (!screens_.fit() && !host_.error_pending()) {
-        requests_.run_requests_held_for_fit();
+        host_.run_requests_held_for_fit();
         frame_waits_.client_served(std::chrono::steady_clock::now());
       }
     }
@@ -141,7 +141,6 @@ class WindowScreens::FitUp final : public Screen {
  private:
   Screens& screens_;
   FrameWaits& frame_waits_;
-  ControlRoad& requests_;
   ScreenLoopHost& host_;
 };
 
@@ -192,7 +191,7 @@ class WindowScreens::EditingUp final : public Screen {
       if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event);
           key != nullptr && key->pressed && std::holds_alternative<shell::NamedKey>(key->key) &&
           std::get<shell::NamedKey>(key->key) == shell::NamedKey::enter && composer.omnibar_focus &&
-          !composer.native_keyboard && !composer.thread_keyboard && !keys_.band_desk.holds_keyboard()) {
+          !composer.native_keyboard && !composer.thread_keyboard && !keys_.bands.holds_keyboard()) {
         keys_.agent_pump.send_agent_prompt();
         return kTaken;
       }
@@ -219,15 +218,15 @@ class WindowScreens::EditingUp final : public Screen {
 
 // ------------------------------------------------------------ the set
 
-WindowScreens::WindowScreens(PresentDesk& present, const CursorPosition& cursor, OnboardingScreen& onboarding,
-                             Screens& screens, UpkeepRoad& upkeep, FrameWaits& frame_waits, ControlRoad& requests,
-                             EditingKeys keys, ScreenLoopHost& host)
+WindowScreens::WindowScreens(PresentDesk& present, std::function<base::Vec2()> editor_cursor, OnboardingScreen& onboarding,
+                             Screens& screens, UpkeepRoad& upkeep, FrameWaits& frame_waits, EditingKeys keys,
+                             ScreenLoopHost& host)
     : onboarding_(onboarding),
       screens_(screens),
-      present_(std::make_unique<PresentUp>(present, cursor)),
+      present_(std::make_unique<PresentUp>(present, std::move(editor_cursor))),
       onboarding_up_(std::make_unique<OnboardingUp>(onboarding, host)),
       settings_(std::make_unique<SettingsUp>(upkeep, host)),
-      fit_(std::make_unique<FitUp>(screens, frame_waits, requests, host)),
+      fit_(std::make_unique<FitUp>(screens, frame_waits, host)),
       welcome_(std::make_unique<WelcomeUp>(screens, upkeep, frame_waits, host)),
       editing_(std::make_unique<EditingUp>(keys, frame_waits, host)) {}
 

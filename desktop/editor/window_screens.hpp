@@ -6,27 +6,28 @@
 // editor itself (prototype playback runs in it, under the panels, so its
 // events take the editor's road). Each answers a close request, a frame
 // due, a new size and input its own way; what only the window does (routing
-// input, taking a new size, finishing the fit, publishing a frame's context)
+// input, taking a new size, finishing the fit and running the requests it
+// held, publishing a frame's context)
 // it asks of its `ScreenLoopHost`. Start at `over` and `up`.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "base/math/vec2.hpp"
 #include "editor/screens/screen.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer::window {
 
 class AgentPump;
-class BandDesk;
-class ControlRoad;
+class BandRoad;
 class FrameWaits;
 class OnboardingScreen;
 class PresentDesk;
 class Screens;
 class UpkeepRoad;
 struct AgentComposer;
-struct CursorPosition;
 
 // What the screens ask of the window.
 class ScreenLoopHost {
@@ -37,6 +38,9 @@ class ScreenLoopHost {
   virtual void window_resized(std::uint32_t width, std::uint32_t height) = 0;
   // The resize that may complete the pending fit.
   virtual void finish_window_fit(shell::PhysicalSize size) = 0;
+  // Once the fit completed: the clients' requests held while the window
+  // grew run.
+  virtual void run_requests_held_for_fit() = 0;
   // What a frame of the editor reads, posted before it is drawn.
   virtual void publish_frame_context() = 0;
   // Whether a fatal error waits for the loop to end on it.
@@ -50,15 +54,16 @@ class ScreenLoopHost {
 // omnibar's prompt.
 struct EditingKeys {
   const AgentComposer& composer;
-  const BandDesk& band_desk;
+  const BandRoad& bands;
   AgentPump& agent_pump;
 };
 
 class WindowScreens {
  public:
-  WindowScreens(PresentDesk& present, const CursorPosition& cursor, OnboardingScreen& onboarding,
-                Screens& screens, UpkeepRoad& upkeep, FrameWaits& frame_waits, ControlRoad& requests,
-                EditingKeys keys, ScreenLoopHost& host);
+  // `editor_cursor` tells where the pointer last was in the editor window.
+  WindowScreens(PresentDesk& present, std::function<base::Vec2()> editor_cursor, OnboardingScreen& onboarding,
+                Screens& screens, UpkeepRoad& upkeep, FrameWaits& frame_waits, EditingKeys keys,
+                ScreenLoopHost& host);
   ~WindowScreens();
   WindowScreens(const WindowScreens&) = delete;
   WindowScreens& operator=(const WindowScreens&) = delete;

@@ -191,7 +191,7 @@ class BandDesk final : public BandRoad {
   // Closes the floating band and asks for a redraw when one was open.
   void close_floating() override;
   // Whether a panel's field, menu or focused control has the keyboard.
-  [[nodiscard]] bool holds_keyboard() const;
+  [[nodiscard]] bool holds_keyboard() const override;
 
   // 64-bit fingerprint of what the inspector and the left panel are built
   // from: the project id, the revision, the open scene, the left panel's

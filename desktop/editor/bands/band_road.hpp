@@ -15,13 +15,16 @@
 namespace florn::renderer::window {
 
 // What the other areas ask of the panels, one call each: their upkeep,
-// their intents, the floating band, the fingerprints and keys they stamp
+// their intents, the floating band, whether they hold the keyboard, the
+// fingerprints and keys they stamp
 // and the effect row's edit. The band desk answers them.
 class BandRoad {
  public:
   virtual void sync() = 0;
   virtual void apply_intents(std::vector<ui::Intent> intents) = 0;
   virtual void close_floating() = 0;
+  // Whether a panel's field, menu or focused control has the keyboard.
+  [[nodiscard]] virtual bool holds_keyboard() const = 0;
   // `context_fingerprint` of the session the panels show.
   [[nodiscard]] virtual std::uint64_t context_fingerprint() const = 0;
   [[nodiscard]] virtual std::uint64_t panel_fingerprint() const = 0;
