@@ -29,7 +29,8 @@
 #include "editor/input/omnibar_field.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/settings/screen_upkeep.hpp"
+#include "editor/lifecycle/readiness.hpp"
+#include "editor/settings/upkeep_road.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/workers/preferences_queue.hpp"
 #include "editor_parts.hpp"
@@ -115,6 +116,7 @@ struct Pumping final : AgentPumpHost,
   void apply_theme() override {}
   void reset_outbox() override {}
   void fit_window_to_screen() override {}
+  [[nodiscard]] bool appearance_dark() const override { return dark_theme(settings.theme(), system_theme); }
   // No preferences thread stores the theme.
   bool save_theme(application::preferences::ThemeChoice) override { return false; }
 
@@ -142,8 +144,8 @@ struct Pumping final : AgentPumpHost,
                            editor.layer_rows, desk.composer(), *this, *this, editor,
                            TextEntryWindowState{editor.gizmo_drag, window}, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, screens.kind(), screens.welcome(),
-                              screens.welcome_chooser(), text_entry, settings, editor, *this,
-                              *this, window, system_theme};
+                              screens.welcome_chooser(), text_entry, editor, *this,
+                              *this, window};
   SettingsScreen settings{editor.editor.context, *this, screens, *this, *this, system_theme,
                           onboarding.shown()};
   OmnibarInput omnibar{editor.editor.context, desk.composer(), *this, *this};

@@ -63,6 +63,7 @@
 #include "editor/input/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/lifecycle/readiness.hpp"
 #include "editor/window_screens.hpp"
 #include "editor/mutation_error.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
@@ -248,12 +249,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                               screens.welcome(),
                               screens.welcome_chooser(),
                               text_entry,
-                              settings,
                               document_changes,
                               *this,
                               upkeep,
-                              w.native_window_,
-                              w.system_theme_};
+                              w.native_window_};
   // The waits that hold a frame back: for a client's pause, a new
   // document's images, a project's open.
   FrameWaits frame_waits{images, work,
@@ -455,6 +454,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   void publish_frame_context() override { w.publish_frame_context(); }
   [[nodiscard]] bool error_pending() const override { return w.pending_error().has_value(); }
   void apply_theme() override { w.apply_theme(); }
+  [[nodiscard]] bool appearance_dark() const override { return window::dark_theme(settings.theme(), w.system_theme_); }
 };
 
 }  // namespace florn::renderer::window

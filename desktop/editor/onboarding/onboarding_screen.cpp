@@ -23,7 +23,6 @@
 #include "editor/welcome/welcome_state.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "editor/settings/upkeep_road.hpp"
-#include "editor/settings/settings_screen.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -70,7 +69,7 @@ bool onboarding_place_text(ui::onboarding::Onboarding& band, float x, float y, b
 
 void OnboardingScreen::rebuild() {
   if (!desk_.onboarding().band) return;
-  desk_.onboarding().model.dark = dark_theme(settings_.theme(), system_);
+  desk_.onboarding().model.dark = host_.appearance_dark();
   layout::Shaper measure;
   onboarding::Onboarding& band = *desk_.onboarding().band;
   band.rebuild(desk_.onboarding().model, measure);

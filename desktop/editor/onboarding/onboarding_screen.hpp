@@ -33,7 +33,6 @@ class DocumentRoad;
 
 class AgentDesk;
 class BandRoad;
-class SettingsScreen;
 class TextEntryDesk;
 class UpkeepRoad;
 enum class ScreenKind : std::uint8_t;
@@ -44,6 +43,9 @@ class OnboardingHost {
  public:
   // Ends the welcome screen and fits the window to the editor's screen.
   virtual void fit_window_to_screen() = 0;
+  // Whether the editor's appearance is dark: the theme preference, and the
+  // window system's appearance for "system".
+  [[nodiscard]] virtual bool appearance_dark() const = 0;
 
  protected:
   ~OnboardingHost() = default;
@@ -51,16 +53,15 @@ class OnboardingHost {
 
 class OnboardingScreen {
  public:
-  // `window` and `system` (the window system's appearance) are the
-  // window's, read when used.
+  // `window` is the window's, read when used.
   // Opening it closes the floating band through `band_desk`; `screen_up`
   // (the full-window screen up), the welcome screen and its chooser sheet
   // are the screens'.
   OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, ScreenKind& screen_up,
                    const std::optional<WelcomeScreen>& welcome,
                    const std::optional<platform::ChooserSheet>& welcome_chooser, TextEntryDesk& text_entry,
-                   const SettingsScreen& settings, DocumentRoad& document, OnboardingHost& host, UpkeepRoad& upkeep,
-                   const std::shared_ptr<shell::Window>& window, const std::optional<shell::Theme>& system)
+                   DocumentRoad& document, OnboardingHost& host, UpkeepRoad& upkeep,
+                   const std::shared_ptr<shell::Window>& window)
       : context_(context),
         desk_(desk),
         band_desk_(band_desk),
@@ -68,12 +69,10 @@ class OnboardingScreen {
         welcome_(welcome),
         welcome_chooser_(welcome_chooser),
         text_entry_(text_entry),
-        settings_(settings),
         document_(document),
         host_(host),
         upkeep_(upkeep),
-        window_(window),
-        system_(system) {}
+        window_(window) {}
   OnboardingScreen(const OnboardingScreen&) = delete;
   OnboardingScreen& operator=(const OnboardingScreen&) = delete;
 
@@ -105,12 +104,10 @@ class OnboardingScreen {
   const std::optional<WelcomeScreen>& welcome_;
   const std::optional<platform::ChooserSheet>& welcome_chooser_;
   TextEntryDesk& text_entry_;
-  const SettingsScreen& settings_;
   DocumentRoad& document_;
   OnboardingHost& host_;
   UpkeepRoad& upkeep_;
   const std::shared_ptr<shell::Window>& window_;
-  const std::optional<shell::Theme>& system_;
   bool shown_ = false;
 };
 
