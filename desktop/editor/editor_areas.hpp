@@ -93,6 +93,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                    private ImageImportHost,
                                    private OnboardingHost,
                                    private PersistenceHost,
+                                   private ProjectMenuHost,
                                    private ScreenLoopHost,
                                    private SettingsHost,
                                    private TextEntryHost,
@@ -323,9 +324,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                 text_entry, omnibar,  widgets,   w.palette_};
   InspectorEdits inspector_edits{w.context_, exports,      w.bands_,         band_desk,     selection_desk,
                                  edit_verbs, control_road, document_changes, w.window_size_};
-  ProjectMenu project_menu{w.context_,       w.bands_,          band_desk, screens.kind(), persistence,
-                           edit_verbs,       text_entry,        w.toast_,  image_imports, control_road,
-                           w.native_window_, w.document_store_, w.palette_};
+  ProjectMenu project_menu{w.context_,      w.bands_,    band_desk,        screens.kind(),
+                           *this,           edit_verbs,  text_entry,       w.toast_,
+                           control_road,    w.native_window_, w.document_store_, w.palette_};
   ComponentDrag component_drag{w.context_, w.bands_, band_desk, selection_desk, edit_verbs, w.window_size_};
   BandDesk band_desk{
       w.context_,
@@ -454,6 +455,20 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   void publish_frame_context() override { w.publish_frame_context(); }
   [[nodiscard]] bool error_pending() const override { return w.pending_error().has_value(); }
   void apply_theme() override { w.apply_theme(); }
+  // The project menu's project requests and approved-root sheet.
+  [[nodiscard]] std::optional<std::string> save_shortcut() override { return persistence.save_shortcut(); }
+  void await_project_reply(base::Receiver<protocol::ControlOutcome> receiver) override {
+    persistence.await_project_reply(std::move(receiver));
+  }
+  void note_project_refusal(std::string text) override { persistence.note_project_refusal(std::move(text)); }
+  [[nodiscard]] std::vector<protocol::Reply> take_project_replies() override {
+    return persistence.take_project_replies();
+  }
+  [[nodiscard]] std::optional<std::string> show_root_sheet(const std::vector<application::documents::ProjectRoot>& roots,
+                                                           platform::ChooserOptions options,
+                                                           platform::ChooserCompletion done) override {
+    return image_imports.show_root_sheet(roots, options, std::move(done), 0);
+  }
   [[nodiscard]] bool appearance_dark() const override { return window::dark_theme(settings.theme(), w.system_theme_); }
 };
 

@@ -18,8 +18,6 @@
 #include "editor/bands/project_paths.hpp"
 #include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/images/image_imports.hpp"
-#include "editor/documents/persistence_desk.hpp"
 #include "editor/edits/edit_road.hpp"
 #include "editor/input/approved_root_paths.hpp"
 #include "editor/input/text_typing.hpp"
@@ -56,7 +54,7 @@ std::vector<application::documents::ProjectRoot> ProjectMenu::roots() const {
 
 void ProjectMenu::post_request(protocol::Request request) {
   auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
-  persistence_.await_project_reply(std::move(receiver));
+  host_.await_project_reply(std::move(receiver));
   intake_.handle_control_event(
       ControlEvent{protocol::RequestEnvelope{std::move(request), context_.session.project_version()}, std::move(sender),
                    protocol::ControlClaim::posted()});
@@ -82,7 +80,7 @@ void ProjectMenu::action(Entry entry, std::uint64_t index) {
   bands_.close_floating();
   typing_.end();
   const auto refuse = [&](std::string_view text) {
-    persistence_.note_project_refusal(std::string(text));
+    host_.note_project_refusal(std::string(text));
     context_.redraw.request_redraw();
   };
   switch (entry) {
@@ -98,7 +96,7 @@ void ProjectMenu::action(Entry entry, std::uint64_t index) {
       return;
     }
     case Entry::Save:
-      if (auto refusal = persistence_.save_shortcut()) refuse(*refusal);
+      if (auto refusal = host_.save_shortcut()) refuse(*refusal);
       return;
     case Entry::SaveAs: return refuse(kSaveAsUnavailable);
     case Entry::Recent: {
@@ -148,9 +146,9 @@ std::optional<std::string> ProjectMenu::open_project_chooser(
     std::lock_guard held(queues->lock);
     queues->projects.push_back(ProjectPick{context, std::move(path)});
   };
-  return sheets_.show_root_sheet(
+  return host_.show_root_sheet(
       roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn", "zqv"}, "Open project", true},
-      std::move(done), 0);
+      std::move(done));
 }
 
 std::optional<std::string> ProjectMenu::open_library_chooser(
@@ -161,9 +159,9 @@ std::optional<std::string> ProjectMenu::open_library_chooser(
     std::lock_guard held(queues->lock);
     queues->libraries.push_back(LibraryPick{session, std::move(*path)});
   };
-  return sheets_.show_root_sheet(
+  return host_.show_root_sheet(
       roots, platform::ChooserOptions{platform::ChooserOptions::Pick::Files, {"florn"}, "Choose library file", true},
-      std::move(done), 0);
+      std::move(done));
 }
 
 void ProjectMenu::take_picks_and_notice() {
@@ -180,7 +178,7 @@ void ProjectMenu::take_picks_and_notice() {
     if (pick.context != now || !pick.path) continue;
     auto request = bands::project_open_request(documents_.get(), *pick.path);
     if (auto* refusal = std::get_if<std::string>(&request)) {
-      persistence_.note_project_refusal(std::move(*refusal));
+      host_.note_project_refusal(std::move(*refusal));
       continue;
     }
     post_request(std::move(std::get<protocol::Request>(request)));
@@ -204,7 +202,7 @@ void ProjectMenu::take_picks_and_notice() {
   }
   // Of this frame's answers only the last is the notice; only a refusal
   // shows.
-  std::vector<protocol::Reply> replies = persistence_.take_project_replies();
+  std::vector<protocol::Reply> replies = host_.take_project_replies();
   if (replies.empty()) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&replies.back().value)) {
     if (canvas_chrome::Toast::validate(refused->message)) {

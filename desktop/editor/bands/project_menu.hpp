@@ -18,11 +18,14 @@
 
 #include "application/documents/document_store.hpp"
 #include "application/welcome/welcome_access.hpp"
+#include "base/channel/channel.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "platform/chooser/root_chooser.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/control/control_claim.hpp"
 #include "protocol/codec/request.hpp"
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
@@ -41,10 +44,33 @@ class RequestIntake;
 class BandRoad;
 class Bands;
 class EditRoad;
-class ImageImports;
-class PersistenceDesk;
 enum class ScreenKind : std::uint8_t;
 class TextTyping;
+
+// What the project menu asks of the persistence roads, which answer its
+// project requests, and of the approved-root sheet it opens; the window
+// answers it from them.
+class ProjectMenuHost {
+ public:
+  // Save on the File row's shortcut; the refusal text when there is
+  // nothing to save it to. Its answer joins the project replies.
+  [[nodiscard]] virtual std::optional<std::string> save_shortcut() = 0;
+  // The answer of a project request the menu posted joins the project
+  // replies.
+  virtual void await_project_reply(base::Receiver<protocol::ControlOutcome> receiver) = 0;
+  // A refusal of the menu's own joins the project replies.
+  virtual void note_project_refusal(std::string text) = 0;
+  // The project replies that arrived since the last call, in order.
+  [[nodiscard]] virtual std::vector<protocol::Reply> take_project_replies() = 0;
+  // The sheet over the approved `roots`, answering `done`; the error text
+  // when it cannot be shown.
+  [[nodiscard]] virtual std::optional<std::string> show_root_sheet(
+      const std::vector<application::documents::ProjectRoot>& roots, platform::ChooserOptions options,
+      platform::ChooserCompletion done) = 0;
+
+ protected:
+  ~ProjectMenuHost() = default;
+};
 
 class ProjectMenu {
  public:
@@ -74,19 +100,18 @@ class ProjectMenu {
 
   // `band_desk` carries the panels' upkeep and the File rows' intents.
   ProjectMenu(EditorContext& context, Bands& bands, BandRoad& band_desk, const ScreenKind& screen_up,
-              PersistenceDesk& persistence, EditRoad& edits, TextTyping& typing, canvas_chrome::Toast& toast,
-              ImageImports& sheets, RequestIntake& intake, const std::shared_ptr<shell::Window>& native_window,
+              ProjectMenuHost& host, EditRoad& edits, TextTyping& typing, canvas_chrome::Toast& toast,
+              RequestIntake& intake, const std::shared_ptr<shell::Window>& native_window,
               const std::shared_ptr<const application::documents::DocumentStore>& documents,
               const ui::Palette& palette)
       : context_(context),
         bands_(bands),
         band_desk_(band_desk),
         screen_up_(screen_up),
-        persistence_(persistence),
+        host_(host),
         edits_(edits),
         typing_(typing),
         toast_(toast),
-        sheets_(sheets),
         intake_(intake),
         native_window_(native_window),
         documents_(documents),
@@ -132,13 +157,12 @@ class ProjectMenu {
   Bands& bands_;
   BandRoad& band_desk_;
   const ScreenKind& screen_up_;
-  PersistenceDesk& persistence_;
+  ProjectMenuHost& host_;
   EditRoad& edits_;
   // Text being typed on the canvas lands before the menu opens.
   TextTyping& typing_;
   canvas_chrome::Toast& toast_;
   // The approved-root chooser, the one modal sheet over the editor.
-  ImageImports& sheets_;
   // Where the menu's project requests are posted, as a client's are.
   RequestIntake& intake_;
   const std::shared_ptr<shell::Window>& native_window_;
