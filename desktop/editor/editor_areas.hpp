@@ -94,6 +94,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                    private OnboardingHost,
                                    private PersistenceHost,
                                    private ProjectMenuHost,
+                                   private ScreenInputHost,
                                    private ScreenLoopHost,
                                    private SettingsHost,
                                    private TextEntryHost,
@@ -415,10 +416,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The full-window screens' and the panels' input.
   ScreenInput screen_input{
       w.context_,
-      ScreenInputParts{screens, agent_desk.composer(), agent_desk.onboarding(), onboarding, settings, welcome,
-                       image_imports, tooltips, widgets, w.bands_, band_desk, text_entry, comment_threads, commands,
-                       persistence},
-      ScreenInputState{canvas_input.cursor_position(), canvas_input.modifiers(), canvas_input.button_at()}, upkeep};
+      ScreenInputParts{screens, agent_desk.composer(), agent_desk.onboarding(), onboarding, settings, welcome, w.bands_,
+                       band_desk},
+      ScreenInputState{canvas_input.cursor_position(), canvas_input.modifiers(), canvas_input.button_at()}, upkeep,
+      *this};
   // The screens the window's loop asks, each behind `Screen`.
   WindowScreens window_screens{present,
                                [&cursor = canvas_input.cursor_position()] {
@@ -455,6 +456,28 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   void publish_frame_context() override { w.publish_frame_context(); }
   [[nodiscard]] bool error_pending() const override { return w.pending_error().has_value(); }
   void apply_theme() override { w.apply_theme(); }
+  // What the screens' and the panels' input asks of the other areas.
+  bool text_menu_pointer(const shell::WindowEvent& event) override { return widgets.text_menu_pointer(event); }
+  bool panel_context_menu() override { return widgets.panel_context_menu(); }
+  [[nodiscard]] bool panel_text_focused() const override { return widgets.text_focus() != TextFocus::None; }
+  bool count_panel_press(Instant at, base::Vec2 position) override { return widgets.panel_press().press(at, position); }
+  [[nodiscard]] const application::clipboard::Clipboard* screen_clipboard() const override {
+    return widgets.clipboard().get();
+  }
+  void tooltip_button(bool pressed) override { tooltips.button(pressed); }
+  void tooltip_pointer_moved() override { tooltips.update(panel_clock_ms(), true); }
+  [[nodiscard]] bool image_chooser_up() const override { return image_imports.chooser().has_value(); }
+  bool route_image_chooser_input(const shell::WindowEvent& event, double x, double y) override {
+    return image_imports.route_chooser_input(event, x, y);
+  }
+  [[nodiscard]] bool text_entry_open() const override { return text_entry.open(); }
+  [[nodiscard]] bool comment_reply_focused() const override {
+    return comment_threads.replies().focused && comment_threads.replies().target.has_value();
+  }
+  [[nodiscard]] bool command_panel_keyboard() const override { return commands.panel_keyboard(); }
+  bool save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers) override {
+    return persistence.save_shortcut_key(key, modifiers);
+  }
   // The project menu's project requests and approved-root sheet.
   [[nodiscard]] std::optional<std::string> save_shortcut() override { return persistence.save_shortcut(); }
   void await_project_reply(base::Receiver<protocol::ControlOutcome> receiver) override {

@@ -183,8 +183,8 @@ class BandDesk final : public BandRoad {
   // A pointer event (window points) or key offered to the panels and their
   // floating menu; true when a panel took it. The general input handler
   // calls these before the canvas gets the event.
-  bool pointer(const ui::PointerEvent& event);
-  bool key(const ui::KeyEvent& event);
+  bool pointer(const ui::PointerEvent& event) override;
+  bool key(const ui::KeyEvent& event) override;
   // Opens the flyouts a press held on their tool button for `now_ms`
   // (panel clock) arms, ending the hold; whether one opened.
   bool open_held_tool_flyouts(std::uint64_t now_ms);

@@ -12,13 +12,8 @@
 #include "editor/screens/screen_input.hpp"
 
 #include "editor/agent/agent_desk_state.hpp"
-#include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/bands/band_desk.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
-#include "editor/documents/persistence_desk.hpp"
-#include "editor/images/image_imports.hpp"
-#include "editor/input/command_runner.hpp"
 #include "editor/input/field_keys.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/lifecycle/window_fit.hpp"
@@ -27,7 +22,6 @@
 #include "editor/screens/screens.hpp"
 #include "editor/settings/upkeep_road.hpp"
 #include "editor/settings/settings_screen.hpp"
-#include "editor/tooltip/control_tooltips.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/passes/text/measure.hpp"
@@ -36,30 +30,30 @@ namespace florn::renderer::window {
 
 bool ScreenInput::takes_text_input() const {
   if (parts_.onboarding_state.band) return parts_.onboarding_state.band->editing.has_value();
-  if (parts_.screens.welcome_chooser() || parts_.image_imports.chooser()) return true;
+  if (parts_.screens.welcome_chooser() || host_.image_chooser_up()) return true;
   if (parts_.screens.welcome()) return parts_.screens.welcome()->band.editing;
   if (parts_.screens.settings()) return false;
-  return parts_.text_entry.open() || parts_.composer.omnibar_focus || parts_.bands.holds_keyboard() ||
-         (parts_.comment_threads.replies().focused && parts_.comment_threads.replies().target.has_value());
+  return host_.text_entry_open() || parts_.composer.omnibar_focus || parts_.bands.holds_keyboard() ||
+         host_.comment_reply_focused();
 }
 
 bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   if (!parts_.screens.up() && !parts_.onboarding_state.band) {
     // The shared image panel takes the pointer and the keys while it is up.
-    if (!parts_.image_imports.route_chooser_input(event, state_.cursor.x, state_.cursor.y)) return false;
+    if (!host_.route_image_chooser_input(event, state_.cursor.x, state_.cursor.y)) return false;
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) state_.cursor = {moved->x, moved->y};
     return true;
   }
   // A text menu over the screen's field takes the pointer and the keys; a
   // secondary press on the field opens one.
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
-  if (button != nullptr) parts_.tooltips.button(button->pressed);
-  if (parts_.widgets.text_menu_pointer(event)) return true;
+  if (button != nullptr) host_.tooltip_button(button->pressed);
+  if (host_.text_menu_pointer(event)) return true;
   if (button != nullptr && button->button == shell::MouseButton::right && button->pressed &&
-      parts_.widgets.panel_context_menu()) {
+      host_.panel_context_menu()) {
     return true;
   }
-  if (parts_.widgets.text_focus() != TextFocus::None && parts_.bands.floating_open()) {
+  if (host_.panel_text_focused() && parts_.bands.floating_open()) {
     if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
       if (const std::optional<ui::KeyEvent> key = screen_key_event(*input)) (void)parts_.band_desk.key(*key);
       context_.redraw.request_redraw();
@@ -96,7 +90,7 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   const bool primary_press = pointer && pointer->kind == ui::PointerEvent::Kind::Press;
   bool double_press = false;
   if (primary_press) {
-    double_press = parts_.widgets.panel_press().press(
+    double_press = host_.count_panel_press(
         state_.button_at, {static_cast<float>(state_.cursor.x), static_cast<float>(state_.cursor.y)});
   }
   const bool extend = (state_.modifiers & shell::Modifier::shift) != 0;
@@ -105,7 +99,7 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   if (parts_.onboarding_state.band) {
     parts_.onboarding.apply_intents(pointer
                                   ? parts_.onboarding_state.band->pointer(*pointer)
-                                  : onboarding_key(*parts_.onboarding_state.band, *key, parts_.widgets.clipboard().get()));
+                                  : onboarding_key(*parts_.onboarding_state.band, *key, host_.screen_clipboard()));
     if (primary_press && parts_.onboarding_state.band) {
       layout::Shaper measure;
       if (onboarding_place_text(*parts_.onboarding_state.band, x, y, extend, double_press, measure)) parts_.onboarding.rebuild();
@@ -139,7 +133,7 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
     layout::Shaper measure;
     (void)band.place_text(x, y, extend, double_press, measure);
   }
-  if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) parts_.tooltips.update(panel_clock_ms(), true);
+  if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) host_.tooltip_pointer_moved();
   if (!intents.empty() || band.dirty || band.surface.dirty) {
     parts_.welcome.intents(std::move(intents));
   }
@@ -183,10 +177,10 @@ bool ScreenInput::panels_take_input(const shell::WindowEvent& event) {
     // a text entry on the canvas has the keyboard.
     const bool tab = input->pressed && std::holds_alternative<shell::NamedKey>(input->key) &&
                      std::get<shell::NamedKey>(input->key) == shell::NamedKey::tab && !parts_.composer.omnibar_focus &&
-                     !parts_.text_entry.open() && !parts_.commands.panel_keyboard();
+                     !host_.text_entry_open() && !host_.command_panel_keyboard();
     if (!parts_.bands.holds_keyboard() && !tab) return false;
     // Saving works whoever holds the keyboard.
-    if (input->pressed && !input->repeat && parts_.persistence.save_shortcut_key(input->key, input->modifiers)) return true;
+    if (input->pressed && !input->repeat && host_.save_shortcut_key(input->key, input->modifiers)) return true;
     const std::optional<ui::KeyEvent> key = screen_key_event(*input);
     return !key || parts_.band_desk.key(*key);
   }

@@ -4,29 +4,25 @@
 // the chooser sheet over the welcome screen, the welcome band, the settings
 // band, the shared image panel) and for the editor's panels, and the
 // intents they answer carried out. Built from the areas it routes to, the
-// window's input state it reads and moves, and the screens' upkeep.
+// window's input state it reads and moves, the screens' upkeep, and its
+// `ScreenInputHost` for what the editor's other areas answer.
 
 #include <chrono>
 
+#include "application/clipboard/clipboard.hpp"
+#include "base/math/vec2.hpp"
 #include "editor/editor_context.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer::window {
 
-class BandDesk;
+class BandRoad;
 class Bands;
-class CommandRunner;
-class CommentThreads;
-class ControlTooltips;
-class ImageImports;
 class OnboardingScreen;
-class PersistenceDesk;
 class Screens;
 class SettingsScreen;
-class TextEntryDesk;
 class UpkeepRoad;
 class WelcomeFlow;
-class WidgetInput;
 struct AgentComposer;
 struct CursorPosition;
 struct OnboardingDeskState;
@@ -36,20 +32,50 @@ struct ScreenInputParts {
   Screens& screens;
   // The omnibar's prompt and the onboarding screen's state, which the
   // agent desk keeps.
-  AgentComposer& composer;
+  const AgentComposer& composer;
   OnboardingDeskState& onboarding_state;
   OnboardingScreen& onboarding;
   SettingsScreen& settings;
   WelcomeFlow& welcome;
-  ImageImports& image_imports;
-  ControlTooltips& tooltips;
-  WidgetInput& widgets;
+  // The panels, and the band desk that takes their input.
   Bands& bands;
-  BandDesk& band_desk;
-  TextEntryDesk& text_entry;
-  CommentThreads& comment_threads;
-  CommandRunner& commands;
-  PersistenceDesk& persistence;
+  BandRoad& band_desk;
+};
+
+// What the screens' and the panels' input asks of the editor's other
+// areas; the window answers it from the widget input, the tooltips, the
+// image imports, the text entry, the comments, the command road and the
+// persistence roads.
+class ScreenInputHost {
+ public:
+  // A text menu over a field took the pointer event.
+  virtual bool text_menu_pointer(const shell::WindowEvent& event) = 0;
+  // A secondary press on a panel field opened its text menu.
+  virtual bool panel_context_menu() = 0;
+  // Whether a panel's text field has the focus.
+  [[nodiscard]] virtual bool panel_text_focused() const = 0;
+  // A primary press at `at`, at `position` (physical pixels), counted
+  // towards a double press; whether it is the second of one.
+  virtual bool count_panel_press(Instant at, base::Vec2 position) = 0;
+  // The clipboard a screen's text field pastes from.
+  [[nodiscard]] virtual const application::clipboard::Clipboard* screen_clipboard() const = 0;
+  // The tooltips follow the button and a pointer move.
+  virtual void tooltip_button(bool pressed) = 0;
+  virtual void tooltip_pointer_moved() = 0;
+  // The shared image panel: whether it is up, and the event it takes
+  // while it is (the pointer at `x`, `y`).
+  [[nodiscard]] virtual bool image_chooser_up() const = 0;
+  virtual bool route_image_chooser_input(const shell::WindowEvent& event, double x, double y) = 0;
+  // The keyboard's other holders: a text entry on the canvas, a focused
+  // comment reply with a target, the command road's panel keyboard.
+  [[nodiscard]] virtual bool text_entry_open() const = 0;
+  [[nodiscard]] virtual bool comment_reply_focused() const = 0;
+  [[nodiscard]] virtual bool command_panel_keyboard() const = 0;
+  // Saving, whoever holds the keyboard: whether `key` was its shortcut.
+  virtual bool save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers) = 0;
+
+ protected:
+  ~ScreenInputHost() = default;
 };
 
 // The window's input state: the pointer (moved by the events routed here),
@@ -63,8 +89,9 @@ struct ScreenInputState {
 
 class ScreenInput {
  public:
-  ScreenInput(EditorContext& context, ScreenInputParts parts, ScreenInputState state, UpkeepRoad& upkeep)
-      : context_(context), parts_(parts), state_(state), upkeep_(upkeep) {}
+  ScreenInput(EditorContext& context, ScreenInputParts parts, ScreenInputState state, UpkeepRoad& upkeep,
+              ScreenInputHost& host)
+      : context_(context), parts_(parts), state_(state), upkeep_(upkeep), host_(host) {}
   ScreenInput(const ScreenInput&) = delete;
   ScreenInput& operator=(const ScreenInput&) = delete;
 
@@ -82,6 +109,7 @@ class ScreenInput {
   ScreenInputParts parts_;
   ScreenInputState state_;
   UpkeepRoad& upkeep_;
+  ScreenInputHost& host_;
 };
 
 }  // namespace florn::renderer::window

@@ -13,11 +13,13 @@
 
 namespace florn::renderer::window {
 
-// The panels: no upkeep, no intents, no keyboard, fingerprints 0 and an
+// The panels: no upkeep, no intents, no input taken, no keyboard, fingerprints 0 and an
 // empty key.
 struct BandRoadStub : BandRoad {
   void sync() override {}
   void apply_intents(std::vector<ui::Intent> /*intents*/) override {}
+  bool pointer(const ui::PointerEvent& /*event*/) override { return false; }
+  bool key(const ui::KeyEvent& /*event*/) override { return false; }
   void close_floating() override {}
   [[nodiscard]] bool holds_keyboard() const override { return false; }
   [[nodiscard]] std::uint64_t context_fingerprint() const override { return 0; }
