@@ -331,12 +331,12 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   ComponentDrag component_drag{w.context_, w.bands_, band_desk, selection_desk, edit_verbs, w.window_size_};
   BandDesk band_desk{
       w.context_,
-      BandDeskParts{w.bands_,         screens.playback(), screens.welcome(), welcome,          layer_rows,
-                    edit_verbs,       inspector_edits,    exports,           project_menu,     component_drag,
-                    agent_menu_desk,  agent_desk,         scene_navigation,  present,          context_menu,
-                    pickers,          tools,              commands,          onboarding,       omnibar,
-                    widgets,          w.toast_,           w.tool_,           w.gpu_,           w.window_size_,
-                    w.native_window_, w.document_store_,  w.palette_,        document_changes},
+      BandDeskParts{w.bands_,         screens.playback(), screens.welcome(), layer_rows,       edit_verbs,
+                    inspector_edits,  exports,            project_menu,      component_drag,   agent_menu_desk,
+                    agent_desk,       scene_navigation,   present,           context_menu,     pickers,
+                    tools,            commands,           onboarding,        omnibar,          w.toast_,
+                    w.tool_,          w.gpu_,             w.window_size_,    w.native_window_, w.document_store_,
+                    w.palette_,       document_changes},
       *this,
       carry_out_band_intent};
   CanvasFrame canvas_frame{w.context_,
@@ -456,6 +456,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   void publish_frame_context() override { w.publish_frame_context(); }
   [[nodiscard]] bool error_pending() const override { return w.pending_error().has_value(); }
   void apply_theme() override { w.apply_theme(); }
+  // What the band desk asks of the widget input and the welcome flow (its
+  // press count is the screens' input's, below).
+  void route_text_menu_key(const ui::Intent::MenuKey& key) override { widgets.route_text_menu_key(key); }
+  void welcome_intents(std::vector<ui::Intent> intents) override { welcome.intents(std::move(intents)); }
   // What the screens' and the panels' input asks of the other areas.
   bool text_menu_pointer(const shell::WindowEvent& event) override { return widgets.text_menu_pointer(event); }
   bool panel_context_menu() override { return widgets.panel_context_menu(); }

@@ -32,11 +32,9 @@
 #include "editor/fingerprint_bytes.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/scene_navigation.hpp"
-#include "editor/input/widget_input.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/lifecycle/readiness.hpp"
-#include "editor/welcome/welcome_flow.hpp"
 #include "editor/welcome/welcome_state.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
@@ -79,7 +77,6 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       bands_(parts.bands),
       playback_(parts.playback),
       welcome_screen_(parts.welcome_screen),
-      welcome_(parts.welcome),
       layer_rows_(parts.layer_rows),
       verbs_(parts.verbs),
       inspector_edits_(parts.inspector_edits),
@@ -96,7 +93,6 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       commands_(parts.commands),
       onboarding_(parts.onboarding),
       omnibar_(parts.omnibar),
-      widgets_(parts.widgets),
       toast_(parts.toast),
       tool_(parts.tool),
       gpu_(parts.gpu),
@@ -110,7 +106,7 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
 
 EditRoad& BandDesk::edit_road() { return verbs_; }
 
-void BandDesk::route_text_menu_key(const ui::Intent::MenuKey& key) { widgets_.route_text_menu_key(key); }
+void BandDesk::route_text_menu_key(const ui::Intent::MenuKey& key) { host_.route_text_menu_key(key); }
 
 std::uint64_t BandDesk::context_fingerprint() const { return window::context_fingerprint(session_); }
 
@@ -237,7 +233,7 @@ bool BandDesk::pointer(const ui::PointerEvent& event) {
   bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   // The second press of a double click on a layer row begins its rename.
   if (event.kind == ui::PointerEvent::Kind::Press && routed.consumed &&
-      widgets_.panel_press().press(event.at.value_or(host_.window_now()), base::Vec2{event.x, event.y})) {
+      host_.count_panel_press(event.at.value_or(host_.window_now()), base::Vec2{event.x, event.y})) {
     bands_.double_click(event.x, event.y);
   }
   if (!routed.intents.empty()) apply_intents(std::move(routed.intents));
@@ -281,12 +277,12 @@ void BandDesk::apply_intents(std::vector<ui::Intent> intents) {
     std::vector<ui::Intent> screen;
     for (ui::Intent& intent : intents) {
       if (const auto* key = intent.get_if<ui::Intent::MenuKey>()) {
-        widgets_.route_text_menu_key(*key);
+        host_.route_text_menu_key(*key);
       } else {
         screen.push_back(std::move(intent));
       }
     }
-    welcome_.intents(std::move(screen));
+    host_.welcome_intents(std::move(screen));
     return;
   }
   // One handler a kind (bands/band_intents.cpp), in the panels' order.

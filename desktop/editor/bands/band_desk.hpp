@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "application/documents/document_store.hpp"
+#include "base/math/vec2.hpp"
 #include "domain/paint/paint.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/bands/band_road.hpp"
@@ -73,12 +74,10 @@ class OmnibarInput;
 class OnboardingScreen;
 class Pickers;
 class PresentDesk;
-class WidgetInput;
 class ProjectMenu;
 class SceneNavigation;
 struct Playback;
 struct WelcomeScreen;
-class WelcomeFlow;
 struct BandIntents;
 
 // Milliseconds since the process-wide start instant (set on first use); 0
@@ -118,10 +117,18 @@ using BandIntentHandler = bool (*)(BandDesk& desk, const ui::Intent& intent);
 // the selected node ids; stamped on the omnibar context rows.
 [[nodiscard]] std::uint64_t context_fingerprint(const DocumentSession& session);
 
-// What the band desk asks of the window.
+// What the band desk asks of the window, which answers the last three from
+// the widget input and the welcome flow.
 class BandDeskHost {
  public:
   [[nodiscard]] virtual std::chrono::steady_clock::time_point window_now() const = 0;
+  // A primary press at `at`, at `position`, counted towards a double
+  // press; whether it is the second of one.
+  virtual bool count_panel_press(std::chrono::steady_clock::time_point at, base::Vec2 position) = 0;
+  // A text menu's row key goes to the field the menu opened on.
+  virtual void route_text_menu_key(const ui::Intent::MenuKey& key) = 0;
+  // The welcome band's intents, while the welcome screen is up.
+  virtual void welcome_intents(std::vector<ui::Intent> intents) = 0;
 
  protected:
   ~BandDeskHost() = default;
@@ -134,7 +141,6 @@ struct BandDeskParts {
   // The screens' playback and welcome screen.
   const Playback& playback;
   const std::optional<WelcomeScreen>& welcome_screen;
-  WelcomeFlow& welcome;
   LayerRows& layer_rows;
   EditVerbs& verbs;
   InspectorEdits& inspector_edits;
@@ -152,7 +158,6 @@ struct BandDeskParts {
   CommandRoad& commands;
   OnboardingScreen& onboarding;
   OmnibarInput& omnibar;
-  WidgetInput& widgets;
   canvas_chrome::Toast& toast;
   const protocol::Tool& tool;
   // The surface the panels fill: the renderer's when there is one, else
@@ -177,7 +182,7 @@ class BandDesk final : public BandRoad {
   // tool, the theme and the window size (rebuilt only when those changed).
   void sync() override;
   // Carries out the panels' intents in order; while the welcome screen is
-  // up they are its band's and go to the welcome flow's `intents`. Intents
+  // up they are its band's and go to the welcome flow. Intents
   // this build cannot carry out yet are logged at debug level and counted.
   void apply_intents(std::vector<ui::Intent> intents) override;
   // A pointer event (window points) or key offered to the panels and their
@@ -241,7 +246,6 @@ class BandDesk final : public BandRoad {
   Bands& bands_;
   const Playback& playback_;
   const std::optional<WelcomeScreen>& welcome_screen_;
-  WelcomeFlow& welcome_;
   LayerRows& layer_rows_;
   EditVerbs& verbs_;
   InspectorEdits& inspector_edits_;
@@ -258,7 +262,6 @@ class BandDesk final : public BandRoad {
   CommandRoad& commands_;
   OnboardingScreen& onboarding_;
   OmnibarInput& omnibar_;
-  WidgetInput& widgets_;
   canvas_chrome::Toast& toast_;
   const protocol::Tool& tool_;
   const std::unique_ptr<Gpu>& gpu_;
