@@ -1,9 +1,8 @@
 #pragma once
-// The canvas pointer's cursor: which handle of the selected node lies under
-// the pointer (a corner or edge midpoint to resize, the zone just outside a
-// corner to rotate) and the resize arrow that follows the handle's
-// direction on screen; and `PointerCursor`, which chooses the cursor from
-// the editor's state and shows it only when it changes.
+// The canvas pointer's cursor: the resize arrow that follows the direction
+// on screen of the handle under the pointer (handle_hit.hpp finds it), and
+// `PointerCursor`, which chooses the cursor from the editor's state and
+// shows it only when it changes.
 
 #include <cstdint>
 #include <memory>
@@ -37,17 +36,6 @@ inline constexpr std::uint8_t kCursorResizeNorthSouth = 26;
 inline constexpr std::uint8_t kCursorResizeNorthEastSouthWest = 27;
 inline constexpr std::uint8_t kCursorResizeNorthWestSouthEast = 28;
 inline constexpr std::uint8_t kCursorRotate = 36;
-
-// The handle under `pointer` (physical pixels) of the box `bounds` in node
-// space, `to_pixels` taking node space to physical pixels. Corners first,
-// then edges, within 3.5 × scale; then the rotation zone, beyond both edges
-// of a corner by more than 0 and at most 20 × scale. Nothing when the
-// transform cannot be inverted.
-[[nodiscard]] HandleHit handle_at(const base::Affine2& to_pixels, const hit::LocalBounds& bounds,
-                                  base::Vec2 pointer, float scale);
-
-// The canvas view as a transform from scene points to physical pixels.
-[[nodiscard]] base::Affine2 scene_to_pixels(const camera::Camera2d& camera);
 
 // The resize code of handle (u, v) for a node with this world transform:
 // the direction (2u − 1, 2v − 1) through the transform's unit columns, in

@@ -5,7 +5,6 @@
 // document's road), and the snapping the drags share. The create tool
 // lives beside its geometry (create_drag.cpp).
 
-#include "editor/control/pointer_cursor.hpp"
 #include "editor/control/request_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 
