@@ -19,7 +19,7 @@
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_road.hpp"
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/canvas_tool.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/input/node_description.hpp"

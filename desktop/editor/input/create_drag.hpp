@@ -2,7 +2,7 @@
 // `CreateDrag`: the drag that a drawing tool (or the pen) makes from the
 // press to the release, with the pure geometry its preview and its release
 // share: the outline of a shape, the endpoints of a line and the subpath of
-// the pen's anchors.
+// the pen's anchors; and `CreateTool`, the canvas tool that makes it.
 
 #include <functional>
 #include <optional>
@@ -12,6 +12,7 @@
 #include "domain/geometry/bounds.hpp"
 #include "domain/geometry/subpath.hpp"
 #include "domain/scene/ids.hpp"
+#include "editor/input/canvas_tool.hpp"
 #include "protocol/codec/tool.hpp"
 #include "renderer/interaction/selection/snap.hpp"
 #include "shell/shell.hpp"
@@ -84,5 +85,43 @@ struct LineEnds {
 // only when the first or last anchor has a handle. None when a number is
 // not finite or too large.
 [[nodiscard]] std::optional<domain::Subpath> pen_subpath(const std::vector<PenPoint>& points, bool closed);
+
+// Creation: with a drawing tool chosen a press starts a create drag, whose
+// outline (or line) follows the pointer inside a gesture; the release makes
+// the node as one undo step, selects it and goes back to the Select tool
+// (a new text is typed into at once). The image tool asks for a file at
+// the release, opening no gesture. The pen adds an anchor a press (a drag
+// pulls its handle) to one path inside one gesture, until it is finished.
+class CreateTool final : public CanvasTool {
+ public:
+  CreateTool(ToolContext context, RepeatClick& repeat_click, const bool& primary_held)
+      : context_(context), repeat_click_(repeat_click), primary_held_(primary_held) {}
+  bool press(const PointerEvent& event) override;
+  void move(const PointerEvent& event) override;
+  void release(const PointerEvent& event) override;
+  // Drops the drag (the pen's too) and abandons its gesture.
+  void cancel() override;
+  [[nodiscard]] bool active() const override { return drag_.has_value(); }
+  // The guides the outline snapped to; Command hides them.
+  void overlay(selection::Overlay& slot, const ToolOverlayStyle& style) const override;
+  [[nodiscard]] bool pen_in_progress() const { return drag_ && !drag_->pen.empty(); }
+  // Ends the pen path being drawn (closing it when asked), records it and
+  // goes back to the Select tool.
+  void finish_pen(bool closed);
+  [[nodiscard]] const std::optional<CreateDrag>& drag() const { return drag_; }
+
+ private:
+  void begin(const PointerEvent& event);
+  // Snaps a point of the drag to its targets (nothing while Command is
+  // held); the drag must outlive it.
+  [[nodiscard]] PointSnap point_snap(const CreateDrag& drag) const;
+  // Puts the pen's anchors into the document (creating the path on the
+  // first two); false when the drawing must be given up.
+  bool apply_pen_geometry(CreateDrag& drag, bool closed);
+  ToolContext context_;
+  RepeatClick& repeat_click_;
+  const bool& primary_held_;
+  std::optional<CreateDrag> drag_;
+};
 
 }  // namespace florn::renderer::window

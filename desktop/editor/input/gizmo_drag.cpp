@@ -17,7 +17,7 @@
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/canvas_tool.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "renderer/core/gpu/gpu.hpp"
