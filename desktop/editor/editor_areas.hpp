@@ -396,7 +396,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                      context_menu,   pickers,    screens,      comment_threads, onboarding, welcome,
                                      selection_desk, edit_verbs, canvas_frame, commands,        upkeep,     text_entry,
                                      work,           w.orbit_},
-      WidgetWindowState{w.window_size_, w.caret_blink_epoch_, w.native_window_, canvas_input}};
+      WidgetWindowState{w.window_size_, w.caret_blink_epoch_, w.native_window_, canvas_input.pointer(), canvas_input}};
   CanvasContextMenu context_menu{w.context_, w.bands_,     band_desk,   selection_desk,
                                  edit_verbs, commands,      commands,    control_road,
                                  widgets.context_menu_fields()};

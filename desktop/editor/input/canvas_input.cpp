@@ -53,12 +53,12 @@ const domain::Scene* scene_of(const domain::Document& document, const std::optio
 // ----------------------------------------------------- pointer and hover
 
 base::Vec2 CanvasInput::pointer_scene() const {
-  return camera().screen_to_scene({static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)});
+  return camera().screen_to_scene({static_cast<float>(pointer_.cursor.x), static_cast<float>(pointer_.cursor.y)});
 }
 
 std::optional<NodeHandle> CanvasInput::hover_target() const {
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
-  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+  const base::Vec2 pixel{static_cast<float>(pointer_.cursor.x), static_cast<float>(pointer_.cursor.y)};
   if (canvas_chrome::covers(pixel, parts_.widgets.canvas_controls_layout()) ||
       parts_.bands.covers(pixel.x / scale, pixel.y / scale)) {
     return std::nullopt;
@@ -70,8 +70,8 @@ std::optional<NodeHandle> CanvasInput::hover_target() const {
 // ---------------------------------------------------------------- press
 
 PointerEvent CanvasInput::pointer_event(Instant time) const {
-  const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
-  return PointerEvent{pixel, camera().screen_to_scene(pixel), modifiers_, time, parts_.tools.click_count(time, pixel)};
+  const base::Vec2 pixel{static_cast<float>(pointer_.cursor.x), static_cast<float>(pointer_.cursor.y)};
+  return PointerEvent{pixel, camera().screen_to_scene(pixel), pointer_.modifiers, time, parts_.tools.click_count(time, pixel)};
 }
 
 void CanvasInput::canvas_press(const PointerEvent& event) {
@@ -112,9 +112,9 @@ void CanvasInput::canvas_release(const PointerEvent& event) {
 void CanvasInput::settle_canvas_input() {
   parts_.tools.settle();
   parts_.document.abandon_gesture();
-  space_held_ = false;
+  pointer_.space_held = false;
   parts_.tools.primary_held() = false;
-  modifiers_ = 0;
+  pointer_.modifiers = 0;
   if (hover_) {
     hover_.reset();
     redraw();
@@ -133,9 +133,9 @@ void CanvasInput::secondary_click() {
 void CanvasInput::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
   parts_.text_entry.end();
   const domain::Scene* scene = scene_of(session().document(), session().open_scene());
-  const bool control_held = held(modifiers_, shell::Modifier::control) || held(modifiers_, shell::Modifier::command);
+  const bool control_held = held(pointer_.modifiers, shell::Modifier::control) || held(pointer_.modifiers, shell::Modifier::command);
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && parts_.orbit) {
-    if (held(modifiers_, shell::Modifier::shift)) {
+    if (held(pointer_.modifiers, shell::Modifier::shift)) {
       const base::Vec2 d = pixels ? *pixels : base::Vec2{lines->x * kLinePixels, lines->y * kLinePixels};
       (void)parts_.orbit->pan_by(d.x, d.y);
     } else {
@@ -148,8 +148,8 @@ void CanvasInput::scroll_canvas(std::optional<base::Vec2> lines, std::optional<b
     redraw();
     return;
   }
-  const float x = static_cast<float>(cursor_position_.x);
-  const float y = static_cast<float>(cursor_position_.y);
+  const float x = static_cast<float>(pointer_.cursor.x);
+  const float y = static_cast<float>(pointer_.cursor.y);
   if (pixels) {
     if (control_held) {
       camera().zoom_by_at(std::pow(kPixelZoom, pixels->y), x, y);
@@ -170,7 +170,7 @@ void CanvasInput::scroll_canvas(std::optional<base::Vec2> lines, std::optional<b
 // ------------------------------------------------ what the areas ask
 
 bool CanvasInput::canvas_panning() const {
-  return space_held_ || parts_.tools.pan().middle() || parts_.tools.pan().active();
+  return pointer_.space_held || parts_.tools.pan().middle() || parts_.tools.pan().active();
 }
 
 bool CanvasInput::canvas_busy() const { return parts_.tools.busy(); }

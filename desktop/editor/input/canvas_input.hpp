@@ -4,11 +4,12 @@
 // and font pickers, the widgets, the comments and the panels, then playback
 // and the canvas itself; it hands the pointer to the canvas tools as events
 // (canvas_input.cpp), takes a press on a prototype link or a prompt note's
-// "Run" before the tools (chrome_press.cpp), and keeps the pointer's state:
-// where it is, the modifiers held, the hover, the pan key, the gizmo's mode
-// and drag. It is the prototype player's `PlaybackHost`, the control
-// tooltips' and the pointer cursor's host and the pickers' `CanvasHold`;
-// what only the window can do it asks of its `CanvasInputHost`.
+// "Run" before the tools (chrome_press.cpp), and keeps the pointer's state
+// (a `PointerState`: where it is, the modifiers held, the pan key), the
+// hover and the gizmo's mode and drag. It is the prototype player's
+// `PlaybackHost`, the control tooltips' and the pointer cursor's host, the
+// pickers' `CanvasHold` and the widgets' `CanvasBusy`; what only the window
+// can do it asks of its `CanvasInputHost`.
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,7 @@
 #include "editor/input/canvas_hold.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_mode.hpp"
-#include "editor/input/widget_input.hpp"
+#include "editor/input/pointer_state.hpp"
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
@@ -90,7 +91,7 @@ struct CanvasInputParts {
 class CanvasInput final : public PlaybackHost,
                           public ControlTooltipHost,
                           public PointerCursorHost,
-                          public CanvasHold {
+                          public CanvasBusy {
  public:
   CanvasInput(const EditorContext& context, CanvasInputParts parts, CanvasInputHost& host)
       : context_(context), parts_(parts), host_(host) {}
@@ -122,35 +123,34 @@ class CanvasInput final : public PlaybackHost,
   [[nodiscard]] bool canvas_panning() const override;
   // The pointer in window pixels.
   [[nodiscard]] base::Vec2 pointer_pixel() const override {
-    return {static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+    return {static_cast<float>(pointer_.cursor.x), static_cast<float>(pointer_.cursor.y)};
   }
 
   // PlaybackHost: the playing screen's room, whether the canvas is held,
   // and the authoring view a session leaves and returns to.
   [[nodiscard]] shell::PhysicalSize window_size() const override { return parts_.window_size; }
-  [[nodiscard]] bool left_panel_shown() const override { return left_panel_shown_; }
+  [[nodiscard]] bool left_panel_shown() const override { return pointer_.left_panel_shown; }
   [[nodiscard]] bool authoring_gesture() const override;
   AuthoringView leave_authoring() override;
   void return_to_authoring(AuthoringView view) override;
   [[nodiscard]] Instant window_now() const override { return host_.window_now(); }
 
   // The pointer's state, which the other areas are handed.
-  [[nodiscard]] CursorPosition& cursor_position() { return cursor_position_; }
-  [[nodiscard]] shell::Modifiers& modifiers() { return modifiers_; }
-  [[nodiscard]] shell::Modifiers modifiers() const { return modifiers_; }
+  [[nodiscard]] PointerState& pointer() { return pointer_; }
+  [[nodiscard]] CursorPosition& cursor_position() { return pointer_.cursor; }
+  [[nodiscard]] shell::Modifiers& modifiers() { return pointer_.modifiers; }
+  [[nodiscard]] shell::Modifiers modifiers() const { return pointer_.modifiers; }
   [[nodiscard]] std::optional<NodeHandle>& hover() { return hover_; }
   [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
-  [[nodiscard]] bool& space_held() { return space_held_; }
-  [[nodiscard]] bool& left_panel() { return left_panel_shown_; }
+  [[nodiscard]] bool& space_held() { return pointer_.space_held; }
+  [[nodiscard]] bool& left_panel() { return pointer_.left_panel_shown; }
   [[nodiscard]] GizmoMode& gizmo_mode() { return gizmo_mode_; }
   [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
   // Set while a gizmo handle is dragged, by the local pointer or under control.
   [[nodiscard]] bool& gizmo_drag() { return gizmo_drag_; }
   [[nodiscard]] bool gizmo_drag() const { return gizmo_drag_; }
-  // When the button event being routed happened: its own time, or the
-  // window's clock for one that does not tell. Double clicks are timed by
-  // it, so two clicks read apart behind a long frame still make one.
-  [[nodiscard]] Instant& button_at() { return button_at_; }
+  // When the button event being routed happened (pointer_state.hpp).
+  [[nodiscard]] Instant& button_at() { return pointer_.button_at; }
   // Presses that asked the window manager to move the window.
   [[nodiscard]] std::uint64_t window_drags() const { return window_drags_; }
 
@@ -183,14 +183,10 @@ class CanvasInput final : public PlaybackHost,
   const EditorContext& context_;
   CanvasInputParts parts_;
   CanvasInputHost& host_;
-  bool space_held_ = false;
   GizmoMode gizmo_mode_ = GizmoMode::Translate;
   std::uint64_t window_drags_ = 0;
-  bool left_panel_shown_ = true;
-  shell::Modifiers modifiers_ = 0;
   std::optional<NodeHandle> hover_;
-  Instant button_at_{};
-  CursorPosition cursor_position_;
+  PointerState pointer_;
   bool gizmo_drag_ = false;
 };
 

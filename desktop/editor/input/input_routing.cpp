@@ -63,7 +63,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   // An open colour picker takes every pointer event, and the keys it wants.
   if (parts_.pickers.colour_picker()) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-      cursor_position_ = {moved->x, moved->y};
+      pointer_.cursor = {moved->x, moved->y};
       if (parts_.pickers.colour_picker_pointer(0)) {
         // Its style swatches, eyedropper and close button name themselves.
         parts_.tooltips.update(now_ms, true);
@@ -72,7 +72,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
     } else if (button != nullptr && button->button == shell::MouseButton::left) {
       if (parts_.pickers.colour_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
-      modifiers_ = key->modifiers;
+      pointer_.modifiers = key->modifiers;
       // A text menu open over one of its fields takes the keys instead.
       const bool menu_keys = parts_.widgets.text_focus() != TextFocus::None && parts_.bands.floating_open();
       if (!menu_keys && parts_.pickers.colour_picker_key(*key)) return;
@@ -86,12 +86,12 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   // So does an open font picker, its list the wheel too.
   if (parts_.pickers.font_picker()) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-      cursor_position_ = {moved->x, moved->y};
+      pointer_.cursor = {moved->x, moved->y};
       if (parts_.pickers.font_picker_pointer(0)) return;
     } else if (button != nullptr && button->button == shell::MouseButton::left) {
       if (parts_.pickers.font_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
-      modifiers_ = key->modifiers;
+      pointer_.modifiers = key->modifiers;
       const bool menu_keys = parts_.widgets.text_focus() != TextFocus::None && parts_.bands.floating_open();
       if (!menu_keys && parts_.pickers.font_picker_key(*key)) return;
     } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
@@ -125,7 +125,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   // The playing prototype takes the pointer; the canvas gets none of it.
   if (parts_.playback.running && route_to_playback(event)) return;
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-    cursor_position_ = {moved->x, moved->y};
+    pointer_.cursor = {moved->x, moved->y};
     pointer_moved(pointer_event(host_.window_now()));
     parts_.tooltips.update(now_ms, true);
   } else if (std::holds_alternative<shell::events::CursorLeft>(event)) {
@@ -136,9 +136,9 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   } else if (const auto* resized = std::get_if<shell::events::Resized>(&event)) {
     host_.window_resized(resized->size.width, resized->size.height);
   } else if (const auto* changed = std::get_if<shell::events::ModifiersChanged>(&event)) {
-    const bool alt_changed = ((modifiers_ ^ changed->modifiers) & shell::Modifier::alt) != 0;
-    modifiers_ = changed->modifiers;
-    parts_.tools.pointer().modifiers = modifiers_;
+    const bool alt_changed = ((pointer_.modifiers ^ changed->modifiers) & shell::Modifier::alt) != 0;
+    pointer_.modifiers = changed->modifiers;
+    parts_.tools.pointer().modifiers = pointer_.modifiers;
     if (parts_.tools.transform().active() && parts_.tools.primary_held()) {
       parts_.tools.transform().move(pointer_event(host_.window_now()));
     }
@@ -155,7 +155,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
     scroll_canvas(std::nullopt, base::Vec2{static_cast<float>(pixels->dx), static_cast<float>(pixels->dy)});
   } else if (button != nullptr) {
-    const base::Vec2 pixel{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+    const base::Vec2 pixel{static_cast<float>(pointer_.cursor.x), static_cast<float>(pointer_.cursor.y)};
     switch (button->button) {
       case shell::MouseButton::left:
         if (button->pressed) {
@@ -181,7 +181,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
     }
     parts_.tooltips.update(now_ms, true);
   } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
-    modifiers_ = key->modifiers;
+    pointer_.modifiers = key->modifiers;
     protocol::Reply reply = parts_.commands.handle_key(*key);
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::debug("keyboard shortcut refused reason={}", refused->message);
@@ -195,7 +195,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
 
 void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
   parts_.tools.primary_held() = true;
-  if (space_held_ && parts_.tools.pan().begin_space(pixel)) return;
+  if (pointer_.space_held && parts_.tools.pan().begin_space(pixel)) return;
   // The top band right of the window's own controls moves the window.
   if (pixel.y / scale <= kTopBandPoints && pixel.x / scale >= kTopBandLeftPoints) {
     parts_.tools.primary_held() = false;
@@ -224,13 +224,13 @@ void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
     parts_.agent_desk.composer().omnibar_focus = false;
     parts_.caret_blink_epoch.reset();
   }
-  canvas_press(pointer_event(button_at_));
+  canvas_press(pointer_event(pointer_.button_at));
 }
 
 bool CanvasInput::route_to_playback(const shell::WindowEvent& event) {
   // A focus loss ends the prototype's press, and goes on to the canvas.
   const auto pointer = [&] {
-    return base::Vec2{static_cast<float>(cursor_position_.x), static_cast<float>(cursor_position_.y)};
+    return base::Vec2{static_cast<float>(pointer_.cursor.x), static_cast<float>(pointer_.cursor.y)};
   };
   if (std::holds_alternative<shell::events::Focused>(event)) {
     parts_.player.window_event(event, pointer());
@@ -241,7 +241,7 @@ bool CanvasInput::route_to_playback(const shell::WindowEvent& event) {
       std::holds_alternative<shell::events::MouseWheelLines>(event) ||
       std::holds_alternative<shell::events::MouseWheelPixels>(event) ||
       std::holds_alternative<shell::events::CursorLeft>(event)) {
-    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) cursor_position_ = {moved->x, moved->y};
+    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) pointer_.cursor = {moved->x, moved->y};
     parts_.player.window_event(event, pointer());
     redraw();
     return true;

@@ -13,7 +13,6 @@
 #include "editor/agent/agent_ui.hpp"
 #include "editor/bands/agent_menus.hpp"
 #include "editor/bands/bands_host.hpp"
-#include "editor/input/canvas_input.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/omnibar_field.hpp"
 #include "editor/input/widget_input.hpp"
@@ -32,14 +31,14 @@ constexpr float kOmnibarLeftPanelPoints = 280.0F;
 
 // ------------------------------------------------------------ the field
 
-void WidgetInput::omnibar_typing() { window_.canvas.space_held() = false; }
+void WidgetInput::omnibar_typing() { window_.pointer.space_held = false; }
 
 void WidgetInput::omnibar_left() { window_.caret_blink_epoch.reset(); }
 
 canvas_chrome::ChromeLayout WidgetInput::canvas_controls_layout() const {
   const float s = static_cast<float>(std::max(context_.view.scale, 0.1));
   const auto width = static_cast<float>(window_.size.width);
-  const float left = window_.canvas.left_panel() ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
+  const float left = window_.pointer.left_panel_shown ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
   return canvas_chrome::ChromeLayout{width, static_cast<float>(window_.size.height), s, left, kOmnibarInspectorPoints};
 }
 
@@ -82,14 +81,14 @@ std::optional<OmnibarFieldGeometry> WidgetInput::omnibar_geometry() const {
   const float s = static_cast<float>(std::max(context_.view.scale, 0.1));
   const auto width = static_cast<float>(window_.size.width);
   const auto height = static_cast<float>(window_.size.height);
-  const float left = window_.canvas.left_panel() ? std::min(width / s, kOmnibarLeftPanelPoints) * s : 0.0F;
+  const float left = window_.pointer.left_panel_shown ? std::min(width / s, kOmnibarLeftPanelPoints) * s : 0.0F;
   const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
   return omnibar_field_geometry(width, height, s, left, label);
 }
 
 bool WidgetInput::omnibar_field_hit() const {
   const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
-  const base::Vec2 pointer{static_cast<float>(window_.canvas.cursor_position().x), static_cast<float>(window_.canvas.cursor_position().y)};
+  const base::Vec2 pointer{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
   const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * layout.scale);
   return canvas_chrome::hit_model(pointer, layout, label) == canvas_chrome::ChromeHit::Strip;
 }
@@ -100,7 +99,7 @@ bool WidgetInput::omnibar_click(bool extend, bool double_press) {
   const std::optional<OmnibarFieldGeometry> field = omnibar_geometry();
   if (!field) return false;
   const float s = static_cast<float>(std::max(context_.view.scale, 0.1));
-  parts_.omnibar.place_caret(static_cast<float>(window_.canvas.cursor_position().x) - field->text_left, s, extend, double_press);
+  parts_.omnibar.place_caret(static_cast<float>(window_.pointer.cursor.x) - field->text_left, s, extend, double_press);
   return true;
 }
 
@@ -120,7 +119,7 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
   if (button == nullptr) return false;
   const bool primary = button->button == shell::MouseButton::left;
-  const base::Vec2 point{static_cast<float>(window_.canvas.cursor_position().x / scale), static_cast<float>(window_.canvas.cursor_position().y / scale)};
+  const base::Vec2 point{static_cast<float>(window_.pointer.cursor.x / scale), static_cast<float>(window_.pointer.cursor.y / scale)};
   if (parts_.context_menu.session()) {
     // Its rows (the floating band) take the primary button; a primary
     // release also marks the menu closing, so the next move closes it.
@@ -135,7 +134,7 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
   if (parts_.bands.agent_menus().open()) return false;
   const auto on_model_button = [&] {
     const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
-    const base::Vec2 pixel{static_cast<float>(window_.canvas.cursor_position().x), static_cast<float>(window_.canvas.cursor_position().y)};
+    const base::Vec2 pixel{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
     const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * layout.scale);
     return canvas_chrome::hit_model(pixel, layout, label) == canvas_chrome::ChromeHit::ModelChip;
   };
@@ -145,7 +144,7 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
     return true;
   }
   const auto on_zoom_percentage = [&] {
-    const base::Vec2 pixel{static_cast<float>(window_.canvas.cursor_position().x), static_cast<float>(window_.canvas.cursor_position().y)};
+    const base::Vec2 pixel{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
     return canvas_chrome::hit(pixel, canvas_controls_layout()) == canvas_chrome::ChromeHit::ZoomPercentage;
   };
   if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
@@ -157,22 +156,22 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
   }
   if (button->button == shell::MouseButton::right && button->pressed && !parts_.bands.floating_open() &&
       !parts_.bands.keyboard_taken() && !parts_.pickers.colour_picker()) {
-    parts_.context_menu.open({static_cast<float>(window_.canvas.cursor_position().x), static_cast<float>(window_.canvas.cursor_position().y)},
+    parts_.context_menu.open({static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)},
                              window_.size);
     return parts_.context_menu.session().has_value();
   }
   // The send button sends the prompt, or stops the running work.
   if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
-      parts_.pump.omnibar_button_hit(static_cast<float>(window_.canvas.cursor_position().x), static_cast<float>(window_.canvas.cursor_position().y))) {
+      parts_.pump.omnibar_button_hit(static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y))) {
     parts_.pump.dispatch_agent_prompt();
     context_.redraw.request_redraw();
     return true;
   }
   if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
       !parts_.bands.floating_open() && omnibar_field_hit()) {
-    const base::Vec2 pixel{static_cast<float>(window_.canvas.cursor_position().x), static_cast<float>(window_.canvas.cursor_position().y)};
-    const bool double_press = panel_press_.press(window_.canvas.button_at(), pixel);
-    return omnibar_click((window_.canvas.modifiers() & shell::Modifier::shift) != 0, double_press);
+    const base::Vec2 pixel{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
+    const bool double_press = panel_press_.press(window_.pointer.button_at, pixel);
+    return omnibar_click((window_.pointer.modifiers & shell::Modifier::shift) != 0, double_press);
   }
   return false;
 }

@@ -17,7 +17,6 @@
 #include "editor/bands/band_road.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/frames/canvas_frame.hpp"
-#include "editor/input/canvas_input.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/field_keys.hpp"
 #include "editor/input/omnibar_field.hpp"
@@ -42,7 +41,7 @@ void WidgetInput::set_clipboard(std::shared_ptr<const application::clipboard::Cl
 
 bool WidgetInput::panel_context_menu() {
   const double scale = std::max(context_.view.scale, 0.1);
-  const base::Vec2 p{static_cast<float>(window_.canvas.cursor_position().x / scale), static_cast<float>(window_.canvas.cursor_position().y / scale)};
+  const base::Vec2 p{static_cast<float>(window_.pointer.cursor.x / scale), static_cast<float>(window_.pointer.cursor.y / scale)};
   const bool screen_shown = parts_.agent.onboarding().band.has_value() || parts_.screens.welcome().has_value() ||
                             parts_.screens.settings().has_value();
 
@@ -140,7 +139,7 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
   const double scale = std::max(context_.view.scale, 0.1);
   std::optional<ui::PointerEvent> pointer;
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-    window_.canvas.cursor_position() = {moved->x, moved->y};
+    window_.pointer.cursor = {moved->x, moved->y};
     pointer = ui::PointerEvent::move(static_cast<float>(moved->x / scale), static_cast<float>(moved->y / scale));
   } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
     if (button->button != shell::MouseButton::left) {
@@ -150,14 +149,14 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
       context_.redraw.request_redraw();
       return true;
     }
-    const auto x = static_cast<float>(window_.canvas.cursor_position().x / scale);
-    const auto y = static_cast<float>(window_.canvas.cursor_position().y / scale);
-    const ui::Modifiers modifiers = ui_modifiers(window_.canvas.modifiers());
+    const auto x = static_cast<float>(window_.pointer.cursor.x / scale);
+    const auto y = static_cast<float>(window_.pointer.cursor.y / scale);
+    const ui::Modifiers modifiers = ui_modifiers(window_.pointer.modifiers);
     pointer = button->pressed ? ui::PointerEvent::press(x, y, modifiers) : ui::PointerEvent::release(x, y, modifiers);
   } else {
     return false;
   }
-  pointer->modifiers = ui_modifiers(window_.canvas.modifiers());
+  pointer->modifiers = ui_modifiers(window_.pointer.modifiers);
   Bands::Routed routed = parts_.bands.pointer(*pointer);
   if (!routed.intents.empty()) parts_.band_desk.apply_intents(std::move(routed.intents));
   context_.redraw.request_redraw();

@@ -13,7 +13,6 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/input/canvas_input.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_road.hpp"
 #include "editor/picker/pickers.hpp"
@@ -52,7 +51,7 @@ bool WidgetInput::menu_can_paste() const {
 void WidgetInput::menu_leave_fields() {
   parts_.agent.composer().omnibar_focus = false;
   window_.caret_blink_epoch.reset();
-  window_.canvas.space_held() = false;
+  window_.pointer.space_held = false;
 }
 
 void WidgetInput::picker_takes_keyboard(bool panels) {

@@ -15,9 +15,11 @@
 #include "editor/editor_context.hpp"
 #include "editor/input/command_road.hpp"
 #include "editor/picker/picker_fields.hpp"
+#include "editor/input/canvas_hold.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/omnibar_geometry.hpp"
 #include "editor/input/omnibar_host.hpp"
+#include "editor/input/pointer_state.hpp"
 #include "editor/input/text_menu.hpp"
 #include "renderer/canvas/canvas_chrome/chrome_layout.hpp"
 #include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
@@ -37,7 +39,6 @@ class AgentPump;
 class BandRoad;
 class Bands;
 class CanvasFrame;
-class CanvasInput;
 class CommentThreads;
 class EditVerbs;
 class OmnibarInput;
@@ -50,12 +51,6 @@ class UpkeepRoad;
 class WelcomeFlow;
 class PendingJobs;
 
-// The pointer in window pixels.
-struct CursorPosition {
-  double x = 0.0;
-  double y = 0.0;
-};
-
 // The window's input state the widgets read, and the pieces of it they
 // change: the pointer (a text menu follows it), the pan key and the caret's
 // blink, which leaving or taking a field resets.
@@ -65,7 +60,8 @@ struct WidgetWindowState {
   const std::shared_ptr<shell::Window>& native_window;
   // The pointer's state (where it is, the modifiers, the button's time, the
   // pan key, the left panel) and whether the canvas holds the pointer.
-  CanvasInput& canvas;
+  PointerState& pointer;
+  const CanvasBusy& canvas;
 };
 
 class WidgetInput final : public PickerFields, private OmnibarHost, private ContextMenuFields {

@@ -16,7 +16,7 @@
 
 #include "base/text/format.hpp"
 #include "editor/bands/band_road.hpp"
-#include "editor/input/widget_input.hpp"
+#include "editor/input/pointer_state.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_road.hpp"
 #include "editor/edits/inspector_builders.hpp"
