@@ -5,7 +5,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/control/intake.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 
 namespace florn::renderer::window {

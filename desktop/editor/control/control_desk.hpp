@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,24 @@
 #include "protocol/control/envelope.hpp"
 
 namespace florn::renderer::window {
+
+// The refusals of the desk's rules for a claimed request.
+inline constexpr std::string_view kInvalidEnvelope = "invalid request envelope";
+inline constexpr std::string_view kStaleProjectVersion = "stale project version";
+inline constexpr std::string_view kGizmoDragInProgress = "a gizmo drag is in progress";
+inline constexpr std::string_view kSaveCommitInProgress = "a save commit is in progress";
+
+// The kinds that may change the document: comments, commands, edits,
+// project requests and imports.
+[[nodiscard]] bool changes_document(const protocol::Request& request);
+
+// The envelope against the request's kind and the window's version:
+// "invalid request envelope" when a mutation comes observed or a read comes
+// versioned, "stale project version" when the versions differ in any part;
+// nothing when it fits.
+[[nodiscard]] std::optional<std::string_view> envelope_refusal(
+    const protocol::Request& request, const std::optional<protocol::ProjectVersion>& envelope,
+    const protocol::ProjectVersion& window);
 
 // What the desk asks of the editor; the control road implements it.
 class ControlHost {

@@ -38,11 +38,6 @@ constexpr std::size_t kMostHeldForFit = 64;
 
 }  // namespace
 
-std::optional<std::string> unsaved_changes_refusal(bool dirty, bool discard) {
-  if (!dirty || discard) return std::nullopt;
-  return "the open document has unsaved changes; save it first, or pass discard to throw them away";
-}
-
 bool passes_welcome_gate(const Request& request) {
   using R = protocol::ReadRequest;
   return request.is_agent_request() || holds<Request::Client>(request) || holds<protocol::ZqvImport>(request) ||

@@ -21,6 +21,14 @@
 
 namespace florn::renderer::window {
 
+// Nothing when the document is clean or `discard` is set; otherwise the
+// refusal that asks to save first (a replacement of the open document
+// meets it).
+[[nodiscard]] inline std::optional<std::string> unsaved_changes_refusal(bool dirty, bool discard) {
+  if (!dirty || discard) return std::nullopt;
+  return "the open document has unsaved changes; save it first, or pass discard to throw them away";
+}
+
 class DocumentRoad {
  public:
   // One scene command as one undo step, or part of the open gesture.
