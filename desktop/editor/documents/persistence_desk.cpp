@@ -22,7 +22,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/screens/screens.hpp"
-#include "editor/welcome/welcome_flow.hpp"
+#include "editor/welcome/welcome_road.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"

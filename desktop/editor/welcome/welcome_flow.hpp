@@ -26,6 +26,7 @@
 #include "editor/mutation_error.hpp"
 #include "editor/workers/welcome_job.hpp"
 #include "editor/welcome/recent_projects.hpp"
+#include "editor/welcome/welcome_road.hpp"
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 #include "ui/widgets/text_session.hpp"
@@ -65,16 +66,6 @@ class WelcomeHost {
 
  protected:
   ~WelcomeHost() = default;
-};
-
-// What the persistence roads hand the welcome flow: a recovered document
-// adopted through the control surface.
-class WelcomeRoad {
- public:
-  virtual void apply_outcome(WelcomeOutcome outcome) = 0;
-
- protected:
-  ~WelcomeRoad() = default;
 };
 
 class WelcomeFlow final : public WelcomeRoad, public RecentProjects {

@@ -1,0 +1,18 @@
+#pragma once
+// `WelcomeRoad`: what the persistence roads hand the welcome flow: a
+// recovered document adopted through the control surface. `WelcomeFlow`
+// (welcome/welcome_flow.hpp) takes it.
+
+#include "editor/workers/welcome_job.hpp"
+
+namespace florn::renderer::window {
+
+class WelcomeRoad {
+ public:
+  virtual void apply_outcome(WelcomeOutcome outcome) = 0;
+
+ protected:
+  ~WelcomeRoad() = default;
+};
+
+}  // namespace florn::renderer::window
