@@ -31,6 +31,7 @@
 #include "editor/control/control_road.hpp"
 #include "editor/control/pointer_cursor.hpp"
 #include "editor/control/read_queries.hpp"
+#include "editor/documents/comment_mirror.hpp"
 #include "editor/documents/document_changes.hpp"
 #include "editor/documents/outline_stamps.hpp"
 #include "editor/documents/persistence_desk.hpp"
@@ -89,6 +90,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                    private BandDeskHost,
                                    private CanvasClustersSource,
                                    private CommandRunnerHost,
+                                   private ChangeFollowers,
                                    private DocumentHost,
                                    private ImageImportHost,
                                    private OnboardingHost,
@@ -148,20 +150,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                    DocumentChangeParts{work,
                                                        screens.playback(),
                                                        history_steps,
-                                                       tools,
-                                                       layer_rows,
-                                                       agent_desk,
-                                                       agent_pump,
-                                                       canvas_frame,
-                                                       control_road,
-                                                       scene_navigation,
-                                                       text_entry,
-                                                       frame_waits,
-                                                       gizmo,
-                                                       pickers,
-                                                       canvas_input.hover(),
                                                        canvas_input.gizmo_drag(),
-                                                       w.caret_blink_epoch_,
+                                                       *this,
                                                        w.document_store_,
                                                        w.recovery_store_,
                                                        w.asset_source_},
@@ -433,6 +423,62 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                *this};
 
  private:
+  // ChangeFollowers: the document road's fan-out over the areas.
+  void follow_step(CommandHints& hints) override { control_road.follow_step(hints); }
+  void selection_changed() override {
+    tools.path_edit().settle();
+    if (tools.mesh_point().active()) tools.mesh_point().finish_gesture(true);
+    layer_rows.post();
+    pickers.sync_colour_picker();
+  }
+  void contents_changed() override {
+    const DocumentSession& session = w.context_.session;
+    const domain::Document& document = session.document();
+    // The replies are read again only when a scene's outline may have changed.
+    std::vector<std::pair<domain::SceneId, std::uint64_t>> outlines;
+    outlines.reserve(document.scenes().size());
+    for (const domain::Scene& scene : document.scenes()) {
+      outlines.emplace_back(scene.id(), session.outline_stamps().of(scene));
+    }
+    if (!agent_desk.replies_mirrored_from(outlines)) {
+      agent_desk.mirror_replies(mirrored_comments(document), std::move(outlines));
+    }
+    canvas_frame.activity_cursor().document_changed = true;
+    // A point editing session follows its path: gone with it, or keeping only
+    // the points that still exist. A drag it held is abandoned with it.
+    tools.path_edit().settle();
+  }
+  void forget_gone_hover() override {
+    // A new or reopened document has none of the old nodes.
+    std::optional<NodeHandle>& hover = canvas_input.hover();
+    const domain::Scene* scene = w.context_.session.open_scene_ptr();
+    if (hover && (scene == nullptr || scene->node(hover->node) == nullptr)) hover.reset();
+  }
+  void panels_follow_document() override {
+    pickers.sync_colour_picker();
+    layer_rows.post_view();
+  }
+  void threads_follow_comments() override { agent_pump.sync_agent_threads(); }
+  void window_refreshed(std::uint64_t revision) override { control_road.note_refresh(revision); }
+  void clear_activity() override {
+    canvas_frame.activity_flash() = ActivityFlash{};
+    control_road.hide_client_pointer();
+  }
+  void interaction_reset() override {
+    control_road.controller_drag().reset();
+    w.caret_blink_epoch_.reset();
+    scene_navigation.clear();
+    text_entry.end();
+  }
+  void scene_view_reset() override {
+    gizmo.reset_orbit();
+    gizmo.collect_open_scene();
+  }
+  void document_installed() override {
+    gizmo.reset_orbit();
+    frame_waits.document_installed();
+  }
+
   [[nodiscard]] Instant window_now() const override { return w.window_now(); }
   [[nodiscard]] CanvasClusters canvas_clusters() const override {
     return CanvasClusters{widgets.canvas_controls_layout(), widgets.prompt_strip_state(w.window_now()).running};

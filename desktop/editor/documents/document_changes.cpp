@@ -13,21 +13,9 @@
 #include "application/themes/builtin_themes.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/documents/comment_mirror.hpp"
 #include "editor/documents/scene_queries.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/agent_pump.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/bands/layer_rows.hpp"
-#include "editor/control/control_road.hpp"
 #include "editor/documents/document_changes.hpp"
-#include "editor/frames/canvas_frame.hpp"
-#include "editor/frames/frame_waits.hpp"
-#include "editor/input/canvas_tools.hpp"
-#include "editor/input/gizmo_drag.hpp"
 #include "editor/input/history_steps.hpp"
-#include "editor/input/scene_navigation.hpp"
-#include "editor/picker/picker_sync.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "protocol/control/outbox.hpp"
@@ -89,8 +77,7 @@ void DocumentChanges::abandon_gesture() {
 
 void DocumentChanges::reset_scene_view() {
   reset_interaction_state();
-  parts_.gizmo.reset_orbit();
-  parts_.gizmo.collect_open_scene();
+  parts_.followers.scene_view_reset();
 }
 
 void DocumentChanges::document_changed() {
@@ -110,45 +97,23 @@ void DocumentChanges::document_changed(const DocumentChange& change, std::option
   }
   if (hint) {
     parts_.history.record_step_hint(std::move(*hint));
-    parts_.control_road.follow_step(parts_.history.command_hints());
+    parts_.followers.follow_step(parts_.history.command_hints());
   }
   if (change.selection) {
-    parts_.tools.path_edit().settle();
-    if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
-    parts_.layer_rows.post();
-    parts_.pickers.sync_colour_picker();
+    parts_.followers.selection_changed();
     context_.redraw.request_redraw();
   }
   if (change.document) {
-    const DocumentSession& session = context_.session;
-    const domain::Document& document = session.document();
-    // The replies are read again only when a scene's outline may have changed.
-    std::vector<std::pair<domain::SceneId, std::uint64_t>> outlines;
-    outlines.reserve(document.scenes().size());
-    for (const domain::Scene& scene : document.scenes()) {
-      outlines.emplace_back(scene.id(), session.outline_stamps().of(scene));
-    }
-    if (!parts_.agent_desk.replies_mirrored_from(outlines)) {
-      parts_.agent_desk.mirror_replies(mirrored_comments(document), std::move(outlines));
-    }
-    parts_.canvas_frame.activity_cursor().document_changed = true;
-    // A point editing session follows its path: gone with it, or keeping only
-    // the points that still exist. A drag it held is abandoned with it.
-    parts_.tools.path_edit().settle();
+    parts_.followers.contents_changed();
     context_.session.drop_gone_selection();
-    // The hovered node's outline goes with its node (a new or reopened
-    // document has none of the old ones).
-    const domain::Scene* scene = context_.session.open_scene_ptr();
-    if (parts_.hover && (scene == nullptr || scene->node(parts_.hover->node) == nullptr)) parts_.hover.reset();
+    parts_.followers.forget_gone_hover();
     if (!context_.session.gesture()) {
-      parts_.pickers.sync_colour_picker();
-      parts_.layer_rows.post_view();
+      parts_.followers.panels_follow_document();
       context_.outbox.post(protocol::Event{scenes_event()});
-      // Conversations follow the comment threads they live in.
-      parts_.agent_pump.sync_agent_threads();
+      parts_.followers.threads_follow_comments();
     }
     context_.redraw.request_redraw();
-    parts_.control_road.note_refresh(context_.session.revision());
+    parts_.followers.window_refreshed(context_.session.revision());
   }
   if (change.journal) journal_document();
 }
@@ -166,14 +131,10 @@ protocol::Event::Scenes DocumentChanges::scenes_event() const {
 }
 
 void DocumentChanges::reset_interaction_state() {
-  parts_.canvas_frame.activity_flash() = ActivityFlash{};
   parts_.history.command_hints() = CommandHints{};
-  parts_.control_road.hide_client_pointer();
+  parts_.followers.clear_activity();
   context_.session.put_selection({});
-  parts_.control_road.controller_drag().reset();
-  parts_.caret_blink_epoch.reset();
-  parts_.scene_navigation.clear();
-  parts_.text_entry.end();
+  parts_.followers.interaction_reset();
 }
 
 // ------------------------------------------------------------ replacement
@@ -196,9 +157,7 @@ std::expected<void, MutationError> DocumentChanges::replace_document(
   context_.outbox.post(protocol::Event{project_identity()});
   journal_document();
   host_.set_asset_source(std::move(assets));
-  parts_.gizmo.reset_orbit();
-  // Its first frame waits for the images it shows.
-  parts_.frame_waits.document_installed();
+  parts_.followers.document_installed();
   parts_.work.release_heap_when_done();
   document_changed(*replaced);
   return {};

@@ -25,21 +25,9 @@
 
 namespace florn::renderer::window {
 
-class PickerSync;
-class AgentDesk;
-class AgentPump;
-class CanvasFrame;
-class CanvasTools;
-class ControlRoad;
-class FrameWaits;
-class GizmoDrag;
 class HistorySteps;
-class LayerRows;
 struct Playback;
-class SceneNavigation;
-class TextEntryDesk;
 class WorkHub;
-struct NodeHandle;
 
 // A client's drag recorded so that it can be rewound when the client
 // leaves: the transforms it replaced, or a drag that ran as a gesture.
@@ -58,27 +46,57 @@ class DocumentHost {
   ~DocumentHost() = default;
 };
 
-// The areas the fan-out reaches, and the window's state it reads and resets.
+// What the other areas do as the road fans a change out, each at its place
+// in the fan-out's order (`DocumentChanges::document_changed`); the
+// editor's composition root carries each out over the areas it names.
+class ChangeFollowers {
+ public:
+  // A step named nodes: a named client's pointer follows them.
+  virtual void follow_step(CommandHints& hints) = 0;
+  // The selection changed: a path's point editing settles, a mesh point
+  // drag ends without its step, the layer rows and a picker whose
+  // selection context moved on follow.
+  virtual void selection_changed() = 0;
+  // The document changed: the comment replies clients wrote are mirrored
+  // again when a scene's outline may have changed, the activity cursor is
+  // told, and a path's point editing follows its path (a drag it held is
+  // abandoned with it).
+  virtual void contents_changed() = 0;
+  // The gone nodes left the selection: the hovered node's outline goes
+  // with its node.
+  virtual void forget_gone_hover() = 0;
+  // No gesture is open: the pickers and the layer view follow the document.
+  virtual void panels_follow_document() = 0;
+  // No gesture is open: conversations follow the comment threads they
+  // live in.
+  virtual void threads_follow_comments() = 0;
+  // The window was refreshed for a change at `revision`.
+  virtual void window_refreshed(std::uint64_t revision) = 0;
+  // The interaction state is reset: the activity flash ends and the
+  // client's pointer rests on nothing (before the selection is emptied);
+  // then a client's recorded drag, the caret's blink, the scene instances
+  // entered and the text entry go (after).
+  virtual void clear_activity() = 0;
+  virtual void interaction_reset() = 0;
+  // A newly open scene: its orbit camera and its 3D draw list.
+  virtual void scene_view_reset() = 0;
+  // A document was installed: a fresh orbit camera, and its first frame
+  // waits for the images it shows.
+  virtual void document_installed() = 0;
+
+ protected:
+  ~ChangeFollowers() = default;
+};
+
+// What the road reads besides the session (the background work, the
+// locks of playback and the gizmo drag, the steps' hints, the stores) and
+// the areas that follow its changes.
 struct DocumentChangeParts {
   WorkHub& work;
   const Playback& playback;
   HistorySteps& history;
-  CanvasTools& tools;
-  LayerRows& layer_rows;
-  AgentDesk& agent_desk;
-  AgentPump& agent_pump;
-  CanvasFrame& canvas_frame;
-  ControlRoad& control_road;
-  SceneNavigation& scene_navigation;
-  TextEntryDesk& text_entry;
-  FrameWaits& frame_waits;
-  // The open scene's orbit camera and the models its 3D draw list reads.
-  GizmoDrag& gizmo;
-  // A picker or context menu whose selection context moved on is closed.
-  PickerSync& pickers;
-  std::optional<NodeHandle>& hover;
   const bool& gizmo_drag;
-  std::optional<Instant>& caret_blink_epoch;
+  ChangeFollowers& followers;
   const std::shared_ptr<const application::documents::DocumentStore>& document_store;
   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery_store;
   const std::shared_ptr<const application::assets::AssetSource>& asset_source;
