@@ -3,7 +3,7 @@
 // inspector paint row that opened it and to the selection it was opened
 // for, with its sampler, sample cell and image request. `Pickers` drives it
 // (opening, placement, running its commands, input, image fill and screen
-// samples) in colour_picker_session.cpp and colour_picker_input.cpp; this
+// samples) in pickers.cpp and colour_picker_input.cpp; this
 // header holds the records and the pure pieces those share.
 
 #include <cstdint>

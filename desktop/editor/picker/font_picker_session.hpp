@@ -2,7 +2,7 @@
 // The font picker session: the one open `FontPicker`, opened from the
 // inspector's text family row, bound to the selection it was opened for.
 // `Pickers` drives it (opening, input, the pick as one inspector edit,
-// closing when its selection moved on, drawing) in font_picker_session.cpp;
+// closing when its selection moved on, drawing) in pickers.cpp;
 // this header holds the record and its placement.
 
 #include <optional>
