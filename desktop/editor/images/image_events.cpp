@@ -21,7 +21,6 @@
 #include "editor/images/image_desk.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/input/approved_root_paths.hpp"
-#include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -65,7 +64,7 @@ void ImageImports::start_image_import(const protocol::ImageImport& import,
   if (window_.gizmo_drag) return refuse(MutationError::GizmoDrag{}.message());
   // The colour picker's image fill is the interface's own raster import.
   if (work_.pending_persistence() || work_.pending_image_import() || work_.pending_image_store() ||
-      pickers_.image_fill()) {
+      pickers_.image_fill_waits()) {
     return refuse("another asynchronous operation is in progress");
   }
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
@@ -143,7 +142,7 @@ void ImageImports::handle_image_event(ImageOutcome outcome) {
 void ImageImports::finish_image_import(image_assets::ImportOutcome outcome) {
   // The colour picker's image fill is answered first (it is only started
   // while no control import waits).
-  if (pickers_.image_fill()) return pickers_.finish_picker_image(std::move(outcome));
+  if (pickers_.image_fill_waits()) return pickers_.finish_picker_image(std::move(outcome));
   if (!work_.pending_image_import() || work_.pending_image_import()->kind != ImageImportKind::Raster) return;
   PendingImageImport pending = std::move(*work_.take_pending_image_import());
   const auto answer = [&](protocol::Reply reply) {

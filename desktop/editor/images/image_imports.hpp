@@ -24,7 +24,7 @@
 #include "editor/events/user_event.hpp"
 #include "editor/images/image_work.hpp"
 #include "editor/input/image_placing.hpp"
-#include "editor/picker/pickers.hpp"
+#include "editor/picker/picker_images.hpp"
 #include "editor/mutation_error.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "protocol/codec/reply.hpp"
@@ -91,7 +91,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   };
 
   ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, const Playback& playback,
-               Pickers& pickers, ExportDesk& exports, PersistenceDesk& persistence, RequestRoad& requests,
+               PickerImageFill& pickers, ExportDesk& exports, PersistenceDesk& persistence, RequestRoad& requests,
                DocumentRoad& document, ImageImportHost& host,
                WindowParts window)
       : context_(context),
@@ -176,7 +176,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   ControlDesk& control_;
   ImageDesk& images_;
   const Playback& playback_;
-  Pickers& pickers_;
+  PickerImageFill& pickers_;
   ExportDesk& exports_;
   PersistenceDesk& persistence_;
   RequestRoad& requests_;

@@ -6,7 +6,8 @@
 // opened from the text family row. The clipboard, the keyboard's other
 // owners and the menus it asks of its `PickerFields`; whether the canvas
 // holds the pointer, of its `CanvasHold`; the shared image panel is an
-// `ImagePanel`. It is the editor's `PickerSync`.
+// `ImagePanel`. It is the editor's `PickerSync` and the image imports'
+// `PickerImageFill`.
 // Start with `open_colour_picker` and `finish_picker_step`.
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "editor/picker/colour_picker_session.hpp"
 #include "editor/picker/font_picker_session.hpp"
 #include "editor/picker/picker_fields.hpp"
+#include "editor/picker/picker_images.hpp"
 #include "editor/picker/picker_sync.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
@@ -51,22 +53,7 @@ class ImageDesk;
 class ImageJobs;
 class PendingJobs;
 
-// The shared image panel the colour picker's image paint opens.
-class ImagePanel {
- public:
-  // Opened for `request` (the failure, or none), and closed when it
-  // answers `request`.
-  [[nodiscard]] virtual std::optional<std::string> open_image_chooser(
-      const std::vector<application::documents::ProjectRoot>& roots, std::uint64_t request) = 0;
-  virtual void drop_image_chooser(std::uint64_t request) = 0;
-  // A new image panel request number, shared with the canvas placement.
-  [[nodiscard]] virtual std::uint64_t next_image_request() = 0;
-
- protected:
-  ~ImagePanel() = default;
-};
-
-class Pickers final : public PickerSync {
+class Pickers final : public PickerSync, public PickerImageFill {
  public:
   // The window's pieces, read when used: the theme palette, the loop's
   // proxy (none without a loop) and the document store.
@@ -147,11 +134,12 @@ class Pickers final : public PickerSync {
   void handle_colour_sampled();
   // A chosen file that answers the picker's image request; false when it
   // answers none.
-  bool picker_image_file_chosen(const ImageFileChosenEvent& event);
+  bool picker_image_file_chosen(const ImageFileChosenEvent& event) override;
   // The image fill's import waits for the image worker.
   [[nodiscard]] const std::optional<LocalImagePlacement>& image_fill() const { return local_image_placement_; }
+  [[nodiscard]] bool image_fill_waits() const override { return local_image_placement_.has_value(); }
   // The image worker's answer to the picker's image fill.
-  void finish_picker_image(image_assets::ImportOutcome outcome);
+  void finish_picker_image(image_assets::ImportOutcome outcome) override;
 
   // ============================================================== Font picker
   // Opens the picker under the family row whose top is `row_y` (points)
