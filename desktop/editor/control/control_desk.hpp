@@ -20,6 +20,7 @@
 #include "domain/scene/asset_id.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/control/control_slot.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/events/pending.hpp"
 #include "editor/frames/activity.hpp"
 #include "editor/input/step_hint.hpp"
@@ -99,7 +100,7 @@ struct DiagnosticsCache {
   std::vector<std::pair<domain::AssetId, bool>> assets;
 };
 
-class ControlDesk {
+class ControlDesk : public RequestAnswers {
  public:
   explicit ControlDesk(ControlHost& host) : host_(host) {}
   ControlDesk(const ControlDesk&) = delete;
@@ -117,10 +118,10 @@ class ControlDesk {
   // -------------------------------------------------------------- answers
   // Answers a request claimed earlier with the host's version now and
   // marks the claim done; a requester that left costs a debug line.
-  void answer(PendingRequest request, protocol::Reply reply) const;
+  void answer(PendingRequest request, protocol::Reply reply) const override;
   // Answers a request nobody has claimed yet: claims it first; one its
   // requester withdrew is dropped unanswered.
-  void send_reply(PendingRequest request, protocol::Reply reply) const;
+  void send_reply(PendingRequest request, protocol::Reply reply) const override;
   // The synchronous road once the request is claimed: the envelope, the
   // gizmo-drag and save-commit rules, the run, the refresh after a change
   // and the highlight over `targets` once it is served. A refusal carries

@@ -5,8 +5,10 @@
 // worker. The control road implements both; the command road, the
 // inspector, the canvas tools, the context menu, the pickers and the image
 // imports are handed the first, the agent pump and the project menu the
-// second.
+// second. `RequestAnswers`: the reply to a posted request, which the control
+// desk sends and the persistence roads are handed.
 
+#include "editor/events/pending.hpp"
 #include "editor/events/user_event.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
@@ -27,6 +29,19 @@ class RequestIntake {
 
  protected:
   ~RequestIntake() = default;
+};
+
+class RequestAnswers {
+ public:
+  // Answers a request claimed earlier with the editor's version now and
+  // marks the claim done.
+  virtual void answer(PendingRequest request, protocol::Reply reply) const = 0;
+  // Answers a request nobody has claimed yet: claims it first; one its
+  // requester withdrew is dropped unanswered.
+  virtual void send_reply(PendingRequest request, protocol::Reply reply) const = 0;
+
+ protected:
+  ~RequestAnswers() = default;
 };
 
 }  // namespace florn::renderer::window

@@ -41,7 +41,7 @@ namespace florn::renderer::window {
 
 class DocumentRoad;
 
-class ControlDesk;
+class RequestAnswers;
 class WelcomeRoad;
 class ImageDesk;
 class Screens;
@@ -65,7 +65,7 @@ class PersistenceDesk {
  public:
   // `documents`, `recovery`, `assets` and `imports` are the window's ports,
   // read when used.
-  PersistenceDesk(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, Screens& screens,
+  PersistenceDesk(EditorContext& context, WorkHub& work, RequestAnswers& control, ImageDesk& images, Screens& screens,
                   canvas_chrome::Toast& toast, DocumentRoad& document, PersistenceHost& host, WelcomeRoad& welcome,
                   const std::shared_ptr<const application::documents::DocumentStore>& documents,
                   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
@@ -97,7 +97,7 @@ class PersistenceDesk {
   // for its asset workspace; every refusal is answered at once.
   void start_new_project(ControlEvent event);
   // "recovery", "adoptrecovery" and "discardrecovery", unclaimed: refused
-  // through `ControlDesk::send_reply`, answered from the welcome screen, or
+  // through `RequestAnswers::send_reply`, answered from the welcome screen, or
   // handed to the recovery worker.
   void handle_recovery_request(ControlEvent event);
 
@@ -183,7 +183,7 @@ class PersistenceDesk {
 
   EditorContext& context_;
   WorkHub& work_;
-  ControlDesk& control_;
+  RequestAnswers& control_;
   ImageDesk& images_;
   Screens& screens_;
   canvas_chrome::Toast& toast_;

@@ -11,7 +11,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/control/control_desk.hpp"
+#include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/editor_context.hpp"
