@@ -28,6 +28,7 @@
 #include "editor/control/handle_hit.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/frames/activity.hpp"
+#include "editor/input/canvas_drags.hpp"
 #include "editor/input/canvas_tool.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/input/image_placing.hpp"
@@ -301,7 +302,7 @@ class PanTool final : public CanvasTool {
 };
 
 // The canvas tools, asked in one order.
-class CanvasTools {
+class CanvasTools final : public CanvasDrags {
  public:
   // The tools whose logic is still the window's, in press order.
   struct WindowTools {
@@ -339,6 +340,11 @@ class CanvasTools {
   [[nodiscard]] std::uint8_t click_count(Instant time, base::Vec2 pixel) const;
   // The handle whose cursor a running drag keeps.
   [[nodiscard]] std::optional<HandleHit> cursor() const;
+  // CanvasDrags.
+  [[nodiscard]] bool document_drag_running() const override {
+    return transform_.active() || marquee_.active() || path_edit_.active() || mesh_point_.active();
+  }
+  void forget_repeat_click() override { repeat_click_ = RepeatClick{}; }
 
   [[nodiscard]] TransformTool& transform() { return transform_; }
   [[nodiscard]] const TransformTool& transform() const { return transform_; }

@@ -10,12 +10,13 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/input/canvas_tools.hpp"
+#include "editor/input/canvas_drags.hpp"
+#include "editor/input/node_handle.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
-HistorySteps::HistorySteps(DocumentSession& session, CanvasTools& tools, std::optional<NodeHandle>& hover,
+HistorySteps::HistorySteps(DocumentSession& session, CanvasDrags& tools, std::optional<NodeHandle>& hover,
                            const bool& gizmo_drag, DocumentRoad& document)
     : session_(session), tools_(tools), hover_(hover), gizmo_drag_(gizmo_drag), document_(document) {}
 
@@ -52,8 +53,7 @@ void HistorySteps::redo() {
 }
 
 bool HistorySteps::canvas_drag_in_progress() const {
-  return tools_.transform().active() || tools_.marquee().active() || tools_.path_edit().active() ||
-         tools_.mesh_point().active() || gizmo_drag_;
+  return tools_.document_drag_running() || gizmo_drag_;
 }
 
 // ------------------------------------------------------------ step hints
@@ -114,7 +114,7 @@ void HistorySteps::record_step_hint(StepHint hint) {
 
 void HistorySteps::clear_transient_records() {
   hover_.reset();
-  tools_.repeat_click() = RepeatClick{};
+  tools_.forget_repeat_click();
 }
 
 }  // namespace florn::renderer::window

@@ -16,7 +16,7 @@
 
 namespace florn::renderer::window {
 
-class CanvasTools;
+class CanvasDrags;
 class DocumentRoad;
 struct NodeHandle;
 
@@ -24,7 +24,7 @@ class HistorySteps {
  public:
   // `hover` is the canvas's hovered node, `gizmo_drag` whether a 3D gizmo
   // handle is dragged; both owned by the window.
-  HistorySteps(DocumentSession& session, CanvasTools& tools, std::optional<NodeHandle>& hover, const bool& gizmo_drag,
+  HistorySteps(DocumentSession& session, CanvasDrags& tools, std::optional<NodeHandle>& hover, const bool& gizmo_drag,
                DocumentRoad& document);
 
   // One history step back or forward; false when there was none (checked
@@ -59,7 +59,7 @@ class HistorySteps {
   void clear_transient_records();
 
   DocumentSession& session_;
-  CanvasTools& tools_;
+  CanvasDrags& tools_;
   std::optional<NodeHandle>& hover_;
   const bool& gizmo_drag_;
   DocumentRoad& document_;
