@@ -96,7 +96,7 @@ struct Dragging {
     editor.editor.camera = {{640, 400}, {1280, 800}, 1.0F};
     editor.selection_road.set_selection(scene.selected());
     (void)editor.tools.move(at(press_x, press_y));
-    editor.tools.primary_held() = true;
+    editor.tools.set_primary_held(true);
     (void)editor.tools.press(at(press_x, press_y), domain::SceneKind::TwoD);
     if (!drag() || drag()->items.size() != static_cast<std::size_t>(kSelected)) {
       throw std::runtime_error("the press did not start a drag of the selection");

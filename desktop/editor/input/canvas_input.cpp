@@ -113,7 +113,7 @@ void CanvasInput::settle_canvas_input() {
   parts_.tools.settle();
   parts_.document.abandon_gesture();
   pointer_.space_held = false;
-  parts_.tools.primary_held() = false;
+  parts_.tools.set_primary_held(false);
   pointer_.modifiers = 0;
   if (hover_) {
     hover_.reset();
@@ -193,7 +193,7 @@ AuthoringView CanvasInput::leave_authoring() {
   AuthoringView view{session().open_scene(), camera(), parts_.orbit, session().selection(),
                      parts_.selection.entered_slot()};
   hover_.reset();
-  parts_.tools.repeat_click() = RepeatClick{};
+  parts_.tools.forget_repeat_click();
   return view;
 }
 
@@ -203,7 +203,7 @@ void CanvasInput::return_to_authoring(AuthoringView view) {
   parts_.orbit = view.orbit;
   session().put_selection(std::move(view.selection));
   parts_.selection.entered_slot() = view.entered_container;
-  parts_.tools.repeat_click() = RepeatClick{};
+  parts_.tools.forget_repeat_click();
   hover_ = hover_target();
 }
 

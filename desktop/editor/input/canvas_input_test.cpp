@@ -43,7 +43,7 @@ struct CanvasTesting {
   static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.areas().tools.create().drag(); }
   static void set_prototype_mode(EditorWindow& w, bool on) { w.bands().set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
-  static void forget_clicks(EditorWindow& w) { w.areas().tools.repeat_click().at.reset(); }
+  static void forget_clicks(EditorWindow& w) { w.areas().tools.forget_repeat_click(); }
   static std::vector<canvas_chrome::PrototypeLink> links(EditorWindow& w) {
     return w.areas().canvas_frame.shown_prototype_links();
   }

@@ -358,13 +358,17 @@ class CanvasTools final : public CanvasDrags {
   [[nodiscard]] const CreateTool& create() const { return create_; }
   [[nodiscard]] PanTool& pan() { return pan_; }
   [[nodiscard]] const PanTool& pan() const { return pan_; }
-  [[nodiscard]] RepeatClick& repeat_click() { return repeat_click_; }
+  // The press that may begin a double click.
+  [[nodiscard]] const RepeatClick& repeat_click() const { return repeat_click_; }
+  // The next press counts as the second click after one at `position`
+  // (pixels) at `at`; none makes it a first click.
+  void expect_repeat_click(base::Vec2 position, std::optional<Instant> at) { repeat_click_ = RepeatClick{at, position}; }
   // Where the pointer was last seen; the modifiers also change on their own.
-  [[nodiscard]] PointerAt& pointer() { return pointer_; }
   [[nodiscard]] const PointerAt& pointer() const { return pointer_; }
+  void note_modifiers(shell::Modifiers modifiers) { pointer_.modifiers = modifiers; }
   // Whether the primary button is down on the canvas.
-  [[nodiscard]] bool& primary_held() { return primary_held_; }
   [[nodiscard]] bool primary_held() const { return primary_held_; }
+  void set_primary_held(bool held) { primary_held_ = held; }
 
  private:
   RepeatClick repeat_click_;

@@ -340,7 +340,7 @@ TEST(CanvasTools, AMoveDragPreviewsThenReleaseRecordsOneStepAndCancelRewinds) {
   for (const bool cancel : {false, true}) {
     Host host;
     CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
-    tools.primary_held() = true;
+    tools.set_primary_held(true);
     ASSERT_TRUE(tools.press(at(120, 120), domain::SceneKind::TwoD));
     EXPECT_EQ(host.selection(), std::vector{host.a});
     ASSERT_TRUE(tools.transform().active());
@@ -649,7 +649,7 @@ TEST(CanvasTools, ACreateDragPreviewsItsOutlineThenReleaseMakesTheNodeAsOneStepA
     host.tool = protocol::Tool::Ellipse;
     const std::size_t before = host.node_count();
     CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
-    tools.primary_held() = true;
+    tools.set_primary_held(true);
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD));
     ASSERT_TRUE(tools.create().active());
     EXPECT_TRUE(host.gesture()) << "the press opens the drag's gesture";
@@ -704,7 +704,7 @@ TEST(CanvasTools, ACreateDragTakesItsModifiersFromEachEvent) {
     Host host;
     host.tool = protocol::Tool::Ellipse;
     CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
-    tools.primary_held() = true;
+    tools.set_primary_held(true);
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD)) << c.name;
     (void)tools.move(at(c.to.x, c.to.y));
     tools.release(at(c.to.x, c.to.y, c.modifiers));
@@ -722,7 +722,7 @@ TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep
     host.tool = protocol::Tool::Pen;
     const std::size_t before = host.node_count();
     CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
-    tools.primary_held() = true;
+    tools.set_primary_held(true);
     ASSERT_TRUE(tools.press(at(300, 300), domain::SceneKind::TwoD));
     tools.release(at(300, 300));
     EXPECT_TRUE(tools.create().pen_in_progress());
@@ -871,7 +871,7 @@ TEST(CanvasTools, ARotateDragTakesShiftFromEachMovementAndKeepsItsHandlesCursor)
   Host host;
   host.select({host.c});
   CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
-  tools.primary_held() = true;
+  tools.set_primary_held(true);
   // Just outside C's top-left corner: the rotation zone.
   const std::optional<FrameHandle> zone = tools.transform().handle_at({394, 94});
   ASSERT_TRUE(zone.has_value());

@@ -362,11 +362,11 @@ void CommandRunner::click_at(float x, float y, std::uint8_t count) {
   host_.route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{window_.modifiers}});
   host_.route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
   // Counts 2 and 3 make the press below the second click of a double click.
-  parts_.tools.repeat_click().position = {static_cast<float>(window_.cursor.x), static_cast<float>(window_.cursor.y)};
-  parts_.tools.repeat_click().at = count == 1 ? std::nullopt : std::optional<Instant>(host_.window_now());
+  parts_.tools.expect_repeat_click({static_cast<float>(window_.cursor.x), static_cast<float>(window_.cursor.y)},
+                                   count == 1 ? std::nullopt : std::optional<Instant>(host_.window_now()));
   host_.route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left}});
   host_.route_window_input(shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left}});
-  parts_.tools.repeat_click().at.reset();
+  parts_.tools.forget_repeat_click();
 }
 
 void CommandRunner::zoom_to_actual_size() {

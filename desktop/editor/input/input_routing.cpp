@@ -138,7 +138,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   } else if (const auto* changed = std::get_if<shell::events::ModifiersChanged>(&event)) {
     const bool alt_changed = ((pointer_.modifiers ^ changed->modifiers) & shell::Modifier::alt) != 0;
     pointer_.modifiers = changed->modifiers;
-    parts_.tools.pointer().modifiers = pointer_.modifiers;
+    parts_.tools.note_modifiers(pointer_.modifiers);
     if (parts_.tools.transform().active() && parts_.tools.primary_held()) {
       parts_.tools.transform().move(pointer_event(host_.window_now()));
     }
@@ -161,7 +161,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
         if (button->pressed) {
           primary_press(pixel, scale);
         } else {
-          parts_.tools.primary_held() = false;
+          parts_.tools.set_primary_held(false);
           if (parts_.tools.pan().end_space()) break;
           canvas_release(pointer_event(host_.window_now()));
         }
@@ -194,11 +194,11 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
 }
 
 void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
-  parts_.tools.primary_held() = true;
+  parts_.tools.set_primary_held(true);
   if (pointer_.space_held && parts_.tools.pan().begin_space(pixel)) return;
   // The top band right of the window's own controls moves the window.
   if (pixel.y / scale <= kTopBandPoints && pixel.x / scale >= kTopBandLeftPoints) {
-    parts_.tools.primary_held() = false;
+    parts_.tools.set_primary_held(false);
     std::expected<void, platform::Error> dragged = std::unexpected(platform::Error::Kind::NotInWindow);
     if (parts_.native_window) dragged = platform::begin_window_drag(*parts_.native_window);
     if (!dragged) spdlog::debug("window drag unavailable error={}", dragged.error().message());

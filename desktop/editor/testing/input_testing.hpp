@@ -26,7 +26,7 @@ struct InputTesting {
   static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.areas().tools.transform().drag(); }
   static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
   static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
-  static RepeatClick& repeat_click(EditorWindow& w) { return w.areas().tools.repeat_click(); }
+  static const RepeatClick& repeat_click(EditorWindow& w) { return w.areas().tools.repeat_click(); }
   static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
     return w.areas().screens.playback().screen;
   }
