@@ -143,7 +143,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                        welcome,
                        w.proxy_,
                        document_changes,
-                       AgentPumpWindowState{w.window_size_, canvas_input.left_panel(), canvas_input.gizmo_drag()},
+                       AgentPumpWindowState{w.window_size_, canvas_input.pointer().left_panel_shown, canvas_input.gizmo_drag()},
                        *this};
   // The document's road over the session; the other areas are handed it.
   DocumentChanges document_changes{w.context_,
@@ -362,7 +362,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                    project_menu,     comment_threads,    omnibar,            widgets,          control_desk,
                    control_road,     upkeep,             document_changes},
       CommandWindowState{w.tool_, canvas_input.modifiers(), canvas_input.cursor_position(), w.window_size_,
-                         canvas_input.left_panel(), canvas_input.space_held(), canvas_input.gizmo_mode(), w.orbit_,
+                         canvas_input.pointer().left_panel_shown, canvas_input.pointer().space_held, canvas_input.gizmo_mode(), w.orbit_,
                          w.imported_meshes_, w.caret_blink_epoch_, w.native_window_},
       *this};
   Pickers pickers{w.context_,
@@ -397,11 +397,11 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                  selection_desk,
                                  screens.playback(),
                                  control_desk,
-                                 canvas_input.space_held(),
+                                 canvas_input.pointer().space_held,
                                  agent_pump,
                                  commands,
                                  document_changes,
-                                 CommentWindowState{w.tool_, w.window_size_, canvas_input.left_panel()},
+                                 CommentWindowState{w.tool_, w.window_size_, canvas_input.pointer().left_panel_shown},
                                  w.palette_};
   // The full-window screens' and the panels' input.
   ScreenInput screen_input{

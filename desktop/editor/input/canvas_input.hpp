@@ -142,8 +142,6 @@ class CanvasInput final : public PlaybackHost,
   [[nodiscard]] shell::Modifiers modifiers() const { return pointer_.modifiers; }
   [[nodiscard]] std::optional<NodeHandle>& hover() { return hover_; }
   [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
-  [[nodiscard]] bool& space_held() { return pointer_.space_held; }
-  [[nodiscard]] bool& left_panel() { return pointer_.left_panel_shown; }
   [[nodiscard]] GizmoMode& gizmo_mode() { return gizmo_mode_; }
   [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
   // Set while a gizmo handle is dragged, by the local pointer or under control.
