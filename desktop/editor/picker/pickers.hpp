@@ -6,8 +6,8 @@
 // opened from the text family row. The clipboard, the keyboard's other
 // owners and the menus it asks of its `PickerFields`; whether the canvas
 // holds the pointer, of its `CanvasHold`; the shared image panel is an
-// `ImagePanel`. It is the editor's `PickerSync` and the image imports'
-// `PickerImageFill`.
+// `ImagePanel`. It is the editor's `PickerSync`, the image imports'
+// `PickerImageFill` and the tooltips' `ShownPickers`.
 // Start with `open_colour_picker` and `finish_picker_step`.
 
 #include <cstdint>
@@ -31,6 +31,7 @@
 #include "editor/picker/picker_fields.hpp"
 #include "editor/picker/picker_images.hpp"
 #include "editor/picker/picker_sync.hpp"
+#include "editor/picker/shown_pickers.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
@@ -53,7 +54,7 @@ class ImageDesk;
 class ImageJobs;
 class PendingJobs;
 
-class Pickers final : public PickerSync, public PickerImageFill {
+class Pickers final : public PickerSync, public PickerImageFill, public ShownPickers {
  public:
   // The window's pieces, read when used: the theme palette, the loop's
   // proxy (none without a loop) and the document store.
@@ -125,6 +126,9 @@ class Pickers final : public PickerSync, public PickerImageFill {
   // The screen sampler the picker's pipette uses (the X11 one by default).
   void set_colour_sampler(std::shared_ptr<const application::clipboard::ColourSampler> sampler);
   [[nodiscard]] const std::optional<ColourPickerSession>& colour_picker() const { return colour_picker_; }
+  [[nodiscard]] const widgets::colour::ColourPicker* shown_colour_picker() const override {
+    return colour_picker_ ? &colour_picker_->picker : nullptr;
+  }
   [[nodiscard]] std::optional<ColourPickerSession>& colour_picker() { return colour_picker_; }
   // The picker as the frame draws it (window points).
   [[nodiscard]] selection::Overlay colour_picker_overlay(const camera::Camera2d& view) const;
@@ -163,6 +167,9 @@ class Pickers final : public PickerSync, public PickerImageFill {
   // One text edit of the picker's filter.
   void font_picker_edit_key(const ui::KeyEvent& edit);
   [[nodiscard]] const std::optional<FontPickerSession>& font_picker() const { return font_picker_; }
+  [[nodiscard]] const widgets::font::FontPicker* shown_font_picker() const override {
+    return font_picker_ ? &font_picker_->picker : nullptr;
+  }
   [[nodiscard]] std::optional<FontPickerSession>& font_picker() { return font_picker_; }
   // The picker as the frame draws it, placed under its row (window points).
   [[nodiscard]] selection::Overlay font_picker_overlay(const camera::Camera2d& view);

@@ -12,7 +12,7 @@
 #include "base/text/format.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/picker/pickers.hpp"
+#include "editor/picker/shown_pickers.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -102,14 +102,14 @@ std::optional<ui::Target> ControlTooltips::target() const {
   if (screens_.settings()) return surface_target(screens_.settings()->surface, x, y);
   if (screens_.welcome()) return surface_target(screens_.welcome()->band.surface, x, y);
   // An open colour picker covers what lies beneath it.
-  if (pickers_ != nullptr && pickers_->colour_picker() &&
-      pickers_->colour_picker()->picker.surface().rect().contains({x, y})) {
+  if (pickers_ != nullptr && pickers_->shown_colour_picker() != nullptr &&
+      pickers_->shown_colour_picker()->surface().rect().contains({x, y})) {
     return colour_picker_target(x, y);
   }
   // An open font picker names the rows whose family is cut.
-  if (pickers_ != nullptr && pickers_->font_picker() &&
-      pickers_->font_picker()->picker.surface().rect().contains({x, y})) {
-    return font_row_tooltip(pickers_->font_picker()->picker.overlay(canvas_chrome::ChromePalette{}), x, y);
+  if (pickers_ != nullptr && pickers_->shown_font_picker() != nullptr &&
+      pickers_->shown_font_picker()->surface().rect().contains({x, y})) {
+    return font_row_tooltip(pickers_->shown_font_picker()->overlay(canvas_chrome::ChromePalette{}), x, y);
   }
   if (std::optional<ui::Target> panel = panel_target(x, y)) return panel;
   if (bands_.covers(x, y)) return std::nullopt;
@@ -142,7 +142,7 @@ std::optional<ui::Target> ControlTooltips::cluster_target(base::Vec2 pixel) cons
 }
 
 std::optional<ui::Target> ControlTooltips::colour_picker_target(float x, float y) const {
-  const widgets::colour::ColourPicker& picker = pickers_->colour_picker()->picker;
+  const widgets::colour::ColourPicker& picker = *pickers_->shown_colour_picker();
   if (const auto style = picker.hovered_style()) {
     const auto& [name, box] = *style;
     return ui::Target::make(fmt::format("picker/style/{}/{}/{}", name, box.x, box.y), name,
@@ -176,7 +176,7 @@ void ControlTooltips::clear(std::uint64_t now_ms) {
 void ControlTooltips::update(std::uint64_t now_ms, bool moved) {
   // An open colour picker takes the keys before the panels do, so the
   // inspector control whose press opened it holds none meanwhile.
-  const bool picker_open = pickers_ != nullptr && pickers_->colour_picker().has_value();
+  const bool picker_open = pickers_ != nullptr && pickers_->shown_colour_picker() != nullptr;
   const bool panel_keys = bands_.holds_keyboard() && !picker_open;
   const bool suppressed =
       tooltip_.button_held || context_.session.gesture().has_value() || panel_keys || host_.canvas_busy();

@@ -20,7 +20,7 @@
 namespace florn::renderer::window {
 
 class Bands;
-class Pickers;
+class ShownPickers;
 class Screens;
 
 // What the control tooltips ask of the window.
@@ -61,7 +61,7 @@ class ControlTooltips {
  public:
   ControlTooltips(EditorContext& context, const Screens& screens, const Bands& bands,
                   const shell::PhysicalSize& window_size, const ui::Palette& palette, const ControlTooltipHost& host,
-                  const Pickers* pickers = nullptr, const CanvasClustersSource* clusters = nullptr)
+                  const ShownPickers* pickers = nullptr, const CanvasClustersSource* clusters = nullptr)
       : context_(context), screens_(screens), bands_(bands), window_size_(window_size), palette_(palette),
         host_(host), pickers_(pickers), clusters_(clusters) {}
 
@@ -97,7 +97,7 @@ class ControlTooltips {
   const shell::PhysicalSize& window_size_;
   const ui::Palette& palette_;
   const ControlTooltipHost& host_;
-  const Pickers* pickers_;
+  const ShownPickers* pickers_;
   const CanvasClustersSource* clusters_;
   TooltipState tooltip_;
 };
