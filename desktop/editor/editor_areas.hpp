@@ -97,6 +97,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                    private PersistenceHost,
                                    private ProjectMenuHost,
                                    private ScreenInputHost,
+                                   private PointerCursorHost,
                                    private ScreenLoopHost,
                                    private SettingsHost,
                                    private TextEntryHost,
@@ -229,9 +230,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         w.orbit_}};
   PointerCursor pointer_cursor{
       w.context_,
-      PointerCursorParts{control_desk, work, screens.playback(), w.bands_, context_menu, pickers, image_imports,
-                         selection_desk, tools, w.tool_, canvas_input.cursor_position(), w.native_window_},
-      canvas_input};
+      PointerCursorParts{work, selection_desk, tools, w.tool_, canvas_input.cursor_position(), w.native_window_},
+      *this};
   // The onboarding screen (onboarding/onboarding_screen.hpp); its other
   // state is the agent desk's.
   OnboardingScreen onboarding{w.context_,
@@ -478,6 +478,15 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     gizmo.reset_orbit();
     frame_waits.document_installed();
   }
+
+  // PointerCursorHost: what covers the canvas, and the cursor code the
+  // control desk keeps.
+  [[nodiscard]] bool canvas_covered() const override {
+    return context_menu.session().has_value() || image_imports.placement_open() ||
+           pickers.font_picker().has_value() || canvas_input.canvas_panning() || screens.playback().running;
+  }
+  [[nodiscard]] bool panels_cover(float x, float y) const override { return w.bands_.covers(x, y); }
+  [[nodiscard]] bool keep_cursor(std::uint8_t code) override { return control_desk.keep_cursor(code); }
 
   [[nodiscard]] Instant window_now() const override { return w.window_now(); }
   [[nodiscard]] CanvasClusters canvas_clusters() const override {

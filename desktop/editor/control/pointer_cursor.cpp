@@ -8,16 +8,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "editor/bands/bands_host.hpp"
-#include "editor/control/control_desk.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/images/image_imports.hpp"
 #include "editor/input/canvas_tools.hpp"
-#include "editor/input/context_menu.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/input/widget_input.hpp"
-#include "editor/picker/pickers.hpp"
-#include "editor/screens/playback.hpp"
+#include "editor/input/pointer_state.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "shell/standard_cursor.hpp"
 
@@ -77,13 +71,11 @@ HandleHit PointerCursor::handle_under_pointer() const {
 
 void PointerCursor::update() {
   const DocumentSession& session = context_.session;
-  const bool blocked = parts_.context_menu.session().has_value() || parts_.image_imports.placement_open() ||
-                       parts_.pickers.font_picker().has_value() || host_.canvas_panning() ||
-                       parts_.playback.running;
+  const bool blocked = host_.canvas_covered();
   const double points = std::max(context_.view.scale, 0.1);
   const double x = parts_.cursor.x / points;
   const double y = parts_.cursor.y / points;
-  if (blocked || (y <= 48.0 && x >= 88.0) || parts_.bands.covers(static_cast<float>(x), static_cast<float>(y))) {
+  if (blocked || (y <= 48.0 && x >= 88.0) || host_.panels_cover(static_cast<float>(x), static_cast<float>(y))) {
     return set(kCursorDefault);
   }
   // A handle being dragged keeps its cursor wherever the pointer goes.
@@ -106,7 +98,7 @@ void PointerCursor::update() {
 
 void PointerCursor::set(std::uint8_t code) {
   const std::shared_ptr<shell::Window>& window = parts_.native_window;
-  if (!parts_.control.keep_cursor(code) || !window) return;
+  if (!host_.keep_cursor(code) || !window) return;
   const auto standard = [&](shell::StandardCursor which) {
     if (auto cursor = shell::standard_cursor(which)) window->set_cursor(*cursor);
   };

@@ -18,13 +18,7 @@
 
 namespace florn::renderer::window {
 
-class Bands;
-class CanvasContextMenu;
 class CanvasTools;
-class ControlDesk;
-class ImageImports;
-class Pickers;
-struct Playback;
 class SelectionDesk;
 class PendingJobs;
 struct CursorPosition;
@@ -43,27 +37,28 @@ inline constexpr std::uint8_t kCursorRotate = 36;
 // north-south, north-east/south-west.
 [[nodiscard]] std::uint8_t resize_cursor_code(const base::Affine2& world, float u, float v);
 
-// What the cursor asks of the window.
+// What the cursor asks of the editor around the canvas.
 class PointerCursorHost {
  public:
-  // Whether the canvas pans or is about to.
-  [[nodiscard]] virtual bool canvas_panning() const = 0;
+  // Whether something keeps the default cursor over the whole canvas: an
+  // open context menu, the image tool's open placement panel (it holds the
+  // pointer) or the font picker, a pan of the canvas under way or about to
+  // start, or playback.
+  [[nodiscard]] virtual bool canvas_covered() const = 0;
+  // Whether the panels cover the point (window points).
+  [[nodiscard]] virtual bool panels_cover(float x, float y) const = 0;
+  // Keeps `code` as the cursor shown; false when it is the one kept
+  // already.
+  [[nodiscard]] virtual bool keep_cursor(std::uint8_t code) = 0;
 
  protected:
   ~PointerCursorHost() = default;
 };
 
-// The editor's parts the cursor reads: what covers the canvas, the tools
-// and the selection's handles, and the window it shows the cursor on.
+// What the cursor reads: the background work, the tools and the
+// selection's handles, the pointer, and the window it shows the cursor on.
 struct PointerCursorParts {
-  ControlDesk& control;
   const PendingJobs& work;
-  const Playback& playback;
-  const Bands& bands;
-  const CanvasContextMenu& context_menu;
-  const Pickers& pickers;
-  // The image tool's placement, whose open panel holds the pointer.
-  const ImageImports& image_imports;
   const SelectionDesk& selection;
   const CanvasTools& tools;
   const protocol::Tool& tool;

@@ -7,7 +7,7 @@
 // "Run" before the tools (chrome_press.cpp), and keeps the pointer's state
 // (a `PointerState`: where it is, the modifiers held, the pan key), the
 // hover and the gizmo's mode and drag. It is the prototype player's
-// `PlaybackHost`, the control tooltips' and the pointer cursor's host, the
+// `PlaybackHost`, the control tooltips' host, the
 // pickers' `CanvasHold` and the widgets' `CanvasBusy`; what only the window
 // can do it asks of its `CanvasInputHost`.
 
@@ -21,7 +21,6 @@
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/pointer_state.hpp"
-#include "editor/control/pointer_cursor.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
 #include "shell/shell.hpp"
@@ -90,7 +89,6 @@ struct CanvasInputParts {
 
 class CanvasInput final : public PlaybackHost,
                           public ControlTooltipHost,
-                          public PointerCursorHost,
                           public CanvasBusy {
  public:
   CanvasInput(const EditorContext& context, CanvasInputParts parts, CanvasInputHost& host)
