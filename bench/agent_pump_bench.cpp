@@ -94,6 +94,7 @@ struct Pumping final : AgentPumpHost,
   // The pump's host.
   void handle_control_event(ControlEvent) override {}
   [[nodiscard]] Instant window_now() const override { return editor.editor.clock.now(); }
+  void key_saved(const std::optional<std::string>& error) override { onboarding.key_saved(error); }
   [[nodiscard]] std::string first_recent_project_path() const override { return {}; }
 
   // The omnibar's and the text entry's hosts.
@@ -135,8 +136,8 @@ struct Pumping final : AgentPumpHost,
   AgentDesk desk{pump};
   // No loop: nobody is woken.
   std::optional<EventProxy> proxy;
-  AgentPump pump{editor.editor.context, desk, threads, bands, editor.playback, editor.work, omnibar, onboarding, *this,
-                 *this, proxy, editor, AgentPumpWindowState{size, left_panel, editor.gizmo_drag}, *this};
+  AgentPump pump{editor.editor.context, desk, threads, bands, editor.playback, editor.work, omnibar, *this, *this,
+                 proxy, editor, AgentPumpWindowState{size, left_panel, editor.gizmo_drag}, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection_road, editor.playback, editor.control_desk,
                          space_held, pump, *this, editor,
                          CommentWindowState{editor.tool, size, left_panel}, palette};

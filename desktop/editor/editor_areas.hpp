@@ -139,7 +139,6 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                        screens.playback(),
                        work,
                        omnibar,
-                       onboarding,
                        control_road,
                        welcome,
                        w.proxy_,
@@ -489,6 +488,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   [[nodiscard]] bool keep_cursor(std::uint8_t code) override { return control_desk.keep_cursor(code); }
 
   [[nodiscard]] Instant window_now() const override { return w.window_now(); }
+  void key_saved(const std::optional<std::string>& error) override { onboarding.key_saved(error); }
   [[nodiscard]] CanvasClusters canvas_clusters() const override {
     return CanvasClusters{widgets.canvas_controls_layout(), widgets.prompt_strip_state(w.window_now()).running};
   }

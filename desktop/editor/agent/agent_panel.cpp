@@ -15,7 +15,6 @@
 #include "editor/agent/comment_threads.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/omnibar_field.hpp"
-#include "editor/onboarding/onboarding_screen.hpp"
 
 namespace florn::renderer::window {
 
@@ -152,7 +151,7 @@ bool AgentPump::apply_agent_events(AgentPanel& panel) {
         }
       }
     } else if (auto* saved = std::get_if<AgentEvent::KeySaved>(&event.kind)) {
-      onboarding_.key_saved(saved->error);
+      host_.key_saved(saved->error);
     }
   }
   return !events.empty();

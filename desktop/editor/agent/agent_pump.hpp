@@ -39,7 +39,6 @@ class DocumentRoad;
 class Bands;
 class CommentThreads;
 class OmnibarInput;
-class OnboardingScreen;
 struct Playback;
 class PendingJobs;
 
@@ -69,6 +68,9 @@ class AgentPumpHost {
  public:
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] virtual Instant window_now() const = 0;
+  // The back end's answer to a key the onboarding screen handed it: none
+  // when it was saved, else why not.
+  virtual void key_saved(const std::optional<std::string>& error) = 0;
 
  protected:
   ~AgentPumpHost() = default;
@@ -77,7 +79,7 @@ class AgentPumpHost {
 class AgentPump final : public AgentRoad, public AgentDeskHost {
  public:
   AgentPump(EditorContext& context, AgentDesk& desk, CommentThreads& threads, Bands& bands, const Playback& playback,
-            const PendingJobs& work, OmnibarInput& omnibar, OnboardingScreen& onboarding, RequestIntake& intake,
+            const PendingJobs& work, OmnibarInput& omnibar, RequestIntake& intake,
             const RecentProjects& recents, const std::optional<EventProxy>& proxy, DocumentRoad& document,
             AgentPumpWindowState window, AgentPumpHost& host)
       : context_(context),
@@ -87,7 +89,6 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
         playback_(playback),
         work_(work),
         omnibar_(omnibar),
-        onboarding_(onboarding),
         intake_(intake),
         recents_(recents),
         proxy_(proxy),
@@ -158,7 +159,6 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   const Playback& playback_;
   const PendingJobs& work_;
   OmnibarInput& omnibar_;
-  OnboardingScreen& onboarding_;
   // Where the agent's requests are posted, as a client's are.
   RequestIntake& intake_;
   const RecentProjects& recents_;
