@@ -1,7 +1,7 @@
 // The band host's one table of intents, and the handlers of the top bar,
 // the menus and floating bands, the project menu, the left panel's rows and
 // catalogues, the selection's rows and the prototype intents that edit the
-// open scene. The inspector's, the export section's and the agent panel's
+// open scene. The inspector's (the export section's too) and the agent panel's
 // handlers live beside their own state.
 //
 // Each kind has one handler. Where today's behaviour asks for an order,

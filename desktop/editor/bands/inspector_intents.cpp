@@ -2,7 +2,8 @@
 // more than their command: an effect's kind and shadow colour over every
 // selected node, a stroke row's visibility, the colour and font pickers
 // opened at their rows, and the gradient editor that the picker does not
-// offer.
+// offer; and the export section's choices and buttons, which the export
+// desk carries out.
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_builders.hpp"
 #include "editor/edits/inspector_edits.hpp"
+#include "editor/exports/export_desk.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/picker/pickers.hpp"
 #include "ui/roles.hpp"
@@ -218,6 +220,33 @@ bool BandIntents::open_font_picker(BandDesk& w, const I::OpenFontPicker& /*open*
 
 bool BandIntents::open_background_picker(BandDesk& w, const I::OpenBackgroundPicker& /*open*/) {
   w.pickers_.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_edits_.inspector_row_height("inspector/prototype/device/background")});
+  return true;
+}
+
+// The export section's own choices: where to, under which name, whether to
+// replace; "Export" on a row publishes that row's setting.
+bool BandIntents::choose_export_destination(BandDesk& w, const I::ChooseExportDestination& chosen) {
+  w.exports_.choose_export_destination(chosen.index);
+  return true;
+}
+
+bool BandIntents::set_export_path(BandDesk& w, const I::SetExportPath& path) {
+  w.exports_.set_export_path(path.text);
+  return true;
+}
+
+bool BandIntents::set_replace_existing(BandDesk& w, const I::SetReplaceExisting& replace) {
+  w.exports_.set_replace_existing(replace.on);
+  return true;
+}
+
+bool BandIntents::export_row(BandDesk& w, const ui::Intent& intent) {
+  w.exports_.edit_export_row(intent);
+  return true;
+}
+
+bool BandIntents::run_export(BandDesk& w, const I::RunExport& run) {
+  w.exports_.run_inspector_export(run.index);
   return true;
 }
 

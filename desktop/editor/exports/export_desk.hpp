@@ -139,8 +139,19 @@ class ExportDesk {
     std::map<domain::NodeId, std::string> paths;
     bool replace = false;
   };
-  [[nodiscard]] ExportForm& form() { return form_; }
   [[nodiscard]] const ExportForm& form() const { return form_; }
+  // The section's own choices: where to, under which name (the export
+  // target's own path), whether to replace.
+  void choose_export_destination(std::uint64_t index) { form_.destination = index; }
+  void set_export_path(std::string path);
+  void set_replace_existing(bool on) { form_.replace = on; }
+  // An Add export button or a row's control ("export add", "export remove",
+  // "export setting" under the rows' view); a new format of the first row
+  // renames the path's extension. A refusal is logged.
+  void edit_export_row(const ui::Intent& intent);
+  // A row's Export button: publishes that row's setting to the node's path
+  // under the row's format's extension. A refusal is logged.
+  void run_inspector_export(std::uint64_t row);
   // The node the inspector's export section shows: the one selected node of
   // the open 2D scene, not its root, with a stored size.
   [[nodiscard]] std::optional<domain::NodeId> inspector_export_target() const;

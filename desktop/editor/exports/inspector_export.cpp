@@ -21,8 +21,6 @@
 #include "domain/scene/export_settings.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/wire_names.hpp"
-#include "editor/bands/band_desk.hpp"
-#include "editor/bands/band_intent_handlers.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
 #include "editor/edits/edit_road.hpp"
@@ -254,60 +252,43 @@ std::optional<BandExportSection> ExportDesk::band_export_section() const {
                            inspector_export_path(),   form_.replace,   std::move(rows->status)};
 }
 
-// The section's own choices: where to, under which name, whether to
-// replace; "Export" on a row publishes that row's setting.
-bool BandIntents::choose_export_destination(BandDesk& w, const I::ChooseExportDestination& chosen) {
-  w.exports_.form().destination = chosen.index;
-  return true;
-}
-
-bool BandIntents::set_export_path(BandDesk& w, const I::SetExportPath& path) {
-  if (const std::optional<domain::NodeId> target = w.exports_.inspector_export_target()) {
-    w.exports_.form().paths.insert_or_assign(*target, path.text);
+void ExportDesk::set_export_path(std::string path) {
+  if (const std::optional<domain::NodeId> target = inspector_export_target()) {
+    form_.paths.insert_or_assign(*target, std::move(path));
   }
-  return true;
 }
 
-bool BandIntents::set_replace_existing(BandDesk& w, const I::SetReplaceExisting& replace) {
-  w.exports_.form().replace = replace.on;
-  return true;
-}
-
-bool BandIntents::export_row(BandDesk& w, const ui::Intent& intent) {
-  const std::optional<InspectorExportRows> rows = w.exports_.inspector_export_rows();
-  if (!rows) return true;
+void ExportDesk::edit_export_row(const ui::Intent& intent) {
+  const std::optional<InspectorExportRows> rows = inspector_export_rows();
+  if (!rows) return;
   const std::optional<protocol::Property> property = export_row_property(intent, *rows);
-  if (!property) return true;
+  if (!property) return;
   // The node's path as it reads before the edit: a new format of the first
   // row, whose extension the path shows, renames its file's extension.
-  const std::optional<domain::NodeId> target = w.exports_.inspector_export_target();
-  const std::string path = w.exports_.inspector_export_path();
-  const protocol::Reply reply = w.exports_.edit_inspector_exports(*property);
+  const std::optional<domain::NodeId> target = inspector_export_target();
+  const std::string path = inspector_export_path();
+  const protocol::Reply reply = edit_inspector_exports(*property);
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::info("inspector export refused reason={}", refused->message);
   } else if (const auto* setting = std::get_if<protocol::Property::ExportSetting>(&property->value);
              setting != nullptr && target && setting->position == 0 &&
              intent.get_if<ui::Intent::EditExport>()->sub_kind == 2) {
-    w.exports_.form().paths.insert_or_assign(*target, with_extension(path, setting->format));
+    form_.paths.insert_or_assign(*target, with_extension(path, setting->format));
   }
-  return true;
 }
 
-bool BandIntents::run_export(BandDesk& w, const I::RunExport& run) {
+void ExportDesk::run_inspector_export(std::uint64_t row) {
   // The rows share the node's one path; each row publishes it under its
   // own format's extension, so a PNG row beside a PDF one writes a PNG.
-  std::string path = w.exports_.inspector_export_path();
-  if (const std::optional<InspectorExportRows> rows = w.exports_.inspector_export_rows();
-      rows && run.index < rows->settings.size()) {
-    path = row_export_path(std::move(path), rows->settings[static_cast<std::size_t>(run.index)].format);
+  std::string path = inspector_export_path();
+  if (const std::optional<InspectorExportRows> rows = inspector_export_rows(); rows && row < rows->settings.size()) {
+    path = row_export_path(std::move(path), rows->settings[static_cast<std::size_t>(row)].format);
   }
-  const protocol::Reply reply = w.exports_.publish_inspector_export(
-      protocol::Property::ExportPublish{w.exports_.export_context_fingerprint(), run.index, w.exports_.form().destination,
-                                        std::move(path), w.exports_.form().replace});
+  const protocol::Reply reply = publish_inspector_export(protocol::Property::ExportPublish{
+      export_context_fingerprint(), row, form_.destination, std::move(path), form_.replace});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
     spdlog::info("inspector export refused reason={}", refused->message);
   }
-  return true;
 }
 
 }  // namespace florn::renderer::window
