@@ -62,6 +62,7 @@
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -1194,6 +1195,52 @@ TEST_F(CanvasEndToEnd, RestingOnTheZoomInButtonShowsItsTooltip) {
   const auto shown = look(run.window, inside);
   move(run.window, canvas_x, canvas_y);
   EXPECT_TRUE(changes(run.window, inside, shown)) << "the tooltip goes";
+  run.editor->kill(SIGTERM);
+}
+
+// A frame whose 300-letter name its canvas label cuts to 256 characters:
+// resting the pointer on the label shows the tooltip with the whole name
+// where the tooltip's own layout puts it beside the label.
+TEST_F(CanvasEndToEnd, RestingOnACutFrameLabelShowsTheFramesWholeName) {
+  std::string long_name;
+  while (long_name.size() < 300) long_name += "Checkout ";
+  long_name.resize(300);
+  domain::Frame payload = domain::Frame::with_size(200, 100);
+  payload.fill = domain::Paint::one(domain::Rgba{0.2F, 0.4F, 0.9F, 1.0F});
+  domain::Node frame = renderer::scene_draw::new_node_owned_name(long_name, domain::NodeData{payload});
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  ASSERT_TRUE(page.insert(page.root(), frame, std::numeric_limits<std::uint64_t>::max()));
+  domain::Document prepared = domain::Document::untitled();
+  prepared.add_scene(page);
+  Opened run = open_fitted("caption-tooltip", "caption-tooltip.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  const float w = static_cast<float>(run.size.first);
+  const float h = static_cast<float>(run.size.second);
+
+  // The label at the frame's corner, 12 points high, cut short; the
+  // tooltip as the window lays it out for the whole name.
+  const auto [corner_x, corner_y] = run.on_screen({0, 0});
+  const std::string shown = renderer::canvas_chrome::single_line(long_name);
+  ASSERT_TRUE(shown.ends_with("\u2026"));
+  const ui::Rect label{corner_x, corner_y, renderer::canvas_chrome::measure_text(shown, "Inter", 12.0F), 15.0F};
+  renderer::layout::Shaper measure;
+  const ui::Tooltip laid = ui::Tooltip::layout(long_name, std::nullopt, label, w, h, measure);
+  const ui::Rect inside{std::round(laid.x + 3.0F), std::round(laid.y + 3.0F), 6.0F, 4.0F};
+  ASSERT_FALSE(inside.y < label.y + label.height && label.y < inside.y + inside.height &&
+               inside.x < label.x + label.width && label.x < inside.x + inside.width)
+      << "the sampled place lies off the label";
+
+  ASSERT_TRUE(shows_colour(run.window, kBoxBlue, 2000)) << run.editor->output();
+  // The pointer rests on the frame's body first (the frame's hover outline
+  // is the same there and on its label), then on the label.
+  const auto [body_x, body_y] = run.on_screen({100, 60});
+  move(run.window, body_x, body_y);
+  settle(run.window, inside);
+  const auto before = look(run.window, inside);
+  ASSERT_FALSE(before.empty());
+  move(run.window, corner_x + 20.0F, corner_y + 7.0F);
+  EXPECT_TRUE(changes(run.window, inside, before)) << "the tooltip shows" << run.editor->output();
   run.editor->kill(SIGTERM);
 }
 

@@ -1,15 +1,19 @@
 // The window's control tooltip: which control is under the pointer (on a
-// full-window screen, over the panels or the canvas clusters), when its
-// tooltip shows (`TooltipState`), and the drawn tooltip of a frame.
+// full-window screen, over the panels, the canvas clusters or a cut frame
+// label), when its tooltip shows (`TooltipState`), and the drawn tooltip of
+// a frame.
 
 #include "editor/tooltip/control_tooltips.hpp"
 
+#include <cmath>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "base/text/format.hpp"
+#include "base/text/unicode.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/picker/shown_pickers.hpp"
@@ -18,6 +22,7 @@
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/passes/text/measure.hpp"
 
 namespace florn::renderer::window {
@@ -72,6 +77,30 @@ std::optional<ui::Target> surface_target(const ui::WindowSurface& surface, float
   return ui::Target::make(role, std::move(*label), box.value_or(ui::Rect{x, y, 0.0F, 0.0F}));
 }
 
+// The frame labels the canvas draws for `scene` in `view`, kept while the
+// scene, the view and the scale stay as they were: the pointer moves far
+// more often than any of them changes.
+std::shared_ptr<const selection::Overlay> drawn_frame_labels(const domain::Scene& scene,
+                                                            const camera::Camera2d& view, float scale) {
+  struct Drawn {
+    domain::SceneId scene;
+    std::uint64_t stamp = 0;
+    camera::Camera2d view;
+    float scale = 0.0F;
+    std::shared_ptr<const selection::Overlay> labels;
+  };
+  thread_local std::optional<Drawn> last;
+  if (last && last->scene == scene.id() && last->stamp == scene.stamp() && last->view == view &&
+      last->scale == scale) {
+    return last->labels;
+  }
+  // The labels' colours play no part in where they lie.
+  auto labels = std::make_shared<const selection::Overlay>(canvas_chrome::label_overlay(
+      canvas_chrome::frame_labels(scene), view, scale, canvas_chrome::ChromePalette{}, canvas_chrome::measure_text));
+  last = Drawn{scene.id(), scene.stamp(), view, scale, labels};
+  return labels;
+}
+
 }  // namespace
 
 std::optional<ui::Target> font_row_tooltip(const selection::Overlay& rows, float x, float y) {
@@ -113,7 +142,8 @@ std::optional<ui::Target> ControlTooltips::target() const {
   }
   if (std::optional<ui::Target> panel = panel_target(x, y)) return panel;
   if (bands_.covers(x, y)) return std::nullopt;
-  return cluster_target(cursor);
+  if (std::optional<ui::Target> cluster = cluster_target(cursor)) return cluster;
+  return caption_target(cursor);
 }
 
 std::optional<ui::Target> ControlTooltips::cluster_target(base::Vec2 pixel) const {
@@ -139,6 +169,51 @@ std::optional<ui::Target> ControlTooltips::cluster_target(base::Vec2 pixel) cons
                                        in_points(button));
   attach_shortcut_legend(target);
   return target;
+}
+
+std::optional<ui::Target> ControlTooltips::caption_target(base::Vec2 pixel) const {
+  if (screens_.playback().running) return std::nullopt;
+  const std::optional<domain::SceneId>& open = context_.session.open_scene();
+  const domain::Scene* scene = open ? context_.session.document().scene(*open) : nullptr;
+  if (scene == nullptr) return std::nullopt;
+  // The zoom control and the prompt strip lie over the labels.
+  if (clusters_ != nullptr && canvas_chrome::covers(pixel, clusters_->canvas_clusters().layout)) return std::nullopt;
+  const camera::Camera2d& view = context_.view.camera;
+  const auto scale = static_cast<float>(context_.view.scale);
+  if (!(scale > 0.0F)) return std::nullopt;
+  const float font = 12.0F * scale;
+  const std::shared_ptr<const selection::Overlay> drawn = drawn_frame_labels(*scene, view, scale);
+  for (const scene_draw::TextDraw& label : drawn->texts) {
+    if (label.layout == nullptr || label.layout->runs.empty()) continue;
+    const std::string& shown = label.layout->runs.front().text;
+    const base::Vec2 corner = view.scene_to_screen(label.position);
+    if (!(corner.x <= pixel.x && corner.y <= pixel.y && pixel.y < corner.y + font * 1.25F)) continue;
+    const float width = canvas_chrome::measure_text(shown, "Inter", font);
+    if (!(pixel.x < corner.x + width)) continue;
+    // The frame the label stands for: the first whose corner is the
+    // label's and whose name is longer than what the label shows.
+    const domain::Node* root = scene->node(scene->root());
+    if (root == nullptr) return std::nullopt;
+    const std::vector<canvas_chrome::FrameLabel> labels = canvas_chrome::frame_labels(*scene);
+    const std::size_t shown_chars = base::char_count(shown);
+    std::size_t at = 0;
+    for (const domain::NodeId& child : root->children) {
+      // One label per visible frame among the root's children, in order.
+      const domain::Node* node = scene->node(child);
+      if (node == nullptr || !node->visible || node->data.get_if<domain::Frame>() == nullptr) continue;
+      if (at >= labels.size()) break;
+      const canvas_chrome::FrameLabel& whole = labels[at++];
+      if (std::abs(whole.anchor.x - label.position.x) > 0.01F || std::abs(whole.anchor.y - label.position.y) > 0.01F) {
+        continue;
+      }
+      if (base::char_count(whole.name) <= shown_chars) continue;
+      const ui::Rect box{corner.x / scale, corner.y / scale, width / scale, font * 1.25F / scale};
+      return ui::Target::make(fmt::format("caption/{}/{}/{}", child.to_string(), box.x, box.y), std::string(whole.name),
+                              box);
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 std::optional<ui::Target> ControlTooltips::colour_picker_target(float x, float y) const {

@@ -1,7 +1,7 @@
 #pragma once
 // `ControlTooltips`: the window's control tooltip. It finds the control
 // under the pointer that has a tooltip (on a full-window screen, over the
-// panels or the canvas clusters), keeps when its tooltip shows
+// panels, the canvas clusters or a cut frame label), keeps when its tooltip shows
 // (`TooltipState`) and draws the showing one for a frame. What only the
 // window knows (where the pointer is, whether the canvas holds it) it asks
 // of its `ControlTooltipHost`. Start with `update`.
@@ -90,6 +90,12 @@ class ControlTooltips {
   // The canvas clusters' button under `pixel` (device pixels): zoom out,
   // zoom in or the strip's send button; none elsewhere.
   [[nodiscard]] std::optional<ui::Target> cluster_target(base::Vec2 pixel) const;
+  // The open scene's frame label under `pixel` (device pixels) that is cut
+  // short on the canvas: key "caption/{node id}/{x}/{y}" (the label's
+  // corner in points), the frame's whole name as its label. None for a
+  // label that shows the whole name, off the labels and while a prototype
+  // plays.
+  [[nodiscard]] std::optional<ui::Target> caption_target(base::Vec2 pixel) const;
 
   EditorContext& context_;
   const Screens& screens_;

@@ -4,6 +4,7 @@
 
 #include "editor/tooltip/control_tooltips.hpp"
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "editor/bands/bands_host.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/selection/selection_overlay.hpp"
 #include "ui/roles.hpp"
 
@@ -216,6 +218,81 @@ TEST(FontRowTooltip, OnlyARowWhoseNameIsCutNamesItWhole) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(font_row_tooltip(rows, c.x, c.y), std::nullopt);
   }
+}
+
+// A page with two frames in a 1200 × 800 window at scale 1: "Card", whose
+// label fits, and one whose 300-letter name the canvas cuts to 256
+// characters ending in "…". Only the cut label names its frame, whole,
+// anchored on the label, at any zoom; the frame below its label does not.
+TEST(ControlTooltipsCaptions, OnlyACutFrameLabelNamesItsFrameWhole) {
+  const auto frame = [](std::string name, float x, float y) {
+    domain::Node node =
+        scene_draw::new_node_owned_name(std::move(name), domain::NodeData{domain::Frame::with_size(200, 100)});
+    node.transform.translation = base::Vec3{x, y, 0};
+    return node;
+  };
+  std::string long_name;
+  while (long_name.size() < 300) long_name += "Checkout ";
+  long_name.resize(300);
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  const domain::Node card = frame("Card", -100, -200);
+  const domain::Node cut = frame(long_name, -100, 0);
+  constexpr std::uint64_t kEnd = std::numeric_limits<std::uint64_t>::max();
+  ASSERT_TRUE(page.insert(page.root(), card, kEnd));
+  ASSERT_TRUE(page.insert(page.root(), cut, kEnd));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(page);
+  ContextFixture fixture(std::move(document));
+  ASSERT_TRUE(fixture.session.open_scene().has_value());
+  ASSERT_EQ(fixture.session.document().scene(*fixture.session.open_scene())->node(cut.id)->name, long_name);
+  Screens screens;
+  Bands bands;
+  BandsSource source;
+  source.document = &fixture.session.document();
+  source.open_scene = fixture.session.open_scene();
+  source.tool = "select";
+  source.width = 1200;
+  source.height = 800;
+  bands.sync(source);
+  const shell::PhysicalSize window_size{1200, 800};
+  const ui::Palette palette = ui::Palette::light();
+  TooltipHost host;
+  ClustersStub clusters;
+  ControlTooltips tooltips{fixture.context, screens, bands, window_size, palette, host, nullptr, &clusters};
+
+  struct Case {
+    const char* what;
+    float zoom;
+    base::Vec2 at;
+    std::optional<base::Vec2> corner;  // the cut label's, when it is named
+  };
+  for (const Case& c : {Case{"the label that fits", 1.0F, {505, 206}, std::nullopt},
+                        Case{"the cut label", 1.0F, {510, 406}, base::Vec2{500, 400}},
+                        Case{"the cut label, further along", 1.0F, {700, 410}, base::Vec2{500, 400}},
+                        Case{"the frame below its label", 1.0F, {510, 440}, std::nullopt},
+                        Case{"left of the label", 1.0F, {495, 406}, std::nullopt},
+                        Case{"the cut label at twice the zoom", 2.0F, {405, 406}, base::Vec2{400, 400}},
+                        Case{"the frame at twice the zoom", 2.0F, {405, 430}, std::nullopt}}) {
+    SCOPED_TRACE(c.what);
+    fixture.camera = camera::Camera2d{{0, 0}, {1200, 800}, c.zoom};
+    ASSERT_FALSE(bands.covers(c.at.x, c.at.y));
+    host.cursor = c.at;
+    const std::optional<ui::Target> target = tooltips.target();
+    ASSERT_EQ(target.has_value(), c.corner.has_value());
+    if (!target) continue;
+    EXPECT_EQ(target->role, fmt::format("caption/{}/{}/{}", cut.id.to_string(), c.corner->x, c.corner->y));
+    EXPECT_EQ(target->text, long_name);
+    EXPECT_TRUE(target->anchor.x <= c.at.x && c.at.x < target->anchor.x + target->anchor.width);
+    EXPECT_TRUE(target->anchor.y <= c.at.y && c.at.y < target->anchor.y + target->anchor.height);
+  }
+
+  // While a prototype plays, its screen is drawn, not the labels.
+  fixture.camera = camera::Camera2d{{0, 0}, {1200, 800}, 1.0F};
+  host.cursor = {510, 406};
+  ASSERT_TRUE(tooltips.target().has_value());
+  screens.playback().running = true;
+  EXPECT_FALSE(tooltips.target().has_value());
 }
 
 }  // namespace
