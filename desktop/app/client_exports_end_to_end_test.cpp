@@ -512,6 +512,39 @@ TEST_F(ClientExportsEndToEnd, AnImportedIconTakesItsRoomInAButtonInThePngAndTheH
 // in a row; a picture past the transient allocation limit is refused five
 // times alike, naming the largest size of its shape that fits; and
 // get_capabilities lists the limit.
+// A client imports a picture file: the placed image keeps the file's name,
+// read back by `get_nodes` for the image and for no other node.
+TEST_F(ClientExportsEndToEnd, AnImportedImageKeepsTheNameOfItsFile) {
+  write_picture(root() / "hero.png", {40, 80, 200});
+  const std::string approved = start("source-name", "Source name");
+  ASSERT_FALSE(approved.empty());
+  const std::vector<Answer> answers = session({
+      {"create_frame", R"({"x":0,"y":0,"width":400,"height":300,"name":"Page"})"},
+      {"import_image", fmt::format(R"({{"root":"{}","relative":"hero.png","parent":"$0.handle","index":0,)"
+                                   R"("x":10,"y":10,"name":"Hero"}})",
+                                   approved)},
+      {"get_nodes", "{}"},
+  });
+  ASSERT_EQ(answers.size(), 3u);
+  ASSERT_FALSE(answers[0].refused) << answers[0].text;
+  ASSERT_FALSE(answers[1].refused) << answers[1].text << editor_->output();
+  const std::string hero = answers[1].at("nodes.0");
+  ASSERT_FALSE(hero.empty()) << answers[1].text;
+  const json::Value nodes = answers[2].value();
+  const json::Value* list = nodes.find("nodes");
+  ASSERT_TRUE(list != nullptr && list->kind() == json::Value::Kind::Array) << answers[2].text;
+  std::vector<std::string> named;  // handle: source name, for every node that has one
+  for (const json::Value& node : list->as_array()) {
+    const json::Value* handle = node.find("handle");
+    const json::Value* source = node.find("imageSourceName");
+    ASSERT_TRUE(handle != nullptr && source != nullptr) << answers[2].text;
+    if (source->kind() != json::Value::Kind::String) continue;
+    named.push_back(fmt::format("{}: {}", handle->as_string(), source->as_string()));
+  }
+  EXPECT_EQ(named, std::vector<std::string>{hero + ": hero.png"}) << answers[2].text;
+  editor_->kill(SIGTERM);
+}
+
 TEST_F(ClientExportsEndToEnd, TheSameLargePngRequestGetsTheSameAnswerEveryTime) {
   const std::string approved = start("large", "Large");
   ASSERT_FALSE(approved.empty());

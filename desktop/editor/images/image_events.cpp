@@ -24,6 +24,7 @@
 #include "editor/screens/playback.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/workers/work_hub.hpp"
+#include "protocol/lookups/editor_lookups.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
@@ -174,9 +175,14 @@ protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pen
   if (!current->imported) return refused(current->imported.error().message());
   image_assets::ImportedImage& imported = *current->imported;
 
-  domain::Image image;
-  image.asset = imported.id;
-  image.size = {static_cast<float>(imported.image.width()), static_cast<float>(imported.image.height())};
+  domain::Image payload;
+  payload.asset = imported.id;
+  payload.size = {static_cast<float>(imported.image.width()), static_cast<float>(imported.image.height())};
+  // The image keeps the name of the file it came from; a name no stored
+  // file could carry refuses the placement.
+  auto named = protocol::image_with_source_name(std::move(payload), imported.name);
+  if (!named) return refused(named.error().message());
+  domain::Image image = std::move(*named);
   domain::Node node;
   node.id = domain::NodeId::fresh();
   node.name = pending.name;
