@@ -7,6 +7,7 @@
 #include "domain/paint/rgba.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "protocol/json/control_lists.hpp"
+#include "protocol/json/import_annotation.hpp"
 #include "renderer/canvas/icons/icon.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "renderer/passes/text/shaper.hpp"
@@ -188,13 +189,10 @@ std::expected<ZqvImported, std::string> run_zqv_import(const ZqvImportRequest& r
   std::vector<protocol::Diagnostic> notes;
   notes.reserve(imported->warnings.size());
   for (const auto& warning : imported->warnings) notes.push_back(protocol::Diagnostic{warning.path, warning.message});
-  if (!document.scenes().empty()) {
-    const domain::SceneId first = document.scenes().front().id();
-    domain::Scene* scene = document.scene_mut(first);
-    const std::string note = "Tovrek document notes: " + protocol::problem_list_to_json(notes);
-    auto noted = scene->edit_node(scene->root(), [&](domain::Node& root) { root.import_warnings = {note}; });
-    if (!noted) return std::unexpected(noted.error().message());
-  }
+  // The note is set in the scene's stored form and the scene read back from
+  // it: an imported scene that does not read back fails the import.
+  auto noted = protocol::annotate_import(document, "Tovrek document notes: " + protocol::problem_list_to_json(notes));
+  if (!noted) return std::unexpected(noted.error().message());
   return ZqvImported{std::move(document), std::move(*workspace), std::move(imported->warnings)};
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,61 @@ TEST(ZqvImport, RefusalsOfTheSource) {
   auto limited = root.request("broken.zqv");
   limited.limits.read = 1;
   EXPECT_EQ(run_zqv_import(limited).error(), "Tovrek source is not approved or unavailable");
+}
+
+// An importer that hands back one scene whose root holds `child` and had
+// import warnings of its own.
+struct OneSceneImporter final : application::zqv::ZqvImporter {
+  domain::Node child;
+  std::string debug_description() const override { return "one scene"; }
+  base::Result<application::zqv::ZqvImport, application::zqv::ZqvRefusal> import(
+      std::string_view, application::zqv::ZqvAssets&) const override {
+    domain::Scene scene =
+        domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+    (void)scene.edit_node(scene.root(), [](domain::Node& root) { root.import_warnings = {"earlier"}; });
+    (void)scene.insert(scene.root(), child, 0);
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(std::move(scene));
+    return application::zqv::ZqvImport{std::move(document), {{"version", "read with the newest schema"}}};
+  }
+};
+
+// The note reaches the document through the scene's stored form: the root's
+// earlier warnings give way to the one note, and a scene that could not be
+// stored and read back fails the import with the writer's words.
+TEST(ZqvImport, TheNoteIsSetThroughTheStoredSceneWhichMustReadBack) {
+  ImportRoot root;
+  put(root.fixture.root() / "Doc.zqv", R"({"version": "2.21", "children": []})");
+  struct Case {
+    const char* what;
+    domain::NodeData data;
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"a frame", domain::NodeData{domain::Frame::with_size(10, 10)}, std::nullopt},
+      {"a kept payload that is no object",
+       domain::NodeData{domain::UnknownNode{"widget", json::Value::array({json::Value::integer(1)})}},
+       "unknown node payload must be an object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto importer = std::make_shared<OneSceneImporter>();
+    importer->child.id = domain::NodeId::fresh();
+    importer->child.data = c.data;
+    ZqvImportRequest request = root.request("Doc.zqv");
+    request.importer = importer;
+    auto imported = run_zqv_import(request);
+    ASSERT_EQ(imported.has_value(), !c.refusal.has_value());
+    if (c.refusal) {
+      EXPECT_EQ(imported.error(), *c.refusal);
+      continue;
+    }
+    const domain::Scene& scene = imported->document.scenes().front();
+    EXPECT_EQ(scene.node(scene.root())->import_warnings,
+              std::vector<std::string>{
+                  R"(Tovrek document notes: [{"path":"version","message":"read with the newest schema"}])"});
+    EXPECT_NE(scene.node(importer->child.id), nullptr);
+  }
 }
 
 TEST(ZqvImportAssets, TheProviderRefusesUrlsOutsideTheSourceAndReadsOnesThatStayInside) {
