@@ -18,6 +18,7 @@
 
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
+#include "editor/control/control_desk.hpp"
 #include "editor/control/request_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"
