@@ -182,8 +182,6 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                              images,
                              screens.playback(),
                              pickers,
-                             exports,
-                             persistence,
                              control_road,
                              document_changes,
                              *this,
@@ -358,7 +356,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                    history_steps,    pickers,            inspector_edits,    w.bands_,         band_desk,
                    selection_desk,   scene_navigation,   text_entry,         agent_desk,       prototype_player,
                    tools,            gizmo,              layer_rows,         edit_verbs,       persistence,
-                   project_menu,     comment_threads,    omnibar,            widgets,          control_desk,
+                   comment_threads,    omnibar,            widgets,          control_desk,
                    control_road,     upkeep,             document_changes},
       CommandWindowState{w.tool_, canvas_input.modifiers(), canvas_input.cursor_position(), w.window_size_,
                          canvas_input.pointer().left_panel_shown, canvas_input.pointer().space_held, canvas_input.gizmo_mode(), w.orbit_,
@@ -488,6 +486,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   [[nodiscard]] bool keep_cursor(std::uint8_t code) override { return control_desk.keep_cursor(code); }
 
   [[nodiscard]] Instant window_now() const override { return w.window_now(); }
+  bool file_shortcut(const shell::LogicalKey& key, shell::Modifiers modifiers) override {
+    return project_menu.file_shortcut(key, modifiers);
+  }
   void key_saved(const std::optional<std::string>& error) override { onboarding.key_saved(error); }
   [[nodiscard]] CanvasClusters canvas_clusters() const override {
     return CanvasClusters{widgets.canvas_controls_layout(), widgets.prompt_strip_state(w.window_now()).running};
@@ -497,6 +498,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) override {
     w.set_asset_source(std::move(source));
   }
+  bool adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) override {
+    return persistence.adopt_prepared_store(outcome);
+  }
+  void continue_pending_export() override { exports.continue_pending_export(); }
   void fit_window_to_screen() override { w.fit_window_to_screen(); }
   // The welcome flow's onboarding and its installs' persistence steps.
   void open_onboarding() override { onboarding.open(); }

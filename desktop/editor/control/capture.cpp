@@ -23,7 +23,6 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
-#include "editor/control/intake.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/documents/document_session.hpp"

@@ -36,6 +36,13 @@ inline constexpr std::string_view kInvalidEnvelope = "invalid request envelope";
 inline constexpr std::string_view kStaleProjectVersion = "stale project version";
 inline constexpr std::string_view kGizmoDragInProgress = "a gizmo drag is in progress";
 inline constexpr std::string_view kSaveCommitInProgress = "a save commit is in progress";
+// The intake's refusals, and those the roads it hands a request to share.
+inline constexpr std::string_view kChooseProjectFirst = "Choose a project in Welcome before controlling the editor";
+inline constexpr std::string_view kRecoveryChoiceInProgress = "a recovery choice is in progress; try again";
+inline constexpr std::string_view kGestureAlreadyOpen = "a gesture is already open";
+inline constexpr std::string_view kStaleOrMissingVersion = "stale or missing project version";
+inline constexpr std::string_view kAsyncOperationOrDrag = "another asynchronous operation or drag is in progress";
+inline constexpr std::string_view kExportUnavailable = "export worker/store unavailable";
 
 // The kinds that may change the document: comments, commands, edits,
 // project requests and imports.

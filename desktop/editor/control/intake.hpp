@@ -1,7 +1,7 @@
 #pragma once
-// The window's front door for control requests: the refusal texts of the
-// intake (the envelope's texts and rules are the control desk's, the rule
-// for unsaved changes the document road's). The intake itself is
+// The window's front door for control requests: the welcome gate (the
+// intake's refusal texts, the envelope's and its rules are the control
+// desk's, the rule for unsaved changes the document road's). The intake itself is
 // `ControlRoad::handle_control_event` (intake.cpp): the wait while the
 // window grows out of the welcome screen, the welcome gate, the recovery
 // question, the open-gesture rule, then the road by kind.
@@ -16,12 +16,6 @@
 
 namespace florn::renderer::window {
 
-inline constexpr std::string_view kChooseProjectFirst = "Choose a project in Welcome before controlling the editor";
-inline constexpr std::string_view kRecoveryChoiceInProgress = "a recovery choice is in progress; try again";
-inline constexpr std::string_view kGestureAlreadyOpen = "a gesture is already open";
-inline constexpr std::string_view kStaleOrMissingVersion = "stale or missing project version";
-inline constexpr std::string_view kAsyncOperationOrDrag = "another asynchronous operation or drag is in progress";
-inline constexpr std::string_view kExportUnavailable = "export worker/store unavailable";
 // Requests whose road this build does not have yet.
 inline constexpr std::string_view kNotAvailable = "this request is not available in this build";
 

@@ -14,7 +14,7 @@
 #include "application/themes/builtin_themes.hpp"
 #include "base/text/format.hpp"
 #include "editor/control/request_road.hpp"
-#include "editor/control/intake.hpp"
+#include "editor/control/control_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/editor_context.hpp"

@@ -106,7 +106,7 @@ class ExportDeskTest : public ::testing::Test {
   std::shared_ptr<const application::documents::DocumentStore> documents_;
   std::shared_ptr<const application::assets::AssetSource> assets_;
   Playback playback_;
-  std::unique_ptr<PresentWindow> present_;
+  PresentWindowPtr present_;
   PresentWindowDevice present_device_{present_};
   std::unique_ptr<Gpu> gpu_;
   canvas_chrome::Toast toast_;

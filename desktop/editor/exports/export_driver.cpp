@@ -26,7 +26,6 @@
 #include "base/text/float_text.hpp"
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
-#include "editor/control/intake.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/editor_context.hpp"

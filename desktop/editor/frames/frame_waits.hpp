@@ -26,7 +26,7 @@ struct WelcomeScreen;
 struct WaitScreens {
   const ScreenKind& kind;
   const std::optional<WelcomeScreen>& welcome;
-  const std::unique_ptr<PresentWindow>& present;
+  const PresentWindowPtr& present;
   const Playback& playback;
 };
 

@@ -211,7 +211,7 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
 
   // The worker's queue holds a load already: each drain puts the first
   // back, still ready.
-  present_ = std::make_unique<PresentWindow>();
+  present_ = make_present_window();
   desk_->refresh();
   EXPECT_EQ(work_.image_requests(), in_order);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(ready(i)) << i;
@@ -234,7 +234,7 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
   EXPECT_TRUE(work_.image_requests().empty());
 
   // A Present window opened again lacks them all.
-  present_ = std::make_unique<PresentWindow>();
+  present_ = make_present_window();
   desk_->request_visible(desk_->visible());
   EXPECT_EQ(work_.image_requests(), in_order);
   present_.reset();
@@ -289,7 +289,7 @@ class HeldImagesTest : public gpu::testing::GpuTest {
   camera::Camera2d camera_;
   WorkHub work_;
   Playback playback_;
-  std::unique_ptr<PresentWindow> present_;
+  PresentWindowPtr present_;
   std::unique_ptr<Gpu> gpu_;
   PresentWindowDevice present_device_{present_};
   ImageDesk desk_{session_, camera_, work_, playback_, present_device_, gpu_};

@@ -15,9 +15,7 @@
 #include "domain/scene/command/command.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/control/request_road.hpp"
-#include "editor/documents/persistence_desk.hpp"
 #include "editor/editor_context.hpp"
-#include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/input/approved_root_paths.hpp"
@@ -132,7 +130,7 @@ void ImageImports::handle_image_event(ImageOutcome outcome) {
                  [&](image_assets::WorkspaceOutcome& workspace) { adopt_workspace(std::move(workspace)); },
                  [&](image_assets::LoadOutcome& loaded) {
                    if (!images_.finish_load(std::move(loaded))) return;
-                   exports_.continue_pending_export();
+                   host_.continue_pending_export();
                    context_.redraw.request_redraw();
                  },
              },
@@ -238,7 +236,7 @@ void ImageImports::finish_svg_import(image_assets::SvgOutcome outcome) {
 
 void ImageImports::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   // A new, opened or imported document waiting for its workspace.
-  if (persistence_.adopt_prepared_store(outcome)) return;
+  if (host_.adopt_prepared_store(outcome)) return;
   // The workspace the run asked for at start: the current document's own.
   if (!work_.workspace_creating() || outcome.generation != work_.workspace_generation()) return;
   // A document the welcome screen opened meanwhile was installed without a

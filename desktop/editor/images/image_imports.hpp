@@ -45,6 +45,10 @@ namespace florn::ui {
 class Palette;
 }  // namespace florn::ui
 
+namespace florn::renderer::image_assets {
+struct WorkspaceOutcome;
+}  // namespace florn::renderer::image_assets
+
 namespace florn::renderer::window {
 
 class RequestRoad;
@@ -52,9 +56,7 @@ class DocumentRoad;
 
 class ControlDesk;
 class DocumentSession;
-class ExportDesk;
 class ImageDesk;
-class PersistenceDesk;
 struct Playback;
 class WorkHub;
 
@@ -63,6 +65,11 @@ class ImageImportHost {
  public:
   // The source the document's images are read from.
   virtual void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) = 0;
+  // A prepared asset workspace the persistence roads were waiting for:
+  // whether they adopted it.
+  virtual bool adopt_prepared_store(image_assets::WorkspaceOutcome& outcome) = 0;
+  // The images an export waits for arrived: it goes on.
+  virtual void continue_pending_export() = 0;
 
  protected:
   ~ImageImportHost() = default;
@@ -91,7 +98,7 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   };
 
   ImageImports(EditorContext& context, WorkHub& work, ControlDesk& control, ImageDesk& images, const Playback& playback,
-               PickerImageFill& pickers, ExportDesk& exports, PersistenceDesk& persistence, RequestRoad& requests,
+               PickerImageFill& pickers, RequestRoad& requests,
                DocumentRoad& document, ImageImportHost& host,
                WindowParts window)
       : context_(context),
@@ -101,8 +108,6 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
         images_(images),
         playback_(playback),
         pickers_(pickers),
-        exports_(exports),
-        persistence_(persistence),
         requests_(requests),
         document_(document),
         host_(host),
@@ -177,8 +182,6 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   ImageDesk& images_;
   const Playback& playback_;
   PickerImageFill& pickers_;
-  ExportDesk& exports_;
-  PersistenceDesk& persistence_;
   RequestRoad& requests_;
   DocumentRoad& document_;
   ImageImportHost& host_;

@@ -40,7 +40,7 @@ class RequestRoad;
 class DocumentRoad;
 
 class AgentDesk;
-class BandDesk;
+class BandRoad;
 class Bands;
 class CanvasTools;
 class CommentThreads;
@@ -54,7 +54,6 @@ class OmnibarInput;
 class OnboardingScreen;
 class PersistenceDesk;
 class Pickers;
-class ProjectMenu;
 class PrototypePlayer;
 class SceneNavigation;
 enum class ScreenKind : std::uint8_t;
@@ -77,6 +76,9 @@ class CommandRunnerHost {
   virtual void route_window_input(const shell::WindowEvent& event) = 0;
   // The window's monotonic clock (pinned in tests).
   [[nodiscard]] virtual Instant window_now() const = 0;
+  // A File shortcut of the project menu (save, open, new ...): whether the
+  // key was one.
+  virtual bool file_shortcut(const shell::LogicalKey& key, shell::Modifiers modifiers) = 0;
 
  protected:
   ~CommandRunnerHost() = default;
@@ -94,7 +96,7 @@ struct CommandParts {
   Pickers& pickers;
   InspectorEdits& inspector_edits;
   Bands& bands;
-  BandDesk& band_desk;
+  BandRoad& band_desk;
   SelectionDesk& selection;
   SceneNavigation& scene_navigation;
   TextEntryDesk& text_entry;
@@ -106,7 +108,6 @@ struct CommandParts {
   LayerRows& layer_rows;
   EditRoad& edits;
   PersistenceDesk& persistence;
-  ProjectMenu& project_menu;
   CommentThreads& comment_threads;
   OmnibarInput& omnibar;
   WidgetInput& widgets;

@@ -11,10 +11,10 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/layout/align.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/bands/agent_menus.hpp"
-#include "editor/bands/band_desk.hpp"
 #include "editor/bands/bands_host.hpp"
 #include "editor/bands/layer_rows.hpp"
 #include "editor/control/request_road.hpp"

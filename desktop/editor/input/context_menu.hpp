@@ -14,6 +14,7 @@
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
 #include "editor/input/selection_entry.hpp"
+#include "editor/picker/stale_menu.hpp"
 #include "editor/workers/operation_context.hpp"
 #include "protocol/codec/command.hpp"
 #include "protocol/codec/edit.hpp"
@@ -75,7 +76,7 @@ class ContextMenuFields {
   ~ContextMenuFields() = default;
 };
 
-class CanvasContextMenu {
+class CanvasContextMenu final : public StaleMenu {
  public:
   CanvasContextMenu(EditorContext &context, Bands &bands, BandRoad &band_desk, SelectionRoad &selection,
                     EditRoad &edits, CommandRoad &commands, KeyRoad &keys, RequestRoad &requests,
@@ -99,6 +100,9 @@ class CanvasContextMenu {
   [[nodiscard]] bool current(const ContextMenuSession &session) const;
   // Drops the menu with its floating band.
   void drop();
+  void drop_if_stale() override {
+    if (session_ && !current(*session_)) drop();
+  }
   // Forgets the menu, whose band has gone already or is being replaced.
   void forget() { session_.reset(); }
   [[nodiscard]] const std::optional<ContextMenuSession> &session() const { return session_; }

@@ -12,11 +12,10 @@
 
 #include "base/text/describe_record.hpp"
 #include "base/text/format.hpp"
+#include "editor/bands/band_road.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
-#include "editor/bands/band_desk.hpp"
-#include "editor/bands/project_menu.hpp"
 #include "editor/documents/persistence_desk.hpp"
 #include "editor/edits/edit_road.hpp"
 #include "editor/input/canvas_tools.hpp"
@@ -144,7 +143,7 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
   }
   const shell::Modifiers modifiers = key.modifiers;
   if (!key.repeat && parts_.persistence.save_shortcut_key(key.key, modifiers)) return ok();
-  if (!key.repeat && parts_.project_menu.file_shortcut(key.key, window_.modifiers)) return ok();
+  if (!key.repeat && host_.file_shortcut(key.key, window_.modifiers)) return ok();
   const shortcuts::Binding* row = first_row(key.key, modifiers);
   if (row != nullptr && row->action.kind == Kind::ToggleLeftPanel) {
     execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});

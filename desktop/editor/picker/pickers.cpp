@@ -29,7 +29,6 @@
 #include "editor/edits/inspector_view.hpp"
 #include "editor/frames/chrome_palette.hpp"
 #include "editor/input/command_road.hpp"
-#include "editor/input/context_menu.hpp"
 #include "editor/input/field_keys.hpp"
 #include "editor/input/pointer_state.hpp"
 #include "editor/picker/colour_picker_session.hpp"
@@ -352,7 +351,7 @@ void Pickers::sync_pickers() {
 
 void Pickers::sync_colour_picker() {
   sync_pickers();
-  if (menu_.session() && !menu_.current(*menu_.session())) menu_.drop();
+  menu_.drop_if_stale();
 }
 
 selection::Overlay Pickers::colour_picker_overlay(const camera::Camera2d& view) const {

@@ -31,6 +31,7 @@
 #include "editor/picker/picker_fields.hpp"
 #include "editor/picker/picker_images.hpp"
 #include "editor/picker/picker_sync.hpp"
+#include "editor/picker/stale_menu.hpp"
 #include "editor/picker/shown_pickers.hpp"
 #include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
@@ -46,7 +47,6 @@ class RequestRoad;
 class DocumentRoad;
 
 class BandRoad;
-class CanvasContextMenu;
 struct CursorPosition;
 class CommandRoad;
 class EditRoad;
@@ -73,7 +73,7 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   // opens on what `inspector` condenses of the selection. The picker's
   // image paint goes to the image worker through `image_jobs`.
   Pickers(EditorContext& context, const PendingJobs& work, ImageJobs& image_jobs, ImageDesk& images, EditRoad& edits,
-          CommandRoad& commands, ImagePanel& panel, const BandRoad& band_desk, CanvasContextMenu& menu,
+          CommandRoad& commands, ImagePanel& panel, const BandRoad& band_desk, StaleMenu& menu,
           RequestRoad& requests, const InspectorSelection& inspector, PickerFields& fields, DocumentRoad& document,
           const CanvasHold& canvas, WindowParts window)
       : context_(context),
@@ -199,7 +199,7 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   CommandRoad& commands_;
   ImagePanel& panel_;
   const BandRoad& band_desk_;
-  CanvasContextMenu& menu_;
+  StaleMenu& menu_;
   RequestRoad& requests_;
   const InspectorSelection& inspector_;
   PickerFields& fields_;

@@ -142,7 +142,7 @@ class PickersTest : public ::testing::Test {
   WorkHub work_;
   std::shared_ptr<const application::documents::DocumentStore> documents_;
   Playback playback_;
-  std::unique_ptr<PresentWindow> present_;
+  PresentWindowPtr present_;
   PresentWindowDevice present_device_{present_};
   std::unique_ptr<Gpu> gpu_;
   ImageDesk images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};

@@ -37,7 +37,7 @@ class PresentDesk {
   // `modifiers` are the editor's modifier keys, which follow Present's
   // while playback runs there; `grid` is the canvas's dot grid, which
   // Present's renderer is made with too, in `palette`'s colours.
-  PresentDesk(const EditorContext& context, std::unique_ptr<PresentWindow>& present, bool& present_requested,
+  PresentDesk(const EditorContext& context, PresentWindowPtr& present, bool& present_requested,
               Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
               import::ImportedMeshes& meshes, shell::Modifiers& modifiers, const GridStyle& grid)
       : context_(context),
@@ -80,7 +80,7 @@ class PresentDesk {
   void frame();
 
   EditorContext context_;
-  std::unique_ptr<PresentWindow>& present_;
+  PresentWindowPtr& present_;
   bool& present_requested_;
   Playback& playback_;
   PrototypePlayer& player_;

@@ -53,7 +53,7 @@ struct Desk {
   ContextFixture parts;
   WorkHub work;
   Playback playback;
-  std::unique_ptr<PresentWindow> present;
+  PresentWindowPtr present;
   bool present_requested = false;
   std::unique_ptr<Gpu> gpu;
   PresentWindowDevice present_device{present};

@@ -39,6 +39,8 @@
 
 namespace florn::renderer::window {
 
+void PresentWindowClose::operator()(PresentWindow* window) const { delete window; }
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -152,7 +154,7 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   if (!gpu) return fail(gpu.error().message());
 
   // 8, 9.
-  auto state = std::make_unique<PresentWindow>();
+  auto state = make_present_window();
   state->window = std::move(window);
   state->gpu = std::make_unique<Gpu>(std::move(*gpu));
   if (auto buttons = platform::WindowButtons::install(*state->window); buttons) {
@@ -196,7 +198,7 @@ void PresentDesk::window_event(const shell::WindowEvent& event, base::Vec2 edito
 // ----------------------------------------------------------------- events
 
 void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
-  std::unique_ptr<PresentWindow> state = std::move(present_);
+  PresentWindowPtr state = std::move(present_);
   if (!state) return;
   const auto scale = static_cast<float>(usable_scale_factor(state->window->scale_factor()));
   bool close = false;
@@ -292,7 +294,7 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
 // ------------------------------------------------------------------ frame
 
 void PresentDesk::frame() {
-  std::unique_ptr<PresentWindow> state = std::move(present_);
+  PresentWindowPtr state = std::move(present_);
   if (!state) return;
   // 1.
   if (!playback_.screen) {

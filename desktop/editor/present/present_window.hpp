@@ -18,6 +18,7 @@
 #include "editor/present/composition.hpp"
 #include "editor/present/present_controls.hpp"
 #include "editor/screens/playback.hpp"
+#include "editor/screens/present_window_ptr.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"
@@ -47,17 +48,20 @@ struct PresentWindow {
   std::optional<std::chrono::steady_clock::time_point> flash_until;
 };
 
+// A new Present window's state, held as the screens hold it.
+[[nodiscard]] inline PresentWindowPtr make_present_window() { return PresentWindowPtr(new PresentWindow()); }
+
 // The Present window as the image desk's second device: its images and
 // renderer while it is open.
 class PresentWindowDevice final : public SecondDevice {
  public:
-  explicit PresentWindowDevice(const std::unique_ptr<PresentWindow>& present) : present_(present) {}
+  explicit PresentWindowDevice(const PresentWindowPtr& present) : present_(present) {}
 
   [[nodiscard]] DeviceImages* images() override { return present_ ? &present_->images : nullptr; }
   [[nodiscard]] Gpu* gpu() override { return present_ ? present_->gpu.get() : nullptr; }
 
  private:
-  const std::unique_ptr<PresentWindow>& present_;
+  const PresentWindowPtr& present_;
 };
 
 }  // namespace florn::renderer::window

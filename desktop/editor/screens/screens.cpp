@@ -7,7 +7,6 @@
 #include <cmath>
 #include <utility>
 
-#include "editor/present/present_window.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include <spdlog/spdlog.h>
 

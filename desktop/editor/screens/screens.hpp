@@ -22,6 +22,7 @@
 #include "application/welcome/welcome_access.hpp"
 #include "base/channel/channel.hpp"
 #include "editor/screens/playback.hpp"
+#include "editor/screens/present_window_ptr.hpp"
 #include "editor/screens/screen.hpp"
 #include "editor/welcome/welcome_state.hpp"
 #include "editor/workers/welcome_job.hpp"
@@ -37,7 +38,6 @@ namespace florn::renderer::window {
 // the editing view, when this run journals no unsaved work.
 inline constexpr std::string_view kRecoveryOffNotice = "Crash recovery is off: unsaved work will not survive a crash.";
 
-struct PresentWindow;
 
 // What the window does after the welcome screen took an intent or an
 // outcome: nothing more, show one of its open panels, open the onboarding
@@ -121,8 +121,8 @@ class Screens {
   std::optional<WindowFit> complete_fit(shell::PhysicalSize size);
 
   // ----------------------------------------------------- Present, playback
-  [[nodiscard]] std::unique_ptr<PresentWindow>& present() { return present_; }
-  [[nodiscard]] const std::unique_ptr<PresentWindow>& present() const { return present_; }
+  [[nodiscard]] PresentWindowPtr& present() { return present_; }
+  [[nodiscard]] const PresentWindowPtr& present() const { return present_; }
   // Present was asked for on a 2D scene; the next idle pass opens it.
   [[nodiscard]] bool& present_requested() { return present_requested_; }
   [[nodiscard]] Playback& playback() { return playback_; }
@@ -141,7 +141,7 @@ class Screens {
   std::string settings_status_;
   bool settings_viewport_changed_ = false;
   std::optional<WindowFit> fit_;
-  std::unique_ptr<PresentWindow> present_;
+  PresentWindowPtr present_;
   bool present_requested_ = false;
   Playback playback_;
   std::unique_ptr<WelcomeView> welcome_view_;

@@ -49,7 +49,7 @@ struct ImageDeskParts {
   WorkHub work_;
   // The screens' playback and Present window the desk reads.
   Playback playback_;
-  std::unique_ptr<PresentWindow> present_;
+  PresentWindowPtr present_;
   PresentWindowDevice present_device_{present_};
   std::unique_ptr<Gpu> gpu_;
   std::optional<DocumentSession> session_;
