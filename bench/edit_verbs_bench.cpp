@@ -18,7 +18,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/input/history_steps.hpp"
+#include "editor/documents/history_steps.hpp"
 #include "editor_parts.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"

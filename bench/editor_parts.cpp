@@ -6,16 +6,16 @@
 
 #include <string_view>
 
-#include "editor/bands/layer_rows.hpp"
+#include "editor/panels/layer_rows.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_drag.hpp"
-#include "editor/input/history_steps.hpp"
+#include "editor/documents/history_steps.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/workers/operation_context.hpp"
+#include "editor/events/operation_context.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"

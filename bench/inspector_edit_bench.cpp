@@ -21,7 +21,7 @@
 #include "application/assets/asset_source.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/images/image_desk.hpp"
@@ -62,7 +62,7 @@ struct Inspecting final : window::RequestRoad, window::FrameCapture {
   std::shared_ptr<const application::assets::AssetSource> assets;
   // The image loads and the export's pending work.
   window::WorkHub work;
-  std::unique_ptr<window::PresentWindow> present;
+  window::PresentWindowPtr present;
   window::PresentWindowDevice present_device{present};
   window::ImageDesk images{editor.editor.session, editor.editor.camera, work, editor.playback, present_device, gpu};
   window::ExportDesk exports{editor.editor.context, work, editor.control_desk, editor.reads, images,

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "editor/bands/layer_rows.hpp"
+#include "editor/panels/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "protocol/control/outbox.hpp"

@@ -42,8 +42,8 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/channel/channel.hpp"
-#include "editor/control/control_road.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/requests/control_road.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/testing/window_rig.hpp"
 #include "base/json/text_reader.hpp"
 #include "base/json/writer.hpp"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "editor/bands/band_desk.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/testing/window_rig.hpp"
 #include "sibling_frames.hpp"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "domain/document/document.hpp"
-#include "editor/workers/recovery_job.hpp"
+#include "editor/events/recovery_job.hpp"
 
 #include "grouped_document.hpp"
 #include "recovery_store_fixture.hpp"

@@ -30,11 +30,11 @@
 
 #include "editor/control/listener.hpp"
 #include "editor/control/testing/window_loop.hpp"
-#include "editor/control/control_road.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/requests/control_road.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/window_rig.hpp"
-#include "editor/welcome/welcome_state.hpp"
+#include "editor/screens/welcome_state.hpp"
 #include "protocol/control/line_io.hpp"
 
 namespace {

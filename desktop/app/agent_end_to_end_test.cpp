@@ -31,7 +31,7 @@
 #include "app/testing/text_menu_point.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/control/testing/backend_server.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"

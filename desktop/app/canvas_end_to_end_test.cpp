@@ -53,7 +53,7 @@
 #include "base/text/format.hpp"
 #include "domain/scene/scene.hpp"
 #include "domain/scene/mesh.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "editor/picker/colour_picker_session.hpp"

@@ -20,7 +20,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/passes/text/measure.hpp"

@@ -27,7 +27,7 @@
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
 #include "domain/scene/frame.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "ui/bands/welcome/welcome.hpp"

@@ -35,7 +35,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/picker/font_picker_session.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/passes/text/measure.hpp"

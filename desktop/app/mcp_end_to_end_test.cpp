@@ -38,7 +38,7 @@
 #include "base/json/writer.hpp"
 #include "base/text/format.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "infrastructure/zqv/testing/test_assets.hpp"
 #include "mcp/lib/mcp_server.hpp"

@@ -39,7 +39,7 @@
 
 #include "app/testing/live_editor.hpp"
 #include "base/text/format.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/canvas/widgets/context_menu/context_menu.hpp"

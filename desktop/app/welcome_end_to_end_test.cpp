@@ -33,7 +33,7 @@
 #include "app/testing/text_menu_point.hpp"
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "platform/chooser/root_chooser.hpp"

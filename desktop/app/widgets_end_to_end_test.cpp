@@ -34,7 +34,7 @@
 #include "app/testing/text_menu_point.hpp"
 #include "base/text/format.hpp"
 #include "editor/agent/agent_port.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"

@@ -36,7 +36,7 @@
 #include "app/testing/text_menu_point.hpp"
 #include "application/raster/testing/image_writers.hpp"
 #include "base/text/format.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/input/text_menu.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"

@@ -16,12 +16,12 @@
 #include <utility>
 
 #include "domain/document/document.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/events/user_event.hpp"
-#include "editor/window_config.hpp"
-#include "editor/window_error.hpp"
+#include "editor/context/window_config.hpp"
+#include "editor/context/window_error.hpp"
 #include "editor/workers/import_ports.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "protocol/codec/tool.hpp"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "domain/document/document.hpp"
-#include "editor/window_config.hpp"
-#include "editor/window_error.hpp"
+#include "editor/context/window_config.hpp"
+#include "editor/context/window_error.hpp"
 #include "editor/workers/import_ports.hpp"
 
 namespace florn::application::documents {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <variant>
 
-#include "editor/agent/agent_desk_state.hpp"
+#include "editor/panels/agent_desk_state.hpp"
 #include "editor/agent/agent_pump.hpp"
-#include "editor/bands/band_road.hpp"
+#include "editor/events/band_road.hpp"
 #include "editor/frames/frame_waits.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/present/present_desk.hpp"

@@ -27,7 +27,7 @@
 #include "application/documents/document_store.hpp"
 #include "application/raster/decoded_image.hpp"
 #include "domain/document/document.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "protocol/control/envelope.hpp"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "editor/input/omnibar_geometry.hpp"
+#include "editor/panels/omnibar_geometry.hpp"
 #include "protocol/codec/event.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "base/text/format.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/input/text_menu.hpp"
 #include "renderer/core/gpu/palette.hpp"
 #include "shell/testing/xvfb.hpp"

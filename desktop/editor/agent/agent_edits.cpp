@@ -9,7 +9,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/agent/agent_pump.hpp"
-#include "editor/control/request_road.hpp"
+#include "editor/events/request_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/workers/pending_jobs.hpp"

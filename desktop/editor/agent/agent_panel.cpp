@@ -14,7 +14,7 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/input/omnibar_field.hpp"
+#include "editor/panels/omnibar_field.hpp"
 
 namespace florn::renderer::window {
 

@@ -11,7 +11,7 @@
 #include "domain/scene/frame.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/agent/agent_pump.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "renderer/canvas/scene_draw/note_cards.hpp"
 

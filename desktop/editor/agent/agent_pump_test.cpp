@@ -22,7 +22,7 @@
 #include "domain/scene/node_setters.hpp"
 #include "domain/scene/note.hpp"
 #include "editor/testing/session_testing.hpp"
-#include "editor/bands/agent_menus.hpp"
+#include "editor/panels/agent_menus.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/agent_window.hpp"
 #include "editor/testing/page_window.hpp"

@@ -6,7 +6,7 @@
 
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 
 namespace florn::renderer::window {

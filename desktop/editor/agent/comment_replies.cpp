@@ -17,10 +17,10 @@
 #include "domain/scene/note.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/agent_pump.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/input/selection_road.hpp"
-#include "editor/input/selection_entry.hpp"
+#include "editor/documents/selection_road.hpp"
+#include "editor/documents/selection_entry.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {

@@ -10,7 +10,7 @@
 #include "domain/scene/note.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/agent_pump.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/documents/document_road.hpp"

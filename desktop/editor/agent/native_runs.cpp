@@ -14,7 +14,7 @@
 #include "protocol/json/agent_context.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/input/omnibar_field.hpp"
+#include "editor/panels/omnibar_field.hpp"
 
 namespace florn::renderer::window {
 

@@ -13,12 +13,12 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/agent/agent_desk.hpp"
-#include "editor/bands/layer_rows.hpp"
+#include "editor/panels/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_road.hpp"
-#include "editor/input/selection_road.hpp"
-#include "editor/input/command_road.hpp"
-#include "editor/picker/picker_sync.hpp"
+#include "editor/documents/edit_road.hpp"
+#include "editor/documents/selection_road.hpp"
+#include "editor/events/command_road.hpp"
+#include "editor/panels/picker_sync.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "editor/documents/document_road.hpp"

@@ -18,9 +18,9 @@
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/agent/text_entry.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/input/text_typing.hpp"
-#include "editor/mutation_error.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/documents/text_typing.hpp"
+#include "editor/context/mutation_error.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer::window {

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/agent/agent_desk_state.hpp"
-#include "editor/bands/layer_rows.hpp"
+#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_road.hpp"
-#include "editor/input/command_road.hpp"
-#include "editor/picker/picker_sync.hpp"
+#include "editor/documents/edit_road.hpp"
+#include "editor/events/command_road.hpp"
+#include "editor/panels/picker_sync.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"

@@ -10,11 +10,11 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/agent/agent_desk.hpp"
-#include "editor/bands/agent_menus.hpp"
+#include "editor/panels/agent_menus.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
-#include "editor/bands/bands_host.hpp"
-#include "editor/input/omnibar_field.hpp"
+#include "editor/panels/bands_host.hpp"
+#include "editor/panels/omnibar_field.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 
 namespace florn::renderer::window {

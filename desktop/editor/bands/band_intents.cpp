@@ -35,14 +35,14 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/prototype/device_catalogue.hpp"
-#include "editor/bands/agent_menus.hpp"
+#include "editor/panels/agent_menus.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/command_for.hpp"
 #include "editor/bands/component_drag.hpp"
-#include "editor/bands/layer_rows.hpp"
-#include "editor/bands/layer_walk.hpp"
+#include "editor/panels/layer_rows.hpp"
+#include "editor/panels/layer_walk.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/documents/document_session.hpp"

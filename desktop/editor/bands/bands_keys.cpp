@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/bands/agent_menus.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/agent_menus.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "protocol/codec/tool.hpp"
 #include "renderer/passes/text/measure.hpp"
 

@@ -17,7 +17,7 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/prototype/device_catalogue.hpp"
-#include "editor/bands/agent_menus.hpp"
+#include "editor/panels/agent_menus.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"

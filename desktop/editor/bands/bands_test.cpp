@@ -13,8 +13,8 @@
 
 #include "editor/editor_areas.hpp"
 #include "editor/testing/double_click_cases.hpp"
-#include "editor/frames/chrome_palette.hpp"
-#include "editor/input/omnibar_field.hpp"
+#include "editor/panels/chrome_palette.hpp"
+#include "editor/panels/omnibar_field.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/testing/window_gpu_test.hpp"
 #include "gpu/testing/gpu_test_env.hpp"

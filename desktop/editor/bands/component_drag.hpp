@@ -15,8 +15,8 @@
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/input/selection_entry.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/documents/selection_entry.hpp"
 #include "shell/shell.hpp"
 #include "ui/events.hpp"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/bands/bands_host.hpp"
-#include "editor/edits/edit_road.hpp"
+#include "editor/panels/bands_host.hpp"
+#include "editor/documents/edit_road.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"

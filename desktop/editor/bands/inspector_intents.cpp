@@ -19,7 +19,7 @@
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/edits/inspector_builders.hpp"
+#include "editor/panels/inspector_builders.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/input/canvas_tools.hpp"

@@ -13,17 +13,17 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/bands/band_road.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/events/band_road.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/project_paths.hpp"
-#include "editor/control/request_road.hpp"
+#include "editor/events/request_road.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_road.hpp"
-#include "editor/input/approved_root_paths.hpp"
-#include "editor/input/text_typing.hpp"
+#include "editor/documents/edit_road.hpp"
+#include "editor/welcome/approved_root_paths.hpp"
+#include "editor/documents/text_typing.hpp"
 #include "editor/screens/screen.hpp"
 #include "editor/lifecycle/readiness.hpp"
-#include "editor/welcome/welcome_paths.hpp"
+#include "editor/documents/welcome_paths.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 

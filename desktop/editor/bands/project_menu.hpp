@@ -21,7 +21,7 @@
 #include "base/channel/channel.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/events/user_event.hpp"
 #include "platform/chooser/root_chooser.hpp"
 #include "protocol/codec/reply.hpp"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/text/format.hpp"
-#include "editor/input/approved_root_paths.hpp"
+#include "editor/welcome/approved_root_paths.hpp"
 
 namespace florn::renderer::window::bands {
 

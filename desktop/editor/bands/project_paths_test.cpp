@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/input/approved_root_paths.hpp"
+#include "editor/welcome/approved_root_paths.hpp"
 #include "infrastructure/storage/scoped_package_store.hpp"
 
 namespace florn::renderer::window::bands {

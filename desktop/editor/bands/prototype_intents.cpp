@@ -11,7 +11,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_road.hpp"
+#include "editor/documents/edit_road.hpp"
 
 namespace florn::renderer::window {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "domain/scene/text_payload.hpp"
-#include "editor/bands/agent_menus.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/agent_menus.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/widgets/comments.hpp"

@@ -2,7 +2,7 @@
 // activity word, a client's reply (one undo step under the client's name)
 // and resolving or reopening a thread.
 
-#include "editor/control/comment_rows.hpp"
+#include "editor/agent/comment_rows.hpp"
 
 #include <algorithm>
 #include <chrono>

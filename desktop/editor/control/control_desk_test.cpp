@@ -17,7 +17,7 @@
 
 #include "base/text/format.hpp"
 #include "base/uuid/uuid_generator.hpp"
-#include "editor/control/intake.hpp"
+#include "editor/requests/intake.hpp"
 #include "editor/control/testing/control_client.hpp"
 #include "editor/control/testing/window_loop.hpp"
 #include "protocol/testing/loopback.hpp"

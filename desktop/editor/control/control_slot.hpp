@@ -15,8 +15,8 @@
 
 #include "editor/events/user_event.hpp"
 #include "protocol/control/controller_slot.hpp"
-#include "editor/window_config.hpp"
-#include "editor/window_error.hpp"
+#include "editor/context/window_config.hpp"
+#include "editor/context/window_error.hpp"
 
 namespace florn::renderer::window {
 

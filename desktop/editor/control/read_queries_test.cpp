@@ -22,7 +22,7 @@
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_instance.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/core/camera/camera_2d.hpp"

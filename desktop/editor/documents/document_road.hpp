@@ -14,8 +14,8 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/input/step_hint.hpp"
-#include "editor/mutation_error.hpp"
+#include "editor/documents/step_hint.hpp"
+#include "editor/context/mutation_error.hpp"
 #include "protocol/codec/event.hpp"
 #include "protocol/codec/reply.hpp"
 

@@ -23,9 +23,9 @@
 #include "domain/scene/command/history.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/documents/outline_stamps.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/mutation_error.hpp"
-#include "editor/workers/operation_context.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/context/mutation_error.hpp"
+#include "editor/events/operation_context.hpp"
 #include "protocol/control/envelope.hpp"
 
 namespace florn::infrastructure::storage {

@@ -11,8 +11,8 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/note.hpp"
-#include "editor/bands/bands_host.hpp"
-#include "editor/documents/comment_mirror.hpp"
+#include "editor/panels/bands_host.hpp"
+#include "editor/agent/comment_mirror.hpp"
 #include "editor/documents/outline_stamps.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 

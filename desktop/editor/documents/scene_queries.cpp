@@ -1,6 +1,6 @@
 #include "editor/documents/scene_queries.hpp"
 
-#include "editor/welcome/welcome_paths.hpp"
+#include "editor/documents/welcome_paths.hpp"
 
 namespace florn::renderer::window {
 

@@ -7,7 +7,7 @@
 
 #include "domain/layout/alignment.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 

@@ -12,7 +12,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/command/history.hpp"
 #include "editor/documents/outline_stamps.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/workers/pending_jobs.hpp"

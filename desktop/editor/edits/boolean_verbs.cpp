@@ -16,7 +16,7 @@
 #include "domain/geometry/region.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 

@@ -10,12 +10,12 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/edits/edit_outcome.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/input/node_handle.hpp"
-#include "editor/input/selection_road.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/documents/node_handle.hpp"
+#include "editor/documents/selection_road.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {

@@ -12,7 +12,7 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/bands/band_road.hpp"
+#include "editor/events/band_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"

@@ -13,7 +13,7 @@
 #include "base/text/unicode.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/edits/rules/edit_rules.hpp"
 #include "renderer/canvas/icons/icon.hpp"

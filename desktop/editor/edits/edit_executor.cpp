@@ -15,7 +15,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/export_settings.hpp"
 #include "editor/edits/edit_outcome.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"

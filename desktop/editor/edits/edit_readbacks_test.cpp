@@ -12,8 +12,8 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/themes/theme.hpp"
 #include "editor/edits/node_readbacks.hpp"
-#include "editor/edits/selection_hints.hpp"
-#include "editor/edits/themed_styles.hpp"
+#include "editor/documents/selection_hints.hpp"
+#include "editor/panels/themed_styles.hpp"
 #include "protocol/codec/node_record.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 

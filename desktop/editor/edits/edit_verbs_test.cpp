@@ -16,10 +16,10 @@
 #include "editor/editor_areas.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/edits/edit_outcome.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/bands/tooltip_search.hpp"
 #include "editor/edits/node_scaling.hpp"
-#include "editor/input/node_description.hpp"
+#include "editor/documents/node_description.hpp"
 #include "infrastructure/format/document_json.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 

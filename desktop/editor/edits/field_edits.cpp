@@ -17,7 +17,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/input/selection_road.hpp"
+#include "editor/documents/selection_road.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/edits/inspector_view.hpp"
+#include "editor/panels/inspector_view.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "ui/roles.hpp"
 

@@ -14,9 +14,9 @@
 #include "domain/paint/effect.hpp"
 #include "domain/scene/payload_members.hpp"
 #include "domain/scene/scene.hpp"
-#include "editor/edits/inspector_builders.hpp"
+#include "editor/panels/inspector_builders.hpp"
 #include "editor/edits/rules/edit_rules.hpp"
-#include "editor/edits/themed_styles.hpp"
+#include "editor/panels/themed_styles.hpp"
 
 namespace florn::renderer::window {
 

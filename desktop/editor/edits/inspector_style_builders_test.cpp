@@ -14,7 +14,7 @@
 #include "domain/scene/scene.hpp"
 #include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/edits/inspector_builders.hpp"
+#include "editor/panels/inspector_builders.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
 

@@ -11,7 +11,7 @@
 #include "domain/scene/appearance_setters.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/text_setters.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 #include "protocol/wire/override_fields.hpp"
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "domain/scene/scene.hpp"
-#include "editor/bands/band_road.hpp"
-#include "editor/bands/bands_host.hpp"
-#include "editor/bands/layer_rows.hpp"
+#include "editor/events/band_road.hpp"
+#include "editor/panels/bands_host.hpp"
+#include "editor/panels/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/input/selection_road.hpp"
+#include "editor/documents/selection_road.hpp"
 
 namespace florn::renderer::window {
 

@@ -17,7 +17,7 @@
 #include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/testing/page_window.hpp"
 #include "editor/testing/window_testing.hpp"
 

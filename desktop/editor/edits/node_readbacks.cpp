@@ -9,7 +9,7 @@
 #include "domain/geometry/path.hpp"
 #include "domain/scene/note.hpp"
 #include "domain/scene/text_payload.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 
 namespace florn::renderer::window {
 

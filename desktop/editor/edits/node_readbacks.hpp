@@ -20,7 +20,7 @@
 #include "domain/scene/corner_radius.hpp"
 #include "domain/scene/node.hpp"
 #include "domain/scene/text.hpp"
-#include "editor/input/node_description.hpp"
+#include "editor/documents/node_description.hpp"
 #include "protocol/codec/node_record.hpp"
 
 namespace florn::renderer::window {

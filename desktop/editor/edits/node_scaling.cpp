@@ -14,7 +14,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/edits/edit_outcome.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "domain/document/document.hpp"

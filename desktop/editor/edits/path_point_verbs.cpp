@@ -8,7 +8,7 @@
 #include "domain/geometry/path.hpp"
 #include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 #include "editor/edits/internal/verb_families.hpp"
 
 namespace florn::renderer::window::verbs {

@@ -15,7 +15,7 @@
 #include "domain/document/document_error.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/themes/theme_capture.hpp"
-#include "editor/bands/band_road.hpp"
+#include "editor/events/band_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/styles/style_library.hpp"

@@ -13,8 +13,8 @@
 
 #include "base/channel/channel.hpp"
 #include "domain/document/document.hpp"
-#include "editor/workers/operation_context.hpp"
-#include "editor/workers/persistence_job.hpp"
+#include "editor/events/operation_context.hpp"
+#include "editor/events/persistence_job.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "protocol/codec/file_request.hpp"
 #include "protocol/control/control_claim.hpp"

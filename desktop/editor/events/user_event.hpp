@@ -11,11 +11,11 @@
 #include <string>
 #include <variant>
 
-#include "editor/workers/capture_job.hpp"
-#include "editor/workers/export_job.hpp"
-#include "editor/workers/persistence_job.hpp"
-#include "editor/workers/recovery_job.hpp"
-#include "editor/workers/welcome_job.hpp"
+#include "editor/events/capture_job.hpp"
+#include "editor/events/export_job.hpp"
+#include "editor/events/persistence_job.hpp"
+#include "editor/events/recovery_job.hpp"
+#include "editor/events/welcome_job.hpp"
 #include "protocol/control/user_event.hpp"
 #include "renderer/canvas/image_assets/image_worker.hpp"
 #include "shell/shell.hpp"

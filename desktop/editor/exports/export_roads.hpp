@@ -8,7 +8,7 @@
 
 #include "application/exports/export_error.hpp"
 #include "application/exports/export_locator.hpp"
-#include "editor/workers/export_job.hpp"
+#include "editor/events/export_job.hpp"
 #include "editor/workers/workers.hpp"
 
 namespace florn::renderer::window {

@@ -22,11 +22,11 @@
 #include "domain/scene/scene.hpp"
 #include "domain/scene/wire_names.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/edits/edit_road.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/documents/edit_road.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/exports/export_roads.hpp"
-#include "editor/fingerprint_bytes.hpp"
+#include "editor/context/fingerprint_bytes.hpp"
 #include "editor/picker/pickers.hpp"
 
 namespace florn::renderer::window {

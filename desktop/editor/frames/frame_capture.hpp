@@ -6,7 +6,7 @@
 #include <expected>
 #include <optional>
 
-#include "editor/frames/activity.hpp"
+#include "editor/control/activity.hpp"
 #include "gpu/gpu.hpp"
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/core/gpu/gpu_error.hpp"

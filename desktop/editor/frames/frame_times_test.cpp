@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/frames/chrome_palette.hpp"
+#include "editor/panels/chrome_palette.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {

@@ -10,7 +10,7 @@
 #include "editor/images/image_desk.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/screen.hpp"
-#include "editor/welcome/welcome_state.hpp"
+#include "editor/screens/welcome_state.hpp"
 #include "editor/workers/work_hub.hpp"
 
 namespace florn::renderer::window {

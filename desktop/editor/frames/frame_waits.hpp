@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "editor/screens/present_window_ptr.hpp"
+
 namespace florn::renderer::window {
 
 using Instant = std::chrono::steady_clock::time_point;
@@ -18,7 +20,6 @@ class ImageDesk;
 class WorkHub;
 enum class ScreenKind : std::uint8_t;
 struct Playback;
-struct PresentWindow;
 struct WelcomeScreen;
 
 // What the waits read of the screens: the full-window screen up, the

@@ -12,7 +12,7 @@
 
 #include "editor/screens/screen.hpp"
 #include "editor/testing/image_desk_parts.hpp"
-#include "editor/welcome/welcome_state.hpp"
+#include "editor/screens/welcome_state.hpp"
 #include "infrastructure/storage/asset_workspace.hpp"
 
 namespace florn::renderer::window {

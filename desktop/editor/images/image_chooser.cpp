@@ -12,9 +12,9 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/images/image_imports.hpp"
-#include "editor/input/field_keys.hpp"
+#include "editor/panels/field_keys.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"

@@ -16,11 +16,11 @@
 #include <optional>
 
 #include "base/math/vec2.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/input/canvas_hold.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/picker/canvas_hold.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_mode.hpp"
-#include "editor/input/pointer_state.hpp"
+#include "editor/context/pointer_state.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
 #include "shell/shell.hpp"
@@ -35,7 +35,7 @@ namespace florn::renderer::window {
 class AgentDesk;
 class Bands;
 class CanvasContextMenu;
-class CanvasFrame;
+class ShownFrame;
 class CommandRunner;
 class CommentThreads;
 class ControlDesk;
@@ -65,7 +65,7 @@ struct CanvasInputParts {
   CanvasTools& tools;
   SelectionDesk& selection;
   Bands& bands;
-  const CanvasFrame& frame;
+  const ShownFrame& frame;
   CommentThreads& comments;
   TextEntryDesk& text_entry;
   Pickers& pickers;

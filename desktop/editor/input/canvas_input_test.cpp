@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/control/pointer_cursor.hpp"
+#include "editor/input/pointer_cursor.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/double_click_cases.hpp"
 #include "editor/testing/input_testing.hpp"

@@ -5,7 +5,7 @@
 // document's road). The snapping the drags share is canvas_tool.cpp's; the
 // create tool lives beside its geometry (create_drag.cpp).
 
-#include "editor/control/request_road.hpp"
+#include "editor/events/request_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 
 #include <spdlog/spdlog.h>
@@ -27,10 +27,10 @@
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/input/selection_road.hpp"
-#include "editor/input/selection_entry.hpp"
+#include "editor/documents/selection_road.hpp"
+#include "editor/documents/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
-#include "editor/picker/picker_sync.hpp"
+#include "editor/panels/picker_sync.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"

@@ -5,7 +5,7 @@
 // each pointer event is handed to the tools as it would come.
 
 #include "editor/testing/session_testing.hpp"
-#include "editor/control/request_road.hpp"
+#include "editor/events/request_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 
 #include <algorithm>
@@ -20,14 +20,14 @@
 
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
-#include "editor/edits/edit_road.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/documents/edit_road.hpp"
+#include "editor/events/command_road.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/input/selection_entry.hpp"
+#include "editor/documents/selection_entry.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
-#include "editor/picker/picker_sync.hpp"
+#include "editor/panels/picker_sync.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/workers/pending_jobs.hpp"

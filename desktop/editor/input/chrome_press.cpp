@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "domain/scene/scene_kind.hpp"
+#include "editor/frames/shown_frame.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/frames/canvas_frame.hpp"
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "renderer/core/camera/camera_2d.hpp"

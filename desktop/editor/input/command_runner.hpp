@@ -17,8 +17,8 @@
 
 #include "domain/geometry/bounds.hpp"
 #include "domain/layout/align.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/events/command_road.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"

@@ -3,9 +3,9 @@
 // floating band answers, and the chosen action carried out as one undo
 // step.
 
-#include "editor/control/request_road.hpp"
+#include "editor/events/request_road.hpp"
 #include "editor/input/context_menu.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/events/command_road.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -15,14 +15,14 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/bands/band_road.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/events/band_road.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/edits/edit_road.hpp"
-#include "editor/input/list_helpers.hpp"
-#include "editor/input/node_description.hpp"
-#include "editor/input/selection_road.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/documents/edit_road.hpp"
+#include "editor/context/list_helpers.hpp"
+#include "editor/documents/node_description.hpp"
+#include "editor/documents/selection_road.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 
 namespace florn::renderer::window {

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "base/text/format.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/events/command_road.hpp"
 #include "editor/input/context_menu.hpp"
-#include "editor/input/list_helpers.hpp"
+#include "editor/context/list_helpers.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/testing/widget_testing.hpp"

@@ -2,7 +2,7 @@
 // creation (the new node, a line's direction and a text box's size are one
 // undo step), and the pen, whose anchors become one path.
 
-#include "editor/control/request_road.hpp"
+#include "editor/events/request_road.hpp"
 #include "editor/input/create_drag.hpp"
 
 #include <algorithm>
@@ -18,13 +18,13 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_road.hpp"
+#include "editor/documents/edit_road.hpp"
 #include "editor/input/canvas_tool.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/events/command_road.hpp"
 #include "editor/edits/internal/verb_families.hpp"
-#include "editor/input/node_description.hpp"
+#include "editor/documents/node_description.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/input/selection_road.hpp"
+#include "editor/documents/selection_road.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {

@@ -16,7 +16,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/input/canvas_tool.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/workers/pending_jobs.hpp"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/agent/agent_desk_state.hpp"
-#include "editor/input/omnibar_field.hpp"
+#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/omnibar_field.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
 

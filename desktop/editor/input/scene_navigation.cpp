@@ -13,8 +13,8 @@
 
 #include "domain/scene/scene_instance.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/events/command_road.hpp"
 #include "editor/input/selection_desk.hpp"
 
 namespace florn::renderer::window {

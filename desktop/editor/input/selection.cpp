@@ -3,7 +3,7 @@
 // entry of a node in either kind of scene, and the pure helpers of selection
 // entries.
 
-#include "editor/input/selection_entry.hpp"
+#include "editor/documents/selection_entry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include <spdlog/spdlog.h>
 
 #include "base/text/format.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/input/node_description.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/documents/node_description.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/path_edit/path_edit_geometry.hpp"
 #include "editor/documents/document_road.hpp"

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <utility>
 
-#include "editor/edits/edit_road.hpp"
-#include "editor/input/node_description.hpp"
+#include "editor/documents/edit_road.hpp"
+#include "editor/documents/node_description.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/documents/document_road.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"

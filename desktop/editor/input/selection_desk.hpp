@@ -19,9 +19,9 @@
 #include "domain/layout/align.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/input/node_handle.hpp"
-#include "editor/input/selection_entry.hpp"
-#include "editor/input/selection_road.hpp"
+#include "editor/documents/node_handle.hpp"
+#include "editor/documents/selection_entry.hpp"
+#include "editor/documents/selection_road.hpp"
 #include "protocol/codec/reply.hpp"
 
 namespace florn::renderer::import {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/document/document.hpp"
-#include "editor/edits/edit_road.hpp"
+#include "editor/documents/edit_road.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"

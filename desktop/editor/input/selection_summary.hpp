@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "domain/scene/scene.hpp"
-#include "editor/input/selection_entry.hpp"
+#include "editor/documents/selection_entry.hpp"
 #include "protocol/codec/selection_record.hpp"
 
 namespace florn::renderer::window {

@@ -11,7 +11,7 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
-#include "editor/input/selection_entry.hpp"
+#include "editor/documents/selection_entry.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 

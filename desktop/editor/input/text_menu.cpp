@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 
 namespace florn::renderer::window {
 

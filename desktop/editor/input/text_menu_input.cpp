@@ -12,14 +12,14 @@
 #include <utility>
 #include <variant>
 
+#include "editor/frames/shown_frame.hpp"
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/comment_threads.hpp"
-#include "editor/bands/band_road.hpp"
-#include "editor/bands/bands_host.hpp"
-#include "editor/frames/canvas_frame.hpp"
+#include "editor/events/band_road.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/input/context_menu.hpp"
-#include "editor/input/field_keys.hpp"
-#include "editor/input/omnibar_field.hpp"
+#include "editor/panels/field_keys.hpp"
+#include "editor/panels/omnibar_field.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_keys.hpp"

@@ -15,7 +15,7 @@
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/input/selection_road.hpp"
+#include "editor/documents/selection_road.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"

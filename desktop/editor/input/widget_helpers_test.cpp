@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/input/approved_root_paths.hpp"
-#include "editor/input/list_helpers.hpp"
+#include "editor/welcome/approved_root_paths.hpp"
+#include "editor/context/list_helpers.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor_context.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/events/command_road.hpp"
 #include "editor/picker/picker_fields.hpp"
-#include "editor/input/canvas_hold.hpp"
+#include "editor/picker/canvas_hold.hpp"
 #include "editor/input/context_menu.hpp"
-#include "editor/input/omnibar_geometry.hpp"
-#include "editor/input/omnibar_host.hpp"
-#include "editor/input/pointer_state.hpp"
+#include "editor/panels/omnibar_geometry.hpp"
+#include "editor/panels/omnibar_host.hpp"
+#include "editor/context/pointer_state.hpp"
 #include "editor/input/text_menu.hpp"
 #include "renderer/canvas/canvas_chrome/chrome_layout.hpp"
 #include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
@@ -38,7 +38,7 @@ class AgentMenuDesk;
 class AgentPump;
 class BandRoad;
 class Bands;
-class CanvasFrame;
+class ShownFrame;
 class CommentThreads;
 class EditVerbs;
 class OmnibarInput;
@@ -83,7 +83,7 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
     const SelectionDesk& selection;
     const EditVerbs& verbs;
     // The frame's view of the whole window, for the screens that fill it.
-    const CanvasFrame& frame;
+    const ShownFrame& frame;
     // The prompt field takes the keyboard; a command key it does not take.
     KeyRoad& keys;
     // The full-window screens, rebuilt after a text menu's edit.

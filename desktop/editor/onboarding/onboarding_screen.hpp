@@ -17,9 +17,9 @@
 
 #include "application/assets/asset_source.hpp"
 #include "domain/document/document.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/events/user_event.hpp"
-#include "editor/mutation_error.hpp"
+#include "editor/context/mutation_error.hpp"
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 

@@ -14,10 +14,10 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_desk.hpp"
-#include "editor/input/approved_root_paths.hpp"
-#include "editor/input/field_keys.hpp"
+#include "editor/welcome/approved_root_paths.hpp"
+#include "editor/panels/field_keys.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/welcome/welcome_paths.hpp"
+#include "editor/documents/welcome_paths.hpp"
 #include "editor/workers/image_jobs.hpp"
 #include "editor/workers/pending_jobs.hpp"
 

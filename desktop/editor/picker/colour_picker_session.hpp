@@ -14,7 +14,7 @@
 #include "application/clipboard/clipboard.hpp"
 #include "domain/paint/paint.hpp"
 #include "domain/scene/ids.hpp"
-#include "editor/workers/operation_context.hpp"
+#include "editor/events/operation_context.hpp"
 #include "platform/sampler/x11_colour_sampler.hpp"
 #include "renderer/canvas/widgets/colour/colour_picker.hpp"
 #include "renderer/interaction/selection/overlay.hpp"

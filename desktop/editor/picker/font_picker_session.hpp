@@ -10,7 +10,7 @@
 
 #include "base/uuid/uuid.hpp"
 #include "domain/scene/ids.hpp"
-#include "editor/workers/operation_context.hpp"
+#include "editor/events/operation_context.hpp"
 #include "renderer/canvas/widgets/font/font_picker.hpp"
 
 namespace florn::renderer::window {

@@ -10,7 +10,8 @@
 #include <memory>
 
 #include "base/math/vec2.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/screens/present_window_ptr.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::ui {
@@ -30,7 +31,6 @@ namespace florn::renderer::window {
 class ImageDesk;
 class PrototypePlayer;
 struct Playback;
-struct PresentWindow;
 
 class PresentDesk {
  public:

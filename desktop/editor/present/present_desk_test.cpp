@@ -12,7 +12,7 @@
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_desk.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/events/command_road.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/prototype_player.hpp"

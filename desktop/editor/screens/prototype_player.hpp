@@ -18,7 +18,7 @@
 #include "base/math/vec2.hpp"
 #include "domain/scene/ids.hpp"
 #include "domain/scene/interaction.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/screens/playback.hpp"
 #include "protocol/codec/event.hpp"
 #include "protocol/codec/prototype_request.hpp"

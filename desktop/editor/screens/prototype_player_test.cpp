@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "editor/documents/document_session.hpp"
-#include "editor/input/command_road.hpp"
+#include "editor/events/command_road.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
-#include "editor/window_config.hpp"
+#include "editor/context/window_config.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/interaction/prototype/testing/playback_document.hpp"

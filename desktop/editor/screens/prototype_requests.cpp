@@ -14,7 +14,7 @@
 
 #include "base/text/format.hpp"
 #include "domain/scene/interaction.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/workers/pending_jobs.hpp"

@@ -6,8 +6,8 @@
 
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/text_entry_desk.hpp"
-#include "editor/bands/band_road.hpp"
-#include "editor/bands/layer_rows.hpp"
+#include "editor/events/band_road.hpp"
+#include "editor/panels/layer_rows.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"

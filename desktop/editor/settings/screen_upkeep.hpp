@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/settings/upkeep_road.hpp"
 #include "shell/shell.hpp"
 #include "ui/palette.hpp"

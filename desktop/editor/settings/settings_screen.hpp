@@ -15,7 +15,7 @@
 
 #include "application/preferences/preferences.hpp"
 #include "application/preferences/theme_choice.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "protocol/codec/reply.hpp"
 #include "shell/shell.hpp"
 #include "ui/bands/settings/settings.hpp"

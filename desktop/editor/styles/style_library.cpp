@@ -17,11 +17,11 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/payload_members.hpp"
 #include "domain/scene/style_kind.hpp"
-#include "editor/bands/band_road.hpp"
+#include "editor/events/band_road.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/edits/edit_road.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/documents/edit_road.hpp"
 #include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {

@@ -7,8 +7,8 @@
 
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/editor_context.hpp"
-#include "editor/window_config.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/context/window_config.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "editor/bands/band_road.hpp"
+#include "editor/events/band_road.hpp"
 #include "editor/documents/document_road.hpp"
-#include "editor/input/selection_road.hpp"
+#include "editor/documents/selection_road.hpp"
 
 namespace florn::renderer::window {
 

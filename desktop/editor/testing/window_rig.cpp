@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "editor/editor_areas.hpp"
-#include "editor/window_config.hpp"
+#include "editor/context/window_config.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {

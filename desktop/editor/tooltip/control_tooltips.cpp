@@ -14,7 +14,7 @@
 
 #include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/picker/shown_pickers.hpp"
 #include "editor/screens/screens.hpp"

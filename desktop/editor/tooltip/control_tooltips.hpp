@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "base/math/vec2.hpp"
-#include "editor/editor_context.hpp"
+#include "editor/context/editor_context.hpp"
 #include "editor/tooltip/tooltip_state.hpp"
 #include "renderer/canvas/canvas_chrome/chrome_layout.hpp"
 #include "renderer/interaction/selection/overlay.hpp"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/bands/bands_host.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"

@@ -14,12 +14,12 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/documents/document_session.hpp"
-#include "editor/input/approved_root_paths.hpp"
+#include "editor/welcome/approved_root_paths.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/upkeep_road.hpp"
-#include "editor/welcome/welcome_paths.hpp"
-#include "editor/welcome/welcome_state.hpp"
+#include "editor/documents/welcome_paths.hpp"
+#include "editor/screens/welcome_state.hpp"
 #include "editor/workers/welcome_worker.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/documents/document_road.hpp"

@@ -8,7 +8,7 @@
 #include "base/uuid/uuid_generator.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
-#include "editor/welcome/welcome_state.hpp"
+#include "editor/screens/welcome_state.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {

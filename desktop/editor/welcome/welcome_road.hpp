@@ -3,7 +3,7 @@
 // recovered document adopted through the control surface. `WelcomeFlow`
 // (welcome/welcome_flow.hpp) takes it.
 
-#include "editor/workers/welcome_job.hpp"
+#include "editor/events/welcome_job.hpp"
 
 namespace florn::renderer::window {
 

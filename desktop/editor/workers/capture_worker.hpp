@@ -11,7 +11,7 @@
 #include <string>
 
 #include "editor/events/user_event.hpp"
-#include "editor/workers/capture_job.hpp"
+#include "editor/events/capture_job.hpp"
 #include "editor/workers/export_worker.hpp"
 
 namespace florn::renderer::window {

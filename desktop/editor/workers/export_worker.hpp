@@ -13,7 +13,7 @@
 
 #include "application/exports/png_export_store.hpp"
 #include "editor/events/user_event.hpp"
-#include "editor/workers/export_job.hpp"
+#include "editor/events/export_job.hpp"
 #include "renderer/core/readback/clean_export.hpp"
 
 namespace florn::renderer::window {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "editor/events/pending.hpp"
-#include "editor/images/image_work.hpp"
+#include "editor/workers/image_work.hpp"
 
 namespace florn::renderer::window {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "application/documents/document_store.hpp"
-#include "editor/workers/persistence_job.hpp"
+#include "editor/events/persistence_job.hpp"
 
 namespace florn::renderer::window {
 

@@ -14,7 +14,7 @@
 
 #include "application/documents/document_store.hpp"
 #include "application/recovery/recovery_store.hpp"
-#include "editor/workers/recovery_job.hpp"
+#include "editor/events/recovery_job.hpp"
 
 namespace florn::renderer::window {
 

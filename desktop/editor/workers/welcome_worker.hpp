@@ -17,7 +17,7 @@
 #include "application/welcome/welcome_access.hpp"
 #include "base/channel/channel.hpp"
 #include "editor/events/user_event.hpp"
-#include "editor/workers/welcome_job.hpp"
+#include "editor/events/welcome_job.hpp"
 
 namespace florn::renderer::window {
 

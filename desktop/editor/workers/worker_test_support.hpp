@@ -22,7 +22,7 @@
 #include "base/channel/channel.hpp"
 #include "base/text/format.hpp"
 #include "editor/events/user_event.hpp"
-#include "editor/workers/operation_context.hpp"
+#include "editor/events/operation_context.hpp"
 #include "protocol/control/control_claim.hpp"
 
 namespace florn::renderer::window::testing {

@@ -14,10 +14,10 @@
 #include "base/channel/channel.hpp"
 
 #include "editor/events/user_event.hpp"
-#include "editor/workers/capture_job.hpp"
-#include "editor/workers/export_job.hpp"
-#include "editor/workers/persistence_job.hpp"
-#include "editor/workers/recovery_job.hpp"
+#include "editor/events/capture_job.hpp"
+#include "editor/events/export_job.hpp"
+#include "editor/events/persistence_job.hpp"
+#include "editor/events/recovery_job.hpp"
 #include "editor/workers/worker_owner.hpp"
 
 namespace florn::renderer::window {

@@ -16,7 +16,7 @@
 #include "application/assets/asset_source.hpp"
 #include "application/documents/project_root_id.hpp"
 #include "application/zqv/zqv_importer.hpp"
-#include "editor/workers/persistence_job.hpp"
+#include "editor/events/persistence_job.hpp"
 
 namespace florn::text {
 class FontSystem;

@@ -9,7 +9,7 @@
 
 #include "base/text/format.hpp"
 #include "base/text/unicode.hpp"
-#include "editor/edits/edit_texts.hpp"
+#include "editor/documents/edit_texts.hpp"
 
 namespace florn::renderer::window::rules {
 

@@ -1,0 +1,70 @@
+#pragma once
+// `HistorySteps`: undo and redo on the document session, and the step hints:
+// which nodes the last step named, for the canvas to follow. The session
+// guards and carries out each step; the document road fans the change out
+// with the hint taken before the step.
+
+#include <expected>
+#include <optional>
+#include <vector>
+
+#include "domain/scene/command/command.hpp"
+#include "domain/scene/command/history_entry.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/documents/selection_hints.hpp"
+#include "editor/documents/step_hint.hpp"
+
+namespace florn::renderer::window {
+
+class CanvasDrags;
+class DocumentRoad;
+struct NodeHandle;
+
+class HistorySteps {
+ public:
+  // `hover` is the canvas's hovered node, `gizmo_drag` whether a 3D gizmo
+  // handle is dragged; both owned by the window.
+  HistorySteps(DocumentSession& session, CanvasDrags& tools, std::optional<NodeHandle>& hover, const bool& gizmo_drag,
+               DocumentRoad& document);
+
+  // One history step back or forward; false when there was none (checked
+  // before the revision) or it changed nothing. Refused while a gesture is
+  // open or a save commits; a refused revert still loses the entry.
+  [[nodiscard]] std::expected<bool, MutationError> apply_undo() { return step_history(true); }
+  [[nodiscard]] std::expected<bool, MutationError> apply_redo() { return step_history(false); }
+  // The window's undo and redo commands: nothing while a canvas drag runs;
+  // a refusal is logged "undo failed" / "redo failed".
+  void undo();
+  void redo();
+  [[nodiscard]] bool canvas_drag_in_progress() const;
+
+  // Set by a caller around exactly one `apply_command` whose nodes the
+  // canvas should follow.
+  void set_follow(bool follow) { follow_ = follow; }
+  [[nodiscard]] const bool& follow() const { return follow_; }
+  // The hint of `command`, taken before it changes the document: none
+  // unless the canvas follows the step.
+  [[nodiscard]] StepHint command_hint(const domain::command::Command& command) const;
+  // Notes the nodes a recorded step named.
+  void record_step_hint(StepHint hint);
+  [[nodiscard]] const CommandHints& command_hints() const { return command_hints_; }
+  [[nodiscard]] CommandHints& command_hints() { return command_hints_; }
+
+ private:
+  // Undo or redo, with the canvas following the step.
+  [[nodiscard]] std::expected<bool, MutationError> step_history(bool back);
+  [[nodiscard]] std::vector<HintedNode> command_hint_nodes(const domain::command::Command& command) const;
+  void collect_entry_hint(const domain::command::HistoryEntry& entry, std::vector<HintedNode>& nodes) const;
+  [[nodiscard]] StepHint hint_for(std::vector<HintedNode> nodes) const;
+  void clear_transient_records();
+
+  DocumentSession& session_;
+  CanvasDrags& tools_;
+  std::optional<NodeHandle>& hover_;
+  const bool& gizmo_drag_;
+  DocumentRoad& document_;
+  bool follow_ = false;
+  CommandHints command_hints_;
+};
+
+}  // namespace florn::renderer::window

@@ -1,0 +1,306 @@
+// Documents replacing the open one through the window, with a real store,
+// the real persistence and image workers and the real outside-tool
+// importer: "open", "importzqv" and "new" wait for their asset workspace,
+// then install the document with it and answer once; the refusals before
+// any job; and the control gate while the window fit is pending.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "application/raster/pure_png_decoder.hpp"
+#include "editor/requests/intake.hpp"
+#include "editor/editor_areas.hpp"
+#include "editor/testing/store_fixture.hpp"
+#include "editor/testing/window_testing.hpp"
+#include "editor/workers/persistence_worker.hpp"
+#include "editor/workers/worker_test_support.hpp"
+#include "infrastructure/zqv/import_zqv.hpp"
+#include "infrastructure/zqv/testing/test_assets.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+namespace {
+
+using testing::StoreFixture;
+
+std::string refusal_of(const protocol::Reply& reply) {
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value);
+  return refused != nullptr ? refused->message : "<not refused>";
+}
+
+const domain::AssetId& tiny_png_id() {
+  static const domain::AssetId id = domain::AssetId::from_content(infrastructure::zqv::testing::tiny_png());
+  return id;
+}
+
+// A window with the store, the import services and running persistence and
+// image workers, all posting into `events`.
+struct Replacing {
+  StoreFixture fixture;
+  testing::CollectedEvents events;
+  std::unique_ptr<EditorWindow> window = EditorWindow::create(WindowConfig{}, testing::small_document("Start"));
+
+  Replacing() {
+    window->set_document_store(fixture.store());
+    window->set_import_ports(ImportPorts{fixture.store(), fixture.store(), std::make_shared<testing::PureDecoder>(),
+                                         std::make_shared<const infrastructure::zqv::TovrekImporter>()});
+    window->areas().work.put_worker(std::move(*PersistenceWorker::start(
+        [proxy = events.proxy()](WorkerInbox<PersistenceJob> inbox) { persistence_worker_body(std::move(inbox), proxy); })));
+    window->areas().work.put_worker(std::move(*ImageWorker::start(
+        [proxy = events.proxy(), store = fixture.store()](WorkerInbox<ImageJob> inbox) {
+          image_worker_body(std::move(inbox), proxy, store, store, std::make_shared<testing::PureDecoder>());
+        })));
+  }
+  ~Replacing() {
+    window->areas().work.put_worker(std::unique_ptr<PersistenceWorker>());
+    window->areas().work.put_worker(std::unique_ptr<ImageWorker>());
+  }
+
+  base::Receiver<protocol::ControlOutcome> request(protocol::Request request,
+                                                   std::optional<protocol::ProjectVersion> version) {
+    auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+    window->areas().control_road.handle_control_event(ControlEvent{protocol::RequestEnvelope{std::move(request), version},
+                                              std::move(sender), RequestClaim::posted()});
+    return std::move(receiver);
+  }
+  base::Receiver<protocol::ControlOutcome> request(protocol::Request request) {
+    return this->request(std::move(request), window->context().session.project_version());
+  }
+  // Hands posted events to the window until `receiver` holds the answer.
+  protocol::Reply answer(base::Receiver<protocol::ControlOutcome>& receiver) {
+    for (int n = 0; n < 8; ++n) {
+      if (auto outcome = receiver.try_recv()) return std::get<protocol::ControlOutcome::Versioned>(outcome->value).reply;
+      auto event = events.next();
+      if (!event) break;
+      (void)window->handle_user_event(std::move(*event));
+    }
+    auto outcome = receiver.try_recv();
+    if (!outcome) return protocol::Reply::refused("<no answer>");
+    return std::get<protocol::ControlOutcome::Versioned>(outcome->value).reply;
+  }
+};
+
+protocol::Request open_request(std::string path, bool discard = false) {
+  return protocol::Request{protocol::Project{protocol::Project::Open{discard, StoreFixture::at(path).root, path}}};
+}
+
+protocol::Request import_request(std::string path, std::uint32_t root = 1) {
+  return protocol::Request{protocol::ZqvImport{false, *protocol::RootId::from_value(root), std::move(path)}};
+}
+
+TEST(ProjectReplacement, AnOpenedPackageWaitsForItsWorkspaceAndLoadsItsImagesThroughIt) {
+  Replacing road;
+  // A package whose document draws an image stored in the package.
+  auto workspace = road.fixture.store()->create_workspace();
+  ASSERT_TRUE(workspace);
+  ASSERT_TRUE((*workspace)->insert(infrastructure::zqv::testing::tiny_png()));
+  domain::Document saved = testing::small_document("Saved");
+  domain::Scene* scene = saved.scene_mut(saved.scenes().front().id());
+  domain::Node node;
+  node.id = domain::NodeId::fresh();
+  node.name = "Picture";
+  node.data = domain::NodeData{domain::Image{tiny_png_id(), base::Vec2{1.0F, 1.0F}}};
+  ASSERT_TRUE(scene->insert(scene->root(), node, 0));
+  ASSERT_TRUE(road.fixture.store()->save(StoreFixture::at("a.florn"), saved, *workspace));
+
+  road.window->show_welcome(nullptr);
+  const std::uint64_t revision = road.window->context().session.revision();
+  auto answer = road.request(open_request("a.florn"));
+  // The opened document is not installed before its workspace exists.
+  auto opened = road.events.next();
+  ASSERT_TRUE(opened);
+  (void)road.window->handle_user_event(std::move(*opened));
+  EXPECT_TRUE(road.window->areas().work.pending_image_store());
+  EXPECT_EQ(road.window->context().session.document().name(), "Start");
+
+  const protocol::Reply reply = road.answer(answer);
+  const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
+  ASSERT_NE(project, nullptr) << refusal_of(reply);
+  EXPECT_EQ(project->name, "Saved");
+  ASSERT_TRUE(project->locator);
+  EXPECT_EQ(project->locator->path, "a.florn");
+  EXPECT_EQ(road.window->context().session.document().id(), saved.id());
+  EXPECT_EQ(road.window->context().session.revision(), revision + 1);
+  EXPECT_FALSE(road.window->context().session.dirty());
+  EXPECT_FALSE(road.window->areas().screens.welcome()) << "a project reply ends the welcome screen";
+  ASSERT_TRUE(road.window->areas().images.assets());
+  EXPECT_EQ(road.window->areas().images.assets()->generation(), 2U);
+  EXPECT_TRUE(road.window->areas().images.assets()->loader()->load(tiny_png_id())) << "the package's images load";
+  EXPECT_FALSE(road.window->areas().work.pending_image_store());
+
+  // A second open of a missing package answers the store's own text.
+  auto missing = road.request(open_request("none.florn"));
+  const std::string expected = road.fixture.store()->open(StoreFixture::at("none.florn")).error().message();
+  EXPECT_EQ(refusal_of(road.answer(missing)), expected);
+}
+
+TEST(ProjectReplacement, AnImportedDocumentReplacesTheOpenOneDirtyWithItsReport) {
+  Replacing road;
+  const auto& png = infrastructure::zqv::testing::tiny_png();
+  std::filesystem::create_directories(road.fixture.root() / "img");
+  std::ofstream(road.fixture.root() / "img" / "a.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(road.fixture.root() / "Board.zqv")
+      << R"({"version": "2.21", "children": [{"id": "r", "type": "rectangle", "width": 10, "height": 10,)"
+         R"( "fill": [{"type": "image", "url": "img/a.png"}]}]})";
+
+  auto answer = road.request(import_request("Board.zqv"));
+  const protocol::Reply reply = road.answer(answer);
+  const auto* report = std::get_if<protocol::Reply::ZqvReport>(&reply.value);
+  ASSERT_NE(report, nullptr) << refusal_of(reply);
+  const auto* project = std::get_if<protocol::Reply::Project>(&report->nested->value);
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->name, "Board");
+  EXPECT_FALSE(project->locator) << "an import has no package yet";
+  EXPECT_TRUE(road.window->context().session.dirty());
+  EXPECT_FALSE(road.window->context().session.package());
+  ASSERT_TRUE(road.window->areas().images.assets());
+  EXPECT_TRUE(road.window->areas().images.assets()->loader()->load(tiny_png_id())) << "the imported image loads";
+  EXPECT_EQ(road.window->toast().text(),
+            std::optional<std::string>(fmt::format("Imported Board: {} notes", report->report.size())));
+}
+
+TEST(ProjectReplacement, NewWaitsForItsWorkspaceToo) {
+  Replacing road;
+  auto answer = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
+  EXPECT_TRUE(road.window->areas().work.pending_image_store());
+  const protocol::Reply reply = road.answer(answer);
+  const auto* project = std::get_if<protocol::Reply::Project>(&reply.value);
+  ASSERT_NE(project, nullptr) << refusal_of(reply);
+  EXPECT_EQ(project->name, "Fresh");
+  EXPECT_EQ(road.window->context().session.document().scenes().front().name(), "Scene 1");
+  ASSERT_TRUE(road.window->areas().images.assets());
+  EXPECT_EQ(road.window->areas().images.assets()->generation(), 2U);
+}
+
+// While a person holds a gizmo handle "new" waits for it, before it asks
+// whether an image worker is there to prepare the workspace.
+TEST(ProjectReplacement, NewIsRefusedWhileAGizmoHandleIsHeld) {
+  for (const bool worker : {true, false}) {
+    SCOPED_TRACE(worker ? "with the image worker" : "without it");
+    Replacing road;
+    if (!worker) road.window->areas().work.put_worker(std::unique_ptr<ImageWorker>());
+    road.window->areas().canvas_input.gizmo_drag() = true;
+    auto held = road.request(protocol::Request{protocol::Project{protocol::Project::New{true, "N"}}});
+    EXPECT_EQ(refusal_of(road.answer(held)), "a gizmo drag is in progress");
+    EXPECT_FALSE(road.window->areas().work.pending_image_store());
+    EXPECT_EQ(road.window->context().session.document().name(), "Start");
+    road.window->areas().canvas_input.gizmo_drag() = false;
+  }
+}
+
+TEST(ProjectReplacement, RefusalsBeforeAnyJob) {
+  Replacing road;
+  road.fixture.save("a.florn", testing::small_document("A"));
+  std::ofstream(road.fixture.root() / "Board.zqv") << R"({"version": "2.21", "children": []})";
+  const std::string unsaved = "the open document has unsaved changes; save it first, or pass discard to throw them away";
+
+  auto observe = road.request(open_request("a.florn"), std::nullopt);
+  EXPECT_EQ(refusal_of(road.answer(observe)), "invalid request envelope");
+  auto stale = road.window->context().session.project_version();
+  stale.revision += 1;
+  auto stale_answer = road.request(open_request("a.florn"), stale);
+  EXPECT_EQ(refusal_of(road.answer(stale_answer)), "stale project version");
+  auto unapproved = road.request(import_request("Board.zqv", 7));
+  EXPECT_EQ(refusal_of(road.answer(unapproved)), "Tovrek source is not approved or unavailable");
+
+  road.window->areas().document_changes.mark_dirty();
+  auto open_dirty = road.request(open_request("a.florn"));
+  EXPECT_EQ(refusal_of(road.answer(open_dirty)), unsaved);
+  auto import_dirty = road.request(import_request("Board.zqv"));
+  EXPECT_EQ(refusal_of(road.answer(import_dirty)), unsaved);
+  auto new_dirty = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "N"}}});
+  EXPECT_EQ(refusal_of(road.answer(new_dirty)), unsaved);
+
+  // discard passes; a second request meanwhile is refused.
+  auto first = road.request(open_request("a.florn", true));
+  auto second = road.request(import_request("Board.zqv"));
+  auto second_reply = second.try_recv();
+  ASSERT_TRUE(second_reply);
+  EXPECT_EQ(refusal_of(std::get<protocol::ControlOutcome::Versioned>(second_reply->value).reply),
+            "another persistence operation is in progress");
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(first).value));
+
+  // A withdrawn request runs nothing.
+  auto [sender, receiver] = base::channel<protocol::ControlOutcome>();
+  auto claim = RequestClaim::posted();
+  ASSERT_TRUE(claim->move(ClaimState::Posted, ClaimState::Withdrawn));
+  road.window->areas().control_road.handle_control_event(ControlEvent{
+      protocol::RequestEnvelope{open_request("a.florn", true), road.window->context().session.project_version()},
+      std::move(sender), claim});
+  EXPECT_FALSE(road.window->areas().work.pending_persistence());
+}
+
+// A welcome frame drawn while a project opens would show nothing new and
+// hold back the editor's first frame: it waits while the package is read
+// and while its workspace is prepared, until the open ends or the limit
+// passes (the idle pass asks for the frame then).
+TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
+  using std::chrono::milliseconds;
+  constexpr auto kLimit = FrameWaits::kOpenFrameLimit;
+  Replacing road;
+  road.fixture.save("a.florn", testing::small_document("A"));
+  road.window->show_welcome(nullptr);
+  const Instant t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(road.window->areas().frame_waits.for_open(t0)) << "nothing is being opened";
+
+  auto answer = road.request(open_request("a.florn"));
+  EXPECT_TRUE(road.window->areas().frame_waits.for_open(t0)) << "the package is being read";
+  const IdleOutcome waiting = road.window->idle_pass(nullptr, t0 + milliseconds(1));
+  EXPECT_FALSE(waiting.redraw);
+  EXPECT_EQ(waiting.wake_at, t0 + kLimit) << "the limit wakes the loop";
+  auto opened = road.events.next();
+  ASSERT_TRUE(opened);
+  (void)road.window->handle_user_event(std::move(*opened));
+  ASSERT_TRUE(road.window->areas().work.pending_image_store());
+  EXPECT_TRUE(road.window->areas().frame_waits.for_open(t0 + kLimit - milliseconds(1)))
+      << "its workspace is being made";
+  EXPECT_TRUE(road.window->idle_pass(nullptr, t0 + kLimit).redraw);
+  EXPECT_FALSE(road.window->areas().frame_waits.for_open(t0 + kLimit)) << "the limit is reached: the frame is drawn";
+
+  ASSERT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(answer).value));
+  EXPECT_FALSE(road.window->areas().screens.welcome());
+  // The editor's frames do not wait for an open.
+  auto again = road.request(open_request("a.florn"));
+  ASSERT_TRUE(road.window->areas().work.pending_persistence());
+  EXPECT_FALSE(road.window->areas().frame_waits.for_open(std::chrono::steady_clock::now()));
+  EXPECT_FALSE(road.window->idle_pass(nullptr, std::chrono::steady_clock::now() + kLimit).redraw);
+  (void)road.answer(again);
+
+  // A refused open ends the wait: the answer's redraw draws the screen.
+  Replacing refused;
+  refused.window->show_welcome(nullptr);
+  auto missing = refused.request(open_request("none.florn"));
+  const Instant t1 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(refused.window->areas().frame_waits.for_open(t1));
+  EXPECT_NE(refusal_of(refused.answer(missing)), "<not refused>");
+  ASSERT_TRUE(refused.window->areas().screens.welcome());
+  EXPECT_FALSE(refused.window->areas().frame_waits.for_open(t1 + milliseconds(1)));
+  EXPECT_FALSE(refused.window->idle_pass(nullptr, t1 + kLimit).redraw) << "nothing waits any more";
+}
+
+TEST(ProjectReplacement, RequestsWaitWhileTheWindowFitIsPendingAndRunOnceItEnds) {
+  Replacing road;
+  const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
+  road.window->areas().screens.fit().emplace();
+  EXPECT_FALSE(road.window->areas().control_road.control_gate_open());
+  // Neither what the closed gate refuses nor what may pass it is answered
+  // while the window grows.
+  auto waiting = road.request(libraries, std::nullopt);
+  auto created = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
+  EXPECT_FALSE(waiting.try_recv().has_value());
+  EXPECT_FALSE(created.try_recv().has_value());
+  road.window->areas().screens.fit().reset();
+  EXPECT_TRUE(road.window->areas().control_road.control_gate_open());
+  road.window->areas().control_road.run_requests_held_for_fit();
+  EXPECT_EQ(refusal_of(road.answer(waiting)), "<not refused>");
+  EXPECT_TRUE(std::holds_alternative<protocol::Reply::Project>(road.answer(created).value));
+}
+
+}  // namespace
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window

@@ -1,0 +1,157 @@
+// The road's side of the synchronous run: what `ControlDesk::run_claimed`
+// asks of the editor (the run itself and whether it refreshed the window,
+// the save commit), the status capture the "status" read asks for and the
+// client's name. Main thread only.
+
+#include "editor/requests/control_road.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <variant>
+
+#include "domain/scene/scene.hpp"
+#include "domain/scene/scene_kind.hpp"
+#include "editor/panels/agent_desk_state.hpp"
+#include "editor/bands/band_desk.hpp"
+#include "editor/panels/layer_rows.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/frames/frame_activity.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/documents/history_steps.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/input/selection_summary.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/panels/picker_sync.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/screens/screen.hpp"
+#include "editor/screens/welcome_state.hpp"
+#include "editor/workers/pending_jobs.hpp"
+#include "protocol/control/outbox.hpp"
+#include "renderer/canvas/canvas_chrome/toast.hpp"
+
+namespace florn::renderer::window {
+
+using protocol::Reply;
+using protocol::Request;
+
+protocol::ProjectVersion ControlRoad::control_version() const { return context_.session.project_version(); }
+
+bool ControlRoad::save_commit_open() const { return parts_.work.save_commit_pending(); }
+
+void ControlRoad::highlight_control_targets(FlashTarget targets) {
+  parts_.canvas_frame.queue_target_highlight(std::move(targets));
+}
+
+bool ControlRoad::control_gate_open() const {
+  // Until the window has grown to the editor's size after the welcome
+  // screen the gate stays shut as well.
+  return !parts_.welcome_screen.has_value() && !parts_.fit.has_value();
+}
+
+protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return parts_.playback.snapshot(); }
+
+ActivityCursor& ControlRoad::client_pointer() { return parts_.canvas_frame.activity_cursor(); }
+
+ControlHost::Ran ControlRoad::run_control(const Request& request) {
+  const std::uint64_t refreshes = document_refreshes_;
+  const std::uint64_t revision = context_.session.revision();
+  // A named client's steps are followed: each names its nodes for the
+  // client's pointer. A change no step named leaves no hint behind.
+  HistorySteps& history = parts_.history;
+  history.set_follow(parts_.control.under_control());
+  history.command_hints().step = false;
+  protocol::Reply reply = control(request);
+  history.set_follow(false);
+  if (context_.session.revision() != revision && !history.command_hints().step) {
+    history.command_hints() = CommandHints{};
+  }
+  return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == context_.session.revision()};
+}
+
+bool ControlRoad::omnibar_takes_enter() const {
+  const AgentComposer& composer = parts_.composer;
+  return composer.omnibar_focus && !parts_.band_desk.holds_keyboard() && !composer.thread_keyboard;
+}
+
+void ControlRoad::set_client_name(std::string name) {
+  // The client's pointer starts at the centre of the view; what the last
+  // client was shown goes.
+  parts_.control.name_client(std::move(name), context_.view.camera.center);
+  parts_.canvas_frame.clear_activity_flash();
+  context_.redraw.request_redraw();
+}
+
+Reply ControlRoad::status_capture() {
+  protocol::Outbox kept = std::exchange(context_.outbox, protocol::Outbox{});
+  parts_.pickers.sync_colour_picker();
+  parts_.layer_rows.post_view();
+  const auto index = context_.session.open_scene_index();
+  if (index) context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
+  // The selection as the status reads it: its name, kind, box and count.
+  if (index) {
+    const auto& scene = context_.session.document().scenes()[*index];
+    if (auto summary = selection_summary(scene, parts_.selection.selection_entries())) {
+      context_.outbox.post(
+          protocol::Event{protocol::Event::Selected{base::Shared<protocol::Selection>(std::move(*summary))}});
+    }
+  }
+  context_.outbox.post(protocol::Event{protocol::Event::ToolChanged{parts_.tool}});
+  context_.outbox.post(
+      protocol::Event{protocol::Event::StatusChanged{base::Shared<protocol::Status>(status_record())}});
+  std::vector<protocol::Event> events = std::exchange(context_.outbox, std::move(kept)).release();
+  return Reply{Reply::State{std::move(events)}};
+}
+
+protocol::Status ControlRoad::status_record() const {
+  protocol::Status status;
+  if (parts_.tools.path_edit().session()) status.editing_path = parts_.tools.path_edit().session()->node;
+  if (const auto index = context_.session.open_scene_index()) {
+    const auto& scene = context_.session.document().scenes()[*index];
+    status.scene = static_cast<std::int32_t>(std::min<std::size_t>(*index, 0x7fffffff));
+    status.scene_name = scene.name();
+    status.three_d = scene.kind() == domain::SceneKind::ThreeD;
+  }
+  const FrameTimes& times = parts_.canvas_frame.frame_times();
+  status.frames = times.frames;
+  status.quads = static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.quads, 0xffffffff));
+  status.glyphs = static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.glyphs, 0xffffffff));
+  status.mesh_triangles = static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.mesh_tris, 0xffffffff));
+  status.instance_targets_rendered =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.instances, 0xffffffff));
+  status.cpu_ms = times.cpu_ms;
+  status.cpu_p50_ms = times.cpu_p50_ms;
+  status.cpu_p99_ms = times.cpu_p99_ms;
+  status.cursor = {static_cast<float>(parts_.cursor.x), static_cast<float>(parts_.cursor.y)};
+  status.viewport = {context_.view.camera.viewport.x, context_.view.camera.viewport.y};
+  status.zoom = context_.view.camera.zoom;
+  status.target = {context_.view.camera.center.x, context_.view.camera.center.y, 0.0F};
+  status.journal_warning = parts_.toast.warning();
+  return status;
+}
+
+
+ViewSnapshot ControlRoad::view_snapshot() const {
+  ViewSnapshot view;
+  view.logical_size = context_.view.viewport;
+  view.scale_factor = context_.view.scale;
+  view.camera_2d = context_.view.camera;
+  if (auto index = context_.session.open_scene_index()) {
+    const auto& scene = context_.session.document().scenes()[*index];
+    view.scene_name = scene.name();
+    if (*index <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      view.scene_index = static_cast<std::int64_t>(*index);
+    }
+    view.kind = scene.kind();
+    if (scene.kind() == domain::SceneKind::ThreeD) view.camera_3d = parts_.orbit;
+    const auto& editing = parts_.tools.path_edit().session();
+    const auto& selected = context_.session.selection();
+    if (editing && editing->scene == scene.id() && selected.size() == 1 && selected.front() == editing->node) {
+      view.editing_path = editing->node;
+    }
+  }
+  return view;
+}
+
+}  // namespace florn::renderer::window

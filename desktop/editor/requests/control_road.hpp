@@ -1,0 +1,233 @@
+#pragma once
+// `ControlRoad`: the editor's request dispatcher and what the control desk
+// and the read queries ask of the editor. It takes a posted request in
+// (`handle_control_event`: the welcome gate, the recovery question, the
+// open-gesture rule, then the road by kind), runs one request against the
+// editor (`control`, `run_command`), tells whether a claimed run already
+// refreshed the window, gives the version
+// every reply carries and the save-commit and gizmo-drag rules, keeps the
+// welcome gate, builds the diagnostics report (reused while nothing it read
+// changed), captures the status a client's view needs and what control
+// replies read of the view, keeps the client's name and rewinds the drag of
+// a client that left. Start with `handle_control_event` and `control`.
+
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "domain/scene/ids.hpp"
+#include "domain/scene/scene_kind.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/control/read_queries.hpp"
+#include "editor/events/request_road.hpp"
+#include "editor/changes/document_changes.hpp"
+#include "editor/documents/document_road.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/events/user_event.hpp"
+#include "editor/context/mutation_error.hpp"
+#include "editor/context/window_config.hpp"
+#include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
+#include "protocol/control/envelope.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
+
+namespace florn::renderer {
+class Gpu;
+}  // namespace florn::renderer
+
+namespace florn::shell {
+class Window;
+}  // namespace florn::shell
+
+namespace florn::renderer::canvas_chrome {
+class Toast;
+}  // namespace florn::renderer::canvas_chrome
+
+namespace florn::renderer::window {
+
+class PickerSync;
+class AgentDesk;
+struct AgentComposer;
+class AgentPump;
+class BandDesk;
+class FrameActivity;
+class CanvasTools;
+class CommandRunner;
+class CommentThreads;
+class HistorySteps;
+class EditVerbs;
+class ExportDesk;
+class ImageDesk;
+class ImageImports;
+class InspectorEdits;
+class LayerRows;
+class PersistenceDesk;
+class PointerCursor;
+class PrototypePlayer;
+struct Playback;
+struct WelcomeScreen;
+struct WindowFit;
+class SelectionDesk;
+class TextEntryDesk;
+class PendingJobs;
+struct CursorPosition;
+struct ImportPorts;
+
+// The editor's parts the road reads (and the few it drives).
+struct ControlRoadParts {
+  ControlDesk& control;
+  const PendingJobs& work;
+  // The screens' welcome screen, window fit and playback.
+  const std::optional<WelcomeScreen>& welcome_screen;
+  const std::optional<WindowFit>& fit;
+  const Playback& playback;
+  FrameActivity& canvas_frame;
+  const ImageDesk& images;
+  LayerRows& layer_rows;
+  const SelectionDesk& selection;
+  const CanvasTools& tools;
+  const protocol::Tool& tool;
+  // Set by the canvas input while a gizmo handle is dragged.
+  const bool& gizmo_drag;
+  const CursorPosition& cursor;
+  const std::shared_ptr<shell::Window>& native_window;
+  const std::unique_ptr<Gpu>& gpu;
+  // The onboarding endpoint and the back end's state.
+  AgentDesk& agent_desk;
+  // Who has the keyboard: the omnibar's prompt, a thread or a panel.
+  const AgentComposer& composer;
+  const BandDesk& band_desk;
+  // Where the requests go, by kind.
+  canvas_chrome::Toast& toast;
+  AgentPump& agent_pump;
+  TextEntryDesk& text_entry;
+  ReadQueries& reads;
+  EditVerbs& verbs;
+  InspectorEdits& inspector_edits;
+  CommandRunner& commands;
+  PrototypePlayer& player;
+  CommentThreads& comment_threads;
+  PersistenceDesk& persistence;
+  ImageImports& image_imports;
+  ExportDesk& exports;
+  PointerCursor& pointer_cursor;
+  const std::optional<ImportPorts>& import_ports;
+  // Closes a picker or context menu whose selection context moved on.
+  PickerSync& pickers;
+  DocumentRoad& document;
+  // The step hints a named client's request follows.
+  HistorySteps& history;
+  // The 3D scene's orbit camera.
+  const std::optional<camera::Camera3d>& orbit;
+};
+
+// What control replies read of the view.
+struct ViewSnapshot {
+  std::string scene_name;  // empty when no scene is open
+  std::int64_t scene_index = -1;  // -1 when none or beyond the 32-bit range
+  std::optional<domain::SceneKind> kind;
+  // The path under point editing, when its session is in the open scene
+  // and the path is the one selected node.
+  std::optional<domain::NodeId> editing_path;
+  DesignSize logical_size;
+  double scale_factor = 1.0;
+  camera::Camera2d camera_2d;
+  std::optional<camera::Camera3d> camera_3d;  // when a 3D scene is shown
+};
+
+class ControlRoad final : public ControlHost, public ReadHost, public RequestRoad, public RequestIntake {
+ public:
+  ControlRoad(const EditorContext& context, ControlRoadParts parts) : context_(context), parts_(parts) {}
+  ControlRoad(const ControlRoad&) = delete;
+  ControlRoad& operator=(const ControlRoad&) = delete;
+
+  // Claims, checks and runs (or hands to a worker) one posted request
+  // (control/intake.cpp). While the window grows out of the welcome screen
+  // the request waits for it instead; at most 64 wait, and more are
+  // refused as the welcome gate refuses them.
+  void handle_control_event(ControlEvent event) override;
+  // Runs the requests that waited for the window to grow, in the order
+  // they came; nothing while it still grows.
+  void run_requests_held_for_fit();
+  // Runs one control request against the editor on the main thread and
+  // gives its reply (control/synchronous_control.cpp).
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request) override;
+  // A command on the synchronous road: gestures, properties, the tool,
+  // else `execute_command` (whose refusals the caller shows itself).
+  [[nodiscard]] protocol::Reply run_command(const protocol::Command& command);
+
+  // Counts one refresh of the window, made at `revision`.
+  void note_refresh(std::uint64_t revision) {
+    ++document_refreshes_;
+    refreshed_revision_ = revision;
+  }
+
+  // Whether requests beyond the welcome screen's own are served now.
+  [[nodiscard]] bool control_gate_open() const override;
+  // The diagnostics report, reused while nothing it read changed
+  // (control/diagnostics.cpp).
+  [[nodiscard]] protocol::Reply diagnostics_report() override;
+  // The events a client's status view needs, captured without disturbing
+  // what the panels still have queued (control/claimed_run.cpp).
+  [[nodiscard]] protocol::Reply status_capture() override;
+  // The window's status record (the "status" event's payload).
+  [[nodiscard]] protocol::Status status_record() const;
+  // What control replies read of the view now (control/claimed_run.cpp).
+  [[nodiscard]] ViewSnapshot view_snapshot() const;
+  // The drag a client is making, kept so that it can be rewound.
+  [[nodiscard]] std::optional<ControllerDrag>& controller_drag() { return controller_drag_; }
+  // The client left: its open gesture is abandoned and its recorded drag
+  // rewound, journalled like any edit (control/intake.cpp).
+  void handle_controller_left();
+  // Stores the client's name (empty clears it), puts its pointer at the
+  // view's centre and forgets any target highlight.
+  void set_client_name(std::string name);
+  // A history step landed: the client's pointer follows it under control
+  // and rests on nothing otherwise (control_desk.hpp).
+  void follow_step(CommandHints& hints) { parts_.control.follow_step(hints); }
+  // The interaction state was reset: the client's pointer rests on nothing.
+  void hide_client_pointer() { parts_.control.hide_client_pointer(); }
+  // Whether Enter goes to the omnibar prompt now.
+  [[nodiscard]] bool omnibar_takes_enter() const;
+  // Set by "identitylocal".
+  [[nodiscard]] bool local_identity() const { return local_identity_; }
+  void set_local_identity(bool local) { local_identity_ = local; }
+
+  // What the desk asks of the editor.
+  [[nodiscard]] protocol::ProjectVersion control_version() const override;
+  [[nodiscard]] bool save_commit_open() const override;
+  [[nodiscard]] bool gizmo_dragging() const override { return parts_.gizmo_drag; }
+  Ran run_control(const protocol::Request& request) override;
+  void refresh_after_control() override { parts_.document.document_changed(); }
+  void highlight_control_targets(FlashTarget targets) override;
+  [[nodiscard]] ActivityCursor& client_pointer() override;
+
+ private:
+  // What the read queries ask of the editor besides the above.
+  [[nodiscard]] protocol::Reply project_context() const override { return parts_.document.project_context(); }
+  [[nodiscard]] bool capture_surface_up() const override { return parts_.native_window && parts_.gpu; }
+  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override;
+  // What the last diagnostics report depended on.
+  [[nodiscard]] DiagnosticsKey diagnostics_key() const;
+  // The intake proper: the welcome gate, the recovery question, the
+  // open-gesture rule, then the road by kind.
+  void take_control_event(ControlEvent event);
+
+  EditorContext context_;
+  ControlRoadParts parts_;
+  // The refreshes `note_refresh` counted, and the revision the last one
+  // saw: a client's request whose change already refreshed the window at
+  // the revision it ends on is not refreshed once more.
+  std::uint64_t document_refreshes_ = 0;
+  std::uint64_t refreshed_revision_ = 0;
+  bool local_identity_ = false;
+  std::optional<ControllerDrag> controller_drag_;
+  // Requests that came while the window grew out of the welcome screen.
+  std::deque<ControlEvent> held_for_fit_;
+};
+
+}  // namespace florn::renderer::window

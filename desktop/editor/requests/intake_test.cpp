@@ -1,0 +1,222 @@
+#include "editor/requests/intake.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/uuid/uuid_generator.hpp"
+#include "editor/editor_areas.hpp"
+#include "editor/testing/window_testing.hpp"
+
+namespace florn::renderer::window {
+namespace FLORN_UNIT {
+
+using protocol::ClaimState;
+using protocol::ControlOutcome;
+using protocol::Project;
+using protocol::ReadRequest;
+using protocol::Request;
+
+// One request handed to the window, with the requester's ends.
+struct Posted {
+  ControlEvent event;
+  base::Receiver<ControlOutcome> reply;
+  SharedClaim claim;
+};
+
+Posted post(Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
+  auto [sender, receiver] = base::channel<ControlOutcome>();
+  auto claim = protocol::ControlClaim::posted();
+  return Posted{ControlEvent{protocol::RequestEnvelope{std::move(request), version}, std::move(sender), claim},
+                std::move(receiver), claim};
+}
+
+// The refusal text the requester received, or "" for any other answer;
+// "<none>" when nothing was sent.
+std::string answer_of(Posted& posted) {
+  auto outcome = posted.reply.try_recv();
+  if (!outcome) return "<none>";
+  const auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome->value);
+  if (versioned == nullptr) return "<unversioned>";
+  const auto* refused = std::get_if<protocol::Reply::Refused>(&versioned->reply.value);
+  return refused ? refused->message : "";
+}
+
+std::string handle(EditorWindow& window, Posted posted) {
+  window.areas().control_road.handle_control_event(std::move(posted.event));
+  std::string answer = answer_of(posted);
+  if (answer != "<none>") {
+    EXPECT_EQ(posted.claim->state(), ClaimState::Done);
+  }
+  return answer;
+}
+
+const Request kLibraries{ReadRequest{ReadRequest::Libraries{}}};
+const Request kCapabilities{ReadRequest{ReadRequest::Capabilities{}}};
+const Request kAgentPoll{Request::AgentPoll{"codex", true}};
+const Request kSave{Project{Project::Save{false, *protocol::RootId::from_value(1), "a.florn"}}};
+const Request kOpen{Project{Project::Open{false, *protocol::RootId::from_value(1), "a.florn"}}};
+const Request kPngImport{Request::PngImport{}};
+
+std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(WindowConfig{}, domain::Document::untitled()); }
+
+void show_welcome(EditorWindow& window) {
+  auto [jobs, receiver] = base::channel<WelcomeJob>();
+  window.areas().screens.welcome() = WelcomeScreen{std::move(jobs)};
+}
+
+TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
+  auto window = make_window();
+  show_welcome(*window);
+  struct Case {
+    const char* what;
+    Request request;
+    std::string answer;
+  } cases[] = {
+      {"libraries", kLibraries, std::string(kChooseProjectFirst)},
+      {"save", kSave, std::string(kChooseProjectFirst)},
+      {"importpng", kPngImport, std::string(kChooseProjectFirst)},
+      // Past the gate: served on the synchronous road.
+      {"capabilities", kCapabilities, ""},
+      {"agentpoll", kAgentPoll, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(handle(*window, post(c.request)), c.answer);
+  }
+  EXPECT_FALSE(passes_welcome_gate(kSave));
+  EXPECT_TRUE(passes_welcome_gate(kOpen));
+  EXPECT_TRUE(passes_welcome_gate(Request{ReadRequest{ReadRequest::Screenshot{}}}));
+  EXPECT_FALSE(passes_welcome_gate(Request{ReadRequest{ReadRequest::ScreenshotFrame{}}}));
+}
+
+TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
+  auto window = make_window();
+  show_welcome(*window);
+  auto [sender, receiver] = base::channel<ControlOutcome>();
+  window->areas().work.hold(PendingRecovery{7, std::nullopt, PendingRequest{sender, protocol::ControlClaim::posted()}});
+  EXPECT_EQ(handle(*window, post(kOpen)), kRecoveryChoiceInProgress);
+  EXPECT_EQ(handle(*window, post(Request{protocol::ZqvImport{}})), kRecoveryChoiceInProgress);
+  EXPECT_EQ(handle(*window, post(kAgentPoll)), "");
+}
+
+TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
+  auto window = make_window();
+  ASSERT_TRUE(window->areas().document_changes.begin_gesture().has_value());
+  EXPECT_EQ(handle(*window, post(kSave, window->context().session.project_version())), kGestureAlreadyOpen);
+  EXPECT_EQ(handle(*window, post(kPngImport, window->context().session.project_version())), kGestureAlreadyOpen);
+  // Reaches the synchronous road and is served.
+  EXPECT_EQ(handle(*window, post(kLibraries)), "");
+}
+
+TEST(ControlIntake, HtmlExportNeedsTheCurrentProjectVersion) {
+  auto window = make_window();
+  const Request html{protocol::HtmlExport{domain::NodeId{}, *protocol::RootId::from_value(1), "site"}};
+  const auto current = window->context().session.project_version();
+  auto other_project = current;
+  other_project.session = base::new_v7();
+  auto older = current;
+  older.revision += 1;
+  EXPECT_EQ(handle(*window, post(html)), kStaleOrMissingVersion);
+  EXPECT_EQ(handle(*window, post(html, other_project)), kStaleOrMissingVersion);
+  EXPECT_EQ(handle(*window, post(html, older)), kStaleOrMissingVersion);
+  EXPECT_EQ(handle(*window, post(html, current)), kExportUnavailable);
+}
+
+TEST(ControlIntake, WorkerRoadsReachTheirDispatchPoints) {
+  auto window = make_window();
+  // The roads' own refusals come back unclaimed-then-answered: a window
+  // without workers has no persistence worker and no image workspace.
+  EXPECT_EQ(handle(*window, post(kSave, window->context().session.project_version())),
+            "the persistence worker is unavailable");
+  EXPECT_EQ(handle(*window, post(kPngImport, window->context().session.project_version())),
+            "the image asset workspace is not ready");
+}
+
+TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
+  auto window = make_window();
+  show_welcome(*window);
+  for (const Request& request : {kLibraries, kCapabilities, kSave}) {
+    Posted posted = post(request, window->context().session.project_version());
+    ASSERT_TRUE(posted.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
+    window->areas().control_road.handle_control_event(std::move(posted.event));
+    EXPECT_EQ(answer_of(posted), "<none>");
+    EXPECT_EQ(posted.claim->state(), ClaimState::Withdrawn);
+  }
+}
+
+TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
+  auto window = make_window();
+  Posted posted = post(kLibraries);
+  window->areas().control_road.handle_control_event(std::move(posted.event));
+  auto outcome = posted.reply.try_recv();
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_TRUE(std::holds_alternative<ControlOutcome::Versioned>(outcome->value));
+  EXPECT_EQ(std::get<ControlOutcome::Versioned>(outcome->value).version, window->context().session.project_version());
+}
+
+TEST(ControlIntake, RequestsWaitWhileTheWindowGrowsAndThenRunInTheOrderTheyCame) {
+  auto window = make_window();
+  auto& fit = window->areas().screens.fit();
+  auto& road = window->areas().control_road;
+  const auto version = window->context().session.project_version();
+  const Request begin{protocol::Command{protocol::Command::BeginGesture{}}};
+
+  // The window grows out of the welcome screen: nothing is answered yet,
+  // not even what the closed gate would refuse.
+  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  Posted libraries = post(kLibraries);
+  Posted began = post(begin, version);
+  Posted saved = post(kSave, version);
+  Posted withdrawn = post(kLibraries);
+  for (Posted* posted : {&libraries, &began, &saved, &withdrawn}) road.handle_control_event(std::move(posted->event));
+  ASSERT_TRUE(withdrawn.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
+  road.run_requests_held_for_fit();
+  for (Posted* posted : {&libraries, &began, &saved, &withdrawn}) EXPECT_EQ(answer_of(*posted), "<none>");
+
+  // Once it has grown they run as they came: the save meets the gesture.
+  fit.reset();
+  road.run_requests_held_for_fit();
+  EXPECT_EQ(answer_of(libraries), "");
+  EXPECT_EQ(answer_of(began), "");
+  EXPECT_EQ(answer_of(saved), kGestureAlreadyOpen);
+  EXPECT_EQ(answer_of(withdrawn), "<none>");
+  EXPECT_EQ(withdrawn.claim->state(), ClaimState::Withdrawn);
+  ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
+
+  // A request that comes after the fit ended but before the held ones ran
+  // runs after them.
+  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  Posted first = post(begin, version);
+  road.handle_control_event(std::move(first.event));
+  fit.reset();
+  EXPECT_EQ(handle(*window, post(kSave, version)), kGestureAlreadyOpen);
+  EXPECT_EQ(answer_of(first), "");
+  ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
+
+  // A client that floods meets the gate once 64 wait.
+  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  std::vector<Posted> flood;
+  for (int i = 0; i < 64; ++i) {
+    flood.push_back(post(kLibraries));
+    road.handle_control_event(std::move(flood.back().event));
+  }
+  EXPECT_EQ(handle(*window, post(kLibraries)), kChooseProjectFirst);
+  fit.reset();
+  road.run_requests_held_for_fit();
+  for (Posted& posted : flood) EXPECT_EQ(answer_of(posted), "");
+}
+
+TEST(UnsavedChangesRefusal, OnlyDirtyWithoutDiscard) {
+  EXPECT_EQ(unsaved_changes_refusal(false, false), std::nullopt);
+  EXPECT_EQ(unsaved_changes_refusal(true, true), std::nullopt);
+  EXPECT_EQ(unsaved_changes_refusal(true, false),
+            "the open document has unsaved changes; save it first, or pass discard to throw them away");
+}
+
+}  // namespace FLORN_UNIT
+}  // namespace florn::renderer::window
