@@ -629,6 +629,72 @@ TEST_F(CanvasEndToEnd, TheScaleToolScalesABoxByItsCornerAsOneUndoStep) {
   editor.kill(SIGTERM);
 }
 
+// A double click 2 points inside the box's left edge, where the selection
+// frame of the box the first click selected has its resize handle, opens
+// the box's points (the window reports the path being edited); a drag of
+// its top-left corner then moves that one anchor 20 units in: the screen
+// shows the slanted edge (blue where only the moved anchor puts the box,
+// the canvas where the corner was), and the saved box keeps scale 1 and
+// its other anchors.
+TEST_F(CanvasEndToEnd, ADoubleClickOnABoxsEdgeOpensItsPointsAndACornerDragMovesOneAnchor) {
+  const domain::Document prepared = box_document();
+  const domain::NodeId id = prepared.scenes().front().node(prepared.scenes().front().root())->children.front();
+  Opened run = open_fitted("edge-points", "edge-points.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  ASSERT_TRUE(shows_colour(run.window, kBoxBlue, 2000)) << editor.output();
+
+  const auto [ex, ey] = run.on_screen({0, 50});
+  double_click(run.window, ex + 2.0F, ey);
+  const auto deadline = Clock::now() + kPatience;
+  while (status_of(*run.control).editing_path != id && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(status_of(*run.control).editing_path, id) << "the box's points are open" << editor.output();
+
+  const std::uint64_t before = revision(*run.control);
+  drag(run.window, run.on_screen({0, 0}), run.on_screen({20, 20}), 8);
+  ASSERT_TRUE(wait_for_revision_after(*run.control, before)) << editor.output();
+
+  // (15, 50) lies inside the slanted box but left of a box scaled to
+  // 80 × 80; (5, 15) lies where the corner was.
+  const auto spot = [&](base::Vec2 at) {
+    const auto [x, y] = run.on_screen(at);
+    return ui::Rect{x - 1.0F, y - 1.0F, 3.0F, 3.0F};
+  };
+  // The box's blue, maybe under the point editing's tint: blue well above
+  // red and green, where the canvas is a grey.
+  const auto blue = [](const std::vector<std::array<std::uint8_t, 3>>& pixels) {
+    return !pixels.empty() && std::ranges::all_of(pixels, [](const std::array<std::uint8_t, 3>& p) {
+      return int{p[2]} > int{p[0]} + 80 && int{p[2]} > int{p[1]} + 60;
+    });
+  };
+  settle(run.window, spot({15, 50}));
+  EXPECT_TRUE(blue(look(run.window, spot({15, 50})))) << "the left edge slants to the moved anchor";
+  const auto corner = look(run.window, spot({5, 15}));
+  ASSERT_FALSE(corner.empty());
+  EXPECT_FALSE(blue(corner)) << "the corner moved in";
+
+  ASSERT_TRUE(save(editor, run.window, "edge-points.florn")) << editor.output();
+  auto reopened = store()->open(at("edge-points.florn"));
+  ASSERT_TRUE(reopened.has_value());
+  const domain::Node* saved = reopened->document.scenes().front().node(id);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->transform.scale, (base::Vec3{1, 1, 1})) << "nothing was scaled";
+  const auto* path = saved->data.get_if<domain::Path>();
+  ASSERT_NE(path, nullptr);
+  const domain::Subpath& outline = path->subpaths.front();
+  const base::Vec2 origin{saved->transform.translation.x, saved->transform.translation.y};
+  const float pixel = 1.0F / run.view.zoom;
+  EXPECT_NEAR((origin + outline.start).x, 20.0F, 2 * pixel);
+  EXPECT_NEAR((origin + outline.start).y, 20.0F, 2 * pixel);
+  ASSERT_EQ(outline.segments.size(), 3U);
+  EXPECT_EQ(origin + outline.segments[0].to(), (base::Vec2{100, 0})) << "the other anchors stay";
+  EXPECT_EQ(origin + outline.segments[1].to(), (base::Vec2{100, 100}));
+  EXPECT_EQ(origin + outline.segments[2].to(), (base::Vec2{0, 100}));
+  editor.kill(SIGTERM);
+}
+
 void CanvasEndToEnd::open_gizmo_scene(const std::string& tag, GizmoRun& out) {
   const domain::SceneCamera eye{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 0.9F, 0.1F, 500.0F}};
   const domain::Scene flat = domain::Scene::new_with_root("Space", eye);

@@ -4,6 +4,8 @@
 // lavapipe, the selection and hover outlines of a frame; and the pointer's
 // cursor, once a code and over the selection's handles.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -693,6 +695,77 @@ struct Row {
   domain::SceneId scene;
   domain::NodeId holder, first, second, moving;
 };
+
+// A page holding one filled box path, (300, 300) to (400, 400), its anchors
+// at its corners; scene points and window pixels coincide.
+struct BoxPath {
+  BoxPath() {
+    domain::Document document = domain::Document::untitled();
+    fx::SceneFixture fixture;
+    const std::array<base::Vec2, 4> corners{base::Vec2{0, 0}, base::Vec2{100, 0}, base::Vec2{100, 100},
+                                            base::Vec2{0, 100}};
+    domain::Path payload;
+    payload.subpaths = {domain::Subpath::polyline(corners, true)};
+    payload.fill = {domain::Paint{domain::Paint::Solid{{0, 0, 0, 1}, true}}};
+    path = fixture.add(fx::at(scene_draw::new_node_owned_name("Path", domain::NodeData{payload}), 300, 300));
+    scene = fixture.scene.id();
+    document.add_scene(fixture.scene);
+    canvas.window = EditorWindow::create(WindowConfig{}, std::move(document));
+    canvas.scene = scene;
+    Testing::set_view(*canvas.window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+  }
+  [[nodiscard]] const domain::Subpath& subpath() const {
+    return canvas.window->context().session.document().scene(scene)->node(path)->data.get_if<domain::Path>()
+        ->subpaths.front();
+  }
+  [[nodiscard]] bool editing_points() const { return canvas.window->areas().tools.path_edit().session().has_value(); }
+  [[nodiscard]] std::size_t steps() const { return canvas.window->context().session.history().undo_entries().size(); }
+  // Opens the path's points with a double click in its middle.
+  void open_points() {
+    canvas.click(350, 350);
+    canvas.click(350, 350);
+    ASSERT_TRUE(editing_points());
+    Testing::forget_clicks(*canvas.window);
+  }
+
+  Canvas canvas;
+  domain::SceneId scene;
+  domain::NodeId path;
+};
+
+// The whole edge of a selected path's frame is a resize handle; a double
+// click there still opens its points, whether the first click selected the
+// path or, on a path already selected, started a resize of it. A corner
+// dragged afterwards moves its anchor; nothing is scaled.
+TEST(CanvasInput, ADoubleClickOnAPathsFrameEdgeOpensItsPointsInsteadOfResizingIt) {
+  for (const bool selected_first : {false, true}) {
+    SCOPED_TRACE(selected_first ? "the path selected before" : "nothing selected before");
+    BoxPath box;
+    if (selected_first) box.canvas.window->areas().selection_desk.set_selection({box.path});
+    box.canvas.press(302, 350);  // 2 pixels inside the left edge
+    EXPECT_EQ(box.canvas.selection(), std::vector{box.path});
+    const std::optional<TransformDrag>& first = box.canvas.window->areas().tools.transform().drag();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->mode == TransformDrag::Mode::Scale, selected_first)
+        << "on a selected path the first press takes the edge's handle, else it selects and moves";
+    box.canvas.release();
+    box.canvas.press(302, 350);
+    EXPECT_TRUE(box.editing_points()) << "the second press is a double click on the path";
+    EXPECT_FALSE(box.canvas.window->areas().tools.transform().active()) << "no resize starts";
+    box.canvas.release();
+
+    Testing::forget_clicks(*box.canvas.window);
+    box.canvas.press(400, 400);  // the bottom-right anchor
+    box.canvas.move(385, 385);
+    box.canvas.move(373, 377);
+    box.canvas.release();
+    EXPECT_EQ(box.canvas.transform(box.path).scale, (base::Vec3{1, 1, 1})) << "the path is not scaled";
+    const base::Vec2 corner = box.subpath().segments[1].to();
+    EXPECT_NEAR(corner.x, 73.0F, 1.0F) << "the anchor follows the pointer";
+    EXPECT_NEAR(corner.y, 77.0F, 1.0F);
+    EXPECT_EQ(box.subpath().segments[0].to(), (base::Vec2{100, 0})) << "the other anchors stay";
+  }
+}
 
 TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) {
   {

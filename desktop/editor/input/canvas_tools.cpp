@@ -147,10 +147,30 @@ bool TransformTool::press(const PointerEvent& event) {
   const bool shift = event.held(shell::Modifier::shift);
   const std::vector<domain::NodeId>& selection = context_.session().selection();
 
+  // A second click on a path opens its points even where the frame has a
+  // handle (a straight line, a box's outline, the frame's edges); the first
+  // such press records the click when it starts the handle's drag.
+  constexpr shell::Modifiers kAnyModifier =
+      shell::Modifier::shift | shell::Modifier::control | shell::Modifier::alt | shell::Modifier::command;
+  bool pressed_path = false;
+  if ((event.modifiers & kAnyModifier) == 0) {
+    if (const std::optional<NodeHandle> hit = context_.selection.canvas_hit(event.scene)) {
+      const domain::Node* node = scene->node(hit->node);
+      pressed_path = node != nullptr && node->data.get_if<domain::Path>() != nullptr;
+    }
+    if (pressed_path && event.click_count >= 2) {
+      repeat_click_.at.reset();
+      double_click(event.scene);
+      context_.request_redraw();
+      return true;
+    }
+  }
+
   // The selection frame's handles: scale from a corner or side, rotate just
   // outside a corner.
   if (const std::optional<FrameHandle> handle = handle_at(event.pixel)) {
     if (begin(event, handle)) {
+      if (pressed_path) repeat_click_ = {event.time, event.pixel};
       context_.request_redraw();
       return true;
     }
