@@ -496,6 +496,27 @@ void CreateTool::release(const PointerEvent& event) {
       return;
     }
   }
+  if (drag.tool == protocol::Tool::Text && drag.current != drag.start) {
+    // A dragged text keeps the box it was drawn with instead of following
+    // its words.
+    const domain::Scene* made = open_scene_of(context_);
+    const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
+    const domain::Text* text = created != nullptr ? created->data.get_if<domain::Text>() : nullptr;
+    if (text == nullptr) {
+      abort();
+      return;
+    }
+    const domain::TextBlock fixed{text->line_height, text->paragraph_spacing, text->align,
+                                  text->vertical_align, domain::TextResize::Fixed, text->truncate};
+    const auto refused = [](const std::optional<protocol::Reply>& answer) {
+      return !answer || answer->refusal() != nullptr;
+    };
+    if (refused(context_.edits.apply_edit(protocol::Edit{protocol::Edit::TextStyle{*node, fixed}})) ||
+        refused(context_.edits.apply_edit(protocol::Edit{protocol::Edit::Resize{*node, width, height}}))) {
+      abort();
+      return;
+    }
+  }
   const protocol::Reply committed =
       context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {

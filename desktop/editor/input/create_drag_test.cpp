@@ -343,6 +343,29 @@ TEST(CreateDrag, DrawnShapesAreFilledLightGreyAndLinesAndPenPathsStrokedBlackInE
   }
 }
 
+// A text drawn by dragging keeps the box it was dragged to, fixed; a text
+// clicked in place follows its words (auto width). Either is one undo step.
+TEST(CreateDrag, ATextDragFixesItsBoxToTheDraggedSizeWhereAClickKeepsAutoWidth) {
+  for (const bool dragged : {true, false}) {
+    SCOPED_TRACE(dragged ? "a 200 × 60 drag" : "a click");
+    Drawing d;
+    d.tool(Tool::Text);
+    d.drag({100, 100}, dragged ? base::Vec2{300, 160} : base::Vec2{100, 100});
+    ASSERT_EQ(d.nodes().size(), 1U);
+    const auto* text = d.last().data.get_if<domain::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->resize, dragged ? domain::TextResize::Fixed : domain::TextResize::AutoWidth);
+    if (dragged) {
+      EXPECT_EQ(text->size, (base::Vec2{200, 60}));
+    }
+    EXPECT_EQ(d.last().transform.translation.x, 100.0F);
+    EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U) << "the text and its box are one step";
+    EXPECT_NE(d.w->areas().text_entry.entry(), nullptr) << "the new text is typed into";
+    ASSERT_TRUE(d.w->areas().history_steps.apply_undo().value_or(false));
+    EXPECT_TRUE(d.nodes().empty());
+  }
+}
+
 TEST(CreateDrag, ARefusedCreationLeavesTheUndoListAndTheTool) {
   // So far from the origin that no new node may be placed there.
   Drawing d({1.0e9F, 1.0e9F});
