@@ -351,6 +351,13 @@ void CreateTool::move(const PointerEvent& event) {
     // point would snap.
     if (drag.handle_drag && primary_held_ && !drag.pen.empty()) {
       drag.pen.back().handle = drag.current - drag.pen.back().anchor;
+      // The path bends with the handle, inside the path's gesture.
+      if (context_.session().gesture().has_value() && !apply_pen_geometry(drag, false)) {
+        context_.document.abandon_gesture();
+        drag_.reset();
+        context_.request_redraw();
+        return;
+      }
     }
     const base::Vec2 p = drag.current;
     drag.outline = domain::Bounds{p.x, p.y, p.x, p.y};

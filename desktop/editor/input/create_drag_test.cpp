@@ -410,6 +410,30 @@ TEST(PenTool, ThreeCornersAndEnterMakeTwoLinesClosingAddsNoneAndOneUndoTakesTheP
   }
 }
 
+// While the pen pulls a handle out of a new anchor, the path bends with
+// every movement, before the button comes up; nothing is recorded until the
+// path ends.
+TEST(PenTool, ThePathBendsWhileTheHandleIsDraggedNotOnlyAtTheRelease) {
+  Drawing d;
+  d.tool(Tool::Pen);
+  d.click(100, 100);
+  d.press(200, 100);
+  for (const float x : {205.0F, 220.0F}) {
+    SCOPED_TRACE(x);
+    d.move(x, 130);
+    ASSERT_EQ(d.nodes().size(), 1U);
+    const auto* path = d.last().data.get_if<domain::Path>();
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->subpaths.front().segments.size(), 1U);
+    const auto* bent = std::get_if<domain::Segment::Cubic>(&path->subpaths.front().segments.front().kind);
+    ASSERT_NE(bent, nullptr) << "the segment is a curve while the button is down";
+    EXPECT_EQ(bent->control2, (base::Vec2{200 - (x - 200), 70})) << "its incoming control mirrors the pointer";
+  }
+  d.release();
+  d.key(shell::NamedKey::enter);
+  EXPECT_EQ(d.w->context().session.history().undo_entries().size(), 1U);
+}
+
 TEST(PenTool, ADraggedHandleMakesBothNeighboursCubicAndEscapeFinishesThePath) {
   Drawing d;
   d.tool(Tool::Pen);
