@@ -767,6 +767,41 @@ TEST(CanvasInput, ADoubleClickOnAPathsFrameEdgeOpensItsPointsInsteadOfResizingIt
   }
 }
 
+// In point editing a press on a segment adds a point there, the closing
+// edge of a closed contour included, as one undo step; a press 7 pixels
+// off every segment adds none.
+TEST(CanvasInput, InPointEditingAPressOnASegmentAddsAPointThere) {
+  struct Case {
+    const char* name;
+    base::Vec2 at;
+    std::size_t segments;           // after the press (3 before: the closing edge is implicit)
+    std::optional<base::Vec2> added;  // the new anchor, in the path's space
+  };
+  const Case cases[] = {
+      {"the top edge", {330, 302}, 4, base::Vec2{30, 0}},
+      {"the closing edge", {298, 360}, 5, base::Vec2{0, 60}},
+      {"7 pixels off the right edge", {407, 350}, 3, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoxPath box;
+    box.open_points();
+    const std::size_t steps = box.steps();
+    box.canvas.press(c.at.x, c.at.y);
+    box.canvas.release();
+    EXPECT_TRUE(box.editing_points());
+    ASSERT_EQ(box.subpath().segments.size(), c.segments);
+    EXPECT_EQ(box.steps(), steps + (c.added ? 1U : 0U));
+    if (!c.added) continue;
+    const auto& segments = box.subpath().segments;
+    const bool found = std::ranges::any_of(segments, [&](const domain::Segment& segment) {
+      return (segment.to() - *c.added).length() < 0.05F;
+    });
+    EXPECT_TRUE(found) << "a point where the press was, on the segment";
+    EXPECT_TRUE(box.subpath().closed);
+  }
+}
+
 TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) {
   {
     // Left edge proposed at 213 on the siblings' row: the gap of 50 after

@@ -22,6 +22,7 @@
 #include "domain/geometry/path_edit.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/documents/edit_road.hpp"
 #include "editor/edits/node_scaling.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/input/gizmo_mode.hpp"
@@ -77,6 +78,82 @@ void toggle(std::vector<domain::NodeId>& next, const domain::NodeId& node) {
   } else {
     next.push_back(node);
   }
+}
+
+// The point of `segment` (drawn from `from`, placed by `world`) at `t`.
+base::Vec2 segment_point(const domain::Segment& segment, base::Vec2 from, float t, const base::Affine2& world) {
+  const float u = 1.0F - t;
+  base::Vec2 p = from;
+  if (const auto* line = std::get_if<domain::Segment::Line>(&segment.kind)) {
+    p = from * u + line->to * t;
+  } else if (const auto* quadratic = std::get_if<domain::Segment::Quadratic>(&segment.kind)) {
+    p = from * (u * u) + quadratic->control * (2.0F * u * t) + quadratic->to * (t * t);
+  } else {
+    const auto& cubic = std::get<domain::Segment::Cubic>(segment.kind);
+    p = from * (u * u * u) + cubic.control1 * (3.0F * u * u * t) + cubic.control2 * (3.0F * u * t * t) +
+        cubic.to * (t * t * t);
+  }
+  return world.transform_point(p);
+}
+
+// The parameter of the point of `segment` nearest `p` (in world space) and
+// its distance: the nearest of evenly spaced samples, narrowed about it.
+std::pair<float, float> nearest_on_segment(const domain::Segment& segment, base::Vec2 from,
+                                           const base::Affine2& world, base::Vec2 p) {
+  constexpr int kSamples = 64;
+  const auto distance = [&](float t) { return (segment_point(segment, from, t, world) - p).length(); };
+  float best = 0.0F;
+  float best_distance = distance(0.0F);
+  for (int i = 1; i <= kSamples; ++i) {
+    const float t = static_cast<float>(i) / kSamples;
+    if (const float d = distance(t); d < best_distance) {
+      best = t;
+      best_distance = d;
+    }
+  }
+  float low = std::max(0.0F, best - 1.0F / kSamples);
+  float high = std::min(1.0F, best + 1.0F / kSamples);
+  for (int step = 0; step < 40; ++step) {
+    const float a = low + (high - low) / 3.0F;
+    const float b = high - (high - low) / 3.0F;
+    if (distance(a) <= distance(b)) {
+      high = b;
+    } else {
+      low = a;
+    }
+  }
+  const float t = (low + high) / 2.0F;
+  if (const float d = distance(t); d < best_distance) return {t, d};
+  return {best, best_distance};
+}
+
+// Where a press within `reach` of a segment (strictly inside it) lands: the
+// subpath, the segment (a closed contour's closing edge counts as the one
+// after its last) and the parameter. Subpaths and segments in order.
+struct SegmentPress {
+  std::size_t subpath = 0;
+  std::size_t segment = 0;
+  float t = 0.0F;
+};
+std::optional<SegmentPress> segment_at(const std::vector<domain::Subpath>& subpaths,
+                                               const base::Affine2& world, base::Vec2 p, float reach) {
+  for (std::size_t s = 0; s < subpaths.size(); ++s) {
+    const domain::Subpath& subpath = subpaths[s];
+    std::vector<domain::Segment> segments = subpath.segments;
+    const base::Vec2 last = segments.empty() ? subpath.start : segments.back().to();
+    if (subpath.closed && !segments.empty() && last != subpath.start) {
+      segments.push_back(domain::Segment{domain::Segment::Line{subpath.start}});
+    }
+    base::Vec2 from = subpath.start;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      const auto [t, d] = nearest_on_segment(segments[i], from, world, p);
+      if (d <= reach && t > 0.001F && t < 0.999F) {
+        return SegmentPress{s, i, t};
+      }
+      from = segments[i].to();
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -1043,6 +1120,18 @@ bool PathEditTool::take(const PointerEvent& event) {
       }
       kind = path_edit::PathEditPress::MoveAnchors{ref, collapse};
       break;
+    }
+  }
+  // Then segments: a press on one adds a point there.
+  if (!kind) {
+    if (const std::optional<SegmentPress> on = segment_at(target->subpaths, target->world, p, reach)) {
+      const std::optional<protocol::Reply> inserted = context_.edits.apply_edit(protocol::Edit{
+          protocol::Edit::InsertPathPoint{session.node, on->subpath, on->segment, on->t}});
+      if (inserted && inserted->refusal() == nullptr) {
+        session.pending.reset();
+        context_.request_redraw();
+        return true;
+      }
     }
   }
   if (!kind) kind = path_edit::PathEditPress::Marquee{shift ? session.selected : std::vector<path_edit::PointRef>{}};
