@@ -802,6 +802,31 @@ TEST(CanvasInput, InPointEditingAPressOnASegmentAddsAPointThere) {
   }
 }
 
+// In point editing a press on empty space forgets the last click. Inside
+// the filled box, away from its points, a press is empty space to the point
+// editing but lands on the path for the canvas: after Escape ends the point
+// editing, a quick press there is a first click, which selects the path and
+// opens no points again. Two quick presses on an anchor are a double click
+// and turn it smooth.
+TEST(CanvasInput, InPointEditingAPressOnEmptySpaceIsNoHalfOfADoubleClick) {
+  BoxPath box;
+  box.open_points();
+  box.canvas.click(350, 350);
+  box.canvas.key(shell::NamedKey::escape);
+  ASSERT_FALSE(box.editing_points());
+  box.canvas.click(350, 350);
+  EXPECT_FALSE(box.editing_points()) << "no double click on the path";
+  EXPECT_EQ(box.canvas.selection(), std::vector{box.path});
+
+  BoxPath anchors;
+  anchors.open_points();
+  anchors.canvas.click(400, 300);
+  anchors.canvas.click(400, 300);
+  EXPECT_FALSE(std::ranges::all_of(anchors.subpath().segments, [](const domain::Segment& segment) {
+    return std::holds_alternative<domain::Segment::Line>(segment.kind);
+  })) << "a double click on an anchor turns it smooth";
+}
+
 TEST(CanvasSnapping, AMoveRepeatsTheGapBetweenSiblingsOrMeetsTheContainersEdge) {
   {
     // Left edge proposed at 213 on the siblings' row: the gap of 50 after

@@ -1066,7 +1066,14 @@ bool TextEntryTool::press(const PointerEvent& event) {
 
 bool PathEditTool::press(const PointerEvent& event) {
   if (!take(event)) return false;
-  repeat_click_ = {event.time, event.pixel};
+  // A press on empty space forgets the last click, so that a quick press on
+  // an anchor after it is no double click; a point's press records itself.
+  if (session_ && session_->pending &&
+      std::holds_alternative<path_edit::PathEditPress::Marquee>(session_->pending->kind)) {
+    repeat_click_.at.reset();
+  } else {
+    repeat_click_ = {event.time, event.pixel};
+  }
   return true;
 }
 
