@@ -936,6 +936,47 @@ TEST(CanvasSnapping, ARectangleDrawnBesideAFrameTakesItsEdge) {
   EXPECT_EQ(window->context().session.history().undo_entries().size(), 1U);
 }
 
+// A click snaps what it places beside the frame (its left edge at 300): a
+// rectangle's default-size corner, a text's press point, a line's end.
+TEST(CanvasSnapping, ACreationClickSnapsLikeADrag) {
+  struct Case {
+    const char* name;
+    florn::protocol::Tool tool;
+    base::Vec2 at;
+    float x, width;  // of the node after the click; width 0: not measured
+  };
+  const Case cases[] = {
+      {"a rectangle's corner 3 short of the edge", florn::protocol::Tool::Rectangle, {197, 50}, 197, 103},
+      {"a line's end 4 short of it", florn::protocol::Tool::Line, {196, 150}, 196, 104},
+      {"a text's press point 3 short of it", florn::protocol::Tool::Text, {297, 250}, 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = beside_a_frame();
+    window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::SelectTool{c.tool}});
+    Testing::input(*window, ev::CursorMoved{c.at.x, c.at.y});
+    Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+    Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+    const domain::Scene& scene = window->context().session.document().scenes().front();
+    ASSERT_EQ(window->context().session.selection().size(), 1U);
+    const domain::Node* made = scene.node(window->context().session.selection().front());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->transform.translation.x, c.x);
+    if (c.width > 0) {
+      // A shape's stored size (a line's stroke reaches past its ends), else
+      // the path's drawn bounds.
+      std::optional<float> width;
+      if (const std::optional<base::Vec2> size = made->data.stored_size()) width = size->x;
+      if (const auto bounds = scene_draw::subtree_world_bounds(scene, made->id); !width && bounds) {
+        width = bounds->max_x - bounds->min_x;
+      }
+      ASSERT_TRUE(width.has_value());
+      EXPECT_NEAR(*width, c.width, 1e-3F) << "the snapped end sets the width";
+    }
+    EXPECT_EQ(window->context().session.history().undo_entries().size(), 1U);
+  }
+}
+
 // At 81% zoom pointer positions fall between scene units: with snap to
 // pixel a rectangle is drawn and then moved on whole units, and without it
 // (a new document's setting) it keeps where the pointer put it.

@@ -120,9 +120,8 @@ Outline create_outline(const CreateDrag& drag, bool final, bool snap_to_pixel, c
   const bool shift = (drag.modifiers & shell::Modifier::shift) != 0;
   const bool alt = (drag.modifiers & shell::Modifier::alt) != 0;
   base::Vec2 e = drag.current - drag.start;
-  if (drag.tool == protocol::Tool::Text && e.x == 0.0F && e.y == 0.0F) {
-    e = {kDefaultSize, kDefaultSize};
-  }
+  const bool text_click = drag.tool == protocol::Tool::Text && e.x == 0.0F && e.y == 0.0F;
+  if (text_click) e = {kDefaultSize, kDefaultSize};
   if (shift) {
     const float side = std::max(std::abs(e.x), std::abs(e.y));
     e = {std::copysign(side, e.x), std::copysign(side, e.y)};
@@ -133,8 +132,17 @@ Outline create_outline(const CreateDrag& drag, bool final, bool snap_to_pixel, c
     if (e.y == 0.0F) e.y = fallback;
   }
   Outline out{outline_box(drag.start, e, alt), std::nullopt};
-  // A click keeps its point: its outline takes the default size.
-  if (snap && drag.current != drag.start) {
+  if (text_click && snap) {
+    // A text click's box stands at its snapped press point.
+    std::optional<selection::snap::SnapResult> result = snap(drag.start);
+    if (has_guide(result)) {
+      const base::Vec2 point{result->snapped.min_x, result->snapped.min_y};
+      out.box = outline_box(point, e, alt);
+      out.snapping = std::move(result);
+      keep_guides_on(out.snapping, out.box);
+    }
+  } else if (snap) {
+    // The moving corner snaps, a click's default-size corner too.
     const base::Vec2 corner = drag.start + e;
     std::optional<selection::snap::SnapResult> result = snap(corner);
     if (has_guide(result)) {
@@ -178,7 +186,7 @@ LineEnds line_endpoints(const CreateDrag& drag, bool snap_to_pixel, const PointS
     if (std::abs(d.y) < 0.0001F) d.y = 0.0F;
   }
   std::optional<selection::snap::SnapResult> snapping;
-  if (snap && drag.current != drag.start) {
+  if (snap) {
     const base::Vec2 end = drag.start + d;
     std::optional<selection::snap::SnapResult> result = snap(end);
     if (has_guide(result)) {
