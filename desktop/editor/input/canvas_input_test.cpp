@@ -977,6 +977,25 @@ TEST(CanvasSnapping, ACreationClickSnapsLikeADrag) {
   }
 }
 
+// A press with the image tool forgets the last click like every creation
+// press, so that it is never the second half of a double click.
+TEST(CanvasInput, TheImageToolsPressForgetsTheLastClick) {
+  auto window = beside_a_frame();
+  Testing::input(*window, ev::CursorMoved{350, 150});
+  Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+  ASSERT_TRUE(InputTesting::repeat_click(*window).at.has_value()) << "the click on the frame is recorded";
+  window->areas().commands.execute_command(
+      florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Image}});
+  Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(Testing::create_drag(*window).has_value()) << "the image tool took the press";
+  EXPECT_FALSE(InputTesting::repeat_click(*window).at.has_value());
+  // Choosing another tool drops the placement before its release asks for a file.
+  window->areas().commands.execute_command(
+      florn::protocol::Command{florn::protocol::Command::SelectTool{florn::protocol::Tool::Select}});
+  EXPECT_FALSE(Testing::create_drag(*window).has_value());
+}
+
 // At 81% zoom pointer positions fall between scene units: with snap to
 // pixel a rectangle is drawn and then moved on whole units, and without it
 // (a new document's setting) it keeps where the pointer put it.

@@ -314,6 +314,7 @@ void CreateTool::begin(const PointerEvent& event) {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
     if (context_.images.image_waiting() || context_.session().gesture().has_value()) return;
+    repeat_click_.at.reset();
     const base::Vec2 p = pointer_of(context_, event);
     drag_ = CreateDrag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
     return;
