@@ -270,6 +270,38 @@ TEST(ContextMenu, OpeningTheColourPickerClosesTheMenu) {
   w.window->areas().pickers.close_colour_picker();
 }
 
+// While the context menu or the colour picker is open the wheel is theirs
+// wherever the pointer is: the canvas beneath neither zooms nor pans, and
+// the menu stays open.
+TEST(ContextMenu, TheWheelMovesNoCanvasWhileTheMenuOrTheColourPickerIsOpen) {
+  const shell::WindowEvent wheels[] = {ev::MouseWheelLines{0, 2}, ev::MouseWheelLines{1, 1},
+                                       ev::MouseWheelPixels{0, 40}};
+  for (const bool picker : {false, true}) {
+    SCOPED_TRACE(picker ? "the colour picker" : "the context menu");
+    MenuWindow w;
+    w.window->areas().selection_desk.set_selection({w.a});
+    if (picker) {
+      w.window->areas().pickers.open_colour_picker({0, -1, 100.0F});
+      ASSERT_TRUE(w.window->areas().pickers.colour_picker().has_value());
+    } else {
+      w.right_click(350, 350);
+      ASSERT_TRUE(w.window->areas().context_menu.session().has_value());
+    }
+    w.send(ev::CursorMoved{620, 700});  // empty canvas, away from the menu and the picker
+    const camera::Camera2d before = w.window->context().view.camera;
+    for (const shell::WindowEvent& wheel : wheels) w.send(wheel);
+    const camera::Camera2d& after = w.window->context().view.camera;
+    EXPECT_EQ(after.zoom, before.zoom);
+    EXPECT_EQ(after.center, before.center);
+    if (picker) {
+      EXPECT_TRUE(w.window->areas().pickers.colour_picker().has_value());
+      w.window->areas().pickers.close_colour_picker();
+    } else {
+      EXPECT_TRUE(w.window->areas().context_menu.session().has_value());
+    }
+  }
+}
+
 // A theme change closes the menu with its session: the next secondary
 // press on the selection opens a fresh one.
 TEST(ContextMenu, AThemeChangeClosesTheMenuAndTheNextPressOpensAgain) {

@@ -77,9 +77,13 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
       const bool menu_keys = parts_.widgets.text_focus() != TextFocus::None && parts_.bands.floating_open();
       if (!menu_keys && parts_.pickers.colour_picker_key(*key)) return;
     } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
-      if (parts_.pickers.colour_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
+      // The wheel is the picker's wherever the pointer is: outside its
+      // scroll areas it moves nothing, the canvas beneath included.
+      (void)parts_.pickers.colour_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F);
+      return;
     } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
-      if (parts_.pickers.colour_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy))) return;
+      (void)parts_.pickers.colour_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy));
+      return;
     }
   }
 
@@ -98,6 +102,28 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
       if (parts_.pickers.font_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
     } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
       if (parts_.pickers.font_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy))) return;
+    }
+  }
+
+  // An open context menu takes the wheel wherever the pointer is: its list
+  // scrolls under the pointer (40 points a line, pixels in points), and
+  // neither the canvas nor a panel beneath moves.
+  if (parts_.context_menu.session()) {
+    const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
+    std::optional<float> dy;
+    if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
+      dy = lines->dy * -40.0F;
+    } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
+      dy = static_cast<float>(-pixels->dy) / scale;
+    }
+    if (dy) {
+      const float x = static_cast<float>(pointer_.cursor.x) / scale;
+      const float y = static_cast<float>(pointer_.cursor.y) / scale;
+      if (const std::optional<ui::Rect>& menu = parts_.bands.floating_rect();
+          menu && x >= menu->x && y >= menu->y && x < menu->x + menu->width && y < menu->y + menu->height) {
+        if (parts_.bands.pointer(ui::PointerEvent::scroll(*dy, x, y)).consumed) redraw();
+      }
+      return;
     }
   }
 
