@@ -14,7 +14,8 @@
 // two selected layer rows dragged by one of them into a frame's row going in
 // together, a row closed by its disclosure staying closed after a drawing
 // adds a row above it, and a layer's name being edited in its row taking
-// the caret where a click puts it and a double click choosing one word.
+// the caret where a click puts it and a double click choosing one word,
+// and a component's tile in the Components tab showing its live picture.
 // Every position comes from the
 // panels' own layout of the same document, and every result is read from
 // the saved package (or, for the context row, from the screen).
@@ -282,6 +283,48 @@ TEST_F(PanelsEndToEnd, EyeSaveUndoAndAComponentDroppedOntoTheCanvas) {
   editor->kill(SIGTERM);
 }
 
+
+TEST_F(PanelsEndToEnd, TheComponentsTabsTileShowsItsComponentLive) {
+  // "Page", a white frame; "Swatch", a component holding one red frame.
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  ASSERT_TRUE(page.insert(page.root(),
+                          renderer::scene_draw::new_node_owned_name("Hero", domain::NodeData{domain::Frame::with_size(200, 120)}),
+                          kEnd));
+  document.add_scene(std::move(page));
+  domain::Scene swatch = domain::Scene::new_with_root("Swatch", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Frame red = domain::Frame::with_size(80, 24);
+  red.fill = {domain::Paint{domain::Paint::Solid{domain::Rgba{0.86F, 0.16F, 0.16F, 1.0F}}}};
+  ASSERT_TRUE(swatch.insert(swatch.root(), renderer::scene_draw::new_node_owned_name("Red", domain::NodeData{red}), kEnd));
+  document.add_scene(std::move(swatch));
+  ASSERT_TRUE(store()->save(at(kPackage), document, nullptr));
+  auto [editor, window] = open_from_recents("tile", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+  const domain::Document opened = saved();
+  Layout layout(opened, window_size(window), title());
+  const float top = renderer::window::Bands::kTopBarHeight;
+  const float left = layout.bands.left_panel_rect().x;
+  const auto tab = layout.bands.left_panel().bounds("left-panel/tabs/tab/1");
+  ASSERT_TRUE(tab.has_value());
+  layout.show_tab(1);
+  const auto image = layout.bands.left_panel().bounds("left-panel/components/tile/1/preview/image");
+  ASSERT_TRUE(image.has_value()) << "the tile has no preview image";
+  // The red frame fitted into the image's box fills its middle.
+  const ui::Rect middle{left + image->x + 20.0F, top + image->y + 12.0F, image->width - 40.0F, image->height - 24.0F};
+  const auto before = look(window, middle);
+  click(window, left + mid_x(*tab), top + mid_y(*tab));
+  ASSERT_TRUE(changes(window, middle, before)) << "the Components tab did not open" << editor->output();
+  settle(window, middle);
+  const auto pixels = look(window, middle);
+  ASSERT_FALSE(pixels.empty());
+  const auto is_red = [](const std::array<std::uint8_t, 3>& p) {
+    return std::abs(p[0] - 219) <= 24 && std::abs(p[1] - 41) <= 24 && std::abs(p[2] - 41) <= 24;
+  };
+  const auto reds = static_cast<std::size_t>(std::ranges::count_if(pixels, is_red));
+  EXPECT_GE(reds * 10, pixels.size() * 9) << reds << " of " << pixels.size() << " pixels red; the first is "
+                                          << int{pixels[0][0]} << "," << int{pixels[0][1]} << "," << int{pixels[0][2]};
+  editor->kill(SIGTERM);
+}
 
 TEST_F(PanelsEndToEnd, HideFromAnUnselectedLayerRowsContextMenuHidesThatLayer) {
   ASSERT_TRUE(store()->save(at(kPackage), prepared_document(), nullptr));

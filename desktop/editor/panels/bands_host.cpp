@@ -19,6 +19,7 @@
 #include "editor/panels/input_rules.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "renderer/canvas/icons/icon.hpp"
+#include "renderer/canvas/overlays/overlay_prepare.hpp"
 #include "renderer/canvas/widgets/surface/surface.hpp"
 #include "renderer/passes/text/measure.hpp"
 #include "ui/roles.hpp"
@@ -205,9 +206,12 @@ ui::left_panel::LeftPanelModel panel_model(const domain::Document& document,
 
 // The Components tab's tiles: every scene that is no instance of a main
 // scene and whose name holds the search text (ASCII case folded), in
-// document order, with its instance count.
-std::vector<ui::left_panel::ComponentEntry> component_entries(const domain::Document& document,
-                                                              std::string_view search) {
+// document order, with its instance count. `previews` gets, tile for tile,
+// the component's preview image, which the overlay draws as a live
+// rendering of its scene.
+std::vector<ui::left_panel::ComponentEntry> component_entries(
+    const domain::Document& document, std::string_view search,
+    std::vector<std::optional<ui::left_panel::ComponentPreview>>& previews) {
   const auto lower = [](std::string_view text) {
     std::string out(text);
     std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -221,6 +225,7 @@ std::vector<ui::left_panel::ComponentEntry> component_entries(const domain::Docu
     if (!wanted.empty() && lower(scene.name()).find(wanted) == std::string::npos) continue;
     const auto found = counts.find(scene.id());
     out.push_back({scene.name(), found != counts.end() ? found->second : 0, 0});
+    previews.emplace_back(ui::left_panel::ComponentPreview{renderer::component_preview_id(scene.id())});
   }
   return out;
 }
@@ -350,7 +355,7 @@ bool Bands::sync(const BandsSource& source) {
       ui::left_panel::LeftPanelModel left =
           panel_model(*source.document, source.open_scene, source.selection, !rows_kept);
       band_model_.active_scene = left.scene_key;
-      left.components = component_entries(*source.document, left_search_);
+      left.components = component_entries(*source.document, left_search_, left.previews);
       left.tab = left_tab_;
       left.search = left_search_;
       left.dark = source.dark;

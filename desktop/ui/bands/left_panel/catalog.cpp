@@ -101,9 +101,11 @@ TileBottom component_tiles(Builder& builder, const NodeId& parent, const std::ve
     const NodeId preview =
         builder.bordered_rect(tile, role + "/preview", palette.rgb(Token::Muted), 0.0F, 0.0F, 116.0F, 48.0F, false);
     if (n < previews.size() && previews[n]) {
-      Frame image = Frame::with_size(116.0F, 48.0F);
+      // Inset by 4 points within the preview area.
+      Frame image = Frame::with_size(108.0F, 40.0F);
       image.fill = {domain::Paint{domain::Paint::Image{previews[n]->asset, previews[n]->fit, 1.0F, true}}};
-      builder.insert(preview, role + "/preview/image", NodeData{image});
+      const NodeId placed = builder.insert(preview, role + "/preview/image", NodeData{image});
+      move_node(builder.scene, placed, 4.0F, 4.0F);
     }
     place_icon(builder, tile, role + "/diamond", "diamond", 10.0F, 55.0F, 9.17F, 9.17F, true, resources, cache);
     catalog_detail::box_text(builder, tile, role + "/name", 27.0F, 54.0F, 63.0F, 16.0F,

@@ -85,6 +85,36 @@ TEST(LeftPanelCatalog, TilesRecordEveryStopAndBuildOnlyWhatIsInView) {
   EXPECT_EQ(surface.scene.node(role_id("left-panel/components/tile/6/preview/image")), nullptr);
 }
 
+TEST(LeftPanelCatalog, ATileWithAPreviewShowsItsImageInsetInThePreviewArea) {
+  florn::ui::testing::ChromeSurface surface;
+  IconCache cache;
+  const florn::ui::testing::SquareIcons icons = panel_icons();
+  std::vector<CatalogStop> stops;
+  const std::vector<ComponentEntry> components = {{"A", 0, 0}, {"B", 0, 0}};
+  const florn::domain::AssetId asset = florn::domain::AssetId::from_bytes({7});
+  const std::vector<std::optional<ComponentPreview>> previews = {std::nullopt,
+                                                                 ComponentPreview{asset, florn::domain::ImageFit::Fit}};
+  (void)component_tiles(surface.builder, surface.scene.root(), components, previews, 0, 0.0F, 0.0F, 500.0F, stops,
+                        icons, cache);
+  // The tile without an entry keeps a plain preview area.
+  ASSERT_NE(surface.scene.node(role_id("left-panel/components/tile/0/preview")), nullptr);
+  EXPECT_EQ(surface.scene.node(role_id("left-panel/components/tile/0/preview/image")), nullptr);
+  const auto* image = surface.scene.node(role_id("left-panel/components/tile/1/preview/image"));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->transform.translation.x, 4.0F);
+  EXPECT_EQ(image->transform.translation.y, 4.0F);
+  const auto* frame = image->data.get_if<florn::domain::Frame>();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->size.x, 108.0F);
+  EXPECT_EQ(frame->size.y, 40.0F);
+  ASSERT_EQ(frame->fill.size(), 1U);
+  const auto* paint = std::get_if<florn::domain::Paint::Image>(&frame->fill[0].kind);
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(paint->asset, asset);
+  EXPECT_EQ(paint->fit, florn::domain::ImageFit::Fit);
+  EXPECT_EQ(paint->opacity, 1.0F);
+}
+
 TEST(LeftPanelCatalog, ActivatingATileMarksOnlyThatTile) {
   Harness h(900.0F);
   LeftPanelModel model = flat_model(1, 0);
