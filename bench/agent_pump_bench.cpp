@@ -118,6 +118,7 @@ struct Pumping final : AgentPumpHost,
   void reset_outbox() override {}
   void fit_window_to_screen() override {}
   [[nodiscard]] bool appearance_dark() const override { return dark_theme(settings.theme(), system_theme); }
+  void onboarding_takes_keyboard() override {}
   // No preferences thread stores the theme.
   bool save_theme(application::preferences::ThemeChoice) override { return false; }
 

@@ -511,6 +511,12 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   void announce_import(const std::vector<application::zqv::ZqvWarning>& warnings) override {
     (void)persistence.announce_import(warnings);
   }
+  void onboarding_takes_keyboard() override {
+    omnibar.blur();
+    pickers.close_colour_picker();
+    pickers.close_font_picker();
+    context_menu.drop();
+  }
   void finish_window_fit(shell::PhysicalSize size) override { w.finish_window_fit(size); }
   void run_requests_held_for_fit() override { control_road.run_requests_held_for_fit(); }
   void publish_frame_context() override { w.publish_frame_context(); }

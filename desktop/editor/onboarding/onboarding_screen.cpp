@@ -85,6 +85,7 @@ void OnboardingScreen::rebuild() {
 void OnboardingScreen::open() {
   if (desk_.onboarding().band || context_.session.gesture() || welcome_chooser_) return;
   text_entry_.end();
+  host_.onboarding_takes_keyboard();
   band_desk_.close_floating();
   shown_ = true;
   desk_.onboarding().had_window = false;

@@ -46,6 +46,9 @@ class OnboardingHost {
   // Whether the editor's appearance is dark: the theme preference, and the
   // window system's appearance for "system".
   [[nodiscard]] virtual bool appearance_dark() const = 0;
+  // The omnibar lets go of the keyboard and the colour picker, the font
+  // picker and the context menu close: the screen is about to cover them.
+  virtual void onboarding_takes_keyboard() = 0;
 
  protected:
   ~OnboardingHost() = default;

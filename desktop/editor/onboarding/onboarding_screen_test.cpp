@@ -19,6 +19,7 @@
 #include "editor/editor_areas.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/canvas/widgets/testing/memory_clipboard.hpp"
 #include "ui/roles.hpp"
 
@@ -220,6 +221,76 @@ TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneSce
   f.window->areas().onboarding.finish();
   EXPECT_FALSE(f.window->areas().agent_desk.onboarding().band);
   EXPECT_EQ(f.window->context().session.document().scenes().size(), 1U);
+}
+
+// Opening the screen takes the keyboard from the omnibar and closes what
+// floats over the canvas (the colour picker, the font picker, the context
+// menu), whichever road opened it; none of them is back after leaving.
+TEST(OnboardingScreen, OpeningTakesTheOmnibarsKeyboardAndClosesThePickersAndTheContextMenu) {
+  namespace fx = scene_draw::testing;
+  namespace ev = shell::events;
+  using Testing = WidgetTesting;
+  enum class Floats { Nothing, ColourPicker, FontPicker, ContextMenu };
+  for (const Floats floats : {Floats::Nothing, Floats::ColourPicker, Floats::FontPicker, Floats::ContextMenu}) {
+    SCOPED_TRACE(static_cast<int>(floats));
+    domain::Document document = domain::Document::untitled();
+    fx::SceneFixture fixture;
+    const domain::NodeId frame = fixture.add(fx::at(fx::frame(100, 100), 300, 300));
+    const domain::NodeId text = fixture.add(fx::at(fx::text("Hello", 16), 600, 300));
+    document.add_scene(fixture.scene);
+    auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_size(*window, {1280, 800});
+    window->areas().band_desk.sync();
+    EditorWindow::Areas& areas = window->areas();
+    areas.selection_desk.set_selection({floats == Floats::FontPicker ? text : frame});
+    areas.commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Agent}});
+    ASSERT_TRUE(areas.agent_desk.composer().omnibar_focus);
+    switch (floats) {
+      case Floats::Nothing:
+        break;
+      case Floats::ColourPicker:
+        areas.pickers.open_colour_picker({0, -1, 100.0F});
+        ASSERT_TRUE(areas.pickers.colour_picker().has_value());
+        break;
+      case Floats::FontPicker:
+        areas.pickers.open_font_picker(120.0F);
+        ASSERT_TRUE(areas.pickers.font_picker().has_value());
+        break;
+      case Floats::ContextMenu:
+        Testing::input(*window, ev::CursorMoved{350, 350});
+        Testing::input(*window, ev::MouseInput{true, shell::MouseButton::right});
+        Testing::input(*window, ev::MouseInput{false, shell::MouseButton::right});
+        ASSERT_TRUE(areas.context_menu.session().has_value());
+        break;
+    }
+    const auto nothing_left = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_FALSE(areas.agent_desk.composer().omnibar_focus);
+      EXPECT_FALSE(areas.pickers.colour_picker().has_value());
+      EXPECT_FALSE(areas.pickers.font_picker().has_value());
+      EXPECT_FALSE(areas.context_menu.session().has_value());
+      EXPECT_FALSE(window->bands().floating_open());
+    };
+    // Each by another road: the control command, "Add providers", the
+    // welcome screen's own call.
+    switch (floats) {
+      case Floats::Nothing:
+      case Floats::ColourPicker:
+        areas.commands.execute_command(protocol::Command{protocol::Command::Onboarding{}});
+        break;
+      case Floats::FontPicker:
+        areas.band_desk.apply_intents({ui::Intent{ui::Intent::AddProviders{}}});
+        break;
+      case Floats::ContextMenu:
+        areas.onboarding.open();
+        break;
+    }
+    ASSERT_TRUE(areas.agent_desk.onboarding().band);
+    nothing_left("while the screen is shown");
+    areas.onboarding.finish();
+    ASSERT_FALSE(areas.agent_desk.onboarding().band);
+    nothing_left("after leaving");
+  }
 }
 
 // The key field's text menu: the field is masked, so Cut and Copy are off
