@@ -329,12 +329,11 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   stack.layers[1] = activity_overlay(activity_flash_, activity_cursor_, frame);
   // Slot 2: the gizmo of a 3D selection.
   if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && input_.orbit) {
-    if (const std::optional<GizmoTarget> target = areas_.selection.gizmo_target()) {
-      const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
+    if (const std::optional<GizmoTarget> target = areas_.selection.gizmo_target(input_.canvas.gizmo_mode())) {
       const gizmo::Mode mode = input_.canvas.gizmo_mode() == GizmoMode::Rotate  ? gizmo::Rotate
                                : input_.canvas.gizmo_mode() == GizmoMode::Scale ? gizmo::Scale
                                                                  : gizmo::Move;
-      const gizmo::Gizmo placed = gizmo::at(target->centre, axes, mode, *input_.orbit, scale);
+      const gizmo::Gizmo placed = gizmo::at(target->centre, target->axes, mode, *input_.orbit, scale);
       const selection::MeasureLabel mono = [](std::string_view text, float size) {
         return base::Vec2{frame_measure_width(text, "JetBrains Mono", size), size};
       };

@@ -1094,9 +1094,9 @@ TEST(CanvasSnapping, AShiftDrawnSquareFollowsTheAxisWhoseGuideItsCornerMeets) {
 // ------------------------------------------------------------------ gizmo
 
 // A unit box at the origin of a 3D scene seen from +z, selected, with an
-// 800 × 600 orbit viewport.
+// 800 × 600 orbit viewport; `placed` turns or scales it.
 struct Space {
-  Space() {
+  explicit Space(const domain::Transform3& placed = {}) {
     const domain::SceneCamera stored{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 0.9F, 0.1F, 500.0F}};
     const domain::Scene flat = domain::Scene::new_with_root("Space", stored);
     domain::Scene space(flat.id(), "Space", domain::SceneKind::ThreeD, stored, domain::PrototypeDevice{}, flat.root(),
@@ -1104,6 +1104,7 @@ struct Space {
     domain::Mesh mesh;
     mesh.source.kind = domain::MeshSource::Box{{1, 1, 1}};
     domain::Node node = scene_draw::new_node_owned_name("Box", domain::NodeData{mesh});
+    node.transform = placed;
     box = node.id;
     EXPECT_TRUE(space.insert(space.root(), std::move(node), 0).has_value());
     scene = space.id();
@@ -1168,6 +1169,53 @@ TEST(CanvasGizmo, AnAxisHandleMovesOrScalesAlongItsAxisAsOneUndoStep) {
     ASSERT_TRUE(space.window->areas().history_steps.apply_undo().value_or(false));
     EXPECT_EQ(space.transform(), before);
   }
+}
+
+// On a box turned a quarter about z the scale gizmo's x handle points along
+// the box's own x axis (up the screen), and dragging it stretches the box
+// along that axis alone; moving and turning keep the world axes. An own
+// axis scaled to nothing gives no scale gizmo.
+TEST(CanvasGizmo, TheScaleHandlesFollowATurnedNodesOwnAxes) {
+  const float half = std::sqrt(0.5F);
+  domain::Transform3 turned;
+  turned.rotation = base::Quat{0.0F, 0.0F, half, half};
+  Space space(turned);
+  for (const GizmoMode mode : {GizmoMode::Translate, GizmoMode::Rotate}) {
+    const std::optional<GizmoTarget> target = space.window->areas().selection_desk.gizmo_target(mode);
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(target->axes[0], (base::Vec3{1, 0, 0}));
+    EXPECT_EQ(target->axes[2], (base::Vec3{0, 0, 1}));
+  }
+  space.window->areas().commands.execute_command(florn::protocol::Command{florn::protocol::Command::Key{"r", true}});
+  const std::optional<GizmoTarget> target = space.window->areas().selection_desk.gizmo_target(GizmoMode::Scale);
+  ASSERT_TRUE(target.has_value());
+  const std::array<base::Vec3, 3> expected{base::Vec3{0, 1, 0}, base::Vec3{-1, 0, 0}, base::Vec3{0, 0, 1}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(target->axes[i].x, expected[i].x, 1e-5F) << i;
+    EXPECT_NEAR(target->axes[i].y, expected[i].y, 1e-5F) << i;
+    EXPECT_NEAR(target->axes[i].z, expected[i].z, 1e-5F) << i;
+  }
+  const gizmo::Gizmo g = gizmo::at(target->centre, target->axes, gizmo::Scale, *Testing::orbit(*space.window), 1.0F);
+  const base::Vec2 c = g.screen_centre;
+  const base::Vec2 tip = g.handles[0].a_screen;
+  EXPECT_NEAR(tip.x, c.x, 0.5F);
+  EXPECT_LT(tip.y, c.y - 50.0F) << "the x handle points up the screen";
+  const base::Vec2 at{c.x + (tip.x - c.x) * 0.66F, c.y + (tip.y - c.y) * 0.66F};
+  space.send(ev::CursorMoved{at.x, at.y});
+  space.send(ev::MouseInput{true, shell::MouseButton::left});
+  ASSERT_TRUE(space.window->areas().tools.transform().drag().has_value()) << "the press grabs the x handle";
+  EXPECT_EQ(space.window->areas().tools.transform().drag()->gizmo.index, 0U);
+  space.send(ev::CursorMoved{at.x, at.y - 40});
+  space.send(ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_GT(space.transform().scale.x, 1.2F);
+  EXPECT_EQ(space.transform().scale.y, 1.0F);
+  EXPECT_EQ(space.transform().scale.z, 1.0F);
+
+  domain::Transform3 flat;
+  flat.scale = {1.0F, 0.0F, 1.0F};
+  Space squashed(flat);
+  EXPECT_TRUE(squashed.window->areas().selection_desk.gizmo_target(GizmoMode::Translate).has_value());
+  EXPECT_FALSE(squashed.window->areas().selection_desk.gizmo_target(GizmoMode::Scale).has_value());
 }
 
 // The selection's 3D bounds and the gizmo follow the box through the drag

@@ -175,11 +175,10 @@ std::optional<TransformDrag> GizmoDrag::grab(base::Vec2 pixel) {
   if (session.gesture() || work_.save_commit_pending() || !orbit_ || !session.open_scene()) return std::nullopt;
   const domain::Scene* scene = session.document().scene(*session.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return std::nullopt;
-  const std::optional<GizmoTarget> target = selection_.gizmo_target();
+  const std::optional<GizmoTarget> target = selection_.gizmo_target(mode_);
   if (!target) return std::nullopt;
-  const std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
   const gizmo::Gizmo placed =
-      gizmo::at(target->centre, axes, mode_of(mode_), *orbit_, static_cast<float>(context_.view.scale));
+      gizmo::at(target->centre, target->axes, mode_of(mode_), *orbit_, static_cast<float>(context_.view.scale));
   if (placed.mode == gizmo::None) return std::nullopt;
   const std::uint8_t handle = gizmo::hit(placed, *orbit_, pixel.x, pixel.y);
   if (handle == gizmo::no_handle) return std::nullopt;

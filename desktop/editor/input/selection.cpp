@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "base/math/mat4.hpp"
 #include "base/text/format.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/documents/node_description.hpp"
@@ -255,7 +256,40 @@ std::optional<NodeHandle> SelectionDesk::canvas_hit(base::Vec2 p) const {
   return NodeHandle{node, std::move(whole), std::nullopt};
 }
 
-std::optional<GizmoTarget> SelectionDesk::gizmo_target() const {
+namespace {
+
+// The node's world matrix: its own 3D transform and then each ancestor's
+// below the scene root; none with a missing node or after more steps than
+// the scene has nodes.
+std::optional<base::Mat4> world_matrix_3d(const domain::Scene& scene, const domain::NodeId& id) {
+  base::Mat4 world;
+  std::optional<domain::NodeId> at = id;
+  std::size_t steps = 0;
+  while (at && *at != scene.root()) {
+    const domain::Node* node = scene.node(*at);
+    if (node == nullptr || ++steps > scene.nodes().size()) return std::nullopt;
+    world = node->transform.matrix() * world;
+    at = node->parent;
+  }
+  return world;
+}
+
+// The matrix's three axis columns, each of unit length; none when one has
+// no finite positive reciprocal length.
+std::optional<std::array<base::Vec3, 3>> unit_axes(const base::Mat4& matrix) {
+  std::array<base::Vec3, 3> axes;
+  for (int c = 0; c < 3; ++c) {
+    const base::Mat4::Column column = matrix.column(c);
+    const float reciprocal = 1.0F / std::sqrt(column[0] * column[0] + column[1] * column[1] + column[2] * column[2]);
+    if (!std::isfinite(reciprocal) || reciprocal <= 0.0F) return std::nullopt;
+    axes[static_cast<std::size_t>(c)] = {column[0] * reciprocal, column[1] * reciprocal, column[2] * reciprocal};
+  }
+  return axes;
+}
+
+}  // namespace
+
+std::optional<GizmoTarget> SelectionDesk::gizmo_target(GizmoMode mode) const {
   const domain::Scene* scene = open_scene();
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD || session_.selection().empty()) return std::nullopt;
   import::ImportedMeshes meshes = imported_meshes_;
@@ -278,6 +312,12 @@ std::optional<GizmoTarget> SelectionDesk::gizmo_target() const {
   }
   if (!box) return std::nullopt;
   target.centre = {(box->min.x + box->max.x) / 2, (box->min.y + box->max.y) / 2, (box->min.z + box->max.z) / 2};
+  if (mode == GizmoMode::Scale) {
+    const std::optional<base::Mat4> world = world_matrix_3d(*scene, session_.selection().front());
+    const std::optional<std::array<base::Vec3, 3>> own = world ? unit_axes(*world) : std::nullopt;
+    if (!own) return std::nullopt;
+    target.axes = *own;
+  }
   return target;
 }
 

@@ -7,6 +7,7 @@
 // node as one undo step. Whether a transform drag of the canvas runs it asks
 // when it needs to know.
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "editor/documents/node_handle.hpp"
 #include "editor/documents/selection_entry.hpp"
 #include "editor/documents/selection_road.hpp"
+#include "editor/input/gizmo_mode.hpp"
 #include "protocol/codec/reply.hpp"
 
 namespace florn::renderer::import {
@@ -35,10 +37,12 @@ class DocumentRoad;
 class EditRoad;
 struct EditorContext;
 
-// What the 3D gizmo stands on: the centre of the selected nodes' bounds.
+// What the 3D gizmo stands on: the centre of the selected nodes' bounds,
+// and the axes its handles point along.
 struct GizmoTarget {
   base::Vec3 centre;
   std::vector<domain::NodeId> nodes;
+  std::array<base::Vec3, 3> axes{base::Vec3{1, 0, 0}, base::Vec3{0, 1, 0}, base::Vec3{0, 0, 1}};
 };
 
 // One action over every selected node, as the keyboard and menus ask it.
@@ -63,7 +67,10 @@ class SelectionDesk final : public SelectionRoad {
   // there or has nothing to select.
   [[nodiscard]] std::optional<NodeHandle> node_handle(const domain::NodeId& node) const override;
   // The gizmo's target for the selection in a 3D scene; none otherwise.
-  [[nodiscard]] std::optional<GizmoTarget> gizmo_target() const;
+  // Moving and turning go along the world axes; scaling along the first
+  // selected node's own axes in the world, each of unit length (none when
+  // one of them has shrunk to nothing), the axes its scale stretches.
+  [[nodiscard]] std::optional<GizmoTarget> gizmo_target(GizmoMode mode = GizmoMode::Translate) const;
   // Selects the nodes (added after the selection when `add`), in order and
   // without duplicates. The first node that is missing, locked or hidden,
   // or has nothing to select fails the call with its text; the selection
