@@ -17,6 +17,7 @@
 #include "protocol/json/control_lists.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
+#include "renderer/interaction/import_notes/import_notes.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -25,7 +26,6 @@ using protocol::Reply;
 
 constexpr std::size_t kMaxRows = 256;
 constexpr float kTiny = 1.0F / 8388608.0F;  // 2^-23
-constexpr std::string_view kImportNotes = "Tovrek document notes: ";
 
 // Rows kept in arrival order; a row past the cap only marks truncation.
 struct RowSink {
@@ -114,24 +114,6 @@ std::vector<domain::AssetId> image_assets_of(const domain::Node& node) {
   return assets;
 }
 
-std::vector<protocol::Diagnostic> import_notes(const domain::Document& document) {
-  std::vector<protocol::Diagnostic> problems;
-  for (const auto& scene : document.scenes()) {
-    for (const auto& entry : scene.nodes()) {
-      const domain::NodeId& id = entry.id;
-      const domain::Node* node = scene.node(id);
-      if (node == nullptr) continue;
-      for (const auto& warning : node->import_warnings) {
-        if (!warning.starts_with(kImportNotes)) continue;
-        auto read = protocol::problem_list_from_json(std::string_view(warning).substr(kImportNotes.size()));
-        if (!read) continue;
-        problems.insert(problems.end(), read->begin(), read->end());
-      }
-    }
-  }
-  return problems;
-}
-
 }  // namespace
 
 DiagnosticsKey ControlRoad::diagnostics_key() const {
@@ -189,7 +171,7 @@ Reply ControlRoad::diagnostics_report() {
     }
   }
   Reply reply{std::move(rows.report)};
-  if (auto problems = import_notes(document); !problems.empty()) {
+  if (auto problems = import_notes::import_notes(document); !problems.empty()) {
     reply = Reply{Reply::ZqvReport{std::move(problems), base::Shared<Reply>(std::move(reply))}};
   }
   parts_.control.keep_diagnostics(DiagnosticsCache{key, reply, std::move(looked_up)});

@@ -1,6 +1,7 @@
 // The diagnostics report over a window's own document: one row for a node
 // whose image failed and none for one still loading, a report built once
-// while nothing it depends on changes, and the row cap with its mark.
+// while nothing it depends on changes, the row cap with its mark, and an
+// import's notes carried ahead of the rows.
 
 #include <limits>
 #include <memory>
@@ -88,6 +89,26 @@ TEST(Diagnostics, ThreeHundredProblemsGiveTheFirst256RowsMarkedTruncated) {
   EXPECT_EQ(report.rows.size(), 256U);
   EXPECT_TRUE(report.truncated);
   for (const auto& row : report.rows) EXPECT_EQ(row.reason, protocol::DiagnosticReason::DanglingStyle);
+}
+
+TEST(Diagnostics, AnImportsNotesComeBeforeTheRowsInDocumentOrder) {
+  domain::Document document = domain::Document::untitled();
+  domain::Scene scene = domain::Scene::new_with_root("Imported", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node first = scene_draw::new_node_owned_name("First", domain::NodeData{domain::Frame::with_size(4, 4)});
+  first.import_warnings = {R"(Tovrek document notes: [{"path":"a","message":"one"},["b","two"]])",
+                           R"(tovrek document notes: [{"path":"case","message":"skipped"}])",
+                           "Tovrek document notes: not json", "another warning"};
+  domain::Node second = scene_draw::new_node_owned_name("Second", domain::NodeData{domain::Frame::with_size(4, 4)});
+  second.import_warnings = {R"(Tovrek document notes: [{"path":"c","message":"three"}])"};
+  ASSERT_TRUE(scene.insert(scene.root(), std::move(first), kEnd).has_value());
+  ASSERT_TRUE(scene.insert(scene.root(), std::move(second), kEnd).has_value());
+  document.add_scene(std::move(scene));
+  auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+  const Reply reply = window->areas().control_road.diagnostics_report();
+  const auto* notes = std::get_if<Reply::ZqvReport>(&reply.value);
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->report, (std::vector<protocol::Diagnostic>{{"a", "one"}, {"b", "two"}, {"c", "three"}}));
+  EXPECT_TRUE(rows_of(*notes->nested).rows.empty());
 }
 
 }  // namespace
