@@ -6,7 +6,8 @@
 // then text typed into a text node, Ctrl+A there selecting its whole text
 // for the next letter to replace, the Scale tool's corner drag, a gizmo
 // drag in a 3D scene (and a client's screenshot refused while its handle
-// is held), the prototype links that the top bar's Prototype switch
+// is held), the scale gizmo of a turned box along the box's own axes, the
+// prototype links that the top bar's Prototype switch
 // shows, whose marks select what each link joins, Shift squaring a
 // dragged rectangle and leaning a dragged line to 45°, a top-bar tool's
 // tooltip showing while the pointer rests on it (and the zoom control's),
@@ -194,8 +195,8 @@ class CanvasEndToEnd : public LiveEditor {
     std::pair<float, float> dropped;
     float moved = 0.0F;
   };
-  // Defined beside the gizmo tests.
-  void open_gizmo_scene(const std::string& tag, GizmoRun& out);
+  // Defined beside the gizmo tests; `placed` turns or scales the box.
+  void open_gizmo_scene(const std::string& tag, GizmoRun& out, const domain::Transform3& placed = {});
   std::optional<base::Vec3> saved_translation(const GizmoRun& gizmo, const std::string& name);
 
   // Ctrl+S once; whether the editor then logs one more save of `name`.
@@ -695,7 +696,7 @@ TEST_F(CanvasEndToEnd, ADoubleClickOnABoxsEdgeOpensItsPointsAndACornerDragMovesO
   editor.kill(SIGTERM);
 }
 
-void CanvasEndToEnd::open_gizmo_scene(const std::string& tag, GizmoRun& out) {
+void CanvasEndToEnd::open_gizmo_scene(const std::string& tag, GizmoRun& out, const domain::Transform3& turned) {
   const domain::SceneCamera eye{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 0.9F, 0.1F, 500.0F}};
   const domain::Scene flat = domain::Scene::new_with_root("Space", eye);
   domain::Scene space(flat.id(), "Space", domain::SceneKind::ThreeD, eye, domain::PrototypeDevice{}, flat.root(),
@@ -703,7 +704,8 @@ void CanvasEndToEnd::open_gizmo_scene(const std::string& tag, GizmoRun& out) {
   domain::Mesh mesh;
   mesh.source.kind = domain::MeshSource::Box{{2, 2, 2}};
   mesh.material.base_color = domain::Rgba{0.8F, 0.3F, 0.2F, 1.0F};
-  const domain::Node cube = renderer::scene_draw::new_node_owned_name("Cube", domain::NodeData{mesh});
+  domain::Node cube = renderer::scene_draw::new_node_owned_name("Cube", domain::NodeData{mesh});
+  cube.transform = turned;
   out.cube = cube.id;
   ASSERT_TRUE(space.insert(space.root(), cube, 0));
   domain::Document prepared = domain::Document::untitled();
@@ -818,6 +820,64 @@ TEST_F(CanvasEndToEnd, AScreenshotIsRefusedWhileAGizmoHandleIsHeld) {
   const std::optional<base::Vec3> saved = saved_translation(gizmo, "gizmoshot.florn");
   ASSERT_TRUE(saved.has_value()) << editor.output();
   EXPECT_NEAR(saved->x, gizmo.moved, 1e-3F);
+  editor.kill(SIGTERM);
+}
+
+// The scale gizmo of a box turned a quarter about z (seen from +z): `r`
+// turns the handles to the box's own axes, so its x handle points up the
+// screen and its y handle left, and nothing is drawn along the world's x
+// to the right; dragging the x handle up stretches the box along its own
+// x alone, as Ctrl+S saves it.
+TEST_F(CanvasEndToEnd, TheScaleGizmoOfATurnedBoxFollowsItsOwnAxes) {
+  const float half = std::sqrt(0.5F);
+  domain::Transform3 turned;
+  turned.rotation = base::Quat{0.0F, 0.0F, half, half};
+  GizmoRun gizmo;
+  ASSERT_NO_FATAL_FAILURE(open_gizmo_scene("turned", gizmo, turned));
+  EditorProcess& editor = *gizmo.run.editor;
+  const std::uint64_t window = gizmo.run.window;
+  renderer::camera::Camera3d orbit;
+  orbit.width = static_cast<float>(gizmo.run.size.first);
+  orbit.height = static_cast<float>(gizmo.run.size.second);
+  orbit.target = {0, 0, 0};
+  orbit.distance = 10.0F;
+  orbit.yaw = 0.0F;
+  orbit.pitch = 0.0F;
+  orbit.fov_y = 0.9F;
+  orbit.near = 0.1F;
+  orbit.far = 500.0F;
+  ASSERT_TRUE(logs_after(editor, "gizmo mode changed mode=Scale", [&] { keys(window, {"r"}); })) << editor.output();
+  const std::array<base::Vec3, 3> own{base::Vec3{0, 1, 0}, base::Vec3{-1, 0, 0}, base::Vec3{0, 0, 1}};
+  const renderer::gizmo::Gizmo placed = renderer::gizmo::at({0, 0, 0}, own, renderer::gizmo::Scale, orbit, 1.0F);
+  const base::Vec2 c = placed.screen_centre;
+  const float reach = placed.handles[0].a_screen.y - c.y;
+  ASSERT_LT(reach, -90.0F) << "the x handle points up the screen";
+  // A strip across each arm's outer part, beyond the box's picture and
+  // short of the handle's tip.
+  const auto across = [&](float dx, float dy) {
+    const float along = std::abs(reach) * 0.88F;
+    return dx != 0 ? ui::Rect{c.x + dx * along - 5.0F, c.y - 4.0F, 10.0F, 8.0F}
+                   : ui::Rect{c.x - 4.0F, c.y + dy * along - 5.0F, 8.0F, 10.0F};
+  };
+  EXPECT_TRUE(shows_ink(window, across(0, -1), 4)) << "no x handle up the screen" << editor.output();
+  EXPECT_TRUE(shows_ink(window, across(-1, 0), 4)) << "no y handle to the left";
+  const auto right = look(window, across(1, 0));
+  ASSERT_FALSE(right.empty());
+  EXPECT_TRUE(std::ranges::all_of(right, [&](const std::array<std::uint8_t, 3>& p) { return p == right.front(); }))
+      << "a handle is drawn along the world's x";
+
+  const std::pair<float, float> grab{std::round(c.x), std::round(c.y + reach * 0.66F)};
+  ASSERT_TRUE(logs_after(editor, "transformed about an axis nodes=1 axis=0 mode=2",
+                         [&] { drag(window, grab, {grab.first, grab.second - 50.0F}, 8); }))
+      << editor.output();
+  ASSERT_TRUE(save(editor, window, "turned.florn")) << editor.output();
+  auto reopened = store()->open(at("turned.florn"));
+  ASSERT_TRUE(reopened.has_value());
+  const domain::Node* saved = reopened->document.scenes().front().node(gizmo.cube);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_GT(saved->transform.scale.x, 1.2F);
+  EXPECT_EQ(saved->transform.scale.y, 1.0F);
+  EXPECT_EQ(saved->transform.scale.z, 1.0F);
   editor.kill(SIGTERM);
 }
 
