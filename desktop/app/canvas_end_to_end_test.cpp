@@ -457,8 +457,7 @@ TEST_F(CanvasEndToEnd, AClientsRequestEndsTheTextEntryAPersonIsTypingIn) {
   ASSERT_TRUE(bounds.has_value());
   const std::pair<float, float> middle =
       run.on_screen({(bounds->min_x + bounds->max_x) / 2.0F, (bounds->min_y + bounds->max_y) / 2.0F});
-  // The fixture's client leaves before the person types: a client that
-  // leaves abandons the gesture open then.
+  // The fixture's client gives its place to the SDK client's.
   run.control.reset();
   const std::size_t began = editor.log_count("text entry began");
   double_click(window, middle.first, middle.second);
@@ -486,6 +485,55 @@ TEST_F(CanvasEndToEnd, AClientsRequestEndsTheTextEntryAPersonIsTypingIn) {
   ASSERT_NE(node, nullptr);
   ASSERT_NE(node->data.get_if<domain::Text>(), nullptr);
   EXPECT_EQ(node->data.get_if<domain::Text>()->content(), "Noteab") << editor.output();
+  editor.kill(SIGTERM);
+}
+
+// A client that leaves while a person types into a text takes none of the
+// typing with it: the run the person holds open stays, and the next letter
+// goes on into the same text.
+TEST_F(CanvasEndToEnd, AClientLeavingWhileAPersonTypesKeepsTheTyping) {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node note =
+      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
+  const domain::NodeId note_id = note.id;
+  ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  Opened run = open_fitted("client-leaves", "client-leaves.florn", prepared);
+  ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
+  EditorProcess& editor = *run.editor;
+  const std::uint64_t window = run.window;
+  const auto bounds = renderer::scene_draw::subtree_world_bounds(prepared.scenes().front(), note_id);
+  ASSERT_TRUE(bounds.has_value());
+  const std::pair<float, float> middle =
+      run.on_screen({(bounds->min_x + bounds->max_x) / 2.0F, (bounds->min_y + bounds->max_y) / 2.0F});
+  // The fixture's client gives its place to the SDK client's.
+  const std::size_t gone = editor.log_count("control client left");
+  run.control.reset();
+  ASSERT_TRUE(editor.wait_for_log_count("control client left", gone + 1)) << editor.output();
+  const std::size_t began = editor.log_count("text entry began");
+  double_click(window, middle.first, middle.second);
+  ASSERT_TRUE(editor.wait_for_log_count("text entry began", began + 1)) << editor.output();
+  type(window, "ab");
+  // The SDK client reads until the editor lists the typed text, and leaves
+  // while the person's typing run is open.
+  const ScriptRun read = run_client_script("call_tools.mjs",
+                                           {R"([{"tool":"get_nodes","arguments":{},"until":"\"Noteab\""}])"});
+  FLORN_SKIP_WITHOUT_SDK_CLIENT(read);
+  ASSERT_EQ(read.status, 0) << read.out << read.err << editor.output();
+  ASSERT_NE(read.out.find(R"(\"Noteab\")"), std::string::npos) << "the typing never showed\n" << read.out;
+  ASSERT_TRUE(editor.wait_for_log_count("control client left", gone + 2)) << editor.output();
+
+  type(window, "c");
+  keys(window, {"Escape"});
+  ASSERT_TRUE(save(editor, window, "client-leaves.florn")) << editor.output();
+  auto reopened = store()->open(at("client-leaves.florn"));
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const domain::Node* saved = reopened->document.scenes().front().node(note_id);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_NE(saved->data.get_if<domain::Text>(), nullptr);
+  EXPECT_EQ(saved->data.get_if<domain::Text>()->content(), "Noteabc") << editor.output();
   editor.kill(SIGTERM);
 }
 

@@ -137,16 +137,29 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
   EXPECT_TRUE(w->context().session.dirty());
 }
 
-TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheOpenGestureIsAbandoned) {
-  florn::renderer::testing::LogCapture log;
-  auto w = window_with_scene();
-  const auto scene = *w->context().session.open_scene();
-  ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
-  ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
-  (void)w->handle_user_event(window::ControllerLeftEvent{});
-  EXPECT_FALSE(w->context().session.gesture().has_value());
-  EXPECT_EQ(w->context().session.document().scenes()[0].name(), "Scene 1");
-  EXPECT_EQ(log.count("abandoned a disconnected controller's drag"), 0);
+// Without a recorded drag, a client's leaving abandons the gesture the
+// client began and nothing else: a gesture a person holds open (a typing
+// run, a drag) is the person's work and stays, with what it changed.
+TEST(PostedControllerLeft, WithoutARecordedDragOnlyTheClientsOwnGestureIsAbandoned) {
+  for (const bool clients : {true, false}) {
+    SCOPED_TRACE(clients ? "the client's gesture" : "a person's gesture");
+    florn::renderer::testing::LogCapture log;
+    auto w = window_with_scene();
+    const auto scene = *w->context().session.open_scene();
+    if (clients) {
+      const protocol::Reply begun =
+          w->areas().control_road.run_command(protocol::Command{protocol::Command::BeginGesture{}});
+      ASSERT_TRUE(std::holds_alternative<protocol::Reply::Ok>(begun.value));
+    } else {
+      ASSERT_TRUE(w->areas().document_changes.begin_gesture().has_value());
+    }
+    ASSERT_TRUE(w->areas().document_changes.apply_command(domain::command::RenameScene{scene, "dragging"}).has_value());
+    (void)w->handle_user_event(window::ControllerLeftEvent{});
+    EXPECT_EQ(w->context().session.gesture().has_value(), !clients);
+    EXPECT_EQ(w->context().session.document().scenes()[0].name(), clients ? "Scene 1" : "dragging");
+    EXPECT_EQ(log.count("control client left"), 1);
+    EXPECT_EQ(log.count("abandoned a disconnected controller's drag"), 0);
+  }
 }
 
 TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {

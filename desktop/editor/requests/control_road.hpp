@@ -226,6 +226,9 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   std::uint64_t refreshed_revision_ = 0;
   bool local_identity_ = false;
   std::optional<ControllerDrag> controller_drag_;
+  // Whether the open gesture is the client's own, begun by its request:
+  // the only one its leaving abandons (a person's typing run or drag stays).
+  bool client_gesture_ = false;
   // Requests that came while the window grew out of the welcome screen.
   std::deque<ControlEvent> held_for_fit_;
 };

@@ -140,7 +140,11 @@ void ControlRoad::take_control_event(ControlEvent event) {
 // ------------------------------------------------------ the client left
 
 void ControlRoad::handle_controller_left() {
-  parts_.document.abandon_gesture();
+  spdlog::info("control client left");
+  // Only the gesture the client began goes with it: a person's typing run
+  // or drag open at that moment is the person's work.
+  if (client_gesture_ && context_.session.gesture()) parts_.document.abandon_gesture();
+  client_gesture_ = false;
   if (!controller_drag_) return;
   ControllerDrag drag = std::move(*controller_drag_);
   controller_drag_.reset();

@@ -113,6 +113,8 @@ bool names_enter(std::string_view key) { return protocol::equals_folded(key, "en
 
 Reply ControlRoad::control(const Request& request) {
   const auto* command = std::get_if<Command>(&request.value);
+  // A gesture the client began and something else ended is no longer its.
+  if (!context_.session.gesture()) client_gesture_ = false;
 
   // Agent activity: a toast, never a document change.
   if (command != nullptr) {
@@ -225,9 +227,18 @@ Reply ControlRoad::control(const Request& request) {
 }
 
 Reply ControlRoad::run_command(const Command& command) {
-  if (is_command<Command::BeginGesture>(command)) return gesture_reply(parts_.document.begin_gesture());
-  if (is_command<Command::CommitGesture>(command)) return gesture_reply(parts_.document.commit_gesture());
-  if (is_command<Command::AbortGesture>(command)) return gesture_reply(parts_.document.abort_gesture());
+  if (is_command<Command::BeginGesture>(command)) {
+    std::expected<void, MutationError> begun = parts_.document.begin_gesture();
+    if (begun) client_gesture_ = true;
+    return gesture_reply(std::move(begun));
+  }
+  if (is_command<Command::CommitGesture>(command) || is_command<Command::AbortGesture>(command)) {
+    std::expected<void, MutationError> ended = is_command<Command::CommitGesture>(command)
+                                                   ? parts_.document.commit_gesture()
+                                                   : parts_.document.abort_gesture();
+    if (ended) client_gesture_ = false;
+    return gesture_reply(std::move(ended));
+  }
   if (const auto* property = property_of(command)) return parts_.inspector_edits.apply_inspector_edit(*property);
   if (is_layer_row_command(command)) return parts_.verbs.apply_layer_command(command);
   if (is_selection_wide_command(command)) return parts_.inspector_edits.execute_inspector_command(command);
