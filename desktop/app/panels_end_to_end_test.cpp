@@ -314,6 +314,11 @@ TEST_F(PanelsEndToEnd, TheComponentsTabsTileShowsItsComponentLive) {
   const auto before = look(window, middle);
   click(window, left + mid_x(*tab), top + mid_y(*tab));
   ASSERT_TRUE(changes(window, middle, before)) << "the Components tab did not open" << editor->output();
+  // The live picture comes up once the component's preview is drawn, which
+  // on a busy machine is a few frames after the tab: waited for as a person
+  // waits for a picture (the red is the tile's alone).
+  const std::size_t area = static_cast<std::size_t>(middle.width) * static_cast<std::size_t>(middle.height);
+  EXPECT_TRUE(shows_colour(window, {219, 41, 41}, area * 9 / 10, 24)) << "the preview never came up";
   settle(window, middle);
   const auto pixels = look(window, middle);
   ASSERT_FALSE(pixels.empty());
