@@ -198,6 +198,16 @@ class CanvasEndToEnd : public LiveEditor {
   // Defined beside the gizmo tests; `placed` turns or scales the box.
   void open_gizmo_scene(const std::string& tag, GizmoRun& out, const domain::Transform3& placed = {});
   std::optional<base::Vec3> saved_translation(const GizmoRun& gizmo, const std::string& name);
+  // Saves the open document with Ctrl+S as `file` and reads back the text
+  // of node `id` from disk (or why it could not).
+  std::string saved_text(EditorProcess& editor, std::uint64_t window, const std::string& file, const domain::NodeId& id) {
+    if (!save(editor, window, file)) return "<not saved>";
+    auto reopened = store()->open(at(file));
+    if (!reopened) return "<unreadable>";
+    const domain::Node* node = reopened->document.scenes().front().node(id);
+    const auto* text = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
+    return text != nullptr ? text->content() : "<no text>";
+  }
 
   // Ctrl+S once; whether the editor then logs one more save of `name`.
   static bool save(const EditorProcess& editor, std::uint64_t window, const std::string& name) {
@@ -228,6 +238,19 @@ domain::Node box() {
   path.subpaths.push_back(domain::Subpath::polyline(corners, true));
   path.fill = domain::Paint::one(domain::Rgba{0.2F, 0.4F, 0.9F, 1.0F});
   return renderer::scene_draw::new_node_owned_name("Box", domain::NodeData{std::move(path)});
+}
+
+// A document whose one page holds a 48-point text reading "Note", the
+// page root's first child.
+domain::Document note_document() {
+  domain::Document prepared = domain::Document::untitled();
+  domain::Scene page =
+      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  domain::Node note =
+      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
+  EXPECT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
+  prepared.add_scene(page);
+  return prepared;
 }
 
 // A document whose one page holds `box()`.
@@ -368,14 +391,8 @@ TEST_F(CanvasEndToEnd, FitDragUndoRedoRectangleAndPenThenSave) {
 // frame, which reads the double click, the keys and Escape together: no
 // key is lost either way.
 TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
-  domain::Document prepared = domain::Document::untitled();
-  domain::Scene page =
-      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  domain::Node note =
-      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
-  const domain::NodeId note_id = note.id;
-  ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
-  prepared.add_scene(page);
+  const domain::Document prepared = note_document();
+  const domain::NodeId note_id = prepared.scenes().front().node(prepared.scenes().front().root())->children.front();
   Opened run = open_fitted("typing", "typing.florn", prepared);
   ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
   EditorProcess* editor = run.editor.get();
@@ -386,14 +403,7 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
   const std::pair<float, float> middle =
       run.on_screen({(bounds->min_x + bounds->max_x) / 2.0F, (bounds->min_y + bounds->max_y) / 2.0F});
 
-  const auto saved_text = [&]() -> std::string {
-    if (!save(*editor, window, "typing.florn")) return "<not saved>";
-    auto reopened = store()->open(at("typing.florn"));
-    if (!reopened) return "<unreadable>";
-    const domain::Node* node = reopened->document.scenes().front().node(note_id);
-    const auto* text = node != nullptr ? node->data.get_if<domain::Text>() : nullptr;
-    return text != nullptr ? text->content() : "<no text>";
-  };
+  const auto saved_now = [&] { return saved_text(*editor, window, "typing.florn", note_id); };
 
   // Each case types onto the text the one before left.
   std::string before = "Note";
@@ -420,9 +430,9 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
       ASSERT_TRUE(editor->wait_for_log_count("text entry began", began + 1)) << editor->output();
       type_abc();
     }
-    ASSERT_EQ(saved_text(), before + "abc") << editor->output();
+    ASSERT_EQ(saved_now(), before + "abc") << editor->output();
     keys(window, {"ctrl+z"});
-    const std::string undone = saved_text();
+    const std::string undone = saved_now();
     if (typing < std::chrono::milliseconds(750)) {
       EXPECT_EQ(undone, before) << editor->output();
     } else {
@@ -441,14 +451,8 @@ TEST_F(CanvasEndToEnd, TextTypedIntoADoubleClickedTextNodeGoesWithOneUndo) {
 // person types is a canvas shortcut again (here the comment tool), not more
 // text.
 TEST_F(CanvasEndToEnd, AClientsRequestEndsTheTextEntryAPersonIsTypingIn) {
-  domain::Document prepared = domain::Document::untitled();
-  domain::Scene page =
-      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  domain::Node note =
-      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
-  const domain::NodeId note_id = note.id;
-  ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
-  prepared.add_scene(page);
+  const domain::Document prepared = note_document();
+  const domain::NodeId note_id = prepared.scenes().front().node(prepared.scenes().front().root())->children.front();
   Opened run = open_fitted("client-ends-entry", "client-ends-entry.florn", prepared);
   ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
   EditorProcess& editor = *run.editor;
@@ -478,13 +482,7 @@ TEST_F(CanvasEndToEnd, AClientsRequestEndsTheTextEntryAPersonIsTypingIn) {
   ASSERT_TRUE(editor.wait_for_log_count("tool changed tool=comment", tools + 1))
       << "the letter went into the text\n" << editor.output();
   keys(window, {"Escape"});
-  ASSERT_TRUE(save(editor, window, "client-ends-entry.florn")) << editor.output();
-  auto reopened = store()->open(at("client-ends-entry.florn"));
-  ASSERT_TRUE(reopened) << reopened.error().message();
-  const domain::Node* node = reopened->document.scenes().front().node(note_id);
-  ASSERT_NE(node, nullptr);
-  ASSERT_NE(node->data.get_if<domain::Text>(), nullptr);
-  EXPECT_EQ(node->data.get_if<domain::Text>()->content(), "Noteab") << editor.output();
+  EXPECT_EQ(saved_text(editor, window, "client-ends-entry.florn", note_id), "Noteab") << editor.output();
   editor.kill(SIGTERM);
 }
 
@@ -492,14 +490,8 @@ TEST_F(CanvasEndToEnd, AClientsRequestEndsTheTextEntryAPersonIsTypingIn) {
 // typing with it: the run the person holds open stays, and the next letter
 // goes on into the same text.
 TEST_F(CanvasEndToEnd, AClientLeavingWhileAPersonTypesKeepsTheTyping) {
-  domain::Document prepared = domain::Document::untitled();
-  domain::Scene page =
-      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  domain::Node note =
-      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
-  const domain::NodeId note_id = note.id;
-  ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
-  prepared.add_scene(page);
+  const domain::Document prepared = note_document();
+  const domain::NodeId note_id = prepared.scenes().front().node(prepared.scenes().front().root())->children.front();
   Opened run = open_fitted("client-leaves", "client-leaves.florn", prepared);
   ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
   EditorProcess& editor = *run.editor;
@@ -527,13 +519,7 @@ TEST_F(CanvasEndToEnd, AClientLeavingWhileAPersonTypesKeepsTheTyping) {
 
   type(window, "c");
   keys(window, {"Escape"});
-  ASSERT_TRUE(save(editor, window, "client-leaves.florn")) << editor.output();
-  auto reopened = store()->open(at("client-leaves.florn"));
-  ASSERT_TRUE(reopened) << reopened.error().message();
-  const domain::Node* saved = reopened->document.scenes().front().node(note_id);
-  ASSERT_NE(saved, nullptr);
-  ASSERT_NE(saved->data.get_if<domain::Text>(), nullptr);
-  EXPECT_EQ(saved->data.get_if<domain::Text>()->content(), "Noteabc") << editor.output();
+  EXPECT_EQ(saved_text(editor, window, "client-leaves.florn", note_id), "Noteabc") << editor.output();
   editor.kill(SIGTERM);
 }
 
@@ -541,14 +527,8 @@ TEST_F(CanvasEndToEnd, AClientLeavingWhileAPersonTypesKeepsTheTyping) {
 // typed next replaces it: the entry goes on through the Ctrl key going
 // down, nothing else is selected and no letter picks a tool.
 TEST_F(CanvasEndToEnd, CtrlAInADoubleClickedTextSelectsItsTextWhichTheNextLetterReplaces) {
-  domain::Document prepared = domain::Document::untitled();
-  domain::Scene page =
-      domain::Scene::new_with_root("Page 1", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
-  domain::Node note =
-      renderer::scene_draw::new_node_owned_name("Note", renderer::scene_draw::single_span_text("Note", "Inter", 48));
-  const domain::NodeId note_id = note.id;
-  ASSERT_TRUE(page.insert(page.root(), note, std::numeric_limits<std::uint64_t>::max()));
-  prepared.add_scene(page);
+  const domain::Document prepared = note_document();
+  const domain::NodeId note_id = prepared.scenes().front().node(prepared.scenes().front().root())->children.front();
   Opened run = open_fitted("select-all", "select-all.florn", prepared);
   ASSERT_NE(run.window, 0u) << (run.editor ? run.editor->output() : "no run");
   EditorProcess& editor = *run.editor;
