@@ -572,6 +572,54 @@ TEST(CanvasInput, AClickOnAGroupsChildTakesTheGroupAndADoubleClickTheChild) {
   EXPECT_EQ(fresh->context().session.selection(), std::vector{child});
 }
 
+// Containers within containers: the double click enters the outer one and
+// selects the node the hit test finds inside it, which through groups is the
+// frame under the pointer itself, while a frame inside stands for its own
+// children; a later click in the entered container takes its child.
+TEST(CanvasInput, ADoubleClickIntoNestedContainersSelectsTheNodeFoundInside) {
+  struct Case {
+    const char* name;
+    bool outer_group;
+    bool inner_group;
+    bool found_is_leaf;  // else the inner container is found
+  };
+  const Case cases[] = {
+      {"a group in a group: the frame under the pointer", true, true, true},
+      {"a group in a frame: the frame under the pointer", false, true, true},
+      {"a frame in a group: the inner frame", true, false, false},
+      {"a frame in a frame: the inner frame", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fx::SceneFixture fixture;
+    const domain::NodeId outer = fixture.add(fx::at(c.outer_group ? fx::group() : fx::frame(400, 400), 50, 50));
+    const domain::NodeId inner = fixture.add(fx::at(c.inner_group ? fx::group() : fx::frame(300, 300), 20, 20), outer);
+    const domain::NodeId leaf = fixture.add(fx::at(fx::frame(100, 100), 30, 30), inner);
+    domain::Document document = domain::Document::untitled();
+    document.add_scene(fixture.scene);
+    auto window = EditorWindow::create(WindowConfig{}, std::move(document));
+    Testing::set_view(*window, {{400, 300}, {800, 600}, 1.0F}, 1.0);
+    const auto click = [&](double x, double y) {
+      Testing::input(*window, ev::CursorMoved{x, y});
+      Testing::input(*window, ev::MouseInput{true, shell::MouseButton::left});
+      Testing::input(*window, ev::MouseInput{false, shell::MouseButton::left});
+    };
+    // The leaf's middle, (50 + 20 + 30 + 50) on both axes.
+    click(150, 150);
+    ASSERT_EQ(window->context().session.selection(), std::vector{outer}) << "the outer container is taken whole";
+    click(150, 150);
+    EXPECT_EQ(window->context().session.selection(), std::vector{c.found_is_leaf ? leaf : inner});
+    EXPECT_EQ(window->areas().selection_desk.entered_container(), std::optional(outer));
+    // Empty canvas first: a press on the selection would move it instead.
+    Testing::forget_clicks(*window);
+    click(700, 550);
+    ASSERT_TRUE(window->context().session.selection().empty());
+    Testing::forget_clicks(*window);
+    click(150, 150);
+    EXPECT_EQ(window->context().session.selection(), std::vector{inner}) << "a click takes the entered one's child";
+  }
+}
+
 TEST(CanvasInput, ADoubleClickIsTimedByWhenItsClicksHappenedNotByWhenTheyAreRouted) {
   fx::SceneFixture fixture;
   const domain::NodeId group = fixture.add(fx::at(fx::group(), 0, 0));

@@ -333,14 +333,10 @@ void TransformTool::double_click(base::Vec2 p) {
   if (!inner) return;
   context_.selection.entered_slot() = target->node;
   spdlog::info("entered a container node={}", target->node.to_string());
-  // The child of the container that holds the node found.
-  domain::NodeId node = inner->node;
-  for (std::size_t steps = 0; steps <= drawn->nodes().size(); ++steps) {
-    const domain::Node* at = drawn->node(node);
-    if (at == nullptr || !at->parent || *at->parent == target->node) break;
-    node = *at->parent;
-  }
-  context_.selection.set_selection({node});
+  // The node found is selected: inside nested groups that is the node under
+  // the pointer, not the container's child holding it (which is what a
+  // later click inside the container takes).
+  context_.selection.set_selection({inner->node});
 }
 
 bool TransformTool::press_3d(const PointerEvent& event) {
