@@ -155,5 +155,44 @@ TEST(InputRouting, TheStripsThreadButtonOpensTheThreadPanelAndClosesIt) {
   EXPECT_TRUE(r.w->context().session.selection().empty()) << "neither press reaches the canvas";
 }
 
+// While the conversation is open it holds the whole window: a frame beside
+// it shows no hover, and a press there only closes the view; once closed the
+// canvas hovers the frame again.
+TEST(InputRouting, TheOpenThreadViewHoldsEveryPointAndAPressBesideItOnlyClosesIt) {
+  fx::SceneFixture fixture;
+  const domain::NodeId under = fixture.add(fx::at(fx::frame(1280, 800), 0, 0));
+  domain::Document document = domain::Document::untitled();
+  document.add_scene(fixture.scene);
+  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  window::WidgetTesting::set_size(*w, {1280, 800});
+  // Right of the left panel, above the thread view and left of the inspector.
+  const double x = 400;
+  const double y = 120;
+  const auto hovered = [&] {
+    Testing::route(*w, ev::CursorMoved{x + 1, y});
+    Testing::route(*w, ev::CursorMoved{x, y});
+    const std::optional<window::NodeHandle>& hover = w->areas().canvas_input.hover();
+    return hover ? std::optional(hover->node) : std::nullopt;
+  };
+  ASSERT_EQ(hovered(), std::optional(under)) << "with the view closed the canvas hovers the frame";
+
+  w->areas().commands.execute_command(protocol::Command{protocol::Command::ThreadPanel{true}});
+  ASSERT_TRUE(w->areas().agent_desk.composer().thread_open);
+  w->areas().band_desk.sync();  // the next frame shows the view
+  const florn::ui::Rect view = w->bands().thread_rect();
+  ASSERT_GT(view.width, 0.0F);
+  ASSERT_FALSE(x >= view.x && x < view.x + view.width && y >= view.y && y < view.y + view.height)
+      << "the point lies beside the view";
+  EXPECT_TRUE(w->bands().covers(static_cast<float>(x), static_cast<float>(y)));
+  EXPECT_EQ(hovered(), std::nullopt) << "beside the open view nothing on the canvas is hovered";
+
+  Testing::route(*w, ev::MouseInput{true, shell::MouseButton::left});
+  Testing::route(*w, ev::MouseInput{false, shell::MouseButton::left});
+  EXPECT_FALSE(w->areas().agent_desk.composer().thread_open) << "the press beside it closes the view";
+  EXPECT_TRUE(w->context().session.selection().empty()) << "and never reaches the canvas";
+  w->areas().band_desk.sync();
+  EXPECT_EQ(hovered(), std::optional(under)) << "the closed view gives the canvas its hover back";
+}
+
 }  // namespace
 }  // namespace FLORN_UNIT

@@ -545,11 +545,10 @@ bool Bands::covers(float x, float y) const {
       shape_flyout_.open || move_flyout_.open || flyout_hold_) {
     return true;
   }
+  // The open conversation holds every point: beside it the canvas shows no
+  // hover, and a press there only closes the view.
+  if (thread_.open()) return true;
   if (agent_menus_->row_covers(x, y)) return true;
-  if (thread_.open()) {
-    const ui::Rect r = thread_rect();
-    if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
-  }
   return slot_at(x, y).has_value();
 }
 

@@ -173,8 +173,8 @@ class Bands {
                                                                             float scale) const;
 
   // Whether a panel (or the open floating band) lies under the point;
-  // anywhere while a menu, flyout or flyout hold is open or the bands hold
-  // or captured the pointer.
+  // anywhere while a menu, flyout, flyout hold or the conversation is open
+  // or the bands hold or captured the pointer.
   [[nodiscard]] bool covers(float x, float y) const;
   // The panel control under the point that has something to say, as a
   // tooltip target in window points; none elsewhere.
