@@ -23,7 +23,6 @@
 #include "editor/input/widget_input.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
-#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 
 namespace florn::renderer::window {
 
@@ -175,7 +174,7 @@ void AgentMenuDesk::sync_agent_menus() {
     if (menus.close()) context_.redraw.request_redraw();
     return;
   }
-  const float label = canvas_chrome::measure_text(widgets_.prompt_chip_label(), "Inter", 12.0F * s);
+  const float label = model_label_width(widgets_.prompt_chip_label(), s);
   const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
   const ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip_top};
   AgentUi& ui = bands_.agent_ui();

@@ -12,6 +12,7 @@
 #include "editor/testing/input_testing.hpp"
 #include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
+#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
 namespace FLORN_UNIT {
@@ -192,6 +193,30 @@ TEST(InputRouting, TheOpenThreadViewHoldsEveryPointAndAPressBesideItOnlyClosesIt
   EXPECT_TRUE(w->context().session.selection().empty()) << "and never reaches the canvas";
   w->areas().band_desk.sync();
   EXPECT_EQ(hovered(), std::optional(under)) << "the closed view gives the canvas its hover back";
+}
+
+// The prompt field is measured with the label its chip shows: once a model
+// is chosen its name, not "Agent", takes the room beside the typed text, and
+// the text still ends 12 points before the chip as drawn.
+TEST(InputRouting, TheOmnibarFieldLeavesTheRoomOfTheChipsModelLabel) {
+  Routed r;
+  window::WidgetTesting::set_size(*r.w, {1280, 800});
+  namespace chrome = florn::renderer::canvas_chrome;
+  const auto room_left = [&](const char* label) {
+    const auto field = r.w->areas().widgets.omnibar_geometry();
+    const auto strip = chrome::prompt_strip(r.w->areas().widgets.canvas_controls_layout());
+    EXPECT_TRUE(field && strip);
+    if (!field || !strip) return 0.0F;
+    const chrome::ChromeRect chip = chrome::model_chip(*strip, 1.0F, chrome::measure_text(label, "Inter", 12.0F));
+    EXPECT_NEAR(field->text_left + field->text_width, chip.x - 12.0F, 0.01F) << label;
+    return field->text_width;
+  };
+  const float agent = room_left("Agent");
+  r.w->bands().agent_ui().models.push_back(protocol::AgentModel{"local", "large", "Large design model", "", true, true});
+  const float chosen = room_left("Large design model");
+  EXPECT_NEAR(agent - chosen,
+              chrome::measure_text("Large design model", "Inter", 12.0F) - chrome::measure_text("Agent", "Inter", 12.0F),
+              0.01F);
 }
 
 }  // namespace

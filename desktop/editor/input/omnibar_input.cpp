@@ -18,7 +18,6 @@
 #include "editor/input/widget_input.hpp"
 #include "editor/picker/pickers.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
-#include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 
 namespace florn::renderer::window {
 
@@ -82,14 +81,14 @@ std::optional<OmnibarFieldGeometry> WidgetInput::omnibar_geometry() const {
   const auto width = static_cast<float>(window_.size.width);
   const auto height = static_cast<float>(window_.size.height);
   const float left = window_.pointer.left_panel_shown ? std::min(width / s, kOmnibarLeftPanelPoints) * s : 0.0F;
-  const float label = canvas_chrome::measure_text("Agent", "Inter", 12.0F * s);
+  const float label = model_label_width(prompt_chip_label(), s);
   return omnibar_field_geometry(width, height, s, left, label);
 }
 
 bool WidgetInput::omnibar_field_hit() const {
   const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
   const base::Vec2 pointer{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
-  const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * layout.scale);
+  const float label = model_label_width(prompt_chip_label(), layout.scale);
   return canvas_chrome::hit_model(pointer, layout, label) == canvas_chrome::ChromeHit::Strip;
 }
 
@@ -135,7 +134,7 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
   const auto on_model_button = [&] {
     const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
     const base::Vec2 pixel{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
-    const float label = canvas_chrome::measure_text(prompt_chip_label(), "Inter", 12.0F * layout.scale);
+    const float label = model_label_width(prompt_chip_label(), layout.scale);
     return canvas_chrome::hit_model(pixel, layout, label) == canvas_chrome::ChromeHit::ModelChip;
   };
   if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&

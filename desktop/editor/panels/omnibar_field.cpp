@@ -9,7 +9,9 @@
 #include "base/text/unicode.hpp"
 #include "editor/panels/agent_desk_state.hpp"
 #include "editor/panels/field_keys.hpp"
+#include "protocol/lookups/editor_lookups.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
+#include "renderer/passes/text/measure.hpp"
 #include "editor/documents/selection_entry.hpp"
 
 namespace florn::renderer::window {
@@ -49,6 +51,10 @@ std::optional<OmnibarFieldGeometry> omnibar_field_geometry(float width, float he
   field.text_left = field.x + 44.0F * s;
   field.text_width = std::max(0.0F, field.width - 64.0F * s - (30.0F * s + label_width) - 44.0F * s - 12.0F * s);
   return field;
+}
+
+float model_label_width(std::string label, float scale) {
+  return text::measure::measured_size(protocol::label_measuring_text(std::move(label), scale)).first;
 }
 
 std::size_t omnibar_caret_index(std::string_view text, float offset,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/math/vec2.hpp"
@@ -30,6 +31,11 @@ struct OmnibarFieldGeometry {
 // between the panels is under 484 points.
 [[nodiscard]] std::optional<OmnibarFieldGeometry> omnibar_field_geometry(float width, float height, float scale,
                                                                          float left_panel, float label_width);
+
+// The width in pixels of the model label `label` (the selected model's
+// name, or "Agent") as the omnibar's chip sets it at the interface scale
+// `scale`: the field's geometry and the chip's hit tests measure this.
+[[nodiscard]] float model_label_width(std::string label, float scale);
 
 // The byte offset of the caret for a press `offset` pixels right of the
 // text's left edge: before the first character whose middle (the mean of

@@ -23,6 +23,7 @@
 #include "editor/context/editor_context.hpp"
 #include "editor/documents/edit_road.hpp"
 #include "protocol/control/outbox.hpp"
+#include "protocol/lookups/editor_lookups.hpp"
 
 namespace florn::renderer::window {
 
@@ -184,17 +185,18 @@ bool style_kind_fits_selection(const StyleSource& source, StyleKind slot) {
 protocol::StyleLibraryView style_library_view(const StyleSource& source) {
   protocol::StyleLibraryView view;
   view.view = source.fingerprint;
-  const domain::Scene* scene = style_open_2d_scene(source);
+  // The kinds with a current value, and of those that fit every selected
+  // node the ones applied to one of them, as the lookups list them.
+  const auto has_value = [&](StyleKind kind) { return capture_style_value(source, kind).has_value(); };
+  const auto fit = [&](StyleKind kind) { return style_kind_fits_selection(source, kind); };
+  const protocol::StyleKindFlags current{has_value(StyleKind::Color), has_value(StyleKind::Text),
+                                         has_value(StyleKind::Effect)};
+  const protocol::StyleKindFlags fits{fit(StyleKind::Color), fit(StyleKind::Text), fit(StyleKind::Effect)};
+  view.sources = protocol::applicable_style_kinds(current);
   for (const StyleKind kind : kStyleValueKinds) {
-    if (capture_style_value(source, kind)) view.sources.push_back(kind);
-    if (!style_kind_fits_selection(source, kind)) continue;
-    view.applicable.push_back(kind);
-    const bool referenced = std::ranges::any_of(source.selection, [&](const domain::NodeId& id) {
-      const domain::Node* node = scene->node(id);
-      return node != nullptr && node->styles.get(style_slot_for(*node, kind)).has_value();
-    });
-    if (referenced) view.detachable.push_back(kind);
+    if (fit(kind)) view.applicable.push_back(kind);
   }
+  view.detachable = protocol::applied_style_kinds(fits, style_open_2d_scene(source), source.selection);
   if (source.document == nullptr) return view;
 
   // Each node counted once per style it names, in every scene.
