@@ -15,7 +15,8 @@
 // together, a row closed by its disclosure staying closed after a drawing
 // adds a row above it, and a layer's name being edited in its row taking
 // the caret where a click puts it and a double click choosing one word,
-// and a component's tile in the Components tab showing its live picture.
+// and a component's tile in the Components tab showing its live picture, and
+// the tab listing the component of a library file attached to the project.
 // Every position comes from the
 // panels' own layout of the same document, and every result is read from
 // the saved package (or, for the context row, from the screen).
@@ -328,6 +329,62 @@ TEST_F(PanelsEndToEnd, TheComponentsTabsTileShowsItsComponentLive) {
   const auto reds = static_cast<std::size_t>(std::ranges::count_if(pixels, is_red));
   EXPECT_GE(reds * 10, pixels.size() * 9) << reds << " of " << pixels.size() << " pixels red; the first is "
                                           << int{pixels[0][0]} << "," << int{pixels[0][1]} << "," << int{pixels[0][2]};
+  editor->kill(SIGTERM);
+}
+
+TEST_F(PanelsEndToEnd, TheComponentsTabListsTheComponentsOfAnAttachedLibraryFile) {
+  // "Kit.florn", a library package beside the project, holding the
+  // component "Chip"; the project "Page" with the library file attached.
+  domain::Document kit = domain::Document::untitled();
+  domain::Scene chip = domain::Scene::new_with_root("Chip", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  ASSERT_TRUE(chip.insert(chip.root(),
+                          renderer::scene_draw::new_node_owned_name("Face", domain::NodeData{domain::Frame::with_size(40, 40)}),
+                          kEnd));
+  kit.add_scene(std::move(chip));
+  ASSERT_TRUE(store()->save(at("Kit.florn"), kit, nullptr));
+  domain::Document document = domain::Document::untitled();
+  domain::Scene page = domain::Scene::new_with_root("Page", domain::SceneCamera{domain::SceneCamera::Orthographic{}});
+  ASSERT_TRUE(page.insert(page.root(),
+                          renderer::scene_draw::new_node_owned_name("Hero", domain::NodeData{domain::Frame::with_size(200, 120)}),
+                          kEnd));
+  document.add_scene(std::move(page));
+  const std::string kit_path = (store()->roots().front().display_path / "Kit.florn").string();
+  ASSERT_TRUE(document.attach_library(0, domain::LibraryRef{"Kit", {domain::LibrarySource::File{kit_path}}}));
+  ASSERT_TRUE(store()->save(at(kPackage), document, nullptr));
+  auto [editor, window] = open_from_recents("library", kPackage);
+  ASSERT_NE(window, 0u) << editor->output();
+
+  // The panels laid out with the library read: "Page" is the document's
+  // tile 0, "Chip" the library's tile 1 under the group label "Kit".
+  const domain::Document opened = saved();
+  Layout layout(opened, window_size(window), title());
+  auto read_kit = store()->open(at("Kit.florn"));
+  ASSERT_TRUE(read_kit) << read_kit.error().message();
+  layout.source.libraries = {renderer::window::AttachedLibrary{
+      "Kit", std::make_shared<const domain::Document>(std::move(read_kit->document))}};
+  const float top = renderer::window::Bands::kTopBarHeight;
+  const float left = layout.bands.left_panel_rect().x;
+  const auto tab = layout.bands.left_panel().bounds("left-panel/tabs/tab/1");
+  ASSERT_TRUE(tab.has_value());
+  layout.show_tab(1);
+  ASSERT_TRUE(layout.bands.left_panel().bounds("left-panel/components/library/0").has_value());
+  ASSERT_FALSE(layout.bands.left_panel().bounds("left-panel/components/empty").has_value());
+  const auto name = layout.bands.left_panel().bounds("left-panel/components/tile/1/name");
+  ASSERT_TRUE(name.has_value()) << "the library's component has no tile";
+  const ui::Rect box{left + name->x, top + name->y, name->width, name->height};
+  const auto before = look(window, box);
+  click(window, left + mid_x(*tab), top + mid_y(*tab));
+  ASSERT_TRUE(changes(window, box, before)) << "the Components tab did not open" << editor->output();
+  settle(window, box);
+  // The tile's name is written where the library's tile stands: without the
+  // library the tab shows "Nothing attached yet" above this place and
+  // nothing here.
+  const auto pixels = look(window, box);
+  ASSERT_FALSE(pixels.empty());
+  const auto inked = static_cast<std::size_t>(std::ranges::count_if(pixels, [](const std::array<std::uint8_t, 3>& p) {
+    return p[0] < 110 && p[1] < 110 && p[2] < 110;
+  }));
+  EXPECT_GE(inked, 12U) << "no name on the library's tile: " << inked << " of " << pixels.size() << " pixels dark";
   editor->kill(SIGTERM);
 }
 

@@ -149,6 +149,9 @@ void BandDesk::sync() {
   source.export_section = exports_.band_export_section();
   source.prototype_mode = playback_.running || bands_.prototype_mode();
   source.panel_fingerprint = panel_fingerprint();
+  source.libraries = library_packages_.libraries(session_.document(), session_.revision(),
+                                                 bands_.left_panel_tab() == 1 && bands_.left_panel_shown(),
+                                                 document_store_.get());
   source.inspector_inputs = [this] {
     return InspectorWindowInputs{inspector_edits_.prototype_targets(), inspector_edits_.main_candidates(),
                                  inspector_edits_.component_view()};

@@ -22,6 +22,7 @@
 #include "base/math/vec2.hpp"
 #include "domain/paint/paint.hpp"
 #include "domain/scene/ids.hpp"
+#include "editor/bands/library_packages.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/events/command_road.hpp"
@@ -274,6 +275,7 @@ class BandDesk final : public BandRoad {
   BandIntentHandler carry_out_;
 
   ToolFlyouts flyouts_;
+  LibraryPackages library_packages_;
   std::vector<std::string> recent_devices_;
   std::uint64_t band_intents_left_ = 0;
 };

@@ -287,7 +287,7 @@ bool Bands::sync(const BandsSource& source) {
               source.revision,    source.project_name, source.tool,
               source.dark,        source.prototype_mode, left_tab_,
               left_search_,       style_name_,       source.export_section, proportional_,
-              source.component_crumb};
+              source.component_crumb, source.libraries};
   bool changed = resized;
   const bool thread_changed = sync_thread(source.thread_open, source.dark);
   // Another selection (the same ids in another order too) ends what the
@@ -356,6 +356,16 @@ bool Bands::sync(const BandsSource& source) {
           panel_model(*source.document, source.open_scene, source.selection, !rows_kept);
       band_model_.active_scene = left.scene_key;
       left.components = component_entries(*source.document, left_search_, left.previews);
+      // Each attached library's components, listed by the same rule, follow
+      // in its own group; their tiles show no live picture (the overlay
+      // draws only this document's scenes), and a library none of whose
+      // components is listed adds no group.
+      for (const AttachedLibrary& library : source.libraries) {
+        if (library.document == nullptr) continue;
+        std::vector<std::optional<ui::left_panel::ComponentPreview>> unshown;
+        std::vector<ui::left_panel::ComponentEntry> entries = component_entries(*library.document, left_search_, unshown);
+        if (!entries.empty()) left.library_components.push_back({library.name, std::move(entries)});
+      }
       left.tab = left_tab_;
       left.search = left_search_;
       left.dark = source.dark;

@@ -79,6 +79,15 @@ struct BandExportSection {
 };
 
 // What the panels show of the editor, read once per sync.
+// An attached library file's package as the Components tab lists it: the
+// library's name and the document the package holds (one read shared while
+// the package is unchanged, so equal sources hold the same document).
+struct AttachedLibrary {
+  std::string name;
+  std::shared_ptr<const domain::Document> document;
+  bool operator==(const AttachedLibrary&) const = default;
+};
+
 struct BandsSource {
   const domain::Document* document = nullptr;
   std::optional<domain::SceneId> open_scene;
@@ -109,6 +118,9 @@ struct BandsSource {
   // `BandDesk::panel_fingerprint`: the inspector and the left panel
   // are built again, and an open floating menu closes, when it moves.
   std::uint64_t panel_fingerprint = 0;
+  // The attached library files read, in the document's library order: the
+  // Components tab lists their components after the document's own.
+  std::vector<AttachedLibrary> libraries;
 };
 
 // Which panel an input went to.
@@ -422,6 +434,7 @@ class Bands {
     std::optional<BandExportSection> export_section;
     bool proportional = false;
     std::optional<std::pair<std::string, std::string>> component_crumb;
+    std::vector<AttachedLibrary> libraries;
     bool operator==(const SyncKey&) const = default;
   };
   [[nodiscard]] std::optional<BandSlot> slot_at(float x, float y) const;
