@@ -15,27 +15,11 @@
 
 #include "domain/geometry/path_edit.hpp"
 #include "editor/agent/text_entry.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/bands/band_desk.hpp"
-#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/exports/export_desk.hpp"
 #include "editor/canvas_frame.hpp"
-#include "editor/frames/frame_waits.hpp"
-#include "editor/images/image_desk.hpp"
-#include "editor/images/image_imports.hpp"
 #include "editor/input/canvas_input.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/input/widget_input.hpp"
-#include "editor/onboarding/onboarding_screen.hpp"
-#include "editor/picker/pickers.hpp"
-#include "editor/screens/screens.hpp"
-#include "editor/settings/screen_upkeep.hpp"
-#include "editor/tooltip/control_tooltips.hpp"
-#include "editor/workers/work_hub.hpp"
 #include "editor/panels/chrome_palette.hpp"
 #include "editor/frames/measurement_label.hpp"
 #include "editor/documents/selection_entry.hpp"
@@ -45,6 +29,7 @@
 #include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
+#include "renderer/canvas/widgets/surface/surface.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/interaction/gizmo/gizmo.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
@@ -118,17 +103,16 @@ camera::Camera2d CanvasFrame::window_view() const {
 }
 
 std::vector<canvas_chrome::PrototypeLink> CanvasFrame::shown_prototype_links() const {
-  if (!areas_.bands.prototype_mode() || !context_.session.open_scene()) return {};
+  if (!areas_.panels.prototype_mode() || !context_.session.open_scene()) return {};
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr) return {};
-  return canvas_chrome::prototype_links(*scene, context_.view.camera, areas_.widgets.canvas_controls_layout(),
+  return canvas_chrome::prototype_links(*scene, context_.view.camera, areas_.chrome.canvas_controls_layout(),
                                         canvas_chrome::measure_text);
 }
 
 const domain::Scene* CanvasFrame::full_window_scene() const {
-  if (areas_.agent.onboarding().band) return &areas_.agent.onboarding().band->surface.scene;
-  if (const BandScreen* up = areas_.screens.up()) return &up->scene();
-  return nullptr;
+  if (const domain::Scene* onboarding = areas_.screens.onboarding_scene()) return onboarding;
+  return areas_.screens.screen_scene();
 }
 
 // ------------------------------------------------------------------- timing
@@ -148,7 +132,7 @@ void CanvasFrame::render_timed(FrameResult& report_out, const std::optional<gpu:
   if (frame_times_.frames == frames_before) return;
   // The first whole picture of a replaced document: the memory its reading
   // freed goes back.
-  (void)areas_.work.release_heap_if_done(areas_.waits.first_frame_of_document() || (areas_.images.assets() && areas_.images.assets()->loading()));
+  areas_.work.release_heap_if_done(areas_.work.first_frame_of_document() || areas_.work.images_loading());
   const double present = gpu_->drawable_wait();
   frame_times_.record(cpu_milliseconds(frame_elapsed_ms(began, std::chrono::steady_clock::now()), present));
 }
@@ -157,26 +141,25 @@ void CanvasFrame::render_timed(FrameResult& report_out, const std::optional<gpu:
 
 CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& capture) {
   // 1. A full-window screen draws alone: onboarding, then settings, then welcome.
-  if (areas_.onboarding.shown() || areas_.screens.kind() == ScreenKind::Onboarding)
+  if (areas_.screens.onboarding_shown() || areas_.screens.screen_kind() == ScreenKind::Onboarding)
     return draw_full_window(ScreenKind::Onboarding, capture);
-  if (areas_.screens.kind() == ScreenKind::Settings) return draw_full_window(ScreenKind::Settings, capture);
-  if (areas_.screens.kind() == ScreenKind::Welcome) return draw_full_window(ScreenKind::Welcome, capture);
+  if (areas_.screens.screen_kind() == ScreenKind::Settings) return draw_full_window(ScreenKind::Settings, capture);
+  if (areas_.screens.screen_kind() == ScreenKind::Welcome) return draw_full_window(ScreenKind::Welcome, capture);
 
   // 2. The editor.
   protocol::CaptureReport report;
   report.source = "canvas-render";
-  areas_.band_desk.sync();
-  areas_.tooltips.update(panel_clock_ms(), false);
+  areas_.panels.sync_panels();
+  areas_.panels.update_tooltip(panel_clock_ms());
   // A running prototype is drawn here through the view it was fitted to,
   // the one its point triggers read; in present mode its own window
   // draws it and this one keeps the editor.
-  const prototype::PrototypeScreenRender* playing =
-      areas_.screens.playback().running && !areas_.screens.present() ? areas_.screens.playback().screen.get() : nullptr;
+  const prototype::PrototypeScreenRender* playing = areas_.screens.playing_here();
   const camera::Camera2d view =
       playing != nullptr ? camera::Camera2d{playing->centre, playing->viewport, playing->scale} : context_.view.camera;
   // The panels, recorded once and drawn by one band pass; the one stack
   // the frame draws takes them over.
-  const std::vector<BandView> band_views = areas_.bands.draw_recorded(report, static_cast<float>(context_.view.scale));
+  const std::vector<BandView> band_views = areas_.panels.recorded_bands(report, static_cast<float>(context_.view.scale));
   selection::Overlay panels = render_bands(band_views, view, static_cast<float>(context_.view.scale));
   const Instant now = std::chrono::steady_clock::now();
   const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
@@ -184,18 +167,18 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   activity_flash_.advance(now);
   if (activity_cursor_.animating() || activity_flash_.active()) request_redraw();
   if (gpu_) gpu_->set_text_preview(std::nullopt);
-  const bool busy = areas_.work.pending_capture().has_value() || areas_.work.pending_export().has_value();
+  const bool busy = areas_.work.capture_or_export_pending();
   const canvas_chrome::ChromePalette palette = chrome_palette();
   const canvas_chrome::ChromeLayout layout{view.viewport.x, view.viewport.y, static_cast<float>(context_.view.scale), 0.0F,
                                            0.0F};
 
   if (playing != nullptr) {
-    areas_.images.refresh();
+    areas_.work.refresh_images();
     if (!gpu_) return report;
     selection::OverlayStack stack;
-    stack.layers[5] = areas_.toast.overlay_with_context(view, layout, areas_.agent.composer().thread_open, palette, frame_measure_width);
+    stack.layers[5] = areas_.chrome.toast_overlay(view, layout, areas_.chrome.thread_open(), palette, frame_measure_width);
     stack.layers[3] = std::move(panels);
-    stack.layers[7] = areas_.tooltips.overlay();
+    stack.layers[7] = areas_.panels.tooltip_overlay();
     auto outcome =
         gpu_->render_playback_list(context_.session.document(), *playing->list, view, stack, meshes_, capture);
     return settle(std::move(outcome), kPlayback, busy, view.zoom, std::move(report), now);
@@ -203,17 +186,17 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   if (open == nullptr) {
     if (!gpu_) return report;
     selection::OverlayStack stack;
-    stack.layers[5] = areas_.toast.overlay_with_context(view, layout, false, palette, frame_measure_width);
+    stack.layers[5] = areas_.chrome.toast_overlay(view, layout, false, palette, frame_measure_width);
     stack.layers[3] = std::move(panels);
-    if (auto floating = areas_.bands.floating_overlay_recorded(report, view, static_cast<float>(context_.view.scale))) {
+    if (auto floating = areas_.panels.floating_band(report, view, static_cast<float>(context_.view.scale))) {
       stack.layers[6].merge(std::move(*floating));
     }
     auto outcome = gpu_->render_empty_canvas(view, stack, capture);
     return settle(std::move(outcome), kEmpty, busy, view.zoom, std::move(report), now);
   }
   if (!gpu_) return report;
-  areas_.comments.rebuild_comments_widget();
-  auto [comments_under, comments_over] = areas_.comments.comment_overlays(view);
+  areas_.chrome.rebuild_comments();
+  auto [comments_under, comments_over] = areas_.chrome.comment_overlays(view);
   selection::OverlayStack stack = canvas_overlays(view, now, report);
   stack.layers[3].merge(std::move(panels));
   // The comments panel lies over the right panel, in its place; the open
@@ -238,10 +221,9 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
   const bool drawn = outcome.has_value();
   FrameResult result = settle(std::move(outcome), kCanvas, busy, view.zoom, std::move(report), now);
   if (drawn && flat) {
-    areas_.images.request_visible(gpu_->needed_assets());
-    areas_.images.drain();
+    areas_.work.load_visible_images(gpu_->needed_assets());
   } else if (drawn) {
-    areas_.images.refresh();
+    areas_.work.refresh_images();
   }
   return result;
 }
@@ -249,8 +231,8 @@ CanvasFrame::FrameResult CanvasFrame::draw(const std::optional<gpu::Texture>& ca
 CanvasFrame::FrameResult CanvasFrame::draw_full_window(ScreenKind kind, const std::optional<gpu::Texture>& capture) {
   protocol::CaptureReport report;
   report.source = "canvas-render";
-  areas_.upkeep.rebuild_overlay_bands();
-  areas_.tooltips.update(panel_clock_ms(), false);
+  areas_.screens.rebuild_screen_bands();
+  areas_.panels.update_tooltip(panel_clock_ms());
   const camera::Camera2d view = window_view();
   if (!gpu_) return report;
   const auto scale = static_cast<float>(context_.view.scale);
@@ -267,14 +249,13 @@ CanvasFrame::FrameResult CanvasFrame::draw_full_window(ScreenKind kind, const st
   std::vector<BandView> bands;
   if (const domain::Scene* scene = full_window_scene()) bands.push_back({scene, {0.0F, 0.0F, design.x, design.y}});
   // The chooser sheet lies over the welcome screen, across the window.
-  if (areas_.screens.welcome_chooser()) {
-    bands.push_back(
-        {&areas_.screens.welcome_chooser()->surface().scene, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
+  if (const domain::Scene* chooser = areas_.screens.welcome_chooser_scene()) {
+    bands.push_back({chooser, {0.0F, 0.0F, view.viewport.x / scale, view.viewport.y / scale}});
   }
   // The text menu a secondary press opened on the screen's field, over it.
   selection::Overlay menu;
-  if (areas_.widgets.text_focus() != TextFocus::None && areas_.bands.floating_open()) {
-    if (auto floating = areas_.bands.floating_overlay_recorded(report, view, scale)) menu = std::move(*floating);
+  if (areas_.chrome.text_field_focused() && areas_.panels.floating_open()) {
+    if (auto floating = areas_.panels.floating_band(report, view, scale)) menu = std::move(*floating);
   }
   auto outcome = draw_band_screen(*gpu_, surface_document_, bands, view, scale, covered, meshes_, capture,
                                   std::move(menu));
@@ -316,8 +297,8 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
     editor_handle_overlays(stack.layers[0], view);
   }
   // The prototype links, where a press finds them.
-  if (open != nullptr && areas_.bands.prototype_mode()) {
-    stack.layers[0].merge(canvas_chrome::prototype_overlay(*open, view, areas_.widgets.canvas_controls_layout(), theme_.bytes,
+  if (open != nullptr && areas_.panels.prototype_mode()) {
+    stack.layers[0].merge(canvas_chrome::prototype_overlay(*open, view, areas_.chrome.canvas_controls_layout(), theme_.bytes,
                                                            std::nullopt, frame_measure_width));
   }
   if (open != nullptr) {
@@ -329,7 +310,7 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   stack.layers[1] = activity_overlay(activity_flash_, activity_cursor_, frame);
   // Slot 2: the gizmo of a 3D selection.
   if (open != nullptr && open->kind() == domain::SceneKind::ThreeD && input_.orbit) {
-    if (const std::optional<GizmoTarget> target = areas_.selection.gizmo_target(input_.canvas.gizmo_mode())) {
+    if (const std::optional<GizmoTarget> target = areas_.edits.gizmo_target(input_.canvas.gizmo_mode())) {
       const gizmo::Mode mode = input_.canvas.gizmo_mode() == GizmoMode::Rotate  ? gizmo::Rotate
                                : input_.canvas.gizmo_mode() == GizmoMode::Scale ? gizmo::Scale
                                                                  : gizmo::Move;
@@ -342,11 +323,11 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   }
   // Slot 4: the zoom control and the prompt strip, where their hit tests
   // find them; slot 5: the toast.
-  stack.layers[4] = canvas_chrome::canvas_controls_overlay(areas_.widgets.canvas_controls_layout(), areas_.widgets.prompt_strip_state(now), palette,
+  stack.layers[4] = canvas_chrome::canvas_controls_overlay(areas_.chrome.canvas_controls_layout(), areas_.chrome.prompt_strip_state(now), palette,
                                                            view, frame_measure_width);
-  stack.layers[5] = areas_.toast.overlay_with_context(view, layout, areas_.agent.composer().thread_open, palette, frame_measure_width);
+  stack.layers[5] = areas_.chrome.toast_overlay(view, layout, areas_.chrome.thread_open(), palette, frame_measure_width);
   // Slot 6: the open floating band.
-  if (auto floating = areas_.bands.floating_overlay_recorded(report, view, scale)) stack.layers[6].merge(std::move(*floating));
+  if (auto floating = areas_.panels.floating_band(report, view, scale)) stack.layers[6].merge(std::move(*floating));
   // A picker that draws anything is a surface of the capture: its box in pixels.
   const auto record_picker = [&](protocol::SurfaceKind kind, const widgets::surface::Surface& surface) {
     report.surfaces.push_back({kind, {surface.origin.x * scale, surface.origin.y * scale, surface.size.x * scale,
@@ -354,19 +335,19 @@ selection::OverlayStack CanvasFrame::canvas_overlays(const camera::Camera2d& vie
   };
   // Over it, the colour picker and its image panel.
   selection::Overlay colour = areas_.pickers.colour_picker_overlay(view);
-  if (!colour.empty() && areas_.pickers.colour_picker()) {
-    record_picker(protocol::SurfaceKind::ColourPicker, areas_.pickers.colour_picker()->picker.surface());
+  if (const widgets::surface::Surface* surface = areas_.pickers.colour_picker_surface(); !colour.empty() && surface) {
+    record_picker(protocol::SurfaceKind::ColourPicker, *surface);
   }
   stack.layers[6].merge(std::move(colour));
-  stack.layers[6].merge(areas_.image_imports.image_chooser_overlay(view));
+  stack.layers[6].merge(areas_.pickers.image_chooser_overlay(view));
   // The font picker, unless the colour picker covers it.
   selection::Overlay font = areas_.pickers.font_picker_overlay(view);
-  if (!font.empty() && areas_.pickers.font_picker()) {
-    record_picker(protocol::SurfaceKind::FontPicker, areas_.pickers.font_picker()->picker.surface());
+  if (const widgets::surface::Surface* surface = areas_.pickers.font_picker_surface(); !font.empty() && surface) {
+    record_picker(protocol::SurfaceKind::FontPicker, *surface);
   }
   stack.layers[6].merge(std::move(font));
   // Slot 7: the control tooltip.
-  stack.layers[7] = areas_.tooltips.overlay();
+  stack.layers[7] = areas_.panels.tooltip_overlay();
   return stack;
 }
 
@@ -381,7 +362,7 @@ void CanvasFrame::canvas_gesture_overlays(selection::Overlay& slot, const camera
   const base::Vec2 pixel = input_.canvas.pointer_pixel();
   const float points_x = pixel.x / std::max(scale, 0.1F);
   const float points_y = pixel.y / std::max(scale, 0.1F);
-  const bool over_canvas = points_y >= 48.0F && !areas_.bands.covers(points_x, points_y);
+  const bool over_canvas = points_y >= 48.0F && !areas_.panels.panels_cover(points_x, points_y);
   if (option && !areas_.tools.transform().active() && !areas_.tools.marquee().active() && !input_.canvas.canvas_busy() && over_canvas && input_.canvas.hover() &&
       input_.canvas.hover()->flat && std::ranges::find(context_.session.selection(), input_.canvas.hover()->node) == context_.session.selection().end()) {
     const domain::Scene* open = context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
@@ -420,7 +401,7 @@ void CanvasFrame::canvas_gesture_overlays(selection::Overlay& slot, const camera
   areas_.tools.transform().overlay(slot, tool_style);
   areas_.tools.create().overlay(slot, tool_style);
   // The text being typed into: its selection and caret.
-  const TextEntry* typing = areas_.text_entry.entry();
+  const TextEntry* typing = areas_.edits.text_entry();
   if (typing != nullptr && context_.session.open_scene() && *context_.session.open_scene() == typing->scene) {
     if (const domain::Scene* open = context_.session.document().scene(*context_.session.open_scene())) {
       const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*open, domain::Overrides{});
@@ -556,7 +537,7 @@ CanvasFrame::FrameResult CanvasFrame::settle(std::expected<FrameStats, GpuError>
       if (!busy) {
         gpu_->reconfigure();
       } else {
-        areas_.exports.hold_surface_refresh();
+        areas_.work.hold_surface_refresh();
       }
       request_redraw();
       return report;

@@ -9,13 +9,17 @@
 // carries.
 // Start with `render_timed`.
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "base/math/vec2.hpp"
 #include "domain/document/document.hpp"
+#include "domain/scene/asset_id.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/control/activity.hpp"
 #include "editor/frames/frame_capture.hpp"
@@ -28,6 +32,7 @@
 #include "protocol/capture/capture_report.hpp"
 #include "renderer/canvas/canvas_chrome/controls_overlay.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
+#include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "renderer/core/gpu/frame_stats.hpp"
@@ -43,29 +48,19 @@ class Gpu;
 namespace florn::renderer::canvas_chrome {
 struct PrototypeLink;
 }
+namespace florn::renderer::prototype {
+class PrototypeScreenRender;
+}
+namespace florn::renderer::widgets::surface {
+struct Surface;
+}
 
 namespace florn::renderer::window {
 
-class AgentDesk;
-class BandRoad;
-class Bands;
-class CanvasTools;
-class CommentThreads;
-class ControlTooltips;
-class ExportDesk;
-class FrameWaits;
-class ImageDesk;
 class CanvasInput;
-class ImageImports;
-class OnboardingScreen;
-class Pickers;
-class Screens;
-class SelectionDesk;
-class TextEntryDesk;
-class UpkeepRoad;
-class WidgetInput;
-class WorkHub;
-struct NodeHandle;
+class CanvasTools;
+struct GizmoTarget;
+struct TextEntry;
 
 // The canvas input a frame's overlays show: the pointer, whether the canvas
 // holds it, the hovered node, the held modifiers, the gizmo's mode; and the
@@ -75,33 +70,133 @@ struct FrameInput {
   const std::optional<camera::Camera3d>& orbit;
 };
 
-// What a frame draws besides the document: the areas whose overlays and
-// screens it composes.
+// The screens a frame draws in place of the editor: which full-window
+// screen is up and its chrome scene, the chooser over the welcome screen,
+// and a prototype playing in this window.
+class FrameScreens {
+ public:
+  // Onboarding is shown over whatever screen is up.
+  [[nodiscard]] virtual bool onboarding_shown() const = 0;
+  [[nodiscard]] virtual ScreenKind screen_kind() const = 0;
+  // The onboarding band's chrome scene while it has one, else null.
+  [[nodiscard]] virtual const domain::Scene* onboarding_scene() const = 0;
+  // The chrome scene of the full-window screen up, else null.
+  [[nodiscard]] virtual const domain::Scene* screen_scene() const = 0;
+  // The chooser sheet over the welcome screen; null without one.
+  [[nodiscard]] virtual const domain::Scene* welcome_chooser_scene() const = 0;
+  // The prototype running in this window; null when none runs or the
+  // Present window draws it.
+  [[nodiscard]] virtual const prototype::PrototypeScreenRender* playing_here() const = 0;
+  // The full-window screens' bands, rebuilt before a screen is drawn.
+  virtual void rebuild_screen_bands() = 0;
+
+ protected:
+  ~FrameScreens() = default;
+};
+
+// The panels a frame draws over the canvas: brought up to date first, then
+// their recorded bands and the open floating band; what they cover, the
+// prototype mode they switch, and the control tooltip over everything.
+class FramePanels {
+ public:
+  virtual void sync_panels() = 0;
+  [[nodiscard]] virtual std::vector<BandView> recorded_bands(protocol::CaptureReport& report, float scale) const = 0;
+  [[nodiscard]] virtual std::optional<selection::Overlay> floating_band(protocol::CaptureReport& report,
+                                                                      const camera::Camera2d& view,
+                                                                      float scale) const = 0;
+  [[nodiscard]] virtual bool floating_open() const = 0;
+  [[nodiscard]] virtual bool panels_cover(float x, float y) const = 0;
+  [[nodiscard]] virtual bool prototype_mode() const = 0;
+  // The tooltip follows the clock (the pointer has not moved).
+  virtual void update_tooltip(std::uint64_t now_ms) = 0;
+  [[nodiscard]] virtual selection::Overlay tooltip_overlay() const = 0;
+
+ protected:
+  ~FramePanels() = default;
+};
+
+// The canvas chrome a frame draws: the canvas controls' place and the
+// prompt strip, whether a text field holds the keyboard, the toast (raised
+// over an open conversation) and the comments.
+class FrameChrome {
+ public:
+  [[nodiscard]] virtual canvas_chrome::ChromeLayout canvas_controls_layout() const = 0;
+  [[nodiscard]] virtual canvas_chrome::PromptStripState prompt_strip_state(Instant now) const = 0;
+  [[nodiscard]] virtual bool text_field_focused() const = 0;
+  [[nodiscard]] virtual bool thread_open() const = 0;
+  [[nodiscard]] virtual selection::Overlay toast_overlay(const camera::Camera2d& view,
+                                                         const canvas_chrome::ChromeLayout& layout, bool raised,
+                                                         const canvas_chrome::ChromePalette& palette,
+                                                         const canvas_chrome::TextMeasure& measure) const = 0;
+  // The comments widget rebuilt for this frame, then the comments under
+  // the canvas controls and the open comment's popover over them.
+  virtual void rebuild_comments() = 0;
+  [[nodiscard]] virtual std::pair<selection::Overlay, selection::Overlay> comment_overlays(
+      const camera::Camera2d& view) const = 0;
+
+ protected:
+  ~FrameChrome() = default;
+};
+
+// The pickers over the canvas: the colour picker with the image panel over
+// it, then the font picker; a picker open gives its surface.
+class FramePickers {
+ public:
+  [[nodiscard]] virtual selection::Overlay colour_picker_overlay(const camera::Camera2d& view) const = 0;
+  [[nodiscard]] virtual const widgets::surface::Surface* colour_picker_surface() const = 0;
+  [[nodiscard]] virtual selection::Overlay image_chooser_overlay(const camera::Camera2d& view) = 0;
+  [[nodiscard]] virtual selection::Overlay font_picker_overlay(const camera::Camera2d& view) = 0;
+  [[nodiscard]] virtual const widgets::surface::Surface* font_picker_surface() const = 0;
+
+ protected:
+  ~FramePickers() = default;
+};
+
+// What a frame shows of the edits in progress beside the tools' drags: the
+// 3D gizmo's target and the text being typed into.
+class FrameEdits {
+ public:
+  [[nodiscard]] virtual std::optional<GizmoTarget> gizmo_target(GizmoMode mode) const = 0;
+  // Null while no text is typed into.
+  [[nodiscard]] virtual const TextEntry* text_entry() const = 0;
+
+ protected:
+  ~FrameEdits() = default;
+};
+
+// The work a frame's drawing starts or waits on: the images the view draws
+// loaded, a capture or export that holds the surface, the memory a replaced
+// document's reading freed given back.
+class FrameWork {
+ public:
+  [[nodiscard]] virtual bool capture_or_export_pending() const = 0;
+  // An outdated surface is reconfigured once the capture or export ends.
+  virtual void hold_surface_refresh() = 0;
+  // Whether this is the first whole picture of a replaced document, and
+  // whether images are still loading.
+  [[nodiscard]] virtual bool first_frame_of_document() const = 0;
+  [[nodiscard]] virtual bool images_loading() const = 0;
+  // The memory the reading freed goes back unless `waiting`.
+  virtual void release_heap_if_done(bool waiting) = 0;
+  virtual void refresh_images() = 0;
+  // Queues the images the view draws, then takes what came in.
+  virtual void load_visible_images(std::set<domain::AssetId> visible) = 0;
+
+ protected:
+  ~FrameWork() = default;
+};
+
+// What a frame draws besides the document, by the role it plays there.
 struct FrameAreas {
-  Screens& screens;
-  Bands& bands;
-  // The panels' upkeep, brought up to date before each editor frame.
-  BandRoad& band_desk;
+  FrameScreens& screens;
+  FramePanels& panels;
+  FrameChrome& chrome;
+  FramePickers& pickers;
+  // The marquee, the guides, the drags' outlines, the pen's path and the
+  // points being edited.
   CanvasTools& tools;
-  ControlTooltips& tooltips;
-  ImageDesk& images;
-  Pickers& pickers;
-  // The shared image panel lies over the pickers.
-  ImageImports& image_imports;
-  FrameWaits& waits;
-  WorkHub& work;
-  ExportDesk& exports;
-  const canvas_chrome::Toast& toast;
-  const AgentDesk& agent;
-  CommentThreads& comments;
-  const SelectionDesk& selection;
-  const TextEntryDesk& text_entry;
-  const OnboardingScreen& onboarding;
-  // The canvas controls' placement, the prompt strip and the field a text
-  // menu edits.
-  const WidgetInput& widgets;
-  // The full-window screens, rebuilt before a capture.
-  UpkeepRoad& upkeep;
+  FrameEdits& edits;
+  FrameWork& work;
 };
 
 class CanvasFrame final : public FrameCapture, public FrameActivity, public ShownFrame {

@@ -65,6 +65,7 @@
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/lifecycle/readiness.hpp"
+#include "editor/window_frame_wiring.hpp"
 #include "editor/window_screens.hpp"
 #include "editor/context/mutation_error.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
@@ -326,11 +327,17 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                     w.palette_,       document_changes},
       *this,
       carry_out_band_intent};
+  // What the canvas frame reads and asks of the areas, by role.
+  WindowFrameScreens frame_screens{screens, onboarding, agent_desk, upkeep};
+  WindowFramePanels frame_panels{w.bands_, band_desk, tooltips};
+  WindowFrameChrome frame_chrome{widgets, w.toast_, agent_desk, comment_threads};
+  WindowFramePickers frame_pickers{pickers, image_imports};
+  WindowFrameEdits frame_edits{selection_desk, text_entry};
+  WindowFrameWork frame_work{images, work, frame_waits, exports};
   CanvasFrame canvas_frame{w.context_,
                            w.gpu_,
-                           FrameAreas{screens, w.bands_, band_desk, tools, tooltips, images, pickers, image_imports,
-                                      frame_waits, work, exports, w.toast_, agent_desk, comment_threads, selection_desk,
-                                      text_entry, onboarding, widgets, upkeep},
+                           FrameAreas{frame_screens, frame_panels, frame_chrome, frame_pickers, tools, frame_edits,
+                                      frame_work},
                            FrameInput{canvas_input, w.orbit_},
                            w.theme_palette_,
                            w.imported_meshes_};
