@@ -238,7 +238,8 @@ class CanvasFrame final : public FrameCapture, public FrameActivity, public Show
   // What the control handling fills when someone else changes the document.
   [[nodiscard]] ActivityCursor& activity_cursor() override { return activity_cursor_; }
   void clear_activity_flash() override { activity_flash_ = ActivityFlash{}; }
-  [[nodiscard]] ActivityFlash& activity_flash() { return activity_flash_; }
+  // The flash as a frame drawn at `now` moves it on.
+  void advance_activity_flash(Instant now) { activity_flash_.advance(now); }
   [[nodiscard]] const ActivityFlash& activity_flash() const { return activity_flash_; }
 
  private:

@@ -465,7 +465,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   void threads_follow_comments() override { agent_pump.sync_agent_threads(); }
   void window_refreshed(std::uint64_t revision) override { control_road.note_refresh(revision); }
   void clear_activity() override {
-    canvas_frame.activity_flash() = ActivityFlash{};
+    canvas_frame.clear_activity_flash();
     control_road.hide_client_pointer();
   }
   void interaction_reset() override {

@@ -220,7 +220,7 @@ TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   const Request nodes{ReadRequest{ReadRequest::Nodes{}}};
   ASSERT_EQ(answer(*window, nodes), "");
   EXPECT_EQ(window->areas().canvas_frame.activity_flash().pending, (FlashTarget{flow.scene, std::nullopt}));
-  window->areas().canvas_frame.activity_flash().advance(std::chrono::steady_clock::now());
+  window->areas().canvas_frame.advance_activity_flash(std::chrono::steady_clock::now());
   ASSERT_TRUE(window->areas().canvas_frame.activity_flash().current.has_value());
   ASSERT_EQ(answer(*window, nodes), "");
   EXPECT_FALSE(window->areas().canvas_frame.activity_flash().pending.has_value());

@@ -394,7 +394,7 @@ TEST_F(WindowCaptures, ANamedClientsCaptureHighlightsWhatItTakesOnceSubmitted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    window->areas().canvas_frame.activity_flash() = ActivityFlash{};
+    window->areas().canvas_frame.clear_activity_flash();
     Asked asked = c.framed ? framed(shapes_, c.frame_node, 64) : screenshot();
     ASSERT_TRUE(window->areas().work.pending_capture().has_value()) << refusal(take(asked));
     EXPECT_EQ(window->areas().canvas_frame.activity_flash().pending, c.highlighted);
