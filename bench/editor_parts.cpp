@@ -16,6 +16,7 @@
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/events/operation_context.hpp"
+#include "editor/window_tool_wiring.hpp"
 #include "renderer/canvas/image_assets/image_assets.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
@@ -59,8 +60,10 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
   parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
   std::unique_ptr<parts::Gpu> gpu;
   parts::GizmoDrag gizmo{parts.editor.context, parts.work, orbit, selection, gizmo_mode, meshes, parts.gizmo_drag, gpu};
-  parts::CanvasTools tools{parts::ToolContext{parts.editor.context, parts.work, parts.tool, parts, selection, navigation,
-                                              verbs, parts, gizmo, parts, parts, parts, parts},
+  parts::WindowToolEdits tool_edits{verbs, parts, parts, parts, parts};
+  parts::WindowToolSurroundings tool_surroundings{parts.tool, parts.work, parts, navigation};
+  parts::CanvasTools tools{parts::ToolContext{parts.editor.context, tool_surroundings, parts, selection, gizmo, parts,
+                                              tool_edits},
                            {}, [this] { return selection.entered_container(); }};
   parts::HistorySteps history{parts.editor.session, tools, hover, parts.gizmo_drag, parts};
   parts::ReadQueries reads{*this, parts.editor.session, parts.editor.camera, image_assets, parts.document_store,

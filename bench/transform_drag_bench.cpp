@@ -23,6 +23,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/geometry_setters.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/window_tool_wiring.hpp"
 #include "editor_parts.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 
@@ -153,10 +154,11 @@ BENCHMARK(BM_TransformDragPerPixelNoSnap)->Unit(benchmark::kMicrosecond);
 void BM_DragSplitSnap(benchmark::State& state) {
   const DragScene scene;
   Dragging drag(scene);
+  window::WindowToolEdits edits{drag.editor.edits, drag.editor, drag.editor, drag.editor, drag.editor};
+  window::WindowToolSurroundings surroundings{drag.editor.tool, drag.editor.work, drag.editor, drag.editor.navigation};
   const window::SnapSettings snap = window::snap_settings_of(
-      window::ToolContext{drag.editor.editor.context, drag.editor.work, drag.editor.tool, drag.editor,
-                          drag.editor.selection, drag.editor.navigation, drag.editor.edits, drag.editor,
-                          drag.editor.gizmo, drag.editor, drag.editor, drag.editor, drag.editor},
+      window::ToolContext{drag.editor.editor.context, surroundings, drag.editor, drag.editor.selection,
+                          drag.editor.gizmo, drag.editor, edits},
       0);
   std::int64_t n = 0;
   for (auto _ : state) {

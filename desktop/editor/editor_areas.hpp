@@ -67,6 +67,7 @@
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/window_frame_wiring.hpp"
 #include "editor/window_screens.hpp"
+#include "editor/window_tool_wiring.hpp"
 #include "editor/context/mutation_error.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
@@ -350,10 +351,13 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                   w.imported_meshes_,
                   canvas_input.gizmo_drag(),
                   w.gpu_};
+  // What the tools call beyond the session, answered by the areas.
+  WindowToolEdits tool_edits{edit_verbs, control_road, commands, image_imports, pickers};
+  WindowToolSurroundings tool_surroundings{w.tool_, work, image_imports, scene_navigation};
   // The canvas tools, their drags, the double click's first press and
   // whether the primary button is down.
-  CanvasTools tools{ToolContext{w.context_, work, w.tool_, text_entry, selection_desk, scene_navigation, edit_verbs,
-                                commands, gizmo, image_imports, control_road, pickers, document_changes},
+  CanvasTools tools{ToolContext{w.context_, tool_surroundings, text_entry, selection_desk, gizmo, document_changes,
+                                tool_edits},
                     canvas_input.window_tools(), [this] { return selection_desk.entered_container(); }};
   // The command and key road; the areas that
   // run commands or move the keyboard are handed it.

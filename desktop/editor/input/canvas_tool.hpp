@@ -19,8 +19,8 @@
 #include "domain/scene/ids.hpp"
 #include "editor/input/handle_hit.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/images/image_placing.hpp"
 #include "editor/documents/text_typing.hpp"
+#include "editor/input/tool_calls.hpp"
 #include "protocol/codec/tool.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/hit/hit_index.hpp"
@@ -35,16 +35,9 @@ class Scene;
 
 namespace florn::renderer::window {
 
-class PickerSync;
-class RequestRoad;
 class DocumentRoad;
-
-class CommandRoad;
-class EditRoad;
 class GizmoDrag;
-class SceneNavigation;
 class SelectionDesk;
-class PendingJobs;
 
 // One pointer event on the canvas: where (window pixels and the scene point
 // under them), with which modifiers, when, and which press of a run of
@@ -157,33 +150,24 @@ struct SnapSettings {
                                                                      const domain::Bounds& moving,
                                                                      const SnapSettings& settings);
 
-// What the tools read and reach: the editor's context
-// (the document session and the view), the background work (a save being
-// committed holds the document), the tool chosen, the text being typed
-// into, the selection and the scene instances a double click enters, the
-// edit road that makes new nodes, the 3D scene's camera, pick and gizmo,
-// and the image tool's placement.
-// A point edit's drag goes back to the Select tool.
+// What the tools read and reach: the editor's context (the document
+// session and the view), the editor around the canvas (the tool chosen, the
+// pending save, the scene instances a double click enters), the text being
+// typed into, the selection, the 3D scene's camera, pick and gizmo, the
+// session's road for scene commands and gestures, and the edits and
+// commands a tool sends on.
 struct ToolContext {
   const EditorContext& editor;
-  const PendingJobs& work;
-  protocol::Tool& tool;
+  ToolSurroundings& surroundings;
   TextTyping& typing;
   SelectionDesk& selection;
-  SceneNavigation& navigation;
-  EditRoad& edits;
-  CommandRoad& commands;
   GizmoDrag& gizmo;
-  ImagePlacing& images;
-  // A control request (a gesture begun, committed or aborted, a dragged
-  // mesh point's paint) on the control road, and its reply.
-  RequestRoad& requests;
-  // After a gizmo drag's previews: a picker or context menu whose selection
-  // context moved on is closed.
-  PickerSync& pickers;
   // One scene command, the gestures and the refresh of previews written
   // straight to the session's document.
   DocumentRoad& document;
+  // New nodes, the control requests of a gesture or a mesh point's paint,
+  // the commands, the image placement and the pickers' follow-up.
+  ToolEdits& edits;
 
   [[nodiscard]] DocumentSession& session() const { return editor.session; }
   [[nodiscard]] camera::Camera2d& camera() const { return editor.view.camera; }

@@ -314,7 +314,7 @@ bool TransformTool::press(const PointerEvent& event) {
 void TransformTool::double_click(base::Vec2 p) {
   const std::optional<NodeHandle> target = context_.selection.canvas_hit(p);
   if (!target) return;
-  if (context_.tool == protocol::Tool::Select && context_.navigation.enter_scene_instance(target->node)) return;
+  if (context_.surroundings.tool() == protocol::Tool::Select && context_.surroundings.enter_scene_instance(target->node)) return;
   // A text node is edited in place instead of entered.
   if (const domain::Scene* open = open_scene_of(context_); open != nullptr) {
     const domain::Node* node = open->node(target->node);
@@ -393,7 +393,7 @@ bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> 
   if (scene == nullptr || scene->kind() != domain::SceneKind::TwoD || context_.session().gesture().has_value() || selection.empty()) {
     return false;
   }
-  if (context_.work.save_commit_pending()) return false;
+  if (context_.surroundings.save_commit_pending()) return false;
   const domain::MaybeOwnedScene drawn = document.drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> primary = hit_with_world_transform(*drawn, selection.front());
   if (!primary) return false;
@@ -410,7 +410,7 @@ bool TransformTool::begin(const PointerEvent& event, std::optional<FrameHandle> 
     drag.mode = handle->kind == FrameHandle::Kind::Scale ? TransformDrag::Mode::Scale : TransformDrag::Mode::Rotate;
     drag.handle = handle->fractions;
   }
-  if (context_.tool == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
+  if (context_.surroundings.tool() == protocol::Tool::Scale && drag.mode == TransformDrag::Mode::Scale) {
     if (!context_.document.begin_gesture()) return false;
     drag.preview = true;
   } else {
@@ -437,7 +437,7 @@ void TransformTool::move(const PointerEvent& event) {
   TransformDrag& drag = *drag_;
   if (drag.mode == TransformDrag::Mode::GizmoAxis || drag.mode == TransformDrag::Mode::GizmoRing) {
     if (context_.gizmo.drag(drag, event.pixel)) {
-      context_.pickers.sync_colour_picker();
+      context_.edits.sync_colour_picker();
       context_.request_redraw();
     }
     return;
@@ -883,7 +883,7 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
     (void)context_.document.apply_command(domain::command::SetPathGeometry{scene->id(), node, std::move(*changed)});
   }
   void commit_gesture() override {
-    (void)context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+    (void)context_.edits.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   }
   void abandon_gesture() override { context_.document.abandon_gesture(); }
   std::optional<selection::snap::SnapResult> snap_point(base::Vec2 point, const domain::NodeId& parent,
@@ -894,7 +894,7 @@ class PathEditing final : public PointEditingBase, public path_edit::PathEditHos
     return snap_moving(snap_targets(*drawn, parent, {node}), domain::Bounds{point.x, point.y, point.x, point.y},
                        snap_settings_of(context_, pointer_.modifiers));
   }
-  void select_tool() override { context_.tool = protocol::Tool::Select; }
+  void select_tool() override { context_.surroundings.back_to_select_tool(); }
   void select_only(const domain::NodeId& node) override {
     const domain::Scene* scene = open_scene_ptr();
     std::vector<domain::NodeId> next;
@@ -955,7 +955,7 @@ class MeshEditing final : public PointEditingBase, public path_edit::MeshEditHos
   }
   base::Vec2 pointer_scene_position() const override { return pointer_scene(); }
   void send(protocol::Command command) override {
-    (void)context_.requests.control(protocol::Request{std::move(command)});
+    (void)context_.edits.control(protocol::Request{std::move(command)});
   }
   void end_path_edit() override { path_edit_.end(true); }
   void request_redraw() override { context_.request_redraw(); }
@@ -985,7 +985,7 @@ bool MeshPointTool::press(const PointerEvent& event) {
                              box.min_y + mesh->points[i].position.y * (box.max_y - box.min_y)};
       if ((target->world.transform_point(local) - p).length() > reach) continue;
       const protocol::Reply begun =
-          context_.requests.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+          context_.edits.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
       if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
       edit_.drag_active = true;
       edit_.dragged = i;
@@ -1140,7 +1140,7 @@ bool PathEditTool::take(const PointerEvent& event) {
   if (!kind) kind = path_edit::PathEditPress::Marquee{shift ? session.selected : std::vector<path_edit::PointRef>{}};
   if (!std::holds_alternative<path_edit::PathEditPress::Marquee>(*kind)) {
     const protocol::Reply begun =
-        context_.requests.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+        context_.edits.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
     if (std::holds_alternative<protocol::Reply::Refused>(begun.value)) return true;
   }
   if (!session_) return true;

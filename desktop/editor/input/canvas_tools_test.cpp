@@ -30,6 +30,7 @@
 #include "editor/panels/picker_sync.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
+#include "editor/window_tool_wiring.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/core/gpu/gpu.hpp"
@@ -70,6 +71,7 @@ class Host final : public RequestRoad,
                    public EditRoad,
                    public ImagePlacing,
                    public PickerSync,
+                   public ToolEdits,
                    public DocumentRoadStub {
  public:
   explicit Host(std::vector<domain::Node> added = {}) : Host(page_with(std::move(added))) {}
@@ -80,8 +82,7 @@ class Host final : public RequestRoad,
   }
 
   [[nodiscard]] ToolContext tool_context() {
-    return ToolContext{editor.context, work, tool, *this, selection_desk, navigation, *this, *this, gizmo, *this,
-                       *this, *this, *this};
+    return ToolContext{editor.context, surroundings, *this, selection_desk, gizmo, *this, *this};
   }
   [[nodiscard]] DocumentSession& session() { return editor.session; }
   [[nodiscard]] const domain::Document& document() const { return editor.session.document(); }
@@ -212,6 +213,9 @@ class Host final : public RequestRoad,
   // No transform drag is asked about.
   SelectionDesk selection_desk{editor.context, meshes, *this, *this, [] { return false; }};
   SceneNavigation navigation{editor.context, selection_desk, *this};
+  // The tool chosen, the pending save, the placement and the navigation
+  // as the window answers them to the tools.
+  WindowToolSurroundings surroundings{tool, work, *this, navigation};
   std::optional<camera::Camera3d> orbit;
   GizmoMode gizmo_mode = GizmoMode::Translate;
   bool gizmo_dragging = false;

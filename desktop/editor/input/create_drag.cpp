@@ -265,13 +265,13 @@ std::optional<domain::Subpath> pen_subpath(const std::vector<PenPoint>& points, 
 // ------------------------------------------------------------- the tool
 
 bool CreateTool::press(const PointerEvent& event) {
-  if (!is_drawing_tool(context_.tool)) return false;
+  if (!is_drawing_tool(context_.surroundings.tool())) return false;
   begin(event);
   return true;
 }
 
 void CreateTool::begin(const PointerEvent& event) {
-  const protocol::Tool tool = context_.tool;
+  const protocol::Tool tool = context_.surroundings.tool();
   const std::optional<domain::SceneId> open = context_.session().open_scene();
   if (tool == protocol::Tool::Pen && drag_ && !drag_->pen.empty()) {
     CreateDrag drag = std::move(*drag_);
@@ -313,14 +313,14 @@ void CreateTool::begin(const PointerEvent& event) {
   if (tool == protocol::Tool::Image) {
     // The image tool opens no gesture: its release asks for the file, and
     // only while no earlier placement or import waits.
-    if (context_.images.image_waiting() || context_.session().gesture().has_value()) return;
+    if (context_.surroundings.image_waiting() || context_.session().gesture().has_value()) return;
     repeat_click_.at.reset();
     const base::Vec2 p = pointer_of(context_, event);
     drag_ = CreateDrag{tool, *open, event.modifiers, p, p, std::nullopt, {}, std::nullopt, false};
     return;
   }
   const protocol::Reply begun =
-      context_.requests.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
+      context_.edits.control(protocol::Request{protocol::Command{protocol::Command::BeginGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&begun.value)) {
     spdlog::warn("create drag refused reason={}", refused->message);
     return;
@@ -424,10 +424,10 @@ void CreateTool::release(const PointerEvent& event) {
   drag_.reset();
   drag.modifiers = event.modifiers;
   drag.current = pointer_of(context_, event);
-  const auto abort = [this] { context_.commands.execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
+  const auto abort = [this] { context_.edits.execute_command(protocol::Command{protocol::Command::AbortGesture{}}); };
   if (drag.tool == protocol::Tool::Image) {
     // The press point; the drag's size plays no part.
-    if (context_.session().open_scene() == drag.scene) context_.images.place_image(drag.scene, drag.start);
+    if (context_.session().open_scene() == drag.scene) context_.edits.place_image(drag.scene, drag.start);
     return;
   }
   if (!context_.session().gesture().has_value()) return;
@@ -534,13 +534,13 @@ void CreateTool::release(const PointerEvent& event) {
     }
   }
   const protocol::Reply committed =
-      context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+      context_.edits.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("creation commit refused reason={}", refused->message);
     return;
   }
   context_.selection.select_only(*node);
-  context_.commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+  context_.edits.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
   // A new text is typed into at once.
   const domain::Scene* made = open_scene_of(context_);
   const domain::Node* created = made != nullptr ? made->node(*node) : nullptr;
@@ -583,7 +583,7 @@ bool CreateTool::apply_pen_geometry(CreateDrag& drag, bool closed) {
 
 void CreateTool::finish_pen(bool closed) {
   const auto choose_select = [this] {
-    context_.commands.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
+    context_.edits.execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
     context_.request_redraw();
   };
   if (!drag_) {
@@ -599,7 +599,7 @@ void CreateTool::finish_pen(bool closed) {
     return;
   }
   const protocol::Reply committed =
-      context_.requests.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
+      context_.edits.control(protocol::Request{protocol::Command{protocol::Command::CommitGesture{}}});
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&committed.value)) {
     spdlog::warn("pen commit refused reason={}", refused->message);
     context_.document.abandon_gesture();
