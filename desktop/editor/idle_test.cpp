@@ -1,6 +1,8 @@
 // The idle pass: timers that come due, and the next wake-up it chooses.
 
 #include <chrono>
+#include <optional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "editor/testing/session_testing.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/testing/window_testing.hpp"
+#include "ui/roles.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -19,6 +22,16 @@ using std::chrono::seconds;
 
 std::unique_ptr<window::EditorWindow> untitled() {
   return window::EditorWindow::create(window::WindowConfig{}, florn::domain::Document::untitled());
+}
+
+// A press on the top bar's tool button `role` at `at`, held: the panels
+// start the hold that opens its flyout.
+void press_tool_button(window::EditorWindow& w, std::string_view role, std::chrono::steady_clock::time_point at) {
+  const std::optional<florn::ui::Rect> button = w.bands().top_bar().bounds(florn::ui::role_id(role));
+  ASSERT_TRUE(button.has_value());
+  florn::ui::PointerEvent press = florn::ui::PointerEvent::press(button->x + 10.0F, button->y + 10.0F);
+  press.at = at;
+  EXPECT_TRUE(w.areas().band_desk.pointer(press));
 }
 
 TEST(IdlePass, WithNothingPendingTheLoopWaitsForTheNextEvent) {
@@ -57,9 +70,10 @@ TEST(IdlePass, AHeldToolButtonOpensItsFlyoutAfter400MillisecondsNot399) {
   size_window(*w, 1200, 800);
   w->areas().band_desk.sync();
   const auto t0 = std::chrono::steady_clock::now();
-  auto& flyouts = w->areas().band_desk.tool_flyouts();
-  flyouts.hold.shape_started_ms = window::panel_clock_ms_at(t0);
-  flyouts.shape_armed = true;
+  const window::ToolFlyouts& flyouts = w->areas().band_desk.tool_flyouts();
+  press_tool_button(*w, "top-bar/tool-rectangle", t0);
+  ASSERT_TRUE(flyouts.hold.shape_started_ms.has_value());
+  ASSERT_TRUE(flyouts.shape_armed);
 
   auto at_399 = w->idle_pass(nullptr, t0 + milliseconds(399));
   EXPECT_FALSE(flyouts.shape_open);
@@ -79,10 +93,15 @@ TEST(IdlePass, AHoldOverAnOpenFlyoutOnlyEndsTheHold) {
   size_window(*w, 1200, 800);
   w->areas().band_desk.sync();
   const auto t0 = std::chrono::steady_clock::now();
-  auto& flyouts = w->areas().band_desk.tool_flyouts();
-  flyouts.hold.move_started_ms = window::panel_clock_ms_at(t0);
-  flyouts.move_armed = true;
-  flyouts.move_open = true;
+  const window::ToolFlyouts& flyouts = w->areas().band_desk.tool_flyouts();
+  // A hold on the Move button, then its chevron opens the list before the
+  // hold is due.
+  press_tool_button(*w, "top-bar/tool-select", t0);
+  ASSERT_TRUE(flyouts.hold.move_started_ms.has_value());
+  w->areas().band_desk.apply_intents(
+      {florn::ui::Intent{florn::ui::Intent::ControlActivated{florn::ui::role_id("top-bar/tool-select/chevron")}}});
+  ASSERT_TRUE(flyouts.move_open);
+  ASSERT_TRUE(flyouts.hold.move_started_ms.has_value());
   auto outcome = w->idle_pass(nullptr, t0 + milliseconds(450));
   EXPECT_FALSE(outcome.redraw);
   EXPECT_FALSE(flyouts.hold.move_started_ms.has_value());

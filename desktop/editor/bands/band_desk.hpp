@@ -211,9 +211,9 @@ class BandDesk final : public BandRoad {
   // playback's session and state, as the Prototype mode event carries it.
   [[nodiscard]] protocol::Event inspector_key() const override;
 
+  // The held tool buttons and the flyouts they open, as the last press,
+  // key or idle pass left them.
   [[nodiscard]] const ToolFlyouts& tool_flyouts() const { return flyouts_; }
-  // The held tool buttons, for a hold put back as a press held on one left it.
-  [[nodiscard]] ToolFlyouts& tool_flyouts() { return flyouts_; }
   // The device models of the last successful device choices, newest first,
   // at most eight, each once; the device picker lists them first.
   [[nodiscard]] const std::vector<std::string>& recent_device_models() const { return recent_devices_; }
