@@ -66,6 +66,7 @@
 #include "editor/input/widget_input.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/window_frame_wiring.hpp"
+#include "editor/window_band_wiring.hpp"
 #include "editor/window_screens.hpp"
 #include "editor/window_tool_wiring.hpp"
 #include "editor/context/mutation_error.hpp"
@@ -318,14 +319,18 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                            *this,           edit_verbs,  text_entry,       w.toast_,
                            control_road,    w.native_window_, w.document_store_, w.palette_};
   ComponentDrag component_drag{w.context_, w.bands_, band_desk, selection_desk, edit_verbs, w.window_size_};
+  // What the band desk is handed of the window and the areas, a role each
+  // (window_band_wiring.hpp).
+  BandWindowState band_window{w.tool_,         w.palette_,        w.gpu_,           w.window_size_,
+                              screens.playback(), screens.welcome(), w.native_window_, w.document_store_,
+                              w.toast_};
+  BandEdits band_edits{w.context_.session, commands, edit_verbs, layer_rows, document_changes, tools};
   BandDesk band_desk{
       w.context_,
-      BandDeskParts{w.bands_,         screens.playback(), screens.welcome(), layer_rows,       edit_verbs,
-                    inspector_edits,  exports,            project_menu,      component_drag,   agent_menu_desk,
-                    agent_desk,       scene_navigation,   present,           context_menu,     pickers,
-                    tools,            commands,           onboarding,        omnibar,          w.toast_,
-                    w.tool_,          w.gpu_,             w.window_size_,    w.native_window_, w.document_store_,
-                    w.palette_,       document_changes},
+      BandDeskParts{w.bands_,        band_window,     band_edits,     inspector_edits, exports,
+                    project_menu,    component_drag,  agent_menu_desk, agent_desk,     scene_navigation,
+                    present,         context_menu,    pickers,        tools,           onboarding,
+                    omnibar,         document_changes},
       *this,
       carry_out_band_intent};
   // What the canvas frame reads and asks of the areas, by role.

@@ -21,12 +21,12 @@
 #include "editor/panels/agent_menus.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/bands/component_drag.hpp"
-#include "editor/panels/layer_rows.hpp"
+#include "editor/bands/panel_edits.hpp"
+#include "editor/bands/panel_window.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/context/fingerprint_bytes.hpp"
@@ -34,9 +34,6 @@
 #include "editor/input/scene_navigation.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
-#include "editor/lifecycle/readiness.hpp"
-#include "editor/screens/welcome_state.hpp"
-#include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {
 
@@ -75,10 +72,8 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
     : context_(context),
       session_(context.session),
       bands_(parts.bands),
-      playback_(parts.playback),
-      welcome_screen_(parts.welcome_screen),
-      layer_rows_(parts.layer_rows),
-      verbs_(parts.verbs),
+      window_(parts.window),
+      edits_(parts.edits),
       inspector_edits_(parts.inspector_edits),
       exports_(parts.exports),
       project_menu_(parts.project_menu),
@@ -90,21 +85,13 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       context_menu_(parts.context_menu),
       pickers_(parts.pickers),
       tools_(parts.tools),
-      commands_(parts.commands),
       onboarding_(parts.onboarding),
       omnibar_(parts.omnibar),
-      toast_(parts.toast),
-      tool_(parts.tool),
-      gpu_(parts.gpu),
-      window_size_(parts.window_size),
-      native_window_(parts.native_window),
-      document_store_(parts.document_store),
-      palette_(parts.palette),
       document_(parts.document),
       host_(host),
       carry_out_(carry_out) {}
 
-EditRoad& BandDesk::edit_road() { return verbs_; }
+void BandDesk::execute_command(protocol::Command command) { edits_.execute_command(std::move(command)); }
 
 void BandDesk::route_text_menu_key(const ui::Intent::MenuKey& key) { host_.route_text_menu_key(key); }
 
@@ -144,10 +131,10 @@ void BandDesk::sync() {
     source.project_name = bands::band_title(identity.workspace, identity.project);
   }
   source.component_crumb = component_crumb_of(session_.document(), session_.open_scene(), scene_navigation_);
-  source.tool = std::string(tool_.word());
-  source.dark = is_dark(palette_);
+  source.tool = std::string(window_.tool().word());
+  source.dark = window_.dark();
   source.export_section = exports_.band_export_section();
-  source.prototype_mode = playback_.running || bands_.prototype_mode();
+  source.prototype_mode = window_.playback().running || bands_.prototype_mode();
   source.panel_fingerprint = panel_fingerprint();
   source.libraries = library_packages_.libraries(session_.document(), session_.revision(),
                                                  bands_.left_panel_tab() == 1 && bands_.left_panel_shown(),
@@ -159,8 +146,7 @@ void BandDesk::sync() {
   bands_.set_inspector_key(std::get<protocol::Event::PrototypeMode>(inspector_key().value).view);
   bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   // The panels fill the surface the frame draws on.
-  shell::PhysicalSize size = window_size_;
-  if (gpu_) size = {gpu_->configuration().width, gpu_->configuration().height};
+  const shell::PhysicalSize size = window_.surface_size();
   source.width = static_cast<float>(size.width / context_.view.scale);
   source.height = static_cast<float>(size.height / context_.view.scale);
   if (bands_.sync(source)) request_redraw();
@@ -274,7 +260,7 @@ bool BandDesk::key(const ui::KeyEvent& event) {
 // ---------------------------------------------------------------- intents
 
 void BandDesk::apply_intents(std::vector<ui::Intent> intents) {
-  if (welcome_screen_) {
+  if (window_.welcome_up()) {
     // A text menu open over the welcome or onboarding screen still sends
     // its row's key to the field it opened on.
     std::vector<ui::Intent> screen;
@@ -338,21 +324,22 @@ std::uint64_t BandDesk::panel_fingerprint() const {
   feed(bytes, bands_.left_panel_search());
   // The search text ends with a byte no UTF-8 text holds.
   bytes.push_back(255);
-  for (const domain::NodeId& id : layer_rows_.collapsed()) feed(bytes, id.bytes());
+  for (const domain::NodeId& id : edits_.collapsed_layers()) feed(bytes, id.bytes());
   for (const domain::NodeId& id : session_.selection()) feed(bytes, id.bytes());
-  bytes.push_back(is_dark(palette_) ? 1 : 0);
+  bytes.push_back(window_.dark() ? 1 : 0);
   return base::siphash13(0, 0, bytes);
 }
 
 protocol::Event BandDesk::inspector_key() const {
   std::vector<std::uint8_t> bytes = panel_view_bytes(session_);
-  feed(bytes, playback_.runtime.version().session.bytes);
-  bytes.push_back(playback_.running ? 1 : 0);
+  const Playback& playback = window_.playback();
+  feed(bytes, playback.runtime.version().session.bytes);
+  bytes.push_back(playback.running ? 1 : 0);
   protocol::Event::PrototypeMode key;
   key.view = base::siphash13(0, 0, bytes);
   // No open scene travels as the all-ones index (−1 as a signed value).
   key.index = open_scene_index().value_or(static_cast<std::uint64_t>(-1));
-  key.running = playback_.running;
+  key.running = playback.running;
   return protocol::Event{key};
 }
 

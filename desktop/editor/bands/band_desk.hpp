@@ -73,6 +73,8 @@ class InspectorEdits;
 class LayerRows;
 class OmnibarInput;
 class OnboardingScreen;
+class PanelEdits;
+class PanelWindow;
 class Pickers;
 class PresentDesk;
 class ProjectMenu;
@@ -135,15 +137,15 @@ class BandDeskHost {
   ~BandDeskHost() = default;
 };
 
-// What the band desk works with besides the context and its host: the
-// window's components and the window state it reads, all by reference.
+// What the band desk works with besides the context and its host, each
+// by the role it plays for the desk.
 struct BandDeskParts {
   Bands& bands;
-  // The screens' playback and welcome screen.
-  const Playback& playback;
-  const std::optional<WelcomeScreen>& welcome_screen;
-  LayerRows& layer_rows;
-  EditVerbs& verbs;
+  // The window around the panels: its surface, palette, tool, screens and
+  // toast.
+  PanelWindow& window;
+  // What the intents change of the document.
+  PanelEdits& edits;
   InspectorEdits& inspector_edits;
   ExportDesk& exports;
   ProjectMenu& project_menu;
@@ -155,20 +157,8 @@ struct BandDeskParts {
   CanvasContextMenu& context_menu;
   Pickers& pickers;
   CanvasTools& tools;
-  // Carries out one control command; a refusal is logged and dropped.
-  CommandRoad& commands;
   OnboardingScreen& onboarding;
   OmnibarInput& omnibar;
-  canvas_chrome::Toast& toast;
-  const protocol::Tool& tool;
-  // The surface the panels fill: the renderer's when there is one, else
-  // the window's size in device pixels.
-  const std::unique_ptr<Gpu>& gpu;
-  const shell::PhysicalSize& window_size;
-  const std::shared_ptr<shell::Window>& native_window;
-  const std::shared_ptr<const application::documents::DocumentStore>& document_store;
-  // The panels follow the palette.
-  const ui::Palette& palette;
   DocumentRoad& document;
 };
 
@@ -231,12 +221,9 @@ class BandDesk final : public BandRoad {
 
   // What the intent handlers reach through the desk.
   void request_redraw() { context_.redraw.request_redraw(); }
-  void execute_command(protocol::Command command) { commands_.execute_command(std::move(command)); }
+  void execute_command(protocol::Command command);
   void route_text_menu_key(const ui::Intent::MenuKey& key);
   void close_floating_widgets() { close_floating(); }
-  [[nodiscard]] EditVerbs& edit_verbs() { return verbs_; }
-  // The verbs as the edit road, for what only edits.
-  [[nodiscard]] EditRoad& edit_road();
   [[nodiscard]] CanvasTools& tools() { return tools_; }
   [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const;
   [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
@@ -245,10 +232,8 @@ class BandDesk final : public BandRoad {
   EditorContext& context_;
   DocumentSession& session_;
   Bands& bands_;
-  const Playback& playback_;
-  const std::optional<WelcomeScreen>& welcome_screen_;
-  LayerRows& layer_rows_;
-  EditVerbs& verbs_;
+  PanelWindow& window_;
+  PanelEdits& edits_;
   InspectorEdits& inspector_edits_;
   ExportDesk& exports_;
   ProjectMenu& project_menu_;
@@ -260,16 +245,8 @@ class BandDesk final : public BandRoad {
   CanvasContextMenu& context_menu_;
   Pickers& pickers_;
   CanvasTools& tools_;
-  CommandRoad& commands_;
   OnboardingScreen& onboarding_;
   OmnibarInput& omnibar_;
-  canvas_chrome::Toast& toast_;
-  const protocol::Tool& tool_;
-  const std::unique_ptr<Gpu>& gpu_;
-  const shell::PhysicalSize& window_size_;
-  const std::shared_ptr<shell::Window>& native_window_;
-  const std::shared_ptr<const application::documents::DocumentStore>& document_store_;
-  const ui::Palette& palette_;
   DocumentRoad& document_;
   BandDeskHost& host_;
   BandIntentHandler carry_out_;

@@ -43,13 +43,13 @@
 #include "editor/bands/component_drag.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/panels/layer_walk.hpp"
+#include "editor/bands/panel_edits.hpp"
+#include "editor/bands/panel_window.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/exports/export_desk.hpp"
-#include "editor/input/canvas_tools.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/present/present_desk.hpp"
@@ -352,7 +352,7 @@ bool BandIntents::ignore(BandDesk& /*w*/, const ui::Intent& /*intent*/) { return
 
 void BandIntents::pass_on(BandDesk& w, const std::string& text) {
   w.execute_command(protocol::Command{protocol::Command::Report{text}});
-  w.toast_.show(true, text, false, std::chrono::steady_clock::now());
+  w.window_.toast_refusal(text);
   w.request_redraw();
 }
 
@@ -430,7 +430,7 @@ bool BandIntents::set_mode(BandDesk& w, const I::SetMode& mode) {
   const auto key = std::get<protocol::Event::PrototypeMode>(w.inspector_key().value);
   if (key.view != w.bands_.inspector_key()) return true;
   w.bands_.set_prototype_mode(mode.mode == 1);
-  if (mode.mode != 1 && w.playback_.running) {
+  if (mode.mode != 1 && w.window_.playback().running) {
     w.execute_command(protocol::Command{protocol::Command::PrototypeMode{key.view, key.index, false}});
   }
   return true;
@@ -492,7 +492,7 @@ bool BandIntents::attach_library(BandDesk& w, const I::AttachLibrary& attach) {
     return true;
   }
   const domain::LibraryRef icons{"Lucide icons", domain::LibrarySource{domain::LibrarySource::BuiltIn{"lucide"}}};
-  if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}}))) {
+  if (auto refused = refusal_of(w.edits_.apply_edit(protocol::Edit{protocol::Edit::AttachLibrary{icons}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::AttachLibrary), *refused);
   }
   return true;
@@ -504,7 +504,7 @@ bool BandIntents::detach_library(BandDesk& w, const I::DetachLibrary& detach) {
     return true;
   }
   const std::string name = w.session_.document().libraries()[static_cast<std::size_t>(detach.index)].name;
-  if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::DetachLibrary{name}}))) {
+  if (auto refused = refusal_of(w.edits_.apply_edit(protocol::Edit{protocol::Edit::DetachLibrary{name}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::DetachLibrary), *refused);
   }
   return true;
@@ -513,15 +513,16 @@ bool BandIntents::detach_library(BandDesk& w, const I::DetachLibrary& detach) {
 bool BandIntents::open_attach_library(BandDesk& w, const I::OpenAttachLibrary& /*open*/) {
   // The window first, then the roots.
   const std::string_view intent = ui::intent_name(ui::IntentCode::OpenAttachLibrary);
-  if (!w.native_window_) {
+  if (!w.window_.native_window_open()) {
     spdlog::warn("band intent refused: the platform file picker requires a live window intent={}", intent);
     return true;
   }
-  if (!w.document_store_ || w.document_store_->roots().empty()) {
+  const std::vector<application::documents::ProjectRoot> roots = w.window_.project_roots();
+  if (roots.empty()) {
     spdlog::warn("band intent refused: grant a project root in Welcome first intent={}", intent);
     return true;
   }
-  if (std::optional<std::string> error = w.project_menu_.open_library_chooser(w.document_store_->roots())) {
+  if (std::optional<std::string> error = w.project_menu_.open_library_chooser(roots)) {
     spdlog::warn("band intent refused intent={} error={}", intent, *error);
   }
   return true;
@@ -551,11 +552,11 @@ std::optional<std::uint64_t> BandIntents::open_scene_row(BandDesk& w, std::uint6
                                                                         const domain::NodeId& node) {
   const std::optional<std::size_t> open = w.open_scene_index();
   if (!open || *open != scene) return std::nullopt;
-  return w.layer_rows_.row_of(node);
+  return w.edits_.layer_row_of(node);
 }
 
 void BandIntents::layer_command(BandDesk& w, const protocol::Command& command) {
-  if (auto refused = refusal_of(w.edit_verbs().apply_panel_layer_command(command))) {
+  if (auto refused = refusal_of(w.edits_.apply_layer_command(command))) {
     log_band_refusal("LayerRow", *refused);
   }
 }
@@ -567,7 +568,7 @@ bool BandIntents::select_layer(BandDesk& w, const I::SelectLayer& select) {
   if (const auto row = open_scene_row(w, select.scene, select.node)) {
     layer_command(w, C{C::SelectLayerModified{w.context_fingerprint(), *row, std::nullopt, additive}});
   }
-  if (w.tools().path_edit().session()) w.tools().path_edit().settle();
+  w.edits_.settle_point_editing();
   w.request_redraw();
   return true;
 }
@@ -657,10 +658,10 @@ bool BandIntents::move_layer(BandDesk& w, const I::MoveLayer& move) {
   for (const domain::NodeId& node : carried) {
     std::optional<std::uint64_t> target;
     if (over) {
-      target = w.layer_rows_.row_of(*over);
+      target = w.edits_.layer_row_of(*over);
       if (!target) return true;
     }
-    if (const auto row = w.layer_rows_.row_of(node)) {
+    if (const auto row = w.edits_.layer_row_of(node)) {
       layer_command(w, C{C::ReparentLayer{w.context_fingerprint(), *row, target, into, true}});
     }
   }
@@ -671,7 +672,7 @@ bool BandIntents::rename_selection(BandDesk& w, const I::RenameSelection& rename
   // The inspector's name field names the one selected layer.
   const std::vector<domain::NodeId> selected = w.inspector_edits_.selection_in_open_scene();
   if (selected.size() != 1) return true;
-  if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Rename{selected.front(), rename.name}}))) {
+  if (auto refused = refusal_of(w.edits_.apply_edit(protocol::Edit{protocol::Edit::Rename{selected.front(), rename.name}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::RenameSelection), *refused);
   }
   return true;
@@ -686,14 +687,14 @@ bool BandIntents::flip(BandDesk& w, const I::Flip& flip) {
     edits.push_back(protocol::Edit{
         protocol::Edit::Scale{id, flip.vertical ? scale.x : -scale.x, flip.vertical ? -scale.y : scale.y}});
   }
-  (void)w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
+  (void)w.edits_.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}});
   return true;
 }
 
 bool BandIntents::set_mask(BandDesk& w, const I::SetMask& mask) {
   std::vector<protocol::Edit> edits;
   for (const domain::NodeId& id : w.session_.selection()) edits.push_back(protocol::Edit{protocol::Edit::Mask{id, mask.on}});
-  if (auto refused = refusal_of(w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
+  if (auto refused = refusal_of(w.edits_.apply_edit(protocol::Edit{protocol::Edit::Batch{std::move(edits)}}))) {
     pass_on(w, *refused);
   }
   return true;
@@ -713,7 +714,7 @@ const domain::Scene* BandIntents::active_scene(BandDesk& w) {
 }
 
 bool BandIntents::layer_prototype(BandDesk& w, const ui::Intent& intent) {
-  const LayerPrototypeOutcome layer = apply_layer_prototype_intent(w.session_, w.document_, w.edit_road(), intent);
+  const LayerPrototypeOutcome layer = w.edits_.apply_layer_prototype(intent);
   if (layer.handled && layer.refusal) pass_on(w, *layer.refusal);
   return layer.handled;
 }
@@ -726,7 +727,7 @@ bool BandIntents::prototype_device(BandDesk& w, const ui::Intent& intent) {
   if (!device) return false;
   const protocol::Edit edit{protocol::Edit::PrototypeSettings{
       protocol::PrototypeEdit{protocol::PrototypeEdit::PrototypeDevice{*device}}}};
-  if (auto refused = refusal_of(w.edit_verbs().apply_edit(edit))) {
+  if (auto refused = refusal_of(w.edits_.apply_edit(edit))) {
     pass_on(w, *refused);
   } else if (device->model) {
     remember_device_model(w.recent_devices_, *device->model);

@@ -17,6 +17,7 @@
 #include "base/text/format.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
+#include "editor/bands/panel_edits.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/panels/inspector_builders.hpp"
@@ -153,7 +154,7 @@ bool BandIntents::set_shape_field(BandDesk& w, const I::SetShapeField& field) {
   const auto* path = node != nullptr ? node->data.get_if<domain::Path>() : nullptr;
   if (path == nullptr || !path->shape) return true;
   if (std::optional<domain::Shape> shape = ui::field_intents::shape_field_apply(field.field, *path->shape, field.value)) {
-    (void)w.edit_verbs().apply_edit(protocol::Edit{protocol::Edit::SetShape{node->id, std::move(*shape)}});
+    (void)w.edits_.apply_edit(protocol::Edit{protocol::Edit::SetShape{node->id, std::move(*shape)}});
   }
   return true;
 }
@@ -162,7 +163,7 @@ bool BandIntents::edit_effect(BandDesk& w, const I::EditEffect& effect) {
   if (effect.action == kChooseKind) {
     if (!(effect.value >= 0.0F && effect.value <= 3.0F) || effect.value != std::floor(effect.value)) return true;
     if (auto edit = w.effect_row_edit(effect.index, static_cast<std::uint8_t>(effect.value), std::nullopt)) {
-      (void)w.edit_verbs().apply_edit(*edit);
+      (void)w.edits_.apply_edit(*edit);
     }
     return true;
   }

@@ -1,0 +1,118 @@
+#pragma once
+// What the band desk is handed, answered from the window's state and its
+// areas: each class below answers one of the desk's role interfaces
+// (bands/panel_window.hpp, bands/panel_edits.hpp) and holds only what that
+// role reads. `EditorWindow::Areas` owns one of each beside the desk.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "application/documents/document_store.hpp"
+#include "editor/bands/panel_edits.hpp"
+#include "editor/bands/panel_window.hpp"
+#include "editor/bands/prototype_intents.hpp"
+#include "editor/documents/document_road.hpp"
+#include "editor/documents/document_session.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/events/command_road.hpp"
+#include "editor/input/canvas_tools.hpp"
+#include "editor/lifecycle/readiness.hpp"
+#include "editor/panels/layer_rows.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/screens/welcome_state.hpp"
+#include "renderer/canvas/canvas_chrome/toast.hpp"
+#include "renderer/core/gpu/gpu.hpp"
+#include "shell/shell.hpp"
+#include "ui/palette.hpp"
+
+namespace florn::renderer::window {
+
+// The window around the panels: its surface, palette and tool, the
+// screens' playback and welcome screen, the native window, the document
+// store's roots and the toast.
+class BandWindowState final : public PanelWindow {
+ public:
+  BandWindowState(const protocol::Tool& tool, const ui::Palette& palette, const std::unique_ptr<Gpu>& gpu,
+                  const shell::PhysicalSize& window_size, const Playback& playback,
+                  const std::optional<WelcomeScreen>& welcome_screen,
+                  const std::shared_ptr<shell::Window>& native_window,
+                  const std::shared_ptr<const application::documents::DocumentStore>& document_store,
+                  canvas_chrome::Toast& toast)
+      : tool_(tool), palette_(palette), gpu_(gpu), window_size_(window_size), playback_(playback),
+        welcome_screen_(welcome_screen), native_window_(native_window), document_store_(document_store),
+        toast_(toast) {}
+
+  [[nodiscard]] shell::PhysicalSize surface_size() const override {
+    if (gpu_) return {gpu_->configuration().width, gpu_->configuration().height};
+    return window_size_;
+  }
+  [[nodiscard]] bool dark() const override { return is_dark(palette_); }
+  [[nodiscard]] protocol::Tool tool() const override { return tool_; }
+  [[nodiscard]] const Playback& playback() const override { return playback_; }
+  [[nodiscard]] bool welcome_up() const override { return welcome_screen_.has_value(); }
+  [[nodiscard]] bool native_window_open() const override { return native_window_ != nullptr; }
+  [[nodiscard]] std::vector<application::documents::ProjectRoot> project_roots() const override {
+    if (!document_store_) return {};
+    return document_store_->roots();
+  }
+  void toast_refusal(const std::string& text) override {
+    toast_.show(true, text, false, std::chrono::steady_clock::now());
+  }
+
+ private:
+  const protocol::Tool& tool_;
+  const ui::Palette& palette_;
+  const std::unique_ptr<Gpu>& gpu_;
+  const shell::PhysicalSize& window_size_;
+  const Playback& playback_;
+  const std::optional<WelcomeScreen>& welcome_screen_;
+  const std::shared_ptr<shell::Window>& native_window_;
+  const std::shared_ptr<const application::documents::DocumentStore>& document_store_;
+  canvas_chrome::Toast& toast_;
+};
+
+// What the panels' intents change: commands through the command runner,
+// edits through the verbs, layer rows by the rows the list shows, point
+// editing settled by the canvas tools.
+class BandEdits final : public PanelEdits {
+ public:
+  BandEdits(const DocumentSession& session, CommandRoad& commands, EditVerbs& verbs, const LayerRows& layer_rows,
+            DocumentRoad& document, CanvasTools& tools)
+      : session_(session), commands_(commands), verbs_(verbs), layer_rows_(layer_rows), document_(document),
+        tools_(tools) {}
+
+  void execute_command(protocol::Command command) override { commands_.execute_command(std::move(command)); }
+  [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
+    return verbs_.apply_edit(std::move(edit));
+  }
+  [[nodiscard]] protocol::Reply apply_layer_command(const protocol::Command& command) override {
+    return verbs_.apply_panel_layer_command(command);
+  }
+  [[nodiscard]] LayerPrototypeOutcome apply_layer_prototype(const ui::Intent& intent) override {
+    return apply_layer_prototype_intent(session_, document_, verbs_, intent);
+  }
+  [[nodiscard]] std::optional<std::uint64_t> layer_row_of(const domain::NodeId& node) const override {
+    return layer_rows_.row_of(node);
+  }
+  [[nodiscard]] const std::vector<domain::NodeId>& collapsed_layers() const override {
+    return layer_rows_.collapsed();
+  }
+  void settle_point_editing() override {
+    if (tools_.path_edit().session()) tools_.path_edit().settle();
+  }
+
+ private:
+  const DocumentSession& session_;
+  CommandRoad& commands_;
+  EditVerbs& verbs_;
+  const LayerRows& layer_rows_;
+  DocumentRoad& document_;
+  CanvasTools& tools_;
+};
+
+}  // namespace florn::renderer::window
