@@ -325,12 +325,13 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                               screens.playback(), screens.welcome(), w.native_window_, w.document_store_,
                               w.toast_};
   BandEdits band_edits{w.context_.session, commands, edit_verbs, layer_rows, document_changes, tools};
+  BandInspector band_inspector{inspector_edits, exports};
+  BandPickers band_pickers{pickers, tools};
   BandDesk band_desk{
       w.context_,
-      BandDeskParts{w.bands_,        band_window,     band_edits,     inspector_edits, exports,
-                    project_menu,    component_drag,  agent_menu_desk, agent_desk,     scene_navigation,
-                    present,         context_menu,    pickers,        tools,           onboarding,
-                    omnibar,         document_changes},
+      BandDeskParts{w.bands_,      band_window,    band_edits,      band_inspector, project_menu,
+                    component_drag, agent_menu_desk, agent_desk,     scene_navigation, present,
+                    context_menu,   band_pickers,   onboarding,      omnibar,        document_changes},
       *this,
       carry_out_band_intent};
   // What the canvas frame reads and asks of the areas, by role.

@@ -1,7 +1,8 @@
 #pragma once
 // What the band desk is handed, answered from the window's state and its
 // areas: each class below answers one of the desk's role interfaces
-// (bands/panel_window.hpp, bands/panel_edits.hpp) and holds only what that
+// (bands/panel_window.hpp, bands/panel_edits.hpp, bands/inspector_rows.hpp,
+// bands/inspector_pickers.hpp) and holds only what that
 // role reads. `EditorWindow::Areas` owns one of each beside the desk.
 
 #include <chrono>
@@ -9,20 +10,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "application/documents/document_store.hpp"
+#include "editor/bands/inspector_pickers.hpp"
+#include "editor/bands/inspector_rows.hpp"
 #include "editor/bands/panel_edits.hpp"
 #include "editor/bands/panel_window.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/inspector_edits.hpp"
 #include "editor/events/command_road.hpp"
+#include "editor/exports/export_desk.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/panels/layer_rows.hpp"
+#include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/welcome_state.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
@@ -56,6 +63,9 @@ class BandWindowState final : public PanelWindow {
   [[nodiscard]] const Playback& playback() const override { return playback_; }
   [[nodiscard]] bool welcome_up() const override { return welcome_screen_.has_value(); }
   [[nodiscard]] bool native_window_open() const override { return native_window_ != nullptr; }
+  [[nodiscard]] const application::documents::DocumentStore* document_store() const override {
+    return document_store_.get();
+  }
   [[nodiscard]] std::vector<application::documents::ProjectRoot> project_roots() const override {
     if (!document_store_) return {};
     return document_store_->roots();
@@ -112,6 +122,56 @@ class BandEdits final : public PanelEdits {
   EditVerbs& verbs_;
   const LayerRows& layer_rows_;
   DocumentRoad& document_;
+  CanvasTools& tools_;
+};
+
+// The inspector's rows as its edits read and set them, and its export
+// section as the export desk keeps it.
+class BandInspector final : public InspectorRows {
+ public:
+  BandInspector(InspectorEdits& edits, ExportDesk& exports) : edits_(edits), exports_(exports) {}
+
+  [[nodiscard]] InspectorWindowInputs inspector_inputs() const override {
+    return InspectorWindowInputs{edits_.prototype_targets(), edits_.main_candidates(), edits_.component_view()};
+  }
+  [[nodiscard]] InspectorView inspector_selection() const override { return edits_.inspector_selection(); }
+  [[nodiscard]] std::vector<domain::NodeId> selection_in_open_scene() const override {
+    return edits_.selection_in_open_scene();
+  }
+  [[nodiscard]] std::vector<domain::SceneId> main_candidates() const override { return edits_.main_candidates(); }
+  [[nodiscard]] float row_height(std::string_view role) const override { return edits_.inspector_row_height(role); }
+  void set_stroke_visibility(std::uint64_t stroke, bool visible) override {
+    edits_.set_stroke_visibility(stroke, visible);
+  }
+  [[nodiscard]] std::optional<BandExportSection> export_section() const override {
+    return exports_.band_export_section();
+  }
+  void choose_export_destination(std::uint64_t index) override { exports_.choose_export_destination(index); }
+  void set_export_path(std::string path) override { exports_.set_export_path(std::move(path)); }
+  void set_replace_existing(bool on) override { exports_.set_replace_existing(on); }
+  void edit_export_row(const ui::Intent& intent) override { exports_.edit_export_row(intent); }
+  void run_export(std::uint64_t row) override { exports_.run_inspector_export(row); }
+
+ private:
+  InspectorEdits& edits_;
+  ExportDesk& exports_;
+};
+
+// What an inspector row opens: the pickers, and the mesh gradient's point
+// editing among the canvas tools.
+class BandPickers final : public InspectorPickers {
+ public:
+  BandPickers(Pickers& pickers, CanvasTools& tools) : pickers_(pickers), tools_(tools) {}
+
+  void open_colour_picker(const ColourPickerRequest& request) override { pickers_.open_colour_picker(request); }
+  void open_font_picker(float row_y) override { pickers_.open_font_picker(row_y); }
+  void sync_colour_picker() override { pickers_.sync_colour_picker(); }
+  void edit_mesh_gradient(path_edit::MeshPaintList list, std::uint64_t owner, std::uint64_t index) override {
+    tools_.mesh_point().begin(list, owner, index);
+  }
+
+ private:
+  Pickers& pickers_;
   CanvasTools& tools_;
 };
 

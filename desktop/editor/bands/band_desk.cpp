@@ -21,18 +21,17 @@
 #include "editor/panels/agent_menus.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/bands/component_drag.hpp"
+#include "editor/bands/inspector_pickers.hpp"
+#include "editor/bands/inspector_rows.hpp"
 #include "editor/bands/panel_edits.hpp"
 #include "editor/bands/panel_window.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/project_paths.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/inspector_edits.hpp"
-#include "editor/exports/export_desk.hpp"
 #include "editor/context/fingerprint_bytes.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/input/scene_navigation.hpp"
-#include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
 
 namespace florn::renderer::window {
@@ -74,8 +73,7 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       bands_(parts.bands),
       window_(parts.window),
       edits_(parts.edits),
-      inspector_edits_(parts.inspector_edits),
-      exports_(parts.exports),
+      inspector_(parts.inspector),
       project_menu_(parts.project_menu),
       component_drag_(parts.component_drag),
       agent_menu_desk_(parts.agent_menu_desk),
@@ -84,7 +82,6 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       present_(parts.present),
       context_menu_(parts.context_menu),
       pickers_(parts.pickers),
-      tools_(parts.tools),
       onboarding_(parts.onboarding),
       omnibar_(parts.omnibar),
       document_(parts.document),
@@ -133,16 +130,13 @@ void BandDesk::sync() {
   source.component_crumb = component_crumb_of(session_.document(), session_.open_scene(), scene_navigation_);
   source.tool = std::string(window_.tool().word());
   source.dark = window_.dark();
-  source.export_section = exports_.band_export_section();
+  source.export_section = inspector_.export_section();
   source.prototype_mode = window_.playback().running || bands_.prototype_mode();
   source.panel_fingerprint = panel_fingerprint();
   source.libraries = library_packages_.libraries(session_.document(), session_.revision(),
                                                  bands_.left_panel_tab() == 1 && bands_.left_panel_shown(),
-                                                 document_store_.get());
-  source.inspector_inputs = [this] {
-    return InspectorWindowInputs{inspector_edits_.prototype_targets(), inspector_edits_.main_candidates(),
-                                 inspector_edits_.component_view()};
-  };
+                                                 window_.document_store());
+  source.inspector_inputs = [this] { return inspector_.inspector_inputs(); };
   bands_.set_inspector_key(std::get<protocol::Event::PrototypeMode>(inspector_key().value).view);
   bands_.set_flyout_hold(flyout_hold_pending(flyouts_));
   // The panels fill the surface the frame draws on.

@@ -70,6 +70,8 @@ class EditRoad;
 class EditVerbs;
 class ExportDesk;
 class InspectorEdits;
+class InspectorPickers;
+class InspectorRows;
 class LayerRows;
 class OmnibarInput;
 class OnboardingScreen;
@@ -146,8 +148,8 @@ struct BandDeskParts {
   PanelWindow& window;
   // What the intents change of the document.
   PanelEdits& edits;
-  InspectorEdits& inspector_edits;
-  ExportDesk& exports;
+  // The inspector's rows and its export section.
+  InspectorRows& inspector;
   ProjectMenu& project_menu;
   ComponentDrag& component_drag;
   AgentMenuDesk& agent_menu_desk;
@@ -155,8 +157,8 @@ struct BandDeskParts {
   SceneNavigation& scene_navigation;
   PresentDesk& present;
   CanvasContextMenu& context_menu;
-  Pickers& pickers;
-  CanvasTools& tools;
+  // What an inspector row opens over the canvas.
+  InspectorPickers& pickers;
   OnboardingScreen& onboarding;
   OmnibarInput& omnibar;
   DocumentRoad& document;
@@ -224,7 +226,6 @@ class BandDesk final : public BandRoad {
   void execute_command(protocol::Command command);
   void route_text_menu_key(const ui::Intent::MenuKey& key);
   void close_floating_widgets() { close_floating(); }
-  [[nodiscard]] CanvasTools& tools() { return tools_; }
   [[nodiscard]] const std::optional<domain::SceneId>& open_scene() const;
   [[nodiscard]] std::optional<std::size_t> open_scene_index() const;
   [[nodiscard]] const domain::Document& document() const;
@@ -234,8 +235,7 @@ class BandDesk final : public BandRoad {
   Bands& bands_;
   PanelWindow& window_;
   PanelEdits& edits_;
-  InspectorEdits& inspector_edits_;
-  ExportDesk& exports_;
+  InspectorRows& inspector_;
   ProjectMenu& project_menu_;
   ComponentDrag& component_drag_;
   AgentMenuDesk& agent_menu_desk_;
@@ -243,8 +243,7 @@ class BandDesk final : public BandRoad {
   SceneNavigation& scene_navigation_;
   PresentDesk& present_;
   CanvasContextMenu& context_menu_;
-  Pickers& pickers_;
-  CanvasTools& tools_;
+  InspectorPickers& pickers_;
   OnboardingScreen& onboarding_;
   OmnibarInput& omnibar_;
   DocumentRoad& document_;

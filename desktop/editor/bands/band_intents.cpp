@@ -43,13 +43,12 @@
 #include "editor/bands/component_drag.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/panels/layer_walk.hpp"
+#include "editor/bands/inspector_rows.hpp"
 #include "editor/bands/panel_edits.hpp"
 #include "editor/bands/panel_window.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/inspector_edits.hpp"
-#include "editor/exports/export_desk.hpp"
 #include "editor/input/context_menu.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/present/present_desk.hpp"
@@ -530,7 +529,7 @@ bool BandIntents::open_attach_library(BandDesk& w, const I::OpenAttachLibrary& /
 
 // The component section's rows, under the instance's view.
 bool BandIntents::swap_component(BandDesk& w, const I::SwapComponent& swap) {
-  if (swap.index < w.inspector_edits_.main_candidates().size()) {
+  if (swap.index < w.inspector_.main_candidates().size()) {
     w.execute_command(protocol::Command{protocol::Command::ComponentSwap{w.context_fingerprint(), swap.index}});
   }
   return true;
@@ -670,7 +669,7 @@ bool BandIntents::move_layer(BandDesk& w, const I::MoveLayer& move) {
 
 bool BandIntents::rename_selection(BandDesk& w, const I::RenameSelection& rename) {
   // The inspector's name field names the one selected layer.
-  const std::vector<domain::NodeId> selected = w.inspector_edits_.selection_in_open_scene();
+  const std::vector<domain::NodeId> selected = w.inspector_.selection_in_open_scene();
   if (selected.size() != 1) return true;
   if (auto refused = refusal_of(w.edits_.apply_edit(protocol::Edit{protocol::Edit::Rename{selected.front(), rename.name}}))) {
     log_band_refusal(ui::intent_name(ui::IntentCode::RenameSelection), *refused);
@@ -682,7 +681,7 @@ bool BandIntents::flip(BandDesk& w, const I::Flip& flip) {
   // Every selected node's scale negated on the axis, one undo step.
   const domain::Scene* scene = w.session_.open_scene() ? w.session_.document().scene(*w.session_.open_scene()) : nullptr;
   std::vector<protocol::Edit> edits;
-  for (const domain::NodeId& id : w.inspector_edits_.selection_in_open_scene()) {
+  for (const domain::NodeId& id : w.inspector_.selection_in_open_scene()) {
     const base::Vec3 scale = scene->node(id)->transform.scale;
     edits.push_back(protocol::Edit{
         protocol::Edit::Scale{id, flip.vertical ? scale.x : -scale.x, flip.vertical ? -scale.y : scale.y}});

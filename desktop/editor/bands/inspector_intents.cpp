@@ -17,14 +17,11 @@
 #include "base/text/format.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
+#include "editor/bands/inspector_pickers.hpp"
+#include "editor/bands/inspector_rows.hpp"
 #include "editor/bands/panel_edits.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
 #include "editor/panels/inspector_builders.hpp"
-#include "editor/edits/inspector_edits.hpp"
-#include "editor/exports/export_desk.hpp"
-#include "editor/input/canvas_tools.hpp"
-#include "editor/picker/pickers.hpp"
 #include "ui/roles.hpp"
 #include "ui/widgets/field_intents.hpp"
 
@@ -79,7 +76,7 @@ std::optional<protocol::Edit> BandDesk::effect_row_edit(std::uint64_t effect, st
                                                             std::optional<domain::Rgba> colour) const {
   // The effect lists the inspector shows, an effect style's in its place.
   const domain::Scene* scene = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr;
-  InspectorView view = inspector_edits_.inspector_selection();
+  InspectorView view = inspector_.inspector_selection();
   if (scene == nullptr || !view.effects || view.effects->size() != session_.selection().size()) return std::nullopt;
   std::vector<protocol::Edit> edits;
   for (std::size_t i = 0; i < session_.selection().size(); ++i) {
@@ -168,7 +165,7 @@ bool BandIntents::edit_effect(BandDesk& w, const I::EditEffect& effect) {
     return true;
   }
   if (effect.action == kColourSwatch) {
-    const float row_y = w.inspector_edits_.inspector_row_height(fmt::format("inspector/effects/{}/color", effect.index));
+    const float row_y = w.inspector_.row_height(fmt::format("inspector/effects/{}/color", effect.index));
     w.pickers_.open_colour_picker(ColourPickerRequest{effect.index, -2, row_y});
     return true;
   }
@@ -180,7 +177,7 @@ bool BandIntents::edit_paint_list(BandDesk& w, const I::EditPaintList& list) {
   // A stroke row shows its first paint: its eye is the stroke's own. The
   // other actions are the list's commands.
   if (list.list == 0 || list.action != ui::PaintListAction::SetEnabled) return command(w, I{list});
-  w.inspector_edits_.set_stroke_visibility(list.owner, list.enabled);
+  w.inspector_.set_stroke_visibility(list.owner, list.enabled);
   return true;
 }
 
@@ -191,13 +188,13 @@ bool BandIntents::edit_paint(BandDesk& w, const I::EditPaint& paint) {
   const std::string role = paint.list == 0
                                ? fmt::format("inspector/fill/{}/swatch", paint.index)
                                : fmt::format("inspector/stroke/{}/paints/{}/swatch", paint.owner, paint.index);
-  w.pickers_.open_colour_picker(ColourPickerRequest{paint.index, slot, w.inspector_edits_.inspector_row_height(role)});
+  w.pickers_.open_colour_picker(ColourPickerRequest{paint.index, slot, w.inspector_.row_height(role)});
   return true;
 }
 
 bool BandIntents::edit_mesh_gradient(BandDesk& w, const I::EditMeshGradient& edit) {
   const auto list = edit.list == 0 ? path_edit::MeshPaintList::Fills : path_edit::MeshPaintList::Strokes;
-  w.tools().mesh_point().begin(list, edit.owner, edit.index);
+  w.pickers_.edit_mesh_gradient(list, edit.owner, edit.index);
   return true;
 }
 
@@ -208,46 +205,46 @@ bool BandIntents::edit_angular_gradient(BandDesk& /*w*/, const I::EditAngularGra
 
 bool BandIntents::open_colour_picker(BandDesk& w, const I::OpenColourPicker& /*open*/) {
   // The text selection's colour swatch: its first fill, from the spans.
-  w.pickers_.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_edits_.inspector_row_height("inspector/fill/text-color")});
+  w.pickers_.open_colour_picker(ColourPickerRequest{0, -1, w.inspector_.row_height("inspector/fill/text-color")});
   return true;
 }
 
 bool BandIntents::open_font_picker(BandDesk& w, const I::OpenFontPicker& /*open*/) {
-  const float row_y = w.inspector_edits_.inspector_row_height("inspector/text/family");
+  const float row_y = w.inspector_.row_height("inspector/text/family");
   w.close_floating_widgets();
   w.pickers_.open_font_picker(row_y);
   return true;
 }
 
 bool BandIntents::open_background_picker(BandDesk& w, const I::OpenBackgroundPicker& /*open*/) {
-  w.pickers_.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_edits_.inspector_row_height("inspector/prototype/device/background")});
+  w.pickers_.open_colour_picker(ColourPickerRequest{0, -3, w.inspector_.row_height("inspector/prototype/device/background")});
   return true;
 }
 
 // The export section's own choices: where to, under which name, whether to
 // replace; "Export" on a row publishes that row's setting.
 bool BandIntents::choose_export_destination(BandDesk& w, const I::ChooseExportDestination& chosen) {
-  w.exports_.choose_export_destination(chosen.index);
+  w.inspector_.choose_export_destination(chosen.index);
   return true;
 }
 
 bool BandIntents::set_export_path(BandDesk& w, const I::SetExportPath& path) {
-  w.exports_.set_export_path(path.text);
+  w.inspector_.set_export_path(path.text);
   return true;
 }
 
 bool BandIntents::set_replace_existing(BandDesk& w, const I::SetReplaceExisting& replace) {
-  w.exports_.set_replace_existing(replace.on);
+  w.inspector_.set_replace_existing(replace.on);
   return true;
 }
 
 bool BandIntents::export_row(BandDesk& w, const ui::Intent& intent) {
-  w.exports_.edit_export_row(intent);
+  w.inspector_.edit_export_row(intent);
   return true;
 }
 
 bool BandIntents::run_export(BandDesk& w, const I::RunExport& run) {
-  w.exports_.run_inspector_export(run.index);
+  w.inspector_.run_export(run.index);
   return true;
 }
 
