@@ -327,11 +327,12 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   BandEdits band_edits{w.context_.session, commands, edit_verbs, layer_rows, document_changes, tools};
   BandInspector band_inspector{inspector_edits, exports};
   BandPickers band_pickers{pickers, tools};
+  BandAgent band_agent{agent_desk, agent_menu_desk, omnibar, onboarding};
+  BandMenus band_menus{project_menu, scene_navigation, present, context_menu, document_changes};
   BandDesk band_desk{
       w.context_,
-      BandDeskParts{w.bands_,      band_window,    band_edits,      band_inspector, project_menu,
-                    component_drag, agent_menu_desk, agent_desk,     scene_navigation, present,
-                    context_menu,   band_pickers,   onboarding,      omnibar,        document_changes},
+      BandDeskParts{w.bands_,       band_window,  band_edits, band_inspector,
+                    component_drag, band_pickers, band_agent, band_menus},
       *this,
       carry_out_band_intent};
   // What the canvas frame reads and asks of the areas, by role.

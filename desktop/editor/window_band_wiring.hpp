@@ -2,7 +2,8 @@
 // What the band desk is handed, answered from the window's state and its
 // areas: each class below answers one of the desk's role interfaces
 // (bands/panel_window.hpp, bands/panel_edits.hpp, bands/inspector_rows.hpp,
-// bands/inspector_pickers.hpp) and holds only what that
+// bands/inspector_pickers.hpp, bands/agent_panel_actions.hpp,
+// bands/menu_actions.hpp) and holds only what that
 // role reads. `EditorWindow::Areas` owns one of each beside the desk.
 
 #include <chrono>
@@ -15,9 +16,13 @@
 #include <vector>
 
 #include "application/documents/document_store.hpp"
+#include "editor/agent/agent_desk.hpp"
+#include "editor/bands/agent_panel_actions.hpp"
 #include "editor/bands/inspector_pickers.hpp"
 #include "editor/bands/inspector_rows.hpp"
+#include "editor/bands/menu_actions.hpp"
 #include "editor/bands/panel_edits.hpp"
+#include "editor/bands/project_menu.hpp"
 #include "editor/bands/panel_window.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/documents/document_road.hpp"
@@ -27,9 +32,16 @@
 #include "editor/events/command_road.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/input/canvas_tools.hpp"
+#include "editor/input/context_menu.hpp"
+#include "editor/input/scene_navigation.hpp"
 #include "editor/lifecycle/readiness.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/panels/agent_menus.hpp"
+#include "editor/panels/agent_records.hpp"
 #include "editor/panels/layer_rows.hpp"
+#include "editor/panels/omnibar_field.hpp"
 #include "editor/picker/pickers.hpp"
+#include "editor/present/present_desk.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/welcome_state.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
@@ -173,6 +185,86 @@ class BandPickers final : public InspectorPickers {
  private:
   Pickers& pickers_;
   CanvasTools& tools_;
+};
+
+// The agent as its panel's intents reach it: the agent desk's composer and
+// runs, the omnibar's field, the agent menus and the onboarding screen.
+class BandAgent final : public AgentPanelActions {
+ public:
+  BandAgent(AgentDesk& agent, AgentMenuDesk& menus, OmnibarInput& omnibar, OnboardingScreen& onboarding)
+      : agent_(agent), menus_(menus), omnibar_(omnibar), onboarding_(onboarding) {}
+
+  [[nodiscard]] const std::string& prompt() const override { return agent_.composer().omnibar_text; }
+  void set_prompt(std::string text) override {
+    agent_.composer().omnibar_text = std::move(text);
+    omnibar_.field().session().begin(agent_.composer().omnibar_text);
+  }
+  [[nodiscard]] bool thread_open() const override { return agent_.composer().thread_open; }
+  void close_thread() override { agent_.composer().thread_open = false; }
+  void set_thread_keyboard(bool held) override { agent_.composer().thread_keyboard = held; }
+  void sync_agent_menus() override { menus_.sync_agent_menus(); }
+  [[nodiscard]] std::uint8_t effort() const override { return agent_.effort(); }
+  void set_effort(std::uint8_t level) override { agent_.set_effort(level); }
+  void send_model_settings(workers::ModelChoice choice) override { agent_.send_model_settings(std::move(choice)); }
+  void cancel_turn(const std::string& turn) override { agent_.cancel_turn(turn); }
+  void answer_approval(const std::string& approval, workers::ApprovalAnswer answer) override {
+    agent_.answer_approval(approval, answer);
+  }
+  [[nodiscard]] bool in_process_agent() const override { return agent_.panel().has_value(); }
+  void show_approval_state(const std::string& approval, std::string_view state) override {
+    for (AgentTurnRecord& record : agent_.panel()->turns) {
+      for (protocol::AgentApproval& row : record.approvals) {
+        if (row.id == approval) row.state = std::string(state);
+      }
+    }
+  }
+  void open_onboarding() override { onboarding_.open(); }
+
+ private:
+  AgentDesk& agent_;
+  AgentMenuDesk& menus_;
+  OmnibarInput& omnibar_;
+  OnboardingScreen& onboarding_;
+};
+
+// The top bar and the menus: the project menu, the scene navigation, the
+// Present desk, the canvas context menu and the project's identity.
+class BandMenus final : public MenuActions {
+ public:
+  BandMenus(ProjectMenu& project_menu, SceneNavigation& navigation, PresentDesk& present,
+            CanvasContextMenu& context_menu, const DocumentRoad& document)
+      : project_menu_(project_menu), navigation_(navigation), present_(present), context_menu_(context_menu),
+        document_(document) {}
+
+  [[nodiscard]] protocol::Event::ProjectIdentity project_identity() const override {
+    return document_.project_identity();
+  }
+  [[nodiscard]] std::optional<domain::SceneId> newest_left_scene() const override {
+    return navigation_.newest_left_scene();
+  }
+  void take_project_picks() override { project_menu_.take_picks_and_notice(); }
+  [[nodiscard]] bool project_menu_stale() const override { return project_menu_.stale(); }
+  void open_project_menu() override { project_menu_.open(); }
+  void project_menu_entry(ProjectMenu::Entry entry, std::uint64_t index) override {
+    project_menu_.action(entry, index);
+  }
+  [[nodiscard]] std::optional<std::string> open_library_chooser(
+      const std::vector<application::documents::ProjectRoot>& roots) override {
+    return project_menu_.open_library_chooser(roots);
+  }
+  void scene_back() override { navigation_.scene_back(); }
+  bool enter_scene_instance(domain::NodeId node) override { return navigation_.enter_scene_instance(node); }
+  void present() override { present_.request(); }
+  void choose_context_action(const widgets::context_menu::MenuContext& context, std::uint8_t action) override {
+    context_menu_.choose(context, action);
+  }
+
+ private:
+  ProjectMenu& project_menu_;
+  SceneNavigation& navigation_;
+  PresentDesk& present_;
+  CanvasContextMenu& context_menu_;
+  const DocumentRoad& document_;
 };
 
 }  // namespace florn::renderer::window

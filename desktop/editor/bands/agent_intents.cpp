@@ -9,13 +9,12 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/agent/agent_desk.hpp"
+#include "editor/bands/agent_panel_actions.hpp"
 #include "editor/panels/agent_menus.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/bands/band_intent_handlers.hpp"
 #include "editor/panels/bands_host.hpp"
-#include "editor/panels/omnibar_field.hpp"
-#include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/panels/agent_records.hpp"
 
 namespace florn::renderer::window {
 
@@ -42,10 +41,7 @@ bool BandIntents::choose_skill(BandDesk& w, const I::ChooseSkill& skill_pick) {
   if (row == ui.skills.end()) return true;
   ui.selected_skill = ChosenSkill{row->id, row->name};
   // The slash that opened the menu leaves the prompt; the rest stays.
-  if (w.agent_desk_.composer().omnibar_text.starts_with('/')) {
-    w.agent_desk_.composer().omnibar_text.erase(0, 1);
-    w.omnibar_.field().session().begin(w.agent_desk_.composer().omnibar_text);
-  }
+  if (w.agent_.prompt().starts_with('/')) w.agent_.set_prompt(w.agent_.prompt().substr(1));
   (void)w.bands_.agent_menus().close();
   w.request_redraw();
   return true;
@@ -65,8 +61,8 @@ bool BandIntents::set_parallel_mode(BandDesk& w, const I::SetParallelMode& mode)
 }
 
 bool BandIntents::set_effort(BandDesk& w, const I::SetEffort& effort) {
-  w.agent_desk_.set_effort(effort.level);
-  w.bands_.agent_ui().menu.effort = static_cast<ui::model_menu::Effort>(w.agent_desk_.effort());
+  w.agent_.set_effort(effort.level);
+  w.bands_.agent_ui().menu.effort = static_cast<ui::model_menu::Effort>(w.agent_.effort());
   w.request_redraw();
   return true;
 }
@@ -78,7 +74,7 @@ bool BandIntents::choose_model(BandDesk& w, const I::ChooseModel& picked) {
   workers::ModelChoice choice{ui.models[picked.row].provider_id, ui.models[picked.row].model_id};
   spdlog::info("agent model chosen provider={} model={}", choice.provider_id, choice.model_id);
   (void)w.bands_.agent_menus().close();
-  w.agent_desk_.send_model_settings(std::move(choice));
+  w.agent_.send_model_settings(std::move(choice));
   w.request_redraw();
   return true;
 }
@@ -96,7 +92,7 @@ bool BandIntents::choose_agent_model(BandDesk& w, const I::ChooseAgentModel& age
 
 bool BandIntents::add_providers(BandDesk& w, const I::AddProviders& /*add*/) {
   (void)w.bands_.agent_menus().close();
-  w.onboarding_.open();
+  w.agent_.open_onboarding();
   w.request_redraw();
   return true;
 }
@@ -109,13 +105,13 @@ bool BandIntents::count_drag(BandDesk& w, const ui::Intent& /*intent*/) {
 bool BandIntents::dismiss_thread(BandDesk& w, const I::DismissThread& dismiss) {
   // The same road as the command that closes the thread view.
   (void)command(w, I{dismiss});
-  w.agent_desk_.composer().thread_keyboard = false;
+  w.agent_.set_thread_keyboard(false);
   w.request_redraw();
   return true;
 }
 
 bool BandIntents::stop_turn(BandDesk& w, const I::StopTurn& stop) {
-  w.agent_desk_.cancel_turn(stop.turn);
+  w.agent_.cancel_turn(stop.turn);
   w.request_redraw();
   return true;
 }
@@ -125,17 +121,13 @@ bool BandIntents::answer_approval(BandDesk& w, const I::AnswerApproval& answer) 
   const workers::ApprovalAnswer chosen = answer.answer == 0   ? workers::ApprovalAnswer::Allow
                                          : answer.answer == 1 ? workers::ApprovalAnswer::Deny
                                                               : workers::ApprovalAnswer::Always;
-  w.agent_desk_.answer_approval(answer.approval, chosen);
+  w.agent_.answer_approval(answer.approval, chosen);
   // The in-process agent's rows show the answer at once.
-  if (answer.approval.starts_with("native-approval-") && w.agent_desk_.panel()) {
+  if (answer.approval.starts_with("native-approval-") && w.agent_.in_process_agent()) {
     const std::string_view state = chosen == workers::ApprovalAnswer::Allow  ? kApprovalAllowed
                                    : chosen == workers::ApprovalAnswer::Deny ? kApprovalDenied
                                                                              : kApprovalAlways;
-    for (AgentTurnRecord& record : w.agent_desk_.panel()->turns) {
-      for (protocol::AgentApproval& row : record.approvals) {
-        if (row.id == answer.approval) row.state = std::string(state);
-      }
-    }
+    w.agent_.show_approval_state(answer.approval, state);
   }
   w.request_redraw();
   return true;

@@ -17,21 +17,17 @@
 
 #include "base/hash/siphash.hpp"
 #include "domain/scene/command/command.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/panels/agent_menus.hpp"
 #include "editor/panels/bands_host.hpp"
+#include "editor/bands/agent_panel_actions.hpp"
 #include "editor/bands/component_drag.hpp"
 #include "editor/bands/inspector_pickers.hpp"
 #include "editor/bands/inspector_rows.hpp"
+#include "editor/bands/menu_actions.hpp"
 #include "editor/bands/panel_edits.hpp"
 #include "editor/bands/panel_window.hpp"
-#include "editor/bands/project_menu.hpp"
 #include "editor/bands/project_paths.hpp"
-#include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/fingerprint_bytes.hpp"
-#include "editor/panels/omnibar_field.hpp"
-#include "editor/input/scene_navigation.hpp"
 #include "editor/screens/playback.hpp"
 
 namespace florn::renderer::window {
@@ -55,8 +51,7 @@ void end_flyout_hold(ToolFlyouts& flyouts) {
 // one); none with nothing entered, or either scene gone.
 std::optional<std::pair<std::string, std::string>> component_crumb_of(const domain::Document& document,
                                                                       const std::optional<domain::SceneId>& open,
-                                                                      const SceneNavigation& navigation) {
-  const std::optional<domain::SceneId> left = navigation.newest_left_scene();
+                                                                      const std::optional<domain::SceneId>& left) {
   if (!left || !open) return std::nullopt;
   const domain::Scene* parent = document.scene(*left);
   const std::optional<domain::SceneId> main = document.scene_main_ref(*open);
@@ -74,17 +69,10 @@ BandDesk::BandDesk(EditorContext& context, BandDeskParts parts, BandDeskHost& ho
       window_(parts.window),
       edits_(parts.edits),
       inspector_(parts.inspector),
-      project_menu_(parts.project_menu),
       component_drag_(parts.component_drag),
-      agent_menu_desk_(parts.agent_menu_desk),
-      agent_desk_(parts.agent_desk),
-      scene_navigation_(parts.scene_navigation),
-      present_(parts.present),
-      context_menu_(parts.context_menu),
       pickers_(parts.pickers),
-      onboarding_(parts.onboarding),
-      omnibar_(parts.omnibar),
-      document_(parts.document),
+      agent_(parts.agent),
+      menus_(parts.menus),
       host_(host),
       carry_out_(carry_out) {}
 
@@ -108,14 +96,14 @@ void follow_tool_flyouts(ToolFlyouts& flyouts, const Bands& bands) {
 // ----------------------------------------------------------------- upkeep
 
 void BandDesk::sync() {
-  project_menu_.take_picks_and_notice();
+  menus_.take_project_picks();
   // A project menu made for another session, document or revision closes;
   // the other floating menus follow their own context in `Bands::sync`.
-  if (bands_.project_menu_open() && project_menu_.stale()) bands_.close_floating();
+  if (bands_.project_menu_open() && menus_.project_menu_stale()) bands_.close_floating();
   // A floating band that opened over the thread view closed it.
-  if (bands_.take_thread_closed()) agent_desk_.composer().thread_open = false;
+  if (bands_.take_thread_closed()) agent_.close_thread();
   BandsSource source;
-  source.thread_open = agent_desk_.composer().thread_open;
+  source.thread_open = agent_.thread_open();
   source.document = &session_.document();
   source.open_scene = session_.open_scene();
   if (const domain::Scene* open = session_.open_scene() ? session_.document().scene(*session_.open_scene()) : nullptr) {
@@ -124,10 +112,10 @@ void BandDesk::sync() {
   source.selection = session_.selection();
   source.revision = session_.revision();
   if (session_.package()) {
-    const protocol::Event::ProjectIdentity identity = document_.project_identity();
+    const protocol::Event::ProjectIdentity identity = menus_.project_identity();
     source.project_name = bands::band_title(identity.workspace, identity.project);
   }
-  source.component_crumb = component_crumb_of(session_.document(), session_.open_scene(), scene_navigation_);
+  source.component_crumb = component_crumb_of(session_.document(), session_.open_scene(), menus_.newest_left_scene());
   source.tool = std::string(window_.tool().word());
   source.dark = window_.dark();
   source.export_section = inspector_.export_section();
@@ -149,8 +137,8 @@ void BandDesk::sync() {
   if (std::vector<ui::Intent> pending = bands_.take_pending(); !pending.empty()) {
     apply_intents(std::move(pending));
   }
-  agent_desk_.composer().thread_keyboard = bands_.thread_holds_keyboard();
-  agent_menu_desk_.sync_agent_menus();
+  agent_.set_thread_keyboard(bands_.thread_holds_keyboard());
+  agent_.sync_agent_menus();
 }
 
 bool BandDesk::open_held_tool_flyouts(std::uint64_t now_ms) {

@@ -61,6 +61,7 @@ class DocumentRoad;
 
 class AgentDesk;
 class AgentMenuDesk;
+class AgentPanelActions;
 class BandDesk;
 class Bands;
 class CanvasContextMenu;
@@ -73,6 +74,7 @@ class InspectorEdits;
 class InspectorPickers;
 class InspectorRows;
 class LayerRows;
+class MenuActions;
 class OmnibarInput;
 class OnboardingScreen;
 class PanelEdits;
@@ -150,18 +152,13 @@ struct BandDeskParts {
   PanelEdits& edits;
   // The inspector's rows and its export section.
   InspectorRows& inspector;
-  ProjectMenu& project_menu;
   ComponentDrag& component_drag;
-  AgentMenuDesk& agent_menu_desk;
-  AgentDesk& agent_desk;
-  SceneNavigation& scene_navigation;
-  PresentDesk& present;
-  CanvasContextMenu& context_menu;
   // What an inspector row opens over the canvas.
   InspectorPickers& pickers;
-  OnboardingScreen& onboarding;
-  OmnibarInput& omnibar;
-  DocumentRoad& document;
+  // What the agent panel's intents do to the agent.
+  AgentPanelActions& agent;
+  // What the top bar and the menus show and do.
+  MenuActions& menus;
 };
 
 class BandDesk final : public BandRoad {
@@ -236,17 +233,10 @@ class BandDesk final : public BandRoad {
   PanelWindow& window_;
   PanelEdits& edits_;
   InspectorRows& inspector_;
-  ProjectMenu& project_menu_;
   ComponentDrag& component_drag_;
-  AgentMenuDesk& agent_menu_desk_;
-  AgentDesk& agent_desk_;
-  SceneNavigation& scene_navigation_;
-  PresentDesk& present_;
-  CanvasContextMenu& context_menu_;
   InspectorPickers& pickers_;
-  OnboardingScreen& onboarding_;
-  OmnibarInput& omnibar_;
-  DocumentRoad& document_;
+  AgentPanelActions& agent_;
+  MenuActions& menus_;
   BandDeskHost& host_;
   BandIntentHandler carry_out_;
 

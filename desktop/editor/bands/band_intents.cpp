@@ -44,14 +44,12 @@
 #include "editor/panels/layer_rows.hpp"
 #include "editor/panels/layer_walk.hpp"
 #include "editor/bands/inspector_rows.hpp"
+#include "editor/bands/menu_actions.hpp"
 #include "editor/bands/panel_edits.hpp"
 #include "editor/bands/panel_window.hpp"
 #include "editor/bands/project_menu.hpp"
 #include "editor/bands/prototype_intents.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/input/context_menu.hpp"
-#include "editor/input/scene_navigation.hpp"
-#include "editor/present/present_desk.hpp"
 #include "editor/screens/playback.hpp"
 #include "ui/roles.hpp"
 
@@ -372,7 +370,7 @@ bool BandIntents::control_activated(BandDesk& w, const I::ControlActivated& cont
   // The Present button shows the open scene in the presentation window; a
   // tool's chevron opens its list at once.
   if (control.control == ui::role_id("top-bar/present")) {
-    w.present_.request();
+    w.menus_.present();
     return true;
   }
   if (control.control == ui::role_id("top-bar/tool-select/chevron")) {
@@ -412,7 +410,7 @@ bool BandIntents::close_menu(BandDesk& w, const I::CloseMenu& /*close*/) {
 }
 
 bool BandIntents::context_action(BandDesk& w, const I::ContextAction& row) {
-  w.context_menu_.choose(row.context, row.action);
+  w.menus_.choose_context_action(row.context, row.action);
   return true;
 }
 
@@ -442,37 +440,37 @@ bool BandIntents::bands_field(BandDesk& w, const ui::Intent& intent) {
 // --------------------------------- project menu and scene navigation
 
 bool BandIntents::open_project_menu(BandDesk& w, const I::OpenProjectMenu& /*open*/) {
-  w.project_menu_.open();
+  w.menus_.open_project_menu();
   return true;
 }
 
 bool BandIntents::new_project(BandDesk& w, const I::NewProject& /*entry*/) {
-  w.project_menu_.action(ProjectMenu::Entry::New);
+  w.menus_.project_menu_entry(ProjectMenu::Entry::New);
   return true;
 }
 
 bool BandIntents::open_project(BandDesk& w, const I::OpenProject& /*entry*/) {
-  w.project_menu_.action(ProjectMenu::Entry::Open);
+  w.menus_.project_menu_entry(ProjectMenu::Entry::Open);
   return true;
 }
 
 bool BandIntents::save_project(BandDesk& w, const I::SaveProject& /*entry*/) {
-  w.project_menu_.action(ProjectMenu::Entry::Save);
+  w.menus_.project_menu_entry(ProjectMenu::Entry::Save);
   return true;
 }
 
 bool BandIntents::open_recent(BandDesk& w, const I::OpenRecent& entry) {
-  w.project_menu_.action(ProjectMenu::Entry::Recent, entry.index);
+  w.menus_.project_menu_entry(ProjectMenu::Entry::Recent, entry.index);
   return true;
 }
 
 bool BandIntents::scene_back(BandDesk& w, const I::OpenBreadcrumbParent& /*back*/) {
-  w.scene_navigation_.scene_back();
+  w.menus_.scene_back();
   return true;
 }
 
 bool BandIntents::open_main_component(BandDesk& w, const I::OpenMainComponent& /*open*/) {
-  if (w.session_.selection().size() == 1) (void)w.scene_navigation_.enter_scene_instance(w.session_.selection().front());
+  if (w.session_.selection().size() == 1) (void)w.menus_.enter_scene_instance(w.session_.selection().front());
   return true;
 }
 
@@ -521,7 +519,7 @@ bool BandIntents::open_attach_library(BandDesk& w, const I::OpenAttachLibrary& /
     spdlog::warn("band intent refused: grant a project root in Welcome first intent={}", intent);
     return true;
   }
-  if (std::optional<std::string> error = w.project_menu_.open_library_chooser(roots)) {
+  if (std::optional<std::string> error = w.menus_.open_library_chooser(roots)) {
     spdlog::warn("band intent refused intent={} error={}", intent, *error);
   }
   return true;
