@@ -35,14 +35,6 @@
 #include "ui/events.hpp"
 #include "ui/intent.hpp"
 
-namespace florn::renderer {
-class Gpu;
-}
-
-namespace florn::renderer::canvas_chrome {
-class Toast;
-}
-
 namespace florn::domain {
 class Document;
 }
@@ -51,40 +43,17 @@ namespace florn::domain::command {
 class Command;
 }
 
-namespace florn::ui {
-class Palette;
-}  // namespace florn::ui
-
 namespace florn::renderer::window {
 
-class DocumentRoad;
-
-class AgentDesk;
-class AgentMenuDesk;
 class AgentPanelActions;
 class BandDesk;
 class Bands;
-class CanvasContextMenu;
-class CanvasTools;
 class ComponentDrag;
-class EditRoad;
-class EditVerbs;
-class ExportDesk;
-class InspectorEdits;
 class InspectorPickers;
 class InspectorRows;
-class LayerRows;
 class MenuActions;
-class OmnibarInput;
-class OnboardingScreen;
 class PanelEdits;
 class PanelWindow;
-class Pickers;
-class PresentDesk;
-class ProjectMenu;
-class SceneNavigation;
-struct Playback;
-struct WelcomeScreen;
 struct BandIntents;
 
 // Milliseconds since the process-wide start instant (set on first use); 0
