@@ -168,16 +168,16 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
 
   w->show_welcome(nullptr);
-  auto& jobs = w->areas().welcome.access_slot()->jobs;
+  window::WelcomeFlow& welcome = w->areas().welcome;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
-  EXPECT_EQ(jobs.try_recv().error(), RecvError::Empty) << "not busy: dropped";
+  EXPECT_EQ(welcome.next_queued_job().error(), RecvError::Empty) << "not busy: dropped";
 
   w->areas().screens.welcome()->busy = true;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
   // The panel's wait ends; the Open job it sends keeps the screen busy.
   EXPECT_TRUE(w->areas().screens.welcome()->busy);
   EXPECT_EQ(w->areas().screens.welcome()->message, "Working\u2026");
-  auto job = jobs.try_recv();
+  auto job = welcome.next_queued_job();
   ASSERT_TRUE(job.has_value());
   ASSERT_TRUE(std::holds_alternative<window::WelcomeJob::Open>(job->kind));
   EXPECT_EQ(std::get<window::WelcomeJob::Open>(job->kind).path, "/projects/a.florn");
@@ -185,7 +185,7 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
   w->areas().screens.welcome()->busy = true;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/elsewhere/b.zqv", false});
   EXPECT_EQ(w->areas().screens.welcome()->message, "Tovrek source is not approved or unavailable");
-  EXPECT_EQ(jobs.try_recv().error(), RecvError::Empty);
+  EXPECT_EQ(welcome.next_queued_job().error(), RecvError::Empty);
 
   w->areas().screens.welcome()->busy = true;
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/granted", true});

@@ -104,9 +104,9 @@ struct Fixture {
     ASSERT_EQ(window->areas().control_road.control(Request{Request::OnboardingEndpoint{port, token}}).encode(), "ok");
   }
   void with_workspace() {
-    window->areas().welcome.access_slot().emplace(WelcomeAccessSlot{
+    window->areas().welcome.keep_access(
         std::make_shared<RecentsOnly>(std::vector<std::filesystem::path>{"/r/My Work/a.florn", "/r/b.florn"}),
-        base::channel<WelcomeJob>().second});
+        base::channel<WelcomeJob>().second);
   }
   // Polls until the awaited models job has answered and none follows.
   void settle() {

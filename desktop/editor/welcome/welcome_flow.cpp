@@ -95,9 +95,19 @@ WelcomeFlow::WelcomeFlow(EditorContext& context, WorkHub& work, Screens& screens
 void WelcomeFlow::show(std::shared_ptr<const application::welcome::WelcomeAccess> access,
                        std::unique_ptr<ui::TextEditing> editing) {
   auto [sender, receiver] = base::channel<WelcomeJob>();
-  access_.reset();
-  access_.emplace(WelcomeAccessSlot{std::move(access), std::move(receiver)});
+  keep_access(std::move(access), std::move(receiver));
   screens_.show_welcome(std::move(sender), std::move(editing));
+}
+
+void WelcomeFlow::keep_access(std::shared_ptr<const application::welcome::WelcomeAccess> access,
+                              base::Receiver<WelcomeJob> jobs) {
+  access_.reset();
+  access_.emplace(WelcomeAccessSlot{std::move(access), std::move(jobs)});
+}
+
+std::expected<WelcomeJob, base::RecvError> WelcomeFlow::next_queued_job() {
+  if (!access_) return std::unexpected(base::RecvError::Disconnected);
+  return access_->jobs.try_recv();
 }
 
 void WelcomeFlow::start_worker() {

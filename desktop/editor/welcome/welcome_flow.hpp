@@ -93,8 +93,13 @@ class WelcomeFlow final : public WelcomeRoad, public RecentProjects {
   // The answer of a chooser the flow showed; dropped unless the welcome
   // screen is up and waits for it.
   void file_chosen(WelcomeFileChosenEvent event);
-  // The access and queue until the worker starts with them.
-  [[nodiscard]] std::optional<WelcomeAccessSlot>& access_slot() { return access_; }
+  // Keeps `access` and the receiving end of the job queue until the worker
+  // starts with them, in place of any kept before.
+  void keep_access(std::shared_ptr<const application::welcome::WelcomeAccess> access, base::Receiver<WelcomeJob> jobs);
+  // The kept queue goes, as when its worker ends.
+  void drop_job_queue() { access_.reset(); }
+  // The next job queued for the worker; `Disconnected` when no queue is kept.
+  [[nodiscard]] std::expected<WelcomeJob, base::RecvError> next_queued_job();
   // Where the recent projects come from: the kept access, else the one the
   // worker started with; none before the welcome screen was shown.
   [[nodiscard]] const std::shared_ptr<const application::welcome::WelcomeAccess>& recents_access() const;

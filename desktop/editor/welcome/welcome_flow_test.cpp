@@ -43,9 +43,7 @@ struct WelcomeFixture {
   // Every job the screen has sent since the last call.
   std::vector<WelcomeJob::Kind> jobs() {
     std::vector<WelcomeJob::Kind> out;
-    auto& slot = window->areas().welcome.access_slot();
-    if (!slot) return out;
-    while (auto job = slot->jobs.try_recv()) out.push_back(std::move(job->kind));
+    while (auto job = window->areas().welcome.next_queued_job()) out.push_back(std::move(job->kind));
     return out;
   }
   void intents(std::vector<ui::Intent> list) { window->areas().welcome.intents(std::move(list)); }
@@ -86,7 +84,7 @@ TEST(WelcomeFlow, AJobShowsWorkingAndAnEndedWorkerLeavesTheScreenIdle) {
   EXPECT_FALSE(f.screen().busy);
   EXPECT_EQ(f.screen().message, "");
   // The worker ends: its queue's receiving end goes.
-  f.window->areas().welcome.access_slot().reset();
+  f.window->areas().welcome.drop_job_queue();
   f.intents({ui::Intent::OpenRecent{0}});
   EXPECT_FALSE(f.screen().busy);
   EXPECT_EQ(f.screen().message, "Project worker is unavailable");
