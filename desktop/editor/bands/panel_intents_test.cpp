@@ -52,7 +52,7 @@ struct PanelTesting {
   }
   // The approved-root sheet over the editor, and an input event through the
   // window's routing.
-  static std::optional<platform::ChooserSheet>& sheet(EditorWindow& w) { return w.areas().image_imports.chooser(); }
+  static const std::optional<platform::ChooserSheet>& sheet(EditorWindow& w) { return w.areas().image_imports.chooser(); }
   static void input(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   // An answer to a project request, as the control handling sends one.
   static void answer(EditorWindow& w, protocol::Reply reply) {

@@ -160,7 +160,6 @@ class ImageImports final : public ImagePanel, public ImagePlacing {
   // the colour picker.
   [[nodiscard]] std::uint64_t next_image_request() override { return ++image_request_number_; }
   [[nodiscard]] const std::optional<platform::ChooserSheet>& chooser() const { return image_chooser_; }
-  [[nodiscard]] std::optional<platform::ChooserSheet>& chooser() { return image_chooser_; }
   // Input for the sheet while it is up, with the pointer at (`cursor_x`,
   // `cursor_y`) pixels; false when none is.
   bool route_chooser_input(const shell::WindowEvent& event, double cursor_x, double cursor_y);

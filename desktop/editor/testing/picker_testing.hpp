@@ -11,7 +11,7 @@
 namespace florn::renderer::window {
 
 struct PickerTesting {
-  static std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.areas().image_imports.chooser(); }
+  static const std::optional<platform::ChooserSheet>& chooser(EditorWindow& w) { return w.areas().image_imports.chooser(); }
   // The window `size` pixels at `scale`, the canvas centred on the origin.
   static void set_size(EditorWindow& w, shell::PhysicalSize size, double scale) {
     size_window(w, size.width, size.height, scale);

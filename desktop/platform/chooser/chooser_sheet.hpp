@@ -30,6 +30,7 @@ class ChooserSheet {
   [[nodiscard]] const RootChooser& chooser() const { return chooser_; }
   [[nodiscard]] bool finished() const { return chooser_.finished(); }
   [[nodiscard]] ui::WindowSurface& surface() { return surface_; }
+  [[nodiscard]] const ui::WindowSurface& surface() const { return surface_; }
   // The first entry on the page.
   [[nodiscard]] std::size_t first_row() const { return first_row_; }
 
