@@ -117,9 +117,14 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   [[nodiscard]] Areas& areas() { return *areas_; }
   [[nodiscard]] const Areas& areas() const { return *areas_; }
   [[nodiscard]] const std::optional<WindowError>& pending_error() const { return pending_error_; }
+  // The notice line, which the areas show their notices on.
   [[nodiscard]] const canvas_chrome::Toast& toast() const { return toast_; }
-  // The notice line, which the areas (and a host) show their notices on.
-  [[nodiscard]] canvas_chrome::Toast& toast() { return toast_; }
+  // A notice on it at `now` (held behind the one shown); `expire_toast`
+  // lets the held one take over at its time.
+  void show_toast(bool refused, std::string text, bool plain, Instant now) {
+    toast_.show(refused, std::move(text), plain, now);
+  }
+  bool expire_toast(Instant now) { return toast_.expire(now); }
   [[nodiscard]] const ui::Palette& palette() const { return palette_; }
   [[nodiscard]] const Palette& theme_palette() const { return theme_palette_; }
   [[nodiscard]] const std::shared_ptr<shell::Window>& native_window() const { return native_window_; }
@@ -180,7 +185,10 @@ class EditorWindow final : public shell::ApplicationHandler<UserEvent>, public R
   // The error the loop ends on, for a host with no loop to end.
   void keep_fatal_error(WindowError error) { pending_error_ = std::move(error); }
   // The open 3D scene's orbit camera; none in a 2D scene.
-  [[nodiscard]] std::optional<camera::Camera3d>& orbit() { return orbit_; }
+  [[nodiscard]] const std::optional<camera::Camera3d>& orbit() const { return orbit_; }
+  // The orbit camera's picture spans `width` × `height` pixels (a resize
+  // gives it the window's); nothing in a 2D scene.
+  void size_orbit(float width, float height);
 
  private:
   EditorWindow(WindowConfig config, domain::Document document);

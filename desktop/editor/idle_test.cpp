@@ -44,9 +44,9 @@ TEST(IdlePass, WithNothingPendingTheLoopWaitsForTheNextEvent) {
 TEST(IdlePass, AQueuedToastTakesOverAtExpiryForExactlyFiveSeconds) {
   auto w = untitled();
   const auto t0 = std::chrono::steady_clock::now();
-  auto& toast = w->toast();
-  toast.show(true, "refused first", false, t0);
-  toast.show(false, "waits behind", true, t0 + seconds(1));
+  const auto& toast = w->toast();
+  w->show_toast(true, "refused first", false, t0);
+  w->show_toast(false, "waits behind", true, t0 + seconds(1));
   ASSERT_EQ(toast.display_text().value_or(""), "Refused: refused first");
 
   auto early = w->idle_pass(nullptr, t0 + milliseconds(4999));

@@ -76,14 +76,17 @@ void EditorWindow::window_resized(std::uint32_t width, std::uint32_t height) {
   window_size_ = shell::PhysicalSize{std::max(width, 1u), std::max(height, 1u)};
   camera_.viewport = {static_cast<float>(window_size_.width), static_cast<float>(window_size_.height)};
   // The 3D view spans the window too: its rays and its orbiting follow.
-  if (orbit_) {
-    orbit_->width = static_cast<float>(window_size_.width);
-    orbit_->height = static_cast<float>(window_size_.height);
-  }
+  size_orbit(static_cast<float>(window_size_.width), static_cast<float>(window_size_.height));
   // A playing prototype is fitted again to the new room.
   areas_->prototype_player.refit();
   areas_->pickers.place_colour_picker();
   request_redraw();
+}
+
+void EditorWindow::size_orbit(float width, float height) {
+  if (!orbit_) return;
+  orbit_->width = width;
+  orbit_->height = height;
 }
 
 }  // namespace florn::renderer::window

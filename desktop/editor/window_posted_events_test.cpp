@@ -263,9 +263,9 @@ TEST(PostedRecovery, AJournalWriteResultIsLoggedAndAVerbGetsItsOwnAnswer) {
   EXPECT_TRUE(w->toast().shows_warning());
   EXPECT_EQ(status_warning(), "Unsaved work at risk: disk full");
   const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  w->toast().show(false, "Imported a: 0 notes", true, later);
+  w->show_toast(false, "Imported a: 0 notes", true, later);
   EXPECT_FALSE(w->toast().shows_warning());
-  w->toast().expire(later + florn::renderer::canvas_chrome::Toast::duration);
+  w->expire_toast(later + florn::renderer::canvas_chrome::Toast::duration);
   EXPECT_TRUE(w->toast().shows_warning());
   EXPECT_EQ(w->toast().display_text(), "Unsaved work at risk: disk full");
   (void)w->handle_user_event(window::RecoveryEvent{window::RecoveryOutcome{window::RecoveryOutcome::Done{{}}}, 1});

@@ -41,7 +41,6 @@ struct CanvasTesting {
   }
   static void install(EditorWindow& w, Gpu gpu) { w.install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
   static const std::optional<camera::Camera3d>& orbit(EditorWindow& w) { return w.orbit(); }
-  static std::optional<camera::Camera3d>& orbit_mut(EditorWindow& w) { return w.orbit(); }
   static const std::optional<CreateDrag>& create_drag(EditorWindow& w) { return w.areas().tools.create().drag(); }
   static void set_prototype_mode(EditorWindow& w, bool on) { w.bands().set_prototype_mode(on); }
   // The last click forgotten: the next press is no double click.
@@ -1160,12 +1159,8 @@ struct Space {
     document.add_scene(std::move(space));
     window = EditorWindow::create(WindowConfig{}, domain::Document::untitled());
     EXPECT_TRUE(window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
-    auto& orbit = Testing::orbit_mut(*window);
-    EXPECT_TRUE(orbit.has_value());
-    if (orbit) {
-      orbit->width = 800;
-      orbit->height = 600;
-    }
+    EXPECT_TRUE(Testing::orbit(*window).has_value());
+    window->size_orbit(800, 600);
     window->areas().selection_desk.set_selection({box});
   }
   void send(const shell::WindowEvent& event) { Testing::input(*window, event); }
@@ -1362,8 +1357,7 @@ TEST(CanvasGizmo, APressWithoutMovementOrOnALockedNodeRecordsNothing) {
                   .has_value());
   ASSERT_TRUE(
       space.window->areas().document_changes.replace_document(std::move(document), std::nullopt, nullptr).has_value());
-  Testing::orbit_mut(*space.window)->width = 800;
-  Testing::orbit_mut(*space.window)->height = 600;
+  space.window->size_orbit(800, 600);
   space.window->areas().selection_desk.set_selection({space.box});
   space.send(ev::CursorMoved{at.x, at.y});
   space.send(ev::MouseInput{true, shell::MouseButton::left});
