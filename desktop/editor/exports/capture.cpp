@@ -184,10 +184,7 @@ std::expected<void, std::string> ExportDesk::framed_images_loading(const std::se
       return std::unexpected(fmt::format("framed screenshot image {} is unavailable: {}", id.to_string(),
                                          failed->error.message()));
     }
-    if (!std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status.kind) &&
-        std::find(work_.image_requests().begin(), work_.image_requests().end(), id) == work_.image_requests().end()) {
-      work_.image_requests().push_back(id);
-    }
+    if (!std::holds_alternative<image_assets::ImageAssetStatus::Loading>(status.kind)) work_.request_image(id);
     loading.push_back(id.to_string());
   }
   if (loading.empty()) return {};

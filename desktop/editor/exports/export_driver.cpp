@@ -295,7 +295,7 @@ void ExportDesk::continue_pending_export() {
   if (!work_.pending_export()) return;
   PendingExport pending = std::move(*work_.take_pending_export());
   if (pending.request.claim->state() == ClaimState::Withdrawn) {
-    work_.export_images().clear();
+    work_.clear_export_images();
     end_export();
     return;
   }
@@ -304,7 +304,7 @@ void ExportDesk::continue_pending_export() {
     return;
   }
   const auto fail = [&](std::string text) {
-    work_.export_images().clear();
+    work_.clear_export_images();
     finish_pending_export(std::move(pending), protocol::Reply::refused(std::move(text)), false);
   };
   if (images_.assets()) {
@@ -318,17 +318,15 @@ void ExportDesk::continue_pending_export() {
   // Every image is loaded again for the export, even one already shown.
   for (const domain::AssetId& id : pending.dependencies) {
     if (pending.ready.contains(id)) continue;
-    work_.export_images().insert(id);
-    if (std::find(work_.image_requests().begin(), work_.image_requests().end(), id) == work_.image_requests().end()) {
-      work_.image_requests().push_back(id);
-    }
+    work_.need_export_image(id);
+    work_.request_image(id);
   }
   if (pending.ready.size() < pending.dependencies.size()) {
     work_.hold(std::move(pending));
     images_.drain();
     return;
   }
-  work_.export_images().clear();
+  work_.clear_export_images();
 
   const protocol::PngExport& png = *pending.png;
   if (png.destination.format() == domain::ExportFormat::Pdf) {

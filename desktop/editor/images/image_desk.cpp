@@ -81,7 +81,7 @@ bool ImageDesk::finish_load(image_assets::LoadOutcome outcome) {
   // device and the store keep what they have.
   const bool again = for_present_alone(assets_, work_.export_images(), outcome.id);
   if (outcome.image) {
-    work_.export_images().erase(outcome.id);
+    work_.drop_export_image(outcome.id);
     if (again) {
       upload_to_present(present_, outcome.id, *outcome.image);
     } else {
@@ -129,15 +129,11 @@ void ImageDesk::install(std::uint64_t generation,
 }
 
 void ImageDesk::request_visible(std::set<domain::AssetId> visible) {
-  std::erase_if(work_.image_requests(), [&](const domain::AssetId& id) {
+  work_.drop_image_requests_if([&](const domain::AssetId& id) {
     return !visible.contains(id) && !work_.export_images().contains(id);
   });
   if (!assets_) return;
-  const auto queue = [&](const domain::AssetId& id) {
-    if (std::find(work_.image_requests().begin(), work_.image_requests().end(), id) == work_.image_requests().end()) {
-      work_.image_requests().push_back(id);
-    }
-  };
+  const auto queue = [&](const domain::AssetId& id) { work_.request_image(id); };
   for (const domain::AssetId& id : visible) {
     if (std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(assets_->status(id).kind)) queue(id);
   }
@@ -169,9 +165,8 @@ void ImageDesk::mark_missing() {
 
 void ImageDesk::drain() {
   using application::images::ImageAssetError;
-  while (!work_.image_requests().empty()) {
-    const domain::AssetId id = work_.image_requests().front();
-    work_.image_requests().pop_front();
+  while (const std::optional<domain::AssetId> next = work_.take_image_request()) {
+    const domain::AssetId id = *next;
     if (!assets_) return;
     // A ready image is read again for the Present window alone, while it
     // lacks it: its status stays, and what fails here fails for that
@@ -196,7 +191,7 @@ void ImageDesk::drain() {
     if (submitted) return;
     if (submitted.error().reason == SubmitRefusal::QueueFull) {
       if (!again) assets_->unload(id);
-      work_.image_requests().push_front(id);
+      work_.request_image_first(id);
       return;
     }
     fail();
@@ -228,10 +223,7 @@ void ImageDesk::admit(const domain::AssetId& id, application::images::DecodedIma
     }
     // The Present window draws with its own device.
     upload_to_present(present_, id, image);
-    if (auto held = work_.held_images().images.find(id); held != work_.held_images().images.end()) {
-      work_.held_images().total -= std::min<std::uint64_t>(work_.held_images().total, held->second.pixels.size());
-      work_.held_images().images.erase(held);
-    }
+    work_.drop_held_image(id);
     if (!assets_) return;
     for (const domain::AssetId& evicted : *uploaded) assets_->unload(evicted);
     assets_->mark_ready(id, image_assets::ImageMetadata::of(image));
@@ -249,15 +241,13 @@ void ImageDesk::admit(const domain::AssetId& id, application::images::DecodedIma
     return;
   }
   const image_assets::ImageMetadata metadata = image_assets::ImageMetadata::of(image);
-  work_.held_images().images.insert_or_assign(
-      id, HeldImage{application::images::PixelBuffer::copy_of(image.rgba()), image.width(), image.height()});
-  work_.held_images().total = total;
+  work_.hold_image(id, HeldImage{application::images::PixelBuffer::copy_of(image.rgba()), image.width(), image.height()},
+                   total);
   assets_->mark_ready(id, metadata);
 }
 
 void ImageDesk::admit_held() {
-  std::map<domain::AssetId, HeldImage> held = std::move(work_.held_images().images);
-  work_.held_images() = {};
+  std::map<domain::AssetId, HeldImage> held = work_.take_held_images();
   for (auto& [id, image] : held) {
     auto decoded = application::images::DecodedImage::new_rgba8_srgb(image.width, image.height, std::move(image.pixels));
     if (decoded) admit(id, std::move(*decoded));

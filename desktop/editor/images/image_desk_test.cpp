@@ -106,12 +106,13 @@ TEST_F(VisibleImagesTest, OnlyWhatTheViewDrawsIsQueuedAndPanningDropsWhatLeftIt)
 
   // Panned away: the queued ones go, unless an export still needs one.
   const domain::AssetId kept = work_.image_requests().back();
-  work_.export_images() = {kept};
+  work_.clear_export_images();
+  work_.need_export_image(kept);
   camera_.center = {-5000, 0};
   desk_->refresh();
   EXPECT_EQ(work_.image_requests(), (std::deque<domain::AssetId>{kept}));
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Unloaded>(status(3).kind));
-  work_.export_images().clear();
+  work_.clear_export_images();
   desk_->refresh();
   EXPECT_TRUE(work_.image_requests().empty());
 }
@@ -200,7 +201,7 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
     ASSERT_TRUE(decoded.has_value());
     desk_->admit(ids_[i], std::move(*decoded));
   }
-  work_.image_requests().clear();
+  work_.clear_image_requests();
   const std::set<domain::AssetId> shown{ids_[0], ids_[1], ids_[2]};
   const std::deque<domain::AssetId> in_order(shown.begin(), shown.end());
   const auto ready = [&](int i) {
@@ -241,8 +242,10 @@ TEST_F(VisibleImagesTest, AReadyImageIsReadAgainForThePresentWindowAloneAndKeeps
 
   // A waiting export has a ready image read again as any load, for itself:
   // with the worker gone, that read fails for the store.
-  work_.image_requests() = {ids_[1]};
-  work_.export_images() = {ids_[1]};
+  work_.clear_image_requests();
+  work_.request_image(ids_[1]);
+  work_.clear_export_images();
+  work_.need_export_image(ids_[1]);
   desk_->drain();
   EXPECT_TRUE(std::holds_alternative<image_assets::ImageAssetStatus::Error>(status(1).kind));
   EXPECT_TRUE(ready(0) && ready(2));

@@ -252,7 +252,7 @@ void ImageImports::adopt_workspace(image_assets::WorkspaceOutcome outcome) {
   std::shared_ptr<const application::assets::AssetWorkspace> workspace = std::move(*outcome.workspace);
   images_.install(outcome.generation, std::move(workspace), replaced ? window_.asset_source : nullptr);
   host_.set_asset_source(replaced ? images_.assets()->loader() : images_.workspace());
-  work_.image_requests().clear();
+  work_.clear_image_requests();
   images_.mark_missing();
   images_.refresh();
 }

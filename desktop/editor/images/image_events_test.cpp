@@ -67,7 +67,7 @@ class ImageEventsTest : public ::testing::Test {
     });
     ASSERT_TRUE(worker.has_value()) << worker.error();
     window_->areas().work.put_worker(std::move(*worker));
-    Access::workspace_creating(*window_) = true;
+    Access::begin_workspace_creation(*window_);
     window_->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{
         image_project_context(window_->context().session.operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->areas().images.assets().has_value());
@@ -329,7 +329,7 @@ class ImageImportTest : public ImageEventsTest {
     ASSERT_TRUE(worker.has_value()) << worker.error();
     held_ = true;
     window_->areas().work.put_worker(std::move(*worker));
-    Access::workspace_creating(*window_) = true;
+    Access::begin_workspace_creation(*window_);
     window_->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{
         image_project_context(window_->context().session.operation_context()), 1, workspace_});
     ASSERT_TRUE(window_->areas().images.assets().has_value());

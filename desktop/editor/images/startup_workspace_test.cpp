@@ -28,7 +28,7 @@ TEST(StartupWorkspace, ArrivingAfterAWelcomeOpenItServesTheOpenedDocument) {
   first.add_scene(domain::layout::testing::empty_scene());
   auto window = EditorWindow::create(WindowConfig{}, std::move(first));
   // What the run does at start: one workspace asked for, generation 1.
-  Access::workspace_creating(*window) = true;
+  Access::begin_workspace_creation(*window);
   const OperationContext at_start = window->context().session.operation_context();
 
   // The welcome screen opens a package whose assets its own source reads.

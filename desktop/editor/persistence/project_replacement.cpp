@@ -263,8 +263,8 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
   work_.workspace_installed(pending.generation);
   images_.install(pending.generation, workspace, behind);
   host_.set_asset_source(images_.assets()->loader());
-  work_.held_images() = {};
-  work_.image_requests().clear();
+  (void)work_.take_held_images();
+  work_.clear_image_requests();
   images_.mark_missing();
   if (imported) {
     document_.mark_dirty();
@@ -293,8 +293,8 @@ void PersistenceDesk::rotate_asset_source(std::shared_ptr<const application::ass
   }
   work_.workspace_rotated(images_.assets()->rotate(images_.workspace(), std::move(source)));
   host_.set_asset_source(images_.assets()->loader());
-  work_.held_images() = {};
-  work_.image_requests().clear();
+  (void)work_.take_held_images();
+  work_.clear_image_requests();
   images_.mark_missing();
   images_.refresh();
 }

@@ -252,7 +252,7 @@ TEST_F(ColourPickerWindow, TheImageFillArrivesFromTheImageWorkerAndAStaleOneIsDr
   window->areas().work.put_worker(std::move(*worker));
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value());
-  Images::workspace_creating(*window) = true;
+  Images::begin_workspace_creation(*window);
   window->areas().image_imports.handle_image_event(image_assets::WorkspaceOutcome{
       image_project_context(window->context().session.operation_context()), 1, *workspace});
   ASSERT_TRUE(window->areas().images.assets().has_value());

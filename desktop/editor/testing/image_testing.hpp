@@ -11,7 +11,8 @@
 namespace florn::renderer::window {
 
 struct ImageTesting {
-  static bool& workspace_creating(EditorWindow& w) { return w.areas().work.workspace_creating(); }
+  static bool workspace_creating(const EditorWindow& w) { return w.areas().work.workspace_creating(); }
+  static void begin_workspace_creation(EditorWindow& w) { w.areas().work.begin_workspace_creation(); }
   static const std::optional<PendingImageImport>& pending_import(EditorWindow& w) { return w.areas().work.pending_image_import(); }
   static protocol::Tool tool(const EditorWindow& w) { return w.tool(); }
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.context().session.selection(); }

@@ -51,7 +51,7 @@ std::expected<void, WindowError> WorkHub::start(
     });
     if (!image) return std::unexpected(WindowError::ImageWorker{image.error()});
     image_worker_ = std::move(*image);
-    workspace_creating_ = true;
+    begin_workspace_creation();
     auto submitted =
         submit(ImageJob{image_assets::CreateWorkspaceJob{image_project_context(project), workspace_generation_}});
     if (!submitted) {
@@ -208,6 +208,35 @@ void WorkHub::workspace_installed(std::uint64_t generation) {
 void WorkHub::workspace_failed(std::string failure) {
   workspace_creating_ = false;
   workspace_failure_ = std::move(failure);
+}
+
+void WorkHub::request_image(const domain::AssetId& id) {
+  if (std::ranges::find(image_requests_, id) == image_requests_.end()) image_requests_.push_back(id);
+}
+
+std::optional<domain::AssetId> WorkHub::take_image_request() {
+  if (image_requests_.empty()) return std::nullopt;
+  domain::AssetId id = image_requests_.front();
+  image_requests_.pop_front();
+  return id;
+}
+
+void WorkHub::hold_image(const domain::AssetId& id, HeldImage image, std::uint64_t total) {
+  held_images_.images.insert_or_assign(id, std::move(image));
+  held_images_.total = total;
+}
+
+void WorkHub::drop_held_image(const domain::AssetId& id) {
+  if (auto held = held_images_.images.find(id); held != held_images_.images.end()) {
+    held_images_.total -= std::min<std::uint64_t>(held_images_.total, held->second.pixels.size());
+    held_images_.images.erase(held);
+  }
+}
+
+std::map<domain::AssetId, HeldImage> WorkHub::take_held_images() {
+  std::map<domain::AssetId, HeldImage> held = std::move(held_images_.images);
+  held_images_ = {};
+  return held;
 }
 
 std::optional<RecoveryId> WorkHub::take_discard() {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -160,8 +162,9 @@ class WorkHub final : public PendingJobs, public PreferencesQueue, public ImageJ
   // The image workspace: its generation (each replacement takes the next),
   // whether its creation is in flight, and the refusal text when it failed.
   [[nodiscard]] std::uint64_t workspace_generation() const { return workspace_generation_; }
-  [[nodiscard]] bool& workspace_creating() { return workspace_creating_; }
   [[nodiscard]] bool workspace_creating() const { return workspace_creating_; }
+  // A creation is in flight, as the start asks for one.
+  void begin_workspace_creation() { workspace_creating_ = true; }
   [[nodiscard]] const std::optional<std::string>& workspace_failure() const { return workspace_failure_; }
   // The workspace of `generation` is installed: no creation in flight, no
   // failure.
@@ -170,14 +173,33 @@ class WorkHub final : public PendingJobs, public PreferencesQueue, public ImageJ
   void workspace_failed(std::string failure);
   // The store now reads through `generation` (another source in front).
   void workspace_rotated(std::uint64_t generation) { workspace_generation_ = generation; }
-  // Loads waiting for the image worker, without duplicates.
-  [[nodiscard]] std::deque<domain::AssetId>& image_requests() { return image_requests_; }
+  // Loads waiting for the image worker, without duplicates, oldest first.
   [[nodiscard]] const std::deque<domain::AssetId>& image_requests() const { return image_requests_; }
-  [[nodiscard]] HeldImages& held_images() { return held_images_; }
+  // Queues a load of `id` last, unless one waits already.
+  void request_image(const domain::AssetId& id);
+  // A load the worker could not take yet goes back to the front.
+  void request_image_first(const domain::AssetId& id) { image_requests_.push_front(id); }
+  // The oldest waiting load, taken; none when none waits.
+  [[nodiscard]] std::optional<domain::AssetId> take_image_request();
+  // The waiting loads `drop` says no longer matter go.
+  void drop_image_requests_if(const std::function<bool(const domain::AssetId&)>& drop) {
+    std::erase_if(image_requests_, drop);
+  }
+  void clear_image_requests() { image_requests_.clear(); }
+  // Decoded images held while no device takes them, and their bytes.
   [[nodiscard]] const HeldImages& held_images() const { return held_images_; }
+  // Holds `image` for `id` in place of any held before; `total` is every
+  // held image's bytes with it.
+  void hold_image(const domain::AssetId& id, HeldImage image, std::uint64_t total);
+  // The image held for `id` goes, its bytes with it.
+  void drop_held_image(const domain::AssetId& id);
+  // Every held image, taken; none is held after.
+  [[nodiscard]] std::map<domain::AssetId, HeldImage> take_held_images();
   // The images a waiting export still needs.
-  [[nodiscard]] std::set<domain::AssetId>& export_images() { return export_images_; }
   [[nodiscard]] const std::set<domain::AssetId>& export_images() const { return export_images_; }
+  void need_export_image(const domain::AssetId& id) { export_images_.insert(id); }
+  void drop_export_image(const domain::AssetId& id) { export_images_.erase(id); }
+  void clear_export_images() { export_images_.clear(); }
 
   // ------------------------------------------------ memory after the jobs
   // A replaced document leaves what its predecessor and the reading of the

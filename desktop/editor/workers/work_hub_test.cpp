@@ -297,9 +297,9 @@ TEST(WorkHub, HandsTheHeapBackOnceWhenAReplacementsJobsAreDone) {
        }},
       {"a capture", [&](WorkHub& hub) { hub.hold(PendingCapture{1, context, request(), {}}); }},
       {"an export", [&](WorkHub& hub) { hub.hold(PendingExport{1, context, request()}); }},
-      {"a workspace in the making", [](WorkHub& hub) { hub.workspace_creating() = true; }},
-      {"an image load waiting", [&](WorkHub& hub) { hub.image_requests().push_back(image); }},
-      {"a decoded image held", [&](WorkHub& hub) { hub.held_images().images.emplace(image, HeldImage{}); }},
+      {"a workspace in the making", [](WorkHub& hub) { hub.begin_workspace_creation(); }},
+      {"an image load waiting", [&](WorkHub& hub) { hub.request_image(image); }},
+      {"a decoded image held", [&](WorkHub& hub) { hub.hold_image(image, HeldImage{}, 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
