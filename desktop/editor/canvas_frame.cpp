@@ -470,7 +470,7 @@ void CanvasFrame::editor_handle_overlays(selection::Overlay& slot, const camera:
     return;
   }
   if (areas_.tools.mesh_point().edit().on()) {
-    const std::optional<path_edit::MeshEditTarget> target = areas_.tools.mesh_point().target();
+    const std::optional<path_edit::MeshEditTarget> target = areas_.tools.mesh_point_target();
     if (!target) return;
     const auto* mesh = std::get_if<domain::Paint::MeshGradient>(&target->paint.kind);
     if (mesh == nullptr) return;
@@ -484,7 +484,7 @@ void CanvasFrame::editor_handle_overlays(selection::Overlay& slot, const camera:
     return;
   }
   if (areas_.tools.path_edit().session()) {
-    const std::optional<path_edit::PathEditTarget> target = areas_.tools.path_edit().target();
+    const std::optional<path_edit::PathEditTarget> target = areas_.tools.path_edit_target();
     if (!target) return;
     const path_edit::PathEditSession& session = *areas_.tools.path_edit().session();
     for (const path_edit::PointRef& ref : path_edit::anchors(target->subpaths)) {

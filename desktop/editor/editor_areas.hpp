@@ -441,8 +441,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // ChangeFollowers: the document road's fan-out over the areas.
   void follow_step(CommandHints& hints) override { control_road.follow_step(hints); }
   void selection_changed() override {
-    tools.path_edit().settle();
-    if (tools.mesh_point().active()) tools.mesh_point().finish_gesture(true);
+    tools.settle_path_edit();
+    if (tools.mesh_point().active()) tools.finish_mesh_point_gesture(true);
     layer_rows.post();
     pickers.sync_colour_picker();
   }
@@ -461,7 +461,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     canvas_frame.activity_cursor().document_changed = true;
     // A point editing session follows its path: gone with it, or keeping only
     // the points that still exist. A drag it held is abandoned with it.
-    tools.path_edit().settle();
+    tools.settle_path_edit();
   }
   void forget_gone_hover() override {
     // A new or reopened document has none of the old nodes.

@@ -125,7 +125,7 @@ class BandEdits final : public PanelEdits {
     return layer_rows_.collapsed();
   }
   void settle_point_editing() override {
-    if (tools_.path_edit().session()) tools_.path_edit().settle();
+    if (tools_.path_edit().session()) tools_.settle_path_edit();
   }
 
  private:
@@ -179,7 +179,7 @@ class BandPickers final : public InspectorPickers {
   void open_font_picker(float row_y) override { pickers_.open_font_picker(row_y); }
   void sync_colour_picker() override { pickers_.sync_colour_picker(); }
   void edit_mesh_gradient(path_edit::MeshPaintList list, std::uint64_t owner, std::uint64_t index) override {
-    tools_.mesh_point().begin(list, owner, index);
+    tools_.begin_mesh_points(list, owner, index);
   }
 
  private:

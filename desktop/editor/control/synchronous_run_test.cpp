@@ -448,13 +448,13 @@ TEST(ReadQueries, ViewSnapshotNamesTheEditedPathOnlyWhenItIsTheOneSelectedNodeOf
       {"a session of another scene", false, {flow.home}, false},
   };
   for (const Case& c : cases) {
-    window->areas().tools.path_edit().session() =
-        path_edit::PathEditSession{flow.home, c.in_open_scene ? flow.scene : domain::SceneId::fresh(), {}, {}, {}, {}};
+    window->areas().tools.put_path_edit_session(
+        path_edit::PathEditSession{flow.home, c.in_open_scene ? flow.scene : domain::SceneId::fresh(), {}, {}, {}, {}});
     window->context().session.put_selection(c.selection);
     const ViewSnapshot view = window->areas().control_road.view_snapshot();
     EXPECT_EQ(view.editing_path, c.named ? std::optional(flow.home) : std::nullopt) << c.name;
   }
-  window->areas().tools.path_edit().session().reset();
+  window->areas().tools.put_path_edit_session(std::nullopt);
   EXPECT_FALSE(window->areas().control_road.view_snapshot().editing_path.has_value()) << "no session";
 }
 

@@ -60,7 +60,14 @@ struct EditingWindow {
   static renderer::window::PointerEvent at(base::Vec2 scene) {
     return renderer::window::PointerEvent{scene + base::Vec2{840, 525}, scene};
   }
-  renderer::window::PathEditTool& points() { return window->areas().tools.path_edit(); }
+  const renderer::window::PathEditTool& points() const { return window->areas().tools.path_edit(); }
+  renderer::window::CanvasTools& tools() { return window->areas().tools; }
+  // The point editing session with its pending press set to `pending`.
+  void press_points(PathEditPress pending) {
+    renderer::window::path_edit::PathEditSession session = *points().session();
+    session.pending = std::move(pending);
+    tools().put_path_edit_session(std::move(session));
+  }
 
   std::unique_ptr<EditorWindow> window;
   domain::SceneId page;
@@ -71,13 +78,12 @@ struct EditingWindow {
 
 TEST(WindowEditing, StillDoubleClickOnAnAnchorIsOneKindChange) {
   EditingWindow w;
-  ASSERT_TRUE(w.points().enter(w.path));
+  ASSERT_TRUE(w.tools().enter_path_edit(w.path));
   ASSERT_TRUE(w.window->areas().document_changes.begin_gesture());
   const base::Vec2 anchor{120, 60};
-  auto& session = *w.points().session();
-  session.selected = {PointRef{0, 2}};
-  session.pending = PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 2}, false}, anchor,
-                                  PathEditPress::PointKindClick{PointRef{0, 2}, true}, w.subpaths()};
+  w.tools().select_path_points({PointRef{0, 2}});
+  w.press_points(PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 2}, false}, anchor,
+                               PathEditPress::PointKindClick{PointRef{0, 2}, true}, w.subpaths()});
   (void)w.window->areas().tools.move(w.at({125, 70}));
   EXPECT_NE(w.subpaths(), zigzag());
   w.window->areas().tools.release(w.at(anchor));
@@ -89,12 +95,12 @@ TEST(WindowEditing, StillDoubleClickOnAnAnchorIsOneKindChange) {
 
 TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   EditingWindow w;
-  ASSERT_TRUE(w.points().enter(w.path));
-  w.points().session()->selected = {PointRef{0, 1}};
+  ASSERT_TRUE(w.tools().enter_path_edit(w.path));
+  w.tools().select_path_points({PointRef{0, 1}});
   ASSERT_TRUE(w.window->areas().document_changes.begin_gesture());
-  EXPECT_EQ(w.points().remove_selected_points().error().text, "finish the point drag before removing points");
+  EXPECT_EQ(w.tools().remove_selected_points().error().text, "finish the point drag before removing points");
   w.window->areas().document_changes.abandon_gesture();
-  ASSERT_TRUE(w.points().remove_selected_points());
+  ASSERT_TRUE(w.tools().remove_selected_points());
   EXPECT_EQ(w.subpaths().front().segments.size(), 2U);
 
   const std::size_t steps = w.window->context().session.history().undo_entries().size();
@@ -105,15 +111,15 @@ TEST(WindowEditing, RemovalWaitsForTheDragAndReorderIsOneStep) {
   w.window->areas().edit_verbs.reorder_selection(2);
   EXPECT_EQ(w.window->context().session.history().undo_entries().size(), steps + 1);
   // The session survived the move: the path is still the one selected node.
-  EXPECT_TRUE(w.points().target().has_value());
+  EXPECT_TRUE(w.tools().path_edit_target().has_value());
 }
 
 TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
   // A change that keeps the path drops the selected points it removed.
   {
     EditingWindow w;
-    ASSERT_TRUE(w.points().enter(w.path));
-    w.points().session()->selected = {PointRef{0, 1}, PointRef{0, 3}};
+    ASSERT_TRUE(w.tools().enter_path_edit(w.path));
+    w.tools().select_path_points({PointRef{0, 1}, PointRef{0, 3}});
     const std::vector<base::Vec2> two = {{0, 0}, {10, 0}};
     std::vector<domain::Subpath> shorter = {domain::Subpath::polyline(two, false)};
     ASSERT_TRUE(w.window->areas().document_changes.apply_command(domain::command::SetPathGeometry{w.page, w.path, shorter}));
@@ -124,10 +130,10 @@ TEST(WindowEditing, ADocumentChangeSettlesThePointEditingSession) {
   // gesture, which puts the path back.
   {
     EditingWindow w;
-    ASSERT_TRUE(w.points().enter(w.path));
+    ASSERT_TRUE(w.tools().enter_path_edit(w.path));
     ASSERT_TRUE(w.window->areas().document_changes.begin_gesture());
-    w.points().session()->pending =
-        PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 1}, false}, {110, 50}, std::nullopt, w.subpaths()};
+    w.press_points(
+        PathEditPress{PathEditPress::MoveAnchors{PointRef{0, 1}, false}, {110, 50}, std::nullopt, w.subpaths()});
     ASSERT_TRUE(w.window->areas().document_changes.apply_command(domain::command::RemoveNode{w.page, w.path}));
     EXPECT_FALSE(w.points().session().has_value());
     EXPECT_FALSE(w.window->context().session.gesture().has_value());

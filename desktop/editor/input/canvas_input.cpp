@@ -95,7 +95,7 @@ CanvasTools::WindowTools CanvasInput::window_tools() {
 
 void CanvasInput::pointer_moved(const PointerEvent& event) {
   if (parts_.tools.pan().active()) {
-    parts_.tools.pan().move(event);
+    parts_.tools.move_pan(event);
     return;
   }
   if (parts_.tools.move(event)) return;

@@ -77,8 +77,14 @@ class PathEditTool final : public CanvasTool {
   void cancel() override;
   [[nodiscard]] bool active() const override { return session_ && session_->pending; }
   // The points being edited; none while no path's are.
-  [[nodiscard]] std::optional<path_edit::PathEditSession>& session() { return session_; }
   [[nodiscard]] const std::optional<path_edit::PathEditSession>& session() const { return session_; }
+  // The session is `session` from now on; none ends it without a step or
+  // a rewind.
+  void put_session(std::optional<path_edit::PathEditSession> session) { session_ = std::move(session); }
+  // The session's selected points become `points`; nothing without one.
+  void select_points(std::vector<path_edit::PointRef> points) {
+    if (session_) session_->selected = std::move(points);
+  }
 
   // The edited path's subpaths and world transform; none when the session
   // no longer fits.
@@ -118,8 +124,10 @@ class MeshPointTool final : public CanvasTool {
   void release(const PointerEvent& event) override;
   void cancel() override;
   [[nodiscard]] bool active() const override { return edit_.gesture_pending; }
-  [[nodiscard]] path_edit::MeshPointEdit& edit() { return edit_; }
   [[nodiscard]] const path_edit::MeshPointEdit& edit() const { return edit_; }
+  // Editing ends: no paint's points are edited (a pending drag is the
+  // caller's to finish first).
+  void end_edit() { edit_ = path_edit::MeshPointEdit{}; }
 
   // The mesh gradient whose points are edited, where its node is and its
   // box; none when it no longer fits.
@@ -234,7 +242,6 @@ class TransformTool final : public CanvasTool {
   // pixel; none off the frame, with no 2D selection, or in a 3D scene.
   [[nodiscard]] std::optional<FrameHandle> handle_at(base::Vec2 pixel) const;
   [[nodiscard]] const std::optional<TransformDrag>& drag() const { return drag_; }
-  [[nodiscard]] std::optional<TransformDrag>& drag() { return drag_; }
 
  private:
   bool press_3d(const PointerEvent& event);
@@ -346,18 +353,60 @@ class CanvasTools final : public CanvasDrags {
   }
   void forget_repeat_click() override { repeat_click_ = RepeatClick{}; }
 
-  [[nodiscard]] TransformTool& transform() { return transform_; }
+  // The tools, read; what changes them outside a press, a move and a
+  // release is below, tool by tool.
   [[nodiscard]] const TransformTool& transform() const { return transform_; }
-  [[nodiscard]] MarqueeTool& marquee() { return marquee_; }
   [[nodiscard]] const MarqueeTool& marquee() const { return marquee_; }
-  [[nodiscard]] MeshPointTool& mesh_point() { return mesh_point_; }
   [[nodiscard]] const MeshPointTool& mesh_point() const { return mesh_point_; }
-  [[nodiscard]] PathEditTool& path_edit() { return path_edit_; }
   [[nodiscard]] const PathEditTool& path_edit() const { return path_edit_; }
-  [[nodiscard]] CreateTool& create() { return create_; }
   [[nodiscard]] const CreateTool& create() const { return create_; }
-  [[nodiscard]] PanTool& pan() { return pan_; }
   [[nodiscard]] const PanTool& pan() const { return pan_; }
+
+  // The transform drag follows the pointer where it stands (a modifier
+  // changed); Escape rewinds it.
+  void follow_transform(const PointerEvent& event) { transform_.move(event); }
+  void cancel_transform() { transform_.cancel(); }
+  // The marquee: Escape gives back the selection it started from; `drop`
+  // ends it with the selection as it stands.
+  void cancel_marquee() { marquee_.cancel(); }
+  void drop_marquee() { marquee_.drop(); }
+  // A mesh gradient's points: editing begins on one paint of the single
+  // selected node, a pending drag's gesture is committed (or aborted), and
+  // editing ends. A press offered to the mesh point tool alone; true when
+  // it took it.
+  void begin_mesh_points(path_edit::MeshPaintList list, std::uint64_t stroke_index, std::uint64_t paint_index) {
+    mesh_point_.begin(list, stroke_index, paint_index);
+  }
+  void finish_mesh_point_gesture(bool abort) { mesh_point_.finish_gesture(abort); }
+  void end_mesh_points() { mesh_point_.end_edit(); }
+  bool press_mesh_points(const PointerEvent& event) { return mesh_point_.press(event); }
+  [[nodiscard]] std::optional<path_edit::MeshEditTarget> mesh_point_target() { return mesh_point_.target(); }
+  // A path's points (`PathEditTool`): the session opened on a path node,
+  // kept in step with the document, its selected points removed, ended, or
+  // replaced as a whole; its selected points chosen.
+  bool enter_path_edit(const domain::NodeId& node) { return path_edit_.enter(node); }
+  void settle_path_edit() { path_edit_.settle(); }
+  path_edit::PathEditOutcome remove_selected_points() { return path_edit_.remove_selected_points(); }
+  void end_path_edit(bool cancel) { path_edit_.end(cancel); }
+  void put_path_edit_session(std::optional<path_edit::PathEditSession> session) {
+    path_edit_.put_session(std::move(session));
+  }
+  void select_path_points(std::vector<path_edit::PointRef> points) { path_edit_.select_points(std::move(points)); }
+  [[nodiscard]] std::optional<path_edit::PathEditTarget> path_edit_target() { return path_edit_.target(); }
+  // The pen's path ends (closed or open) as one step; any create drag ends
+  // without one.
+  void finish_pen(bool closed) { create_.finish_pen(closed); }
+  void cancel_create() { create_.cancel(); }
+  // Panning (`PanTool`): a pan by Space or the middle button begins (false
+  // while one runs), follows the pointer, ends, or stops following it when
+  // the keyboard went elsewhere.
+  bool begin_space_pan(base::Vec2 pixel) { return pan_.begin_space(pixel); }
+  bool begin_middle_pan(base::Vec2 pixel) { return pan_.begin_middle(pixel); }
+  void move_pan(const PointerEvent& event) { pan_.move(event); }
+  void release_pan(const PointerEvent& event) { pan_.release(event); }
+  bool end_space_pan() { return pan_.end_space(); }
+  void end_middle_pan() { pan_.end_middle(); }
+  void stop_pan(bool keep_middle) { pan_.stop(keep_middle); }
   // The press that may begin a double click.
   [[nodiscard]] const RepeatClick& repeat_click() const { return repeat_click_; }
   // The next press counts as the second click after one at `position`

@@ -271,7 +271,7 @@ void edit_mesh(Host& host, CanvasTools& tools, const domain::NodeId& frame, cons
   ASSERT_TRUE(domain::command::Command::apply(domain::command::SetFill{host.scene, frame, {mesh}},
                                               staged_document(host.session())));
   host.select({frame});
-  tools.mesh_point().begin(path_edit::MeshPaintList::Fills, 0, 0);
+  tools.begin_mesh_points(path_edit::MeshPaintList::Fills, 0, 0);
   ASSERT_TRUE(tools.mesh_point().edit().on());
 }
 
@@ -303,7 +303,7 @@ TEST(CanvasTools, APressIsOfferedInOrderAndStopsAtTheToolThatTakesIt) {
     if (asked.taker == "mesh point") edit_mesh(host, tools, host.a, mesh_of({{{0.2F, 0.2F}, {1, 0}, {0, 1}, {1, 1}}}));
     if (asked.taker == "text entry") host.typed = TypedText{host.scene, host.a};
     if (asked.taker == "path edit") {
-      ASSERT_TRUE(tools.path_edit().enter(host.added.front()));
+      ASSERT_TRUE(tools.enter_path_edit(host.added.front()));
     }
     const std::vector<domain::NodeId> before = host.selection();
     // On frame A: past the window's tools the transform tool takes it.
@@ -384,7 +384,7 @@ TEST(CanvasTools, AMarqueeSelectsWhatItEnclosesAndCancelGivesBackTheSelectionItS
     EXPECT_TRUE(tools.move(at(210, 210)));
     EXPECT_EQ(host.selection(), (std::vector{host.c, host.a})) << "A lies inside; B reaches past it";
     if (cancel) {
-      tools.marquee().cancel();
+      tools.cancel_marquee();
       EXPECT_EQ(host.selection(), std::vector{host.c});
     } else {
       tools.release(at(210, 210));
@@ -404,7 +404,7 @@ TEST(CanvasTools, AMarqueeSelectsWhatItEnclosesAndCancelGivesBackTheSelectionItS
 struct MeshPoints {
   explicit MeshPoints(bool on = true) {
     edit_mesh(host, tools, host.added.front(), mesh_of({{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}));
-    if (!on) tools.mesh_point().edit().list = path_edit::MeshPaintList::None;
+    if (!on) tools.end_mesh_points();
   }
   // Where the frame's fill has point `i` now.
   [[nodiscard]] base::Vec2 point(std::size_t i) const {
@@ -440,7 +440,7 @@ TEST(CanvasTools, AMeshPointPressTakesThePointWithinSixPointsOfIt) {
     // Pixels no longer match scene points when zoomed: only the scene
     // point is read.
     const PointerEvent event{{0, 0}, c.at, 0, kStart, 1};
-    const bool taken = points.tools.mesh_point().press(event);
+    const bool taken = points.tools.press_mesh_points(event);
     EXPECT_EQ(taken, c.dragged.has_value()) << c.name;
     EXPECT_EQ(points.tools.mesh_point().active(), c.dragged.has_value()) << c.name;
     EXPECT_EQ(points.host.gesture(), c.dragged.has_value()) << c.name << ": a point drag opens a gesture";
@@ -480,8 +480,8 @@ TEST(CanvasTools, AMeshPointDragIsOneStepOnReleaseAndRewoundOnCancel) {
 
   // A press away from the points while a drag waits ends it as a step.
   MeshPoints points;
-  ASSERT_TRUE(points.tools.mesh_point().press(at(300, 300)));
-  EXPECT_FALSE(points.tools.mesh_point().press(at(350, 350)));
+  ASSERT_TRUE(points.tools.press_mesh_points(at(300, 300)));
+  EXPECT_FALSE(points.tools.press_mesh_points(at(350, 350)));
   EXPECT_EQ(points.host.commits, 1);
   EXPECT_FALSE(points.host.gesture());
   EXPECT_FALSE(points.tools.mesh_point().active());
@@ -490,7 +490,7 @@ TEST(CanvasTools, AMeshPointDragIsOneStepOnReleaseAndRewoundOnCancel) {
   // mesh point tool's.
   MeshPoints elsewhere;
   elsewhere.host.select({elsewhere.host.a});
-  EXPECT_FALSE(elsewhere.tools.mesh_point().press(at(300, 300)));
+  EXPECT_FALSE(elsewhere.tools.press_mesh_points(at(300, 300)));
   EXPECT_FALSE(elsewhere.host.gesture());
 }
 
@@ -500,8 +500,8 @@ TEST(CanvasTools, AMeshPointDragIsOneStepOnReleaseAndRewoundOnCancel) {
 // 2 (400, 400) and 3 (300, 400), with the anchors in `selected` selected.
 struct PathPoints {
   explicit PathPoints(std::vector<path_edit::PointRef> selected = {}) {
-    EXPECT_TRUE(tools.path_edit().enter(host.added.front()));
-    tools.path_edit().session()->selected = std::move(selected);
+    EXPECT_TRUE(tools.enter_path_edit(host.added.front()));
+    tools.select_path_points(std::move(selected));
   }
   [[nodiscard]] const path_edit::PathEditSession& session() const { return *tools.path_edit().session(); }
   // The path's anchor `point` as it stands.
@@ -748,7 +748,7 @@ TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep
       EXPECT_EQ(host.commits, 0);
       EXPECT_EQ(host.tool, protocol::Tool::Pen);
     } else {
-      tools.create().finish_pen(false);
+      tools.finish_pen(false);
       EXPECT_EQ(host.commits, 1) << "the whole path is one step";
       EXPECT_EQ(host.node_count(), before + 1);
       ASSERT_EQ(host.selection().size(), 1U);
@@ -766,16 +766,16 @@ TEST(CanvasTools, ThePenAddsAnAnchorAPressToOnePathThatFinishingRecordsAsOneStep
 TEST(CanvasTools, APanFollowsThePointerUntilItsOwnWayEnds) {
   Host host;
   CanvasTools tools(host.tool_context(), {}, [] { return std::nullopt; });
-  ASSERT_TRUE(tools.pan().begin_middle({100, 100}));
-  EXPECT_FALSE(tools.pan().begin_space({100, 100})) << "one pan at a time";
-  tools.pan().move(at(130, 80));
+  ASSERT_TRUE(tools.begin_middle_pan({100, 100}));
+  EXPECT_FALSE(tools.begin_space_pan({100, 100})) << "one pan at a time";
+  tools.move_pan(at(130, 80));
   EXPECT_EQ(host.camera().center, (base::Vec2{370, 320}));
-  tools.pan().release(at(130, 80));
+  tools.release_pan(at(130, 80));
   EXPECT_TRUE(tools.pan().active()) << "the primary button does not end a middle-button pan";
-  EXPECT_FALSE(tools.pan().end_space());
-  tools.pan().end_middle();
+  EXPECT_FALSE(tools.end_space_pan());
+  tools.end_middle_pan();
   EXPECT_FALSE(tools.pan().active());
-  tools.pan().move(at(200, 200));
+  tools.move_pan(at(200, 200));
   EXPECT_EQ(host.camera().center, (base::Vec2{370, 320})) << "an ended pan moves the view no more";
 }
 

@@ -303,12 +303,12 @@ void CommandRunner::select_tool(protocol::Tool tool) {
   }
   if (tool == protocol::Tool::Scale && parts_.tools.path_edit().session()) return;
   if (tool != protocol::Tool::Select) {
-    if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
-    if (parts_.tools.path_edit().session()) parts_.tools.path_edit().end(true);
+    if (parts_.tools.mesh_point().active()) parts_.tools.finish_mesh_point_gesture(true);
+    if (parts_.tools.path_edit().session()) parts_.tools.end_path_edit(true);
   }
   parts_.text_entry.end();
   if (tool == window_.tool) return;
-  parts_.tools.create().cancel();
+  parts_.tools.cancel_create();
   window_.tool = tool;
   context_.outbox.post(protocol::Event{protocol::Event::ToolChanged{tool}});
   spdlog::info("tool changed tool={}", tool.word());
@@ -323,9 +323,9 @@ void CommandRunner::activate_scene(std::uint64_t index) {
   }
   const domain::Scene& scene = scenes[static_cast<std::size_t>(index)];
   if (context_.session.open_scene() && *context_.session.open_scene() == scene.id()) return;
-  if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
-  if (parts_.tools.path_edit().session()) parts_.tools.path_edit().end(true);
-  parts_.tools.create().cancel();
+  if (parts_.tools.mesh_point().active()) parts_.tools.finish_mesh_point_gesture(true);
+  if (parts_.tools.path_edit().session()) parts_.tools.end_path_edit(true);
+  parts_.tools.cancel_create();
   context_.session.open_scene_at(static_cast<std::size_t>(index));
   parts_.document.reset_interaction_state();
   parts_.gizmo.reset_orbit();

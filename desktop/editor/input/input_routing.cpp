@@ -166,7 +166,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
     pointer_.modifiers = changed->modifiers;
     parts_.tools.note_modifiers(pointer_.modifiers);
     if (parts_.tools.transform().active() && parts_.tools.primary_held()) {
-      parts_.tools.transform().move(pointer_event(host_.window_now()));
+      parts_.tools.follow_transform(pointer_event(host_.window_now()));
     }
     if (alt_changed || parts_.tools.transform().active()) redraw();
   } else if (const auto* focused = std::get_if<shell::events::Focused>(&event)) {
@@ -188,15 +188,15 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
           primary_press(pixel, scale);
         } else {
           parts_.tools.set_primary_held(false);
-          if (parts_.tools.pan().end_space()) break;
+          if (parts_.tools.end_space_pan()) break;
           canvas_release(pointer_event(host_.window_now()));
         }
         break;
       case shell::MouseButton::middle:
         if (button->pressed) {
-          (void)parts_.tools.pan().begin_middle(pixel);
+          (void)parts_.tools.begin_middle_pan(pixel);
         } else {
-          parts_.tools.pan().end_middle();
+          parts_.tools.end_middle_pan();
         }
         break;
       case shell::MouseButton::right:
@@ -221,7 +221,7 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
 
 void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
   parts_.tools.set_primary_held(true);
-  if (pointer_.space_held && parts_.tools.pan().begin_space(pixel)) return;
+  if (pointer_.space_held && parts_.tools.begin_space_pan(pixel)) return;
   // The top band right of the window's own controls moves the window.
   if (pixel.y / scale <= kTopBandPoints && pixel.x / scale >= kTopBandLeftPoints) {
     parts_.tools.set_primary_held(false);

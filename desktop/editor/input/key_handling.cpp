@@ -137,7 +137,7 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
     }
     if (named(key.key, shell::NamedKey::space)) {
       window_.space_held = false;
-      (void)parts_.tools.pan().end_space();
+      (void)parts_.tools.end_space_pan();
     }
     return ok();
   }
@@ -181,23 +181,23 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
 
   // The mesh point editor and path editing take Escape and Enter first.
   if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && parts_.tools.mesh_point().edit().on()) {
-    if (parts_.tools.mesh_point().active()) parts_.tools.mesh_point().finish_gesture(true);
-    parts_.tools.mesh_point().edit() = path_edit::MeshPointEdit{};
+    if (parts_.tools.mesh_point().active()) parts_.tools.finish_mesh_point_gesture(true);
+    parts_.tools.end_mesh_points();
     request_redraw();
     return ok();
   }
-  parts_.tools.path_edit().settle();
+  parts_.tools.settle_path_edit();
   if (parts_.tools.path_edit().session() && action) {
     switch (action->kind) {
       case Kind::SelectTool:
         return ok();
       case Kind::ClearCancelLeave:
       case Kind::SelectChildrenOrFinishPath:
-        parts_.tools.path_edit().end(false);
+        parts_.tools.end_path_edit(false);
         request_redraw();
         return ok();
       case Kind::RemoveSelectedPoints: {
-        auto removed = parts_.tools.path_edit().remove_selected_points();
+        auto removed = parts_.tools.remove_selected_points();
         if (!removed) return protocol::Reply::refused(removed.error().message());
         return ok();
       }
@@ -222,7 +222,7 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
   }
   if (named(key, shell::NamedKey::enter) &&
       (window_.tool == protocol::Tool::Pen || parts_.tools.create().pen_in_progress())) {
-    parts_.tools.create().finish_pen(false);
+    parts_.tools.finish_pen(false);
     return ok();
   }
   if (!action) return unbound_key(key);
@@ -320,11 +320,11 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       return ok();
     case Kind::SelectChildrenOrFinishPath:
       if (window_.tool == protocol::Tool::Pen || parts_.tools.create().pen_in_progress()) {
-        parts_.tools.create().finish_pen(false);
+        parts_.tools.finish_pen(false);
         return ok();
       }
       if (context_.session.selection().size() == 1 &&
-          parts_.tools.path_edit().enter(context_.session.selection().front()))
+          parts_.tools.enter_path_edit(context_.session.selection().front()))
         return ok();
       parts_.selection.select_visible_ids(parts_.selection.selection_children());
       return ok();
@@ -369,16 +369,16 @@ protocol::Reply CommandRunner::unbound_key(const shell::LogicalKey& key) {
 
 void CommandRunner::escape_canvas() {
   if (parts_.tools.create().pen_in_progress() || window_.tool == protocol::Tool::Pen) {
-    parts_.tools.create().finish_pen(false);
+    parts_.tools.finish_pen(false);
     return;
   }
   if (parts_.tools.transform().active()) {
-    parts_.tools.transform().cancel();
+    parts_.tools.cancel_transform();
     execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
     return;
   }
   if (parts_.tools.marquee().active()) {
-    parts_.tools.marquee().cancel();
+    parts_.tools.cancel_marquee();
     return;
   }
   if (context_.session.selection().empty() && parts_.scene_navigation.scene_back_available()) {

@@ -120,7 +120,7 @@ void CommandRunner::focus_omnibar() {
   parts_.agent_desk.composer().omnibar_focus = true;
   window_.caret_blink_epoch = std::chrono::steady_clock::now();
   window_.space_held = false;
-  parts_.tools.pan().stop(false);
+  parts_.tools.stop_pan(false);
   request_redraw();
 }
 
@@ -128,7 +128,7 @@ void CommandRunner::restore_keyboard_focus() {
   panel_keyboard_ = false;
   parts_.agent_desk.composer().native_keyboard = false;
   window_.space_held = false;
-  parts_.tools.pan().stop(true);
+  parts_.tools.stop_pan(true);
   if (window_.native_window) {
     if (auto focused = platform::focus_content_view(*window_.native_window); !focused) {
       spdlog::warn("could not take the keyboard back from a panel error={}", focused.error().message());
@@ -138,10 +138,10 @@ void CommandRunner::restore_keyboard_focus() {
 }
 
 void CommandRunner::take_keyboard_from_canvas() {
-  parts_.tools.marquee().drop();
+  parts_.tools.drop_marquee();
   panel_keyboard_ = true;
   window_.space_held = false;
-  parts_.tools.pan().stop(true);
+  parts_.tools.stop_pan(true);
   parts_.text_entry.end();
   request_redraw();
 }

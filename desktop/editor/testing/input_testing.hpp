@@ -23,7 +23,7 @@ struct InputTesting {
   }
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.areas().commands.handle_key(key); }
-  static std::optional<TransformDrag>& transform_drag(EditorWindow& w) { return w.areas().tools.transform().drag(); }
+  static const std::optional<TransformDrag>& transform_drag(const EditorWindow& w) { return w.areas().tools.transform().drag(); }
   static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
   static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
   static const RepeatClick& repeat_click(EditorWindow& w) { return w.areas().tools.repeat_click(); }
