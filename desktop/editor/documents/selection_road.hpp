@@ -21,6 +21,8 @@ class SelectionRoad {
   virtual void select_only(const domain::NodeId& node) = 0;
   [[nodiscard]] virtual std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const = 0;
   [[nodiscard]] virtual std::vector<SelectionEntry> selection_entries() const = 0;
+  // The entered container is let go of when it is `node` (erased, hidden).
+  virtual void leave_entered(const domain::NodeId& node) = 0;
 
  protected:
   ~SelectionRoad() = default;

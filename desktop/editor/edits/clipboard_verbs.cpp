@@ -84,7 +84,7 @@ protocol::Reply EditVerbs::edit_erase(const domain::NodeId& node) {
   }
   if (kept != session_.selection()) selection_.set_selection(std::move(kept));
   canvas_.hover.reset();
-  if (canvas_.entered_container == node) canvas_.entered_container.reset();
+  selection_.leave_entered(node);
   context_.redraw.request_redraw();
   spdlog::info("node erased through the control surface node={}", node);
   return Reply{Reply::Ok{}};

@@ -318,7 +318,10 @@ void EditVerbs::forget_concealed_nodes(const domain::SceneId& scene_id) {
   }
   if (kept != session_.selection()) selection_.set_selection(std::move(kept));
   if (canvas_.hover && concealed(canvas_.hover->node)) canvas_.hover.reset();
-  if (canvas_.entered_container && concealed(*canvas_.entered_container)) canvas_.entered_container.reset();
+  if (canvas_.entered_container && concealed(*canvas_.entered_container)) {
+    const domain::NodeId entered = *canvas_.entered_container;
+    selection_.leave_entered(entered);
+  }
 }
 
 // ----------------------------------------------------------- node report

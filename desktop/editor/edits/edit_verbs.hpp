@@ -61,7 +61,7 @@ using EditTranslator = std::function<EditTranslation(protocol::Edit)>;
 // The canvas state the verbs read or let go of, owned by the window.
 struct EditCanvasState {
   std::optional<NodeHandle>& hover;
-  std::optional<domain::NodeId>& entered_container;
+  const std::optional<domain::NodeId>& entered_container;
   // A step whose nodes the canvas follows is being applied.
   const bool& follow;
   // A gizmo handle is dragged, by the local pointer or under control.

@@ -29,7 +29,7 @@ struct EditTesting {
   static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
   static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
   static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.areas().canvas_input.hover(); }
-  static std::optional<domain::NodeId>& entered(EditorWindow& w) { return w.areas().selection_desk.entered_slot(); }
+  static const std::optional<domain::NodeId>& entered(const EditorWindow& w) { return w.areas().selection_desk.entered_slot(); }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
   static TextEntryDesk& text_entry(EditorWindow& w) { return w.areas().text_entry; }
   static void open_scene(EditorWindow& w, std::optional<domain::SceneId> scene) {

@@ -94,7 +94,7 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   // container entered in B is let go of with B, as when the same edit comes
   // on its own.
   w.areas().selection_desk.set_selection({page.nodes[0], page.nodes[1]});
-  w.areas().selection_desk.entered_slot() = page.nodes[1];
+  w.areas().selection_desk.put_entered_container(page.nodes[1]);
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Visible{false}})), "(not refused)");
   EXPECT_TRUE(w.context().session.selection().empty());
   EXPECT_EQ(w.context().session.history().undo_entries().size(), 1U);
@@ -103,7 +103,7 @@ TEST(InspectorEdit, OpacityOverTheSelectionIsOneStepAndHidingLetsGoOfTheNodes) {
   // Locking C lets go of the container entered in it; an edit that
   // conceals nothing keeps it.
   w.areas().selection_desk.set_selection({page.nodes[2]});
-  w.areas().selection_desk.entered_slot() = page.nodes[2];
+  w.areas().selection_desk.put_entered_container(page.nodes[2]);
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Opacity{0.5F}})), "(not refused)");
   EXPECT_EQ(w.areas().selection_desk.entered_slot(), std::optional(page.nodes[2]));
   ASSERT_EQ(refusal_of(w.areas().inspector_edits.apply_inspector_edit(P{P::Locked{true}})), "(not refused)");

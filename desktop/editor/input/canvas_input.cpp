@@ -202,7 +202,7 @@ void CanvasInput::return_to_authoring(AuthoringView view) {
   camera() = view.camera;
   parts_.orbit = view.orbit;
   session().put_selection(std::move(view.selection));
-  parts_.selection.entered_slot() = view.entered_container;
+  parts_.selection.put_entered_container(view.entered_container);
   parts_.tools.forget_repeat_click();
   hover_ = hover_target();
 }

@@ -331,7 +331,7 @@ void TransformTool::double_click(base::Vec2 p) {
   const domain::MaybeOwnedScene drawn = context_.session().document().drawn(*scene, domain::Overrides{});
   const std::optional<hit::Hit> inner = hit::hit_test_within(*drawn, target->node, p.x, p.y);
   if (!inner) return;
-  context_.selection.entered_slot() = target->node;
+  context_.selection.put_entered_container(target->node);
   spdlog::info("entered a container node={}", target->node.to_string());
   // The node found is selected: inside nested groups that is the node under
   // the pointer, not the container's child holding it (which is what a

@@ -160,7 +160,7 @@ TEST(Keys, AGizmoKeyDuringADragKeepsTheModeTheDragStartedWith) {
 TEST(Keys, EscapeLeavesTheContainerThenClears) {
   Keys k;
   ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.child}, false).has_value());
-  k.w->areas().selection_desk.entered_slot() = k.group;
+  k.w->areas().selection_desk.put_entered_container(k.group);
   k.press(shell::NamedKey::escape);
   EXPECT_EQ(k.w->context().session.selection(), std::vector{k.group}) << "leaving selects the container";
   EXPECT_FALSE(k.w->areas().selection_desk.entered_container().has_value());

@@ -87,11 +87,11 @@ void SceneNavigation::scene_back() {
   camera.zoom = entry.camera.zoom;
   camera.viewport = {std::max(camera.viewport.x, 1.0F), std::max(camera.viewport.y, 1.0F)};
   const domain::Scene* reopened = session_.document().scene(entry.scene);
-  std::optional<domain::NodeId>& entered = selection_.entered_slot();
-  entered.reset();
+  std::optional<domain::NodeId> entered;
   if (entry.container && reopened != nullptr && reopened->node(*entry.container) != nullptr) {
     entered = entry.container;
   }
+  selection_.put_entered_container(entered);
   selection_.select_visible_ids(entry.selected);
   context_.redraw.request_redraw();
 }

@@ -98,7 +98,13 @@ class SelectionDesk final : public SelectionRoad {
   [[nodiscard]] std::optional<domain::NodeId> entered_container() const;
   // The entered container as last set, whether or not it is still there
   // (the edits let go of it, the present window hands it over).
-  [[nodiscard]] std::optional<domain::NodeId>& entered_slot() { return entered_container_; }
+  [[nodiscard]] const std::optional<domain::NodeId>& entered_slot() const { return entered_container_; }
+  // The entered container is `container` from now on (none: the top level),
+  // as a view put back or a double click says.
+  void put_entered_container(std::optional<domain::NodeId> container) { entered_container_ = std::move(container); }
+  void leave_entered(const domain::NodeId& node) override {
+    if (entered_container_ == node) entered_container_.reset();
+  }
   // Leaves the entered container for its parent (none at the top level),
   // selecting the container left.
   void leave_container();

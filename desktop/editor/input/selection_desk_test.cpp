@@ -116,7 +116,7 @@ TEST(SelectionDesk, ARefusedEditRollsTheActionBackWithTheRefusal) {
 TEST(SelectionDesk, LeavingTheEnteredContainerSelectsItAndNewNodesGoWhereItStands) {
   Desk d;
   EXPECT_EQ(d.desk.creation_parent(), d.root);
-  d.desk.entered_slot() = d.group;
+  d.desk.put_entered_container(d.group);
   EXPECT_EQ(d.desk.entered_container(), std::optional(d.group));
   EXPECT_EQ(d.desk.creation_parent(), d.group);
   ASSERT_TRUE(d.desk.select_by_ids({d.child}, false).has_value());
@@ -131,7 +131,7 @@ TEST(SelectionDesk, LeavingTheEnteredContainerSelectsItAndNewNodesGoWhereItStand
   EXPECT_GT(d.parts.redraws.count, redraws);
 
   // An entered container no longer in the scene counts as none.
-  d.desk.entered_slot() = domain::NodeId::fresh();
+  d.desk.put_entered_container(domain::NodeId::fresh());
   EXPECT_FALSE(d.desk.entered_container().has_value());
   EXPECT_EQ(d.desk.creation_parent(), d.root);
 }

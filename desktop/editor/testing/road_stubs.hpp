@@ -42,6 +42,7 @@ struct SelectionRoadStub : SelectionRoad {
     return std::nullopt;
   }
   [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override { return {}; }
+  void leave_entered(const domain::NodeId& /*node*/) override {}
 };
 
 // The document's road: every call succeeds and changes nothing; nothing
