@@ -138,7 +138,7 @@ struct Bench {
       b->editor->set_export_store(b->store);
       // The board draws no image: the image worker is never asked.
       auto workspace = must(infrastructure::storage::TemporaryAssetWorkspace::create(b->folder));
-      b->editor->images().assets() = image_assets::ImageAssets::new_at(1, workspace, nullptr);
+      b->editor->images().install(1, workspace, nullptr);
       b->editor->work().put_worker(must(window::ImageWorker::start([](window::WorkerInbox<window::ImageJob> inbox) {
         while (inbox.next()) {
         }

@@ -169,7 +169,7 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   if (images_.assets()) {
     for (const domain::AssetId& id : images_.visible()) {
       if (std::holds_alternative<image_assets::ImageAssetStatus::Error>(images_.assets()->status(id).kind)) {
-        images_.assets()->unload(id);
+        images_.unload(id);
       }
     }
   }

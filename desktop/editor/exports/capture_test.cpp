@@ -108,7 +108,7 @@ class WindowCaptures : public WindowGpuTest {
     open_window(std::move(document), kWidth, kHeight);
     if (HasFatalFailure()) return;
     window->context().view.camera = {{0, 0}, {static_cast<float>(kWidth), static_cast<float>(kHeight)}, 1.0F};
-    window->areas().images.assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+    window->areas().images.install(1, *workspace, nullptr);
     auto worker = CaptureWorker::start([this, proxy = events_.proxy()](WorkerInbox<CaptureJob> inbox) {
       const ReadbackFinisher finish = finish_within(readback_deadline);
       while (auto job = inbox.next()) {
@@ -456,13 +456,13 @@ TEST_F(WindowCaptures, AFramedCaptureOfUnloadedImagesQueuesEachOnceAndAsksForARe
     EXPECT_EQ(window->areas().work.image_requests(), (std::deque<domain::AssetId>{images_[1]}));
   }
   // A failed image refuses with its own text.
-  window->areas().images.assets()->mark_error(images_[0],
+  window->areas().images.mark_error(images_[0],
                                       application::images::ImageAssetError{application::images::ImageAssetError::Missing{}});
   Asked failed = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(failed)), fmt::format("framed screenshot image {} is unavailable: asset is missing",
                                                images_[0].to_string()));
   // Without a store nothing can be loaded.
-  window->areas().images.assets().reset();
+  window->areas().images.drop_assets();
   Asked no_store = framed(pictures_, holder_, 64);
   EXPECT_EQ(refusal(take(no_store)), "framed screenshot image workspace is unavailable");
   window->areas().work.put_worker(std::unique_ptr<ImageWorker>());

@@ -513,7 +513,7 @@ void ExportDesk::end_export() {
     const std::vector<domain::AssetId> unloaded = gpu->release_offscreen_memory();
     // Loaded again when a frame needs them.
     if (images_.assets()) {
-      for (const domain::AssetId& id : unloaded) images_.assets()->unload(id);
+      for (const domain::AssetId& id : unloaded) images_.unload(id);
     }
   }
   work_.release_heap_when_done();

@@ -293,7 +293,7 @@ class WindowRasterExports : public WindowExports {
     window_->install_gpu(std::make_unique<Gpu>(std::move(*made)));
     auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder_.path());
     ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-    window_->areas().images.assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
+    window_->areas().images.install(1, *workspace, nullptr);
     // The export draws no image, so the image worker is never asked.
     auto images = ImageWorker::start([](WorkerInbox<ImageJob> inbox) {
       while (inbox.next()) {

@@ -43,8 +43,29 @@ class ImageDesk {
   ImageDesk& operator=(const ImageDesk&) = delete;
 
   // The image store; none until a workspace was adopted.
-  [[nodiscard]] std::optional<image_assets::ImageAssets>& assets() { return assets_; }
   [[nodiscard]] const std::optional<image_assets::ImageAssets>& assets() const { return assets_; }
+  // What changes the store, each on a store there is (the caller checked):
+  // it reads through `source` in front of its workspace from the next
+  // generation on, which it answers; a saved package goes in front of what
+  // it reads; an import done for `expected` is admitted (or found stale);
+  // an image is unloaded, marked loading or failed.
+  std::uint64_t rotate_source(std::shared_ptr<const application::assets::AssetSource> source) {
+    return assets_->rotate(workspace_, std::move(source));
+  }
+  void prepend_committed_package(std::shared_ptr<const application::assets::AssetSource> package) {
+    assets_->prepend_committed_package(std::move(package));
+  }
+  [[nodiscard]] image_assets::AdmittedImport admit_import(const image_assets::ProjectContext& expected,
+                                                          image_assets::ImportOutcome outcome) {
+    return assets_->admit_import(expected, std::move(outcome));
+  }
+  void unload(const domain::AssetId& id) { assets_->unload(id); }
+  void mark_loading(const domain::AssetId& id) { assets_->mark_loading(id); }
+  void mark_error(const domain::AssetId& id, application::images::ImageAssetError error) {
+    assets_->mark_error(id, std::move(error));
+  }
+  // The store goes: nothing loads until a workspace is adopted again.
+  void drop_assets() { assets_.reset(); }
   // Where imported files' bytes go: the store's own workspace.
   [[nodiscard]] const std::shared_ptr<const application::assets::AssetWorkspace>& workspace() const {
     return workspace_;

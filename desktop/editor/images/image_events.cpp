@@ -167,7 +167,7 @@ void ImageImports::finish_image_import(image_assets::ImportOutcome outcome) {
 protocol::Reply ImageImports::place_imported_image(const PendingImageImport& pending,
                                                    image_assets::ImportOutcome outcome) {
   if (!images_.assets()) return refused("the image asset workspace is unavailable");
-  auto admitted = images_.assets()->admit_import(image_project_context(pending.context), std::move(outcome));
+  auto admitted = images_.admit_import(image_project_context(pending.context), std::move(outcome));
   auto* current = std::get_if<image_assets::ImportOutcome>(&admitted);
   if (current == nullptr) return refused("stale image workspace generation");
   if (!current->imported) return refused(current->imported.error().message());

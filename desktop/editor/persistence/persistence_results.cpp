@@ -144,7 +144,7 @@ void PersistenceDesk::finish_save_commit(PendingPersistence pending, Persistence
   if (*committed.result) {
     // The saved package goes in front of the packages images load from.
     if (images_.assets()) {
-      images_.assets()->prepend_committed_package(std::move(*committed.result));
+      images_.prepend_committed_package(std::move(*committed.result));
       host_.set_asset_source(images_.assets()->loader());
     } else {
       host_.set_asset_source(std::move(*committed.result));

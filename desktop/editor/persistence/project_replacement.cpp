@@ -291,7 +291,7 @@ void PersistenceDesk::rotate_asset_source(std::shared_ptr<const application::ass
     images_.refresh();
     return;
   }
-  work_.workspace_rotated(images_.assets()->rotate(images_.workspace(), std::move(source)));
+  work_.workspace_rotated(images_.rotate_source(std::move(source)));
   host_.set_asset_source(images_.assets()->loader());
   (void)work_.take_held_images();
   work_.clear_image_requests();

@@ -164,7 +164,7 @@ void Pickers::finish_picker_image(image_assets::ImportOutcome outcome) {
                      colour_picker_ && colour_picker_->awaiting_image == placement.token &&
                      colour_picker_->selected == placement.targets && images_.assets();
   if (!holds) return;
-  auto admitted = images_.assets()->admit_import(image_project_context(placement.context), std::move(outcome));
+  auto admitted = images_.admit_import(image_project_context(placement.context), std::move(outcome));
   auto* current = std::get_if<image_assets::ImportOutcome>(&admitted);
   if (current == nullptr) return refuse_colour_picker_image("stale image workspace generation");
   if (!current->imported) return refuse_colour_picker_image(current->imported.error().message());

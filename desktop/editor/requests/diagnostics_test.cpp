@@ -52,10 +52,10 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
   infrastructure::storage::testing::ScratchFolder folder;
   auto workspace = infrastructure::storage::TemporaryAssetWorkspace::create(folder.path());
   ASSERT_TRUE(workspace.has_value()) << workspace.error().message();
-  window->areas().images.assets() = image_assets::ImageAssets::new_at(1, *workspace, nullptr);
-  window->areas().images.assets()->mark_error(
+  window->areas().images.install(1, *workspace, nullptr);
+  window->areas().images.mark_error(
       failed, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
-  window->areas().images.assets()->mark_loading(loading);
+  window->areas().images.mark_loading(loading);
 
   const std::uint64_t builds = window->areas().control_desk.diagnostics_builds();
   const Reply first = window->areas().control_road.diagnostics_report();
@@ -66,7 +66,7 @@ TEST(Diagnostics, AFailedImageGivesOneRowALoadingOneNoneAndASecondAskReusesTheRe
   EXPECT_EQ(window->areas().control_road.diagnostics_report(), first);
   EXPECT_EQ(window->areas().control_desk.diagnostics_builds(), builds + 1);
   // The loading image failing too is a change the report sees.
-  window->areas().images.assets()->mark_error(
+  window->areas().images.mark_error(
       loading, application::images::ImageAssetError{application::images::ImageAssetError::Read{"gone"}});
   EXPECT_EQ(rows_of(window->areas().control_road.diagnostics_report()).rows.size(), 2U);
   EXPECT_EQ(window->areas().control_desk.diagnostics_builds(), builds + 2);
