@@ -60,13 +60,13 @@ bool WidgetInput::panel_context_menu() {
   TextFocus target = TextFocus::None;
   bool has_selection = false;
   if (parts_.pickers.colour_picker()) {
-    const std::uint8_t answer = parts_.pickers.colour_picker()->picker.text_context(p.x, p.y);
+    const std::uint8_t answer = parts_.pickers.colour_picker_text_context(p.x, p.y);
     if (answer != 2) {
       target = TextFocus::ColourPicker;
       has_selection = answer == 1;
     }
   } else if (parts_.pickers.font_picker()) {
-    const widgets::font::TextContext answer = parts_.pickers.font_picker()->picker.text_context(p);
+    const widgets::font::TextContext answer = parts_.pickers.font_picker_text_context(p);
     if (answer != widgets::font::TextContext::NotOverField) {
       target = TextFocus::FontFilter;
       has_selection = answer == widgets::font::TextContext::CanCopy;

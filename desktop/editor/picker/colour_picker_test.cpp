@@ -62,7 +62,7 @@ class ColourPickerWindow : public WindowGpuTest {
   const std::vector<domain::Paint>& fill() const {
     return window->context().session.document().scene(scene_)->node(card_)->data.get_if<domain::Frame>()->fill;
   }
-  widgets::colour::ColourPicker& picker() { return window->areas().pickers.colour_picker()->picker; }
+  const widgets::colour::ColourPicker& picker() { return window->areas().pickers.colour_picker()->picker; }
 
   // The pointer at `role`'s region, `dx`, `dy` points into it.
   void move_to(std::string_view region, float dx, float dy) {
@@ -362,7 +362,7 @@ class PickerSlotsWindow : public WindowGpuTest {
   const domain::Node& node(const domain::NodeId& id) const {
     return *window->context().session.document().scene(scene_)->node(id);
   }
-  widgets::colour::ColourPicker& picker() { return window->areas().pickers.colour_picker()->picker; }
+  const widgets::colour::ColourPicker& picker() { return window->areas().pickers.colour_picker()->picker; }
   // A drag across the picker's saturation field: press, move, release.
   void drag_field() {
     const widgets::colour::RegionRect r = picker().region_rect(role::saturation_value);

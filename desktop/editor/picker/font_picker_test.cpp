@@ -77,14 +77,14 @@ struct FontPage : testing::PageWindow {
   }
   // The open picker over a catalogue of known families instead of the
   // machine's.
-  FontPicker& known_families() {
+  const FontPicker& known_families() {
     auto catalogue = std::make_shared<FontCatalogue>();
     EXPECT_TRUE(catalogue->fill({"DejaVu Sans", "Inter", "Noto Serif"}));
-    std::optional<FontPickerSession>& session = window->areas().pickers.font_picker();
+    const std::optional<FontPickerSession>& session = window->areas().pickers.font_picker();
     FontPickerSession opened{FontPicker::open(widgets::surface::Rect{{620, kRowY}, {28, 28}}, catalogue,
                                               session->picker.current_family(), {900, 700}, clipboard),
                              session->context, session->open_scene, session->selected, session->anchor_y};
-    session.emplace(std::move(opened));
+    window->areas().pickers.put_font_picker(std::move(opened));
     return session->picker;
   }
   void type(std::string_view text) {
@@ -140,7 +140,7 @@ TEST(FontPicker, AFilteredPickEditsEveryTextAsOneUndoStep) {
   w.areas().selection_desk.set_selection({page.first, page.second});
   w.areas().pickers.open_font_picker(kRowY);
   ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
-  FontPicker& picker = page.known_families();
+  const FontPicker& picker = page.known_families();
   page.type("noto");
   ASSERT_TRUE(w.areas().pickers.font_picker().has_value());
   EXPECT_EQ(w.areas().pickers.font_picker()->picker.filter().text(), "noto");

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "application/clipboard/clipboard.hpp"
@@ -129,7 +130,11 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   [[nodiscard]] const widgets::colour::ColourPicker* shown_colour_picker() const override {
     return colour_picker_ ? &colour_picker_->picker : nullptr;
   }
-  [[nodiscard]] std::optional<ColourPickerSession>& colour_picker() { return colour_picker_; }
+  // What a text menu at (`x`, `y`) finds in the open picker's hex field
+  // (0: text without a selection, 1: a selection, 2: not over the field).
+  [[nodiscard]] std::uint8_t colour_picker_text_context(float x, float y) {
+    return colour_picker_->picker.text_context(x, y);
+  }
   // The picker as the frame draws it (window points).
   [[nodiscard]] selection::Overlay colour_picker_overlay(const camera::Camera2d& view) const;
   // Places the open picker's panel for the window's size.
@@ -170,7 +175,12 @@ class Pickers final : public PickerSync, public PickerImageFill, public ShownPic
   [[nodiscard]] const widgets::font::FontPicker* shown_font_picker() const override {
     return font_picker_ ? &font_picker_->picker : nullptr;
   }
-  [[nodiscard]] std::optional<FontPickerSession>& font_picker() { return font_picker_; }
+  // `session` is the open picker, in place of any other.
+  void put_font_picker(FontPickerSession session) { font_picker_ = std::move(session); }
+  // What a text menu at `point` finds in the open picker's filter field.
+  [[nodiscard]] widgets::font::TextContext font_picker_text_context(base::Vec2 point) {
+    return font_picker_->picker.text_context(point);
+  }
   // The picker as the frame draws it, placed under its row (window points).
   [[nodiscard]] selection::Overlay font_picker_overlay(const camera::Camera2d& view);
 

@@ -247,7 +247,7 @@ TEST_F(PickersTest, SyncClosesTheFontPickerUnderTheColourPickerAndAPickerWhoseSe
                                                              {900, 700}, nullptr),
                              session_.operation_context(), session_.open_scene(), session_.selection(), 100.0F};
   };
-  pickers_.font_picker().emplace(font_session());
+  pickers_.put_font_picker(font_session());
   pickers_.sync_pickers();
   EXPECT_TRUE(pickers_.font_picker().has_value()) << "nothing moved on";
 
@@ -260,7 +260,7 @@ TEST_F(PickersTest, SyncClosesTheFontPickerUnderTheColourPickerAndAPickerWhoseSe
   (void)session_.set_selection({plain_});
   pickers_.sync_pickers();
   EXPECT_FALSE(pickers_.colour_picker().has_value());
-  pickers_.font_picker().emplace(font_session());
+  pickers_.put_font_picker(font_session());
   (void)session_.set_selection({card_});
   pickers_.sync_pickers();
   EXPECT_FALSE(pickers_.font_picker().has_value());
