@@ -212,11 +212,7 @@ class BandAgent final : public AgentPanelActions {
   }
   [[nodiscard]] bool in_process_agent() const override { return agent_.panel().has_value(); }
   void show_approval_state(const std::string& approval, std::string_view state) override {
-    for (AgentTurnRecord& record : agent_.panel()->turns) {
-      for (protocol::AgentApproval& row : record.approvals) {
-        if (row.id == approval) row.state = std::string(state);
-      }
-    }
+    agent_.show_approval_state(approval, state);
   }
   void open_onboarding() override { onboarding_.open(); }
 

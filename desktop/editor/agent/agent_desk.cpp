@@ -354,6 +354,15 @@ void AgentDesk::bind_reply_thread(const std::string& turn, AgentThreadBinding bi
   thread_bindings_.insert_or_assign(turn, std::move(binding));
 }
 
+void AgentDesk::show_approval_state(std::string_view approval, std::string_view state) {
+  if (!panel_) return;
+  for (AgentTurnRecord& record : panel_->turns) {
+    for (protocol::AgentApproval& row : record.approvals) {
+      if (row.id == approval) row.state = std::string(state);
+    }
+  }
+}
+
 void AgentDesk::forget_reply_threads() {
   thread_bindings_.clear();
   pending_thread_bindings_.clear();

@@ -148,15 +148,28 @@ class AgentDesk {
   }
   // Takes the comment replies read from scenes with these outlines.
   void mirror_replies(std::vector<MirroredComment> replies, ReplyOutlines outlines);
-  [[nodiscard]] std::shared_ptr<const AgentPort>& port() { return port_; }
   // Installs `port` with a fresh in-process control channel: the port gets
   // one end, a new panel the other ends and the port; the previous panel's
   // ends go with it. The model menu is read from the port.
   void attach_port(std::shared_ptr<const AgentPort> port);
   [[nodiscard]] const std::shared_ptr<const AgentPort>& port() const { return port_; }
+  // `port` alone, in place of the installed one: no channel, the panel
+  // stays as it is.
+  void put_port(std::shared_ptr<const AgentPort> port) { port_ = std::move(port); }
   // None until a port is installed, and while the pump works.
-  [[nodiscard]] std::optional<AgentPanel>& panel() { return panel_; }
   [[nodiscard]] const std::optional<AgentPanel>& panel() const { return panel_; }
+  // The pump takes the panel out while it works (callees see none) and
+  // puts it back.
+  [[nodiscard]] std::optional<AgentPanel> take_panel() { return std::exchange(panel_, std::nullopt); }
+  void put_panel(AgentPanel panel) { panel_ = std::move(panel); }
+  // The outside agent's poll: the composer stays live until `deadline`;
+  // nothing without a panel.
+  void set_composer_deadline(Instant deadline) {
+    if (panel_) panel_->composer_deadline = deadline;
+  }
+  // The in-process agent's approval rows named `approval` show `state`;
+  // nothing without a panel.
+  void show_approval_state(std::string_view approval, std::string_view state);
   [[nodiscard]] std::vector<QueuedPrompt>& prompt_queue() { return prompt_queue_; }
   [[nodiscard]] const std::vector<QueuedPrompt>& prompt_queue() const { return prompt_queue_; }
   // The largest turn number handed out.

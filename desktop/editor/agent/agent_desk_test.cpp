@@ -296,7 +296,7 @@ TEST(AgentDesk, OnboardingRowsTheInProcessKeyAndTheLeasesEnd) {
   Host host;
   AgentDesk desk(host);
   auto port = std::make_shared<KeyPort>();
-  desk.port() = port;
+  desk.put_port(port);
   desk.onboarding().band.emplace();
   desk.install_default_onboarding_model();
 

@@ -62,8 +62,7 @@ ComposerLabels ComposerLabels::named(std::string_view name) {
 void AgentPump::pump_agent() {
   // 1. Callees (control handling, gestures, the menu refresh) see no panel.
   if (!desk_.panel()) return;
-  AgentPanel panel = std::move(*desk_.panel());
-  desk_.panel().reset();
+  AgentPanel panel = std::move(*desk_.take_panel());
   // 2. The agent calls the wake on its own thread, so it only wakes the
   // loop (safe from any thread, also after the loop ended); the idle pass
   // that follows drains the port and asks the redraw.
@@ -89,7 +88,7 @@ void AgentPump::pump_agent() {
     desk_.composer().next_deadline = desk_.composer().liveness_deadline;
   }
   // 7.
-  desk_.panel() = std::move(panel);
+  desk_.put_panel(std::move(panel));
   desk_.refresh_model_menu();
   desk_.rebuild_thread_list();
   threads_.mirror_turns_to_comments();

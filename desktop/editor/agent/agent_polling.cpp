@@ -83,7 +83,7 @@ protocol::Reply AgentPump::answer_agent_poll(const std::string& agent, bool conn
   if (desk_.panel() && desk_.panel()->selected_native) {
     if (agent != "codex") return protocol::Reply::refused("Native agent owns this composer");
     poll_agent(now);
-    if (desk_.panel()) desk_.panel()->composer_deadline = connected ? now + kLiveness : now;
+    desk_.set_composer_deadline(connected ? now + kLiveness : now);
     if (!connected) return protocol::Reply::refused("codex is not connected");
     auto next = std::ranges::find_if(desk_.prompt_queue(), [](const QueuedPrompt& q) {
       return !q.started && q.run && q.run->provider == "codex";

@@ -310,11 +310,13 @@ TEST(AgentEdits, ARefusedReapplicationAnswersItsTextAndKeepsTheUndoneState) {
   EditRun run;
   (void)run.post(run.rename(0, "agent A"));
   // The group's command now names a node that the next merge cannot find.
-  auto& group = Testing::panel(run.a.w())->undo_group;
+  AgentPanel panel = *run.a.w().areas().agent_desk.take_panel();
+  auto& group = panel.undo_group;
   ASSERT_TRUE(group);
   ASSERT_FALSE(group->commands.empty());
   group->commands.push_back(
       domain::command::Command(domain::command::SetName{run.a.page.scenes.front(), domain::NodeId::fresh(), "ghost"}));
+  run.a.w().areas().agent_desk.put_panel(std::move(panel));
   const protocol::ControlOutcome outcome = run.post(run.rename(1, "agent B"));
   EXPECT_TRUE(reply_text(outcome).starts_with("refused "));
   EXPECT_EQ(run.name(0), "A");
@@ -824,7 +826,7 @@ TEST(CommentReplies, AReplyIsWrittenQueuedAndAnsweredInItsThread) {
   a.w().areas().comment_threads.reload_agent_threads();
   a.w().areas().comment_threads.open_comment(note, false);
   ASSERT_EQ(a.w().areas().comment_threads.replies().target, note);
-  a.w().areas().comment_threads.replies().field.begin("Make it blue");
+  a.w().areas().comment_threads.write_reply("Make it blue");
   const std::uint64_t revision = a.w().context().session.revision();
   const std::size_t entries = a.w().context().session.history().undo_entries().size();
   a.w().areas().comment_threads.send_comment_reply();

@@ -75,17 +75,17 @@ TEST(CommentReplies, AnOversizedReplyOrOneWhileAPromptWaitsStaysInTheField) {
   sync(a);
   a.w().areas().comment_threads.open_comment(comment, false);
   const std::string oversized(4097, 'x');
-  a.w().areas().comment_threads.replies().field.begin(oversized);
+  a.w().areas().comment_threads.write_reply(oversized);
   a.w().areas().comment_threads.send_comment_reply();
   EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), oversized);
   EXPECT_TRUE(a.w().areas().agent_desk.prompt_queue().empty());
   EXPECT_TRUE(note_of(a, comment).thread.empty());
 
   // 4096 bytes go; the next reply waits behind the queued run.
-  a.w().areas().comment_threads.replies().field.begin(std::string(4096, 'y'));
+  a.w().areas().comment_threads.write_reply(std::string(4096, 'y'));
   a.w().areas().comment_threads.send_comment_reply();
   ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
-  a.w().areas().comment_threads.replies().field.begin("again");
+  a.w().areas().comment_threads.write_reply("again");
   a.w().areas().comment_threads.send_comment_reply();
   EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "again");
   EXPECT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
@@ -121,7 +121,7 @@ TEST(CommentReplies, AReplyIsSignedByThePersonAndCarriesTheCommentsNodeAsContext
     if (c.target_removed) {
       ASSERT_TRUE(scene.remove(hero_id));
     }
-    a.w().areas().comment_threads.replies().field.begin("  Make it bigger ");
+    a.w().areas().comment_threads.write_reply("  Make it bigger ");
     a.w().areas().comment_threads.send_comment_reply();
 
     const auto& thread = note_of(a, comment).thread;
@@ -163,11 +163,13 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     const domain::NodeId comment = comment_at(a, 1, {10, 10});
     sync(a);
     // The outside agent's model is the chosen one.
-    Testing::panel(a.w())->selected_native.reset();
+    AgentPanel panel = *a.w().areas().agent_desk.take_panel();
+    panel.selected_native.reset();
+    a.w().areas().agent_desk.put_panel(std::move(panel));
     Testing::ui(a.w()).models.push_back(protocol::AgentModel{"codex", "m", "M", "", true, true});
     EXPECT_FALSE(a.w().areas().agent_desk.refresh_model_menu());
     a.w().areas().comment_threads.open_comment(comment, false);
-    a.w().areas().comment_threads.replies().field.begin("Make it bigger");
+    a.w().areas().comment_threads.write_reply("Make it bigger");
     a.w().areas().comment_threads.send_comment_reply();
     ASSERT_EQ(note_of(a, comment).thread.size(), 1U);
     ASSERT_TRUE(note_of(a, comment).thread[0].turn.has_value());
@@ -203,7 +205,7 @@ TEST(CommentReplies, ReopeningTheOpenCommentKeepsTheReplyAnotherStartsEmpty) {
   const domain::NodeId second = comment_at(a, 2, {50, 10});
   sync(a);
   a.w().areas().comment_threads.open_comment(first, false);
-  a.w().areas().comment_threads.replies().field.begin("half typed");
+  a.w().areas().comment_threads.write_reply("half typed");
   a.w().areas().comment_threads.open_comment(first, false);
   EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "half typed");
   a.w().areas().comment_threads.open_comment(second, false);
@@ -304,7 +306,7 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   ASSERT_GT(widget.popover_size.y, 0.0F);
 
   // The footer places the caret by the reply's drawn width, 12 in.
-  a.w().areas().comment_threads.replies().field.begin("abcd");
+  a.w().areas().comment_threads.write_reply("abcd");
   const float between = (canvas_chrome::measure_text("a", "Inter", 13.0F) +
                          canvas_chrome::measure_text("ab", "Inter", 13.0F)) / 2.0F;
   EXPECT_TRUE(press(a, left + 12.0F + between, bottom - 20.0F));
@@ -324,14 +326,14 @@ TEST(CommentPins, APinOpensItsCommentThePopoverTakesItsButtonsAndEmptyCanvasClos
   EXPECT_EQ(a.w().areas().comment_threads.replies().target, comment);
 
   // The close button closes without dropping the empty comment.
-  a.w().areas().comment_threads.replies().field.begin("");
+  a.w().areas().comment_threads.write_reply("");
   EXPECT_TRUE(press(a, left + 300.0F, top + 10.0F));
   EXPECT_EQ(a.w().areas().comment_threads.replies().target, std::nullopt);
   EXPECT_NE(a.w().context().session.document().scene(a.page.scenes.front())->node(comment), nullptr);
 
   // Empty canvas closes the open comment and leaves the press to the canvas.
   EXPECT_TRUE(press(a, 410, 210));
-  a.w().areas().comment_threads.replies().field.begin("draft");
+  a.w().areas().comment_threads.write_reply("draft");
   EXPECT_FALSE(press(a, 800, 600));
   EXPECT_EQ(a.w().areas().comment_threads.replies().target, std::nullopt);
   EXPECT_EQ(a.w().areas().comment_threads.replies().field.text(), "");
@@ -350,7 +352,7 @@ TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
     lay_out(a);
     const domain::NodeId comment = comment_at(a, 1, {400, 200});
     EXPECT_TRUE(press(a, 410, 210));
-    a.w().areas().comment_threads.replies().field.begin("Tighten the spacing");
+    a.w().areas().comment_threads.write_reply("Tighten the spacing");
     EXPECT_TRUE(press(a, send_button(a).x, send_button(a).y));
     ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 1U);
     EXPECT_EQ(note_of(a, comment).thread.at(0).text, "Tighten the spacing");
@@ -361,7 +363,7 @@ TEST(CommentPins, TheSendButtonSendsTheReplyOrStopsTheRunningTurn) {
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   a.send("p");
   EXPECT_TRUE(press(a, 410, 210));
-  a.w().areas().comment_threads.replies().field.begin("Wait");
+  a.w().areas().comment_threads.write_reply("Wait");
   EXPECT_TRUE(press(a, send_button(a).x, send_button(a).y));
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_TRUE(note_of(a, comment).thread.empty());
@@ -427,7 +429,7 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
   const domain::NodeId comment = comment_at(a, 1, {400, 200});
   sync(a);
   a.w().areas().comment_threads.open_comment(comment, false);
-  a.w().areas().comment_threads.replies().field.begin("");
+  a.w().areas().comment_threads.write_reply("");
   for (const char* letter : {"a", "b"}) {
     route(a, ev::KeyboardInput{std::string(letter), std::string(letter), true, false, 0});
   }

@@ -104,8 +104,9 @@ class CommentThreads {
   CommentThreads(const CommentThreads&) = delete;
   CommentThreads& operator=(const CommentThreads&) = delete;
 
-  [[nodiscard]] CommentReplies& replies() { return replies_; }
   [[nodiscard]] const CommentReplies& replies() const { return replies_; }
+  // The open reply's field holds `text`, as if typed there.
+  void write_reply(std::string text) { replies_.field.begin(std::move(text)); }
 
   // ------------------------------------------------------------ replies
   // Opens a comment's reply (the typed reply stays when it is the open

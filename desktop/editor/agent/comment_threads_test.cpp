@@ -177,7 +177,7 @@ TEST(CommentThreads, TypingAReplyReleasesTheCanvasPanAndCommandKeysItDoesNotEdit
   EXPECT_EQ(f.threads.replies().field.text(), "a");
 
   // Escape drops the new comment nobody wrote in: one more undo step.
-  f.threads.replies().field.begin("");
+  f.threads.write_reply("");
   (void)f.threads.comment_reply_key(shell::LogicalKey{shell::NamedKey::escape}, std::nullopt, 0, clipboard);
   EXPECT_FALSE(f.threads.replies().target.has_value());
   EXPECT_EQ(f.host.steps, 2);

@@ -467,7 +467,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   w.areas().comment_threads.open_comment(page.comment, false);
 
   // Before the back end's models arrive no model is chosen: nothing goes.
-  w.areas().comment_threads.replies().field.begin("Make it bigger");
+  w.areas().comment_threads.write_reply("Make it bigger");
   w.areas().comment_threads.send_comment_reply();
   EXPECT_EQ(w.areas().comment_threads.replies().field.text(), "Make it bigger");
   EXPECT_TRUE(w.areas().agent_desk.prompt_queue().empty());
@@ -503,7 +503,7 @@ TEST(AgentBackendModels, ACommentReplyGoesToThePollingAgentWhileABackEndModelIsC
   w.areas().agent_desk.poll_backend();
   f.settle();
   EXPECT_EQ(poll().number, 0U);
-  w.areas().comment_threads.replies().field.begin("again");
+  w.areas().comment_threads.write_reply("again");
   w.areas().comment_threads.send_comment_reply();
   EXPECT_EQ(w.areas().comment_threads.replies().field.text(), "again");
   EXPECT_TRUE(w.areas().agent_desk.prompt_queue().empty());

@@ -75,7 +75,7 @@ struct Fixture {
   Instant now = std::chrono::steady_clock::now();
   explicit Fixture(std::shared_ptr<const AgentPort> agent = nullptr) {
     window->hold_clock_at(now);
-    window->areas().agent_desk.port() = std::move(agent);
+    window->areas().agent_desk.put_port(std::move(agent));
   }
   void advance(std::chrono::milliseconds by) {
     now += by;

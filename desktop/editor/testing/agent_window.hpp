@@ -25,7 +25,7 @@ namespace florn::renderer::window {
 struct AgentTesting {
   static std::vector<QueuedPrompt>& queue(EditorWindow& w) { return w.areas().agent_desk.prompt_queue(); }
   static AgentUi& ui(EditorWindow& w) { return w.bands().agent_ui(); }
-  static std::optional<AgentPanel>& panel(EditorWindow& w) { return w.areas().agent_desk.panel(); }
+  static const std::optional<AgentPanel>& panel(const EditorWindow& w) { return w.areas().agent_desk.panel(); }
   static const std::map<std::string, AgentThreadBinding, std::less<>>& bindings(EditorWindow& w) {
     return w.areas().agent_desk.thread_bindings();
   }
