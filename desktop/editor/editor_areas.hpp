@@ -252,7 +252,6 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   PrototypePlayer prototype_player{screens.playback(), w.context_, work, band_desk, commands, canvas_input};
   PresentDesk present{w.context_,
                       screens.present(),
-                      screens.present_requested(),
                       screens.playback(),
                       prototype_player,
                       images,

@@ -100,7 +100,7 @@ void EditorWindow::about_to_wait(shell::ActiveEventLoop& loop) {
 IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   IdleOutcome outcome;
   // 1, 2. Present.
-  const bool present_requested = std::exchange(areas_->screens.present_requested(), false);
+  const bool present_requested = areas_->present.take_request();
   if (present_requested && !areas_->screens.present() && session_.open_scene() && loop != nullptr) areas_->present.open(*loop);
   if (areas_->screens.present() && !areas_->screens.playback().running) areas_->present.close();
   // 3. A native text entry's idle run commits after 750 ms.

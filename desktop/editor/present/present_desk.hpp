@@ -8,6 +8,7 @@
 // routes the Present window's events here.
 
 #include <memory>
+#include <utility>
 
 #include "base/math/vec2.hpp"
 #include "editor/context/editor_context.hpp"
@@ -37,12 +38,10 @@ class PresentDesk {
   // `modifiers` are the editor's modifier keys, which follow Present's
   // while playback runs there; `grid` is the canvas's dot grid, which
   // Present's renderer is made with too, in `palette`'s colours.
-  PresentDesk(const EditorContext& context, PresentWindowPtr& present, bool& present_requested,
-              Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
+  PresentDesk(const EditorContext& context, PresentWindowPtr& present, Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
               import::ImportedMeshes& meshes, shell::Modifiers& modifiers, const GridStyle& grid)
       : context_(context),
         present_(present),
-        present_requested_(present_requested),
         playback_(playback),
         player_(player),
         images_(images),
@@ -56,6 +55,10 @@ class PresentDesk {
   // Asks for Present on the open scene when it is a 2D one (the next idle
   // pass opens it); an open Present is shown and drawn again.
   void request();
+  // Whether Present was asked for on a 2D scene; the next idle pass takes
+  // the request and opens it.
+  [[nodiscard]] bool requested() const { return present_requested_; }
+  bool take_request() { return std::exchange(present_requested_, false); }
   // Plays the open scene's prototype from its root's first frame in the
   // second native window "Present". Nothing without such a frame; a
   // refused start or a window that cannot be made is logged and leaves
@@ -81,7 +84,7 @@ class PresentDesk {
 
   EditorContext context_;
   PresentWindowPtr& present_;
-  bool& present_requested_;
+  bool present_requested_ = false;
   Playback& playback_;
   PrototypePlayer& player_;
   ImageDesk& images_;

@@ -54,7 +54,6 @@ struct Desk {
   WorkHub work;
   Playback playback;
   PresentWindowPtr present;
-  bool present_requested = false;
   std::unique_ptr<Gpu> gpu;
   PresentWindowDevice present_device{present};
   ImageDesk images{parts.session, parts.camera, work, playback, present_device, gpu};
@@ -64,8 +63,7 @@ struct Desk {
   import::ImportedMeshes meshes;
   shell::Modifiers modifiers = 0;
   GridStyle grid;
-  PresentDesk desk{parts.context, present, present_requested, playback, player, images, palette, meshes, modifiers,
-                   grid};
+  PresentDesk desk{parts.context, present, playback, player, images, palette, meshes, modifiers, grid};
 
   Desk() : space(add_space(doc)), parts(doc.document) {}
 
@@ -92,7 +90,7 @@ TEST(PresentDesk, IsAskedForOnlyWhileA2dSceneIsOpen) {
     if (c.open == Open::space) open = d.space;
     d.parts.session.put_open_scene(open);
     d.desk.request();
-    EXPECT_EQ(d.present_requested, c.requested) << static_cast<int>(c.open);
+    EXPECT_EQ(d.desk.requested(), c.requested) << static_cast<int>(c.open);
     EXPECT_EQ(d.parts.redraws.count, 1) << static_cast<int>(c.open);
     EXPECT_EQ(d.desk.native_window(), nullptr);
   }

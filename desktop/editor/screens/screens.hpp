@@ -123,8 +123,6 @@ class Screens {
   // ----------------------------------------------------- Present, playback
   [[nodiscard]] PresentWindowPtr& present() { return present_; }
   [[nodiscard]] const PresentWindowPtr& present() const { return present_; }
-  // Present was asked for on a 2D scene; the next idle pass opens it.
-  [[nodiscard]] bool& present_requested() { return present_requested_; }
   [[nodiscard]] Playback& playback() { return playback_; }
   [[nodiscard]] const Playback& playback() const { return playback_; }
 
@@ -142,7 +140,6 @@ class Screens {
   bool settings_viewport_changed_ = false;
   std::optional<WindowFit> fit_;
   PresentWindowPtr present_;
-  bool present_requested_ = false;
   Playback playback_;
   std::unique_ptr<WelcomeView> welcome_view_;
   std::unique_ptr<SettingsView> settings_view_;
