@@ -145,9 +145,7 @@ struct Pumping final : AgentPumpHost,
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.playback, editor.edits, editor.selection_road,
                            editor.layer_rows, desk.composer(), *this, *this, editor,
                            TextEntryWindowState{editor.gizmo_drag, window}, *this};
-  OnboardingScreen onboarding{editor.editor.context, desk, editor, screens.kind(), screens.welcome(),
-                              screens.welcome_chooser(), text_entry, editor, *this,
-                              *this, window};
+  OnboardingScreen onboarding{editor.editor.context, desk, editor, screens, text_entry, editor, *this, *this, window};
   SettingsScreen settings{editor.editor.context, *this, screens, *this, *this, system_theme,
                           onboarding.shown()};
   OmnibarInput omnibar{editor.editor.context, desk.composer(), *this, *this};

@@ -119,7 +119,7 @@ void round_trip(benchmark::State& state, const std::string& request, domain::Doc
   std::thread main_thread([&loop, &stop, &document, welcome] {
     auto editor = std::make_unique<window::WindowRig>(std::move(document));
     auto [jobs, receiver] = base::channel<window::WelcomeJob>();
-    if (welcome) editor->screens().welcome() = window::WelcomeScreen{std::move(jobs)};
+    if (welcome) editor->screens().put_welcome(window::WelcomeScreen{std::move(jobs)});
     while (!stop) {
       auto event = loop.next(std::chrono::milliseconds(20));
       if (event) (void)editor->handle_user_event(std::move(*event));

@@ -24,7 +24,7 @@ namespace florn::renderer::window {
 struct FrameTesting {
   static void install(EditorWindow& w, Gpu gpu) { w.install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
   static void set_screen(EditorWindow& w, ScreenKind kind, bool onboarding) {
-    w.areas().screens.kind() = kind;
+    w.areas().screens.set_kind(kind);
     w.areas().onboarding.put_shown(onboarding);
   }
   static void set_view(EditorWindow& w, const camera::Camera2d& view, double scale) {

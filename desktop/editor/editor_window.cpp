@@ -114,8 +114,8 @@ void EditorWindow::release_in_order() {
   // warm-up renderer and ends before the driver is left to the process end.
   release_early_gpu();
   join_early_gpu();
-  areas_->screens.welcome().reset();
-  areas_->screens.kind() = ScreenKind::None;
+  areas_->screens.drop_welcome();
+  areas_->screens.set_kind(ScreenKind::None);
   // 1. The preferences port, and its queue: the detached thread ends when
   // it sees the queue closed.
   preferences_.reset();
@@ -204,7 +204,7 @@ void EditorWindow::apply_theme() {
   if (gpu_) gpu_->set_grid_style(canvas_grid_style(palette_, config_.grid));
   outbox_.post(protocol::Event{protocol::Event::Appearance{wire_choice(areas_->settings.theme()), is_dark(palette_)}});
   if (areas_->screens.welcome()) {
-    areas_->screens.welcome()->dark = is_dark(palette_);
+    areas_->screens.set_welcome_dark(is_dark(palette_));
     areas_->screens.refresh_welcome();
   }
   areas_->upkeep.rebuild_overlay_bands();

@@ -172,7 +172,7 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
   EXPECT_EQ(welcome.next_queued_job().error(), RecvError::Empty) << "not busy: dropped";
 
-  w->areas().screens.welcome()->busy = true;
+  w->areas().screens.set_welcome_busy(true);
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/projects/a.florn", false});
   // The panel's wait ends; the Open job it sends keeps the screen busy.
   EXPECT_TRUE(w->areas().screens.welcome()->busy);
@@ -182,12 +182,12 @@ TEST(PostedWelcomeFile, AChosenFileIsDroppedUnlessTheWelcomeScreenWaitsForIt) {
   ASSERT_TRUE(std::holds_alternative<window::WelcomeJob::Open>(job->kind));
   EXPECT_EQ(std::get<window::WelcomeJob::Open>(job->kind).path, "/projects/a.florn");
 
-  w->areas().screens.welcome()->busy = true;
+  w->areas().screens.set_welcome_busy(true);
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/elsewhere/b.zqv", false});
   EXPECT_EQ(w->areas().screens.welcome()->message, "Tovrek source is not approved or unavailable");
   EXPECT_EQ(welcome.next_queued_job().error(), RecvError::Empty);
 
-  w->areas().screens.welcome()->busy = true;
+  w->areas().screens.set_welcome_busy(true);
   (void)w->handle_user_event(window::WelcomeFileChosenEvent{"/granted", true});
   EXPECT_EQ(w->areas().screens.welcome()->chosen_folder, "/granted");
 }

@@ -213,8 +213,7 @@ void EditorWindow::fit_window_to_screen() {
   const double scale = usable_scale_factor(window.scale_factor());
   const shell::PhysicalSize target =
       fit_target(visible, inner, window.outer_size(), config_.design.width, config_.design.height, scale);
-  areas_->screens.fit().reset();
-  areas_->screens.fit().emplace(WindowFit{visible, target, inner});
+  areas_->screens.await_fit(WindowFit{visible, target, inner});
 
   // The shell asks the window manager; the Resized event finishes the fit.
   window.request_inner_size(target);

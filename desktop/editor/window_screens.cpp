@@ -154,7 +154,7 @@ class WindowScreens::WelcomeUp final : public Screen {
   ScreenAnswer event(shell::WindowId /*id*/, const shell::WindowEvent& event) override {
     if (event_is<shell::events::CloseRequested>(event)) {
       // Quitting always works: a chooser open now is dropped unanswered.
-      screens_.welcome_chooser().reset();
+      screens_.drop_chooser();
       return kEndLoop;
     }
     if (event_is<shell::events::RedrawRequested>(event)) {

@@ -54,7 +54,7 @@ TEST(WindowScreens, TheScreenUpAnswersACloseRequestAFrameAndANewSizeItsOwnWay) {
   };
   const auto fit = [=](EditorWindow& w) {
     welcome(w);
-    w.areas().screens.fit().emplace();
+    w.areas().screens.await_fit(WindowFit{});
   };
   const std::vector<Case> cases = {
       {"the editor", [](EditorWindow&) {}, {.end_loop = true}, {.draw = true}, {}},

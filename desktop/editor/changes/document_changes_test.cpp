@@ -95,7 +95,7 @@ TEST(EditorWindowState, ShowingWelcomeTwiceKeepsOnlyTheSecondAccessAndQueue) {
   auto w = window::EditorWindow::create(window::WindowConfig{}, domain::Document::untitled());
   w->show_welcome(nullptr);
   auto first_sender = w->areas().screens.welcome()->jobs;
-  w->areas().screens.welcome()->message = "left over";
+  w->areas().screens.set_welcome_message("left over");
   w->show_welcome(nullptr);
   EXPECT_EQ(w->areas().screens.kind(), window::ScreenKind::Welcome);
   EXPECT_EQ(w->areas().screens.welcome()->message, "") << "a fresh welcome screen";

@@ -365,13 +365,13 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
   // Welcome: the listing comes from its question (none here), and an
   // adoption must name the state it offers.
   auto [jobs, receiver] = base::channel<WelcomeJob>();
-  window->areas().screens.welcome() = WelcomeScreen{std::move(jobs)};
+  window->areas().screens.put_welcome(WelcomeScreen{std::move(jobs)});
   auto listed = run(*window, list);
   ASSERT_TRUE(listed.has_value());
   EXPECT_EQ(listed->reply, (Reply{Reply::Recovery{}}));
   EXPECT_EQ(answer(*window, adopt, window->context().session.project_version()),
             "Recovery choice is unavailable; the question is unchanged");
-  window->areas().screens.welcome().reset();
+  window->areas().screens.drop_welcome();
 
   // A journal write in flight.
   window->areas().document_changes.mark_dirty();
@@ -526,10 +526,10 @@ TEST(ReadQueries, IconPagesFoldCaseAndCapTheLimit) {
 
 TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
   auto window = make_window();
-  window->areas().screens.fit().emplace();
+  window->areas().screens.await_fit(WindowFit{});
   const Reply project = window->areas().control_road.control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
   EXPECT_FALSE(std::get<Reply::Project>(project.value).locator.has_value());
-  window->areas().screens.fit().reset();
+  window->areas().screens.cancel_fit();
   const Reply asset = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
   EXPECT_TRUE(std::holds_alternative<protocol::AssetReadiness::Unloaded>(
       std::get<Reply::AssetStatus>(asset.value).readiness.value));

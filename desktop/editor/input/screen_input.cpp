@@ -128,11 +128,8 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
     context_.redraw.request_redraw();
     return true;
   }
-  ui::Welcome& band = parts_.screens.welcome()->band;
-  if (primary_press && intents.empty()) {
-    layout::Shaper measure;
-    (void)band.place_text(x, y, extend, double_press, measure);
-  }
+  if (primary_press && intents.empty()) parts_.screens.place_welcome_text(x, y, extend, double_press);
+  const ui::Welcome& band = parts_.screens.welcome()->band;
   if (pointer && pointer->kind == ui::PointerEvent::Kind::Move) host_.tooltip_pointer_moved();
   if (!intents.empty() || band.dirty || band.surface.dirty) {
     parts_.welcome.intents(std::move(intents));

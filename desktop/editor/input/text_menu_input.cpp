@@ -80,10 +80,10 @@ bool WidgetInput::panel_context_menu() {
       parts_.onboarding.rebuild();
     }
   } else if (parts_.screens.welcome() && !parts_.screens.welcome_chooser() && !parts_.screens.settings()) {
-    if (const std::optional<bool> name = parts_.screens.welcome()->band.text_context(p.x, p.y)) {
+    if (const std::optional<bool> name = parts_.screens.welcome_text_context(p.x, p.y)) {
       target = TextFocus::Welcome;
       has_selection = *name;
-      parts_.screens.welcome()->band.dirty = true;
+      parts_.screens.mark_welcome_dirty();
       parts_.screens.refresh_welcome();
     }
   } else if (!screen_shown) {
@@ -183,7 +183,7 @@ void WidgetInput::route_text_menu_key(const ui::Intent::MenuKey& key) {
       parts_.band_desk.apply_intents(parts_.bands.text_menu_key(BandSlot::LeftPanel, event));
       break;
     case TextFocus::Welcome:
-      if (parts_.screens.welcome()) parts_.welcome.intents(parts_.screens.welcome()->band.key(event));
+      if (parts_.screens.welcome()) parts_.welcome.intents(parts_.screens.welcome_key(event));
       break;
     case TextFocus::Onboarding:
       if (parts_.agent.onboarding().band)

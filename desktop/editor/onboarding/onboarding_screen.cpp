@@ -20,6 +20,7 @@
 #include "editor/onboarding/onboarding_keys.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screen.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/screens/welcome_state.hpp"
 #include "platform/chooser/chooser_sheet.hpp"
 #include "editor/settings/upkeep_road.hpp"
@@ -83,7 +84,7 @@ void OnboardingScreen::rebuild() {
 // ---------------------------------------------------------------- opening
 
 void OnboardingScreen::open() {
-  if (desk_.onboarding().band || context_.session.gesture() || welcome_chooser_) return;
+  if (desk_.onboarding().band || context_.session.gesture() || screens_.welcome_chooser()) return;
   text_entry_.end();
   host_.onboarding_takes_keyboard();
   band_desk_.close_floating();
@@ -146,7 +147,7 @@ void OnboardingScreen::key_saved(const std::optional<std::string>& error) {
 void OnboardingScreen::finish() {
   const bool shown = desk_.onboarding().band.has_value() || shown_;
   // From the welcome screen with nothing open: a new local document.
-  if (shown && welcome_ && context_.session.document().scenes().empty()) {
+  if (shown && screens_.welcome() && context_.session.document().scenes().empty()) {
     auto created = application::themes::new_project("");
     if (!created) {
       spdlog::error("local editor could not open error={}", created.error().message());
@@ -159,9 +160,9 @@ void OnboardingScreen::finish() {
   }
   desk_.onboarding().band.reset();
   shown_ = false;
-  if (screen_up_ == ScreenKind::Onboarding) screen_up_ = ScreenKind::None;
+  if (screens_.kind() == ScreenKind::Onboarding) screens_.set_kind(ScreenKind::None);
   if (!shown) return;
-  if (welcome_) {
+  if (screens_.welcome()) {
     host_.fit_window_to_screen();
     context_.redraw.request_redraw();
     return;

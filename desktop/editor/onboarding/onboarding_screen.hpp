@@ -23,10 +23,6 @@
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 
-namespace florn::platform {
-class ChooserSheet;
-}  // namespace florn::platform
-
 namespace florn::renderer::window {
 
 class DocumentRoad;
@@ -34,9 +30,8 @@ class DocumentRoad;
 class AgentDesk;
 class BandRoad;
 class TextEntryDesk;
+class Screens;
 class UpkeepRoad;
-enum class ScreenKind : std::uint8_t;
-struct WelcomeScreen;
 
 // What the onboarding screen asks of the editor; the window implements it.
 class OnboardingHost {
@@ -57,20 +52,16 @@ class OnboardingHost {
 class OnboardingScreen {
  public:
   // `window` is the window's, read when used.
-  // Opening it closes the floating band through `band_desk`; `screen_up`
-  // (the full-window screen up), the welcome screen and its chooser sheet
-  // are the screens'.
-  OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, ScreenKind& screen_up,
-                   const std::optional<WelcomeScreen>& welcome,
-                   const std::optional<platform::ChooserSheet>& welcome_chooser, TextEntryDesk& text_entry,
-                   DocumentRoad& document, OnboardingHost& host, UpkeepRoad& upkeep,
+  // Opening it closes the floating band through `band_desk`; the
+  // full-window screen up, the welcome screen and its chooser sheet are
+  // `screens`'.
+  OnboardingScreen(EditorContext& context, AgentDesk& desk, BandRoad& band_desk, Screens& screens,
+                   TextEntryDesk& text_entry, DocumentRoad& document, OnboardingHost& host, UpkeepRoad& upkeep,
                    const std::shared_ptr<shell::Window>& window)
       : context_(context),
         desk_(desk),
         band_desk_(band_desk),
-        screen_up_(screen_up),
-        welcome_(welcome),
-        welcome_chooser_(welcome_chooser),
+        screens_(screens),
         text_entry_(text_entry),
         document_(document),
         host_(host),
@@ -103,9 +94,7 @@ class OnboardingScreen {
   EditorContext& context_;
   AgentDesk& desk_;
   BandRoad& band_desk_;
-  ScreenKind& screen_up_;
-  const std::optional<WelcomeScreen>& welcome_;
-  const std::optional<platform::ChooserSheet>& welcome_chooser_;
+  Screens& screens_;
   TextEntryDesk& text_entry_;
   DocumentRoad& document_;
   OnboardingHost& host_;

@@ -208,7 +208,7 @@ TEST(OnboardingScreen, AFailedStateFetchShowsTheOfflineStatus) {
 
 TEST(OnboardingScreen, SkipFromTheWelcomeScreenOpensAnUntitledDocumentWithOneScene) {
   Fixture f;
-  f.window->areas().screens.welcome().emplace(base::channel<WelcomeJob>().first);
+  f.window->areas().screens.put_welcome(WelcomeScreen{base::channel<WelcomeJob>().first});
   ASSERT_TRUE(f.window->context().session.document().scenes().empty());
   f.window->areas().onboarding.open();
   f.window->areas().onboarding.apply_intents({ui::Intent{ui::Intent::FinishOnboarding{}}});

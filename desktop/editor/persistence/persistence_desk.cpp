@@ -158,8 +158,7 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
           [&](RecoveryOutcome::Discarded& done) {
             if (!done.result) return protocol::Reply::refused(done.result.error());
             if (screens_.kind() == ScreenKind::Welcome && screens_.welcome()) {
-              screens_.welcome()->question.reset();
-              screens_.welcome()->offer.reset();
+              screens_.drop_recovery_question();
               screens_.refresh_welcome();
               screens_.submit_welcome_job(WelcomeJob::Refresh{});
               discarded = true;
@@ -169,7 +168,7 @@ void PersistenceDesk::handle_recovery(RecoveryEvent event) {
       },
       event.outcome.kind);
   if (screens_.kind() == ScreenKind::Welcome && screens_.welcome()) {
-    if (!discarded) screens_.welcome()->busy = false;
+    if (!discarded) screens_.set_welcome_busy(false);
     screens_.refresh_welcome();
     if (reply.refusal() != nullptr) reply = protocol::Reply::refused("Recovery choice is unavailable; the question is unchanged");
   }
@@ -271,7 +270,7 @@ void PersistenceDesk::handle_recovery_request(ControlEvent event) {
   auto submitted = work_.submit_recovery(std::move(job), recovery_, documents_);
   if (!submitted) return refuse(submitted.error());
   if (screens_.welcome()) {
-    screens_.welcome()->busy = true;
+    screens_.set_welcome_busy(true);
     screens_.refresh_welcome();
   }
   std::optional<OperationContext> context;

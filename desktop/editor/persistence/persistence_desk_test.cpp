@@ -136,13 +136,13 @@ TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChec
     std::optional<protocol::ProjectVersion> version;
     std::string refusal;
   } cases[] = {
-      {"the window fit is pending", [&] { screens_.fit() = WindowFit{}; }, list, current,
+      {"the window fit is pending", [&] { screens_.await_fit(WindowFit{}); }, list, current,
        "The editor is preparing its surfaces; try again"},
       {"the welcome question is being prepared",
        [&] {
          auto [jobs, receiver] = base::channel<WelcomeJob>();
-         screens_.welcome() = WelcomeScreen{std::move(jobs)};
-         screens_.welcome()->busy = true;
+         screens_.put_welcome(WelcomeScreen{std::move(jobs)});
+         screens_.set_welcome_busy(true);
        },
        list, current, "Welcome is preparing recovery; try again"},
       {"no journal", [] {}, list, current,
@@ -177,8 +177,8 @@ TEST_F(PersistenceDeskTest, RecoveryRequestsAreRefusedBeforeAnyJobInTheOrderChec
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    screens_.fit().reset();
-    screens_.welcome().reset();
+    screens_.cancel_fit();
+    screens_.drop_welcome();
     (void)work_.take_recovery();
     work_.put_worker(std::unique_ptr<RecoveryWorker>());
     recovery_.reset();
@@ -243,9 +243,9 @@ TEST_F(PersistenceDeskTest, AJobThatThrewAnswersItsRequestOnceByItsStage) {
 TEST_F(PersistenceDeskTest, TheEditorsOwnRequestsAreAnsweredOnceRefusalsFirst) {
   // Save before there is a project, then without a package: refused at
   // once, nothing posted.
-  screens_.kind() = ScreenKind::Welcome;
+  screens_.set_kind(ScreenKind::Welcome);
   EXPECT_EQ(desk_.save_shortcut(), "Save requires an open project");
-  screens_.kind() = ScreenKind::None;
+  screens_.set_kind(ScreenKind::None);
   EXPECT_EQ(desk_.save_shortcut(), "Save requires a destination; the native Save as picker is unavailable");
   EXPECT_FALSE(work_.pending_persistence().has_value());
 

@@ -286,7 +286,7 @@ TEST(ProjectReplacement, WelcomeFramesWaitForAnOpenUntilItEndsOrTheLimit) {
 TEST(ProjectReplacement, RequestsWaitWhileTheWindowFitIsPendingAndRunOnceItEnds) {
   Replacing road;
   const protocol::Request libraries{protocol::ReadRequest{protocol::ReadRequest::Libraries{}}};
-  road.window->areas().screens.fit().emplace();
+  road.window->areas().screens.await_fit(WindowFit{});
   EXPECT_FALSE(road.window->areas().control_road.control_gate_open());
   // Neither what the closed gate refuses nor what may pass it is answered
   // while the window grows.
@@ -294,7 +294,7 @@ TEST(ProjectReplacement, RequestsWaitWhileTheWindowFitIsPendingAndRunOnceItEnds)
   auto created = road.request(protocol::Request{protocol::Project{protocol::Project::New{false, "Fresh"}}});
   EXPECT_FALSE(waiting.try_recv().has_value());
   EXPECT_FALSE(created.try_recv().has_value());
-  road.window->areas().screens.fit().reset();
+  road.window->areas().screens.cancel_fit();
   EXPECT_TRUE(road.window->areas().control_road.control_gate_open());
   road.window->areas().control_road.run_requests_held_for_fit();
   EXPECT_EQ(refusal_of(road.answer(waiting)), "<not refused>");

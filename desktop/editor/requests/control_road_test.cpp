@@ -403,7 +403,7 @@ TEST(ControlListener, RolesAreCheckedAndGatedRequestsAnsweredByTheWindow) {
   Listener listener(loop, {});
   auto window = make_window();
   auto [jobs, receiver] = base::channel<WelcomeJob>();
-  window->areas().screens.welcome() = WelcomeScreen{std::move(jobs)};
+  window->areas().screens.put_welcome(WelcomeScreen{std::move(jobs)});
 
   Client controller(listener.port());
   controller.send(kAuth);

@@ -66,7 +66,7 @@ std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(Window
 
 void show_welcome(EditorWindow& window) {
   auto [jobs, receiver] = base::channel<WelcomeJob>();
-  window.areas().screens.welcome() = WelcomeScreen{std::move(jobs)};
+  window.areas().screens.put_welcome(WelcomeScreen{std::move(jobs)});
 }
 
 TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
@@ -161,14 +161,14 @@ TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
 
 TEST(ControlIntake, RequestsWaitWhileTheWindowGrowsAndThenRunInTheOrderTheyCame) {
   auto window = make_window();
-  auto& fit = window->areas().screens.fit();
+  auto& screens = window->areas().screens;
   auto& road = window->areas().control_road;
   const auto version = window->context().session.project_version();
   const Request begin{protocol::Command{protocol::Command::BeginGesture{}}};
 
   // The window grows out of the welcome screen: nothing is answered yet,
   // not even what the closed gate would refuse.
-  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  screens.await_fit(WindowFit{std::nullopt, {1280, 720}, {720, 480}});
   Posted libraries = post(kLibraries);
   Posted began = post(begin, version);
   Posted saved = post(kSave, version);
@@ -179,7 +179,7 @@ TEST(ControlIntake, RequestsWaitWhileTheWindowGrowsAndThenRunInTheOrderTheyCame)
   for (Posted* posted : {&libraries, &began, &saved, &withdrawn}) EXPECT_EQ(answer_of(*posted), "<none>");
 
   // Once it has grown they run as they came: the save meets the gesture.
-  fit.reset();
+  screens.cancel_fit();
   road.run_requests_held_for_fit();
   EXPECT_EQ(answer_of(libraries), "");
   EXPECT_EQ(answer_of(began), "");
@@ -190,23 +190,23 @@ TEST(ControlIntake, RequestsWaitWhileTheWindowGrowsAndThenRunInTheOrderTheyCame)
 
   // A request that comes after the fit ended but before the held ones ran
   // runs after them.
-  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  screens.await_fit(WindowFit{std::nullopt, {1280, 720}, {720, 480}});
   Posted first = post(begin, version);
   road.handle_control_event(std::move(first.event));
-  fit.reset();
+  screens.cancel_fit();
   EXPECT_EQ(handle(*window, post(kSave, version)), kGestureAlreadyOpen);
   EXPECT_EQ(answer_of(first), "");
   ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
 
   // A client that floods meets the gate once 64 wait.
-  fit = WindowFit{std::nullopt, {1280, 720}, {720, 480}};
+  screens.await_fit(WindowFit{std::nullopt, {1280, 720}, {720, 480}});
   std::vector<Posted> flood;
   for (int i = 0; i < 64; ++i) {
     flood.push_back(post(kLibraries));
     road.handle_control_event(std::move(flood.back().event));
   }
   EXPECT_EQ(handle(*window, post(kLibraries)), kChooseProjectFirst);
-  fit.reset();
+  screens.cancel_fit();
   road.run_requests_held_for_fit();
   for (Posted& posted : flood) EXPECT_EQ(answer_of(posted), "");
 }

@@ -103,6 +103,56 @@ void Screens::show_welcome(base::Sender<WelcomeJob> jobs, std::unique_ptr<ui::Te
   kind_ = ScreenKind::Welcome;
 }
 
+void Screens::set_welcome_busy(bool busy) {
+  if (welcome_) welcome_->busy = busy;
+}
+
+void Screens::set_welcome_message(std::string message) {
+  if (welcome_) welcome_->message = std::move(message);
+}
+
+void Screens::set_welcome_dark(bool dark) {
+  if (welcome_) welcome_->dark = dark;
+}
+
+void Screens::open_after_grant() {
+  if (welcome_) welcome_->open_after_grant = true;
+}
+
+void Screens::choose_welcome_folder(std::string folder) {
+  if (welcome_) welcome_->chosen_folder = std::move(folder);
+}
+
+void Screens::drop_recovery_question() {
+  if (!welcome_) return;
+  welcome_->question.reset();
+  welcome_->offer.reset();
+}
+
+void Screens::place_welcome_text(float x, float y, bool extend, bool word) {
+  if (!welcome_) return;
+  layout::Shaper measure;
+  (void)welcome_->band.place_text(x, y, extend, word, measure);
+}
+
+std::optional<bool> Screens::welcome_text_context(float x, float y) {
+  if (!welcome_) return std::nullopt;
+  return welcome_->band.text_context(x, y);
+}
+
+void Screens::focus_welcome_field(std::string_view role) {
+  if (welcome_) welcome_->band.surface.focused = welcome_->band.surface.record_role_name(role);
+}
+
+void Screens::mark_welcome_dirty() {
+  if (welcome_) welcome_->band.dirty = true;
+}
+
+std::vector<ui::Intent> Screens::welcome_key(const ui::KeyEvent& event) {
+  if (!welcome_) return {};
+  return welcome_->band.key(event);
+}
+
 void Screens::set_recovery_off() {
   recovery_off_ = true;
   if (welcome_ && welcome_->message.empty()) welcome_->message = std::string(kRecoveryOffNotice);
@@ -322,6 +372,13 @@ void Screens::open_settings() {
   settings_->size = {760.0F, 520.0F};
   settings_status_.clear();
   kind_ = ScreenKind::Settings;
+}
+
+void Screens::rebuild_settings(const ui::SettingsModel& model) {
+  if (!settings_) return;
+  settings_->rebuild(model);
+  layout::Shaper measure;
+  settings_->surface.layout(measure);
 }
 
 bool Screens::close_settings() {

@@ -56,21 +56,58 @@ class Screens {
   // else none. (The onboarding screen is the agent desk's.)
   [[nodiscard]] BandScreen* up();
   [[nodiscard]] const BandScreen* up() const;
-  [[nodiscard]] ScreenKind& kind() { return kind_; }
-  [[nodiscard]] ScreenKind kind() const { return kind_; }
+  [[nodiscard]] const ScreenKind& kind() const { return kind_; }
+  // `kind` is the screen up from now on, as the window's end and the
+  // onboarding screen's close say.
+  void set_kind(ScreenKind kind) { kind_ = kind; }
 
   // ------------------------------------------------------------- welcome
   // Shows the welcome screen, its jobs going to `jobs`; `editing` edits its
   // name field (the toolkit's own when none).
   void show_welcome(base::Sender<WelcomeJob> jobs, std::unique_ptr<ui::TextEditing> editing = nullptr);
-  [[nodiscard]] std::optional<WelcomeScreen>& welcome() { return welcome_; }
   [[nodiscard]] const std::optional<WelcomeScreen>& welcome() const { return welcome_; }
+  // What the welcome flow and its hosts change on the screen; each does
+  // nothing while it is not shown. Busy while a job or an open panel is
+  // outstanding; the message line; its palette; a grant opens the folder
+  // granted; the folder a panel chose; the recovery question and its offer
+  // go together.
+  void set_welcome_busy(bool busy);
+  void set_welcome_message(std::string message);
+  void set_welcome_dark(bool dark);
+  void open_after_grant();
+  void choose_welcome_folder(std::string folder);
+  void drop_recovery_question();
+  // The welcome band: a press places its caret (`word`: a double press
+  // selects a word); what a text menu at a point finds in its fields (none
+  // off them; whether the text has a selection); laid out again at the
+  // next refresh; a key for its focused field, answered as intents.
+  void place_welcome_text(float x, float y, bool extend, bool word);
+  [[nodiscard]] std::optional<bool> welcome_text_context(float x, float y);
+  void mark_welcome_dirty();
+  // The band's field `role` holds the keyboard focus.
+  void focus_welcome_field(std::string_view role);
+  [[nodiscard]] std::vector<ui::Intent> welcome_key(const ui::KeyEvent& event);
+  // The screen's state is put in as `screen`, taken out, or dropped, and
+  // nothing else changes with it (the screen up, the sheet): the window's
+  // teardown drops it.
+  void put_welcome(WelcomeScreen screen) {
+    welcome_.reset();
+    welcome_.emplace(std::move(screen));
+  }
+  [[nodiscard]] std::optional<WelcomeScreen> take_welcome() {
+    std::optional<WelcomeScreen> taken;
+    if (welcome_) taken.emplace(std::move(*welcome_));
+    welcome_.reset();
+    return taken;
+  }
+  void drop_welcome() { welcome_.reset(); }
   // Unsaved work is not journalled this run: the welcome screen says so
   // whenever it has nothing else to say.
   void set_recovery_off();
   // The chooser sheet over the welcome screen while it is up.
-  [[nodiscard]] std::optional<platform::ChooserSheet>& welcome_chooser() { return welcome_chooser_; }
   [[nodiscard]] const std::optional<platform::ChooserSheet>& welcome_chooser() const { return welcome_chooser_; }
+  // The sheet goes unanswered (the window is quitting).
+  void drop_chooser() { welcome_chooser_.reset(); }
   // The sheet over the welcome screen, laid out; it replaces any other.
   void show_chooser(platform::RootChooser chooser, bool dark);
   // One event for the sheet; a finished sheet goes, else it is laid out.
@@ -104,8 +141,10 @@ class Screens {
   void open_settings();
   // False when it was not open.
   bool close_settings();
-  [[nodiscard]] std::optional<ui::Settings>& settings() { return settings_; }
   [[nodiscard]] const std::optional<ui::Settings>& settings() const { return settings_; }
+  // The open settings screen rebuilt from `model` and laid out; nothing
+  // while it is closed.
+  void rebuild_settings(const ui::SettingsModel& model);
   // The preference status line, kept only while the screen is open.
   void set_preference_status(std::string text);
   [[nodiscard]] const std::string& preference_status() const { return settings_status_; }
@@ -113,8 +152,14 @@ class Screens {
   [[nodiscard]] bool settings_viewport_changed() const { return settings_viewport_changed_; }
 
   // ----------------------------------------------------------- the fit
-  [[nodiscard]] std::optional<WindowFit>& fit() { return fit_; }
   [[nodiscard]] const std::optional<WindowFit>& fit() const { return fit_; }
+  // The window asked for `fit`'s size; the resize to it completes the fit.
+  void await_fit(WindowFit fit) {
+    fit_.reset();
+    fit_.emplace(fit);
+  }
+  // No fit waits any more.
+  void cancel_fit() { fit_.reset(); }
   [[nodiscard]] bool window_fit_pending() const { return fit_.has_value(); }
   // The fit a resize to `size` completes; none while it is not the size
   // asked for (a late report of the size before is not) or no fit waits.

@@ -31,7 +31,14 @@ struct Welcome {
       : jobs(std::move(ends.second)) {
     screens.show_welcome(std::move(ends.first));
   }
-  WelcomeScreen& s() { return *screens.welcome(); }
+  const WelcomeScreen& s() const { return *screens.welcome(); }
+  // The screen's state as a case sets it up: taken out, changed, put back.
+  template <class Change>
+  void set_up(Change change) {
+    WelcomeScreen screen(std::move(*screens.take_welcome()));
+    change(screen);
+    screens.put_welcome(std::move(screen));
+  }
   std::vector<WelcomeJob::Kind> sent() {
     std::vector<WelcomeJob::Kind> out;
     while (auto job = jobs.try_recv()) out.push_back(std::move(job->kind));
@@ -111,25 +118,25 @@ TEST(Screens, WelcomeIntentsPassTheGateOnlyWhereTheScreenTakesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Welcome w;
-    w.s().recents = {RecentProject{"/p/Site.florn", c.setup != Setup::Missing}};
+    w.set_up([&](WelcomeScreen& s) { s.recents = {RecentProject{"/p/Site.florn", c.setup != Setup::Missing}}; });
     switch (c.setup) {
       case Setup::Busy:
-        w.s().busy = true;
+        w.set_up([&](WelcomeScreen& s) { s.busy = true; });
         break;
       case Setup::Question:
       case Setup::QuestionWithPackage:
-        w.s().offer = offer(id, c.setup == Setup::QuestionWithPackage);
-        w.s().question = question_summary(*w.s().offer);
+        w.set_up([&](WelcomeScreen& s) { s.offer = offer(id, c.setup == Setup::QuestionWithPackage); });
+        w.set_up([&](WelcomeScreen& s) { s.question = question_summary(*s.offer); });
         break;
       case Setup::NewWithFolder:
-        w.s().granted_folder = "/home/a/work";
+        w.set_up([&](WelcomeScreen& s) { s.granted_folder = "/home/a/work"; });
         [[fallthrough]];
       case Setup::NewProject:
-        w.s().new_project = true;
+        w.set_up([&](WelcomeScreen& s) { s.new_project = true; });
         break;
       case Setup::WaitingForGrant:
-        w.s().open_after_grant = true;
-        w.s().chosen_folder = "/home/a/work";
+        w.set_up([&](WelcomeScreen& s) { s.open_after_grant = true; });
+        w.set_up([&](WelcomeScreen& s) { s.chosen_folder = "/home/a/work"; });
         break;
       case Setup::Idle:
       case Setup::Missing:
@@ -166,12 +173,12 @@ TEST(Screens, WelcomeOutcomesLeaveTheScreenIdleAndHandOnlyProjectsToTheWindow) {
   // The control's choice names the shown offer, only while nothing is out.
   ASSERT_TRUE(w.screens.recovery_choice(id));
   EXPECT_FALSE(w.screens.recovery_choice(RecoveryId(base::new_v7())));
-  w.s().busy = true;
+  w.set_up([&](WelcomeScreen& s) { s.busy = true; });
   EXPECT_EQ(w.screens.recovery_choice(id).error(), "Recovery choice is unavailable; the question is unchanged");
 
   // A grant asked for before an open shows the project panel next.
-  w.s().open_after_grant = true;
-  w.s().chosen_folder = "/home/a/work";
+  w.set_up([&](WelcomeScreen& s) { s.open_after_grant = true; });
+  w.set_up([&](WelcomeScreen& s) { s.chosen_folder = "/home/a/work"; });
   WelcomeOutcome granted{WelcomeOutcome::Granted{application::documents::ProjectRoot{
       *application::documents::ProjectRootId::from_value(3), "work", "/home/a/work"}}};
   EXPECT_EQ(w.screens.welcome_outcome(granted), WelcomeFollowUp::OpenProjectPanel);
@@ -179,7 +186,7 @@ TEST(Screens, WelcomeOutcomesLeaveTheScreenIdleAndHandOnlyProjectsToTheWindow) {
   EXPECT_FALSE(w.s().chosen_folder);
 
   // A failed open shows its text; an opened project is the window's.
-  w.s().busy = true;
+  w.set_up([&](WelcomeScreen& s) { s.busy = true; });
   WelcomeOutcome failed{WelcomeOutcome::Opened{std::unexpected(std::string("project Site already exists"))}};
   EXPECT_EQ(w.screens.welcome_outcome(failed), WelcomeFollowUp::None);
   EXPECT_EQ(w.s().message, "project Site already exists");
@@ -243,8 +250,8 @@ TEST(Screens, SettingsOpenAndCloseBehindTheScreenInterface) {
 // over the welcome screen takes an event of its own until it answers.
 TEST(Screens, InputReachesTheScreenThatIsUp) {
   Welcome w;
-  w.s().open_after_grant = true;
-  w.s().chosen_folder = "/srv";
+  w.set_up([&](WelcomeScreen& s) { s.open_after_grant = true; });
+  w.set_up([&](WelcomeScreen& s) { s.chosen_folder = "/srv"; });
   w.screens.refresh_welcome();
   const ScreenEvent escape{ui::KeyEvent::named(ui::KeyName::Escape)};
 
@@ -286,14 +293,14 @@ TEST(Screens, AWindowFitCompletesOnlyAtTheSizeItAskedFor) {
     SCOPED_TRACE(c.name);
     Screens screens;
     EXPECT_FALSE(screens.complete_fit(target));
-    screens.fit() = WindowFit{shell::Rect{0, 0, 1920, 1080}, target, before};
+    screens.await_fit(WindowFit{shell::Rect{0, 0, 1920, 1080}, target, before});
     const std::optional<WindowFit> fit = screens.complete_fit(c.size);
     EXPECT_EQ(fit.has_value(), c.completes);
     EXPECT_EQ(screens.window_fit_pending(), !c.completes);
   }
   // A fit to the size the window already had completes at once.
   Screens same;
-  same.fit() = WindowFit{std::nullopt, before, before};
+  same.await_fit(WindowFit{std::nullopt, before, before});
   EXPECT_TRUE(same.complete_fit(before));
 }
 

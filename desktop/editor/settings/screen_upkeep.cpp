@@ -21,7 +21,7 @@ namespace florn::renderer::window {
 void ScreenUpkeep::rebuild_overlay_bands() {
   Screens& screens = parts_.screens;
   if (screens.welcome()) {
-    screens.welcome()->dark = is_dark(state_.palette);
+    screens.set_welcome_dark(is_dark(state_.palette));
     screens.refresh_welcome();
   }
   if (screens.settings()) {
@@ -37,9 +37,7 @@ void ScreenUpkeep::rebuild_overlay_bands() {
       viewport = {static_cast<float>(surface.width / scale), static_cast<float>(surface.height / scale)};
     }
     (void)screens.up()->resize(viewport);
-    screens.settings()->rebuild(parts_.settings.model());
-    layout::Shaper measure;
-    screens.settings()->surface.layout(measure);
+    screens.rebuild_settings(parts_.settings.model());
   }
 }
 

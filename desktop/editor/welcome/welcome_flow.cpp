@@ -162,7 +162,7 @@ void WelcomeFlow::open_project_panel() {
   if (documents_) roots = documents_->roots();
   if (!screens_.welcome()) return;
   if (!documents_ || roots.empty()) {
-    screens_.welcome()->open_after_grant = true;
+    screens_.open_after_grant();
     screens_.refresh_welcome();
     return;
   }
@@ -170,20 +170,20 @@ void WelcomeFlow::open_project_panel() {
   std::vector<std::string> paths;
   paths.reserve(roots.size());
   for (const auto& root : roots) paths.push_back(lossy_utf8(root.display_path.string()));
-  screens_.welcome()->busy = true;
+  screens_.set_welcome_busy(true);
   if (auto shown = open_chooser(false, std::move(paths)); !shown) {
-    screens_.welcome()->busy = false;
-    screens_.welcome()->message = shown.error();
+    screens_.set_welcome_busy(false);
+    screens_.set_welcome_message(shown.error());
   }
   screens_.refresh_welcome();
 }
 
 void WelcomeFlow::grant_folder_panel() {
   if (!screens_.welcome() || !proxy_ || !window_) return;
-  screens_.welcome()->busy = true;
+  screens_.set_welcome_busy(true);
   if (auto shown = open_chooser(true, {}); !shown) {
-    screens_.welcome()->busy = false;
-    screens_.welcome()->message = shown.error();
+    screens_.set_welcome_busy(false);
+    screens_.set_welcome_message(shown.error());
   }
   screens_.refresh_welcome();
 }
@@ -208,11 +208,11 @@ std::expected<void, std::string> WelcomeFlow::open_chooser(bool grant, std::vect
 
 void WelcomeFlow::file_chosen(WelcomeFileChosenEvent event) {
   if (screens_.kind() != ScreenKind::Welcome || !screens_.welcome() || !screens_.welcome()->busy) return;
-  screens_.welcome()->busy = false;
+  screens_.set_welcome_busy(false);
   if (event.path) {
     const std::filesystem::path path(*event.path);
     if (event.grant) {
-      screens_.welcome()->chosen_folder = *event.path;
+      screens_.choose_welcome_folder(*event.path);
     } else if (path.extension() == ".zqv") {
       std::optional<PackageLocator> located;
       if (documents_) located = approved_root_relative(documents_->roots(), *event.path);
@@ -220,7 +220,7 @@ void WelcomeFlow::file_chosen(WelcomeFileChosenEvent event) {
         screens_.submit_welcome_job(WelcomeJob::Import{
             ZqvImportRequest{*located, imports_->zqv, imports_->import_source, imports_->workspaces}});
       } else {
-        screens_.welcome()->message = "Tovrek source is not approved or unavailable";
+        screens_.set_welcome_message("Tovrek source is not approved or unavailable");
       }
     } else {
       screens_.submit_welcome_job(WelcomeJob::Open{*event.path});
@@ -253,7 +253,7 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
           auto replaced = document_.replace_document(std::move(adopted.document), adopted.locator, assets);
           work_.put_worker(std::move(worker));
           if (!replaced) {
-            screens_.welcome()->message = replaced.error().message();
+            screens_.set_welcome_message(replaced.error().message());
             screens_.refresh_welcome();
             return;
           }
@@ -271,7 +271,7 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
           const PackageLocator locator = o.result->locator;
           auto replaced = document_.replace_document(std::move(o.result->opened.document), locator, assets);
           if (!replaced) {
-            screens_.welcome()->message = replaced.error().message();
+            screens_.set_welcome_message(replaced.error().message());
             screens_.refresh_welcome();
             return;
           }
@@ -286,7 +286,7 @@ void WelcomeFlow::apply_outcome(WelcomeOutcome outcome) {
           std::shared_ptr<const application::assets::AssetSource> assets = o.result->workspace;
           auto replaced = document_.replace_document(std::move(o.result->document), std::nullopt, assets);
           if (!replaced) {
-            screens_.welcome()->message = replaced.error().message();
+            screens_.set_welcome_message(replaced.error().message());
             screens_.refresh_welcome();
             return;
           }

@@ -232,8 +232,8 @@ TEST(WelcomeFlow, TypedKeysReachTheNameFieldAtItsCaret) {
     WelcomeFixture f;
     f.intents({ui::Intent::NewProject{}});
     ASSERT_TRUE(f.screen().new_project);
-    auto& band = f.window->areas().screens.welcome()->band;
-    band.surface.focused = band.surface.record_role_name("welcome/name");
+    const auto& band = f.window->areas().screens.welcome()->band;
+    f.window->areas().screens.focus_welcome_field("welcome/name");
     for (const shell::WindowEvent& key : c.keys) (void)f.window->areas().screen_input.route_screen_input(key);
     EXPECT_EQ(f.screen().name, c.field);
     EXPECT_EQ(band.name_text, c.field);
