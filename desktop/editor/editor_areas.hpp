@@ -477,7 +477,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     control_road.hide_client_pointer();
   }
   void interaction_reset() override {
-    control_road.controller_drag().reset();
+    control_road.forget_controller_drag();
     w.caret_blink_epoch_.reset();
     scene_navigation.clear();
     text_entry.end();

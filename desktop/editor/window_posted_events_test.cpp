@@ -121,8 +121,8 @@ TEST(PostedControllerLeft, RecordedTransformsAreRestoredInOrderAndAFailureIsLogg
 
   domain::Transform3 original;
   original.translation = {3.0f, 4.0f, 0.0f};
-  w->areas().control_road.controller_drag() = window::ControllerDrag{
-      scene_id, {{domain::NodeId::fresh(), original}, {root, original}}, false};
+  w->areas().control_road.record_controller_drag(
+      window::ControllerDrag{scene_id, {{domain::NodeId::fresh(), original}, {root, original}}, false});
   const auto before = w->context().session.revision();
   (void)w->handle_user_event(window::ControllerLeftEvent{});
 

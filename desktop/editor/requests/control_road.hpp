@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "domain/scene/ids.hpp"
 #include "domain/scene/scene_kind.hpp"
@@ -179,7 +180,10 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   // What control replies read of the view now (control/claimed_run.cpp).
   [[nodiscard]] ViewSnapshot view_snapshot() const;
   // The drag a client is making, kept so that it can be rewound.
-  [[nodiscard]] std::optional<ControllerDrag>& controller_drag() { return controller_drag_; }
+  [[nodiscard]] const std::optional<ControllerDrag>& controller_drag() const { return controller_drag_; }
+  void record_controller_drag(ControllerDrag drag) { controller_drag_ = std::move(drag); }
+  // The interaction state was reset: a drag recorded before is not rewound.
+  void forget_controller_drag() { controller_drag_.reset(); }
   // The client left: its open gesture is abandoned and its recorded drag
   // rewound, journalled like any edit (control/intake.cpp).
   void handle_controller_left();
