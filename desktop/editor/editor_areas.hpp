@@ -29,6 +29,7 @@
 #include "editor/agent/comment_rows.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/requests/control_road.hpp"
+#include "editor/window_control_wiring.hpp"
 #include "editor/input/pointer_cursor.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/agent/comment_mirror.hpp"
@@ -190,6 +191,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                              *this,
                              ImageImports::WindowParts{w.tool_, w.proxy_, w.document_store_, w.asset_source_,
                                                        w.window_size_, w.gpu_, w.palette_, canvas_input.gizmo_drag()}};
+  // What the control road's requests reach in the other areas
+  // (window_control_wiring.hpp).
+  WindowAgentRequests agent_requests{agent_pump,          agent_desk, comment_threads,
+                                     agent_desk.composer(), band_desk,  w.toast_};
   // What the control desk and the read queries ask of the editor, and the
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
   ControlRoad control_road{w.context_, ControlRoadParts{control_desk,
@@ -207,18 +212,14 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         canvas_input.cursor_position(),
                                                         w.native_window_,
                                                         w.gpu_,
-                                                        agent_desk,
-                                                        agent_desk.composer(),
                                                         band_desk,
                                                         w.toast_,
-                                                        agent_pump,
                                                         text_entry,
                                                         reads,
                                                         edit_verbs,
                                                         inspector_edits,
                                                         commands,
                                                         prototype_player,
-                                                        comment_threads,
                                                         persistence,
                                                         image_imports,
                                                         exports,
@@ -227,7 +228,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         pickers,
                                                         document_changes,
                                                         history_steps,
-                                                        w.orbit_}};
+                                                        w.orbit_,
+                                                        agent_requests}};
   PointerCursor pointer_cursor{
       w.context_,
       PointerCursorParts{work, selection_desk, tools, w.tool_, canvas_input.cursor_position(), w.native_window_},

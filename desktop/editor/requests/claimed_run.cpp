@@ -13,8 +13,6 @@
 
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/panels/agent_desk_state.hpp"
-#include "editor/bands/band_desk.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/frames/frame_activity.hpp"
@@ -68,11 +66,6 @@ ControlHost::Ran ControlRoad::run_control(const Request& request) {
     history.command_hints() = CommandHints{};
   }
   return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == context_.session.revision()};
-}
-
-bool ControlRoad::omnibar_takes_enter() const {
-  const AgentComposer& composer = parts_.composer;
-  return composer.omnibar_focus && !parts_.band_desk.holds_keyboard() && !composer.thread_keyboard;
 }
 
 void ControlRoad::set_client_name(std::string name) {

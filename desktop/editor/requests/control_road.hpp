@@ -23,6 +23,7 @@
 #include "domain/scene/scene_kind.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
+#include "editor/requests/agent_requests.hpp"
 #include "editor/events/request_road.hpp"
 #include "editor/changes/document_changes.hpp"
 #include "editor/documents/document_road.hpp"
@@ -51,14 +52,10 @@ class Toast;
 namespace florn::renderer::window {
 
 class PickerSync;
-class AgentDesk;
-struct AgentComposer;
-class AgentPump;
 class BandDesk;
 class FrameActivity;
 class CanvasTools;
 class CommandRunner;
-class CommentThreads;
 class HistorySteps;
 class EditVerbs;
 class ExportDesk;
@@ -97,21 +94,15 @@ struct ControlRoadParts {
   const CursorPosition& cursor;
   const std::shared_ptr<shell::Window>& native_window;
   const std::unique_ptr<Gpu>& gpu;
-  // The onboarding endpoint and the back end's state.
-  AgentDesk& agent_desk;
-  // Who has the keyboard: the omnibar's prompt, a thread or a panel.
-  const AgentComposer& composer;
   const BandDesk& band_desk;
   // Where the requests go, by kind.
   canvas_chrome::Toast& toast;
-  AgentPump& agent_pump;
   TextEntryDesk& text_entry;
   ReadQueries& reads;
   EditVerbs& verbs;
   InspectorEdits& inspector_edits;
   CommandRunner& commands;
   PrototypePlayer& player;
-  CommentThreads& comment_threads;
   PersistenceDesk& persistence;
   ImageImports& image_imports;
   ExportDesk& exports;
@@ -124,6 +115,8 @@ struct ControlRoadParts {
   HistorySteps& history;
   // The 3D scene's orbit camera.
   const std::optional<camera::Camera3d>& orbit;
+  // The agent's and the comments' requests.
+  AgentRequests& agent;
 };
 
 // What control replies read of the view.
@@ -195,8 +188,6 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   void follow_step(CommandHints& hints) { parts_.control.follow_step(hints); }
   // The interaction state was reset: the client's pointer rests on nothing.
   void hide_client_pointer() { parts_.control.hide_client_pointer(); }
-  // Whether Enter goes to the omnibar prompt now.
-  [[nodiscard]] bool omnibar_takes_enter() const;
   // Set by "identitylocal".
   [[nodiscard]] bool local_identity() const { return local_identity_; }
   void set_local_identity(bool local) { local_identity_ = local; }

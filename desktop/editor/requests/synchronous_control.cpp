@@ -13,10 +13,8 @@
 #include "editor/requests/control_road.hpp"
 
 #include "base/text/unicode.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/agent_pump.hpp"
-#include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/requests/agent_requests.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/control/internal/request_kinds.hpp"
@@ -122,7 +120,7 @@ Reply ControlRoad::control(const Request& request) {
       if (const auto* activity = std::get_if<protocol::Property::AgentActivity>(&property->value)) {
         if (!canvas_chrome::Toast::validate(activity->message)) return Reply::refused("invalid agent activity");
         if (!activity->active && activity->message == "import_zqv") return served();
-        parts_.toast.show(activity->active, activity->message, false, std::chrono::steady_clock::now());
+        parts_.agent.show_agent_activity(activity->active, activity->message);
         context_.redraw.request_redraw();
         return served();
       }
@@ -132,29 +130,28 @@ Reply ControlRoad::control(const Request& request) {
     // doing: playing a prototype, dragging on the canvas, showing a picker.
     const auto on_send_button = [&] {
       if (const auto* click = std::get_if<Command::Click>(&command->value)) {
-        return parts_.agent_pump.omnibar_button_hit(click->x, click->y);
+        return parts_.agent.on_send_button(click->x, click->y);
       }
       const auto* press = std::get_if<Command::Press>(&command->value);
       return press != nullptr && press->pressed &&
-             parts_.agent_pump.omnibar_button_hit(static_cast<float>(parts_.cursor.x),
-                                                  static_cast<float>(parts_.cursor.y));
+             parts_.agent.on_send_button(static_cast<float>(parts_.cursor.x), static_cast<float>(parts_.cursor.y));
     };
     if (on_send_button()) {
-      parts_.agent_pump.dispatch_agent_prompt();
+      parts_.agent.press_send_button();
       context_.redraw.request_redraw();
       return served();
     }
     // Enter with the omnibar focused sends its prompt, as the keyboard does.
     const auto enter = [&](std::string_view key, bool pressed) {
-      return pressed && names_enter(key) && omnibar_takes_enter();
+      return pressed && names_enter(key) && parts_.agent.omnibar_takes_enter();
     };
     if (const auto* key = std::get_if<Command::Key>(&command->value); key && enter(key->key, key->pressed)) {
-      parts_.agent_pump.send_agent_prompt();
+      parts_.agent.send_prompt();
       return served();
     }
     if (const auto* key = std::get_if<Command::KeyWithModifiers>(&command->value);
         key && enter(key->key, key->pressed)) {
-      parts_.agent_pump.send_agent_prompt();
+      parts_.agent.send_prompt();
       return served();
     }
   }
@@ -202,13 +199,13 @@ Reply ControlRoad::control(const Request& request) {
     return served();
   }
   if (const auto* reply = std::get_if<Request::CommentReply>(&request.value)) {
-    return parts_.comment_threads.append_comment_reply(reply->comment, reply->text, reply->activity);
+    return parts_.agent.append_comment_reply(reply->comment, reply->text, reply->activity);
   }
   if (const auto* resolve = std::get_if<Request::CommentResolve>(&request.value)) {
-    return parts_.comment_threads.set_comment_resolved(resolve->comment, resolve->resolved);
+    return parts_.agent.set_comment_resolved(resolve->comment, resolve->resolved);
   }
   if (const auto* endpoint = std::get_if<Request::OnboardingEndpoint>(&request.value)) {
-    parts_.agent_desk.set_onboarding_endpoint(endpoint->port, endpoint->token);
+    parts_.agent.set_onboarding_endpoint(endpoint->port, endpoint->token);
     return served();
   }
   if (const auto* local = std::get_if<Request::IdentityLocal>(&request.value)) {
@@ -216,12 +213,12 @@ Reply ControlRoad::control(const Request& request) {
     return served();
   }
   if (const auto* poll = std::get_if<Request::AgentPoll>(&request.value)) {
-    Reply polled = parts_.agent_pump.answer_agent_poll(poll->agent, poll->flag);
-    parts_.agent_desk.refresh_backend();
+    Reply polled = parts_.agent.answer_agent_poll(poll->agent, poll->flag);
+    parts_.agent.refresh_backend();
     return polled;
   }
   if (const auto* finish = std::get_if<Request::AgentFinish>(&request.value)) {
-    return parts_.agent_pump.finish_agent_run(finish->number, finish->flag);
+    return parts_.agent.finish_agent_run(finish->number, finish->flag);
   }
   std::unreachable();
 }
