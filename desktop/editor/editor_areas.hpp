@@ -195,10 +195,11 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // (window_control_wiring.hpp).
   WindowAgentRequests agent_requests{agent_pump,          agent_desk, comment_threads,
                                      agent_desk.composer(), band_desk,  w.toast_};
+  WindowWorkerRequests worker_requests{persistence,     image_imports,    exports,  work,
+                                       w.import_ports_, w.native_window_, w.gpu_};
   // What the control desk and the read queries ask of the editor, and the
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
   ControlRoad control_road{w.context_, ControlRoadParts{control_desk,
-                                                        work,
                                                         screens.welcome(),
                                                         screens.fit(),
                                                         screens.playback(),
@@ -210,8 +211,6 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         w.tool_,
                                                         canvas_input.gizmo_drag(),
                                                         canvas_input.cursor_position(),
-                                                        w.native_window_,
-                                                        w.gpu_,
                                                         band_desk,
                                                         w.toast_,
                                                         text_entry,
@@ -220,16 +219,13 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         inspector_edits,
                                                         commands,
                                                         prototype_player,
-                                                        persistence,
-                                                        image_imports,
-                                                        exports,
                                                         pointer_cursor,
-                                                        w.import_ports_,
                                                         pickers,
                                                         document_changes,
                                                         history_steps,
                                                         w.orbit_,
-                                                        agent_requests}};
+                                                        agent_requests,
+                                                        worker_requests}};
   PointerCursor pointer_cursor{
       w.context_,
       PointerCursorParts{work, selection_desk, tools, w.tool_, canvas_input.cursor_position(), w.native_window_},

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +15,23 @@
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/events/band_road.hpp"
+#include "editor/exports/export_desk.hpp"
+#include "editor/images/image_imports.hpp"
 #include "editor/panels/agent_desk_state.hpp"
+#include "editor/persistence/persistence_desk.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/worker_requests.hpp"
+#include "editor/workers/import_ports.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
+
+namespace florn::renderer {
+class Gpu;
+}  // namespace florn::renderer
+
+namespace florn::shell {
+class Window;
+}  // namespace florn::shell
 
 namespace florn::renderer::window {
 
@@ -62,6 +78,60 @@ class WindowAgentRequests final : public AgentRequests {
   const AgentComposer& composer_;
   const BandRoad& panels_;
   canvas_chrome::Toast& toast_;
+};
+
+// The requests a worker answers later: the persistence desk (save, open,
+// "new", recovery), the image imports and the export desk (exports and
+// screenshots), with the pending jobs, the import ports and the native
+// window and renderer they ask about.
+class WindowWorkerRequests final : public WorkerRequests {
+ public:
+  WindowWorkerRequests(PersistenceDesk& persistence, ImageImports& imports, ExportDesk& exports,
+                       const PendingJobs& work, const std::optional<ImportPorts>& import_ports,
+                       const std::shared_ptr<shell::Window>& native_window, const std::unique_ptr<Gpu>& gpu)
+      : persistence_(persistence),
+        imports_(imports),
+        exports_(exports),
+        work_(work),
+        import_ports_(import_ports),
+        native_window_(native_window),
+        gpu_(gpu) {}
+
+  [[nodiscard]] bool recovery_choice_pending() const override { return work_.pending_recovery().has_value(); }
+  [[nodiscard]] bool new_project_on_worker() const override { return import_ports_.has_value(); }
+  [[nodiscard]] bool capture_surface_up() const override { return native_window_ && gpu_; }
+
+  void start_persistence_request(ControlEvent event) override {
+    persistence_.start_persistence_request(std::move(event));
+  }
+  void start_new_project(ControlEvent event) override { persistence_.start_new_project(std::move(event)); }
+  void handle_recovery_request(ControlEvent event) override { persistence_.handle_recovery_request(std::move(event)); }
+  void start_image_import(ControlEvent event) override { imports_.start_image_import(std::move(event)); }
+  void start_html_export(ControlEvent event) override { exports_.start_html_export(std::move(event)); }
+  void start_png_export(const protocol::PngExport& png, const std::optional<protocol::ProjectVersion>& version,
+                        PendingRequest request) override {
+    exports_.start_png_export(png, version, std::move(request));
+  }
+  void start_node_export(const protocol::NodeExport& request, const std::optional<protocol::ProjectVersion>& version,
+                         PendingRequest pending) override {
+    exports_.start_node_export(request, version, std::move(pending));
+  }
+  void start_capture(const std::optional<protocol::ReadRequest::ScreenshotFrame>& frame, bool mutate,
+                     PendingRequest request) override {
+    exports_.start_capture(frame, mutate, std::move(request));
+  }
+  void leave_welcome_after_reply(const protocol::Reply& reply) override {
+    persistence_.leave_welcome_after_reply(reply);
+  }
+
+ private:
+  PersistenceDesk& persistence_;
+  ImageImports& imports_;
+  ExportDesk& exports_;
+  const PendingJobs& work_;
+  const std::optional<ImportPorts>& import_ports_;
+  const std::shared_ptr<shell::Window>& native_window_;
+  const std::unique_ptr<Gpu>& gpu_;
 };
 
 }  // namespace florn::renderer::window

@@ -25,7 +25,6 @@
 #include "editor/screens/playback.hpp"
 #include "editor/screens/screen.hpp"
 #include "editor/screens/welcome_state.hpp"
-#include "editor/workers/pending_jobs.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 
@@ -36,7 +35,7 @@ using protocol::Request;
 
 protocol::ProjectVersion ControlRoad::control_version() const { return context_.session.project_version(); }
 
-bool ControlRoad::save_commit_open() const { return parts_.work.save_commit_pending(); }
+bool ControlRoad::save_commit_open() const { return parts_.document.session_locks().save_committing; }
 
 void ControlRoad::highlight_control_targets(FlashTarget targets) {
   parts_.canvas_frame.queue_target_highlight(std::move(targets));

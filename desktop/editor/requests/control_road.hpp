@@ -24,6 +24,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/worker_requests.hpp"
 #include "editor/events/request_road.hpp"
 #include "editor/changes/document_changes.hpp"
 #include "editor/documents/document_road.hpp"
@@ -36,14 +37,6 @@
 #include "protocol/control/envelope.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
-
-namespace florn::renderer {
-class Gpu;
-}  // namespace florn::renderer
-
-namespace florn::shell {
-class Window;
-}  // namespace florn::shell
 
 namespace florn::renderer::canvas_chrome {
 class Toast;
@@ -58,12 +51,9 @@ class CanvasTools;
 class CommandRunner;
 class HistorySteps;
 class EditVerbs;
-class ExportDesk;
 class ImageDesk;
-class ImageImports;
 class InspectorEdits;
 class LayerRows;
-class PersistenceDesk;
 class PointerCursor;
 class PrototypePlayer;
 struct Playback;
@@ -71,14 +61,11 @@ struct WelcomeScreen;
 struct WindowFit;
 class SelectionDesk;
 class TextEntryDesk;
-class PendingJobs;
 struct CursorPosition;
-struct ImportPorts;
 
 // The editor's parts the road reads (and the few it drives).
 struct ControlRoadParts {
   ControlDesk& control;
-  const PendingJobs& work;
   // The screens' welcome screen, window fit and playback.
   const std::optional<WelcomeScreen>& welcome_screen;
   const std::optional<WindowFit>& fit;
@@ -92,8 +79,6 @@ struct ControlRoadParts {
   // Set by the canvas input while a gizmo handle is dragged.
   const bool& gizmo_drag;
   const CursorPosition& cursor;
-  const std::shared_ptr<shell::Window>& native_window;
-  const std::unique_ptr<Gpu>& gpu;
   const BandDesk& band_desk;
   // Where the requests go, by kind.
   canvas_chrome::Toast& toast;
@@ -103,11 +88,7 @@ struct ControlRoadParts {
   InspectorEdits& inspector_edits;
   CommandRunner& commands;
   PrototypePlayer& player;
-  PersistenceDesk& persistence;
-  ImageImports& image_imports;
-  ExportDesk& exports;
   PointerCursor& pointer_cursor;
-  const std::optional<ImportPorts>& import_ports;
   // Closes a picker or context menu whose selection context moved on.
   PickerSync& pickers;
   DocumentRoad& document;
@@ -117,6 +98,8 @@ struct ControlRoadParts {
   const std::optional<camera::Camera3d>& orbit;
   // The agent's and the comments' requests.
   AgentRequests& agent;
+  // The requests a worker answers later.
+  WorkerRequests& workers;
 };
 
 // What control replies read of the view.
@@ -204,7 +187,7 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
  private:
   // What the read queries ask of the editor besides the above.
   [[nodiscard]] protocol::Reply project_context() const override { return parts_.document.project_context(); }
-  [[nodiscard]] bool capture_surface_up() const override { return parts_.native_window && parts_.gpu; }
+  [[nodiscard]] bool capture_surface_up() const override { return parts_.workers.capture_surface_up(); }
   [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override;
   // What the last diagnostics report depended on.
   [[nodiscard]] DiagnosticsKey diagnostics_key() const;

@@ -9,14 +9,11 @@
 
 #include "domain/scene/geometry_setters.hpp"
 #include "editor/requests/control_road.hpp"
+#include "editor/requests/worker_requests.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/input/pointer_cursor.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/persistence/persistence_desk.hpp"
-#include "editor/exports/export_desk.hpp"
-#include "editor/images/image_imports.hpp"
 #include "editor/screens/welcome_state.hpp"
-#include "editor/workers/pending_jobs.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -79,7 +76,7 @@ void ControlRoad::take_control_event(ControlEvent event) {
   if (!control_gate_open() && !passes_welcome_gate(request)) {
     return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
   }
-  if (parts_.welcome_screen && parts_.work.pending_recovery() &&
+  if (parts_.welcome_screen && parts_.workers.recovery_choice_pending() &&
       (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
     return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
   }
@@ -90,32 +87,34 @@ void ControlRoad::take_control_event(ControlEvent event) {
   // The worker roads: answered later, claimed only when they answer.
   if (is_project<protocol::Project::Save>(request) || is_project<protocol::Project::Open>(request) ||
       holds<protocol::ZqvImport>(request)) {
-    return parts_.persistence.start_persistence_request(std::move(event));
+    return parts_.workers.start_persistence_request(std::move(event));
   }
-  if (is_project<protocol::Project::New>(request) && parts_.import_ports) return parts_.persistence.start_new_project(std::move(event));
+  if (is_project<protocol::Project::New>(request) && parts_.workers.new_project_on_worker()) {
+    return parts_.workers.start_new_project(std::move(event));
+  }
   if (holds<Request::PngImport>(request) || holds<Request::SvgImport>(request)) {
-    return parts_.image_imports.start_image_import(std::move(event));
+    return parts_.workers.start_image_import(std::move(event));
   }
-  if (holds<protocol::HtmlExport>(request)) return parts_.exports.start_html_export(std::move(event));
+  if (holds<protocol::HtmlExport>(request)) return parts_.workers.start_html_export(std::move(event));
   if (const auto* png = std::get_if<protocol::PngExport>(&request.value)) {
     const protocol::PngExport export_request = *png;
-    return parts_.exports.start_png_export(export_request, event.envelope.version, pending_of(event));
+    return parts_.workers.start_png_export(export_request, event.envelope.version, pending_of(event));
   }
   if (const auto* node = std::get_if<protocol::NodeExport>(&request.value)) {
     const protocol::NodeExport export_request = *node;
-    return parts_.exports.start_node_export(export_request, event.envelope.version, pending_of(event));
+    return parts_.workers.start_node_export(export_request, event.envelope.version, pending_of(event));
   }
   if (is_project<protocol::Project::AdoptRecovery>(request) || is_project<protocol::Project::DiscardRecovery>(request) ||
       is_read<protocol::ReadRequest::Recovery>(request)) {
-    return parts_.persistence.handle_recovery_request(std::move(event));
+    return parts_.workers.handle_recovery_request(std::move(event));
   }
   if (is_read<protocol::ReadRequest::Screenshot>(request)) {
-    return parts_.exports.start_capture(std::nullopt, event.envelope.version.has_value(), pending_of(event));
+    return parts_.workers.start_capture(std::nullopt, event.envelope.version.has_value(), pending_of(event));
   }
   if (const auto* read = std::get_if<protocol::ReadRequest>(&request.value)) {
     if (const auto* frame = std::get_if<protocol::ReadRequest::ScreenshotFrame>(&read->value)) {
       const protocol::ReadRequest::ScreenshotFrame framed = *frame;
-      return parts_.exports.start_capture(framed, event.envelope.version.has_value(), pending_of(event));
+      return parts_.workers.start_capture(framed, event.envelope.version.has_value(), pending_of(event));
     }
   }
 
@@ -131,7 +130,7 @@ void ControlRoad::take_control_event(ControlEvent event) {
   // The layout versions the request's lookups put out of the cache are
   // freed while the reply is on its way, not before it leaves.
   renderer::layout::release_retired();
-  if (created) parts_.persistence.leave_welcome_after_reply(*created);
+  if (created) parts_.workers.leave_welcome_after_reply(*created);
   // What the request changed may have moved a handle under the pointer.
   parts_.pointer_cursor.update();
 }
