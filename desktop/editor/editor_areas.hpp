@@ -197,15 +197,13 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                      agent_desk.composer(), band_desk,  w.toast_};
   WindowWorkerRequests worker_requests{persistence,     image_imports,    exports,  work,
                                        w.import_ports_, w.native_window_, w.gpu_};
+  WindowScreenRequests screen_requests{screens,        prototype_player, canvas_frame,
+                                       pointer_cursor, pickers,          layer_rows};
   // What the control desk and the read queries ask of the editor, and the
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
   ControlRoad control_road{w.context_, ControlRoadParts{control_desk,
-                                                        screens.welcome(),
-                                                        screens.fit(),
-                                                        screens.playback(),
                                                         canvas_frame,
                                                         images,
-                                                        layer_rows,
                                                         selection_desk,
                                                         tools,
                                                         w.tool_,
@@ -218,14 +216,12 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         edit_verbs,
                                                         inspector_edits,
                                                         commands,
-                                                        prototype_player,
-                                                        pointer_cursor,
-                                                        pickers,
                                                         document_changes,
                                                         history_steps,
                                                         w.orbit_,
                                                         agent_requests,
-                                                        worker_requests}};
+                                                        worker_requests,
+                                                        screen_requests}};
   PointerCursor pointer_cursor{
       w.context_,
       PointerCursorParts{work, selection_desk, tools, w.tool_, canvas_input.cursor_position(), w.native_window_},

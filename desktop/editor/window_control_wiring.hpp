@@ -16,11 +16,18 @@
 #include "editor/agent/comment_threads.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/exports/export_desk.hpp"
+#include "editor/frames/frame_activity.hpp"
 #include "editor/images/image_imports.hpp"
+#include "editor/input/pointer_cursor.hpp"
 #include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/layer_rows.hpp"
+#include "editor/panels/picker_sync.hpp"
 #include "editor/persistence/persistence_desk.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
+#include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/workers/import_ports.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
@@ -132,6 +139,50 @@ class WindowWorkerRequests final : public WorkerRequests {
   const std::optional<ImportPorts>& import_ports_;
   const std::shared_ptr<shell::Window>& native_window_;
   const std::unique_ptr<Gpu>& gpu_;
+};
+
+// The screens a request waits for or opens and what it shows on them: the
+// screens' state, the prototype player, the canvas frame, the pointer
+// cursor, the pickers and the layer rows.
+class WindowScreenRequests final : public ScreenRequests {
+ public:
+  WindowScreenRequests(const Screens& screens, PrototypePlayer& player, FrameActivity& frame,
+                       PointerCursor& pointer_cursor, PickerSync& pickers, LayerRows& layer_rows)
+      : screens_(screens),
+        player_(player),
+        frame_(frame),
+        pointer_cursor_(pointer_cursor),
+        pickers_(pickers),
+        layer_rows_(layer_rows) {}
+
+  [[nodiscard]] bool welcome_screen_up() const override { return screens_.welcome().has_value(); }
+  [[nodiscard]] bool window_growing() const override { return screens_.fit().has_value(); }
+  [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override {
+    return screens_.playback().snapshot();
+  }
+  [[nodiscard]] protocol::Reply prototype_request(const protocol::PrototypeRequest& request) override {
+    return player_.request(request);
+  }
+  [[nodiscard]] protocol::Reply set_prototype_mode(std::uint64_t fingerprint, std::uint64_t scene_index,
+                                                   bool on) override {
+    return player_.set_mode(fingerprint, scene_index, on);
+  }
+  [[nodiscard]] ActivityCursor& client_pointer() override { return frame_.activity_cursor(); }
+  void clear_activity_flash() override { frame_.clear_activity_flash(); }
+  void highlight_targets(FlashTarget targets) override { frame_.queue_target_highlight(std::move(targets)); }
+  void update_pointer_cursor() override { pointer_cursor_.update(); }
+  void post_panel_views() override {
+    pickers_.sync_colour_picker();
+    layer_rows_.post_view();
+  }
+
+ private:
+  const Screens& screens_;
+  PrototypePlayer& player_;
+  FrameActivity& frame_;
+  PointerCursor& pointer_cursor_;
+  PickerSync& pickers_;
+  LayerRows& layer_rows_;
 };
 
 }  // namespace florn::renderer::window

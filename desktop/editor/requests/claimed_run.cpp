@@ -13,7 +13,6 @@
 
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
-#include "editor/panels/layer_rows.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/frames/frame_activity.hpp"
 #include "editor/input/canvas_tools.hpp"
@@ -21,10 +20,7 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_summary.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/panels/picker_sync.hpp"
-#include "editor/screens/playback.hpp"
-#include "editor/screens/screen.hpp"
-#include "editor/screens/welcome_state.hpp"
+#include "editor/requests/screen_requests.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
 
@@ -38,18 +34,18 @@ protocol::ProjectVersion ControlRoad::control_version() const { return context_.
 bool ControlRoad::save_commit_open() const { return parts_.document.session_locks().save_committing; }
 
 void ControlRoad::highlight_control_targets(FlashTarget targets) {
-  parts_.canvas_frame.queue_target_highlight(std::move(targets));
+  parts_.screens.highlight_targets(std::move(targets));
 }
 
 bool ControlRoad::control_gate_open() const {
   // Until the window has grown to the editor's size after the welcome
   // screen the gate stays shut as well.
-  return !parts_.welcome_screen.has_value() && !parts_.fit.has_value();
+  return !parts_.screens.welcome_screen_up() && !parts_.screens.window_growing();
 }
 
-protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return parts_.playback.snapshot(); }
+protocol::PrototypeSnapshot ControlRoad::playback_snapshot() const { return parts_.screens.playback_snapshot(); }
 
-ActivityCursor& ControlRoad::client_pointer() { return parts_.canvas_frame.activity_cursor(); }
+ActivityCursor& ControlRoad::client_pointer() { return parts_.screens.client_pointer(); }
 
 ControlHost::Ran ControlRoad::run_control(const Request& request) {
   const std::uint64_t refreshes = document_refreshes_;
@@ -71,14 +67,13 @@ void ControlRoad::set_client_name(std::string name) {
   // The client's pointer starts at the centre of the view; what the last
   // client was shown goes.
   parts_.control.name_client(std::move(name), context_.view.camera.center);
-  parts_.canvas_frame.clear_activity_flash();
+  parts_.screens.clear_activity_flash();
   context_.redraw.request_redraw();
 }
 
 Reply ControlRoad::status_capture() {
   protocol::Outbox kept = std::exchange(context_.outbox, protocol::Outbox{});
-  parts_.pickers.sync_colour_picker();
-  parts_.layer_rows.post_view();
+  parts_.screens.post_panel_views();
   const auto index = context_.session.open_scene_index();
   if (index) context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{static_cast<std::uint64_t>(*index)}});
   // The selection as the status reads it: its name, kind, box and count.

@@ -24,6 +24,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
 #include "editor/events/request_road.hpp"
 #include "editor/changes/document_changes.hpp"
@@ -44,7 +45,6 @@ class Toast;
 
 namespace florn::renderer::window {
 
-class PickerSync;
 class BandDesk;
 class FrameActivity;
 class CanvasTools;
@@ -53,12 +53,6 @@ class HistorySteps;
 class EditVerbs;
 class ImageDesk;
 class InspectorEdits;
-class LayerRows;
-class PointerCursor;
-class PrototypePlayer;
-struct Playback;
-struct WelcomeScreen;
-struct WindowFit;
 class SelectionDesk;
 class TextEntryDesk;
 struct CursorPosition;
@@ -66,13 +60,8 @@ struct CursorPosition;
 // The editor's parts the road reads (and the few it drives).
 struct ControlRoadParts {
   ControlDesk& control;
-  // The screens' welcome screen, window fit and playback.
-  const std::optional<WelcomeScreen>& welcome_screen;
-  const std::optional<WindowFit>& fit;
-  const Playback& playback;
   FrameActivity& canvas_frame;
   const ImageDesk& images;
-  LayerRows& layer_rows;
   const SelectionDesk& selection;
   const CanvasTools& tools;
   const protocol::Tool& tool;
@@ -87,10 +76,6 @@ struct ControlRoadParts {
   EditVerbs& verbs;
   InspectorEdits& inspector_edits;
   CommandRunner& commands;
-  PrototypePlayer& player;
-  PointerCursor& pointer_cursor;
-  // Closes a picker or context menu whose selection context moved on.
-  PickerSync& pickers;
   DocumentRoad& document;
   // The step hints a named client's request follows.
   HistorySteps& history;
@@ -100,6 +85,8 @@ struct ControlRoadParts {
   AgentRequests& agent;
   // The requests a worker answers later.
   WorkerRequests& workers;
+  // The screens a request waits for or opens, and what it shows on them.
+  ScreenRequests& screens;
 };
 
 // What control replies read of the view.

@@ -9,11 +9,10 @@
 
 #include "domain/scene/geometry_setters.hpp"
 #include "editor/requests/control_road.hpp"
+#include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
 #include "editor/control/internal/request_kinds.hpp"
-#include "editor/input/pointer_cursor.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/screens/welcome_state.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 
 namespace florn::renderer::window {
@@ -50,7 +49,7 @@ void ControlRoad::handle_control_event(ControlEvent event) {
   // has grown into the editor: what the client asks next waits for that
   // rather than meeting the closed gate, so a document answered as open is
   // found open.
-  if (parts_.fit.has_value()) {
+  if (parts_.screens.window_growing()) {
     if (held_for_fit_.size() < kMostHeldForFit) {
       spdlog::debug("a control request waits for the window to grow into the editor");
       held_for_fit_.push_back(std::move(event));
@@ -63,7 +62,7 @@ void ControlRoad::handle_control_event(ControlEvent event) {
 }
 
 void ControlRoad::run_requests_held_for_fit() {
-  while (!parts_.fit.has_value() && !held_for_fit_.empty()) {
+  while (!parts_.screens.window_growing() && !held_for_fit_.empty()) {
     ControlEvent event = std::move(held_for_fit_.front());
     held_for_fit_.pop_front();
     take_control_event(std::move(event));
@@ -76,7 +75,7 @@ void ControlRoad::take_control_event(ControlEvent event) {
   if (!control_gate_open() && !passes_welcome_gate(request)) {
     return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kChooseProjectFirst)));
   }
-  if (parts_.welcome_screen && parts_.workers.recovery_choice_pending() &&
+  if (parts_.screens.welcome_screen_up() && parts_.workers.recovery_choice_pending() &&
       (holds<protocol::Project>(request) || holds<protocol::ZqvImport>(request))) {
     return parts_.control.send_reply(pending_of(event), protocol::Reply::refused(std::string(kRecoveryChoiceInProgress)));
   }
@@ -132,7 +131,7 @@ void ControlRoad::take_control_event(ControlEvent event) {
   renderer::layout::release_retired();
   if (created) parts_.workers.leave_welcome_after_reply(*created);
   // What the request changed may have moved a handle under the pointer.
-  parts_.pointer_cursor.update();
+  parts_.screens.update_pointer_cursor();
 }
 
 

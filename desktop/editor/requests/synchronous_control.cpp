@@ -17,13 +17,13 @@
 #include "editor/requests/agent_requests.hpp"
 #include "editor/bands/band_desk.hpp"
 #include "editor/requests/intake.hpp"
+#include "editor/requests/screen_requests.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/screens/prototype_player.hpp"
 #include "editor/styles/style_library.hpp"
 #include "editor/documents/document_road.hpp"
 #include "protocol/wire/numbers.hpp"
@@ -160,7 +160,7 @@ Reply ControlRoad::control(const Request& request) {
   // committed and the keys go back to the canvas.
   if (parts_.text_entry.open() && !keeps_text_entry(request)) parts_.text_entry.end();
   if (context_.session.gesture() && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
-  if (parts_.playback.running && authoring(request)) {
+  if (parts_.document.session_locks().playback && authoring(request)) {
     return Reply::refused("authoring is disabled during prototype playback");
   }
 
@@ -191,7 +191,7 @@ Reply ControlRoad::control(const Request& request) {
     return Reply::refused("PNG export requires the asynchronous control path");
   }
   if (const auto* prototype = std::get_if<protocol::PrototypeRequest>(&request.value)) {
-    return parts_.player.request(*prototype);
+    return parts_.screens.prototype_request(*prototype);
   }
   if (const auto* client = std::get_if<Request::Client>(&request.value)) {
     if (base::char_count(client->name) > 256) return Reply::refused("client name exceeds 256 characters");
@@ -247,7 +247,7 @@ Reply ControlRoad::run_command(const Command& command) {
     return run_style_command(StyleRoads{context_, parts_.band_desk, parts_.verbs, parts_.document}, command);
   }
   if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {
-    return parts_.player.set_mode(mode->view, mode->index, mode->running);
+    return parts_.screens.set_prototype_mode(mode->view, mode->index, mode->running);
   }
   if (auto key = parts_.commands.press_key_command(command)) return std::move(*key);
   if (auto selected = parts_.commands.select_command(command)) return std::move(*selected);
