@@ -195,6 +195,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // (window_control_wiring.hpp).
   WindowAgentRequests agent_requests{agent_pump,          agent_desk, comment_threads,
                                      agent_desk.composer(), band_desk,  w.toast_};
+  WindowRequestEdits request_edits{w.context_,       edit_verbs, inspector_edits, commands,
+                                   band_desk,        document_changes, text_entry,      history_steps};
   WindowWorkerRequests worker_requests{persistence,     image_imports,    exports,  work,
                                        w.import_ports_, w.native_window_, w.gpu_};
   WindowScreenRequests screen_requests{screens,        prototype_player, canvas_frame,
@@ -209,17 +211,12 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                         w.tool_,
                                                         canvas_input.gizmo_drag(),
                                                         canvas_input.cursor_position(),
-                                                        band_desk,
                                                         w.toast_,
-                                                        text_entry,
                                                         reads,
-                                                        edit_verbs,
-                                                        inspector_edits,
-                                                        commands,
                                                         document_changes,
-                                                        history_steps,
                                                         w.orbit_,
                                                         agent_requests,
+                                                        request_edits,
                                                         worker_requests,
                                                         screen_requests}};
   PointerCursor pointer_cursor{

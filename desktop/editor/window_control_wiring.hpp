@@ -14,20 +14,29 @@
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/context/editor_context.hpp"
+#include "editor/documents/document_road.hpp"
+#include "editor/documents/history_steps.hpp"
+#include "editor/edits/edit_verbs.hpp"
+#include "editor/edits/inspector_edits.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/frames/frame_activity.hpp"
 #include "editor/images/image_imports.hpp"
+#include "editor/input/command_runner.hpp"
 #include "editor/input/pointer_cursor.hpp"
 #include "editor/panels/agent_desk_state.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/panels/picker_sync.hpp"
 #include "editor/persistence/persistence_desk.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
+#include "editor/styles/style_library.hpp"
 #include "editor/workers/import_ports.hpp"
 #include "editor/workers/pending_jobs.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
@@ -183,6 +192,69 @@ class WindowScreenRequests final : public ScreenRequests {
   PointerCursor& pointer_cursor_;
   PickerSync& pickers_;
   LayerRows& layer_rows_;
+};
+
+// The edits a request makes: the edit verbs, the inspector edits, the
+// command runner, the style library over the panels and the document road,
+// the canvas text entry and the history steps' hints.
+class WindowRequestEdits final : public RequestEdits {
+ public:
+  WindowRequestEdits(const EditorContext& context, EditVerbs& verbs, InspectorEdits& inspector, CommandRunner& commands,
+                     const BandRoad& panels, DocumentRoad& document, TextEntryDesk& text_entry, HistorySteps& history)
+      : context_(context),
+        verbs_(verbs),
+        inspector_(inspector),
+        commands_(commands),
+        panels_(panels),
+        document_(document),
+        text_entry_(text_entry),
+        history_(history) {}
+
+  [[nodiscard]] std::optional<protocol::Reply> apply_edit(const protocol::Edit& edit) override {
+    return verbs_.apply_edit(edit);
+  }
+  [[nodiscard]] protocol::Reply apply_layer_command(const protocol::Command& command) override {
+    return verbs_.apply_layer_command(command);
+  }
+  [[nodiscard]] protocol::Reply apply_inspector_edit(const protocol::Property& property) override {
+    return inspector_.apply_inspector_edit(property);
+  }
+  [[nodiscard]] protocol::Reply execute_inspector_command(const protocol::Command& command) override {
+    return inspector_.execute_inspector_command(command);
+  }
+  [[nodiscard]] protocol::Reply apply_component_command(const protocol::Command& command) override {
+    return inspector_.apply_component_command(command);
+  }
+  [[nodiscard]] protocol::Reply run_style_command(const protocol::Command& command) override {
+    return window::run_style_command(StyleRoads{context_, panels_, verbs_, document_}, command);
+  }
+  [[nodiscard]] std::optional<protocol::Reply> press_key_command(const protocol::Command& command) override {
+    return commands_.press_key_command(command);
+  }
+  [[nodiscard]] std::optional<protocol::Reply> select_command(const protocol::Command& command) override {
+    return commands_.select_command(command);
+  }
+  void execute_command(const protocol::Command& command) override { commands_.execute_command(command); }
+  [[nodiscard]] bool text_entry_open() const override { return text_entry_.open(); }
+  void end_text_entry() override { text_entry_.end(); }
+  void start_followed_run(bool follow) override {
+    history_.set_follow(follow);
+    history_.command_hints().step = false;
+  }
+  void end_followed_run(bool document_changed) override {
+    history_.set_follow(false);
+    if (document_changed && !history_.command_hints().step) history_.command_hints() = CommandHints{};
+  }
+
+ private:
+  const EditorContext& context_;
+  EditVerbs& verbs_;
+  InspectorEdits& inspector_;
+  CommandRunner& commands_;
+  const BandRoad& panels_;
+  DocumentRoad& document_;
+  TextEntryDesk& text_entry_;
+  HistorySteps& history_;
 };
 
 }  // namespace florn::renderer::window

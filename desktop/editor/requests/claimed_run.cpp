@@ -16,10 +16,10 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/frames/frame_activity.hpp"
 #include "editor/input/canvas_tools.hpp"
-#include "editor/documents/history_steps.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_summary.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "protocol/control/outbox.hpp"
 #include "renderer/canvas/canvas_chrome/toast.hpp"
@@ -52,14 +52,9 @@ ControlHost::Ran ControlRoad::run_control(const Request& request) {
   const std::uint64_t revision = context_.session.revision();
   // A named client's steps are followed: each names its nodes for the
   // client's pointer. A change no step named leaves no hint behind.
-  HistorySteps& history = parts_.history;
-  history.set_follow(parts_.control.under_control());
-  history.command_hints().step = false;
+  parts_.edits.start_followed_run(parts_.control.under_control());
   protocol::Reply reply = control(request);
-  history.set_follow(false);
-  if (context_.session.revision() != revision && !history.command_hints().step) {
-    history.command_hints() = CommandHints{};
-  }
+  parts_.edits.end_followed_run(context_.session.revision() != revision);
   return Ran{std::move(reply), document_refreshes_ != refreshes && refreshed_revision_ == context_.session.revision()};
 }
 

@@ -24,6 +24,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
 #include "editor/events/request_road.hpp"
@@ -45,16 +46,10 @@ class Toast;
 
 namespace florn::renderer::window {
 
-class BandDesk;
 class FrameActivity;
 class CanvasTools;
-class CommandRunner;
-class HistorySteps;
-class EditVerbs;
 class ImageDesk;
-class InspectorEdits;
 class SelectionDesk;
-class TextEntryDesk;
 struct CursorPosition;
 
 // The editor's parts the road reads (and the few it drives).
@@ -68,21 +63,16 @@ struct ControlRoadParts {
   // Set by the canvas input while a gizmo handle is dragged.
   const bool& gizmo_drag;
   const CursorPosition& cursor;
-  const BandDesk& band_desk;
   // Where the requests go, by kind.
   canvas_chrome::Toast& toast;
-  TextEntryDesk& text_entry;
   ReadQueries& reads;
-  EditVerbs& verbs;
-  InspectorEdits& inspector_edits;
-  CommandRunner& commands;
   DocumentRoad& document;
-  // The step hints a named client's request follows.
-  HistorySteps& history;
   // The 3D scene's orbit camera.
   const std::optional<camera::Camera3d>& orbit;
   // The agent's and the comments' requests.
   AgentRequests& agent;
+  // The edits and history steps a request makes.
+  RequestEdits& edits;
   // The requests a worker answers later.
   WorkerRequests& workers;
   // The screens a request waits for or opens, and what it shows on them.

@@ -13,14 +13,12 @@
 #include "editor/requests/control_road.hpp"
 
 #include "base/text/unicode.hpp"
-#include "editor/agent/text_entry_desk.hpp"
 #include "editor/requests/agent_requests.hpp"
-#include "editor/bands/band_desk.hpp"
 #include "editor/requests/intake.hpp"
+#include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "editor/control/internal/request_kinds.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/widget_input.hpp"
@@ -158,7 +156,7 @@ Reply ControlRoad::control(const Request& request) {
 
   // Any other request ends a canvas text entry first: its typing run is
   // committed and the keys go back to the canvas.
-  if (parts_.text_entry.open() && !keeps_text_entry(request)) parts_.text_entry.end();
+  if (parts_.edits.text_entry_open() && !keeps_text_entry(request)) parts_.edits.end_text_entry();
   if (context_.session.gesture() && waits_for_gesture(request)) return Reply::refused(std::string(kGestureAlreadyOpen));
   if (parts_.document.session_locks().playback && authoring(request)) {
     return Reply::refused("authoring is disabled during prototype playback");
@@ -166,7 +164,7 @@ Reply ControlRoad::control(const Request& request) {
 
   if (const auto* query = std::get_if<protocol::ReadRequest>(&request.value)) return parts_.reads.answer(*query);
   if (const auto* edit = std::get_if<protocol::Edit>(&request.value)) {
-    auto reply = parts_.verbs.apply_edit(*edit);
+    auto reply = parts_.edits.apply_edit(*edit);
     return reply ? std::move(*reply) : served();
   }
   if (command != nullptr) return run_command(*command);
@@ -236,24 +234,24 @@ Reply ControlRoad::run_command(const Command& command) {
     if (ended) client_gesture_ = false;
     return gesture_reply(std::move(ended));
   }
-  if (const auto* property = property_of(command)) return parts_.inspector_edits.apply_inspector_edit(*property);
-  if (is_layer_row_command(command)) return parts_.verbs.apply_layer_command(command);
-  if (is_selection_wide_command(command)) return parts_.inspector_edits.execute_inspector_command(command);
+  if (const auto* property = property_of(command)) return parts_.edits.apply_inspector_edit(*property);
+  if (is_layer_row_command(command)) return parts_.edits.apply_layer_command(command);
+  if (is_selection_wide_command(command)) return parts_.edits.execute_inspector_command(command);
   if (is_command<Command::Component>(command) || is_command<Command::ComponentReset>(command) ||
       is_command<Command::ComponentResetAll>(command) || is_command<Command::ComponentSwap>(command)) {
-    return parts_.inspector_edits.apply_component_command(command);
+    return parts_.edits.apply_component_command(command);
   }
   if (is_style_command(command)) {
-    return run_style_command(StyleRoads{context_, parts_.band_desk, parts_.verbs, parts_.document}, command);
+    return parts_.edits.run_style_command(command);
   }
   if (const auto* mode = std::get_if<Command::PrototypeMode>(&command.value)) {
     return parts_.screens.set_prototype_mode(mode->view, mode->index, mode->running);
   }
-  if (auto key = parts_.commands.press_key_command(command)) return std::move(*key);
-  if (auto selected = parts_.commands.select_command(command)) return std::move(*selected);
+  if (auto key = parts_.edits.press_key_command(command)) return std::move(*key);
+  if (auto selected = parts_.edits.select_command(command)) return std::move(*selected);
   // Handed over once: a command that comes back from `execute_command` has
   // no handler in this build yet, and its refusal is shown by the caller.
-  if (!parts_.control.hand_over([&] { parts_.commands.execute_command(command); })) {
+  if (!parts_.control.hand_over([&] { parts_.edits.execute_command(command); })) {
     return Reply::refused("this command is not available in this build");
   }
   return served();
