@@ -193,31 +193,19 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                                        w.window_size_, w.gpu_, w.palette_, canvas_input.gizmo_drag()}};
   // What the control road's requests reach in the other areas
   // (window_control_wiring.hpp).
-  WindowAgentRequests agent_requests{agent_pump,          agent_desk, comment_threads,
-                                     agent_desk.composer(), band_desk,  w.toast_};
-  WindowRequestEdits request_edits{w.context_,       edit_verbs, inspector_edits, commands,
-                                   band_desk,        document_changes, text_entry,      history_steps};
-  WindowWorkerRequests worker_requests{persistence,     image_imports,    exports,  work,
+  WindowAgentRequests agent_requests{agent_pump, agent_desk, comment_threads,
+                                     agent_desk.composer(), band_desk, w.toast_};
+  WindowRequestEdits request_edits{w.context_, edit_verbs,       inspector_edits, commands,
+                                   band_desk,  document_changes, text_entry,      history_steps};
+  WindowWorkerRequests worker_requests{persistence,     image_imports,    exports, work,
                                        w.import_ports_, w.native_window_, w.gpu_};
-  WindowScreenRequests screen_requests{screens,        prototype_player, canvas_frame,
-                                       pointer_cursor, pickers,          layer_rows};
+  WindowScreenRequests screen_requests{screens, prototype_player, canvas_frame, pointer_cursor, pickers, layer_rows};
+  WindowEditorReadings editor_readings{tools,        selection_desk, w.tool_,  canvas_input.cursor_position(),
+                                       canvas_frame, w.toast_,       w.orbit_, images};
   // What the control desk and the read queries ask of the editor, and the
   // canvas pointer's cursor (control/control_road.hpp, pointer_cursor.hpp).
-  ControlRoad control_road{w.context_, ControlRoadParts{control_desk,
-                                                        canvas_frame,
-                                                        images,
-                                                        selection_desk,
-                                                        tools,
-                                                        w.tool_,
-                                                        canvas_input.gizmo_drag(),
-                                                        canvas_input.cursor_position(),
-                                                        w.toast_,
-                                                        reads,
-                                                        document_changes,
-                                                        w.orbit_,
-                                                        agent_requests,
-                                                        request_edits,
-                                                        worker_requests,
+  ControlRoad control_road{w.context_, ControlRoadParts{control_desk, reads, document_changes, editor_readings,
+                                                        request_edits, worker_requests, agent_requests,
                                                         screen_requests}};
   PointerCursor pointer_cursor{
       w.context_,

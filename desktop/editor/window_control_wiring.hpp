@@ -20,10 +20,13 @@
 #include "editor/documents/history_steps.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
+#include "editor/documents/selection_road.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/exports/export_desk.hpp"
 #include "editor/frames/frame_activity.hpp"
+#include "editor/images/image_desk.hpp"
 #include "editor/images/image_imports.hpp"
+#include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/pointer_cursor.hpp"
 #include "editor/panels/agent_desk_state.hpp"
@@ -31,6 +34,7 @@
 #include "editor/panels/picker_sync.hpp"
 #include "editor/persistence/persistence_desk.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/editor_readings.hpp"
 #include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
@@ -255,6 +259,49 @@ class WindowRequestEdits final : public RequestEdits {
   DocumentRoad& document_;
   TextEntryDesk& text_entry_;
   HistorySteps& history_;
+};
+
+// What the status, the view snapshot and the diagnostics read: the canvas
+// tools (point editing), the selection, the tool and the pointer, the canvas
+// frame's times, the toast's warning, the orbit camera and the image desk.
+class WindowEditorReadings final : public EditorReadings {
+ public:
+  WindowEditorReadings(const CanvasTools& tools, const SelectionRoad& selection, const protocol::Tool& tool,
+                       const CursorPosition& cursor, const FrameActivity& frame, const canvas_chrome::Toast& toast,
+                       const std::optional<camera::Camera3d>& orbit, const ImageDesk& images)
+      : tools_(tools),
+        selection_(selection),
+        tool_(tool),
+        cursor_(cursor),
+        frame_(frame),
+        toast_(toast),
+        orbit_(orbit),
+        images_(images) {}
+
+  [[nodiscard]] const std::optional<path_edit::PathEditSession>& path_edit_session() const override {
+    return tools_.path_edit().session();
+  }
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override {
+    return selection_.selection_entries();
+  }
+  [[nodiscard]] protocol::Tool tool() const override { return tool_; }
+  [[nodiscard]] CursorPosition cursor() const override { return cursor_; }
+  [[nodiscard]] const FrameTimes& frame_times() const override { return frame_.frame_times(); }
+  [[nodiscard]] const std::optional<std::string>& journal_warning() const override { return toast_.warning(); }
+  [[nodiscard]] const std::optional<camera::Camera3d>& orbit() const override { return orbit_; }
+  [[nodiscard]] const std::optional<image_assets::ImageAssets>& image_assets() const override {
+    return images_.assets();
+  }
+
+ private:
+  const CanvasTools& tools_;
+  const SelectionRoad& selection_;
+  const protocol::Tool& tool_;
+  const CursorPosition& cursor_;
+  const FrameActivity& frame_;
+  const canvas_chrome::Toast& toast_;
+  const std::optional<camera::Camera3d>& orbit_;
+  const ImageDesk& images_;
 };
 
 }  // namespace florn::renderer::window

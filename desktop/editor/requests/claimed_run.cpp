@@ -14,15 +14,12 @@
 #include "domain/scene/scene.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/frames/frame_activity.hpp"
-#include "editor/input/canvas_tools.hpp"
-#include "editor/input/selection_desk.hpp"
 #include "editor/input/selection_summary.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/requests/editor_readings.hpp"
 #include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "protocol/control/outbox.hpp"
-#include "renderer/canvas/canvas_chrome/toast.hpp"
 
 namespace florn::renderer::window {
 
@@ -74,12 +71,12 @@ Reply ControlRoad::status_capture() {
   // The selection as the status reads it: its name, kind, box and count.
   if (index) {
     const auto& scene = context_.session.document().scenes()[*index];
-    if (auto summary = selection_summary(scene, parts_.selection.selection_entries())) {
+    if (auto summary = selection_summary(scene, parts_.readings.selection_entries())) {
       context_.outbox.post(
           protocol::Event{protocol::Event::Selected{base::Shared<protocol::Selection>(std::move(*summary))}});
     }
   }
-  context_.outbox.post(protocol::Event{protocol::Event::ToolChanged{parts_.tool}});
+  context_.outbox.post(protocol::Event{protocol::Event::ToolChanged{parts_.readings.tool()}});
   context_.outbox.post(
       protocol::Event{protocol::Event::StatusChanged{base::Shared<protocol::Status>(status_record())}});
   std::vector<protocol::Event> events = std::exchange(context_.outbox, std::move(kept)).release();
@@ -88,14 +85,14 @@ Reply ControlRoad::status_capture() {
 
 protocol::Status ControlRoad::status_record() const {
   protocol::Status status;
-  if (parts_.tools.path_edit().session()) status.editing_path = parts_.tools.path_edit().session()->node;
+  if (const auto& editing = parts_.readings.path_edit_session()) status.editing_path = editing->node;
   if (const auto index = context_.session.open_scene_index()) {
     const auto& scene = context_.session.document().scenes()[*index];
     status.scene = static_cast<std::int32_t>(std::min<std::size_t>(*index, 0x7fffffff));
     status.scene_name = scene.name();
     status.three_d = scene.kind() == domain::SceneKind::ThreeD;
   }
-  const FrameTimes& times = parts_.canvas_frame.frame_times();
+  const FrameTimes& times = parts_.readings.frame_times();
   status.frames = times.frames;
   status.quads = static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.quads, 0xffffffff));
   status.glyphs = static_cast<std::uint32_t>(std::min<std::uint64_t>(times.last.glyphs, 0xffffffff));
@@ -105,11 +102,12 @@ protocol::Status ControlRoad::status_record() const {
   status.cpu_ms = times.cpu_ms;
   status.cpu_p50_ms = times.cpu_p50_ms;
   status.cpu_p99_ms = times.cpu_p99_ms;
-  status.cursor = {static_cast<float>(parts_.cursor.x), static_cast<float>(parts_.cursor.y)};
+  const CursorPosition cursor = parts_.readings.cursor();
+  status.cursor = {static_cast<float>(cursor.x), static_cast<float>(cursor.y)};
   status.viewport = {context_.view.camera.viewport.x, context_.view.camera.viewport.y};
   status.zoom = context_.view.camera.zoom;
   status.target = {context_.view.camera.center.x, context_.view.camera.center.y, 0.0F};
-  status.journal_warning = parts_.toast.warning();
+  status.journal_warning = parts_.readings.journal_warning();
   return status;
 }
 
@@ -126,8 +124,8 @@ ViewSnapshot ControlRoad::view_snapshot() const {
       view.scene_index = static_cast<std::int64_t>(*index);
     }
     view.kind = scene.kind();
-    if (scene.kind() == domain::SceneKind::ThreeD) view.camera_3d = parts_.orbit;
-    const auto& editing = parts_.tools.path_edit().session();
+    if (scene.kind() == domain::SceneKind::ThreeD) view.camera_3d = parts_.readings.orbit();
+    const auto& editing = parts_.readings.path_edit_session();
     const auto& selected = context_.session.selection();
     if (editing && editing->scene == scene.id() && selected.size() == 1 && selected.front() == editing->node) {
       view.editing_path = editing->node;

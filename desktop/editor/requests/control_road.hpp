@@ -10,6 +10,11 @@
 // changed), captures the status a client's view needs and what control
 // replies read of the view, keeps the client's name and rewinds the drag of
 // a client that left. Start with `handle_control_event` and `control`.
+// Beyond the session and the view it reaches the other areas through
+// `ControlRoadParts`: the control desk, the read queries, the document road
+// and an interface for each role the rest plays for a request (a header of
+// its own in requests/), which the window answers
+// (window_control_wiring.hpp).
 
 #include <cstdint>
 #include <deque>
@@ -24,6 +29,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/editor_readings.hpp"
 #include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
@@ -40,41 +46,28 @@
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 
-namespace florn::renderer::canvas_chrome {
-class Toast;
-}  // namespace florn::renderer::canvas_chrome
-
 namespace florn::renderer::window {
 
-class FrameActivity;
-class CanvasTools;
-class ImageDesk;
-class SelectionDesk;
-struct CursorPosition;
 
-// The editor's parts the road reads (and the few it drives).
+// What the road reaches beyond the session and the view, by the role each
+// plays in serving a request.
 struct ControlRoadParts {
+  // The control surface: replies, the claimed run, the client and its
+  // pointer, the diagnostics report kept.
   ControlDesk& control;
-  FrameActivity& canvas_frame;
-  const ImageDesk& images;
-  const SelectionDesk& selection;
-  const CanvasTools& tools;
-  const protocol::Tool& tool;
-  // Set by the canvas input while a gizmo handle is dragged.
-  const bool& gizmo_drag;
-  const CursorPosition& cursor;
-  // Where the requests go, by kind.
-  canvas_chrome::Toast& toast;
+  // The read requests and what a request aims at.
   ReadQueries& reads;
+  // The gestures, "new", the refresh after a change and the session's locks
+  // (a committing save, playback, a gizmo drag).
   DocumentRoad& document;
-  // The 3D scene's orbit camera.
-  const std::optional<camera::Camera3d>& orbit;
-  // The agent's and the comments' requests.
-  AgentRequests& agent;
+  // What the status, the view snapshot and the diagnostics read.
+  const EditorReadings& readings;
   // The edits and history steps a request makes.
   RequestEdits& edits;
   // The requests a worker answers later.
   WorkerRequests& workers;
+  // The agent's and the comments' requests.
+  AgentRequests& agent;
   // The screens a request waits for or opens, and what it shows on them.
   ScreenRequests& screens;
 };
@@ -155,7 +148,7 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   // What the desk asks of the editor.
   [[nodiscard]] protocol::ProjectVersion control_version() const override;
   [[nodiscard]] bool save_commit_open() const override;
-  [[nodiscard]] bool gizmo_dragging() const override { return parts_.gizmo_drag; }
+  [[nodiscard]] bool gizmo_dragging() const override { return parts_.document.session_locks().gizmo_drag; }
   Ran run_control(const protocol::Request& request) override;
   void refresh_after_control() override { parts_.document.document_changed(); }
   void highlight_control_targets(FlashTarget targets) override;

@@ -13,7 +13,7 @@
 #include "domain/scene/scene_instance.hpp"
 #include "editor/requests/control_road.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/images/image_desk.hpp"
+#include "editor/requests/editor_readings.hpp"
 #include "protocol/json/control_lists.hpp"
 #include "renderer/canvas/scene_draw/canvas_walk.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
@@ -124,14 +124,15 @@ DiagnosticsKey ControlRoad::diagnostics_key() const {
   key.styles = context_.session.document().styles().digest();
   key.theme = context_.session.document().active_theme_name();
   key.canvas = {context_.view.camera.viewport.x, context_.view.camera.viewport.y};
-  if (parts_.images.assets()) key.images = parts_.images.assets()->generation();
+  if (const auto& assets = parts_.readings.image_assets()) key.images = assets->generation();
   return key;
 }
 
 Reply ControlRoad::diagnostics_report() {
   const DiagnosticsKey key = diagnostics_key();
   const auto failed = [this](const domain::AssetId& asset) {
-    return std::holds_alternative<image_assets::ImageAssetStatus::Error>(parts_.images.assets()->status(asset).kind);
+    return std::holds_alternative<image_assets::ImageAssetStatus::Error>(
+        parts_.readings.image_assets()->status(asset).kind);
   };
   if (const Reply* kept = parts_.control.kept_diagnostics(key, failed)) return *kept;
 
@@ -156,7 +157,7 @@ Reply ControlRoad::diagnostics_report() {
     }
     if (list.diagnostics.overflowed) rows.report.truncated = true;
     model_pass(document, *scene, rows);
-    if (!parts_.images.assets()) continue;
+    if (!parts_.readings.image_assets()) continue;
     for (const auto& entry : drawn->nodes()) {
       const domain::NodeId& id = entry.id;
       const domain::Node* node = drawn->node(id);

@@ -14,6 +14,7 @@
 
 #include "base/text/unicode.hpp"
 #include "editor/requests/agent_requests.hpp"
+#include "editor/requests/editor_readings.hpp"
 #include "editor/requests/intake.hpp"
 #include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
@@ -132,7 +133,8 @@ Reply ControlRoad::control(const Request& request) {
       }
       const auto* press = std::get_if<Command::Press>(&command->value);
       return press != nullptr && press->pressed &&
-             parts_.agent.on_send_button(static_cast<float>(parts_.cursor.x), static_cast<float>(parts_.cursor.y));
+             parts_.agent.on_send_button(static_cast<float>(parts_.readings.cursor().x),
+                                         static_cast<float>(parts_.readings.cursor().y));
     };
     if (on_send_button()) {
       parts_.agent.press_send_button();
