@@ -68,6 +68,7 @@
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/window_frame_wiring.hpp"
 #include "editor/window_band_wiring.hpp"
+#include "editor/window_command_wiring.hpp"
 #include "editor/window_screens.hpp"
 #include "editor/window_tool_wiring.hpp"
 #include "editor/context/mutation_error.hpp"
@@ -342,19 +343,25 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   CanvasTools tools{ToolContext{w.context_, tool_surroundings, text_entry, selection_desk, gizmo, document_changes,
                                 tool_edits},
                     canvas_input.window_tools(), [this] { return selection_desk.entered_container(); }};
+  // What the command runner reaches, answered from the areas
+  // (window_command_wiring.hpp).
+  WindowCommandTools command_tools{tools, w.tool_, canvas_input.pointer().space_held};
+  WindowCommandView command_view{canvas_input.pointer(), canvas_input.gizmo_mode(), w.window_size_, w.orbit_,
+                                 w.imported_meshes_,     document_changes,          gizmo};
+  WindowCommandKeyboard command_keyboard{text_entry,      agent_desk.composer(), omnibar,
+                                         comment_threads, widgets,               control_desk,
+                                         w.caret_blink_epoch_, w.native_window_};
   // The command and key road; the areas that
   // run commands or move the keyboard are handed it.
   CommandRunner commands{
       w.context_,
       CommandParts{screens.kind(),   screens.settings(), screens.playback(), onboarding,       settings,
                    history_steps,    pickers,            inspector_edits,    w.bands_,         band_desk,
-                   selection_desk,   scene_navigation,   text_entry,         agent_desk,       prototype_player,
-                   tools,            gizmo,              layer_rows,         edit_verbs,       persistence,
-                   comment_threads,    omnibar,            widgets,          control_desk,
-                   control_road,     upkeep,             document_changes},
-      CommandWindowState{w.tool_, canvas_input.modifiers(), canvas_input.cursor_position(), w.window_size_,
-                         canvas_input.pointer().left_panel_shown, canvas_input.pointer().space_held, canvas_input.gizmo_mode(), w.orbit_,
-                         w.imported_meshes_, w.caret_blink_epoch_, w.native_window_},
+                   selection_desk,   scene_navigation,   agent_desk,         prototype_player, layer_rows,
+                   edit_verbs,       control_road,       upkeep,             document_changes},
+      command_tools,
+      command_view,
+      command_keyboard,
       *this};
   Pickers pickers{w.context_,
                   work,

@@ -19,6 +19,7 @@
 #include "domain/layout/align.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/events/command_road.hpp"
+#include "editor/input/command_targets.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
@@ -30,10 +31,6 @@ namespace florn::ui {
 class Settings;
 }  // namespace florn::ui
 
-namespace florn::renderer::import {
-struct ImportedMeshes;
-}
-
 namespace florn::renderer::window {
 
 class RequestRoad;
@@ -42,17 +39,11 @@ class DocumentRoad;
 class AgentDesk;
 class BandRoad;
 class Bands;
-class CanvasTools;
-class CommentThreads;
-class ControlDesk;
 class EditRoad;
-class GizmoDrag;
 class HistorySteps;
 class InspectorEdits;
 class LayerRows;
-class OmnibarInput;
 class OnboardingScreen;
-class PersistenceDesk;
 class Pickers;
 class PrototypePlayer;
 class SceneNavigation;
@@ -60,10 +51,7 @@ enum class ScreenKind : std::uint8_t;
 struct Playback;
 class SelectionDesk;
 class SettingsScreen;
-class TextEntryDesk;
 class UpkeepRoad;
-class WidgetInput;
-struct CursorPosition;
 
 // The layer-row commands ("renamelayer", "reorderlayer", ...), which the
 // control handling carries out itself.
@@ -79,6 +67,9 @@ class CommandRunnerHost {
   // A File shortcut of the project menu (save, open, new ...): whether the
   // key was one.
   virtual bool file_shortcut(const shell::LogicalKey& key, shell::Modifiers modifiers) = 0;
+  // The save road's own shortcut (Ctrl+S and its kin): whether the key was
+  // one.
+  virtual bool save_shortcut_key(const shell::LogicalKey& key, shell::Modifiers modifiers) = 0;
 
  protected:
   ~CommandRunnerHost() = default;
@@ -99,19 +90,10 @@ struct CommandParts {
   BandRoad& band_desk;
   SelectionDesk& selection;
   SceneNavigation& scene_navigation;
-  TextEntryDesk& text_entry;
   AgentDesk& agent_desk;
   PrototypePlayer& player;
-  CanvasTools& tools;
-  // A newly open scene's orbit camera.
-  GizmoDrag& gizmo;
   LayerRows& layer_rows;
   EditRoad& edits;
-  PersistenceDesk& persistence;
-  CommentThreads& comment_threads;
-  OmnibarInput& omnibar;
-  WidgetInput& widgets;
-  ControlDesk& control;
   // Where a command runs with a client's checks.
   RequestRoad& requests;
   // The Outbox emptied when a key leaves the settings screen.
@@ -119,26 +101,10 @@ struct CommandParts {
   DocumentRoad& document;
 };
 
-// The window's state the commands and keys read and set; the window owns
-// it, and the canvas frame, the gizmo drags and the widgets read it too.
-struct CommandWindowState {
-  protocol::Tool& tool;
-  shell::Modifiers& modifiers;
-  const CursorPosition& cursor;
-  const shell::PhysicalSize& size;
-  const bool& left_panel_shown;
-  // Space is held for panning.
-  bool& space_held;
-  GizmoMode& gizmo_mode;
-  std::optional<camera::Camera3d>& orbit;
-  const import::ImportedMeshes& imported_meshes;
-  std::optional<Instant>& caret_blink_epoch;
-  const std::shared_ptr<shell::Window>& native_window;
-};
-
 class CommandRunner final : public CommandRoad, public KeyRoad {
  public:
-  CommandRunner(EditorContext& context, CommandParts parts, CommandWindowState window, CommandRunnerHost& host);
+  CommandRunner(EditorContext& context, CommandParts parts, CommandTools& tools, CommandView& view,
+                CommandKeyboard& keyboard, CommandRunnerHost& host);
   CommandRunner(const CommandRunner&) = delete;
   CommandRunner& operator=(const CommandRunner&) = delete;
 
@@ -201,7 +167,9 @@ class CommandRunner final : public CommandRoad, public KeyRoad {
 
   EditorContext& context_;
   CommandParts parts_;
-  CommandWindowState window_;
+  CommandTools& tools_;
+  CommandView& view_;
+  CommandKeyboard& keyboard_;
   CommandRunnerHost& host_;
   // A panel's native text entry holds the keyboard.
   bool panel_keyboard_ = false;

@@ -13,19 +13,15 @@
 #include "domain/layout/align.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/agent/agent_desk.hpp"
-#include "editor/agent/text_entry_desk.hpp"
 #include "editor/panels/agent_menus.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/events/request_road.hpp"
 #include "editor/documents/edit_road.hpp"
 #include "editor/edits/inspector_edits.hpp"
-#include "editor/input/canvas_tools.hpp"
-#include "editor/input/gizmo_drag.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/documents/history_steps.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/prototype_player.hpp"
@@ -114,9 +110,9 @@ bool placed_by_auto_layout(const domain::Scene& scene, const domain::NodeId& nod
 
 }  // namespace
 
-CommandRunner::CommandRunner(EditorContext& context, CommandParts parts, CommandWindowState window,
-                             CommandRunnerHost& host)
-    : context_(context), parts_(parts), window_(window), host_(host) {}
+CommandRunner::CommandRunner(EditorContext& context, CommandParts parts, CommandTools& tools, CommandView& view,
+                             CommandKeyboard& keyboard, CommandRunnerHost& host)
+    : context_(context), parts_(parts), tools_(tools), view_(view), keyboard_(keyboard), host_(host) {}
 
 bool is_layer_row_command(const protocol::Command& command) {
   return std::visit([](const auto& kind) { return kLayerKind<std::decay_t<decltype(kind)>>; }, command.value);
@@ -124,7 +120,7 @@ bool is_layer_row_command(const protocol::Command& command) {
 
 std::optional<protocol::Reply> CommandRunner::press_key_command(const protocol::Command& command) {
   if (const auto* key = std::get_if<C::Key>(&command.value))
-    return press_key_by_name(key->key, key->pressed, window_.modifiers);
+    return press_key_by_name(key->key, key->pressed, view_.modifiers());
   if (const auto* key = std::get_if<C::KeyWithModifiers>(&command.value)) {
     return press_key_by_name(key->key, key->pressed, modifiers_of(key->modifiers));
   }
@@ -256,9 +252,9 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::SelectNone>) {
     parts_.selection.set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
-    parts_.text_entry.end();
-    parts_.agent_desk.composer().omnibar_focus = false;
-    window_.caret_blink_epoch.reset();
+    keyboard_.end_text_entry();
+    keyboard_.set_omnibar_focus(false);
+    keyboard_.set_caret_blink_epoch(std::nullopt);
     parts_.band_desk.close_floating();
     // The model, skill and zoom menus close with it.
     (void)parts_.bands.agent_menus().close();
@@ -272,11 +268,11 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Zoom100>) {
     zoom_to_actual_size();
   } else if constexpr (std::is_same_v<K, C::ZoomSelection>) {
-    parts_.text_entry.end();
+    keyboard_.end_text_entry();
     zoom_to_selection();
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::ZoomFit>) {
-    parts_.text_entry.end();
+    keyboard_.end_text_entry();
     zoom_to_fit();
     request_redraw();
   } else if constexpr (kStyleKind<K>) {
@@ -301,15 +297,15 @@ void CommandRunner::select_tool(protocol::Tool tool) {
     focus_omnibar();
     return;
   }
-  if (tool == protocol::Tool::Scale && parts_.tools.path_edit().session()) return;
+  if (tool == protocol::Tool::Scale && tools_.path_editing()) return;
   if (tool != protocol::Tool::Select) {
-    if (parts_.tools.mesh_point().active()) parts_.tools.finish_mesh_point_gesture(true);
-    if (parts_.tools.path_edit().session()) parts_.tools.end_path_edit(true);
+    tools_.abandon_mesh_point_drag();
+    if (tools_.path_editing()) tools_.end_path_edit(true);
   }
-  parts_.text_entry.end();
-  if (tool == window_.tool) return;
-  parts_.tools.cancel_create();
-  window_.tool = tool;
+  keyboard_.end_text_entry();
+  if (tool == tools_.tool()) return;
+  tools_.cancel_create();
+  tools_.set_tool(tool);
   context_.outbox.post(protocol::Event{protocol::Event::ToolChanged{tool}});
   spdlog::info("tool changed tool={}", tool.word());
   request_redraw();
@@ -323,12 +319,11 @@ void CommandRunner::activate_scene(std::uint64_t index) {
   }
   const domain::Scene& scene = scenes[static_cast<std::size_t>(index)];
   if (context_.session.open_scene() && *context_.session.open_scene() == scene.id()) return;
-  if (parts_.tools.mesh_point().active()) parts_.tools.finish_mesh_point_gesture(true);
-  if (parts_.tools.path_edit().session()) parts_.tools.end_path_edit(true);
-  parts_.tools.cancel_create();
+  tools_.abandon_mesh_point_drag();
+  if (tools_.path_editing()) tools_.end_path_edit(true);
+  tools_.cancel_create();
   context_.session.open_scene_at(static_cast<std::size_t>(index));
-  parts_.document.reset_interaction_state();
-  parts_.gizmo.reset_orbit();
+  view_.reset_for_scene();
   zoom_to_fit();
   context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{index}});
   parts_.pickers.sync_colour_picker();
@@ -359,20 +354,20 @@ void CommandRunner::select_layer_row(std::uint64_t row) {
 
 void CommandRunner::click_at(float x, float y, std::uint8_t count) {
   if (count < 1 || count > 3) return;
-  host_.route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{window_.modifiers}});
+  host_.route_window_input(shell::WindowEvent{shell::events::ModifiersChanged{view_.modifiers()}});
   host_.route_window_input(shell::WindowEvent{shell::events::CursorMoved{x, y}});
   // Counts 2 and 3 make the press below the second click of a double click.
-  parts_.tools.expect_repeat_click({static_cast<float>(window_.cursor.x), static_cast<float>(window_.cursor.y)},
+  tools_.expect_repeat_click({static_cast<float>(view_.cursor().x), static_cast<float>(view_.cursor().y)},
                                    count == 1 ? std::nullopt : std::optional<Instant>(host_.window_now()));
   host_.route_window_input(shell::WindowEvent{shell::events::MouseInput{true, shell::MouseButton::left}});
   host_.route_window_input(shell::WindowEvent{shell::events::MouseInput{false, shell::MouseButton::left}});
-  parts_.tools.forget_repeat_click();
+  tools_.forget_repeat_click();
 }
 
 void CommandRunner::zoom_to_actual_size() {
   const domain::Scene* scene = context_.session.open_scene_ptr();
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD) return;
-  parts_.text_entry.end();
+  keyboard_.end_text_entry();
   context_.view.camera.set_zoom_at(static_cast<float>(context_.view.scale), context_.view.camera.viewport.x * 0.5F,
                                    context_.view.camera.viewport.y * 0.5F);
   request_redraw();

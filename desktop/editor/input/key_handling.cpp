@@ -13,18 +13,11 @@
 #include "base/text/describe_record.hpp"
 #include "base/text/format.hpp"
 #include "editor/events/band_road.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/persistence/persistence_desk.hpp"
 #include "editor/documents/edit_road.hpp"
-#include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/documents/history_steps.hpp"
-#include "editor/panels/omnibar_field.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/input/widget_input.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
@@ -131,19 +124,19 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
   }
   if (!key.pressed) {
     if (panel_keyboard_ || parts_.playback.running) return ok();
-    if (parts_.text_entry.entry() != nullptr) {
-      if (parts_.text_entry.fits()) return ok();
-      parts_.text_entry.end();
+    if (keyboard_.text_entry_open()) {
+      if (keyboard_.text_entry_fits()) return ok();
+      keyboard_.end_text_entry();
     }
     if (named(key.key, shell::NamedKey::space)) {
-      window_.space_held = false;
-      (void)parts_.tools.end_space_pan();
+      tools_.set_space_held(false);
+      tools_.end_space_pan();
     }
     return ok();
   }
   const shell::Modifiers modifiers = key.modifiers;
-  if (!key.repeat && parts_.persistence.save_shortcut_key(key.key, modifiers)) return ok();
-  if (!key.repeat && host_.file_shortcut(key.key, window_.modifiers)) return ok();
+  if (!key.repeat && host_.save_shortcut_key(key.key, modifiers)) return ok();
+  if (!key.repeat && host_.file_shortcut(key.key, view_.modifiers())) return ok();
   const shortcuts::Binding* row = first_row(key.key, modifiers);
   if (row != nullptr && row->action.kind == Kind::ToggleLeftPanel) {
     execute_command(protocol::Command{protocol::Command::ToggleLeftPanel{}});
@@ -154,7 +147,7 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
   if (parts_.pickers.font_picker() && parts_.pickers.font_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
     if (!parts_.onboarding.shown()) {
-      parts_.text_entry.end();
+      keyboard_.end_text_entry();
       parts_.band_desk.close_floating();
       parts_.settings.open();
     }
@@ -162,47 +155,45 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
   }
   if (panel_keyboard_ || parts_.playback.running) return ok();
   // While text is edited the arrange shortcuts never reach the canvas.
-  if (parts_.text_entry.entry() != nullptr && (modifiers & shell::Modifier::command) != 0) {
+  if (keyboard_.text_entry_open() && (modifiers & shell::Modifier::command) != 0) {
     const shortcuts::Binding* plain = first_row(key.key, shell::Modifiers{});
     if (plain != nullptr && plain->action.kind == Kind::Arrange) return ok();
   }
-  if (parts_.text_entry.key(key)) return ok();
-  if (named(key.key, shell::NamedKey::space)) window_.space_held = true;
+  if (keyboard_.text_entry_key(key)) return ok();
+  if (named(key.key, shell::NamedKey::space)) tools_.set_space_held(true);
   return run_shortcut(key.key, key.text);
 }
 
 // -------------------------------------------------------- the dispatcher
 
 protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const std::optional<std::string>& text) {
-  const shell::Modifiers modifiers = window_.modifiers;
+  const shell::Modifiers modifiers = view_.modifiers();
   const shortcuts::Binding* row = first_row(key, modifiers);
   const std::optional<shortcuts::Action> action = row != nullptr ? std::optional(row->action) : std::nullopt;
   const auto is = [&](Kind kind) { return action && action->kind == kind; };
 
   // The mesh point editor and path editing take Escape and Enter first.
-  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && parts_.tools.mesh_point().edit().on()) {
-    if (parts_.tools.mesh_point().active()) parts_.tools.finish_mesh_point_gesture(true);
-    parts_.tools.end_mesh_points();
+  if ((is(Kind::ClearCancelLeave) || is(Kind::SelectChildrenOrFinishPath)) && tools_.mesh_point_editing()) {
+    tools_.leave_mesh_point_edit();
     request_redraw();
     return ok();
   }
-  parts_.tools.settle_path_edit();
-  if (parts_.tools.path_edit().session() && action) {
+  tools_.settle_path_edit();
+  if (tools_.path_editing() && action) {
     switch (action->kind) {
       case Kind::SelectTool:
         return ok();
       case Kind::ClearCancelLeave:
       case Kind::SelectChildrenOrFinishPath:
-        parts_.tools.end_path_edit(false);
+        tools_.end_path_edit(false);
         request_redraw();
         return ok();
       case Kind::RemoveSelectedPoints: {
-        auto removed = parts_.tools.remove_selected_points();
-        if (!removed) return protocol::Reply::refused(removed.error().message());
+        if (auto refused = tools_.remove_selected_points()) return protocol::Reply::refused(std::move(*refused));
         return ok();
       }
       case Kind::ConnectEndpoints:
-        if (parts_.tools.path_edit().session()->selected.size() != 2) {
+        if (tools_.path_points_selected() != 2) {
           return protocol::Reply::refused("connect_points needs two selected endpoints");
         }
         break;
@@ -215,14 +206,12 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
     return ok();
   }
   // The focused omnibar takes the key instead of the canvas actions.
-  if (parts_.agent_desk.composer().omnibar_focus) return parts_.omnibar.key(key, text, window_.modifiers);
+  if (keyboard_.omnibar_focused()) return keyboard_.omnibar_key(key, text, view_.modifiers());
   // So does the open comment's reply field.
-  if (parts_.comment_threads.replies().focused && parts_.comment_threads.replies().target) {
-    return parts_.comment_threads.comment_reply_key(key, text, window_.modifiers, parts_.widgets.clipboard().get());
-  }
+  if (keyboard_.comment_reply_focused()) return keyboard_.comment_reply_key(key, text, view_.modifiers());
   if (named(key, shell::NamedKey::enter) &&
-      (window_.tool == protocol::Tool::Pen || parts_.tools.create().pen_in_progress())) {
-    parts_.tools.finish_pen(false);
+      (tools_.tool() == protocol::Tool::Pen || tools_.pen_in_progress())) {
+    tools_.finish_pen();
     return ok();
   }
   if (!action) return unbound_key(key);
@@ -310,21 +299,21 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       return ok();
     case Kind::ZoomToPointer:
       if (three_d) return ok();
-      parts_.text_entry.end();
-      context_.view.camera.zoom_by_at(1.25F, static_cast<float>(window_.cursor.x),
-                                      static_cast<float>(window_.cursor.y));
+      keyboard_.end_text_entry();
+      context_.view.camera.zoom_by_at(1.25F, static_cast<float>(view_.cursor().x),
+                                      static_cast<float>(view_.cursor().y));
       request_redraw();
       return ok();
     case Kind::ClearCancelLeave:
       escape_canvas();
       return ok();
     case Kind::SelectChildrenOrFinishPath:
-      if (window_.tool == protocol::Tool::Pen || parts_.tools.create().pen_in_progress()) {
-        parts_.tools.finish_pen(false);
+      if (tools_.tool() == protocol::Tool::Pen || tools_.pen_in_progress()) {
+        tools_.finish_pen();
         return ok();
       }
       if (context_.session.selection().size() == 1 &&
-          parts_.tools.enter_path_edit(context_.session.selection().front()))
+          tools_.enter_path_edit(context_.session.selection().front()))
         return ok();
       parts_.selection.select_visible_ids(parts_.selection.selection_children());
       return ok();
@@ -345,7 +334,7 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
 }
 
 protocol::Reply CommandRunner::unbound_key(const shell::LogicalKey& key) {
-  const shell::Modifiers modifiers = window_.modifiers;
+  const shell::Modifiers modifiers = view_.modifiers();
   const bool chorded = (modifiers & (shell::Modifier::command | shell::Modifier::alt | shell::Modifier::control)) != 0;
   const char letter = single_letter(key);
   const auto unbound = [&] {
@@ -368,17 +357,17 @@ protocol::Reply CommandRunner::unbound_key(const shell::LogicalKey& key) {
 // ------------------------------------------------------- small operations
 
 void CommandRunner::escape_canvas() {
-  if (parts_.tools.create().pen_in_progress() || window_.tool == protocol::Tool::Pen) {
-    parts_.tools.finish_pen(false);
+  if (tools_.pen_in_progress() || tools_.tool() == protocol::Tool::Pen) {
+    tools_.finish_pen();
     return;
   }
-  if (parts_.tools.transform().active()) {
-    parts_.tools.cancel_transform();
+  if (tools_.transform_active()) {
+    tools_.cancel_transform();
     execute_command(protocol::Command{protocol::Command::SelectTool{protocol::Tool::Select}});
     return;
   }
-  if (parts_.tools.marquee().active()) {
-    parts_.tools.cancel_marquee();
+  if (tools_.marquee_active()) {
+    tools_.cancel_marquee();
     return;
   }
   if (context_.session.selection().empty() && parts_.scene_navigation.scene_back_available()) {
@@ -395,8 +384,8 @@ void CommandRunner::escape_canvas() {
 
 void CommandRunner::set_gizmo_mode(GizmoMode mode) {
   // A drag keeps the mode it started with.
-  if (parts_.history.canvas_drag_in_progress() || mode == window_.gizmo_mode) return;
-  window_.gizmo_mode = mode;
+  if (parts_.history.canvas_drag_in_progress() || mode == view_.gizmo_mode()) return;
+  view_.set_gizmo_mode(mode);
   spdlog::info("gizmo mode changed mode={}", base::description_of(mode));
   request_redraw();
 }

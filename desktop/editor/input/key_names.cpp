@@ -9,7 +9,6 @@
 
 #include "base/text/format.hpp"
 #include "base/text/utf8.hpp"
-#include "editor/control/control_desk.hpp"
 #include "editor/input/command_runner.hpp"
 
 namespace florn::renderer::window {
@@ -49,10 +48,10 @@ protocol::Reply CommandRunner::press_key_by_name(std::string_view name, bool pre
   } else {
     return protocol::Reply::refused(fmt::format("no such key: {}", name));
   }
-  const shell::Modifiers before = window_.modifiers;
+  const shell::Modifiers before = view_.modifiers();
   protocol::Reply answer =
-      parts_.control.catch_key_reply([&] { host_.route_window_input(shell::WindowEvent{std::move(key)}); });
-  window_.modifiers = before;
+      keyboard_.catch_key_reply([&] { host_.route_window_input(shell::WindowEvent{std::move(key)}); });
+  view_.set_modifiers(before);
   return answer;
 }
 

@@ -8,15 +8,11 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/text_entry_desk.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/camera_fit.hpp"
-#include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/documents/selection_road.hpp"
-#include "platform/window/window_furniture.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
@@ -40,7 +36,7 @@ float orbit_fit_distance(float r, float fov_y, float aspect) {
 
 void CommandRunner::fit_camera_to(domain::Bounds rect) {
   context_.view.camera =
-      fitted_camera(context_.view.camera, rect, window_.size, context_.view.scale, window_.left_panel_shown);
+      fitted_camera(context_.view.camera, rect, view_.window_size(), context_.view.scale, view_.left_panel_shown());
   request_redraw();
 }
 
@@ -48,16 +44,15 @@ void CommandRunner::zoom_to_fit() {
   const domain::Scene* scene = context_.session.open_scene_ptr();
   if (scene == nullptr) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
-    import::ImportedMeshes meshes = window_.imported_meshes;
+    import::ImportedMeshes meshes = view_.imported_meshes();
     const scene3d::Collection collection = scene3d::collect(*scene, meshes);
-    if (!window_.orbit || !collection.bounds) return;
+    const std::optional<camera::Camera3d> orbit = view_.orbit();
+    if (!orbit || !collection.bounds) return;
     const pick::WorldBox& box = *collection.bounds;
     const base::Vec3 size{box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z};
     const float r = 0.5F * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
-    window_.orbit->target = {(box.min.x + box.max.x) * 0.5F, (box.min.y + box.max.y) * 0.5F,
-                             (box.min.z + box.max.z) * 0.5F};
-    window_.orbit->distance =
-        orbit_fit_distance(r, window_.orbit->fov_y, window_.orbit->width / std::max(window_.orbit->height, 1.0F));
+    view_.aim_orbit({(box.min.x + box.max.x) * 0.5F, (box.min.y + box.max.y) * 0.5F, (box.min.z + box.max.z) * 0.5F},
+                    orbit_fit_distance(r, orbit->fov_y, orbit->width / std::max(orbit->height, 1.0F)));
     return;
   }
   const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
@@ -87,13 +82,13 @@ void CommandRunner::zoom_to_selection() {
       box->max = {std::max(box->max.x, spatial->bounds.max.x), std::max(box->max.y, spatial->bounds.max.y),
                   std::max(box->max.z, spatial->bounds.max.z)};
     }
-    if (!box || !window_.orbit || !flat) return;
+    const std::optional<camera::Camera3d> orbit = view_.orbit();
+    if (!box || !orbit || !flat) return;
     const base::Vec3 size{box->max.x - box->min.x, box->max.y - box->min.y, box->max.z - box->min.z};
-    window_.orbit->target = {(box->min.x + box->max.x) * 0.5F, (box->min.y + box->max.y) * 0.5F,
-                      (box->min.z + box->max.z) * 0.5F};
-    window_.orbit->distance =
-        orbit_fit_distance(0.5F * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z), window_.orbit->fov_y,
-                           window_.orbit->width / std::max(window_.orbit->height, 1.0F));
+    view_.aim_orbit({(box->min.x + box->max.x) * 0.5F, (box->min.y + box->max.y) * 0.5F,
+                     (box->min.z + box->max.z) * 0.5F},
+                    orbit_fit_distance(0.5F * std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z),
+                                       orbit->fov_y, orbit->width / std::max(orbit->height, 1.0F)));
     return;
   }
   const domain::MaybeOwnedScene drawn = context_.session.document().drawn(*scene, domain::Overrides{});
@@ -116,33 +111,31 @@ void CommandRunner::zoom_to_selection() {
 
 void CommandRunner::focus_omnibar() {
   if (panel_keyboard_) restore_keyboard_focus();
-  parts_.text_entry.end();
-  parts_.agent_desk.composer().omnibar_focus = true;
-  window_.caret_blink_epoch = std::chrono::steady_clock::now();
-  window_.space_held = false;
-  parts_.tools.stop_pan(false);
+  keyboard_.end_text_entry();
+  keyboard_.set_omnibar_focus(true);
+  keyboard_.set_caret_blink_epoch(std::chrono::steady_clock::now());
+  tools_.set_space_held(false);
+  tools_.stop_pan(false);
   request_redraw();
 }
 
 void CommandRunner::restore_keyboard_focus() {
   panel_keyboard_ = false;
-  parts_.agent_desk.composer().native_keyboard = false;
-  window_.space_held = false;
-  parts_.tools.stop_pan(true);
-  if (window_.native_window) {
-    if (auto focused = platform::focus_content_view(*window_.native_window); !focused) {
-      spdlog::warn("could not take the keyboard back from a panel error={}", focused.error().message());
-    }
+  keyboard_.set_native_keyboard(false);
+  tools_.set_space_held(false);
+  tools_.stop_pan(true);
+  if (auto failed = keyboard_.focus_canvas_view()) {
+    spdlog::warn("could not take the keyboard back from a panel error={}", *failed);
   }
   request_redraw();
 }
 
 void CommandRunner::take_keyboard_from_canvas() {
-  parts_.tools.drop_marquee();
+  tools_.drop_marquee();
   panel_keyboard_ = true;
-  window_.space_held = false;
-  parts_.tools.stop_pan(true);
-  parts_.text_entry.end();
+  tools_.set_space_held(false);
+  tools_.stop_pan(true);
+  keyboard_.end_text_entry();
   request_redraw();
 }
 
