@@ -345,6 +345,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                     canvas_input.window_tools(), [this] { return selection_desk.entered_container(); }};
   // What the command runner reaches, answered from the areas
   // (window_command_wiring.hpp).
+  WindowCommandScreens command_screens{screens, onboarding, settings, upkeep, prototype_player};
+  WindowCommandSelection command_selection{selection_desk, scene_navigation};
   WindowCommandTools command_tools{tools, w.tool_, canvas_input.pointer().space_held};
   WindowCommandView command_view{canvas_input.pointer(), canvas_input.gizmo_mode(), w.window_size_, w.orbit_,
                                  w.imported_meshes_,     document_changes,          gizmo};
@@ -355,10 +357,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // run commands or move the keyboard are handed it.
   CommandRunner commands{
       w.context_,
-      CommandParts{screens.kind(),   screens.settings(), screens.playback(), onboarding,       settings,
-                   history_steps,    pickers,            inspector_edits,    w.bands_,         band_desk,
-                   selection_desk,   scene_navigation,   agent_desk,         prototype_player, layer_rows,
-                   edit_verbs,       control_road,       upkeep,             document_changes},
+      CommandParts{history_steps, pickers,    inspector_edits, w.bands_,     band_desk,       agent_desk,
+                   layer_rows,    edit_verbs, control_road,    document_changes},
+      command_screens,
+      command_selection,
       command_tools,
       command_view,
       command_keyboard,

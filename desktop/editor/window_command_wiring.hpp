@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
@@ -18,13 +20,96 @@
 #include "editor/input/command_targets.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/input/gizmo_drag.hpp"
+#include "editor/input/scene_navigation.hpp"
+#include "editor/input/selection_desk.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/panels/agent_desk_state.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/panels/omnibar_field.hpp"
+#include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/settings/settings_screen.hpp"
+#include "editor/settings/upkeep_road.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 
 namespace florn::renderer::window {
+
+// The screens' state, the onboarding and settings screens, the screens'
+// upkeep and prototype playback.
+class WindowCommandScreens final : public CommandScreens {
+ public:
+  WindowCommandScreens(const Screens& screens, OnboardingScreen& onboarding, SettingsScreen& settings,
+                       UpkeepRoad& upkeep, PrototypePlayer& player)
+      : screens_(screens), onboarding_(onboarding), settings_(settings), upkeep_(upkeep), player_(player) {}
+
+  [[nodiscard]] bool settings_band_open() const override { return screens_.settings().has_value(); }
+  [[nodiscard]] bool settings_screen_up() const override { return screens_.kind() == ScreenKind::Settings; }
+  [[nodiscard]] bool onboarding_shown() const override { return onboarding_.shown(); }
+  [[nodiscard]] bool playback_running() const override { return screens_.playback().running; }
+  void open_settings() override { settings_.open(); }
+  void close_settings() override { settings_.close(); }
+  void leave_settings() override {
+    settings_.close();
+    upkeep_.reset_outbox();
+  }
+  void choose_theme(application::ThemeChoice theme) override { settings_.choose_theme(theme); }
+  void open_onboarding() override { onboarding_.open(); }
+  [[nodiscard]] protocol::Reply set_prototype_mode(std::uint64_t view, std::uint64_t index, bool running) override {
+    return player_.set_mode(view, index, running);
+  }
+
+ private:
+  const Screens& screens_;
+  OnboardingScreen& onboarding_;
+  SettingsScreen& settings_;
+  UpkeepRoad& upkeep_;
+  PrototypePlayer& player_;
+};
+
+// The selection desk and the scene navigation.
+class WindowCommandSelection final : public CommandSelection {
+ public:
+  WindowCommandSelection(SelectionDesk& selection, SceneNavigation& navigation)
+      : selection_(selection), navigation_(navigation) {}
+
+  [[nodiscard]] std::expected<void, std::string> select_by_ids(const std::vector<domain::NodeId>& ids,
+                                                              bool add) override {
+    return selection_.select_by_ids(ids, add);
+  }
+  void set_selection(std::vector<domain::NodeId> nodes) override { selection_.set_selection(std::move(nodes)); }
+  void select_only(const domain::NodeId& node) override { selection_.select_only(node); }
+  void select_visible_ids(const std::vector<domain::NodeId>& ids) override { selection_.select_visible_ids(ids); }
+  [[nodiscard]] std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const override {
+    return selection_.selection_entry(node);
+  }
+  [[nodiscard]] std::vector<SelectionEntry> selection_entries() const override {
+    return selection_.selection_entries();
+  }
+  protocol::Reply selection_action_reply(const SelectionAction& action) override {
+    return selection_.selection_action_reply(action);
+  }
+  [[nodiscard]] domain::NodeId creation_parent() const override { return selection_.creation_parent(); }
+  [[nodiscard]] std::optional<std::vector<domain::NodeId>> node_children(const domain::NodeId& node) const override {
+    return selection_.node_children(node);
+  }
+  [[nodiscard]] std::vector<domain::NodeId> selection_parents() const override {
+    return selection_.selection_parents();
+  }
+  [[nodiscard]] std::vector<domain::NodeId> selection_children() const override {
+    return selection_.selection_children();
+  }
+  [[nodiscard]] std::optional<domain::NodeId> entered_container() const override {
+    return selection_.entered_container();
+  }
+  void leave_container() override { selection_.leave_container(); }
+  [[nodiscard]] bool scene_back_available() const override { return navigation_.scene_back_available(); }
+  void scene_back() override { navigation_.scene_back(); }
+
+ private:
+  SelectionDesk& selection_;
+  SceneNavigation& navigation_;
+};
 
 // The pointer's state and the gizmo mode the canvas input keeps, the
 // window's size, orbit camera and meshes, and the document's and the

@@ -27,10 +27,6 @@
 #include "renderer/core/camera/camera_3d.hpp"
 #include "shell/shell.hpp"
 
-namespace florn::ui {
-class Settings;
-}  // namespace florn::ui
-
 namespace florn::renderer::window {
 
 class RequestRoad;
@@ -43,15 +39,7 @@ class EditRoad;
 class HistorySteps;
 class InspectorEdits;
 class LayerRows;
-class OnboardingScreen;
 class Pickers;
-class PrototypePlayer;
-class SceneNavigation;
-enum class ScreenKind : std::uint8_t;
-struct Playback;
-class SelectionDesk;
-class SettingsScreen;
-class UpkeepRoad;
 
 // The layer-row commands ("renamelayer", "reorderlayer", ...), which the
 // control handling carries out itself.
@@ -77,34 +65,23 @@ class CommandRunnerHost {
 
 // The areas the commands and keys reach.
 struct CommandParts {
-  // The screens': the full-window screen up, the settings band and playback.
-  const ScreenKind& screen_up;
-  const std::optional<ui::Settings>& settings_band;
-  const Playback& playback;
-  OnboardingScreen& onboarding;
-  SettingsScreen& settings;
   HistorySteps& history;
   Pickers& pickers;
   InspectorEdits& inspector_edits;
   Bands& bands;
   BandRoad& band_desk;
-  SelectionDesk& selection;
-  SceneNavigation& scene_navigation;
   AgentDesk& agent_desk;
-  PrototypePlayer& player;
   LayerRows& layer_rows;
   EditRoad& edits;
   // Where a command runs with a client's checks.
   RequestRoad& requests;
-  // The Outbox emptied when a key leaves the settings screen.
-  UpkeepRoad& upkeep;
   DocumentRoad& document;
 };
 
 class CommandRunner final : public CommandRoad, public KeyRoad {
  public:
-  CommandRunner(EditorContext& context, CommandParts parts, CommandTools& tools, CommandView& view,
-                CommandKeyboard& keyboard, CommandRunnerHost& host);
+  CommandRunner(EditorContext& context, CommandParts parts, CommandScreens& screens, CommandSelection& selection,
+                CommandTools& tools, CommandView& view, CommandKeyboard& keyboard, CommandRunnerHost& host);
   CommandRunner(const CommandRunner&) = delete;
   CommandRunner& operator=(const CommandRunner&) = delete;
 
@@ -167,6 +144,8 @@ class CommandRunner final : public CommandRoad, public KeyRoad {
 
   EditorContext& context_;
   CommandParts parts_;
+  CommandScreens& screens_;
+  CommandSelection& selection_;
   CommandTools& tools_;
   CommandView& view_;
   CommandKeyboard& keyboard_;

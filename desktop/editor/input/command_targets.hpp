@@ -4,15 +4,20 @@
 // from the areas that hold it (window_command_wiring.hpp).
 
 #include <cstddef>
+#include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "application/preferences/theme_choice.hpp"
 #include "base/math/vec2.hpp"
 #include "base/math/vec3.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/context/pointer_state.hpp"
+#include "editor/documents/selection_entry.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/tool.hpp"
@@ -24,6 +29,63 @@ class ImportedMeshes;
 }
 
 namespace florn::renderer::window {
+
+struct SelectionAction;
+
+// The screens the commands switch: whether the settings or onboarding
+// screen is up and playback runs (the main view's commands wait for
+// them), the settings and onboarding screens opened and closed, the theme
+// chosen and prototype playback's mode.
+class CommandScreens {
+ public:
+  // The settings band is open; the window then takes only its Escape.
+  [[nodiscard]] virtual bool settings_band_open() const = 0;
+  // The full-window screen up is the settings screen.
+  [[nodiscard]] virtual bool settings_screen_up() const = 0;
+  [[nodiscard]] virtual bool onboarding_shown() const = 0;
+  [[nodiscard]] virtual bool playback_running() const = 0;
+  virtual void open_settings() = 0;
+  virtual void close_settings() = 0;
+  // Escape leaves the settings screen: it closes and the Outbox is emptied.
+  virtual void leave_settings() = 0;
+  virtual void choose_theme(application::ThemeChoice theme) = 0;
+  virtual void open_onboarding() = 0;
+  // Playback of the frame `view` from the scene at `index` set on or off.
+  [[nodiscard]] virtual protocol::Reply set_prototype_mode(std::uint64_t view, std::uint64_t index, bool running) = 0;
+
+ protected:
+  ~CommandScreens() = default;
+};
+
+// The selection the commands set and walk: by ids, the visible ones among
+// a list, its entries, the selection actions (group, duplicate, nudge ...),
+// where a new node goes, its parents and children, the entered container
+// and the scene navigation's way back from an entered instance.
+class CommandSelection {
+ public:
+  // `ids` selected (added with `add`); the refusal of the node that cannot
+  // be selected, nothing changing then.
+  [[nodiscard]] virtual std::expected<void, std::string> select_by_ids(const std::vector<domain::NodeId>& ids,
+                                                                      bool add) = 0;
+  virtual void set_selection(std::vector<domain::NodeId> nodes) = 0;
+  virtual void select_only(const domain::NodeId& node) = 0;
+  virtual void select_visible_ids(const std::vector<domain::NodeId>& ids) = 0;
+  [[nodiscard]] virtual std::optional<SelectionEntry> selection_entry(const domain::NodeId& node) const = 0;
+  [[nodiscard]] virtual std::vector<SelectionEntry> selection_entries() const = 0;
+  virtual protocol::Reply selection_action_reply(const SelectionAction& action) = 0;
+  [[nodiscard]] virtual domain::NodeId creation_parent() const = 0;
+  // The children of `node`; none when there is no such node.
+  [[nodiscard]] virtual std::optional<std::vector<domain::NodeId>> node_children(const domain::NodeId& node) const = 0;
+  [[nodiscard]] virtual std::vector<domain::NodeId> selection_parents() const = 0;
+  [[nodiscard]] virtual std::vector<domain::NodeId> selection_children() const = 0;
+  [[nodiscard]] virtual std::optional<domain::NodeId> entered_container() const = 0;
+  virtual void leave_container() = 0;
+  [[nodiscard]] virtual bool scene_back_available() const = 0;
+  virtual void scene_back() = 0;
+
+ protected:
+  ~CommandSelection() = default;
+};
 
 // The view the commands read and move: the pointer over the window and its
 // modifiers, the window's size and left panel, the open 3D scene's orbit

@@ -21,15 +21,9 @@
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/documents/history_steps.hpp"
-#include "editor/input/selection_desk.hpp"
-#include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/screens/prototype_player.hpp"
-#include "editor/screens/screen.hpp"
-#include "editor/settings/settings_screen.hpp"
 #include "editor/styles/style_library.hpp"
 #include "editor/documents/document_road.hpp"
-#include "ui/bands/settings/settings.hpp"
 #include "ui/intent.hpp"
 
 namespace florn::renderer::window {
@@ -110,9 +104,17 @@ bool placed_by_auto_layout(const domain::Scene& scene, const domain::NodeId& nod
 
 }  // namespace
 
-CommandRunner::CommandRunner(EditorContext& context, CommandParts parts, CommandTools& tools, CommandView& view,
+CommandRunner::CommandRunner(EditorContext& context, CommandParts parts, CommandScreens& screens,
+                             CommandSelection& selection, CommandTools& tools, CommandView& view,
                              CommandKeyboard& keyboard, CommandRunnerHost& host)
-    : context_(context), parts_(parts), tools_(tools), view_(view), keyboard_(keyboard), host_(host) {}
+    : context_(context),
+      parts_(parts),
+      screens_(screens),
+      selection_(selection),
+      tools_(tools),
+      view_(view),
+      keyboard_(keyboard),
+      host_(host) {}
 
 bool is_layer_row_command(const protocol::Command& command) {
   return std::visit([](const auto& kind) { return kLayerKind<std::decay_t<decltype(kind)>>; }, command.value);
@@ -132,13 +134,13 @@ std::optional<protocol::Reply> CommandRunner::select_command(const protocol::Com
   const auto* add = std::get_if<C::SelectAdd>(&command.value);
   // Outside the main view the command is dropped, as `execute_command` drops it.
   if ((select == nullptr && add == nullptr) || !main_view()) return std::nullopt;
-  auto done = parts_.selection.select_by_ids(select != nullptr ? select->nodes : add->nodes, add != nullptr);
+  auto done = selection_.select_by_ids(select != nullptr ? select->nodes : add->nodes, add != nullptr);
   if (!done) return protocol::Reply::refused(std::move(done.error()));
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 
 bool CommandRunner::main_view() const {
-  return !parts_.settings_band && !parts_.onboarding.shown() && parts_.screen_up != ScreenKind::Settings;
+  return !screens_.settings_band_open() && !screens_.onboarding_shown() && !screens_.settings_screen_up();
 }
 
 void CommandRunner::execute_command(protocol::Command command) {
@@ -148,7 +150,7 @@ void CommandRunner::execute_command(protocol::Command command) {
         if constexpr (!kAlwaysRuns<K>) {
           if (!main_view()) {
             if constexpr (!kInputKind<K>) return;
-          } else if (parts_.playback.running) {
+          } else if (screens_.playback_running()) {
             if constexpr (!kInputKind<K> && !kFocusKind<K> && !std::is_same_v<K, C::PrototypeMode>) return;
           }
         }
@@ -167,14 +169,14 @@ void CommandRunner::run_command(K kind) {
     parts_.history.redo();
   } else if constexpr (std::is_same_v<K, C::Settings>) {
     close_omnibar_popovers();
-    parts_.settings.open();
+    screens_.open_settings();
   } else if constexpr (std::is_same_v<K, C::CloseSettings>) {
-    parts_.settings.close();
+    screens_.close_settings();
   } else if constexpr (std::is_same_v<K, C::Onboarding>) {
     close_omnibar_popovers();
-    parts_.onboarding.open();
+    screens_.open_onboarding();
   } else if constexpr (std::is_same_v<K, C::SetTheme>) {
-    parts_.settings.choose_theme(kind.theme);
+    screens_.choose_theme(kind.theme);
     parts_.band_desk.close_floating();
     parts_.pickers.close_colour_picker();
     parts_.pickers.close_font_picker();
@@ -246,11 +248,11 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Key> || std::is_same_v<K, C::KeyWithModifiers>) {
     (void)press_key_command(protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::Select> || std::is_same_v<K, C::SelectAdd>) {
-    if (auto done = parts_.selection.select_by_ids(kind.nodes, std::is_same_v<K, C::SelectAdd>); !done) {
+    if (auto done = selection_.select_by_ids(kind.nodes, std::is_same_v<K, C::SelectAdd>); !done) {
       spdlog::warn("selection refused reason={}", done.error());
     }
   } else if constexpr (std::is_same_v<K, C::SelectNone>) {
-    parts_.selection.set_selection({});
+    selection_.set_selection({});
   } else if constexpr (std::is_same_v<K, C::ThreadPanel>) {
     keyboard_.end_text_entry();
     keyboard_.set_omnibar_focus(false);
@@ -281,7 +283,7 @@ void CommandRunner::run_command(K kind) {
     (void)run_style_command(StyleRoads{context_, parts_.band_desk, parts_.edits, parts_.document},
                             protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::PrototypeMode>) {
-    (void)parts_.player.set_mode(kind.view, kind.index, kind.running);
+    (void)screens_.set_prototype_mode(kind.view, kind.index, kind.running);
   } else {
     static_assert(!sizeof(K), "every command kind needs a handler");
   }
@@ -345,11 +347,11 @@ void CommandRunner::select_layer_row(std::uint64_t row) {
     return;
   }
   const domain::NodeId node = rows[static_cast<std::size_t>(row)].node;
-  if (!parts_.selection.selection_entry(node)) {
+  if (!selection_.selection_entry(node)) {
     spdlog::warn("that row's node has nothing to select index={}", row);
     return;
   }
-  parts_.selection.select_only(node);
+  selection_.select_only(node);
 }
 
 void CommandRunner::click_at(float x, float y, std::uint8_t count) {
@@ -378,7 +380,7 @@ void CommandRunner::zoom_to_actual_size() {
 void CommandRunner::align_selection(domain::Align align) {
   const domain::Scene* scene = context_.session.open_scene_ptr();
   std::vector<domain::NodeId> ids;
-  for (const SelectionEntry& entry : parts_.selection.selection_entries()) {
+  for (const SelectionEntry& entry : selection_.selection_entries()) {
     if (!std::holds_alternative<SelectionEntry::Flat>(entry.value)) continue;
     if (scene != nullptr && placed_by_auto_layout(*scene, entry.node())) continue;
     ids.push_back(entry.node());
@@ -393,7 +395,7 @@ void CommandRunner::align_selection(domain::Align align) {
 
 void CommandRunner::distribute_selection(domain::Distribute axis) {
   std::vector<domain::NodeId> ids;
-  for (const SelectionEntry& entry : parts_.selection.selection_entries()) {
+  for (const SelectionEntry& entry : selection_.selection_entries()) {
     if (std::holds_alternative<SelectionEntry::Flat>(entry.value)) ids.push_back(entry.node());
   }
   if (ids.size() < 3) {

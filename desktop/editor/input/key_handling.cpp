@@ -16,15 +16,9 @@
 #include "editor/documents/edit_road.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/documents/history_steps.hpp"
-#include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/picker/pickers.hpp"
-#include "editor/screens/playback.hpp"
-#include "editor/settings/screen_upkeep.hpp"
-#include "editor/settings/settings_screen.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
-#include "ui/bands/settings/settings.hpp"
 
 namespace florn::renderer::window {
 
@@ -115,15 +109,12 @@ std::uint8_t arrange_direction(shortcuts::Arrange order) {
 // -------------------------------------------------------------- key road
 
 protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& key) {
-  if (parts_.settings_band) {
-    if (key.pressed && named(key.key, shell::NamedKey::escape)) {
-      parts_.settings.close();
-      parts_.upkeep.reset_outbox();
-    }
+  if (screens_.settings_band_open()) {
+    if (key.pressed && named(key.key, shell::NamedKey::escape)) screens_.leave_settings();
     return ok();
   }
   if (!key.pressed) {
-    if (panel_keyboard_ || parts_.playback.running) return ok();
+    if (panel_keyboard_ || screens_.playback_running()) return ok();
     if (keyboard_.text_entry_open()) {
       if (keyboard_.text_entry_fits()) return ok();
       keyboard_.end_text_entry();
@@ -146,14 +137,14 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
   if (parts_.pickers.colour_picker() && parts_.pickers.colour_picker_key(key)) return ok();
   if (parts_.pickers.font_picker() && parts_.pickers.font_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
-    if (!parts_.onboarding.shown()) {
+    if (!screens_.onboarding_shown()) {
       keyboard_.end_text_entry();
       parts_.band_desk.close_floating();
-      parts_.settings.open();
+      screens_.open_settings();
     }
     return ok();
   }
-  if (panel_keyboard_ || parts_.playback.running) return ok();
+  if (panel_keyboard_ || screens_.playback_running()) return ok();
   // While text is edited the arrange shortcuts never reach the canvas.
   if (keyboard_.text_entry_open() && (modifiers & shell::Modifier::command) != 0) {
     const shortcuts::Binding* plain = first_row(key.key, shell::Modifiers{});
@@ -229,29 +220,29 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
     case Kind::Unavailable:
       return protocol::Reply::refused(fmt::format("{} is unavailable: no existing tool or edit verb", action->feature));
     case Kind::ToggleMask:
-      return parts_.selection.selection_action_reply(SelectionAction{SelectionAction::Kind::ToggleMask});
+      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::ToggleMask});
     case Kind::Duplicate:
-      return parts_.selection.selection_action_reply(SelectionAction{SelectionAction::Kind::Duplicate});
+      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Duplicate});
     case Kind::Group:
-      return parts_.selection.selection_action_reply(SelectionAction{SelectionAction::Kind::Group});
+      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Group});
     case Kind::Ungroup:
-      return parts_.selection.selection_action_reply(SelectionAction{SelectionAction::Kind::Ungroup});
+      return selection_.selection_action_reply(SelectionAction{SelectionAction::Kind::Ungroup});
     case Kind::AddAutoLayout:
     case Kind::RemoveAutoLayout: {
       SelectionAction layout{SelectionAction::Kind::AutoLayout};
       layout.add = action->kind == Kind::AddAutoLayout;
-      return parts_.selection.selection_action_reply(layout);
+      return selection_.selection_action_reply(layout);
     }
     case Kind::Nudge: {
       SelectionAction nudge{SelectionAction::Kind::Nudge};
       nudge.dx = static_cast<std::int32_t>(action->nudge.x);
       nudge.dy = static_cast<std::int32_t>(action->nudge.y);
-      return parts_.selection.selection_action_reply(nudge);
+      return selection_.selection_action_reply(nudge);
     }
     case Kind::Align: {
       SelectionAction align{SelectionAction::Kind::Align};
       align.align = align_of(action->align);
-      return parts_.selection.selection_action_reply(align);
+      return selection_.selection_action_reply(align);
     }
     case Kind::PixelGrid:
     case Kind::SnapToPixel: {
@@ -263,13 +254,13 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       return ok();
     }
     case Kind::SelectAll: {
-      const domain::NodeId parent = parts_.selection.creation_parent();
-      parts_.selection.select_visible_ids(
-          parts_.selection.node_children(parent).value_or(std::vector<domain::NodeId>{}));
+      const domain::NodeId parent = selection_.creation_parent();
+      selection_.select_visible_ids(
+          selection_.node_children(parent).value_or(std::vector<domain::NodeId>{}));
       return ok();
     }
     case Kind::SelectParent:
-      parts_.selection.select_visible_ids(parts_.selection.selection_parents());
+      selection_.select_visible_ids(selection_.selection_parents());
       return ok();
     case Kind::ActualSize:
       if (three_d) return protocol::Reply::refused("100% zoom is only available in 2D");
@@ -315,7 +306,7 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       if (context_.session.selection().size() == 1 &&
           tools_.enter_path_edit(context_.session.selection().front()))
         return ok();
-      parts_.selection.select_visible_ids(parts_.selection.selection_children());
+      selection_.select_visible_ids(selection_.selection_children());
       return ok();
     case Kind::PanCanvas:
       return ok();
@@ -370,15 +361,15 @@ void CommandRunner::escape_canvas() {
     tools_.cancel_marquee();
     return;
   }
-  if (context_.session.selection().empty() && parts_.scene_navigation.scene_back_available()) {
-    parts_.scene_navigation.scene_back();
+  if (context_.session.selection().empty() && selection_.scene_back_available()) {
+    selection_.scene_back();
     return;
   }
-  if (parts_.selection.entered_container()) {
-    parts_.selection.leave_container();
+  if (selection_.entered_container()) {
+    selection_.leave_container();
     return;
   }
-  parts_.selection.set_selection({});
+  selection_.set_selection({});
   request_redraw();
 }
 

@@ -68,9 +68,9 @@ void CommandRunner::zoom_to_selection() {
   const domain::Scene* scene = context_.session.open_scene_ptr();
   if (scene == nullptr) return;
   if (scene->kind() == domain::SceneKind::ThreeD) {
-    const std::optional<domain::Bounds> flat = union_bounds_of(parts_.selection.selection_entries());
+    const std::optional<domain::Bounds> flat = union_bounds_of(selection_.selection_entries());
     std::optional<pick::WorldBox> box;
-    for (const SelectionEntry& entry : parts_.selection.selection_entries()) {
+    for (const SelectionEntry& entry : selection_.selection_entries()) {
       const auto* spatial = std::get_if<SelectionEntry::Spatial>(&entry.value);
       if (spatial == nullptr) continue;
       if (!box) {
