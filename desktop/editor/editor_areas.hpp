@@ -346,7 +346,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // What the command runner reaches, answered from the areas
   // (window_command_wiring.hpp).
   WindowCommandScreens command_screens{screens, onboarding, settings, upkeep, prototype_player};
+  WindowCommandEdits command_edits{w.context_,      history_steps, edit_verbs, control_road,
+                                   inspector_edits, band_desk,     document_changes};
   WindowCommandSelection command_selection{selection_desk, scene_navigation};
+  WindowCommandPanels command_panels{w.bands_, band_desk, agent_desk, pickers, layer_rows};
   WindowCommandTools command_tools{tools, w.tool_, canvas_input.pointer().space_held};
   WindowCommandView command_view{canvas_input.pointer(), canvas_input.gizmo_mode(), w.window_size_, w.orbit_,
                                  w.imported_meshes_,     document_changes,          gizmo};
@@ -357,13 +360,13 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // run commands or move the keyboard are handed it.
   CommandRunner commands{
       w.context_,
-      CommandParts{history_steps, pickers,    inspector_edits, w.bands_,     band_desk,       agent_desk,
-                   layer_rows,    edit_verbs, control_road,    document_changes},
       command_screens,
+      command_edits,
       command_selection,
+      command_panels,
+      command_keyboard,
       command_tools,
       command_view,
-      command_keyboard,
       *this};
   Pickers pickers{w.context_,
                   work,

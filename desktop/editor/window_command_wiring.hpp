@@ -16,6 +16,11 @@
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/control/control_desk.hpp"
 #include "editor/documents/document_road.hpp"
+#include "editor/documents/edit_road.hpp"
+#include "editor/documents/history_steps.hpp"
+#include "editor/edits/inspector_edits.hpp"
+#include "editor/events/band_road.hpp"
+#include "editor/events/request_road.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_targets.hpp"
 #include "editor/input/create_drag.hpp"
@@ -24,16 +29,111 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/panels/agent_desk_state.hpp"
+#include "editor/agent/agent_desk.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/panels/agent_menus.hpp"
+#include "editor/panels/bands_host.hpp"
+#include "editor/panels/layer_rows.hpp"
 #include "editor/panels/omnibar_field.hpp"
+#include "editor/picker/pickers.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
 #include "editor/settings/upkeep_road.hpp"
+#include "editor/styles/style_library.hpp"
+#include "ui/intent.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/passes/import/imported_meshes.hpp"
 
 namespace florn::renderer::window {
+
+// Undo and redo, the edit road, the request road, the inspector's edits
+// and the style library over the panels, the edits and the document.
+class WindowCommandEdits final : public CommandEdits {
+ public:
+  WindowCommandEdits(const EditorContext& context, HistorySteps& history, EditRoad& edits, RequestRoad& requests,
+                     InspectorEdits& inspector, const BandRoad& bands, DocumentRoad& document)
+      : context_(context),
+        history_(history),
+        edits_(edits),
+        requests_(requests),
+        inspector_(inspector),
+        bands_(bands),
+        document_(document) {}
+
+  void undo() override { history_.undo(); }
+  void redo() override { history_.redo(); }
+  [[nodiscard]] bool canvas_drag_in_progress() const override { return history_.canvas_drag_in_progress(); }
+  [[nodiscard]] std::optional<protocol::Reply> apply_edit(protocol::Edit edit) override {
+    return edits_.apply_edit(std::move(edit));
+  }
+  void reorder_selection(std::uint8_t direction) override { edits_.reorder_selection(direction); }
+  [[nodiscard]] protocol::Reply control(const protocol::Request& request) override {
+    return requests_.control(request);
+  }
+  [[nodiscard]] protocol::Reply inspector_command(const protocol::Command& command) override {
+    return inspector_.execute_inspector_command(command);
+  }
+  [[nodiscard]] protocol::Reply component_command(const protocol::Command& command) override {
+    return inspector_.apply_component_command(command);
+  }
+  [[nodiscard]] protocol::Reply inspector_edit(protocol::Property property) override {
+    return inspector_.apply_inspector_edit(std::move(property));
+  }
+  void edit_field(std::uint8_t index, float value) override { inspector_.edit_field(index, value); }
+  [[nodiscard]] protocol::Reply style_command(const protocol::Command& command) override {
+    return run_style_command(StyleRoads{context_, bands_, edits_, document_}, command);
+  }
+
+ private:
+  const EditorContext& context_;
+  HistorySteps& history_;
+  EditRoad& edits_;
+  RequestRoad& requests_;
+  InspectorEdits& inspector_;
+  const BandRoad& bands_;
+  DocumentRoad& document_;
+};
+
+// The bands, the panels' road, the agent desk, the pickers and the layer
+// rows.
+class WindowCommandPanels final : public CommandPanels {
+ public:
+  WindowCommandPanels(Bands& bands, BandRoad& band_desk, AgentDesk& agent, Pickers& pickers, LayerRows& layer_rows)
+      : bands_(bands), band_desk_(band_desk), agent_(agent), pickers_(pickers), layer_rows_(layer_rows) {}
+
+  void toggle_left_panel() override { bands_.toggle_left_panel(); }
+  void blur_panels() override {
+    bands_.blur();
+    band_desk_.sync();
+  }
+  void close_floating() override { band_desk_.close_floating(); }
+  void set_thread_open(bool open) override { agent_.composer().thread_open = open; }
+  void close_agent_menus() override { (void)bands_.agent_menus().close(); }
+  void choose_agent_model(std::uint64_t row) override {
+    band_desk_.apply_intents({ui::Intent{ui::Intent::ChooseModel{row}}});
+  }
+  void set_agent_effort(std::uint8_t level) override { agent_.set_effort(level); }
+  void close_pickers() override {
+    pickers_.close_colour_picker();
+    pickers_.close_font_picker();
+  }
+  void sync_colour_picker() override { pickers_.sync_colour_picker(); }
+  bool colour_picker_key(const shell::events::KeyboardInput& key) override {
+    return pickers_.colour_picker() && pickers_.colour_picker_key(key);
+  }
+  bool font_picker_key(const shell::events::KeyboardInput& key) override {
+    return pickers_.font_picker() && pickers_.font_picker_key(key);
+  }
+  void post_layer_rows() override { layer_rows_.post(); }
+
+ private:
+  Bands& bands_;
+  BandRoad& band_desk_;
+  AgentDesk& agent_;
+  Pickers& pickers_;
+  LayerRows& layer_rows_;
+};
 
 // The screens' state, the onboarding and settings screens, the screens'
 // upkeep and prototype playback.

@@ -4,13 +4,14 @@
 // clients) runs through `execute_command`, one handler per kind; every key
 // event of the main view through `handle_key` and the canvas shortcut
 // dispatcher. It also keeps where the keyboard is (omnibar, a panel, the
-// canvas) and the camera fits the commands and shortcuts ask for.
+// canvas) and the camera fits the commands and shortcuts ask for. What it
+// reaches it is handed as the interfaces of command_targets.hpp, one per
+// part they play for it (the screens, the edits, the selection, the panels,
+// the keyboard, the tools, the view).
 // Bodies: input/commands.cpp, input/key_names.cpp, input/key_handling.cpp,
 // input/view.cpp.
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,24 +23,10 @@
 #include "editor/input/command_targets.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "protocol/codec/reply.hpp"
-#include "protocol/codec/request.hpp"
 #include "protocol/codec/tool.hpp"
-#include "renderer/core/camera/camera_3d.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::renderer::window {
-
-class RequestRoad;
-class DocumentRoad;
-
-class AgentDesk;
-class BandRoad;
-class Bands;
-class EditRoad;
-class HistorySteps;
-class InspectorEdits;
-class LayerRows;
-class Pickers;
 
 // The layer-row commands ("renamelayer", "reorderlayer", ...), which the
 // control handling carries out itself.
@@ -63,25 +50,11 @@ class CommandRunnerHost {
   ~CommandRunnerHost() = default;
 };
 
-// The areas the commands and keys reach.
-struct CommandParts {
-  HistorySteps& history;
-  Pickers& pickers;
-  InspectorEdits& inspector_edits;
-  Bands& bands;
-  BandRoad& band_desk;
-  AgentDesk& agent_desk;
-  LayerRows& layer_rows;
-  EditRoad& edits;
-  // Where a command runs with a client's checks.
-  RequestRoad& requests;
-  DocumentRoad& document;
-};
-
 class CommandRunner final : public CommandRoad, public KeyRoad {
  public:
-  CommandRunner(EditorContext& context, CommandParts parts, CommandScreens& screens, CommandSelection& selection,
-                CommandTools& tools, CommandView& view, CommandKeyboard& keyboard, CommandRunnerHost& host);
+  CommandRunner(EditorContext& context, CommandScreens& screens, CommandEdits& edits, CommandSelection& selection,
+                CommandPanels& panels, CommandKeyboard& keyboard, CommandTools& tools, CommandView& view,
+                CommandRunnerHost& host);
   CommandRunner(const CommandRunner&) = delete;
   CommandRunner& operator=(const CommandRunner&) = delete;
 
@@ -143,12 +116,13 @@ class CommandRunner final : public CommandRoad, public KeyRoad {
   void request_redraw() { context_.redraw.request_redraw(); }
 
   EditorContext& context_;
-  CommandParts parts_;
   CommandScreens& screens_;
+  CommandEdits& edits_;
   CommandSelection& selection_;
+  CommandPanels& panels_;
+  CommandKeyboard& keyboard_;
   CommandTools& tools_;
   CommandView& view_;
-  CommandKeyboard& keyboard_;
   CommandRunnerHost& host_;
   // A panel's native text entry holds the keyboard.
   bool panel_keyboard_ = false;

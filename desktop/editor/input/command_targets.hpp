@@ -19,7 +19,10 @@
 #include "editor/context/pointer_state.hpp"
 #include "editor/documents/selection_entry.hpp"
 #include "editor/input/gizmo_mode.hpp"
+#include "protocol/codec/command.hpp"
+#include "protocol/codec/edit.hpp"
 #include "protocol/codec/reply.hpp"
+#include "protocol/codec/request.hpp"
 #include "protocol/codec/tool.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "shell/shell.hpp"
@@ -31,6 +34,65 @@ class ImportedMeshes;
 namespace florn::renderer::window {
 
 struct SelectionAction;
+
+// The document and history edits the commands make: undo and redo, edits
+// and the layers' order through the history, requests run with a client's
+// checks, the inspector's commands and fields, and the style library's
+// commands.
+class CommandEdits {
+ public:
+  virtual void undo() = 0;
+  virtual void redo() = 0;
+  // A canvas drag holds the document.
+  [[nodiscard]] virtual bool canvas_drag_in_progress() const = 0;
+  // The edit's reply (a refusal among them), or none.
+  [[nodiscard]] virtual std::optional<protocol::Reply> apply_edit(protocol::Edit edit) = 0;
+  // The selected layers moved among their siblings (0 bring forward, 1
+  // send backward, 2 bring to front, 3 send to back).
+  virtual void reorder_selection(std::uint8_t direction) = 0;
+  // A request run with the checks a client's request meets.
+  [[nodiscard]] virtual protocol::Reply control(const protocol::Request& request) = 0;
+  // The inspector's selection-wide and component commands, a property and
+  // a typed field (X, Y, W, H in that order).
+  [[nodiscard]] virtual protocol::Reply inspector_command(const protocol::Command& command) = 0;
+  [[nodiscard]] virtual protocol::Reply component_command(const protocol::Command& command) = 0;
+  [[nodiscard]] virtual protocol::Reply inspector_edit(protocol::Property property) = 0;
+  virtual void edit_field(std::uint8_t index, float value) = 0;
+  // A style library command; the library posts its views and status itself.
+  [[nodiscard]] virtual protocol::Reply style_command(const protocol::Command& command) = 0;
+
+ protected:
+  ~CommandEdits() = default;
+};
+
+// The panels and what floats over them as the commands open and close
+// them: the left panel, the panels' focus and floating band, the agent's
+// thread panel, its menus, model and effort, the colour and font pickers
+// and the layer rows.
+class CommandPanels {
+ public:
+  virtual void toggle_left_panel() = 0;
+  // No panel keeps its focus.
+  virtual void blur_panels() = 0;
+  virtual void close_floating() = 0;
+  virtual void set_thread_open(bool open) = 0;
+  // The model, skill and zoom menus close.
+  virtual void close_agent_menus() = 0;
+  // The model menu's row `row` chosen, as a press on it chooses it.
+  virtual void choose_agent_model(std::uint64_t row) = 0;
+  virtual void set_agent_effort(std::uint8_t level) = 0;
+  virtual void close_pickers() = 0;
+  virtual void sync_colour_picker() = 0;
+  // A key the open colour or font picker takes: true when it took it,
+  // false when none is open.
+  virtual bool colour_picker_key(const shell::events::KeyboardInput& key) = 0;
+  virtual bool font_picker_key(const shell::events::KeyboardInput& key) = 0;
+  // The left panel's layer rows posted afresh.
+  virtual void post_layer_rows() = 0;
+
+ protected:
+  ~CommandPanels() = default;
+};
 
 // The screens the commands switch: whether the settings or onboarding
 // screen is up and playback runs (the main view's commands wait for

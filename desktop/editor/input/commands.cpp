@@ -11,20 +11,9 @@
 #include <spdlog/spdlog.h>
 
 #include "domain/layout/align.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/panels/agent_menus.hpp"
+#include "editor/documents/document_session.hpp"
 #include "editor/panels/bands_host.hpp"
-#include "editor/panels/layer_rows.hpp"
-#include "editor/events/request_road.hpp"
-#include "editor/documents/edit_road.hpp"
-#include "editor/edits/inspector_edits.hpp"
 #include "editor/input/command_runner.hpp"
-#include "editor/documents/history_steps.hpp"
-#include "editor/picker/pickers.hpp"
-#include "editor/styles/style_library.hpp"
-#include "editor/documents/document_road.hpp"
-#include "ui/intent.hpp"
 
 namespace florn::renderer::window {
 
@@ -104,16 +93,17 @@ bool placed_by_auto_layout(const domain::Scene& scene, const domain::NodeId& nod
 
 }  // namespace
 
-CommandRunner::CommandRunner(EditorContext& context, CommandParts parts, CommandScreens& screens,
-                             CommandSelection& selection, CommandTools& tools, CommandView& view,
-                             CommandKeyboard& keyboard, CommandRunnerHost& host)
+CommandRunner::CommandRunner(EditorContext& context, CommandScreens& screens, CommandEdits& edits,
+                             CommandSelection& selection, CommandPanels& panels, CommandKeyboard& keyboard,
+                             CommandTools& tools, CommandView& view, CommandRunnerHost& host)
     : context_(context),
-      parts_(parts),
       screens_(screens),
+      edits_(edits),
       selection_(selection),
+      panels_(panels),
+      keyboard_(keyboard),
       tools_(tools),
       view_(view),
-      keyboard_(keyboard),
       host_(host) {}
 
 bool is_layer_row_command(const protocol::Command& command) {
@@ -164,9 +154,9 @@ void CommandRunner::execute_command(protocol::Command command) {
 template <typename K>
 void CommandRunner::run_command(K kind) {
   if constexpr (std::is_same_v<K, C::HistoryUndo>) {
-    parts_.history.undo();
+    edits_.undo();
   } else if constexpr (std::is_same_v<K, C::HistoryRedo>) {
-    parts_.history.redo();
+    edits_.redo();
   } else if constexpr (std::is_same_v<K, C::Settings>) {
     close_omnibar_popovers();
     screens_.open_settings();
@@ -177,9 +167,8 @@ void CommandRunner::run_command(K kind) {
     screens_.open_onboarding();
   } else if constexpr (std::is_same_v<K, C::SetTheme>) {
     screens_.choose_theme(kind.theme);
-    parts_.band_desk.close_floating();
-    parts_.pickers.close_colour_picker();
-    parts_.pickers.close_font_picker();
+    panels_.close_floating();
+    panels_.close_pickers();
   } else if constexpr (std::is_same_v<K, C::SelectTool>) {
     select_tool(kind.tool);
   } else if constexpr (std::is_same_v<K, C::Scene>) {
@@ -187,7 +176,7 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (std::is_same_v<K, C::Layer>) {
     select_layer_row(kind.row);
   } else if constexpr (kLayerKind<K>) {
-    const protocol::Reply reply = parts_.requests.control(protocol::Request{protocol::Command{std::move(kind)}});
+    const protocol::Reply reply = edits_.control(protocol::Request{protocol::Command{std::move(kind)}});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("layer edit refused reason={}", refused->message);
     }
@@ -195,31 +184,31 @@ void CommandRunner::run_command(K kind) {
                        std::is_same_v<K, C::SelectionDashes> || std::is_same_v<K, C::SelectionInteraction> ||
                        std::is_same_v<K, C::SelectionInteractionAdd> ||
                        std::is_same_v<K, C::SelectionInteractionRemove>) {
-    const protocol::Reply reply = parts_.inspector_edits.execute_inspector_command(protocol::Command{std::move(kind)});
+    const protocol::Reply reply = edits_.inspector_command(protocol::Command{std::move(kind)});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("inspector correction refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::Component> || std::is_same_v<K, C::ComponentReset> ||
                        std::is_same_v<K, C::ComponentResetAll> || std::is_same_v<K, C::ComponentSwap>) {
-    const protocol::Reply reply = parts_.inspector_edits.apply_component_command(protocol::Command{std::move(kind)});
+    const protocol::Reply reply = edits_.component_command(protocol::Command{std::move(kind)});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("band intent refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::Field>) {
     // X, Y, W, H in the field order.
-    parts_.inspector_edits.edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
+    edits_.edit_field(static_cast<std::uint8_t>(kind.field), kind.value);
   } else if constexpr (kGestureKind<K>) {
-    const protocol::Reply reply = parts_.requests.control(protocol::Request{protocol::Command{std::move(kind)}});
+    const protocol::Reply reply = edits_.control(protocol::Request{protocol::Command{std::move(kind)}});
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("gesture refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::SetProperty>) {
-    const protocol::Reply reply = parts_.inspector_edits.apply_inspector_edit(std::move(kind.property));
+    const protocol::Reply reply = edits_.inspector_edit(std::move(kind.property));
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::warn("inspector property refused reason={}", refused->message);
     }
   } else if constexpr (std::is_same_v<K, C::ToggleLeftPanel>) {
-    parts_.bands.toggle_left_panel();
+    panels_.toggle_left_panel();
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::Align>) {
     align_selection(kind.align);
@@ -242,8 +231,7 @@ void CommandRunner::run_command(K kind) {
     restore_keyboard_focus();
   } else if constexpr (std::is_same_v<K, C::TakeKeyboard>) {
     // A panel's native entry takes the keys: no band keeps its focus.
-    parts_.bands.blur();
-    parts_.band_desk.sync();
+    panels_.blur_panels();
     take_keyboard_from_canvas();
   } else if constexpr (std::is_same_v<K, C::Key> || std::is_same_v<K, C::KeyWithModifiers>) {
     (void)press_key_command(protocol::Command{std::move(kind)});
@@ -257,16 +245,16 @@ void CommandRunner::run_command(K kind) {
     keyboard_.end_text_entry();
     keyboard_.set_omnibar_focus(false);
     keyboard_.set_caret_blink_epoch(std::nullopt);
-    parts_.band_desk.close_floating();
+    panels_.close_floating();
     // The model, skill and zoom menus close with it.
-    (void)parts_.bands.agent_menus().close();
-    parts_.agent_desk.composer().thread_open = kind.open;
+    panels_.close_agent_menus();
+    panels_.set_thread_open(kind.open);
     request_redraw();
   } else if constexpr (std::is_same_v<K, C::SelectAgentModel>) {
     // The model menu's row of that index, as a press on it chooses it.
-    parts_.band_desk.apply_intents({ui::Intent{ui::Intent::ChooseModel{kind.model}}});
+    panels_.choose_agent_model(kind.model);
   } else if constexpr (std::is_same_v<K, C::AgentEffort>) {
-    if (kind.level < 5) parts_.agent_desk.set_effort(kind.level);
+    if (kind.level < 5) panels_.set_agent_effort(kind.level);
   } else if constexpr (std::is_same_v<K, C::Zoom100>) {
     zoom_to_actual_size();
   } else if constexpr (std::is_same_v<K, C::ZoomSelection>) {
@@ -280,8 +268,7 @@ void CommandRunner::run_command(K kind) {
   } else if constexpr (kStyleKind<K>) {
     // The library posts its views and a status event itself; the reply
     // goes nowhere from here.
-    (void)run_style_command(StyleRoads{context_, parts_.band_desk, parts_.edits, parts_.document},
-                            protocol::Command{std::move(kind)});
+    (void)edits_.style_command(protocol::Command{std::move(kind)});
   } else if constexpr (std::is_same_v<K, C::PrototypeMode>) {
     (void)screens_.set_prototype_mode(kind.view, kind.index, kind.running);
   } else {
@@ -290,8 +277,8 @@ void CommandRunner::run_command(K kind) {
 }
 
 void CommandRunner::close_omnibar_popovers() {
-  parts_.agent_desk.composer().thread_open = false;
-  parts_.band_desk.close_floating();
+  panels_.set_thread_open(false);
+  panels_.close_floating();
 }
 
 void CommandRunner::select_tool(protocol::Tool tool) {
@@ -328,8 +315,8 @@ void CommandRunner::activate_scene(std::uint64_t index) {
   view_.reset_for_scene();
   zoom_to_fit();
   context_.outbox.post(protocol::Event{protocol::Event::SceneActivated{index}});
-  parts_.pickers.sync_colour_picker();
-  parts_.layer_rows.post();
+  panels_.sync_colour_picker();
+  panels_.post_layer_rows();
   spdlog::info("scene activated name={} index={}", scene.name(), index);
   request_redraw();
 }
@@ -386,7 +373,7 @@ void CommandRunner::align_selection(domain::Align align) {
     ids.push_back(entry.node());
   }
   if (ids.empty()) return;
-  auto reply = parts_.edits.apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
+  auto reply = edits_.apply_edit(protocol::Edit{protocol::Edit::Align{align, std::move(ids)}});
   if (!reply) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     spdlog::warn("alignment refused reason={} align={}", refused->message, align_name(align));
@@ -402,7 +389,7 @@ void CommandRunner::distribute_selection(domain::Distribute axis) {
     spdlog::info("a distribution needs three or more nodes selected");
     return;
   }
-  auto reply = parts_.edits.apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
+  auto reply = edits_.apply_edit(protocol::Edit{protocol::Edit::Distribute{axis, std::move(ids)}});
   if (!reply) return;
   if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply->value)) {
     spdlog::warn("distribution refused reason={} along={}", refused->message,

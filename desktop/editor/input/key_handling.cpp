@@ -12,12 +12,8 @@
 
 #include "base/text/describe_record.hpp"
 #include "base/text/format.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/documents/edit_road.hpp"
 #include "editor/input/command_runner.hpp"
-#include "editor/documents/history_steps.hpp"
 #include "editor/input/selection_desk.hpp"
-#include "editor/picker/pickers.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {
@@ -134,12 +130,12 @@ protocol::Reply CommandRunner::handle_key(const shell::events::KeyboardInput& ke
     request_redraw();
     return ok();
   }
-  if (parts_.pickers.colour_picker() && parts_.pickers.colour_picker_key(key)) return ok();
-  if (parts_.pickers.font_picker() && parts_.pickers.font_picker_key(key)) return ok();
+  if (panels_.colour_picker_key(key)) return ok();
+  if (panels_.font_picker_key(key)) return ok();
   if (row != nullptr && row->action.kind == Kind::Settings) {
     if (!screens_.onboarding_shown()) {
       keyboard_.end_text_entry();
-      parts_.band_desk.close_floating();
+      panels_.close_floating();
       screens_.open_settings();
     }
     return ok();
@@ -249,7 +245,7 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       protocol::Edit::DocumentGrid grid;
       if (action->kind == Kind::PixelGrid) grid.pixel_grid = !context_.session.document().pixel_grid();
       if (action->kind == Kind::SnapToPixel) grid.snap_to_pixel = !context_.session.document().snap_to_pixel();
-      auto reply = parts_.edits.apply_edit(protocol::Edit{std::move(grid)});
+      auto reply = edits_.apply_edit(protocol::Edit{std::move(grid)});
       if (reply && std::holds_alternative<protocol::Reply::Refused>(reply->value)) return *reply;
       return ok();
     }
@@ -269,13 +265,13 @@ protocol::Reply CommandRunner::run_shortcut(const shell::LogicalKey& key, const 
       request_redraw();
       return ok();
     case Kind::Undo:
-      parts_.history.undo();
+      edits_.undo();
       return ok();
     case Kind::Redo:
-      parts_.history.redo();
+      edits_.redo();
       return ok();
     case Kind::Arrange:
-      parts_.edits.reorder_selection(arrange_direction(action->arrange));
+      edits_.reorder_selection(arrange_direction(action->arrange));
       return ok();
     case Kind::ZoomIn:
     case Kind::ZoomOut:
@@ -375,7 +371,7 @@ void CommandRunner::escape_canvas() {
 
 void CommandRunner::set_gizmo_mode(GizmoMode mode) {
   // A drag keeps the mode it started with.
-  if (parts_.history.canvas_drag_in_progress() || mode == view_.gizmo_mode()) return;
+  if (edits_.canvas_drag_in_progress() || mode == view_.gizmo_mode()) return;
   view_.set_gizmo_mode(mode);
   spdlog::info("gizmo mode changed mode={}", base::description_of(mode));
   request_redraw();

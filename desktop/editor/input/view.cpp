@@ -11,8 +11,6 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/input/camera_fit.hpp"
 #include "editor/input/command_runner.hpp"
-#include "editor/input/selection_desk.hpp"
-#include "editor/documents/selection_road.hpp"
 #include "renderer/canvas/scene_draw/node_bounds.hpp"
 #include "renderer/interaction/layout/layout_cache.hpp"
 #include "renderer/passes/scene3d/collect.hpp"
