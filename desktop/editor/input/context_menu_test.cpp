@@ -4,6 +4,7 @@
 // whole action back).
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -30,15 +31,17 @@ using Testing = WidgetTesting;
 
 // A 1280 × 800 window at scale 1 whose canvas points and window pixels
 // coincide: the frames A (300, 300) and B (500, 300), 100 × 100 each, and a
-// group G at (700, 300) holding the frame K.
+// group G at (700, 300) holding the frame K; `with_text` adds the text
+// "Type" T at (400, 550).
 struct MenuWindow {
-  MenuWindow() {
+  explicit MenuWindow(bool with_text = false) {
     domain::Document document = domain::Document::untitled();
     fx::SceneFixture fixture;
     a = fixture.add(fx::at(fx::frame(100, 100), 300, 300));
     b = fixture.add(fx::at(fx::frame(100, 100), 500, 300));
     g = fixture.add(fx::at(fx::group(), 0, 0));
     k = fixture.add(fx::at(fx::frame(100, 100, {0, 1, 0, 1}), 700, 300), g);
+    if (with_text) t = fixture.add(fx::at(fx::text("Type", 24), 400, 550));
     scene = fixture.scene.id();
     document.add_scene(fixture.scene);
     window = EditorWindow::create(WindowConfig{}, std::move(document));
@@ -64,7 +67,7 @@ struct MenuWindow {
 
   std::unique_ptr<EditorWindow> window;
   domain::SceneId scene;
-  domain::NodeId a, b, g, k;
+  domain::NodeId a, b, g, k, t;
 };
 
 TEST(ContextMenu, ASecondaryPressOnTheSelectionOpensItThereAndEmptyCanvasOpensNothing) {
@@ -300,6 +303,43 @@ TEST(ContextMenu, TheWheelMovesNoCanvasWhileTheMenuOrTheColourPickerIsOpen) {
       EXPECT_TRUE(w.window->areas().context_menu.session().has_value());
     }
   }
+}
+
+// A text entry open on the canvas ends before the colour picker takes the
+// wheel, as it does before the canvas pans or zooms: once the typing run
+// has closed, the text colour's swatch opens the picker over the open
+// text, and the next wheel closes the entry, the typed text kept as its
+// one step.
+TEST(ContextMenu, TheWheelEndsTheCanvasTextEntryBeforeTheColourPickerTakesIt) {
+  using C = protocol::Command;
+  MenuWindow w(true);
+  Instant now = std::chrono::steady_clock::now();
+  w.window->hold_clock_at(now);
+  CommandRunner& commands = w.window->areas().commands;
+  const auto content = [&] { return w.node(w.t)->data.get_if<domain::Text>()->content(); };
+  for (const std::uint8_t count : {1, 2}) commands.execute_command(protocol::Command{C::Click{410, 560, count}});
+  ASSERT_NE(w.window->areas().text_entry.entry(), nullptr);
+  for (const bool down : {true, false}) commands.execute_command(protocol::Command{C::Key{"d", down}});
+  now += std::chrono::milliseconds(800);
+  w.window->hold_clock_at(now);
+  (void)w.window->idle_pass(nullptr, now);
+  ASSERT_EQ(content(), "Typed");
+  ASSERT_EQ(w.window->context().session.history().undo_entries().size(), 1U) << "the pause closed the run";
+  w.window->areas().band_desk.apply_intents({ui::Intent{ui::Intent::OpenColourPicker{}}});
+  ASSERT_TRUE(w.window->areas().pickers.colour_picker().has_value());
+  ASSERT_NE(w.window->areas().text_entry.entry(), nullptr) << "the swatch keeps the text open";
+
+  w.send(ev::CursorMoved{620, 700});  // empty canvas, away from the picker
+  const camera::Camera2d before = w.window->context().view.camera;
+  w.send(ev::MouseWheelLines{0, 2});
+  EXPECT_EQ(w.window->areas().text_entry.entry(), nullptr) << "the entry ended";
+  EXPECT_FALSE(w.window->areas().text_entry.open());
+  EXPECT_EQ(content(), "Typed");
+  EXPECT_EQ(w.window->context().session.history().undo_entries().size(), 1U);
+  EXPECT_FALSE(w.window->context().session.gesture().has_value());
+  EXPECT_EQ(w.window->context().view.camera.zoom, before.zoom) << "the wheel is still the picker's";
+  EXPECT_TRUE(w.window->areas().pickers.colour_picker().has_value());
+  w.window->areas().pickers.close_colour_picker();
 }
 
 // A theme change closes the menu with its session: the next secondary

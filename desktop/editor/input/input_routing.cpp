@@ -60,6 +60,12 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
     return;
   }
 
+  // A wheel ends any canvas text entry before the colour picker or the
+  // context menu takes it, as it does before the canvas moves.
+  const bool wheel = std::holds_alternative<shell::events::MouseWheelLines>(event) ||
+                     std::holds_alternative<shell::events::MouseWheelPixels>(event);
+  if (wheel && (parts_.pickers.colour_picker() || parts_.context_menu.session())) parts_.text_entry.end();
+
   // An open colour picker takes every pointer event, and the keys it wants.
   if (parts_.pickers.colour_picker()) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
