@@ -327,37 +327,37 @@ class WindowCommandTools final : public CommandTools {
   [[nodiscard]] std::size_t path_points_selected() const override {
     return tools_.path_edit().session() ? tools_.path_edit().session()->selected.size() : 0;
   }
-  void settle_path_edit() override { tools_.path_edit().settle(); }
-  bool enter_path_edit(const domain::NodeId& node) override { return tools_.path_edit().enter(node); }
-  void end_path_edit(bool cancel) override { tools_.path_edit().end(cancel); }
+  void settle_path_edit() override { tools_.settle_path_edit(); }
+  bool enter_path_edit(const domain::NodeId& node) override { return tools_.enter_path_edit(node); }
+  void end_path_edit(bool cancel) override { tools_.end_path_edit(cancel); }
   [[nodiscard]] std::optional<std::string> remove_selected_points() override {
-    auto removed = tools_.path_edit().remove_selected_points();
+    auto removed = tools_.remove_selected_points();
     if (!removed) return removed.error().message();
     return std::nullopt;
   }
 
   [[nodiscard]] bool mesh_point_editing() const override { return tools_.mesh_point().edit().on(); }
   void abandon_mesh_point_drag() override {
-    if (tools_.mesh_point().active()) tools_.mesh_point().finish_gesture(true);
+    if (tools_.mesh_point().active()) tools_.finish_mesh_point_gesture(true);
   }
   void leave_mesh_point_edit() override {
     abandon_mesh_point_drag();
-    tools_.mesh_point().edit() = path_edit::MeshPointEdit{};
+    tools_.end_mesh_points();
   }
 
-  void cancel_create() override { tools_.create().cancel(); }
+  void cancel_create() override { tools_.cancel_create(); }
   [[nodiscard]] bool pen_in_progress() const override { return tools_.create().pen_in_progress(); }
-  void finish_pen() override { tools_.create().finish_pen(false); }
+  void finish_pen() override { tools_.finish_pen(false); }
 
   [[nodiscard]] bool transform_active() const override { return tools_.transform().active(); }
-  void cancel_transform() override { tools_.transform().cancel(); }
+  void cancel_transform() override { tools_.cancel_transform(); }
   [[nodiscard]] bool marquee_active() const override { return tools_.marquee().active(); }
-  void cancel_marquee() override { tools_.marquee().cancel(); }
-  void drop_marquee() override { tools_.marquee().drop(); }
+  void cancel_marquee() override { tools_.cancel_marquee(); }
+  void drop_marquee() override { tools_.drop_marquee(); }
 
   void set_space_held(bool held) override { space_held_ = held; }
-  void end_space_pan() override { (void)tools_.pan().end_space(); }
-  void stop_pan(bool keep_middle) override { tools_.pan().stop(keep_middle); }
+  void end_space_pan() override { (void)tools_.end_space_pan(); }
+  void stop_pan(bool keep_middle) override { tools_.stop_pan(keep_middle); }
 
   void expect_repeat_click(base::Vec2 position, std::optional<Instant> at) override {
     tools_.expect_repeat_click(position, at);
