@@ -65,6 +65,7 @@
 #include "editor/documents/selection_entry.hpp"
 #include "editor/input/text_menu.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/window_input_wiring.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/window_frame_wiring.hpp"
 #include "editor/window_band_wiring.hpp"
@@ -125,15 +126,16 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // each kind with the ids the jobs carry, the image loads and held images.
   WorkHub work;
   // The canvas road of the input and the pointer's state, which the areas
-  // below are handed.
-  CanvasInput canvas_input{
-      w.context_,
-      CanvasInputParts{tools,           selection_desk,   w.bands_,         canvas_frame,   comment_threads,
-                       text_entry,      pickers,          widgets,          context_menu,   tooltips,
-                       commands,        control_desk,     prototype_player, screens.playback(), agent_desk,
-                       screen_input,    document_changes, w.orbit_,         w.window_size_, w.caret_blink_epoch_,
-                       w.native_window_},
-      *this};
+  // below are handed; what it hands input to, as the areas answer it.
+  WindowCanvasOverlays canvas_overlays{widgets, pickers, w.bands_, context_menu};
+  WindowCanvasPanels canvas_panels{widgets, comment_threads, screen_input, w.bands_, tooltips};
+  WindowPlayingPrototype playing_prototype{prototype_player, screens.playback()};
+  WindowCanvasPressTargets canvas_press_targets{selection_desk, canvas_frame, comment_threads};
+  WindowCanvasCommands canvas_commands{commands, control_desk, text_entry, agent_desk, w.caret_blink_epoch_};
+  CanvasInput canvas_input{w.context_,
+                           CanvasInputParts{canvas_overlays, canvas_panels, playing_prototype, tools,
+                                            canvas_press_targets, canvas_commands, document_changes, w.orbit_},
+                           *this};
   // The agent's conversations. The pump is the desk's host; it reads the
   // canvas input's pointer state, so it follows it.
   AgentDesk agent_desk{agent_pump};
@@ -500,6 +502,10 @@ struct EditorWindow::Areas final : private AgentPumpHost,
     return CanvasClusters{widgets.canvas_controls_layout(), widgets.prompt_strip_state(w.window_now()).running};
   }
   void window_resized(std::uint32_t width, std::uint32_t height) override { w.window_resized(width, height); }
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return w.window_size_; }
+  [[nodiscard]] std::expected<void, platform::Error> begin_window_drag() override {
+    return drag_native_window(w.native_window_);
+  }
   void route_window_input(const shell::WindowEvent& event) override { w.route_window_input(event); }
   void set_asset_source(std::shared_ptr<const application::assets::AssetSource> source) override {
     w.set_asset_source(std::move(source));

@@ -13,15 +13,13 @@
 
 #include "domain/scene/command/command_kinds.hpp"
 #include "base/text/describe_record.hpp"
-#include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/input/canvas_commands.hpp"
 #include "editor/input/canvas_input.hpp"
-#include "editor/input/selection_desk.hpp"
-#include "editor/input/widget_input.hpp"
-#include "editor/screens/playback.hpp"
+#include "editor/input/canvas_panels.hpp"
+#include "editor/input/canvas_press_targets.hpp"
+#include "editor/input/playing_prototype.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/core/camera/camera_3d.hpp"
 #include "editor/documents/selection_entry.hpp"
@@ -59,12 +57,12 @@ base::Vec2 CanvasInput::pointer_scene() const {
 std::optional<NodeHandle> CanvasInput::hover_target() const {
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   const base::Vec2 pixel{static_cast<float>(pointer_.cursor.x), static_cast<float>(pointer_.cursor.y)};
-  if (canvas_chrome::covers(pixel, parts_.widgets.canvas_controls_layout()) ||
-      parts_.bands.covers(pixel.x / scale, pixel.y / scale)) {
+  if (canvas_chrome::covers(pixel, parts_.panels.canvas_controls_layout()) ||
+      parts_.panels.panels_cover(pixel.x / scale, pixel.y / scale)) {
     return std::nullopt;
   }
   if (pixel.y / scale <= kTopBarPoints && pixel.x / scale >= kTopBarLeftPoints) return std::nullopt;
-  return parts_.selection.canvas_hit(pointer_scene());
+  return parts_.targets.canvas_hit(pointer_scene());
 }
 
 // ---------------------------------------------------------------- press
@@ -85,7 +83,7 @@ CanvasTools::WindowTools CanvasInput::window_tools() {
   tools.prototype_link.press = [this](const PointerEvent& event) { return press_prototype_link(event.pixel); };
   // The comment tool's press, then a prompt note's "Run".
   tools.comment.press = [this](const PointerEvent& event) {
-    return parts_.comments.press_comment_tool(event.scene) || press_note_run(event.scene);
+    return parts_.targets.press_comment_tool(event.scene) || press_note_run(event.scene);
   };
   return tools;
 }
@@ -131,7 +129,7 @@ void CanvasInput::secondary_click() {
 // ---------------------------------------------------------------- wheel
 
 void CanvasInput::scroll_canvas(std::optional<base::Vec2> lines, std::optional<base::Vec2> pixels) {
-  parts_.text_entry.end();
+  parts_.commands.end_text_entry();
   const domain::Scene* scene = scene_of(session().document(), session().open_scene());
   const bool control_held = held(pointer_.modifiers, shell::Modifier::control) || held(pointer_.modifiers, shell::Modifier::command);
   if (scene != nullptr && scene->kind() == domain::SceneKind::ThreeD && parts_.orbit) {
@@ -178,7 +176,7 @@ bool CanvasInput::canvas_busy() const { return parts_.tools.busy(); }
 bool CanvasInput::canvas_held(bool path) const {
   // A path the pen is drawing, or a create or path-point drag under way.
   const bool drawing = parts_.tools.create().drag().has_value() || (path && parts_.tools.path_edit().active());
-  return parts_.playback.running || parts_.tools.transform().active() || parts_.tools.marquee().active() ||
+  return parts_.prototype.playing() || parts_.tools.transform().active() || parts_.tools.marquee().active() ||
          gizmo_drag_ || drawing;
 }
 
@@ -191,7 +189,7 @@ bool CanvasInput::authoring_gesture() const {
 
 AuthoringView CanvasInput::leave_authoring() {
   AuthoringView view{session().open_scene(), camera(), parts_.orbit, session().selection(),
-                     parts_.selection.entered_slot()};
+                     parts_.targets.entered_slot()};
   hover_.reset();
   parts_.tools.forget_repeat_click();
   return view;
@@ -202,7 +200,7 @@ void CanvasInput::return_to_authoring(AuthoringView view) {
   camera() = view.camera;
   parts_.orbit = view.orbit;
   session().put_selection(std::move(view.selection));
-  parts_.selection.put_entered_container(view.entered_container);
+  parts_.targets.set_entered_slot(view.entered_container);
   parts_.tools.forget_repeat_click();
   hover_ = hover_target();
 }

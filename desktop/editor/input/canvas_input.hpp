@@ -12,6 +12,7 @@
 // can do it asks of its `CanvasInputHost`.
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,10 @@
 #include "editor/tooltip/control_tooltips.hpp"
 #include "shell/shell.hpp"
 
+namespace florn::platform {
+class Error;
+}  // namespace florn::platform
+
 namespace florn::renderer::camera {
 struct Camera2d;
 struct Camera3d;
@@ -32,59 +37,43 @@ struct Camera3d;
 
 namespace florn::renderer::window {
 
-class AgentDesk;
-class Bands;
-class CanvasContextMenu;
-class ShownFrame;
-class CommandRunner;
-class CommentThreads;
-class ControlDesk;
-class ControlTooltips;
+class CanvasCommands;
+class CanvasOverlays;
+class CanvasPanels;
+class CanvasPressTargets;
 class DocumentRoad;
-class Pickers;
-class PrototypePlayer;
-struct Playback;
-class ScreenInput;
-class SelectionDesk;
-class TextEntryDesk;
-class WidgetInput;
+class PlayingPrototype;
 
 // What the canvas road asks of the window it routes for.
 class CanvasInputHost {
  public:
   [[nodiscard]] virtual Instant window_now() const = 0;
+  [[nodiscard]] virtual shell::PhysicalSize window_size() const = 0;
   // A stale size (not the window's current one) is ignored.
   virtual void window_resized(std::uint32_t width, std::uint32_t height) = 0;
+  // Asks the window manager to move the window with the pointer; an error
+  // when there is no native window or it cannot.
+  [[nodiscard]] virtual std::expected<void, platform::Error> begin_window_drag() = 0;
 
  protected:
   ~CanvasInputHost() = default;
 };
 
-// The areas the canvas road hands events to or reads.
+// What the canvas road hands events to or reads, in the order it asks.
 struct CanvasInputParts {
+  // The floating menus and the pickers take input wherever the pointer is.
+  CanvasOverlays& overlays;
+  // Then the widgets, the comments and the panels where it lies on them.
+  CanvasPanels& panels;
+  PlayingPrototype& prototype;
+  // The canvas: its tools, what its presses reach and where its keys go.
   CanvasTools& tools;
-  SelectionDesk& selection;
-  Bands& bands;
-  const ShownFrame& frame;
-  CommentThreads& comments;
-  TextEntryDesk& text_entry;
-  Pickers& pickers;
-  WidgetInput& widgets;
-  const CanvasContextMenu& context_menu;
-  ControlTooltips& tooltips;
-  CommandRunner& commands;
-  ControlDesk& control;
-  PrototypePlayer& player;
-  const Playback& playback;
-  AgentDesk& agent_desk;
-  // The panels take the pointer and held keys before the canvas.
-  ScreenInput& screen_input;
+  CanvasPressTargets& targets;
+  CanvasCommands& commands;
   // Whatever gesture the pointer had open is closed when it settles.
   DocumentRoad& document;
+  // A 3D scene's orbit camera, which the wheel moves.
   std::optional<camera::Camera3d>& orbit;
-  const shell::PhysicalSize& window_size;
-  std::optional<Instant>& caret_blink_epoch;
-  const std::shared_ptr<shell::Window>& native_window;
 };
 
 class CanvasInput final : public PlaybackHost,
@@ -126,7 +115,7 @@ class CanvasInput final : public PlaybackHost,
 
   // PlaybackHost: the playing screen's room, whether the canvas is held,
   // and the authoring view a session leaves and returns to.
-  [[nodiscard]] shell::PhysicalSize window_size() const override { return parts_.window_size; }
+  [[nodiscard]] shell::PhysicalSize window_size() const override { return host_.window_size(); }
   [[nodiscard]] bool left_panel_shown() const override { return pointer_.left_panel_shown; }
   [[nodiscard]] bool authoring_gesture() const override;
   AuthoringView leave_authoring() override;

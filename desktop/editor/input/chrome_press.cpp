@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "domain/scene/scene_kind.hpp"
-#include "editor/frames/shown_frame.hpp"
-#include "editor/agent/comment_threads.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/input/canvas_input.hpp"
-#include "editor/input/selection_desk.hpp"
+#include "editor/input/canvas_press_targets.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/canvas/canvas_chrome/frame_labels.hpp"
 #include "renderer/canvas/canvas_chrome/prototype_links.hpp"
@@ -36,7 +34,7 @@ bool in_rect(base::Vec2 p, const scene_draw::Rect& r) {
 }  // namespace
 
 bool CanvasInput::press_prototype_link(base::Vec2 pointer) {
-  for (const canvas_chrome::PrototypeLink& link : parts_.frame.shown_prototype_links()) {
+  for (const canvas_chrome::PrototypeLink& link : parts_.targets.shown_prototype_links()) {
     const float s = link.scale;
     std::optional<domain::NodeId> target;
     // The mark where the link leaves its source, then its label: the pill,
@@ -47,8 +45,8 @@ bool CanvasInput::press_prototype_link(base::Vec2 pointer) {
       target = link.has_destination ? link.destination : link.source;
     }
     if (!target) continue;
-    parts_.selection.set_selection(parts_.selection.selection_entry(*target) ? std::vector{*target}
-                                                                             : std::vector<domain::NodeId>{});
+    parts_.targets.set_selection(parts_.targets.selectable(*target) ? std::vector{*target}
+                                                                    : std::vector<domain::NodeId>{});
     redraw();
     return true;
   }
@@ -67,7 +65,7 @@ bool CanvasInput::press_note_run(base::Vec2 p) {
     note = scene_draw::note_run_hit(*drawn, list, p);
   }
   if (!note) return false;
-  (void)parts_.comments.send_note_prompt(*note);
+  (void)parts_.targets.send_note_prompt(*note);
   redraw();
   return true;
 }

@@ -10,19 +10,11 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/comment_threads.hpp"
-#include "editor/agent/text_entry_desk.hpp"
-#include "editor/panels/bands_host.hpp"
-#include "editor/control/control_desk.hpp"
+#include "editor/input/canvas_commands.hpp"
 #include "editor/input/canvas_input.hpp"
-#include "editor/input/command_runner.hpp"
-#include "editor/input/context_menu.hpp"
-#include "editor/input/widget_input.hpp"
-#include "editor/picker/pickers.hpp"
-#include "editor/screens/playback.hpp"
-#include "editor/input/screen_input.hpp"
-#include "editor/tooltip/control_tooltips.hpp"
+#include "editor/input/canvas_overlays.hpp"
+#include "editor/input/canvas_panels.hpp"
+#include "editor/input/playing_prototype.hpp"
 #include "renderer/core/camera/camera_2d.hpp"
 #include "platform/window/window_furniture.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -40,23 +32,23 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   const std::uint64_t now_ms = panel_clock_ms();
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
   if (button != nullptr) {
-    parts_.tooltips.button(button->pressed);
+    parts_.panels.tooltip_button(button->pressed);
   } else if (std::holds_alternative<shell::events::KeyboardInput>(event) ||
              std::holds_alternative<shell::events::MouseWheelLines>(event) ||
              std::holds_alternative<shell::events::MouseWheelPixels>(event) ||
              std::holds_alternative<shell::events::CursorLeft>(event) ||
              std::holds_alternative<shell::events::CloseRequested>(event)) {
-    parts_.tooltips.clear(now_ms);
+    parts_.panels.clear_tooltip(now_ms);
   }
 
   // An open text menu takes the pointer over everything, the colour picker
   // it may have opened on included.
-  if (parts_.widgets.text_menu_pointer(event)) return;
+  if (parts_.overlays.text_menu_pointer(event)) return;
   // A secondary press offers the menu of the panel row or text field under
   // it first; an open menu takes the press itself.
   if (button != nullptr && button->button == shell::MouseButton::right && button->pressed &&
-      !parts_.context_menu.session() && !parts_.bands.floating_open() && !canvas_busy() &&
-      !parts_.playback.running && parts_.widgets.panel_context_menu()) {
+      !parts_.overlays.context_menu_open() && !parts_.overlays.floating_open() && !canvas_busy() &&
+      !parts_.prototype.playing() && parts_.overlays.panel_context_menu()) {
     return;
   }
 
@@ -64,57 +56,59 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
   // context menu takes it, as it does before the canvas moves.
   const bool wheel = std::holds_alternative<shell::events::MouseWheelLines>(event) ||
                      std::holds_alternative<shell::events::MouseWheelPixels>(event);
-  if (wheel && (parts_.pickers.colour_picker() || parts_.context_menu.session())) parts_.text_entry.end();
+  if (wheel && (parts_.overlays.colour_picker_open() || parts_.overlays.context_menu_open())) {
+    parts_.commands.end_text_entry();
+  }
 
   // An open colour picker takes every pointer event, and the keys it wants.
-  if (parts_.pickers.colour_picker()) {
+  if (parts_.overlays.colour_picker_open()) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
       pointer_.cursor = {moved->x, moved->y};
-      if (parts_.pickers.colour_picker_pointer(0)) {
+      if (parts_.overlays.colour_picker_pointer(0)) {
         // Its style swatches, eyedropper and close button name themselves.
-        parts_.tooltips.update(now_ms, true);
+        parts_.panels.tooltip_follows_pointer(now_ms);
         return;
       }
     } else if (button != nullptr && button->button == shell::MouseButton::left) {
-      if (parts_.pickers.colour_picker_pointer(button->pressed ? 1 : 2)) return;
+      if (parts_.overlays.colour_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
       pointer_.modifiers = key->modifiers;
       // A text menu open over one of its fields takes the keys instead.
-      const bool menu_keys = parts_.widgets.text_focus() != TextFocus::None && parts_.bands.floating_open();
-      if (!menu_keys && parts_.pickers.colour_picker_key(*key)) return;
+      const bool menu_keys = parts_.overlays.text_menu_keys();
+      if (!menu_keys && parts_.overlays.colour_picker_key(*key)) return;
     } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
       // The wheel is the picker's wherever the pointer is: outside its
       // scroll areas it moves nothing, the canvas beneath included.
-      (void)parts_.pickers.colour_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F);
+      (void)parts_.overlays.colour_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F);
       return;
     } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
-      (void)parts_.pickers.colour_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy));
+      (void)parts_.overlays.colour_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy));
       return;
     }
   }
 
   // So does an open font picker, its list the wheel too.
-  if (parts_.pickers.font_picker()) {
+  if (parts_.overlays.font_picker_open()) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
       pointer_.cursor = {moved->x, moved->y};
-      if (parts_.pickers.font_picker_pointer(0)) return;
+      if (parts_.overlays.font_picker_pointer(0)) return;
     } else if (button != nullptr && button->button == shell::MouseButton::left) {
-      if (parts_.pickers.font_picker_pointer(button->pressed ? 1 : 2)) return;
+      if (parts_.overlays.font_picker_pointer(button->pressed ? 1 : 2)) return;
     } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
       pointer_.modifiers = key->modifiers;
-      const bool menu_keys = parts_.widgets.text_focus() != TextFocus::None && parts_.bands.floating_open();
-      if (!menu_keys && parts_.pickers.font_picker_key(*key)) return;
+      const bool menu_keys = parts_.overlays.text_menu_keys();
+      if (!menu_keys && parts_.overlays.font_picker_key(*key)) return;
     } else if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
-      if (parts_.pickers.font_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
+      if (parts_.overlays.font_picker_scroll(lines->dx * -24.0F, lines->dy * -24.0F)) return;
     } else if (const auto* pixels = std::get_if<shell::events::MouseWheelPixels>(&event)) {
-      if (parts_.pickers.font_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy))) return;
+      if (parts_.overlays.font_picker_scroll(static_cast<float>(-pixels->dx), static_cast<float>(-pixels->dy))) return;
     }
   }
 
   // An open context menu takes the wheel wherever the pointer is: its list
   // scrolls under the pointer (40 points a line, pixels in points), and
   // neither the canvas nor a panel beneath moves.
-  if (parts_.context_menu.session()) {
+  if (parts_.overlays.context_menu_open()) {
     const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
     std::optional<float> dy;
     if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
@@ -125,25 +119,22 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
     if (dy) {
       const float x = static_cast<float>(pointer_.cursor.x) / scale;
       const float y = static_cast<float>(pointer_.cursor.y) / scale;
-      if (const std::optional<ui::Rect>& menu = parts_.bands.floating_rect();
-          menu && x >= menu->x && y >= menu->y && x < menu->x + menu->width && y < menu->y + menu->height) {
-        if (parts_.bands.pointer(ui::PointerEvent::scroll(*dy, x, y)).consumed) redraw();
-      }
+      if (parts_.overlays.scroll_context_menu(*dy, x, y)) redraw();
       return;
     }
   }
 
   // The context menu and the omnibar field take their presses first.
-  if (parts_.widgets.route_widget_input(event)) return;
+  if (parts_.panels.route_widget_input(event)) return;
 
   // The comments panel, the open comment's popover and the pins take their
   // presses and scrolls before the panels beneath them.
-  if (!canvas_busy() && parts_.comments.comment_pointer_event(event, pointer_pixel())) return;
+  if (!canvas_busy() && parts_.panels.comment_pointer_event(event, pointer_pixel())) return;
 
   // The panels first, while the canvas has nothing in flight.
-  if (!canvas_busy() && parts_.screen_input.panels_take_input(event)) {
+  if (!canvas_busy() && parts_.panels.panels_take_input(event)) {
     if (std::holds_alternative<shell::events::CursorMoved>(event)) {
-      parts_.tooltips.update(now_ms, true);
+      parts_.panels.tooltip_follows_pointer(now_ms);
       // Over a panel nothing on the canvas is hovered.
       if (hover_) {
         hover_.reset();
@@ -155,11 +146,11 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
 
   const auto scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   // The playing prototype takes the pointer; the canvas gets none of it.
-  if (parts_.playback.running && route_to_playback(event)) return;
+  if (parts_.prototype.playing() && route_to_playback(event)) return;
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
     pointer_.cursor = {moved->x, moved->y};
     pointer_moved(pointer_event(host_.window_now()));
-    parts_.tooltips.update(now_ms, true);
+    parts_.panels.tooltip_follows_pointer(now_ms);
   } else if (std::holds_alternative<shell::events::CursorLeft>(event)) {
     if (hover_ && !canvas_busy()) {
       hover_.reset();
@@ -211,17 +202,17 @@ void CanvasInput::route_canvas_event(const shell::WindowEvent& event) {
       default:
         break;
     }
-    parts_.tooltips.update(now_ms, true);
+    parts_.panels.tooltip_follows_pointer(now_ms);
   } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
     pointer_.modifiers = key->modifiers;
     protocol::Reply reply = parts_.commands.handle_key(*key);
     if (const auto* refused = std::get_if<protocol::Reply::Refused>(&reply.value)) {
       spdlog::debug("keyboard shortcut refused reason={}", refused->message);
     }
-    parts_.control.answer_key(std::move(reply));
+    parts_.commands.answer_key(std::move(reply));
   } else if (std::holds_alternative<shell::events::ImePreedit>(event) ||
              std::holds_alternative<shell::events::ImeCommit>(event)) {
-    (void)parts_.text_entry.composition(event);
+    (void)parts_.commands.compose_text(event);
   }
 }
 
@@ -231,15 +222,14 @@ void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
   // The top band right of the window's own controls moves the window.
   if (pixel.y / scale <= kTopBandPoints && pixel.x / scale >= kTopBandLeftPoints) {
     parts_.tools.set_primary_held(false);
-    std::expected<void, platform::Error> dragged = std::unexpected(platform::Error::Kind::NotInWindow);
-    if (parts_.native_window) dragged = platform::begin_window_drag(*parts_.native_window);
+    const std::expected<void, platform::Error> dragged = host_.begin_window_drag();
     if (!dragged) spdlog::debug("window drag unavailable error={}", dragged.error().message());
     window_drags_ += 1;
     return;
   }
   if (parts_.commands.panel_keyboard()) parts_.commands.restore_keyboard_focus();
   // The canvas controls where they are drawn, beside the panels.
-  const canvas_chrome::ChromeLayout chrome = parts_.widgets.canvas_controls_layout();
+  const canvas_chrome::ChromeLayout chrome = parts_.panels.canvas_controls_layout();
   const canvas_chrome::ChromeHit control = canvas_chrome::hit(pixel, chrome);
   if (control == canvas_chrome::ChromeHit::ZoomIn || control == canvas_chrome::ChromeHit::ZoomOut) {
     parts_.commands.zoom_about_centre(control == canvas_chrome::ChromeHit::ZoomIn ? 1.25F : 0.8F);
@@ -247,15 +237,12 @@ void CanvasInput::primary_press(base::Vec2 pixel, float scale) {
   }
   if (control == canvas_chrome::ChromeHit::Assist) {
     // The strip's thread button opens the thread panel, or closes it.
-    const bool open = parts_.agent_desk.composer().thread_open;
+    const bool open = parts_.commands.thread_open();
     parts_.commands.execute_command(protocol::Command{protocol::Command::ThreadPanel{!open}});
     return;
   }
-  if (canvas_chrome::covers(pixel, chrome) || parts_.bands.covers(pixel.x / scale, pixel.y / scale)) return;
-  if (parts_.agent_desk.composer().omnibar_focus) {
-    parts_.agent_desk.composer().omnibar_focus = false;
-    parts_.caret_blink_epoch.reset();
-  }
+  if (canvas_chrome::covers(pixel, chrome) || parts_.panels.panels_cover(pixel.x / scale, pixel.y / scale)) return;
+  parts_.commands.leave_omnibar();
   canvas_press(pointer_event(pointer_.button_at));
 }
 
@@ -265,7 +252,7 @@ bool CanvasInput::route_to_playback(const shell::WindowEvent& event) {
     return base::Vec2{static_cast<float>(pointer_.cursor.x), static_cast<float>(pointer_.cursor.y)};
   };
   if (std::holds_alternative<shell::events::Focused>(event)) {
-    parts_.player.window_event(event, pointer());
+    parts_.prototype.playback_event(event, pointer());
     return false;
   }
   if (std::holds_alternative<shell::events::CursorMoved>(event) ||
@@ -274,7 +261,7 @@ bool CanvasInput::route_to_playback(const shell::WindowEvent& event) {
       std::holds_alternative<shell::events::MouseWheelPixels>(event) ||
       std::holds_alternative<shell::events::CursorLeft>(event)) {
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) pointer_.cursor = {moved->x, moved->y};
-    parts_.player.window_event(event, pointer());
+    parts_.prototype.playback_event(event, pointer());
     redraw();
     return true;
   }

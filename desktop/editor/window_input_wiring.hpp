@@ -1,0 +1,192 @@
+#pragma once
+// The canvas road's roles (input/canvas_input.hpp) as the window's areas
+// answer them: the floating menus and the pickers over the canvas
+// (`WindowCanvasOverlays`), the widgets, comments, panels and tooltips
+// (`WindowCanvasPanels`), what a canvas press reaches
+// (`WindowCanvasPressTargets`), where the canvas's keys go
+// (`WindowCanvasCommands`) and the playing prototype
+// (`WindowPlayingPrototype`). Each only forwards; the areas are built in
+// editor_areas.hpp. `drag_native_window` is the host's window drag.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "editor/agent/agent_desk.hpp"
+#include "editor/agent/comment_threads.hpp"
+#include "editor/agent/text_entry_desk.hpp"
+#include "editor/control/control_desk.hpp"
+#include "editor/frames/shown_frame.hpp"
+#include "editor/input/canvas_commands.hpp"
+#include "editor/input/canvas_overlays.hpp"
+#include "editor/input/canvas_panels.hpp"
+#include "editor/input/canvas_press_targets.hpp"
+#include "editor/input/command_runner.hpp"
+#include "editor/input/context_menu.hpp"
+#include "editor/input/playing_prototype.hpp"
+#include "editor/input/screen_input.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/input/widget_input.hpp"
+#include "editor/panels/bands_host.hpp"
+#include "editor/picker/pickers.hpp"
+#include "editor/screens/playback.hpp"
+#include "editor/screens/prototype_player.hpp"
+#include "editor/tooltip/control_tooltips.hpp"
+#include "platform/window/window_furniture.hpp"
+
+namespace florn::renderer::window {
+
+// Asks the window manager to move `window` with the pointer; an error when
+// there is none.
+inline std::expected<void, platform::Error> drag_native_window(const std::shared_ptr<shell::Window>& window) {
+  if (!window) return std::unexpected(platform::Error::Kind::NotInWindow);
+  return platform::begin_window_drag(*window);
+}
+
+// The text menu and the panels' menus (the widgets), the pickers and the
+// canvas context menu, whose list is the panels' floating band.
+class WindowCanvasOverlays final : public CanvasOverlays {
+ public:
+  WindowCanvasOverlays(WidgetInput& widgets, Pickers& pickers, Bands& bands, const CanvasContextMenu& context_menu)
+      : widgets_(widgets), pickers_(pickers), bands_(bands), context_menu_(context_menu) {}
+
+  bool text_menu_pointer(const shell::WindowEvent& event) override { return widgets_.text_menu_pointer(event); }
+  bool panel_context_menu() override { return widgets_.panel_context_menu(); }
+  [[nodiscard]] bool floating_open() const override { return bands_.floating_open(); }
+  [[nodiscard]] bool text_menu_keys() const override {
+    return widgets_.text_focus() != TextFocus::None && bands_.floating_open();
+  }
+  [[nodiscard]] bool context_menu_open() const override { return context_menu_.session().has_value(); }
+  bool scroll_context_menu(float dy, float x, float y) override {
+    const std::optional<ui::Rect>& menu = bands_.floating_rect();
+    if (!menu || x < menu->x || y < menu->y || x >= menu->x + menu->width || y >= menu->y + menu->height) return false;
+    return bands_.pointer(ui::PointerEvent::scroll(dy, x, y)).consumed;
+  }
+
+  [[nodiscard]] bool colour_picker_open() const override { return std::as_const(pickers_).colour_picker().has_value(); }
+  bool colour_picker_pointer(std::uint8_t phase) override { return pickers_.colour_picker_pointer(phase); }
+  bool colour_picker_key(const shell::events::KeyboardInput& key) override { return pickers_.colour_picker_key(key); }
+  bool colour_picker_scroll(float dx, float dy) override { return pickers_.colour_picker_scroll(dx, dy); }
+  [[nodiscard]] bool font_picker_open() const override { return std::as_const(pickers_).font_picker().has_value(); }
+  bool font_picker_pointer(std::uint8_t phase) override { return pickers_.font_picker_pointer(phase); }
+  bool font_picker_key(const shell::events::KeyboardInput& key) override { return pickers_.font_picker_key(key); }
+  bool font_picker_scroll(float dx, float dy) override { return pickers_.font_picker_scroll(dx, dy); }
+
+ private:
+  WidgetInput& widgets_;
+  Pickers& pickers_;
+  Bands& bands_;
+  const CanvasContextMenu& context_menu_;
+};
+
+// The floating widgets, the comments, the panels' input and the tooltips.
+class WindowCanvasPanels final : public CanvasPanels {
+ public:
+  WindowCanvasPanels(WidgetInput& widgets, CommentThreads& comments, ScreenInput& screen_input, const Bands& bands,
+                     ControlTooltips& tooltips)
+      : widgets_(widgets), comments_(comments), screen_input_(screen_input), bands_(bands), tooltips_(tooltips) {}
+
+  bool route_widget_input(const shell::WindowEvent& event) override { return widgets_.route_widget_input(event); }
+  bool comment_pointer_event(const shell::WindowEvent& event, base::Vec2 cursor) override {
+    return comments_.comment_pointer_event(event, cursor);
+  }
+  bool panels_take_input(const shell::WindowEvent& event) override { return screen_input_.panels_take_input(event); }
+  [[nodiscard]] canvas_chrome::ChromeLayout canvas_controls_layout() const override {
+    return widgets_.canvas_controls_layout();
+  }
+  [[nodiscard]] bool panels_cover(float x, float y) const override { return bands_.covers(x, y); }
+  void tooltip_button(bool pressed) override { tooltips_.button(pressed); }
+  void clear_tooltip(std::uint64_t now_ms) override { tooltips_.clear(now_ms); }
+  void tooltip_follows_pointer(std::uint64_t now_ms) override { tooltips_.update(now_ms, true); }
+
+ private:
+  WidgetInput& widgets_;
+  CommentThreads& comments_;
+  ScreenInput& screen_input_;
+  const Bands& bands_;
+  ControlTooltips& tooltips_;
+};
+
+// The selection desk, the frame's prototype links and the comments.
+class WindowCanvasPressTargets final : public CanvasPressTargets {
+ public:
+  WindowCanvasPressTargets(SelectionDesk& selection, const ShownFrame& frame, CommentThreads& comments)
+      : selection_(selection), frame_(frame), comments_(comments) {}
+
+  [[nodiscard]] std::optional<NodeHandle> canvas_hit(base::Vec2 scene) const override {
+    return selection_.canvas_hit(scene);
+  }
+  [[nodiscard]] bool selectable(const domain::NodeId& node) const override {
+    return selection_.selection_entry(node).has_value();
+  }
+  void set_selection(std::vector<domain::NodeId> nodes) override { selection_.set_selection(std::move(nodes)); }
+  [[nodiscard]] std::optional<domain::NodeId> entered_slot() const override { return selection_.entered_slot(); }
+  void set_entered_slot(std::optional<domain::NodeId> container) override {
+    selection_.entered_slot() = std::move(container);
+  }
+  [[nodiscard]] std::vector<canvas_chrome::PrototypeLink> shown_prototype_links() const override {
+    return frame_.shown_prototype_links();
+  }
+  bool press_comment_tool(base::Vec2 scene) override { return comments_.press_comment_tool(scene); }
+  bool send_note_prompt(const domain::NodeId& note) override { return comments_.send_note_prompt(note); }
+
+ private:
+  SelectionDesk& selection_;
+  const ShownFrame& frame_;
+  CommentThreads& comments_;
+};
+
+// The command runner, the control desk, the text entry and the agent's
+// composer with the prompt caret's blink.
+class WindowCanvasCommands final : public CanvasCommands {
+ public:
+  WindowCanvasCommands(CommandRunner& commands, ControlDesk& control, TextEntryDesk& text_entry, AgentDesk& agent,
+                       std::optional<Instant>& caret_blink_epoch)
+      : commands_(commands),
+        control_(control),
+        text_entry_(text_entry),
+        agent_(agent),
+        caret_blink_epoch_(caret_blink_epoch) {}
+
+  protocol::Reply handle_key(const shell::events::KeyboardInput& key) override { return commands_.handle_key(key); }
+  void answer_key(protocol::Reply reply) override { control_.answer_key(std::move(reply)); }
+  bool compose_text(const shell::WindowEvent& event) override { return text_entry_.composition(event); }
+  void end_text_entry() override { text_entry_.end(); }
+  [[nodiscard]] bool panel_keyboard() const override { return commands_.panel_keyboard(); }
+  void restore_keyboard_focus() override { commands_.restore_keyboard_focus(); }
+  void zoom_about_centre(float factor) override { commands_.zoom_about_centre(factor); }
+  void execute_command(protocol::Command command) override { commands_.execute_command(std::move(command)); }
+  [[nodiscard]] bool thread_open() const override { return std::as_const(agent_).composer().thread_open; }
+  void leave_omnibar() override {
+    if (!agent_.composer().omnibar_focus) return;
+    agent_.composer().omnibar_focus = false;
+    caret_blink_epoch_.reset();
+  }
+
+ private:
+  CommandRunner& commands_;
+  ControlDesk& control_;
+  TextEntryDesk& text_entry_;
+  AgentDesk& agent_;
+  std::optional<Instant>& caret_blink_epoch_;
+};
+
+// The prototype player and whether playback runs.
+class WindowPlayingPrototype final : public PlayingPrototype {
+ public:
+  WindowPlayingPrototype(PrototypePlayer& player, const Playback& playback) : player_(player), playback_(playback) {}
+
+  [[nodiscard]] bool playing() const override { return playback_.running; }
+  void playback_event(const shell::WindowEvent& event, base::Vec2 pointer) override {
+    player_.window_event(event, pointer);
+  }
+
+ private:
+  PrototypePlayer& player_;
+  const Playback& playback_;
+};
+
+}  // namespace florn::renderer::window
