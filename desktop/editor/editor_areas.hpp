@@ -386,12 +386,16 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                   canvas_input,
                   Pickers::WindowParts{w.theme_palette_, w.proxy_, w.document_store_, canvas_input.cursor_position(),
                                        w.window_size_}};
+  // The widgets' input; what it reaches, as the areas answer it.
+  WindowPromptStrip prompt_strip{agent_desk, omnibar, agent_menu_desk, agent_pump};
+  WindowTextMenuFields text_menu_fields{pickers, screens,         agent_desk,   onboarding,
+                                        welcome, comment_threads, canvas_frame, upkeep};
+  WindowContextMenuChecks context_menu_checks{text_entry, work, w.orbit_, selection_desk, edit_verbs};
   WidgetInput widgets{
-      w.context_, WidgetInput::Parts{w.bands_,       band_desk,  agent_desk,   agent_menu_desk, agent_pump, omnibar,
-                                     context_menu,   pickers,    screens,      comment_threads, onboarding, welcome,
-                                     selection_desk, edit_verbs, canvas_frame, commands,        upkeep,     text_entry,
-                                     work,           w.orbit_},
-      WidgetWindowState{w.window_size_, w.caret_blink_epoch_, w.native_window_, canvas_input.pointer(), canvas_input}};
+      w.context_,
+      WidgetInput::Parts{w.bands_, band_desk, commands, context_menu, prompt_strip, text_menu_fields,
+                         context_menu_checks},
+      WidgetWindowState{w.window_size_, w.caret_blink_epoch_, w.native_window_, canvas_input, canvas_input}};
   CanvasContextMenu context_menu{w.context_, w.bands_,     band_desk,   selection_desk,
                                  edit_verbs, commands,      commands,    control_road,
                                  widgets.context_menu_fields()};

@@ -5,7 +5,10 @@
 // (`WindowCanvasPanels`), what a canvas press reaches
 // (`WindowCanvasPressTargets`), where the canvas's keys go
 // (`WindowCanvasCommands`) and the playing prototype
-// (`WindowPlayingPrototype`). Each only forwards; the areas are built in
+// (`WindowPlayingPrototype`); the widgets' roles (input/widget_input.hpp):
+// the prompt strip (`WindowPromptStrip`), the text fields a text menu
+// reaches (`WindowTextMenuFields`) and the context menu's checks
+// (`WindowContextMenuChecks`). Each only forwards; the areas are built in
 // editor_areas.hpp. `drag_native_window` is the host's window drag.
 
 #include <cstdint>
@@ -16,9 +19,11 @@
 #include <vector>
 
 #include "editor/agent/agent_desk.hpp"
+#include "editor/agent/agent_pump.hpp"
 #include "editor/agent/comment_threads.hpp"
 #include "editor/agent/text_entry_desk.hpp"
 #include "editor/control/control_desk.hpp"
+#include "editor/edits/edit_verbs.hpp"
 #include "editor/frames/shown_frame.hpp"
 #include "editor/input/canvas_commands.hpp"
 #include "editor/input/canvas_overlays.hpp"
@@ -26,16 +31,28 @@
 #include "editor/input/canvas_press_targets.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/context_menu.hpp"
+#include "editor/input/context_menu_checks.hpp"
 #include "editor/input/playing_prototype.hpp"
+#include "editor/input/prompt_strip.hpp"
 #include "editor/input/screen_input.hpp"
 #include "editor/input/selection_desk.hpp"
+#include "editor/input/text_menu_fields.hpp"
 #include "editor/input/widget_input.hpp"
+#include "editor/onboarding/onboarding_keys.hpp"
+#include "editor/onboarding/onboarding_screen.hpp"
+#include "editor/panels/agent_menus.hpp"
 #include "editor/panels/bands_host.hpp"
+#include "editor/panels/omnibar_field.hpp"
 #include "editor/picker/pickers.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screens.hpp"
+#include "editor/settings/upkeep_road.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
+#include "editor/welcome/welcome_flow.hpp"
+#include "editor/workers/pending_jobs.hpp"
 #include "platform/window/window_furniture.hpp"
+#include "renderer/core/camera/camera_3d.hpp"
 
 namespace florn::renderer::window {
 
@@ -187,6 +204,184 @@ class WindowPlayingPrototype final : public PlayingPrototype {
  private:
   PrototypePlayer& player_;
   const Playback& playback_;
+};
+
+// The agent's composer, the omnibar's field, the agent menus and the pump.
+class WindowPromptStrip final : public PromptStrip {
+ public:
+  WindowPromptStrip(AgentDesk& agent, OmnibarInput& omnibar, AgentMenuDesk& agent_menus, AgentPump& pump)
+      : agent_(agent), omnibar_(omnibar), agent_menus_(agent_menus), pump_(pump) {}
+
+  [[nodiscard]] const AgentComposer& composer() const override { return std::as_const(agent_).composer(); }
+  void drop_omnibar_focus() override { agent_.composer().omnibar_focus = false; }
+  [[nodiscard]] const std::optional<omnibar::Field>& reached_field() const override { return omnibar_.reached(); }
+  [[nodiscard]] bool field_has_selection() override {
+    const ui::TextSession& session = omnibar_.field().session();
+    return session.anchor() != session.caret();
+  }
+  void place_caret(float offset, float scale, bool extend, bool double_press) override {
+    omnibar_.place_caret(offset, scale, extend, double_press);
+  }
+  void drop_field() override { omnibar_.drop_field(); }
+  void menu_key(const ui::KeyEvent& key) override { omnibar_.menu_key(key); }
+  [[nodiscard]] bool raised() const override { return agent_menus_.omnibar_raised(); }
+  void open_model_menu() override { agent_menus_.open_model_menu(); }
+  void open_zoom_menu() override { agent_menus_.open_zoom_menu(); }
+  [[nodiscard]] bool send_button_hit(float x, float y) const override { return pump_.omnibar_button_hit(x, y); }
+  void send_prompt() override { pump_.dispatch_agent_prompt(); }
+
+ private:
+  AgentDesk& agent_;
+  OmnibarInput& omnibar_;
+  AgentMenuDesk& agent_menus_;
+  AgentPump& pump_;
+};
+
+// The pickers' fields, the onboarding screen's key field (its band the
+// agent desk's), the welcome screen's project name, the open comment's
+// reply field, the frame drawn and the screens' upkeep.
+class WindowTextMenuFields final : public TextMenuFields {
+ public:
+  WindowTextMenuFields(Pickers& pickers, Screens& screens, AgentDesk& agent, OnboardingScreen& onboarding,
+                       WelcomeFlow& welcome, CommentThreads& comments, const ShownFrame& frame, UpkeepRoad& upkeep)
+      : pickers_(pickers),
+        screens_(screens),
+        agent_(agent),
+        onboarding_(onboarding),
+        welcome_(welcome),
+        comments_(comments),
+        frame_(frame),
+        upkeep_(upkeep) {}
+
+  [[nodiscard]] bool field_shown(TextFocus field) const override {
+    switch (field) {
+      case TextFocus::ColourPicker:
+        return std::as_const(pickers_).colour_picker().has_value();
+      case TextFocus::FontFilter:
+        return std::as_const(pickers_).font_picker().has_value();
+      case TextFocus::Onboarding:
+        return std::as_const(agent_).onboarding().band.has_value();
+      case TextFocus::Welcome:
+        return std::as_const(screens_).welcome().has_value();
+      case TextFocus::AgentThread:
+      case TextFocus::Omnibar:
+      case TextFocus::Inspector:
+      case TextFocus::LeftPanel:
+      case TextFocus::None:
+        return false;
+    }
+    std::unreachable();
+  }
+  [[nodiscard]] bool screen_shown() const override {
+    return field_shown(TextFocus::Onboarding) || field_shown(TextFocus::Welcome) ||
+           std::as_const(screens_).settings().has_value();
+  }
+  [[nodiscard]] base::Vec2 drawn_viewport() const override { return frame_.window_view().viewport; }
+  std::optional<bool> text_context(TextFocus field, base::Vec2 p) override {
+    switch (field) {
+      case TextFocus::ColourPicker: {
+        if (!pickers_.colour_picker()) return std::nullopt;
+        const std::uint8_t answer = pickers_.colour_picker()->picker.text_context(p.x, p.y);
+        if (answer == 2) return std::nullopt;
+        return answer == 1;
+      }
+      case TextFocus::FontFilter: {
+        if (!pickers_.font_picker()) return std::nullopt;
+        const widgets::font::TextContext answer = pickers_.font_picker()->picker.text_context(p);
+        if (answer == widgets::font::TextContext::NotOverField) return std::nullopt;
+        return answer == widgets::font::TextContext::CanCopy;
+      }
+      case TextFocus::Onboarding: {
+        if (!agent_.onboarding().band) return std::nullopt;
+        const std::optional<bool> key = agent_.onboarding().band->text_context(p.x, p.y);
+        if (key) {
+          agent_.onboarding().band->dirty = true;
+          onboarding_.rebuild();
+        }
+        return key;
+      }
+      case TextFocus::Welcome: {
+        if (!screens_.welcome() || screens_.welcome_chooser() || screens_.settings()) return std::nullopt;
+        const std::optional<bool> name = screens_.welcome()->band.text_context(p.x, p.y);
+        if (name) {
+          screens_.welcome()->band.dirty = true;
+          screens_.refresh_welcome();
+        }
+        return name;
+      }
+      case TextFocus::AgentThread:
+        return comments_.comment_reply_text_context(p);
+      case TextFocus::Omnibar:
+      case TextFocus::Inspector:
+      case TextFocus::LeftPanel:
+      case TextFocus::None:
+        return std::nullopt;
+    }
+    std::unreachable();
+  }
+  void menu_key(TextFocus field, const ui::KeyEvent& key,
+                const application::clipboard::Clipboard* clipboard) override {
+    switch (field) {
+      case TextFocus::ColourPicker:
+        pickers_.colour_picker_edit_key(key);
+        return;
+      case TextFocus::FontFilter:
+        pickers_.font_picker_edit_key(key);
+        return;
+      case TextFocus::Onboarding:
+        if (agent_.onboarding().band) {
+          onboarding_.apply_intents(onboarding_key(*agent_.onboarding().band, key, clipboard));
+        }
+        return;
+      case TextFocus::Welcome:
+        if (screens_.welcome()) welcome_.intents(screens_.welcome()->band.key(key));
+        return;
+      case TextFocus::AgentThread:
+        comments_.comment_reply_menu_key(key, clipboard);
+        return;
+      case TextFocus::Omnibar:
+      case TextFocus::Inspector:
+      case TextFocus::LeftPanel:
+      case TextFocus::None:
+        return;
+    }
+    std::unreachable();
+  }
+  void rebuild_screens() override { upkeep_.rebuild_overlay_bands(); }
+
+ private:
+  Pickers& pickers_;
+  Screens& screens_;
+  AgentDesk& agent_;
+  OnboardingScreen& onboarding_;
+  WelcomeFlow& welcome_;
+  CommentThreads& comments_;
+  const ShownFrame& frame_;
+  UpkeepRoad& upkeep_;
+};
+
+// The text entry, the pending work, the orbit camera, the selection desk
+// and the edit verbs' copied node.
+class WindowContextMenuChecks final : public ContextMenuChecks {
+ public:
+  WindowContextMenuChecks(TextEntryDesk& text_entry, const PendingJobs& work,
+                          const std::optional<camera::Camera3d>& orbit, const SelectionDesk& selection,
+                          const EditVerbs& verbs)
+      : text_entry_(text_entry), work_(work), orbit_(orbit), selection_(selection), verbs_(verbs) {}
+
+  void end_text_entry() override { text_entry_.end(); }
+  [[nodiscard]] bool menu_kept_shut() const override { return work_.save_commit_pending() || orbit_.has_value(); }
+  [[nodiscard]] bool selectable(const domain::NodeId& node) const override {
+    return selection_.selection_entry(node).has_value();
+  }
+  [[nodiscard]] std::optional<CopiedNode> copied_node() const override { return verbs_.copied_node(); }
+
+ private:
+  TextEntryDesk& text_entry_;
+  const PendingJobs& work_;
+  const std::optional<camera::Camera3d>& orbit_;
+  const SelectionDesk& selection_;
+  const EditVerbs& verbs_;
 };
 
 }  // namespace florn::renderer::window

@@ -7,9 +7,10 @@
 // "Run" before the tools (chrome_press.cpp), and keeps the pointer's state
 // (a `PointerState`: where it is, the modifiers held, the pan key), the
 // hover and the gizmo's mode and drag. It is the prototype player's
-// `PlaybackHost`, the control tooltips' host, the
-// pickers' `CanvasHold` and the widgets' `CanvasBusy`; what only the window
-// can do it asks of its `CanvasInputHost`.
+// `PlaybackHost`, the control tooltips' host, the pickers' `CanvasHold` and
+// the widgets' `CanvasBusy` and `CanvasPointer`; it is handed the roles it
+// routes to as `CanvasInputParts`, and what only the window can do it asks
+// of its `CanvasInputHost`.
 
 #include <cstdint>
 #include <expected>
@@ -19,6 +20,7 @@
 #include "base/math/vec2.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/picker/canvas_hold.hpp"
+#include "editor/input/canvas_pointer.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_mode.hpp"
 #include "editor/context/pointer_state.hpp"
@@ -78,7 +80,8 @@ struct CanvasInputParts {
 
 class CanvasInput final : public PlaybackHost,
                           public ControlTooltipHost,
-                          public CanvasBusy {
+                          public CanvasBusy,
+                          public CanvasPointer {
  public:
   CanvasInput(const EditorContext& context, CanvasInputParts parts, CanvasInputHost& host)
       : context_(context), parts_(parts), host_(host) {}
@@ -122,7 +125,10 @@ class CanvasInput final : public PlaybackHost,
   void return_to_authoring(AuthoringView view) override;
   [[nodiscard]] Instant window_now() const override { return host_.window_now(); }
 
-  // The pointer's state, which the other areas are handed.
+  // CanvasPointer: the pointer's state, which the other areas are handed.
+  [[nodiscard]] const PointerState& pointer() const override { return pointer_; }
+  void move_cursor(CursorPosition at) override { pointer_.cursor = at; }
+  void release_pan_key() override { pointer_.space_held = false; }
   [[nodiscard]] PointerState& pointer() { return pointer_; }
   [[nodiscard]] CursorPosition& cursor_position() { return pointer_.cursor; }
   [[nodiscard]] shell::Modifiers& modifiers() { return pointer_.modifiers; }

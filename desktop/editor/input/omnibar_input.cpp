@@ -8,15 +8,16 @@
 
 #include <spdlog/spdlog.h>
 
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/agent_pump.hpp"
-#include "editor/panels/agent_ui.hpp"
-#include "editor/panels/agent_menus.hpp"
-#include "editor/panels/bands_host.hpp"
+#include "editor/input/canvas_pointer.hpp"
 #include "editor/input/context_menu.hpp"
-#include "editor/panels/omnibar_field.hpp"
+#include "editor/input/prompt_strip.hpp"
+#include "editor/input/text_menu_fields.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/picker/pickers.hpp"
+#include "editor/panels/agent_desk_state.hpp"
+#include "editor/panels/agent_menus.hpp"
+#include "editor/panels/agent_ui.hpp"
+#include "editor/panels/bands_host.hpp"
+#include "editor/panels/omnibar_field.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
 
 namespace florn::renderer::window {
@@ -30,14 +31,14 @@ constexpr float kOmnibarLeftPanelPoints = 280.0F;
 
 // ------------------------------------------------------------ the field
 
-void WidgetInput::omnibar_typing() { window_.pointer.space_held = false; }
+void WidgetInput::omnibar_typing() { window_.pointer.release_pan_key(); }
 
 void WidgetInput::omnibar_left() { window_.caret_blink_epoch.reset(); }
 
 canvas_chrome::ChromeLayout WidgetInput::canvas_controls_layout() const {
   const float s = static_cast<float>(std::max(context_.view.scale, 0.1));
   const auto width = static_cast<float>(window_.size.width);
-  const float left = window_.pointer.left_panel_shown ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
+  const float left = pointer_state().left_panel_shown ? std::min(width / s, kOmnibarLeftPanelPoints) : 0.0F;
   return canvas_chrome::ChromeLayout{width, static_cast<float>(window_.size.height), s, left, kOmnibarInspectorPoints};
 }
 
@@ -51,10 +52,10 @@ std::string WidgetInput::prompt_chip_label() const {
 canvas_chrome::PromptStripState WidgetInput::prompt_strip_state(Instant now) const {
   canvas_chrome::PromptStripState strip;
   strip.model_label = prompt_chip_label();
-  strip.prompt = parts_.agent.composer().omnibar_text;
+  strip.prompt = parts_.prompt.composer().omnibar_text;
   // The caret in characters, from the field's byte offset.
   std::size_t caret_bytes = strip.prompt.size();
-  const std::optional<omnibar::Field>& field = parts_.omnibar.reached();
+  const std::optional<omnibar::Field>& field = parts_.prompt.reached_field();
   if (field && field->session().text() == strip.prompt) {
     caret_bytes = std::min(field->session().caret(), strip.prompt.size());
   }
@@ -62,7 +63,7 @@ canvas_chrome::PromptStripState WidgetInput::prompt_strip_state(Instant now) con
     if ((static_cast<unsigned char>(strip.prompt[i]) & 0xC0) != 0x80) ++strip.caret;
   }
   strip.has_text = !is_blank_prompt(strip.prompt);
-  strip.focused = parts_.agent.composer().omnibar_focus;
+  strip.focused = parts_.prompt.composer().omnibar_focus;
   if (window_.caret_blink_epoch) {
     const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(now - *window_.caret_blink_epoch).count();
     strip.caret_visible = since < 0 || (static_cast<std::uint64_t>(since) / kCaretBlinkMs) % 2 == 0;
@@ -70,9 +71,9 @@ canvas_chrome::PromptStripState WidgetInput::prompt_strip_state(Instant now) con
   strip.running = std::ranges::any_of(parts_.bands.agent_ui().turns, [](const AgentTurnRecord& record) {
     return record.status.kind == TurnStatus::Kind::Running;
   });
-  strip.chip_muted = !parts_.agent.composer().connected;
+  strip.chip_muted = !parts_.prompt.composer().connected;
   strip.chip_open = parts_.bands.agent_menus().model_open();
-  strip.raised = parts_.agent_menus.omnibar_raised();
+  strip.raised = parts_.prompt.raised();
   return strip;
 }
 
@@ -80,14 +81,14 @@ std::optional<OmnibarFieldGeometry> WidgetInput::omnibar_geometry() const {
   const float s = static_cast<float>(std::max(context_.view.scale, 0.1));
   const auto width = static_cast<float>(window_.size.width);
   const auto height = static_cast<float>(window_.size.height);
-  const float left = window_.pointer.left_panel_shown ? std::min(width / s, kOmnibarLeftPanelPoints) * s : 0.0F;
+  const float left = pointer_state().left_panel_shown ? std::min(width / s, kOmnibarLeftPanelPoints) * s : 0.0F;
   const float label = model_label_width(prompt_chip_label(), s);
   return omnibar_field_geometry(width, height, s, left, label);
 }
 
 bool WidgetInput::omnibar_field_hit() const {
   const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
-  const base::Vec2 pointer{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
+  const base::Vec2 pointer{static_cast<float>(pointer_state().cursor.x), static_cast<float>(pointer_state().cursor.y)};
   const float label = model_label_width(prompt_chip_label(), layout.scale);
   return canvas_chrome::hit_model(pointer, layout, label) == canvas_chrome::ChromeHit::Strip;
 }
@@ -98,7 +99,7 @@ bool WidgetInput::omnibar_click(bool extend, bool double_press) {
   const std::optional<OmnibarFieldGeometry> field = omnibar_geometry();
   if (!field) return false;
   const float s = static_cast<float>(std::max(context_.view.scale, 0.1));
-  parts_.omnibar.place_caret(static_cast<float>(window_.pointer.cursor.x) - field->text_left, s, extend, double_press);
+  parts_.prompt.place_caret(static_cast<float>(pointer_state().cursor.x) - field->text_left, s, extend, double_press);
   return true;
 }
 
@@ -108,6 +109,7 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
   // A press elsewhere closed the menu's floating band: the menu went with it.
   if (parts_.context_menu.session() && !parts_.bands.floating_open()) parts_.context_menu.forget();
   const double scale = std::max(context_.view.scale, 0.1);
+  const CursorPosition& cursor = pointer_state().cursor;
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
     if (parts_.context_menu.session()) {
       parts_.context_menu.hover(static_cast<float>(moved->x / scale), static_cast<float>(moved->y / scale));
@@ -118,7 +120,7 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
   const auto* button = std::get_if<shell::events::MouseInput>(&event);
   if (button == nullptr) return false;
   const bool primary = button->button == shell::MouseButton::left;
-  const base::Vec2 point{static_cast<float>(window_.pointer.cursor.x / scale), static_cast<float>(window_.pointer.cursor.y / scale)};
+  const base::Vec2 point{static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
   if (parts_.context_menu.session()) {
     // Its rows (the floating band) take the primary button; a primary
     // release also marks the menu closing, so the next move closes it.
@@ -131,46 +133,46 @@ bool WidgetInput::route_widget_input(const shell::WindowEvent& event) {
   }
   // An open agent menu takes the pointer through the panels.
   if (parts_.bands.agent_menus().open()) return false;
+  const bool colour_picker = parts_.fields.field_shown(TextFocus::ColourPicker);
   const auto on_model_button = [&] {
     const canvas_chrome::ChromeLayout layout = canvas_controls_layout();
-    const base::Vec2 pixel{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
+    const base::Vec2 pixel{static_cast<float>(cursor.x), static_cast<float>(cursor.y)};
     const float label = model_label_width(prompt_chip_label(), layout.scale);
     return canvas_chrome::hit_model(pixel, layout, label) == canvas_chrome::ChromeHit::ModelChip;
   };
-  if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
+  if (primary && button->pressed && !window_.canvas.canvas_busy() && !colour_picker &&
       !parts_.bands.floating_open() && on_model_button()) {
-    parts_.agent_menus.open_model_menu();
+    parts_.prompt.open_model_menu();
     return true;
   }
   const auto on_zoom_percentage = [&] {
-    const base::Vec2 pixel{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
+    const base::Vec2 pixel{static_cast<float>(cursor.x), static_cast<float>(cursor.y)};
     return canvas_chrome::hit(pixel, canvas_controls_layout()) == canvas_chrome::ChromeHit::ZoomPercentage;
   };
-  if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
+  if (primary && button->pressed && !window_.canvas.canvas_busy() && !colour_picker &&
       !parts_.bands.floating_open() && on_zoom_percentage()) {
     // The zoom control's percentage opens the zoom menu in place of every
     // other floating menu.
-    parts_.agent_menus.open_zoom_menu();
+    parts_.prompt.open_zoom_menu();
     return true;
   }
   if (button->button == shell::MouseButton::right && button->pressed && !parts_.bands.floating_open() &&
-      !parts_.bands.keyboard_taken() && !parts_.pickers.colour_picker()) {
-    parts_.context_menu.open({static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)},
-                             window_.size);
+      !parts_.bands.keyboard_taken() && !colour_picker) {
+    parts_.context_menu.open({static_cast<float>(cursor.x), static_cast<float>(cursor.y)}, window_.size);
     return parts_.context_menu.session().has_value();
   }
   // The send button sends the prompt, or stops the running work.
-  if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
-      parts_.pump.omnibar_button_hit(static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y))) {
-    parts_.pump.dispatch_agent_prompt();
+  if (primary && button->pressed && !window_.canvas.canvas_busy() && !colour_picker &&
+      parts_.prompt.send_button_hit(static_cast<float>(cursor.x), static_cast<float>(cursor.y))) {
+    parts_.prompt.send_prompt();
     context_.redraw.request_redraw();
     return true;
   }
-  if (primary && button->pressed && !window_.canvas.canvas_busy() && !parts_.pickers.colour_picker() &&
+  if (primary && button->pressed && !window_.canvas.canvas_busy() && !colour_picker &&
       !parts_.bands.floating_open() && omnibar_field_hit()) {
-    const base::Vec2 pixel{static_cast<float>(window_.pointer.cursor.x), static_cast<float>(window_.pointer.cursor.y)};
-    const bool double_press = panel_press_.press(window_.pointer.button_at, pixel);
-    return omnibar_click((window_.pointer.modifiers & shell::Modifier::shift) != 0, double_press);
+    const base::Vec2 pixel{static_cast<float>(cursor.x), static_cast<float>(cursor.y)};
+    const bool double_press = panel_press_.press(pointer_state().button_at, pixel);
+    return omnibar_click((pointer_state().modifiers & shell::Modifier::shift) != 0, double_press);
   }
   return false;
 }

@@ -12,23 +12,15 @@
 #include <utility>
 #include <variant>
 
-#include "editor/frames/shown_frame.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/agent/comment_threads.hpp"
 #include "editor/events/band_road.hpp"
-#include "editor/panels/bands_host.hpp"
+#include "editor/input/canvas_pointer.hpp"
 #include "editor/input/context_menu.hpp"
-#include "editor/panels/field_keys.hpp"
-#include "editor/panels/omnibar_field.hpp"
+#include "editor/input/prompt_strip.hpp"
 #include "editor/input/text_menu.hpp"
+#include "editor/input/text_menu_fields.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/onboarding/onboarding_keys.hpp"
-#include "editor/onboarding/onboarding_screen.hpp"
-#include "editor/picker/pickers.hpp"
-#include "editor/screens/screens.hpp"
-#include "editor/settings/screen_upkeep.hpp"
-#include "editor/welcome/welcome_flow.hpp"
-#include "renderer/core/camera/camera_2d.hpp"
+#include "editor/panels/bands_host.hpp"
+#include "editor/panels/field_keys.hpp"
 
 namespace florn::renderer::window {
 
@@ -36,18 +28,20 @@ void WidgetInput::set_clipboard(std::shared_ptr<const application::clipboard::Cl
   clipboard_ = std::move(clipboard);
   parts_.bands.set_clipboard(clipboard_);
   // The prompt field takes the clipboard the next time it is reached.
-  parts_.omnibar.drop_field();
+  parts_.prompt.drop_field();
 }
 
 bool WidgetInput::panel_context_menu() {
   const double scale = std::max(context_.view.scale, 0.1);
-  const base::Vec2 p{static_cast<float>(window_.pointer.cursor.x / scale), static_cast<float>(window_.pointer.cursor.y / scale)};
-  const bool screen_shown = parts_.agent.onboarding().band.has_value() || parts_.screens.welcome().has_value() ||
-                            parts_.screens.settings().has_value();
+  const CursorPosition& cursor = pointer_state().cursor;
+  const base::Vec2 p{static_cast<float>(cursor.x / scale), static_cast<float>(cursor.y / scale)};
+  const bool screen_shown = parts_.fields.screen_shown();
+  const bool colour_picker = parts_.fields.field_shown(TextFocus::ColourPicker);
+  const bool font_picker = parts_.fields.field_shown(TextFocus::FontFilter);
 
   // A stacked row of the inspector (paints, effects, strokes) has its own
   // menu.
-  if (!parts_.pickers.colour_picker() && !parts_.pickers.font_picker() && !screen_shown) {
+  if (!colour_picker && !font_picker && !screen_shown) {
     if (std::optional<ui::Intent> stack = parts_.bands.inspector_stack_context(p.x, p.y)) {
       std::vector<ui::Intent> intents;
       intents.push_back(std::move(*stack));
@@ -59,48 +53,30 @@ bool WidgetInput::panel_context_menu() {
   // The field under the press, and whether its text has a selection.
   TextFocus target = TextFocus::None;
   bool has_selection = false;
-  if (parts_.pickers.colour_picker()) {
-    const std::uint8_t answer = parts_.pickers.colour_picker_text_context(p.x, p.y);
-    if (answer != 2) {
-      target = TextFocus::ColourPicker;
-      has_selection = answer == 1;
-    }
-  } else if (parts_.pickers.font_picker()) {
-    const widgets::font::TextContext answer = parts_.pickers.font_picker_text_context(p);
-    if (answer != widgets::font::TextContext::NotOverField) {
-      target = TextFocus::FontFilter;
-      has_selection = answer == widgets::font::TextContext::CanCopy;
-    }
-  } else if (parts_.agent.onboarding().band) {
+  const auto under = [&](TextFocus field, const std::optional<bool>& context) {
+    if (!context) return false;
+    target = field;
+    has_selection = *context;
+    return true;
+  };
+  if (colour_picker) {
+    (void)under(TextFocus::ColourPicker, parts_.fields.text_context(TextFocus::ColourPicker, p));
+  } else if (font_picker) {
+    (void)under(TextFocus::FontFilter, parts_.fields.text_context(TextFocus::FontFilter, p));
+  } else if (parts_.fields.field_shown(TextFocus::Onboarding)) {
     // Its masked key field: never anything to cut or copy.
-    if (const std::optional<bool> key = parts_.agent.onboarding().band->text_context(p.x, p.y)) {
-      target = TextFocus::Onboarding;
-      has_selection = *key;
-      parts_.agent.onboarding().band->dirty = true;
-      parts_.onboarding.rebuild();
-    }
-  } else if (parts_.screens.welcome() && !parts_.screens.welcome_chooser() && !parts_.screens.settings()) {
-    if (const std::optional<bool> name = parts_.screens.welcome_text_context(p.x, p.y)) {
-      target = TextFocus::Welcome;
-      has_selection = *name;
-      parts_.screens.mark_welcome_dirty();
-      parts_.screens.refresh_welcome();
-    }
+    (void)under(TextFocus::Onboarding, parts_.fields.text_context(TextFocus::Onboarding, p));
+  } else if (parts_.fields.field_shown(TextFocus::Welcome)) {
+    // Its project name, while neither the chooser nor the settings cover it.
+    (void)under(TextFocus::Welcome, parts_.fields.text_context(TextFocus::Welcome, p));
   } else if (!screen_shown) {
-    if (const std::optional<bool> inspector = parts_.bands.inspector_text_context(p.x, p.y)) {
-      target = TextFocus::Inspector;
-      has_selection = *inspector;
-    } else if (const std::optional<bool> left = parts_.bands.left_panel_text_context(p.x, p.y)) {
-      target = TextFocus::LeftPanel;
-      has_selection = *left;
-    } else if (const std::optional<bool> reply = parts_.comments.comment_reply_text_context(p)) {
-      target = TextFocus::AgentThread;
-      has_selection = *reply;
-    } else if (omnibar_field_hit()) {
+    const bool field = under(TextFocus::Inspector, parts_.bands.inspector_text_context(p.x, p.y)) ||
+                       under(TextFocus::LeftPanel, parts_.bands.left_panel_text_context(p.x, p.y)) ||
+                       under(TextFocus::AgentThread, parts_.fields.text_context(TextFocus::AgentThread, p));
+    if (!field && omnibar_field_hit()) {
       parts_.keys.focus_omnibar();
-      const ui::TextSession& session = parts_.omnibar.field().session();
       target = TextFocus::Omnibar;
-      has_selection = session.anchor() != session.caret();
+      has_selection = parts_.prompt.field_has_selection();
     }
   }
   if (target == TextFocus::None) return false;
@@ -108,7 +84,7 @@ bool WidgetInput::panel_context_menu() {
   parts_.context_menu.forget();
   // A screen keeps no window size of its own: it fills what is drawn.
   const base::Vec2 size =
-      screen_shown ? parts_.frame.window_view().viewport
+      screen_shown ? parts_.fields.drawn_viewport()
                    : base::Vec2{static_cast<float>(window_.size.width), static_cast<float>(window_.size.height)};
   const auto width = static_cast<float>(size.x / scale);
   const auto height = static_cast<float>(size.y / scale);
@@ -129,8 +105,8 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
     return false;
   }
   // The screen it opened on has gone (a project opened): so does the menu.
-  if ((text_focus_ == TextFocus::Welcome && !parts_.screens.welcome()) ||
-      (text_focus_ == TextFocus::Onboarding && !parts_.agent.onboarding().band)) {
+  if ((text_focus_ == TextFocus::Welcome || text_focus_ == TextFocus::Onboarding) &&
+      !parts_.fields.field_shown(text_focus_)) {
     parts_.bands.close_floating();
     text_focus_ = TextFocus::None;
     context_.redraw.request_redraw();
@@ -139,7 +115,7 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
   const double scale = std::max(context_.view.scale, 0.1);
   std::optional<ui::PointerEvent> pointer;
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-    window_.pointer.cursor = {moved->x, moved->y};
+    window_.pointer.move_cursor({moved->x, moved->y});
     pointer = ui::PointerEvent::move(static_cast<float>(moved->x / scale), static_cast<float>(moved->y / scale));
   } else if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
     if (button->button != shell::MouseButton::left) {
@@ -149,14 +125,14 @@ bool WidgetInput::text_menu_pointer(const shell::WindowEvent& event) {
       context_.redraw.request_redraw();
       return true;
     }
-    const auto x = static_cast<float>(window_.pointer.cursor.x / scale);
-    const auto y = static_cast<float>(window_.pointer.cursor.y / scale);
-    const ui::Modifiers modifiers = ui_modifiers(window_.pointer.modifiers);
+    const auto x = static_cast<float>(pointer_state().cursor.x / scale);
+    const auto y = static_cast<float>(pointer_state().cursor.y / scale);
+    const ui::Modifiers modifiers = ui_modifiers(pointer_state().modifiers);
     pointer = button->pressed ? ui::PointerEvent::press(x, y, modifiers) : ui::PointerEvent::release(x, y, modifiers);
   } else {
     return false;
   }
-  pointer->modifiers = ui_modifiers(window_.pointer.modifiers);
+  pointer->modifiers = ui_modifiers(pointer_state().modifiers);
   Bands::Routed routed = parts_.bands.pointer(*pointer);
   if (!routed.intents.empty()) parts_.band_desk.apply_intents(std::move(routed.intents));
   context_.redraw.request_redraw();
@@ -170,10 +146,14 @@ void WidgetInput::route_text_menu_key(const ui::Intent::MenuKey& key) {
   const ui::KeyEvent event{key.key, key.text, command};
   switch (focus) {
     case TextFocus::ColourPicker:
-      parts_.pickers.colour_picker_edit_key(event);
+    case TextFocus::Welcome:
+    case TextFocus::Onboarding:
+    case TextFocus::FontFilter:
+    case TextFocus::AgentThread:
+      parts_.fields.menu_key(focus, event, clipboard_.get());
       break;
     case TextFocus::Omnibar:
-      parts_.omnibar.menu_key(event);
+      parts_.prompt.menu_key(event);
       break;
     case TextFocus::Inspector:
       // The field's own edit; what the inspector answers is not carried out.
@@ -182,24 +162,11 @@ void WidgetInput::route_text_menu_key(const ui::Intent::MenuKey& key) {
     case TextFocus::LeftPanel:
       parts_.band_desk.apply_intents(parts_.bands.text_menu_key(BandSlot::LeftPanel, event));
       break;
-    case TextFocus::Welcome:
-      if (parts_.screens.welcome()) parts_.welcome.intents(parts_.screens.welcome_key(event));
-      break;
-    case TextFocus::Onboarding:
-      if (parts_.agent.onboarding().band)
-        parts_.onboarding.apply_intents(onboarding_key(*parts_.agent.onboarding().band, event, clipboard_.get()));
-      break;
-    case TextFocus::FontFilter:
-      parts_.pickers.font_picker_edit_key(event);
-      break;
-    case TextFocus::AgentThread:
-      parts_.comments.comment_reply_menu_key(event, clipboard_.get());
-      break;
     case TextFocus::None:
       break;
   }
   parts_.band_desk.sync();
-  parts_.upkeep.rebuild_overlay_bands();
+  parts_.fields.rebuild_screens();
   context_.redraw.request_redraw();
 }
 

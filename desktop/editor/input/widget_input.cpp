@@ -7,23 +7,22 @@
 #include <utility>
 
 #include "domain/document/document.hpp"
-#include "editor/agent/agent_desk.hpp"
-#include "editor/events/band_road.hpp"
-#include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
-#include "editor/agent/text_entry_desk.hpp"
 #include "editor/edits/edit_verbs.hpp"
-#include "editor/input/selection_desk.hpp"
-#include "editor/documents/selection_road.hpp"
-#include "editor/picker/pickers.hpp"
-#include "editor/workers/pending_jobs.hpp"
-#include "renderer/core/camera/camera_3d.hpp"
+#include "editor/events/band_road.hpp"
+#include "editor/input/canvas_pointer.hpp"
+#include "editor/input/context_menu_checks.hpp"
+#include "editor/input/prompt_strip.hpp"
+#include "editor/input/text_menu_fields.hpp"
+#include "editor/panels/bands_host.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 
 namespace florn::renderer::window {
 
 WidgetInput::WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window)
     : context_(context), parts_(parts), window_(window) {}
+
+const PointerState& WidgetInput::pointer_state() const { return window_.pointer.pointer(); }
 
 std::shared_ptr<const application::clipboard::Clipboard> WidgetInput::field_clipboard() const {
   std::shared_ptr<const application::clipboard::Clipboard> clipboard = clipboard_;
@@ -32,31 +31,31 @@ std::shared_ptr<const application::clipboard::Clipboard> WidgetInput::field_clip
 }
 
 bool WidgetInput::prepare_context_menu() {
-  parts_.text_entry.end();
-  return !(window_.canvas.canvas_held(true) || parts_.work.save_commit_pending() || context_.session.gesture() ||
-           window_.canvas.canvas_panning() || parts_.pickers.colour_picker() || parts_.orbit);
+  parts_.menu_checks.end_text_entry();
+  return !(window_.canvas.canvas_held(true) || parts_.menu_checks.menu_kept_shut() || context_.session.gesture() ||
+           window_.canvas.canvas_panning() || parts_.fields.field_shown(TextFocus::ColourPicker));
 }
 
 bool WidgetInput::menu_selectable(const domain::NodeId& node) const {
-  return parts_.selection.selection_entry(node).has_value();
+  return parts_.menu_checks.selectable(node);
 }
 
 bool WidgetInput::menu_can_paste() const {
-  const std::optional<CopiedNode>& copied = parts_.verbs.copied_node();
+  const std::optional<CopiedNode> copied = parts_.menu_checks.copied_node();
   if (!copied) return false;
   const domain::Scene* source = context_.session.document().scene(copied->scene);
   return source != nullptr && source->node(copied->node) != nullptr;
 }
 
 void WidgetInput::menu_leave_fields() {
-  parts_.agent.composer().omnibar_focus = false;
+  parts_.prompt.drop_omnibar_focus();
   window_.caret_blink_epoch.reset();
-  window_.pointer.space_held = false;
+  window_.pointer.release_pan_key();
 }
 
 void WidgetInput::picker_takes_keyboard(bool panels) {
   if (panels) parts_.bands.blur();
-  parts_.agent.composer().omnibar_focus = false;
+  parts_.prompt.drop_omnibar_focus();
   window_.caret_blink_epoch.reset();
   if (panels) drop_text_focus();
 }

@@ -26,30 +26,14 @@
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 
-namespace florn::renderer::camera {
-struct Camera2d;
-struct Camera3d;
-}  // namespace florn::renderer::camera
-
 namespace florn::renderer::window {
 
-class AgentDesk;
-class AgentMenuDesk;
-class AgentPump;
 class BandRoad;
 class Bands;
-class ShownFrame;
-class CommentThreads;
-class EditVerbs;
-class OmnibarInput;
-class OnboardingScreen;
-class Pickers;
-class Screens;
-class SelectionDesk;
-class TextEntryDesk;
-class UpkeepRoad;
-class WelcomeFlow;
-class PendingJobs;
+class CanvasPointer;
+class ContextMenuChecks;
+class PromptStrip;
+class TextMenuFields;
 
 // The window's input state the widgets read, and the pieces of it they
 // change: the pointer (a text menu follows it), the pan key and the caret's
@@ -60,39 +44,25 @@ struct WidgetWindowState {
   const std::shared_ptr<shell::Window>& native_window;
   // The pointer's state (where it is, the modifiers, the button's time, the
   // pan key, the left panel) and whether the canvas holds the pointer.
-  PointerState& pointer;
+  CanvasPointer& pointer;
   const CanvasBusy& canvas;
 };
 
 class WidgetInput final : public PickerFields, private OmnibarHost, private ContextMenuFields {
  public:
   struct Parts {
+    // The panels: their floating bands, their text fields and the agent's
+    // view; then their upkeep and intents.
     Bands& bands;
-    // The panels' upkeep and intents.
     BandRoad& band_desk;
-    AgentDesk& agent;
-    AgentMenuDesk& agent_menus;
-    AgentPump& pump;
-    OmnibarInput& omnibar;
-    CanvasContextMenu& context_menu;
-    Pickers& pickers;
-    Screens& screens;
-    CommentThreads& comments;
-    OnboardingScreen& onboarding;
-    WelcomeFlow& welcome;
-    const SelectionDesk& selection;
-    const EditVerbs& verbs;
-    // The frame's view of the whole window, for the screens that fill it.
-    const ShownFrame& frame;
     // The prompt field takes the keyboard; a command key it does not take.
     KeyRoad& keys;
-    // The full-window screens, rebuilt after a text menu's edit.
-    UpkeepRoad& upkeep;
-    // A text entry ends before the context menu opens; a save being
-    // committed and a 3D scene's orbit camera keep it shut.
-    TextEntryDesk& text_entry;
-    const PendingJobs& work;
-    const std::optional<camera::Camera3d>& orbit;
+    CanvasContextMenu& context_menu;
+    PromptStrip& prompt;
+    // The text fields outside the panels a text menu reaches.
+    TextMenuFields& fields;
+    // What keeps the context menu shut, and its rows' checks.
+    ContextMenuChecks& menu_checks;
   };
   WidgetInput(EditorContext& context, Parts parts, WidgetWindowState window);
 
@@ -160,6 +130,7 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
   void omnibar_typing() override;
   void omnibar_left() override;
   [[nodiscard]] protocol::Reply unbound_key(const shell::LogicalKey& key) override { return parts_.keys.unbound_key(key); }
+  [[nodiscard]] const PointerState& pointer_state() const;
   // ContextMenuFields.
   bool prepare_context_menu() override;
   [[nodiscard]] bool menu_selectable(const domain::NodeId& node) const override;
