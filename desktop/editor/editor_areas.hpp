@@ -417,7 +417,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
       w.context_,
       ScreenInputParts{screens, agent_desk.composer(), agent_desk.onboarding(), onboarding, settings, welcome, w.bands_,
                        band_desk},
-      ScreenInputState{canvas_input.cursor_position(), canvas_input.modifiers(), canvas_input.button_at()}, upkeep,
+      canvas_input, upkeep,
       *this};
   // The screens the window's loop asks, each behind `Screen`.
   WindowScreens window_screens{present,
@@ -546,7 +546,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   bool text_menu_pointer(const shell::WindowEvent& event) override { return widgets.text_menu_pointer(event); }
   bool panel_context_menu() override { return widgets.panel_context_menu(); }
   [[nodiscard]] bool panel_text_focused() const override { return widgets.text_focus() != TextFocus::None; }
-  bool count_panel_press(Instant at, base::Vec2 position) override { return widgets.panel_press().press(at, position); }
+  bool count_panel_press(Instant at, base::Vec2 position) override { return widgets.count_panel_press(at, position); }
   [[nodiscard]] const application::clipboard::Clipboard* screen_clipboard() const override {
     return widgets.clipboard().get();
   }

@@ -11,7 +11,7 @@ namespace florn::renderer::window {
 
 void EditorWindow::route_window_input(const shell::WindowEvent& event) {
   if (const auto* button = std::get_if<shell::events::MouseInput>(&event)) {
-    areas_->canvas_input.button_at() = button->at.value_or(window_now());
+    areas_->canvas_input.note_button_at(button->at.value_or(window_now()));
   }
   // A full-window screen shows the plain arrow; the canvas its handles'.
   if (areas_->screen_input.route_screen_input(event)) {

@@ -34,7 +34,7 @@ struct BandTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
     size_window(w, width, height, scale);
   }
-  static void cursor(EditorWindow& w, double x, double y) { w.areas().canvas_input.cursor_position() = {x, y}; }
+  static void cursor(EditorWindow& w, double x, double y) { w.areas().canvas_input.move_cursor({x, y}); }
   static void install(EditorWindow& w, Gpu gpu) { w.install_gpu(std::make_unique<Gpu>(std::move(gpu))); }
   static void view(EditorWindow& w, const camera::Camera2d& view) { w.context().view.camera = view; }
   static std::size_t typed_export_paths(const EditorWindow& w) { return w.areas().exports.form().paths.size(); }

@@ -128,9 +128,10 @@ class CanvasInput final : public PlaybackHost,
   // CanvasPointer: the pointer's state, which the other areas are handed.
   [[nodiscard]] const PointerState& pointer() const override { return pointer_; }
   void move_cursor(CursorPosition at) override { pointer_.cursor = at; }
+  void set_modifiers(shell::Modifiers modifiers) override { pointer_.modifiers = modifiers; }
   void release_pan_key() override { pointer_.space_held = false; }
   [[nodiscard]] PointerState& pointer() { return pointer_; }
-  [[nodiscard]] CursorPosition& cursor_position() { return pointer_.cursor; }
+  [[nodiscard]] const CursorPosition& cursor_position() const { return pointer_.cursor; }
   [[nodiscard]] shell::Modifiers& modifiers() { return pointer_.modifiers; }
   [[nodiscard]] shell::Modifiers modifiers() const { return pointer_.modifiers; }
   [[nodiscard]] std::optional<NodeHandle>& hover() { return hover_; }
@@ -140,8 +141,10 @@ class CanvasInput final : public PlaybackHost,
   // Set while a gizmo handle is dragged, by the local pointer or under control.
   [[nodiscard]] bool& gizmo_drag() { return gizmo_drag_; }
   [[nodiscard]] bool gizmo_drag() const { return gizmo_drag_; }
-  // When the button event being routed happened (pointer_state.hpp).
-  [[nodiscard]] Instant& button_at() { return pointer_.button_at; }
+  // When the button event being routed happened (pointer_state.hpp); a
+  // button event sets it before it is routed.
+  [[nodiscard]] const Instant& button_at() const { return pointer_.button_at; }
+  void note_button_at(Instant at) { pointer_.button_at = at; }
   // Presses that asked the window manager to move the window.
   [[nodiscard]] std::uint64_t window_drags() const { return window_drags_; }
 

@@ -13,6 +13,7 @@
 
 #include "editor/panels/agent_desk_state.hpp"
 #include "editor/events/band_road.hpp"
+#include "editor/input/canvas_pointer.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/panels/field_keys.hpp"
 #include "editor/input/widget_input.hpp"
@@ -40,8 +41,8 @@ bool ScreenInput::takes_text_input() const {
 bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   if (!parts_.screens.up() && !parts_.onboarding_state.band) {
     // The shared image panel takes the pointer and the keys while it is up.
-    if (!host_.route_image_chooser_input(event, state_.cursor.x, state_.cursor.y)) return false;
-    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) state_.cursor = {moved->x, moved->y};
+    if (!host_.route_image_chooser_input(event, pointer_.pointer().cursor.x, pointer_.pointer().cursor.y)) return false;
+    if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) pointer_.move_cursor({moved->x, moved->y});
     return true;
   }
   // A text menu over the screen's field takes the pointer and the keys; a
@@ -60,12 +61,12 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
       return true;
     }
   }
-  const float x = static_cast<float>(state_.cursor.x / context_.view.scale);
-  const float y = static_cast<float>(state_.cursor.y / context_.view.scale);
+  const float x = static_cast<float>(pointer_.pointer().cursor.x / context_.view.scale);
+  const float y = static_cast<float>(pointer_.pointer().cursor.y / context_.view.scale);
   std::optional<ui::PointerEvent> pointer;
   std::optional<ui::KeyEvent> key;
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
-    state_.cursor = {moved->x, moved->y};
+    pointer_.move_cursor({moved->x, moved->y});
     pointer = ui::PointerEvent::move(static_cast<float>(moved->x / context_.view.scale),
                                      static_cast<float>(moved->y / context_.view.scale));
   } else if (button != nullptr) {
@@ -91,9 +92,10 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   bool double_press = false;
   if (primary_press) {
     double_press = host_.count_panel_press(
-        state_.button_at, {static_cast<float>(state_.cursor.x), static_cast<float>(state_.cursor.y)});
+        pointer_.pointer().button_at,
+        {static_cast<float>(pointer_.pointer().cursor.x), static_cast<float>(pointer_.pointer().cursor.y)});
   }
-  const bool extend = (state_.modifiers & shell::Modifier::shift) != 0;
+  const bool extend = (pointer_.pointer().modifiers & shell::Modifier::shift) != 0;
 
   // The onboarding screen covers every other screen while it is shown.
   if (parts_.onboarding_state.band) {
@@ -139,12 +141,12 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
 }
 
 bool ScreenInput::panels_take_input(const shell::WindowEvent& event) {
-  const float x = static_cast<float>(state_.cursor.x / context_.view.scale);
-  const float y = static_cast<float>(state_.cursor.y / context_.view.scale);
-  const ui::Modifiers modifiers = ui_modifiers(state_.modifiers);
+  const float x = static_cast<float>(pointer_.pointer().cursor.x / context_.view.scale);
+  const float y = static_cast<float>(pointer_.pointer().cursor.y / context_.view.scale);
+  const ui::Modifiers modifiers = ui_modifiers(pointer_.pointer().modifiers);
   if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
     // The canvas still sees a move the panels did not take (its hover).
-    state_.cursor = {moved->x, moved->y};
+    pointer_.move_cursor({moved->x, moved->y});
     ui::PointerEvent move = ui::PointerEvent::move(static_cast<float>(moved->x / context_.view.scale),
                                                    static_cast<float>(moved->y / context_.view.scale));
     move.modifiers = modifiers;
@@ -154,7 +156,7 @@ bool ScreenInput::panels_take_input(const shell::WindowEvent& event) {
     if (button->button != shell::MouseButton::left) return parts_.bands.covers(x, y);
     ui::PointerEvent pointer =
         button->pressed ? ui::PointerEvent::press(x, y, modifiers) : ui::PointerEvent::release(x, y, modifiers);
-    pointer.at = state_.button_at;
+    pointer.at = pointer_.pointer().button_at;
     return parts_.band_desk.pointer(pointer);
   }
   if (const auto* lines = std::get_if<shell::events::MouseWheelLines>(&event)) {
@@ -167,7 +169,7 @@ bool ScreenInput::panels_take_input(const shell::WindowEvent& event) {
   if (const auto* input = std::get_if<shell::events::KeyboardInput>(&event)) {
     // The held modifiers follow every key, the ones a panel takes too, so
     // a Shift held for the next click counts whoever has the keyboard.
-    state_.modifiers = input->modifiers;
+    pointer_.set_modifiers(input->modifiers);
     // Keys reach a panel only while it holds the keyboard (a text field, a
     // menu or a control Tab focused); the canvas keeps its shortcuts
     // otherwise. Tab always moves the panels' focus, unless the omnibar or

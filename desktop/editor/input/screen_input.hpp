@@ -18,6 +18,7 @@ namespace florn::renderer::window {
 
 class BandRoad;
 class Bands;
+class CanvasPointer;
 class OnboardingScreen;
 class Screens;
 class SettingsScreen;
@@ -78,20 +79,11 @@ class ScreenInputHost {
   ~ScreenInputHost() = default;
 };
 
-// The window's input state: the pointer (moved by the events routed here),
-// the held modifiers (a key routed to the panels sets them) and when the
-// button event being routed happened.
-struct ScreenInputState {
-  CursorPosition& cursor;
-  shell::Modifiers& modifiers;
-  const Instant& button_at;
-};
-
 class ScreenInput {
  public:
-  ScreenInput(EditorContext& context, ScreenInputParts parts, ScreenInputState state, UpkeepRoad& upkeep,
+  ScreenInput(EditorContext& context, ScreenInputParts parts, CanvasPointer& pointer, UpkeepRoad& upkeep,
               ScreenInputHost& host)
-      : context_(context), parts_(parts), state_(state), upkeep_(upkeep), host_(host) {}
+      : context_(context), parts_(parts), pointer_(pointer), upkeep_(upkeep), host_(host) {}
   ScreenInput(const ScreenInput&) = delete;
   ScreenInput& operator=(const ScreenInput&) = delete;
 
@@ -107,7 +99,9 @@ class ScreenInput {
  private:
   EditorContext& context_;
   ScreenInputParts parts_;
-  ScreenInputState state_;
+  // The pointer: moved by the events routed here, its modifiers set by a
+  // key routed to the panels, with when the button event routed happened.
+  CanvasPointer& pointer_;
   UpkeepRoad& upkeep_;
   ScreenInputHost& host_;
 };

@@ -107,8 +107,9 @@ class WidgetInput final : public PickerFields, private OmnibarHost, private Cont
   [[nodiscard]] TextFocus text_focus() const { return text_focus_; }
   // The field's menu is gone with the panels' keyboard.
   void drop_text_focus() { text_focus_ = TextFocus::None; }
-  // The last primary press on a panel or field, for telling a double press.
-  [[nodiscard]] PressRepeat& panel_press() { return panel_press_; }
+  // Counts a primary press on a panel or field at `at`, `position`: whether
+  // it is the second of a double press.
+  bool count_panel_press(Instant at, base::Vec2 position) { return panel_press_.press(at, position); }
 
   // ----------------------------------------------------------- clipboard
   // The text fields' clipboard: the panels', the omnibar's and the
