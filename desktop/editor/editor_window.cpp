@@ -16,6 +16,7 @@
 #include "editor/present/present_window.hpp"
 #include "platform/clipboard/sdl_clipboard.hpp"
 #include "platform/window/window_furniture.hpp"
+#include "protocol/control/outbox.hpp"
 #include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 

@@ -14,6 +14,7 @@
 
 #include "editor/editor_window.hpp"
 #include "editor/editor_areas.hpp"
+#include "protocol/control/outbox.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 
 namespace florn::renderer::window {

@@ -22,10 +22,10 @@
 
 #include "domain/scene/command/command.hpp"
 #include "editor/agent/agent_desk.hpp"
-#include "editor/panels/agent_records.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/events/user_event.hpp"
 #include "editor/context/mutation_error.hpp"
+#include "editor/events/event_proxy.hpp"
+#include "editor/panels/agent_records.hpp"
 #include "editor/screens/recent_projects.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/json/agent_context.hpp"

@@ -22,11 +22,10 @@
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/events/user_event.hpp"
 #include "platform/chooser/root_chooser.hpp"
 #include "protocol/codec/reply.hpp"
-#include "protocol/control/control_claim.hpp"
 #include "protocol/codec/request.hpp"
+#include "protocol/control/control_claim.hpp"
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"
 

@@ -13,10 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "editor/events/user_event.hpp"
-#include "protocol/control/controller_slot.hpp"
 #include "editor/context/window_config.hpp"
 #include "editor/context/window_error.hpp"
+#include "editor/events/event_proxy.hpp"
+#include "protocol/control/controller_slot.hpp"
 
 namespace florn::renderer::window {
 

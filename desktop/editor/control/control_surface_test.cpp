@@ -15,6 +15,7 @@
 
 #include "base/text/format.hpp"
 #include "editor/control/control_slot.hpp"
+#include "editor/events/user_event.hpp"
 #include "protocol/testing/loopback.hpp"
 #include "renderer/testing/log_capture.hpp"
 

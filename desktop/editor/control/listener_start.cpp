@@ -5,6 +5,7 @@
 
 #include "editor/control/control_slot.hpp"
 #include "editor/control/listener.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/workers/worker_owner.hpp"
 
 namespace florn::renderer::window {

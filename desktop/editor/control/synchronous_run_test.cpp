@@ -24,6 +24,7 @@
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
+#include "protocol/control/outbox.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
 #include "renderer/testing/log_capture.hpp"
 

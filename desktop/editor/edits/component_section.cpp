@@ -17,6 +17,7 @@
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/documents/document_road.hpp"
+#include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
 

@@ -20,6 +20,7 @@
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/styles/style_library.hpp"
 #include "editor/documents/document_road.hpp"
+#include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
 

@@ -8,8 +8,8 @@
 // second. `RequestAnswers`: the reply to a posted request, which the control
 // desk sends and the persistence roads are handed.
 
+#include "editor/events/event_proxy.hpp"
 #include "editor/events/pending.hpp"
-#include "editor/events/user_event.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/request.hpp"
 

@@ -12,25 +12,22 @@
 #include <variant>
 
 #include "editor/events/capture_job.hpp"
+#include "editor/events/event_proxy.hpp"
 #include "editor/events/export_job.hpp"
+#include "editor/events/image_job.hpp"
 #include "editor/events/persistence_job.hpp"
 #include "editor/events/recovery_job.hpp"
 #include "editor/events/welcome_job.hpp"
 #include "protocol/control/user_event.hpp"
-#include "renderer/canvas/image_assets/image_worker.hpp"
-#include "shell/shell.hpp"
 
 namespace florn::renderer::window {
-
-using ImageJob = image_assets::ImageJob;
-using ImageOutcome = image_assets::ImageOutcome;
 
 // 0: the preferences thread saved the theme (or the error text).
 struct ThemeSavedEvent {
   std::expected<void, std::string> outcome;
 };
-// 1: a control request with its reply channel and claim.
-using ControlEvent = protocol::ControlRequestEvent;
+// 1: `ControlEvent`, a control request with its reply channel and claim
+// (event_proxy.hpp).
 // 2: `PersistenceEvent` (persistence_job.hpp).
 // 3: one image worker outcome.
 struct ImageEvent {
@@ -64,11 +61,15 @@ struct WelcomeFileChosenEvent {
   bool grant = false;
 };
 
-using UserEvent = std::variant<ThemeSavedEvent, ControlEvent, PersistenceEvent, ImageEvent, ColourSampledEvent,
-                               ImageFileChosenEvent, CaptureEvent, ExportEvent, RecoveryEvent, ControllerLeftEvent,
-                               WelcomeEvent, WelcomeFileChosenEvent>;
-
-using EventProxy = shell::EventLoopProxy<UserEvent>;
+// A type of its own rather than an alias of the variant, so that a header
+// that only holds the loop's proxy names it without the twelve kinds
+// (events/event_proxy.hpp).
+struct UserEvent
+    : std::variant<ThemeSavedEvent, ControlEvent, PersistenceEvent, ImageEvent, ColourSampledEvent,
+                   ImageFileChosenEvent, CaptureEvent, ExportEvent, RecoveryEvent, ControllerLeftEvent, WelcomeEvent,
+                   WelcomeFileChosenEvent> {
+  using variant::variant;
+};
 
 // A control-transport proxy that posts through `proxy`; an event the loop
 // no longer takes comes back in its control form.

@@ -13,6 +13,7 @@
 
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/panels/field_keys.hpp"
 #include "editor/lifecycle/readiness.hpp"

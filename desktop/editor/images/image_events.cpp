@@ -16,6 +16,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/events/request_road.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/images/image_imports.hpp"
 #include "editor/welcome/approved_root_paths.hpp"

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "application/documents/document_store.hpp"
-#include "editor/events/user_event.hpp"
+#include "editor/events/event_proxy.hpp"
+#include "editor/events/image_job.hpp"
 
 namespace florn::renderer::window {
 

@@ -14,6 +14,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/input/command_runner.hpp"
+#include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
 

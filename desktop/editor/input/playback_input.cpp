@@ -15,6 +15,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/events/command_road.hpp"
 #include "editor/screens/prototype_player.hpp"
+#include "protocol/control/outbox.hpp"
 #include "renderer/interaction/prototype/screen_render.hpp"
 
 namespace florn::renderer::window {

@@ -18,7 +18,6 @@
 #include "application/assets/asset_source.hpp"
 #include "domain/document/document.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/events/user_event.hpp"
 #include "editor/context/mutation_error.hpp"
 #include "shell/shell.hpp"
 #include "ui/intent.hpp"

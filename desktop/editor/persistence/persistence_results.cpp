@@ -20,6 +20,7 @@
 #include "editor/workers/persistence_worker.hpp"
 #include "editor/workers/work_hub.hpp"
 #include "editor/documents/document_road.hpp"
+#include "protocol/control/outbox.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {

@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/documents/document_session.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/welcome/approved_root_paths.hpp"
 #include "editor/panels/field_keys.hpp"

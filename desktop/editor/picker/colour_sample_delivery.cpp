@@ -1,3 +1,4 @@
+#include "editor/events/user_event.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 
 #include <utility>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "application/clipboard/clipboard.hpp"
-#include "editor/events/user_event.hpp"
+#include "editor/events/event_proxy.hpp"
 #include "platform/sampler/x11_colour_sampler.hpp"
 
 namespace florn::renderer::window {

@@ -1,6 +1,7 @@
 // The sampler's answer reaches the picker's cell and the loop's queue in
 // that order; an ended loop drops only the event.
 
+#include "editor/events/user_event.hpp"
 #include "editor/picker/colour_sample_delivery.hpp"
 
 #include <gtest/gtest.h>

@@ -6,11 +6,13 @@
 
 #include "editor/agent/agent_desk.hpp"
 #include "editor/agent/text_entry_desk.hpp"
+#include "editor/context/window_config.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/panels/layer_rows.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
+#include "protocol/control/outbox.hpp"
 #include "renderer/core/gpu/gpu.hpp"
 #include "renderer/passes/text/measure.hpp"
 

@@ -9,6 +9,7 @@
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
+#include "protocol/control/outbox.hpp"
 
 namespace florn::renderer::window {
 namespace FLORN_UNIT {

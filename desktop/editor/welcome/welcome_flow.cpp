@@ -4,6 +4,7 @@
 // screen's own state and gate are in screens/screens.cpp. Nothing here
 // touches the disk.
 
+#include "editor/events/user_event.hpp"
 #include "editor/welcome/welcome_flow.hpp"
 
 #include <chrono>

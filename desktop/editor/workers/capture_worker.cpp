@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/system/temporary_folder.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/workers/capture_file.hpp"
 #include "editor/workers/readback_pixels.hpp"
 #include "editor/workers/workers.hpp"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/events/user_event.hpp"
 #include "editor/events/capture_job.hpp"
+#include "editor/events/event_proxy.hpp"
 #include "editor/workers/export_worker.hpp"
 
 namespace florn::renderer::window {

@@ -13,6 +13,7 @@
 #include "application/html/html_export.hpp"
 #include "application/pdf/pdf_export.hpp"
 #include "base/variant/overloaded.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/workers/readback_pixels.hpp"
 #include "editor/workers/workers.hpp"
 #include "renderer/passes/text/measure.hpp"

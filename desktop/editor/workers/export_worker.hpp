@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "application/exports/png_export_store.hpp"
-#include "editor/events/user_event.hpp"
+#include "editor/events/event_proxy.hpp"
 #include "editor/events/export_job.hpp"
 #include "renderer/core/readback/clean_export.hpp"
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/text/format.hpp"
+#include "editor/events/user_event.hpp"
 
 namespace florn::renderer::window {
 

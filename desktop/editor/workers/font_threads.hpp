@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/events/user_event.hpp"
+#include "editor/events/event_proxy.hpp"
 #include "renderer/canvas/widgets/font/font_catalogue.hpp"
 
 namespace florn::renderer::window {

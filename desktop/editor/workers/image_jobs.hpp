@@ -5,7 +5,7 @@
 
 #include <expected>
 
-#include "editor/events/user_event.hpp"
+#include "editor/events/image_job.hpp"
 #include "editor/workers/worker_owner.hpp"
 
 namespace florn::renderer::window {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "editor/workers/workers.hpp"
+#include "editor/events/user_event.hpp"
 #include "renderer/canvas/image_assets/image_worker.hpp"
 
 namespace florn::renderer::window {

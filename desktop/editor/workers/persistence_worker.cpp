@@ -11,6 +11,7 @@
 #include "base/text/format.hpp"
 #include "base/text/quoted.hpp"
 #include "base/variant/overloaded.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/workers/workers.hpp"
 
 namespace florn::renderer::window {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "editor/events/user_event.hpp"
 #include "editor/workers/workers.hpp"
 
 namespace florn::renderer::window {

@@ -7,6 +7,7 @@
 #include "application/assets/layered_asset_source.hpp"
 #include "base/text/format.hpp"
 #include "base/variant/overloaded.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/workers/workers.hpp"
 
 namespace florn::renderer::window {

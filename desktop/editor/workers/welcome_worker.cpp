@@ -8,6 +8,7 @@
 
 #include "base/text/utf8.hpp"
 #include "base/variant/overloaded.hpp"
+#include "editor/events/user_event.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "editor/workers/recovery_worker.hpp"
 

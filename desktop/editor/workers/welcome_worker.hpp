@@ -16,7 +16,7 @@
 #include "application/recovery/recovery_store.hpp"
 #include "application/welcome/welcome_access.hpp"
 #include "base/channel/channel.hpp"
-#include "editor/events/user_event.hpp"
+#include "editor/events/event_proxy.hpp"
 #include "editor/events/welcome_job.hpp"
 
 namespace florn::renderer::window {

@@ -13,9 +13,10 @@
 #include "application/raster/png_decoder.hpp"
 #include "base/channel/channel.hpp"
 
-#include "editor/events/user_event.hpp"
 #include "editor/events/capture_job.hpp"
+#include "editor/events/event_proxy.hpp"
 #include "editor/events/export_job.hpp"
+#include "editor/events/image_job.hpp"
 #include "editor/events/persistence_job.hpp"
 #include "editor/events/recovery_job.hpp"
 #include "editor/workers/worker_owner.hpp"
