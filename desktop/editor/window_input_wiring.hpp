@@ -142,7 +142,7 @@ class WindowCanvasPressTargets final : public CanvasPressTargets {
   void set_selection(std::vector<domain::NodeId> nodes) override { selection_.set_selection(std::move(nodes)); }
   [[nodiscard]] std::optional<domain::NodeId> entered_slot() const override { return selection_.entered_slot(); }
   void set_entered_slot(std::optional<domain::NodeId> container) override {
-    selection_.entered_slot() = std::move(container);
+    selection_.put_entered_container(std::move(container));
   }
   [[nodiscard]] std::vector<canvas_chrome::PrototypeLink> shown_prototype_links() const override {
     return frame_.shown_prototype_links();
@@ -281,13 +281,13 @@ class WindowTextMenuFields final : public TextMenuFields {
     switch (field) {
       case TextFocus::ColourPicker: {
         if (!pickers_.colour_picker()) return std::nullopt;
-        const std::uint8_t answer = pickers_.colour_picker()->picker.text_context(p.x, p.y);
+        const std::uint8_t answer = pickers_.colour_picker_text_context(p.x, p.y);
         if (answer == 2) return std::nullopt;
         return answer == 1;
       }
       case TextFocus::FontFilter: {
         if (!pickers_.font_picker()) return std::nullopt;
-        const widgets::font::TextContext answer = pickers_.font_picker()->picker.text_context(p);
+        const widgets::font::TextContext answer = pickers_.font_picker_text_context(p);
         if (answer == widgets::font::TextContext::NotOverField) return std::nullopt;
         return answer == widgets::font::TextContext::CanCopy;
       }
@@ -302,9 +302,9 @@ class WindowTextMenuFields final : public TextMenuFields {
       }
       case TextFocus::Welcome: {
         if (!screens_.welcome() || screens_.welcome_chooser() || screens_.settings()) return std::nullopt;
-        const std::optional<bool> name = screens_.welcome()->band.text_context(p.x, p.y);
+        const std::optional<bool> name = screens_.welcome_text_context(p.x, p.y);
         if (name) {
-          screens_.welcome()->band.dirty = true;
+          screens_.mark_welcome_dirty();
           screens_.refresh_welcome();
         }
         return name;
@@ -334,7 +334,7 @@ class WindowTextMenuFields final : public TextMenuFields {
         }
         return;
       case TextFocus::Welcome:
-        if (screens_.welcome()) welcome_.intents(screens_.welcome()->band.key(key));
+        if (screens_.welcome()) welcome_.intents(screens_.welcome_key(key));
         return;
       case TextFocus::AgentThread:
         comments_.comment_reply_menu_key(key, clipboard);
