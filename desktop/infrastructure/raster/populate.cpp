@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,6 +19,13 @@ WholePages whole_pages(const std::uint8_t* data, std::size_t size) {
   const std::uintptr_t last = (start + size) & ~(page - 1);
   const std::size_t begin = std::min<std::size_t>(first - start, size);
   return {page, begin, last > first ? last - start : begin};
+}
+
+bool on_several_cores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return true;
+  return CPU_COUNT(&allowed) > 1;
 }
 
 bool populate(std::uint8_t* data, std::size_t size) {

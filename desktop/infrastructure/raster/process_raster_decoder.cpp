@@ -14,7 +14,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/uio.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -216,22 +215,14 @@ class PageReadier {
   std::size_t ready_ = 0;  // bytes from the start readied for writing
 };
 
-// Whether this thread may run on more than one processor.
-bool on_several_cores() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return true;
-  return CPU_COUNT(&allowed) > 1;
-}
-
 // Reads into `out` from `length` on until it is full or the stream ends;
-// false on a read failure. A read takes at most a quarter of the pipe, so
-// the worker, woken by each read that frees room, refills the pipe while
-// this thread copies out the rest instead of both taking turns. With a
-// `readier` for `out`, its pages are readied ahead of the reads.
-bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length, PageReadier* readier = nullptr) {
+// false on a read failure. A read takes at most `piece_limit` bytes
+// (on_several_cores says how much). With a `readier` for `out`, its pages
+// are readied ahead of the reads.
+bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length, std::size_t piece_limit,
+               PageReadier* readier = nullptr) {
   while (length < out.size()) {
-    const std::size_t piece = std::min(out.size() - length, kPipeSize / 4);
+    const std::size_t piece = std::min(out.size() - length, piece_limit);
     if (readier != nullptr) readier->ahead(fd, length + piece);
     const ssize_t got = ::read(fd, out.data() + length, piece);
     if (got < 0 && errno == EINTR) continue;
@@ -242,15 +233,16 @@ bool read_into(int fd, std::span<std::uint8_t> out, std::size_t& length, PageRea
   return true;
 }
 
-// Reads the rest of the stream, at most kAnswerCap bytes in all. A success
-// frame's pixels go to `prepared` when it has the frame's size (the size
-// the encoded bytes announce, and one byte more to see the end).
-bool read_answer(int fd, Answer& answer, PixelBuffer prepared, bool ready_while_waiting) {
+// Reads the rest of the stream, at most kAnswerCap bytes in all, `piece`
+// bytes a read at most. A success frame's pixels go to `prepared` when it
+// has the frame's size (the size the encoded bytes announce, and one byte
+// more to see the end).
+bool read_answer(int fd, Answer& answer, PixelBuffer prepared, bool ready_while_waiting, std::size_t piece) {
   PageReadier readier(prepared.bytes(), ready_while_waiting);
   readier.ahead(fd, 0);
   answer.head.resize(9);
   std::size_t head_length = 0;
-  if (!read_into(fd, answer.head, head_length)) return false;
+  if (!read_into(fd, answer.head, head_length, piece)) return false;
   answer.head.resize(head_length);
   if (head_length < 9) return true;  // the stream has ended
 
@@ -268,7 +260,7 @@ bool read_answer(int fd, Answer& answer, PixelBuffer prepared, bool ready_while_
   PixelBuffer rest = use_prepared ? std::move(prepared)
                                   : PixelBuffer::uninitialized(std::max<std::size_t>(expected, 1));
   std::size_t rest_length = 0;
-  if (!read_into(fd, rest.bytes(), rest_length, use_prepared ? &readier : nullptr)) return false;
+  if (!read_into(fd, rest.bytes(), rest_length, piece, use_prepared ? &readier : nullptr)) return false;
   if (rest_length == rest.size() && rest.size() < kAnswerCap - 9) {
     // More than expected: the rest goes to one buffer of the largest size,
     // of which only the part read is ever touched, so nothing is copied
@@ -276,7 +268,7 @@ bool read_answer(int fd, Answer& answer, PixelBuffer prepared, bool ready_while_
     PixelBuffer larger = PixelBuffer::uninitialized(kAnswerCap - 9);
     std::memcpy(larger.data(), rest.data(), rest_length);
     rest = std::move(larger);
-    if (!read_into(fd, rest.bytes(), rest_length)) return false;
+    if (!read_into(fd, rest.bytes(), rest_length, piece)) return false;
   }
   rest.truncate(rest_length);
   answer.rest = std::move(rest);
@@ -303,10 +295,11 @@ void run_reader(UniqueFd output, Channels& channels, std::size_t expected_answer
   }
   channels.changed.notify_all();
 
+  const bool several_cores = on_several_cores();
   Answer answer;
   answer.read_failed = !read_answer(output.get(), answer,
                                     expected_answer == 0 ? PixelBuffer{} : PixelBuffer::uninitialized(expected_answer),
-                                    streamed || on_several_cores());
+                                    streamed || several_cores, several_cores ? kPipeSize / 4 : kPipeSize);
   if (answer.read_failed) answer = Answer{{}, {}, true};
   output.reset();
   {

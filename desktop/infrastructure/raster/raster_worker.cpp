@@ -81,6 +81,9 @@ class PixelStream final : public application::raster::PixelProgress {
     size_ = stride_ * height;
     pages_ = whole_pages(pixels, size_);
     handed_end_ = pages_.begin;
+    const int capacity = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    pipe_capacity_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
+    piece_ = on_several_cores() ? kPiece : std::max(kPiece, pipe_capacity_);
     begun_ = true;
   }
 
@@ -96,8 +99,10 @@ class PixelStream final : public application::raster::PixelProgress {
   }
 
   // Passes on what is final, but only in pieces worth a wake-up of the
-  // editor and only as far as the pipe has room: the decoder waits for the
-  // editor only when a ring slot it needs is still in the pipe.
+  // editor (a quarter of its pipe, or on a single processor all the pipe
+  // holds: on_several_cores) and only as far as the pipe has room: the
+  // decoder waits for the editor only when a ring slot it needs is still in
+  // the pipe.
   void rows_final(std::size_t length) override {
     final_ = length;
     if (ring_.empty()) {
@@ -150,7 +155,7 @@ class PixelStream final : public application::raster::PixelProgress {
     if (sent_ < pages_.begin) return;
     const std::size_t page = pages_.page;
     const std::size_t whole = std::min(pages_.end, pages_.begin + (final_length - pages_.begin) / page * page);
-    if (by_reference_ && whole > sent_ && (wait || whole - sent_ >= kPiece)) {
+    if (by_reference_ && whole > sent_ && (wait || whole - sent_ >= piece_)) {
       while (sent_ < whole) {
         iovec piece{const_cast<std::uint8_t*>(pixels_) + sent_, whole - sent_};
         const ssize_t moved = ::vmsplice(STDOUT_FILENO, &piece, 1, wait ? 0 : SPLICE_F_NONBLOCK);
@@ -169,7 +174,7 @@ class PixelStream final : public application::raster::PixelProgress {
     // cost a system call each.
     if (wait) {
       copy_until(final_length);
-    } else if (!by_reference_ && whole > sent_ && whole - sent_ >= kPiece) {
+    } else if (!by_reference_ && whole > sent_ && whole - sent_ >= piece_) {
       copy_until(whole);
     }
   }
@@ -191,8 +196,6 @@ class PixelStream final : public application::raster::PixelProgress {
   // the budget refuses it, the rows stay in the image's buffer.
   void start_ring() {
     if (stride_ == 0) return;
-    const int capacity = ::fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
-    pipe_capacity_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
     const std::size_t least = pipe_capacity_ + kRingRowsBeyondPipe * stride_;
     const std::size_t bytes = std::max(kLeastRing, (least + kHugePage - 1) / kHugePage * kHugePage);
     if (bytes / stride_ >= height_) return;
@@ -209,7 +212,7 @@ class PixelStream final : public application::raster::PixelProgress {
   void ring_out(std::size_t until, bool wait) {
     const std::size_t ring_bytes = std::size_t{ring_rows_} * stride_;
     while (sent_ < until) {
-      if (!wait && until - sent_ < kPiece) return;
+      if (!wait && until - sent_ < piece_) return;
       const std::size_t at = sent_ % ring_bytes;
       const std::size_t piece = std::min(until - sent_, ring_bytes - at);
       ssize_t moved = -1;
@@ -246,6 +249,7 @@ class PixelStream final : public application::raster::PixelProgress {
   application::images::PixelBuffer ring_;
   std::uint32_t ring_rows_ = 0;
   std::size_t pipe_capacity_ = 0;  // bytes the pipe on standard output holds at most
+  std::size_t piece_ = kPiece;     // bytes worth a wake-up of the editor
   std::uintptr_t released_ = 0;  // address up to which the image's pages were given back
 };
 
@@ -285,17 +289,15 @@ class Input {
     return true;
   }
 
-  // Reads once into the free room, at most a quarter of the editor's 1 MiB
-  // pipe, so that the editor, woken by each read that frees room, refills
-  // the pipe while this copies out the rest: the byte count, 0 at the end
-  // of input, or -1 with errno set. The room is readied (populate) a few
-  // pieces ahead of the reads, so little more than the input's own pages.
-  ssize_t read_some(int fd) {
-    constexpr std::size_t kPiece = std::size_t{1} << 18;
-    constexpr std::size_t kReadyAhead = 4 * kPiece;
-    const std::size_t piece = std::min(capacity_ - length_, kPiece);
+  // Reads once into the free room, at most `piece_limit` bytes: the byte
+  // count, 0 at the end of input, or -1 with errno set. The room is readied
+  // (populate) a little ahead of the reads, so little more than the input's
+  // own pages.
+  ssize_t read_some(int fd, std::size_t piece_limit) {
+    constexpr std::size_t kReadyAhead = std::size_t{1} << 20;
+    const std::size_t piece = std::min(capacity_ - length_, piece_limit);
     if (length_ + piece > ready_) {
-      const std::size_t until = std::min(capacity_, length_ + kReadyAhead);
+      const std::size_t until = std::min(capacity_, length_ + std::max(kReadyAhead, piece));
       populate(data_ + ready_, until - ready_);
       ready_ = until;
     }
@@ -324,8 +326,20 @@ class Input {
   std::size_t ready_ = 0;  // bytes from the start readied for writing
 };
 
+// A read takes at most a quarter of the editor's 1 MiB pipe, so that the
+// editor, woken by each read that frees room, refills the pipe while this
+// copies out the rest; on a single processor all the pipe holds
+// (on_several_cores).
+std::size_t input_piece() {
+  constexpr std::size_t kPiece = std::size_t{1} << 18;
+  if (on_several_cores()) return kPiece;
+  const int capacity = ::fcntl(STDIN_FILENO, F_GETPIPE_SZ);
+  return std::max(kPiece, capacity > 0 ? static_cast<std::size_t>(capacity) : 0);
+}
+
 std::expected<Input, ImageDecodeError> read_input() {
   const auto truncated = [] { return ImageDecodeError::invalid("image decoder input is truncated"); };
+  const std::size_t piece = input_piece();
   Input input;
   if (!input.grow(std::size_t{1} << 16)) return std::unexpected(truncated());
   for (;;) {
@@ -333,7 +347,7 @@ std::expected<Input, ImageDecodeError> read_input() {
       if (input.length() == kInputCap) break;
       if (!input.grow(std::min(kInputCap, input.capacity() * 2))) return std::unexpected(truncated());
     }
-    const ssize_t got = input.read_some(STDIN_FILENO);
+    const ssize_t got = input.read_some(STDIN_FILENO, piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::unexpected(truncated());
     if (got == 0) break;

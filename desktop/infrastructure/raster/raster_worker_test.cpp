@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <elf.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,7 +240,7 @@ Bytes answer_read_late(const Bytes& input, int capacity = 0) {
   return answer;
 }
 
-TEST(RasterWorker, PixelsPassedOnAreTheInProcessPixels) {
+void expect_pixels_passed_on_as_in_process() {
   // JPEG rows leave while the decode runs, to a file (copied) and to a pipe
   // that fills because nobody reads it yet (handed over as the pipe
   // drains). A picture taller than the worker's few-MiB ring of rows goes
@@ -267,6 +269,22 @@ TEST(RasterWorker, PixelsPassedOnAreTheInProcessPixels) {
     EXPECT_TRUE(answer_read_late(input) == expected) << "through a pipe read late";
     EXPECT_TRUE(answer_read_late(input, 4 << 20) == expected) << "through a large pipe read late";
   }
+}
+
+TEST(RasterWorker, PixelsPassedOnAreTheInProcessPixels) { expect_pixels_passed_on_as_in_process(); }
+
+TEST(RasterWorker, PixelsPassedOnFromASingleCoreAreTheInProcessPixels) {
+  // Pinned to one processor (the worker inherits the pinning), the worker
+  // passes its pixels on in pieces of all the pipe holds, from a ring only
+  // a little larger than the large pipe.
+  std::thread pinned([] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    expect_pixels_passed_on_as_in_process();
+  });
+  pinned.join();
 }
 
 TEST(RasterWorker, InputsGrownPastSeveralMebibytesDecodeAsInProcess) {
