@@ -14,6 +14,7 @@
 #include "base/text/format.hpp"
 #include "editor/input/command_runner.hpp"
 #include "editor/input/selection_desk.hpp"
+#include "renderer/core/camera/camera_2d.hpp"
 #include "renderer/interaction/shortcuts/binding.hpp"
 
 namespace florn::renderer::window {
