@@ -128,7 +128,12 @@ struct Pumping final : AgentPumpHost,
   Screens screens;
   std::shared_ptr<shell::Window> window;
   std::optional<shell::Theme> system_theme;
-  bool space_held = false;
+  // The canvas pan's key, which typing a reply lets go of.
+  struct PanKeyFlag final : PanKey {
+    void hold_pan_key() override { held = true; }
+    void release_pan_key() override { held = false; }
+    bool held = false;
+  } pan_key;
   // The window before any resize, with the left panel.
   shell::PhysicalSize size{1, 1};
   bool left_panel = true;
@@ -140,7 +145,7 @@ struct Pumping final : AgentPumpHost,
   AgentPump pump{editor.editor.context, desk, threads, bands, editor.playback, editor.work, omnibar, *this, *this,
                  proxy, editor, AgentPumpWindowState{size, left_panel, editor.gizmo_drag}, *this};
   CommentThreads threads{editor.editor.context, desk, bands, editor.selection_road, editor.playback, editor.control_desk,
-                         space_held, pump, *this, editor,
+                         pan_key, pump, *this, editor,
                          CommentWindowState{editor.tool, size, left_panel}, palette};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.playback, editor.edits, editor.selection_road,
                            editor.layer_rows, desk.composer(), *this, *this, editor,

@@ -10,6 +10,7 @@
 #include "editor/control/control_desk.hpp"
 #include "editor/control/read_queries.hpp"
 #include "editor/edits/edit_verbs.hpp"
+#include "editor/documents/canvas_hover.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/gizmo_drag.hpp"
 #include "editor/documents/history_steps.hpp"
@@ -47,7 +48,19 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
 
   EditorParts& parts;
   parts::ActivityCursor pointer;
-  std::optional<parts::NodeHandle> hover;
+  // The canvas road's hover and gizmo state, the drag flag the parts'.
+  struct Canvas final : parts::CanvasHover, parts::GizmoState {
+    explicit Canvas(bool& dragging) : dragging(dragging) {}
+    [[nodiscard]] const std::optional<parts::NodeHandle>& hover() const override { return node; }
+    void forget_hover() override { node.reset(); }
+    [[nodiscard]] parts::GizmoMode gizmo_mode() const override { return mode; }
+    void set_gizmo_mode(parts::GizmoMode to) override { mode = to; }
+    [[nodiscard]] const bool& gizmo_drag() const override { return dragging; }
+    void set_gizmo_drag(bool to) override { dragging = to; }
+    std::optional<parts::NodeHandle> node;
+    parts::GizmoMode mode = parts::GizmoMode::Translate;
+    bool& dragging;
+  } canvas{parts.gizmo_drag};
   parts::import::ImportedMeshes meshes;
   std::optional<parts::image_assets::ImageAssets> image_assets;
   parts::ControlDesk control_desk{*this};
@@ -57,19 +70,18 @@ struct EditorParts::Components final : parts::ReadHost, parts::ControlHost {
   parts::SceneNavigation navigation{parts.editor.context, selection, parts};
   // No 3D scene: no orbit camera, so the gizmo never grabs.
   std::optional<parts::camera::Camera3d> orbit;
-  parts::GizmoMode gizmo_mode = parts::GizmoMode::Translate;
   std::unique_ptr<parts::Gpu> gpu;
-  parts::GizmoDrag gizmo{parts.editor.context, parts.work, orbit, selection, gizmo_mode, meshes, parts.gizmo_drag, gpu};
+  parts::GizmoDrag gizmo{parts.editor.context, parts.work, orbit, selection, canvas, meshes, gpu};
   parts::WindowToolEdits tool_edits{verbs, parts, parts, parts, parts};
   parts::WindowToolSurroundings tool_surroundings{parts.tool, parts.work, parts, navigation};
   parts::CanvasTools tools{parts::ToolContext{parts.editor.context, tool_surroundings, parts, selection, gizmo, parts,
                                               tool_edits},
                            {}, [this] { return selection.entered_container(); }};
-  parts::HistorySteps history{parts.editor.session, tools, hover, parts.gizmo_drag, parts};
+  parts::HistorySteps history{parts.editor.session, tools, canvas, parts.gizmo_drag, parts};
   parts::ReadQueries reads{*this, parts.editor.session, parts.editor.camera, image_assets, parts.document_store,
                            [](std::string_view) { return std::nullopt; }};
   parts::EditVerbs verbs{parts.editor.context, parts.work, parts.playback, reads, layer_rows, parts, selection,
-                         parts::EditCanvasState{hover, selection.entered_slot(), history.follow(), parts.gizmo_drag},
+                         parts::EditCanvasState{canvas, selection.entered_slot(), history.follow(), parts.gizmo_drag},
                          history, parts, parts};
 };
 

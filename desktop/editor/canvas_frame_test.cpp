@@ -495,11 +495,11 @@ TEST_F(IncrementalWindowFrames, AMoveOfShadowedFramesWithClippedTextsIsDrawnOnly
           move_all(selected, 16.0F);
           const base::Vec3 place =
               window->context().session.document().scene(scene)->node(*below)->transform.translation;
-          window->areas().canvas_input.hover() = NodeHandle{
-              *below, hit::Hit{base::Affine2::from_axes({1, 0}, {0, 1}, {place.x, place.y}), *below, {0, 0, 40, 40}}};
+          window->areas().canvas_input.put_hover(NodeHandle{
+              *below, hit::Hit{base::Affine2::from_axes({1, 0}, {0, 1}, {place.x, place.y}), *below, {0, 0, 40, 40}}});
         },
         true);
-  window->areas().canvas_input.hover().reset();
+  window->areas().canvas_input.forget_hover();
   for (int i = 0; i < 2; ++i) frame();
   move_all(selected, -16.0F);
   if (HasFatalFailure()) return;

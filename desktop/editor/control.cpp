@@ -20,6 +20,7 @@
 #include "base/variant/overloaded.hpp"
 #include "domain/scene/frame.hpp"
 #include "editor/documents/document_session.hpp"
+#include "editor/input/canvas_pointer.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
@@ -263,7 +264,7 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
     }
     if (point) {
       const auto* changed = std::get_if<shell::events::ModifiersChanged>(&event);
-      if (changed != nullptr && playback_.running) modifiers_ = changed->modifiers;
+      if (changed != nullptr && playback_.running) pointer_.set_modifiers(changed->modifiers);
       if (std::holds_alternative<shell::events::CursorMoved>(event)) {
         player_.window_event(shell::events::CursorMoved{point->x, point->y}, *point);
       } else {

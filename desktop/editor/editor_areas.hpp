@@ -237,7 +237,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                       images,
                       w.palette_,
                       w.imported_meshes_,
-                      canvas_input.modifiers(),
+                      canvas_input,
                       w.config_.grid};
   ControlTooltips tooltips{w.context_, screens, w.bands_, w.window_size_, w.palette_, canvas_input, &pickers, this};
   // The save, open, import, new and recovery roads.
@@ -262,7 +262,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                [&tools = tools] { return tools.transform().active(); }};
   SceneNavigation scene_navigation{w.context_, selection_desk, commands};
   // Undo and redo, and the step hints the canvas follows.
-  HistorySteps history_steps{w.session_, tools, canvas_input.hover(), canvas_input.gizmo_drag(), document_changes};
+  HistorySteps history_steps{w.session_, tools, canvas_input, canvas_input.gizmo_drag(), document_changes};
   // The edit road: every protocol edit, "batch", the clipboard verbs,
   // "scalenodes" and the layer-row commands.
   EditVerbs edit_verbs{w.context_,
@@ -272,7 +272,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                        layer_rows,
                        band_desk,
                        selection_desk,
-                       EditCanvasState{canvas_input.hover(), selection_desk.entered_slot(), history_steps.follow(),
+                       EditCanvasState{canvas_input, selection_desk.entered_slot(), history_steps.follow(),
                                        canvas_input.gizmo_drag()},
                        history_steps,
                        text_entry,
@@ -333,9 +333,8 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                   work,
                   w.orbit_,
                   selection_desk,
-                  canvas_input.gizmo_mode(),
+                  canvas_input,
                   w.imported_meshes_,
-                  canvas_input.gizmo_drag(),
                   w.gpu_};
   // What the tools call beyond the session, answered by the areas.
   WindowToolEdits tool_edits{edit_verbs, control_road, commands, image_imports, pickers};
@@ -352,9 +351,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                    inspector_edits, band_desk,     document_changes};
   WindowCommandSelection command_selection{selection_desk, scene_navigation};
   WindowCommandPanels command_panels{w.bands_, band_desk, agent_desk, pickers, layer_rows};
-  WindowCommandTools command_tools{tools, w.tool_, canvas_input.pointer().space_held};
-  WindowCommandView command_view{canvas_input.pointer(), canvas_input.gizmo_mode(), w.window_size_, w.orbit_,
-                                 w.imported_meshes_,     document_changes,          gizmo};
+  WindowCommandTools command_tools{tools, w.tool_, canvas_input};
+  WindowCommandView command_view{canvas_input,       canvas_input,     w.window_size_, w.orbit_,
+                                 w.imported_meshes_, document_changes, gizmo};
   WindowCommandKeyboard command_keyboard{text_entry,      agent_desk.composer(), omnibar,
                                          comment_threads, widgets,               control_desk,
                                          w.caret_blink_epoch_, w.native_window_};
@@ -406,7 +405,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                  selection_desk,
                                  screens.playback(),
                                  control_desk,
-                                 canvas_input.pointer().space_held,
+                                 canvas_input,
                                  agent_pump,
                                  commands,
                                  document_changes,
@@ -433,7 +432,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
 
  private:
   // ChangeFollowers: the document road's fan-out over the areas.
-  void follow_step(CommandHints& hints) override { control_road.follow_step(hints); }
+  void follow_step(StepHints& hints) override { control_road.follow_step(hints); }
   void selection_changed() override {
     tools.settle_path_edit();
     if (tools.mesh_point().active()) tools.finish_mesh_point_gesture(true);
@@ -459,9 +458,9 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   }
   void forget_gone_hover() override {
     // A new or reopened document has none of the old nodes.
-    std::optional<NodeHandle>& hover = canvas_input.hover();
+    const std::optional<NodeHandle>& hover = canvas_input.hover();
     const domain::Scene* scene = w.context_.session.open_scene_ptr();
-    if (hover && (scene == nullptr || scene->node(hover->node) == nullptr)) hover.reset();
+    if (hover && (scene == nullptr || scene->node(hover->node) == nullptr)) canvas_input.forget_hover();
   }
   void panels_follow_document() override {
     pickers.sync_colour_picker();

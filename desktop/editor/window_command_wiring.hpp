@@ -21,10 +21,12 @@
 #include "editor/edits/inspector_edits.hpp"
 #include "editor/events/band_road.hpp"
 #include "editor/events/request_road.hpp"
+#include "editor/input/canvas_pointer.hpp"
 #include "editor/input/canvas_tools.hpp"
 #include "editor/input/command_targets.hpp"
 #include "editor/input/create_drag.hpp"
 #include "editor/input/gizmo_drag.hpp"
+#include "editor/input/gizmo_mode.hpp"
 #include "editor/input/scene_navigation.hpp"
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/widget_input.hpp"
@@ -216,24 +218,24 @@ class WindowCommandSelection final : public CommandSelection {
 // gizmo's reset for a newly open scene.
 class WindowCommandView final : public CommandView {
  public:
-  WindowCommandView(PointerState& pointer, GizmoMode& gizmo_mode, const shell::PhysicalSize& window_size,
+  WindowCommandView(CanvasPointer& pointer, GizmoState& gizmo_state, const shell::PhysicalSize& window_size,
                     std::optional<camera::Camera3d>& orbit, const import::ImportedMeshes& meshes,
                     DocumentRoad& document, GizmoDrag& gizmo)
       : pointer_(pointer),
-        gizmo_mode_(gizmo_mode),
+        gizmo_state_(gizmo_state),
         window_size_(window_size),
         orbit_(orbit),
         meshes_(meshes),
         document_(document),
         gizmo_(gizmo) {}
 
-  [[nodiscard]] CursorPosition cursor() const override { return pointer_.cursor; }
-  [[nodiscard]] shell::Modifiers modifiers() const override { return pointer_.modifiers; }
-  void set_modifiers(shell::Modifiers modifiers) override { pointer_.modifiers = modifiers; }
+  [[nodiscard]] CursorPosition cursor() const override { return pointer_.pointer().cursor; }
+  [[nodiscard]] shell::Modifiers modifiers() const override { return pointer_.pointer().modifiers; }
+  void set_modifiers(shell::Modifiers modifiers) override { pointer_.set_modifiers(modifiers); }
   [[nodiscard]] shell::PhysicalSize window_size() const override { return window_size_; }
-  [[nodiscard]] bool left_panel_shown() const override { return pointer_.left_panel_shown; }
-  [[nodiscard]] GizmoMode gizmo_mode() const override { return gizmo_mode_; }
-  void set_gizmo_mode(GizmoMode mode) override { gizmo_mode_ = mode; }
+  [[nodiscard]] bool left_panel_shown() const override { return pointer_.pointer().left_panel_shown; }
+  [[nodiscard]] GizmoMode gizmo_mode() const override { return gizmo_state_.gizmo_mode(); }
+  void set_gizmo_mode(GizmoMode mode) override { gizmo_state_.set_gizmo_mode(mode); }
   [[nodiscard]] std::optional<camera::Camera3d> orbit() const override { return orbit_; }
   void aim_orbit(base::Vec3 target, float distance) override {
     if (!orbit_) return;
@@ -247,8 +249,8 @@ class WindowCommandView final : public CommandView {
   }
 
  private:
-  PointerState& pointer_;
-  GizmoMode& gizmo_mode_;
+  CanvasPointer& pointer_;
+  GizmoState& gizmo_state_;
   const shell::PhysicalSize& window_size_;
   std::optional<camera::Camera3d>& orbit_;
   const import::ImportedMeshes& meshes_;
@@ -317,8 +319,8 @@ class WindowCommandKeyboard final : public CommandKeyboard {
 // The canvas tools, the window's tool and the pointer's Space.
 class WindowCommandTools final : public CommandTools {
  public:
-  WindowCommandTools(CanvasTools& tools, protocol::Tool& tool, bool& space_held)
-      : tools_(tools), tool_(tool), space_held_(space_held) {}
+  WindowCommandTools(CanvasTools& tools, protocol::Tool& tool, PanKey& pan_key)
+      : tools_(tools), tool_(tool), pan_key_(pan_key) {}
 
   [[nodiscard]] protocol::Tool tool() const override { return tool_; }
   void set_tool(protocol::Tool tool) override { tool_ = tool; }
@@ -355,7 +357,13 @@ class WindowCommandTools final : public CommandTools {
   void cancel_marquee() override { tools_.cancel_marquee(); }
   void drop_marquee() override { tools_.drop_marquee(); }
 
-  void set_space_held(bool held) override { space_held_ = held; }
+  void set_space_held(bool held) override {
+    if (held) {
+      pan_key_.hold_pan_key();
+    } else {
+      pan_key_.release_pan_key();
+    }
+  }
   void end_space_pan() override { (void)tools_.end_space_pan(); }
   void stop_pan(bool keep_middle) override { tools_.stop_pan(keep_middle); }
 
@@ -367,7 +375,7 @@ class WindowCommandTools final : public CommandTools {
  private:
   CanvasTools& tools_;
   protocol::Tool& tool_;
-  bool& space_held_;
+  PanKey& pan_key_;
 };
 
 }  // namespace florn::renderer::window

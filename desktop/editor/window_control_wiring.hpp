@@ -241,14 +241,8 @@ class WindowRequestEdits final : public RequestEdits {
   void execute_command(const protocol::Command& command) override { commands_.execute_command(command); }
   [[nodiscard]] bool text_entry_open() const override { return text_entry_.open(); }
   void end_text_entry() override { text_entry_.end(); }
-  void start_followed_run(bool follow) override {
-    history_.set_follow(follow);
-    history_.command_hints().step = false;
-  }
-  void end_followed_run(bool document_changed) override {
-    history_.set_follow(false);
-    if (document_changed && !history_.command_hints().step) history_.command_hints() = CommandHints{};
-  }
+  void start_followed_run(bool follow) override { history_.start_followed_run(follow); }
+  void end_followed_run(bool document_changed) override { history_.end_followed_run(document_changed); }
 
  private:
   const EditorContext& context_;

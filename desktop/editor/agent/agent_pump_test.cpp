@@ -280,12 +280,12 @@ TEST(AgentEdits, APersonsEditBetweenStartsANewEntryAndIsNotUndone) {
 
 TEST(AgentEdits, RefusalsOfABusyWindowAndOfAnotherProject) {
   EditRun run;
-  run.a.w().areas().canvas_input.gizmo_drag() = true;
+  run.a.w().areas().canvas_input.set_gizmo_drag(true);
   const std::uint64_t revision = run.a.w().context().session.revision();
   EXPECT_EQ(reply_text(run.post(run.rename(0, "x"))), "refused an editor gesture is in progress");
   EXPECT_EQ(run.name(0), "A");
   EXPECT_EQ(run.a.w().context().session.revision(), revision);
-  run.a.w().areas().canvas_input.gizmo_drag() = false;
+  run.a.w().areas().canvas_input.set_gizmo_drag(false);
 
   protocol::ProjectVersion other = run.a.w().context().session.project_version();
   other.document = domain::Document::untitled().id();

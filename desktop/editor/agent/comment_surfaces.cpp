@@ -301,7 +301,7 @@ protocol::Reply CommentThreads::comment_reply_key(const shell::LogicalKey& key, 
                                                   const application::clipboard::Clipboard* clipboard) {
   const bool command = (modifiers & shell::Modifier::command) != 0;
   // Typing a space never arms the canvas pan.
-  space_held_ = false;
+  pan_key_.release_pan_key();
   if (const auto* named = std::get_if<shell::NamedKey>(&key)) {
     switch (*named) {
       case shell::NamedKey::enter:

@@ -26,6 +26,7 @@
 #include "domain/scene/ids.hpp"
 #include "editor/context/editor_context.hpp"
 #include "editor/context/mutation_error.hpp"
+#include "editor/context/pointer_state.hpp"
 #include "protocol/codec/reply.hpp"
 #include "protocol/codec/tool.hpp"
 #include "protocol/control/envelope.hpp"
@@ -80,11 +81,11 @@ struct CommentWindowState {
 
 class CommentThreads {
  public:
-  // `space_held` is the canvas pan's key, which typing a reply releases;
+  // `pan_key` is the canvas pan's key, which typing a reply releases;
   // a comment's node is selected through `selection`; `keys` answers a
   // command key nothing here takes.
   CommentThreads(EditorContext& context, AgentDesk& desk, Bands& bands, SelectionRoad& selection,
-                 const Playback& playback, const ControlDesk& control, bool& space_held, AgentRoad& agent,
+                 const Playback& playback, const ControlDesk& control, PanKey& pan_key, AgentRoad& agent,
                  KeyRoad& keys, DocumentRoad& document, CommentWindowState window, const ui::Palette& palette)
       : context_(context),
         desk_(desk),
@@ -92,7 +93,7 @@ class CommentThreads {
         selection_(selection),
         playback_(playback),
         control_(control),
-        space_held_(space_held),
+        pan_key_(pan_key),
         agent_(agent),
         keys_(keys),
         document_(document),
@@ -196,7 +197,7 @@ class CommentThreads {
   SelectionRoad& selection_;
   const Playback& playback_;
   const ControlDesk& control_;
-  bool& space_held_;
+  PanKey& pan_key_;
   AgentRoad& agent_;
   KeyRoad& keys_;
   DocumentRoad& document_;

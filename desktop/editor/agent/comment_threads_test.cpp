@@ -102,6 +102,14 @@ domain::Document one_scene(domain::NodeId& frame) {
   return document;
 }
 
+// The canvas pan's key, held in `held`.
+struct PanKeyFlag final : PanKey {
+  explicit PanKeyFlag(bool& held) : held(held) {}
+  void hold_pan_key() override { held = true; }
+  void release_pan_key() override { held = false; }
+  bool& held;
+};
+
 struct Comments {
   Comments() : parts(one_scene(frame)) {
     if (!parts.session.open_scene()) parts.session.put_open_scene(parts.session.document().scenes().front().id());
@@ -119,10 +127,11 @@ struct Comments {
   Control control_host;
   ControlDesk control{control_host};
   bool space_held = true;
+  PanKeyFlag pan_key{space_held};
   Road road;
   Host host{parts.session};
   ui::Palette palette = ui::Palette::light();
-  CommentThreads threads{parts.context, desk, bands, host, playback, control, space_held, road, host, host,
+  CommentThreads threads{parts.context, desk, bands, host, playback, control, pan_key, road, host, host,
                          CommentWindowState{host.tool_in_use, host.window_size, host.left_panel_shown}, palette};
 };
 

@@ -97,7 +97,7 @@ void DocumentChanges::document_changed(const DocumentChange& change, std::option
   }
   if (hint) {
     parts_.history.record_step_hint(std::move(*hint));
-    parts_.followers.follow_step(parts_.history.command_hints());
+    parts_.followers.follow_step(parts_.history);
   }
   if (change.selection) {
     parts_.followers.selection_changed();
@@ -131,7 +131,7 @@ protocol::Event::Scenes DocumentChanges::scenes_event() const {
 }
 
 void DocumentChanges::reset_interaction_state() {
-  parts_.history.command_hints() = CommandHints{};
+  parts_.history.forget_command_hints();
   parts_.followers.clear_activity();
   context_.session.put_selection({});
   parts_.followers.interaction_reset();

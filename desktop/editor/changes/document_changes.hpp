@@ -26,6 +26,7 @@
 namespace florn::renderer::window {
 
 class HistorySteps;
+class StepHints;
 struct Playback;
 class WorkHub;
 
@@ -52,7 +53,7 @@ class DocumentHost {
 class ChangeFollowers {
  public:
   // A step named nodes: a named client's pointer follows them.
-  virtual void follow_step(CommandHints& hints) = 0;
+  virtual void follow_step(StepHints& hints) = 0;
   // The selection changed: a path's point editing settles, a mesh point
   // drag ends without its step, the layer rows and a picker whose
   // selection context moved on follow.

@@ -2,7 +2,7 @@
 // `PointerState`: the pointer as the canvas input keeps it from the
 // window's events (where it is, the modifiers held, when the button event
 // being routed happened, the pan key, the left panel) and the other areas
-// read or reset as a value.
+// read or reset as a value, and the pan key the other areas hold or let go.
 
 #include "editor/context/editor_context.hpp"
 #include "shell/shell.hpp"
@@ -25,6 +25,17 @@ struct PointerState {
   // The pan key is held.
   bool space_held = false;
   bool left_panel_shown = true;
+};
+
+// The pan key as the canvas road keeps it: held while Space is down for
+// panning, let go when a field or the reply box takes the keys.
+class PanKey {
+ public:
+  virtual void hold_pan_key() = 0;
+  virtual void release_pan_key() = 0;
+
+ protected:
+  ~PanKey() = default;
 };
 
 }  // namespace florn::renderer::window

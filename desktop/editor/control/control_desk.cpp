@@ -158,14 +158,15 @@ void ControlDesk::name_client(std::string name, base::Vec2 centre) {
   client_pointer_placed_ = true;
 }
 
-void ControlDesk::follow_step(CommandHints& hints) {
+void ControlDesk::follow_step(StepHints& step) {
   ActivityCursor& pointer = host_.client_pointer();
   pointer.hide();
   client_pointer_placed_ = true;
   if (!under_control_) return;
+  const CommandHints& hints = step.command_hints();
   for (const HintedNode& node : hints.nodes) pointer.targets.push_back(ActivityTarget{node.scene, node.node});
   pointer.before = hints.hit;
-  pointer.created = std::exchange(hints.created, false);
+  pointer.created = step.take_created();
 }
 
 void ControlDesk::hide_client_pointer() {

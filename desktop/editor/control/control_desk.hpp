@@ -149,7 +149,7 @@ class ControlDesk : public RequestAnswers {
   // A history step landed: under control the client's pointer moves onto
   // the nodes it named (taking the creation mark, which is cleared), else
   // it rests on nothing.
-  void follow_step(CommandHints& hints);
+  void follow_step(StepHints& hints);
   // The pointer rests on nothing until the client's next step.
   void hide_client_pointer();
 

@@ -388,12 +388,17 @@ TEST(ControlDesk, TheClientsNameStartsItsPointerAfreshAndItsStepsMoveIt) {
   // last one's record before the step and its creation mark with them.
   const domain::NodeId first = domain::NodeId::fresh();
   const domain::NodeId made = domain::NodeId::fresh();
-  CommandHints hints;
+  struct Hints final : StepHints {
+    [[nodiscard]] const CommandHints& command_hints() const override { return held; }
+    [[nodiscard]] bool take_created() override { return std::exchange(held.created, false); }
+    CommandHints held;
+  } step;
+  CommandHints& hints = step.held;
   hints.nodes = {{scene, first}, {scene, made}};
   hints.hit = hit::Hit{};
   hints.hit->node = made;
   hints.created = true;
-  host.on_run = [&](const Request&) { desk.follow_step(hints); };
+  host.on_run = [&](const Request&) { desk.follow_step(step); };
   (void)desk.run_claimed(opacity(), host.version, std::nullopt);
   EXPECT_EQ(host.pointer.targets, (std::vector<ActivityTarget>{{scene, first}, {scene, made}}))
       << "placed by the step, the change leaves it where the step put it";
@@ -403,7 +408,7 @@ TEST(ControlDesk, TheClientsNameStartsItsPointerAfreshAndItsStepsMoveIt) {
   EXPECT_FALSE(hints.created) << "the creation mark is taken";
 
   // Outside a named client's run a step hides it.
-  desk.follow_step(hints);
+  desk.follow_step(step);
   EXPECT_TRUE(host.pointer.targets.empty());
   EXPECT_FALSE(host.pointer.before.has_value());
 

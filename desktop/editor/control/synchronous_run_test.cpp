@@ -284,12 +284,12 @@ TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
 
 TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
   auto window = make_window();
-  window->areas().canvas_input.gizmo_drag() = true;
+  window->areas().canvas_input.set_gizmo_drag(true);
   EXPECT_EQ(answer(*window, Request{Request::AgentPoll{"codex", true}}), "");
   EXPECT_EQ(answer(*window, kScenes), kGizmoDragInProgress);
   EXPECT_EQ(answer(*window, opacity(0.5F), window->context().session.project_version()), kGizmoDragInProgress);
   EXPECT_EQ(answer(*window, agent_activity("Working")), "");
-  window->areas().canvas_input.gizmo_drag() = false;
+  window->areas().canvas_input.set_gizmo_drag(false);
   EXPECT_EQ(answer(*window, kScenes), "");
 }
 

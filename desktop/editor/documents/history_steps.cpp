@@ -11,12 +11,12 @@
 #include <spdlog/spdlog.h>
 
 #include "editor/documents/canvas_drags.hpp"
-#include "editor/documents/node_handle.hpp"
+#include "editor/documents/canvas_hover.hpp"
 #include "editor/documents/document_road.hpp"
 
 namespace florn::renderer::window {
 
-HistorySteps::HistorySteps(DocumentSession& session, CanvasDrags& tools, std::optional<NodeHandle>& hover,
+HistorySteps::HistorySteps(DocumentSession& session, CanvasDrags& tools, CanvasHover& hover,
                            const bool& gizmo_drag, DocumentRoad& document)
     : session_(session), tools_(tools), hover_(hover), gizmo_drag_(gizmo_drag), document_(document) {}
 
@@ -96,6 +96,16 @@ StepHint HistorySteps::hint_for(std::vector<HintedNode> nodes) const {
   return hint;
 }
 
+void HistorySteps::start_followed_run(bool follow) {
+  follow_ = follow;
+  command_hints_.step = false;
+}
+
+void HistorySteps::end_followed_run(bool document_changed) {
+  follow_ = false;
+  if (document_changed && !command_hints_.step) command_hints_ = CommandHints{};
+}
+
 void HistorySteps::record_step_hint(StepHint hint) {
   CommandHints& state = command_hints_;
   if (hint.nodes.empty()) {
@@ -113,7 +123,7 @@ void HistorySteps::record_step_hint(StepHint hint) {
 }
 
 void HistorySteps::clear_transient_records() {
-  hover_.reset();
+  hover_.forget_hover();
   tools_.forget_repeat_click();
 }
 

@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "domain/scene/command/command.hpp"
@@ -17,14 +18,14 @@
 namespace florn::renderer::window {
 
 class CanvasDrags;
+class CanvasHover;
 class DocumentRoad;
-struct NodeHandle;
 
-class HistorySteps {
+class HistorySteps final : public StepHints {
  public:
   // `hover` is the canvas's hovered node, `gizmo_drag` whether a 3D gizmo
-  // handle is dragged; both owned by the window.
-  HistorySteps(DocumentSession& session, CanvasDrags& tools, std::optional<NodeHandle>& hover, const bool& gizmo_drag,
+  // handle is dragged; both kept by the canvas road.
+  HistorySteps(DocumentSession& session, CanvasDrags& tools, CanvasHover& hover, const bool& gizmo_drag,
                DocumentRoad& document);
 
   // One history step back or forward; false when there was none (checked
@@ -47,8 +48,16 @@ class HistorySteps {
   [[nodiscard]] StepHint command_hint(const domain::command::Command& command) const;
   // Notes the nodes a recorded step named.
   void record_step_hint(StepHint hint);
-  [[nodiscard]] const CommandHints& command_hints() const { return command_hints_; }
-  [[nodiscard]] CommandHints& command_hints() { return command_hints_; }
+  // StepHints: the hints the document road fans out with a step.
+  [[nodiscard]] const CommandHints& command_hints() const override { return command_hints_; }
+  [[nodiscard]] bool take_created() override { return std::exchange(command_hints_.created, false); }
+  // The hints are dropped with the interaction state of a new document.
+  void forget_command_hints() { command_hints_ = CommandHints{}; }
+  // Around a client's run: whether the canvas follows its steps, and the
+  // step marker cleared so that a run that changed the document without a
+  // recorded step drops the hints it would leave stale.
+  void start_followed_run(bool follow);
+  void end_followed_run(bool document_changed);
 
  private:
   // Undo or redo, with the canvas following the step.
@@ -60,7 +69,7 @@ class HistorySteps {
 
   DocumentSession& session_;
   CanvasDrags& tools_;
-  std::optional<NodeHandle>& hover_;
+  CanvasHover& hover_;
   const bool& gizmo_drag_;
   DocumentRoad& document_;
   bool follow_ = false;

@@ -154,10 +154,10 @@ TEST(HistorySteps, StepsCountOneRevisionEachAndRedoIsClearedByANewCommand) {
 TEST(HistorySteps, TheWindowUndoDoesNothingDuringADragAndLogsARefusal) {
   History h;
   ASSERT_TRUE(h.rename("a").has_value());
-  Testing::gizmo_drag(*h.w) = true;
+  Testing::set_gizmo_drag(*h.w, true);
   h.w->areas().history_steps.undo();
   EXPECT_EQ(h.name(), "a") << "a drag in progress holds undo back";
-  Testing::gizmo_drag(*h.w) = false;
+  Testing::set_gizmo_drag(*h.w, false);
   h.w->areas().history_steps.undo();
   EXPECT_EQ(h.name(), "Scene 1");
   h.w->areas().history_steps.redo();
@@ -166,8 +166,11 @@ TEST(HistorySteps, TheWindowUndoDoesNothingDuringADragAndLogsARefusal) {
 
 TEST(HistorySteps, AStepWithoutTheFollowFlagClearsTheHintsAndSetsTheStepMarker) {
   History h;
-  h.w->areas().history_steps.command_hints().nodes.push_back(window::HintedNode{h.scene, domain::NodeId{}});
-  h.w->areas().history_steps.command_hints().created = true;
+  // A step that named a node it created, then a client's run that the
+  // canvas does not follow.
+  h.w->areas().history_steps.record_step_hint(
+      window::StepHint{{window::HintedNode{h.scene, domain::NodeId{}}}, std::nullopt, true});
+  h.w->areas().history_steps.start_followed_run(false);
   ASSERT_TRUE(h.rename("x").has_value());
   EXPECT_TRUE(h.w->areas().history_steps.command_hints().nodes.empty());
   EXPECT_FALSE(h.w->areas().history_steps.command_hints().hit.has_value());

@@ -29,4 +29,16 @@ struct CommandHints {
   bool step = false;
 };
 
+// The last step's hints as a follower reads them: the creation mark is
+// taken by the first follower that moves onto the created node.
+class StepHints {
+ public:
+  [[nodiscard]] virtual const CommandHints& command_hints() const = 0;
+  // Whether the step created its last node; false once taken.
+  [[nodiscard]] virtual bool take_created() = 0;
+
+ protected:
+  ~StepHints() = default;
+};
+
 }  // namespace florn::renderer::window

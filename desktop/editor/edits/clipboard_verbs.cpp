@@ -14,7 +14,7 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/edits/edit_verbs.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/documents/node_handle.hpp"
+#include "editor/documents/canvas_hover.hpp"
 #include "editor/documents/selection_road.hpp"
 #include "editor/documents/document_road.hpp"
 
@@ -83,7 +83,7 @@ protocol::Reply EditVerbs::edit_erase(const domain::NodeId& node) {
     if (scene != nullptr && scene->node(id) != nullptr) kept.push_back(id);
   }
   if (kept != session_.selection()) selection_.set_selection(std::move(kept));
-  canvas_.hover.reset();
+  canvas_.hover.forget_hover();
   selection_.leave_entered(node);
   context_.redraw.request_redraw();
   spdlog::info("node erased through the control surface node={}", node);

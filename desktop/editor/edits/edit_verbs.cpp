@@ -14,6 +14,7 @@
 #include "domain/scene/command/command_kinds.hpp"
 #include "domain/scene/scene_kind.hpp"
 #include "editor/edits/edit_outcome.hpp"
+#include "editor/documents/canvas_hover.hpp"
 #include "editor/documents/edit_texts.hpp"
 #include "editor/edits/node_scaling.hpp"
 #include "editor/documents/node_description.hpp"
@@ -317,7 +318,7 @@ void EditVerbs::forget_concealed_nodes(const domain::SceneId& scene_id) {
     if (!concealed(id)) kept.push_back(id);
   }
   if (kept != session_.selection()) selection_.set_selection(std::move(kept));
-  if (canvas_.hover && concealed(canvas_.hover->node)) canvas_.hover.reset();
+  if (canvas_.hover.hover() && concealed(canvas_.hover.hover()->node)) canvas_.hover.forget_hover();
   if (canvas_.entered_container && concealed(*canvas_.entered_container)) {
     const domain::NodeId entered = *canvas_.entered_container;
     selection_.leave_entered(entered);

@@ -33,7 +33,7 @@ struct DocumentChange;
 class HistorySteps;
 class DocumentSession;
 struct EditorContext;
-struct NodeHandle;
+class CanvasHover;
 class LayerRows;
 class ReadQueries;
 struct Playback;
@@ -58,9 +58,10 @@ using EditTranslation = std::variant<TranslatedEdit, protocol::Reply>;
 using EditTranslator = std::function<EditTranslation(protocol::Edit)>;
 
 // What the edit verbs ask of the window.
-// The canvas state the verbs read or let go of, owned by the window.
+// The canvas state the verbs read or let go of, kept by the canvas road
+// and the selection.
 struct EditCanvasState {
-  std::optional<NodeHandle>& hover;
+  CanvasHover& hover;
   const std::optional<domain::NodeId>& entered_container;
   // A step whose nodes the canvas follows is being applied.
   const bool& follow;

@@ -27,8 +27,8 @@ namespace florn::renderer::window {
 
 struct EditTesting {
   static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
-  static std::optional<NodeHandle>& hover(EditorWindow& w) { return w.areas().canvas_input.hover(); }
+  static void set_gizmo_drag(EditorWindow& w, bool dragging) { w.areas().canvas_input.set_gizmo_drag(dragging); }
+  static void put_hover(EditorWindow& w, NodeHandle hover) { w.areas().canvas_input.put_hover(std::move(hover)); }
   static const std::optional<domain::NodeId>& entered(const EditorWindow& w) { return w.areas().selection_desk.entered_slot(); }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
   static TextEntryDesk& text_entry(EditorWindow& w) { return w.areas().text_entry; }
@@ -959,7 +959,7 @@ TEST(EditVerbs, CopyPasteFollowTheNodeAsItIsNow) {
 TEST(EditVerbs, ErasingClearsSelectionAndHoverAndUndoRestores) {
   Fixture f;
   f.window->areas().selection_desk.set_selection({f.a, f.b});
-  Testing::hover(*f.window) = renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt};
+  Testing::put_hover(*f.window, renderer::window::NodeHandle{f.a, std::nullopt, std::nullopt});
   const std::string before = f.text_of();
   EXPECT_EQ(f.apply(Edit::Erase{f.a}), (Reply{Reply::Ok{}}));
   EXPECT_EQ(f.window->context().session.selection(), std::vector<domain::NodeId>{f.b});

@@ -275,10 +275,10 @@ TEST_F(WindowCaptures, AFramedCaptureWritesWhatItsTargetLeavesUncoveredBlack) {
 
 TEST_F(WindowCaptures, RefusalsComeInTheirOrderAndChangeNothing) {
   // A drag refuses first, whatever the envelope.
-  window->areas().canvas_input.gizmo_drag() = true;
+  window->areas().canvas_input.set_gizmo_drag(true);
   Asked dragged = screenshot(window->context().session.project_version());
   EXPECT_EQ(refusal(take(dragged)), "a gizmo drag is in progress");
-  window->areas().canvas_input.gizmo_drag() = false;
+  window->areas().canvas_input.set_gizmo_drag(false);
   Asked mutated = screenshot(window->context().session.project_version());
   EXPECT_EQ(refusal(take(mutated)), "invalid request envelope");
 

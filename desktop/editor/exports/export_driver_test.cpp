@@ -622,10 +622,10 @@ TEST_F(WindowNodeExports, TheInspectorPublishesThroughTheExportRoadAndKeepsItsSt
             "select one 2D node with a stored box");
   // A refusal from the export road becomes the status line too.
   show(*window_, scene_, {hero_});
-  window_->areas().canvas_input.gizmo_drag() = true;
+  window_->areas().canvas_input.set_gizmo_drag(true);
   window_->areas().band_desk.apply_intents({ui::Intent{ui::Intent::RunExport{0}}});
   EXPECT_EQ(window_->areas().exports.inspector_export_rows()->status, "a gizmo drag is in progress");
-  window_->areas().canvas_input.gizmo_drag() = false;
+  window_->areas().canvas_input.set_gizmo_drag(false);
 }
 
 // The export section shows each node's own path: the one typed for it, else
@@ -673,7 +673,7 @@ TEST_F(WindowNodeExports, EachNodeShowsItsOwnExportPathWhoseExtensionFollowsItsF
 // ---------------------------------------------------------- gizmo drag
 
 TEST_F(WindowExports, SavingAndExportingAreRefusedWhileAGizmoDragIsOpen) {
-  window_->areas().canvas_input.gizmo_drag() = true;
+  window_->areas().canvas_input.set_gizmo_drag(true);
   Asked html = export_html(first_);
   EXPECT_EQ(refusal(take(html)), "another asynchronous operation or drag is in progress");
   protocol::PngExport png;

@@ -372,9 +372,9 @@ TEST_F(ImageImportTest, ImportRefusalsComeInTheirOrderWithTheWorkersTexts) {
   const std::size_t children = 4;
   EXPECT_EQ(refusal(take(import(false, version, children + 1))),
             fmt::format("sibling index {} is past the parent child count {}", children + 1, children));
-  Access::gizmo_drag(*window_) = true;
+  Access::set_gizmo_drag(*window_, true);
   EXPECT_EQ(refusal(take(import(false, version))), "a gizmo drag is in progress");
-  Access::gizmo_drag(*window_) = false;
+  Access::set_gizmo_drag(*window_, false);
   EXPECT_FALSE(Access::pending_import(*window_).has_value());
 }
 

@@ -7,18 +7,21 @@
 // "Run" before the tools (chrome_press.cpp), and keeps the pointer's state
 // (a `PointerState`: where it is, the modifiers held, the pan key), the
 // hover and the gizmo's mode and drag. It is the prototype player's
-// `PlaybackHost`, the control tooltips' host, the pickers' `CanvasHold` and
-// the widgets' `CanvasBusy` and `CanvasPointer`; it is handed the roles it
-// routes to as `CanvasInputParts`, and what only the window can do it asks
-// of its `CanvasInputHost`.
+// `PlaybackHost`, the control tooltips' host, the pickers' `CanvasHold`,
+// the widgets' `CanvasBusy` and `CanvasPointer`, the edits' and the
+// history's `CanvasHover` and the gizmo's `GizmoState`; it is handed the
+// roles it routes to as `CanvasInputParts`, and what only the window can do
+// it asks of its `CanvasInputHost`.
 
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "base/math/vec2.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/documents/canvas_hover.hpp"
 #include "editor/picker/canvas_hold.hpp"
 #include "editor/input/canvas_pointer.hpp"
 #include "editor/input/canvas_tools.hpp"
@@ -81,7 +84,9 @@ struct CanvasInputParts {
 class CanvasInput final : public PlaybackHost,
                           public ControlTooltipHost,
                           public CanvasBusy,
-                          public CanvasPointer {
+                          public CanvasPointer,
+                          public CanvasHover,
+                          public GizmoState {
  public:
   CanvasInput(const EditorContext& context, CanvasInputParts parts, CanvasInputHost& host)
       : context_(context), parts_(parts), host_(host) {}
@@ -129,18 +134,22 @@ class CanvasInput final : public PlaybackHost,
   [[nodiscard]] const PointerState& pointer() const override { return pointer_; }
   void move_cursor(CursorPosition at) override { pointer_.cursor = at; }
   void set_modifiers(shell::Modifiers modifiers) override { pointer_.modifiers = modifiers; }
+  void hold_pan_key() override { pointer_.space_held = true; }
   void release_pan_key() override { pointer_.space_held = false; }
-  [[nodiscard]] PointerState& pointer() { return pointer_; }
+  // Whether the left panel shows, which the pointer's reach follows.
+  void set_left_panel_shown(bool shown) { pointer_.left_panel_shown = shown; }
   [[nodiscard]] const CursorPosition& cursor_position() const { return pointer_.cursor; }
-  [[nodiscard]] shell::Modifiers& modifiers() { return pointer_.modifiers; }
   [[nodiscard]] shell::Modifiers modifiers() const { return pointer_.modifiers; }
-  [[nodiscard]] std::optional<NodeHandle>& hover() { return hover_; }
-  [[nodiscard]] const std::optional<NodeHandle>& hover() const { return hover_; }
-  [[nodiscard]] GizmoMode& gizmo_mode() { return gizmo_mode_; }
-  [[nodiscard]] GizmoMode gizmo_mode() const { return gizmo_mode_; }
-  // Set while a gizmo handle is dragged, by the local pointer or under control.
-  [[nodiscard]] bool& gizmo_drag() { return gizmo_drag_; }
-  [[nodiscard]] bool gizmo_drag() const { return gizmo_drag_; }
+  // CanvasHover: the node under the pointer, which the frame outlines.
+  [[nodiscard]] const std::optional<NodeHandle>& hover() const override { return hover_; }
+  void forget_hover() override { hover_.reset(); }
+  // The hover put in place as a pointer movement over the node would.
+  void put_hover(std::optional<NodeHandle> hover) { hover_ = std::move(hover); }
+  // GizmoState: what a gizmo drag changes and whether one holds the document.
+  [[nodiscard]] GizmoMode gizmo_mode() const override { return gizmo_mode_; }
+  void set_gizmo_mode(GizmoMode mode) override { gizmo_mode_ = mode; }
+  [[nodiscard]] const bool& gizmo_drag() const override { return gizmo_drag_; }
+  void set_gizmo_drag(bool dragging) override { gizmo_drag_ = dragging; }
   // When the button event being routed happened (pointer_state.hpp); a
   // button event sets it before it is routed.
   [[nodiscard]] const Instant& button_at() const { return pointer_.button_at; }

@@ -51,7 +51,7 @@ struct CanvasTesting {
   static void size(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale) {
     w.put_window_size(shell::PhysicalSize{width, height});
     w.context().view.scale = scale;
-    w.areas().canvas_input.pointer().left_panel_shown = true;
+    w.areas().canvas_input.set_left_panel_shown(true);
   }
   static CanvasFrame::FrameResult frame(EditorWindow& w, const std::optional<gpu::Texture>& capture) {
     CanvasFrame::FrameResult result;

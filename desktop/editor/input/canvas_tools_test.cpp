@@ -217,10 +217,17 @@ class Host final : public RequestRoad,
   // as the window answers them to the tools.
   WindowToolSurroundings surroundings{tool, work, *this, navigation};
   std::optional<camera::Camera3d> orbit;
-  GizmoMode gizmo_mode = GizmoMode::Translate;
-  bool gizmo_dragging = false;
+  // The gizmo's mode and drag as the canvas road keeps them.
+  struct Gizmo final : GizmoState {
+    [[nodiscard]] GizmoMode gizmo_mode() const override { return mode; }
+    void set_gizmo_mode(GizmoMode to) override { mode = to; }
+    [[nodiscard]] const bool& gizmo_drag() const override { return dragging; }
+    void set_gizmo_drag(bool to) override { dragging = to; }
+    GizmoMode mode = GizmoMode::Translate;
+    bool dragging = false;
+  } gizmo_state;
   std::unique_ptr<Gpu> gpu;
-  GizmoDrag gizmo{editor.context, work, orbit, selection_desk, gizmo_mode, meshes, gizmo_dragging, gpu};
+  GizmoDrag gizmo{editor.context, work, orbit, selection_desk, gizmo_state, meshes, gpu};
 };
 
 const Instant kStart = std::chrono::steady_clock::now();

@@ -122,16 +122,9 @@ camera::Camera3d orbit_from(const domain::Scene& scene, base::Vec2 viewport) {
 }  // namespace gizmo_drag_detail
 
 GizmoDrag::GizmoDrag(const EditorContext& context, const PendingJobs& work, std::optional<camera::Camera3d>& orbit,
-                     const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes,
-                     bool& dragging, const std::unique_ptr<Gpu>& gpu)
-    : context_(context),
-      work_(work),
-      orbit_(orbit),
-      selection_(selection),
-      mode_(mode),
-      meshes_(meshes),
-      dragging_(dragging),
-      gpu_(gpu) {}
+                     const SelectionDesk& selection, GizmoState& state, import::ImportedMeshes& meshes,
+                     const std::unique_ptr<Gpu>& gpu)
+    : context_(context), work_(work), orbit_(orbit), selection_(selection), state_(state), meshes_(meshes), gpu_(gpu) {}
 
 void GizmoDrag::reset_orbit() {
   base::Vec2 viewport{0, 0};
@@ -175,10 +168,10 @@ std::optional<TransformDrag> GizmoDrag::grab(base::Vec2 pixel) {
   if (session.gesture() || work_.save_commit_pending() || !orbit_ || !session.open_scene()) return std::nullopt;
   const domain::Scene* scene = session.document().scene(*session.open_scene());
   if (scene == nullptr || scene->kind() != domain::SceneKind::ThreeD) return std::nullopt;
-  const std::optional<GizmoTarget> target = selection_.gizmo_target(mode_);
+  const std::optional<GizmoTarget> target = selection_.gizmo_target(state_.gizmo_mode());
   if (!target) return std::nullopt;
   const gizmo::Gizmo placed =
-      gizmo::at(target->centre, target->axes, mode_of(mode_), *orbit_, static_cast<float>(context_.view.scale));
+      gizmo::at(target->centre, target->axes, mode_of(state_.gizmo_mode()), *orbit_, static_cast<float>(context_.view.scale));
   if (placed.mode == gizmo::None) return std::nullopt;
   const std::uint8_t handle = gizmo::hit(placed, *orbit_, pixel.x, pixel.y);
   if (handle == gizmo::no_handle) return std::nullopt;
@@ -223,10 +216,10 @@ std::optional<TransformDrag> GizmoDrag::grab(base::Vec2 pixel) {
   std::vector<domain::NodeId> held;
   held.reserve(drag.items.size());
   for (const TransformDragItem& item : drag.items) held.push_back(item.node);
-  if (!session.hold_drag_preview(drag.scene, held, SessionLocks{work_.save_commit_pending(), false, dragging_})) {
+  if (!session.hold_drag_preview(drag.scene, held, SessionLocks{work_.save_commit_pending(), false, state_.gizmo_drag()})) {
     return std::nullopt;
   }
-  dragging_ = true;
+  state_.set_gizmo_drag(true);
   context_.redraw.request_redraw();
   return drag;
 }

@@ -32,12 +32,11 @@ struct TransformDrag;
 
 class GizmoDrag {
  public:
-  // `orbit` is the open scene's orbit camera (none in a 2D scene), `mode`
-  // what the gizmo changes, `dragging` set while a drag holds the document;
-  // the renderer (none before the window is ready) gives the camera's
-  // viewport.
+  // `orbit` is the open scene's orbit camera (none in a 2D scene), `state`
+  // what the gizmo changes and whether a drag holds the document; the
+  // renderer (none before the window is ready) gives the camera's viewport.
   GizmoDrag(const EditorContext& context, const PendingJobs& work, std::optional<camera::Camera3d>& orbit,
-            const SelectionDesk& selection, const GizmoMode& mode, import::ImportedMeshes& meshes, bool& dragging,
+            const SelectionDesk& selection, GizmoState& state, import::ImportedMeshes& meshes,
             const std::unique_ptr<Gpu>& gpu);
 
   // The orbit camera of an open 3D scene; none in a 2D scene.
@@ -58,19 +57,18 @@ class GizmoDrag {
   // scene; false when the pointer gave no step (nothing was placed).
   bool drag(TransformDrag& drag, base::Vec2 pixel);
   // A 2D transform drag holds the document as a gizmo's does.
-  void hold() { dragging_ = true; }
+  void hold() { state_.set_gizmo_drag(true); }
   // The drag is over: the document is free again.
-  void release() { dragging_ = false; }
-  [[nodiscard]] bool dragging() const { return dragging_; }
+  void release() { state_.set_gizmo_drag(false); }
+  [[nodiscard]] bool dragging() const { return state_.gizmo_drag(); }
 
  private:
   const EditorContext& context_;
   const PendingJobs& work_;
   std::optional<camera::Camera3d>& orbit_;
   const SelectionDesk& selection_;
-  const GizmoMode& mode_;
+  GizmoState& state_;
   import::ImportedMeshes& meshes_;
-  bool& dragging_;
   const std::unique_ptr<Gpu>& gpu_;
 };
 

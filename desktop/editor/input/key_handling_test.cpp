@@ -149,10 +149,10 @@ TEST(Keys, GizmoModesAndAxesDescribeThemselvesByName) {
 TEST(Keys, AGizmoKeyDuringADragKeepsTheModeTheDragStartedWith) {
   Keys k;
   k.w->areas().commands.execute_command(protocol::Command{protocol::Command::Scene{1}});
-  Testing::gizmo_drag(*k.w) = true;
+  Testing::set_gizmo_drag(*k.w, true);
   k.press(std::string("e"));
   EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Translate);
-  Testing::gizmo_drag(*k.w) = false;
+  Testing::set_gizmo_drag(*k.w, false);
   k.press(std::string("e"));
   EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Rotate);
 }

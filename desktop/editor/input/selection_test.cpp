@@ -207,14 +207,14 @@ TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActi
   EXPECT_EQ(refused.error(), "shortcut requires a selection");
 
   ASSERT_TRUE(w->areas().selection_desk.select_by_ids({loose}, false).has_value());
-  window::InputTesting::gizmo_drag(*w) = true;
+  window::InputTesting::set_gizmo_drag(*w, true);
   const auto held = w->areas().selection_desk.apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Duplicate});
   ASSERT_FALSE(held.has_value());
   EXPECT_EQ(held.error(), "a gizmo drag is in progress");
   EXPECT_FALSE(w->context().session.gesture().has_value());
   EXPECT_TRUE(w->context().session.history().undo_entries().empty());
 
-  window::InputTesting::gizmo_drag(*w) = false;
+  window::InputTesting::set_gizmo_drag(*w, false);
   w->areas().selection_desk.set_selection({});
   const auto empty = w->areas().selection_desk.apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
   ASSERT_FALSE(empty.has_value());

@@ -184,12 +184,12 @@ TEST(ProjectReplacement, NewIsRefusedWhileAGizmoHandleIsHeld) {
     SCOPED_TRACE(worker ? "with the image worker" : "without it");
     Replacing road;
     if (!worker) road.window->areas().work.put_worker(std::unique_ptr<ImageWorker>());
-    road.window->areas().canvas_input.gizmo_drag() = true;
+    road.window->areas().canvas_input.set_gizmo_drag(true);
     auto held = road.request(protocol::Request{protocol::Project{protocol::Project::New{true, "N"}}});
     EXPECT_EQ(refusal_of(road.answer(held)), "a gizmo drag is in progress");
     EXPECT_FALSE(road.window->areas().work.pending_image_store());
     EXPECT_EQ(road.window->context().session.document().name(), "Start");
-    road.window->areas().canvas_input.gizmo_drag() = false;
+    road.window->areas().canvas_input.set_gizmo_drag(false);
   }
 }
 

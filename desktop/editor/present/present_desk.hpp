@@ -29,17 +29,18 @@ class ImportedMeshes;
 
 namespace florn::renderer::window {
 
+class CanvasPointer;
 class ImageDesk;
 class PrototypePlayer;
 struct Playback;
 
 class PresentDesk {
  public:
-  // `modifiers` are the editor's modifier keys, which follow Present's
+  // `pointer` holds the editor's modifier keys, which follow Present's
   // while playback runs there; `grid` is the canvas's dot grid, which
   // Present's renderer is made with too, in `palette`'s colours.
   PresentDesk(const EditorContext& context, PresentWindowPtr& present, Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
-              import::ImportedMeshes& meshes, shell::Modifiers& modifiers, const GridStyle& grid)
+              import::ImportedMeshes& meshes, CanvasPointer& pointer, const GridStyle& grid)
       : context_(context),
         present_(present),
         playback_(playback),
@@ -47,7 +48,7 @@ class PresentDesk {
         images_(images),
         palette_(palette),
         meshes_(meshes),
-        modifiers_(modifiers),
+        pointer_(pointer),
         grid_(grid) {}
   PresentDesk(const PresentDesk&) = delete;
   PresentDesk& operator=(const PresentDesk&) = delete;
@@ -90,7 +91,7 @@ class PresentDesk {
   ImageDesk& images_;
   const ui::Palette& palette_;
   import::ImportedMeshes& meshes_;
-  shell::Modifiers& modifiers_;
+  CanvasPointer& pointer_;
   const GridStyle& grid_;
 };
 

@@ -12,6 +12,7 @@
 #include "domain/document/document.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/images/image_desk.hpp"
+#include "editor/input/canvas_pointer.hpp"
 #include "editor/events/command_road.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/playback.hpp"
@@ -46,6 +47,16 @@ struct Host final : PlaybackHost, BandRoadStub, KeyRoad {
   [[nodiscard]] Instant window_now() const override { return {}; }
 };
 
+// The editor's pointer, whose modifiers follow Present's while it plays.
+struct Pointer final : CanvasPointer {
+  [[nodiscard]] const PointerState& pointer() const override { return state; }
+  void move_cursor(CursorPosition at) override { state.cursor = at; }
+  void set_modifiers(shell::Modifiers modifiers) override { state.modifiers = modifiers; }
+  void hold_pan_key() override { state.space_held = true; }
+  void release_pan_key() override { state.space_held = false; }
+  PointerState state;
+};
+
 // The playback document with a 3D scene beside its page.
 struct Desk {
   PlaybackDocument doc;
@@ -61,9 +72,9 @@ struct Desk {
   PrototypePlayer player{playback, parts.context, work, host, host, host};
   ui::Palette palette = ui::Palette::light();
   import::ImportedMeshes meshes;
-  shell::Modifiers modifiers = 0;
+  Pointer pointer;
   GridStyle grid;
-  PresentDesk desk{parts.context, present, playback, player, images, palette, meshes, modifiers, grid};
+  PresentDesk desk{parts.context, present, playback, player, images, palette, meshes, pointer, grid};
 
   Desk() : space(add_space(doc)), parts(doc.document) {}
 

@@ -141,7 +141,7 @@ class ControlRoad final : public ControlHost, public ReadHost, public RequestRoa
   void set_client_name(std::string name);
   // A history step landed: the client's pointer follows it under control
   // and rests on nothing otherwise (control_desk.hpp).
-  void follow_step(CommandHints& hints) { parts_.control.follow_step(hints); }
+  void follow_step(StepHints& hints) { parts_.control.follow_step(hints); }
   // The interaction state was reset: the client's pointer rests on nothing.
   void hide_client_pointer() { parts_.control.hide_client_pointer(); }
   // Set by "identitylocal".

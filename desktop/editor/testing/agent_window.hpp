@@ -32,7 +32,7 @@ struct AgentTesting {
   static void set_window(EditorWindow& w, std::uint32_t width, std::uint32_t height, double scale, bool left) {
     w.put_window_size(shell::PhysicalSize{width, height});
     w.context().view.scale = scale;
-    w.areas().canvas_input.pointer().left_panel_shown = left;
+    w.areas().canvas_input.set_left_panel_shown(left);
   }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
   static void open_model_menu(EditorWindow& w) { w.areas().agent_menu_desk.open_model_menu(); }

@@ -18,7 +18,7 @@ struct ImageTesting {
   static const std::vector<domain::NodeId>& selection(const EditorWindow& w) { return w.context().session.selection(); }
   static const HeldImages& held(const EditorWindow& w) { return w.areas().work.held_images(); }
   static camera::Camera2d& camera(EditorWindow& w) { return w.context().view.camera; }
-  static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
+  static void set_gizmo_drag(EditorWindow& w, bool dragging) { w.areas().canvas_input.set_gizmo_drag(dragging); }
   static FrameWaits& frame_waits(EditorWindow& w) { return w.areas().frame_waits; }
 };
 

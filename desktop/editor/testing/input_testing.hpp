@@ -24,7 +24,7 @@ struct InputTesting {
   static void route(EditorWindow& w, const shell::WindowEvent& event) { w.route_window_input(event); }
   static protocol::Reply key(EditorWindow& w, const shell::events::KeyboardInput& key) { return w.areas().commands.handle_key(key); }
   static const std::optional<TransformDrag>& transform_drag(const EditorWindow& w) { return w.areas().tools.transform().drag(); }
-  static bool& gizmo_drag(EditorWindow& w) { return w.areas().canvas_input.gizmo_drag(); }
+  static void set_gizmo_drag(EditorWindow& w, bool dragging) { w.areas().canvas_input.set_gizmo_drag(dragging); }
   static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
   static const RepeatClick& repeat_click(EditorWindow& w) { return w.areas().tools.repeat_click(); }
   static std::unique_ptr<prototype::PrototypeScreenRender>& playback_screen(EditorWindow& w) {
