@@ -30,6 +30,7 @@
 #include "editor/present/picker_scene.hpp"
 #include "editor/present/present_window.hpp"
 #include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/context/window_config.hpp"
 #include "renderer/canvas/overlays/bands_overlay.hpp"
 #include "renderer/canvas/scene_draw/finish_list.hpp"
@@ -98,7 +99,8 @@ selection::RecordedOverlay recorded(scene_draw::DrawList list, const camera::Cam
 }  // namespace
 
 shell::Window* PresentDesk::native_window() const {
-  return present_ ? present_->window.get() : nullptr;
+  const PresentWindowPtr& present = screens_.present();
+  return present ? present->window.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- opening
@@ -116,7 +118,7 @@ void PresentDesk::request() {
 }
 
 void PresentDesk::open(shell::ActiveEventLoop& loop) {
-  if (present_ || !context_.session.open_scene()) return;
+  if (screens_.present() || !context_.session.open_scene()) return;
   // 1.
   const domain::Scene* scene = context_.session.document().scene(*context_.session.open_scene());
   if (scene == nullptr) return;
@@ -164,7 +166,7 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   state->controls = std::move(controls);
   state->start_scene = scene_id;
   state->start_frame = *frame;
-  present_ = std::move(state);
+  screens_.put_present(std::move(state));
 
   // 10. Images that failed before get another chance.
   if (images_.assets()) {
@@ -178,12 +180,13 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
 
   // 11.
   playback_.last_tick = Clock::now();
-  present_->window->set_visible(true);
-  present_->window->request_redraw();
+  shell::Window* shown = native_window();
+  shown->set_visible(true);
+  shown->request_redraw();
 }
 
 void PresentDesk::close() {
-  present_.reset();
+  screens_.drop_present();
   if (playback_.running) (void)player_.stop(playback_.runtime_token());
   context_.redraw.request_redraw();
 }
@@ -199,7 +202,7 @@ void PresentDesk::window_event(const shell::WindowEvent& event, base::Vec2 edito
 // ----------------------------------------------------------------- events
 
 void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_cursor) {
-  PresentWindowPtr state = std::move(present_);
+  PresentWindowPtr state = screens_.take_present();
   if (!state) return;
   const auto scale = static_cast<float>(usable_scale_factor(state->window->scale_factor()));
   bool close = false;
@@ -279,7 +282,7 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
   state->window->request_redraw();
   const domain::SceneId start_scene = state->start_scene;
   const domain::NodeId start_frame = state->start_frame;
-  present_ = std::move(state);
+  screens_.put_present(std::move(state));
   // 4.
   if (restart) {
     (void)player_.stop(playback_.runtime_token());
@@ -295,7 +298,7 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
 // ------------------------------------------------------------------ frame
 
 void PresentDesk::frame() {
-  PresentWindowPtr state = std::move(present_);
+  PresentWindowPtr state = screens_.take_present();
   if (!state) return;
   // 1.
   if (!playback_.screen) {
@@ -401,7 +404,7 @@ void PresentDesk::frame() {
   // 10.
   Gpu& renderer = *state->gpu;
   shell::Window& native = *state->window;
-  present_ = std::move(state);
+  screens_.put_present(std::move(state));
   images_.request_visible(images_.visible());
   images_.drain();
 

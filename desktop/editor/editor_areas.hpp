@@ -231,7 +231,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                          WaitScreens{screens.kind(), screens.welcome(), screens.present(), screens.playback()}};
   PrototypePlayer prototype_player{screens.playback(), w.context_, work, band_desk, commands, canvas_input};
   PresentDesk present{w.context_,
-                      screens.present(),
+                      screens,
                       screens.playback(),
                       prototype_player,
                       images,

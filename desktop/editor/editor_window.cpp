@@ -102,7 +102,7 @@ EditorWindow::~EditorWindow() { release_in_order(); }
 // The settings, native furniture, renderer and panels go first; then the
 // threads and shared services in their fixed order, the proxy last.
 void EditorWindow::release_in_order() {
-  areas_->screens.present().reset();
+  areas_->screens.drop_present();
   native_window_.reset();
   // What this run's frames compiled is kept for the next start.
   if (gpu_) {

@@ -3,8 +3,8 @@
 // "Present" (present_window.cpp): opening it on the open scene's first
 // frame with its own renderer, closing it, its bar, device menu and wheel,
 // the pointer handed on to the prototype `PrototypePlayer` plays, and its
-// frames. Its state (`PresentWindow`), whether it was asked for and the
-// playback it shows are kept by `Screens`; the window
+// frames. Its state (`PresentWindow`) is kept by `Screens`, which it puts
+// in, takes out and drops; whether it was asked for is its own; the window
 // routes the Present window's events here.
 
 #include <memory>
@@ -12,7 +12,6 @@
 
 #include "base/math/vec2.hpp"
 #include "editor/context/editor_context.hpp"
-#include "editor/screens/present_window_ptr.hpp"
 #include "shell/shell.hpp"
 
 namespace florn::ui {
@@ -32,6 +31,7 @@ namespace florn::renderer::window {
 class CanvasPointer;
 class ImageDesk;
 class PrototypePlayer;
+class Screens;
 struct Playback;
 
 class PresentDesk {
@@ -39,10 +39,10 @@ class PresentDesk {
   // `pointer` holds the editor's modifier keys, which follow Present's
   // while playback runs there; `grid` is the canvas's dot grid, which
   // Present's renderer is made with too, in `palette`'s colours.
-  PresentDesk(const EditorContext& context, PresentWindowPtr& present, Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
+  PresentDesk(const EditorContext& context, Screens& screens, Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
               import::ImportedMeshes& meshes, CanvasPointer& pointer, const GridStyle& grid)
       : context_(context),
-        present_(present),
+        screens_(screens),
         playback_(playback),
         player_(player),
         images_(images),
@@ -84,7 +84,7 @@ class PresentDesk {
   void frame();
 
   EditorContext context_;
-  PresentWindowPtr& present_;
+  Screens& screens_;
   bool present_requested_ = false;
   Playback& playback_;
   PrototypePlayer& player_;

@@ -17,6 +17,7 @@
 #include "editor/present/present_window.hpp"
 #include "editor/screens/playback.hpp"
 #include "editor/screens/prototype_player.hpp"
+#include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -64,9 +65,9 @@ struct Desk {
   ContextFixture parts;
   WorkHub work;
   Playback playback;
-  PresentWindowPtr present;
+  Screens screens;
   std::unique_ptr<Gpu> gpu;
-  PresentWindowDevice present_device{present};
+  PresentWindowDevice present_device{screens.present()};
   ImageDesk images{parts.session, parts.camera, work, playback, present_device, gpu};
   Host host;
   PrototypePlayer player{playback, parts.context, work, host, host, host};
@@ -74,7 +75,7 @@ struct Desk {
   import::ImportedMeshes meshes;
   Pointer pointer;
   GridStyle grid;
-  PresentDesk desk{parts.context, present, playback, player, images, palette, meshes, pointer, grid};
+  PresentDesk desk{parts.context, screens, playback, player, images, palette, meshes, pointer, grid};
 
   Desk() : space(add_space(doc)), parts(doc.document) {}
 

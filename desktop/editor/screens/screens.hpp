@@ -166,8 +166,14 @@ class Screens {
   std::optional<WindowFit> complete_fit(shell::PhysicalSize size);
 
   // ----------------------------------------------------- Present, playback
-  [[nodiscard]] PresentWindowPtr& present() { return present_; }
+  // The Present window while it is open, else null.
   [[nodiscard]] const PresentWindowPtr& present() const { return present_; }
+  // Present's window is put in as it opens, taken out while one of its
+  // events or frames runs (and put back after), and dropped as it closes
+  // or the window goes.
+  void put_present(PresentWindowPtr present) { present_ = std::move(present); }
+  [[nodiscard]] PresentWindowPtr take_present() { return std::move(present_); }
+  void drop_present() { present_.reset(); }
   [[nodiscard]] Playback& playback() { return playback_; }
   [[nodiscard]] const Playback& playback() const { return playback_; }
 
