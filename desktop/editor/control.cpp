@@ -179,7 +179,7 @@ void PresentDesk::open(shell::ActiveEventLoop& loop) {
   images_.refresh();
 
   // 11.
-  playback_.last_tick = Clock::now();
+  player_.run_clock_from(Clock::now());
   shell::Window* shown = native_window();
   shown->set_visible(true);
   shown->request_redraw();
@@ -289,7 +289,7 @@ void PresentDesk::event(const shell::WindowEvent& event, base::Vec2 editor_curso
     if (auto started = player_.start(start_scene, start_frame); !started) {
       spdlog::warn("Present refused reason={}", started.error());
     }
-    playback_.last_tick = Clock::now();
+    player_.run_clock_from(Clock::now());
   }
   // 5.
   if (close) this->close();

@@ -114,10 +114,12 @@ struct EditorWindow::Areas final : private AgentPumpHost,
 
   EditorWindow& w;
 
-  // The welcome and settings screens and their chooser, the fit, Present
-  // and prototype playback. The areas below are handed the parts they read,
-  // so it comes first.
+  // The welcome and settings screens and their chooser, the fit and
+  // Present, and prototype playback's own state, which the prototype player
+  // changes. The areas below are handed the parts they read, so they come
+  // first.
   Screens screens;
+  Playback playback;
   // The control surface, the client and the cursor code.
   ControlDesk control_desk{control_road};
   // The left panel's layer rows and the view they were last shown in.
@@ -129,7 +131,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // below are handed; what it hands input to, as the areas answer it.
   WindowCanvasOverlays canvas_overlays{widgets, pickers, w.bands_, context_menu};
   WindowCanvasPanels canvas_panels{widgets, comment_threads, screen_input, w.bands_, tooltips};
-  WindowPlayingPrototype playing_prototype{prototype_player, screens.playback()};
+  WindowPlayingPrototype playing_prototype{prototype_player, playback};
   WindowCanvasPressTargets canvas_press_targets{selection_desk, canvas_frame, comment_threads};
   WindowCanvasCommands canvas_commands{commands, control_desk, text_entry, agent_desk, w.caret_blink_epoch_};
   CanvasInput canvas_input{w.context_,
@@ -143,7 +145,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                        agent_desk,
                        comment_threads,
                        w.bands_,
-                       screens.playback(),
+                       playback,
                        work,
                        omnibar,
                        control_road,
@@ -155,7 +157,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The document's road over the session; the other areas are handed it.
   DocumentChanges document_changes{w.context_,
                                    DocumentChangeParts{work,
-                                                       screens.playback(),
+                                                       playback,
                                                        history_steps,
                                                        canvas_input.gizmo_drag(),
                                                        *this,
@@ -166,7 +168,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The image store and the loads of what the view draws, for the
   // editor's device and the Present window's.
   PresentWindowDevice present_device{screens.present()};
-  ImageDesk images{w.session_, w.camera_, work, screens.playback(), present_device, w.gpu_};
+  ImageDesk images{w.session_, w.camera_, work, playback, present_device, w.gpu_};
   // The read requests and what a request aims at.
   ReadQueries reads{control_road,      w.session_,
                     w.camera_,         images.assets(),
@@ -187,7 +189,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                              work,
                              control_desk,
                              images,
-                             screens.playback(),
+                             playback,
                              pickers,
                              control_road,
                              document_changes,
@@ -202,7 +204,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                    band_desk,  document_changes, text_entry,      history_steps};
   WindowWorkerRequests worker_requests{persistence,     image_imports,    exports, work,
                                        w.import_ports_, w.native_window_, w.gpu_};
-  WindowScreenRequests screen_requests{screens, prototype_player, canvas_frame, pointer_cursor, pickers, layer_rows};
+  WindowScreenRequests screen_requests{screens, playback, prototype_player, canvas_frame, pointer_cursor, pickers, layer_rows};
   WindowEditorReadings editor_readings{tools,        selection_desk, w.tool_,  canvas_input.cursor_position(),
                                        canvas_frame, w.toast_,       w.orbit_, images};
   // What the control desk and the read queries ask of the editor, and the
@@ -228,26 +230,27 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The waits that hold a frame back: for a client's pause, a new
   // document's images, a project's open.
   FrameWaits frame_waits{images, work,
-                         WaitScreens{screens.kind(), screens.welcome(), screens.present(), screens.playback()}};
-  PrototypePlayer prototype_player{screens.playback(), w.context_, work, band_desk, commands, canvas_input};
+                         WaitScreens{screens.kind(), screens.welcome(), screens.present(), playback}};
+  PrototypePlayer prototype_player{playback, w.context_, work, band_desk, commands, canvas_input};
   PresentDesk present{w.context_,
                       screens,
-                      screens.playback(),
+                      playback,
                       prototype_player,
                       images,
                       w.palette_,
                       w.imported_meshes_,
                       canvas_input,
                       w.config_.grid};
-  ControlTooltips tooltips{w.context_, screens, w.bands_, w.window_size_, w.palette_, canvas_input, &pickers, this};
+  ControlTooltips tooltips{w.context_, screens, playback, w.bands_, w.window_size_, w.palette_, canvas_input, &pickers, this};
   // The save, open, import, new and recovery roads.
   PersistenceDesk persistence{w.context_,        work,
                               control_desk,      images,
-                              screens,           w.toast_,
-                              document_changes,  *this,
-                              welcome,           w.document_store_,
-                              w.recovery_store_, w.asset_source_,
-                              w.import_ports_,   canvas_input.gizmo_drag()};
+                              screens,           playback,
+                              w.toast_,          document_changes,
+                              *this,             welcome,
+                              w.document_store_, w.recovery_store_,
+                              w.asset_source_,   w.import_ports_,
+                              canvas_input.gizmo_drag()};
   WelcomeFlow welcome{w.context_,       work,      screens,           document_changes, *this,
                       upkeep,           w.native_window_, w.proxy_, w.document_store_, w.recovery_store_,
                       w.import_ports_,  w.palette_};
@@ -267,7 +270,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // "scalenodes" and the layer-row commands.
   EditVerbs edit_verbs{w.context_,
                        work,
-                       screens.playback(),
+                       playback,
                        reads,
                        layer_rows,
                        band_desk,
@@ -280,7 +283,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // Native text entry on the canvas.
   TextEntryDesk text_entry{w.context_,
                            work,
-                           screens.playback(),
+                           playback,
                            edit_verbs,
                            selection_desk,
                            layer_rows,
@@ -301,7 +304,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // What the band desk is handed of the window and the areas, a role each
   // (window_band_wiring.hpp).
   BandWindowState band_window{w.tool_,         w.palette_,        w.gpu_,           w.window_size_,
-                              screens.playback(), screens.welcome(), w.native_window_, w.document_store_,
+                              playback, screens.welcome(), w.native_window_, w.document_store_,
                               w.toast_};
   BandEdits band_edits{w.context_.session, commands, edit_verbs, layer_rows, document_changes, tools};
   BandInspector band_inspector{inspector_edits, exports};
@@ -315,7 +318,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
       *this,
       carry_out_band_intent};
   // What the canvas frame reads and asks of the areas, by role.
-  WindowFrameScreens frame_screens{screens, onboarding, agent_desk, upkeep};
+  WindowFrameScreens frame_screens{screens, playback, onboarding, agent_desk, upkeep};
   WindowFramePanels frame_panels{w.bands_, band_desk, tooltips};
   WindowFrameChrome frame_chrome{widgets, w.toast_, agent_desk, comment_threads};
   WindowFramePickers frame_pickers{pickers, image_imports};
@@ -346,7 +349,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                     canvas_input.window_tools(), [this] { return selection_desk.entered_container(); }};
   // What the command runner reaches, answered from the areas
   // (window_command_wiring.hpp).
-  WindowCommandScreens command_screens{screens, onboarding, settings, upkeep, prototype_player};
+  WindowCommandScreens command_screens{screens, playback, onboarding, settings, upkeep, prototype_player};
   WindowCommandEdits command_edits{w.context_,      history_steps, edit_verbs, control_road,
                                    inspector_edits, band_desk,     document_changes};
   WindowCommandSelection command_selection{selection_desk, scene_navigation};
@@ -403,7 +406,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                                  agent_desk,
                                  w.bands_,
                                  selection_desk,
-                                 screens.playback(),
+                                 playback,
                                  control_desk,
                                  canvas_input,
                                  agent_pump,
@@ -491,7 +494,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // control desk keeps.
   [[nodiscard]] bool canvas_covered() const override {
     return context_menu.session().has_value() || image_imports.placement_open() ||
-           pickers.font_picker().has_value() || canvas_input.canvas_panning() || screens.playback().running;
+           pickers.font_picker().has_value() || canvas_input.canvas_panning() || playback.running;
   }
   [[nodiscard]] bool panels_cover(float x, float y) const override { return w.bands_.covers(x, y); }
   [[nodiscard]] bool keep_cursor(std::uint8_t code) override { return control_desk.keep_cursor(code); }

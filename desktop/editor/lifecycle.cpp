@@ -102,7 +102,7 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 1, 2. Present.
   const bool present_requested = areas_->present.take_request();
   if (present_requested && !areas_->screens.present() && session_.open_scene() && loop != nullptr) areas_->present.open(*loop);
-  if (areas_->screens.present() && !areas_->screens.playback().running) areas_->present.close();
+  if (areas_->screens.present() && !areas_->playback.running) areas_->present.close();
   // 3. A native text entry's idle run commits after 750 ms.
   areas_->text_entry.commit_idle_run(now);
   // 4.
@@ -123,17 +123,12 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 10.
   if (areas_->onboarding.shown()) areas_->onboarding.pump();
   // 11. The prototype clock ticks in whole milliseconds, at least 16 apart.
-  if (areas_->screens.playback().last_tick) {
-    const auto since = now - *areas_->screens.playback().last_tick;
+  if (areas_->playback.last_tick) {
+    const auto since = now - *areas_->playback.last_tick;
     const std::uint64_t elapsed =
         since.count() < 0 ? 0 : static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(since).count());
     if (elapsed >= kPrototypeTickMs) {
-      *areas_->screens.playback().last_tick += milliseconds(elapsed);
-      if (areas_->screens.playback().due_after_delay(session_.document(), elapsed)) {
-        areas_->prototype_player.fire_after_delay(elapsed);
-      } else if (areas_->screens.playback().advance_clock(elapsed)) {
-        outcome.redraw = true;
-      }
+      if (areas_->prototype_player.tick_clock(elapsed)) outcome.redraw = true;
     }
   }
   // 12. Toasts: at expiry the queued one shows for 5 s.
@@ -150,9 +145,9 @@ IdleOutcome EditorWindow::idle_pass(shell::ActiveEventLoop* loop, Instant now) {
   // 13. The next wake-up.
   std::optional<Instant> wake;
   if (areas_->work.heap_release_due()) earliest(wake, now + kHeapReleaseRetry);
-  if (areas_->screens.playback().last_tick) earliest(wake, *areas_->screens.playback().last_tick + milliseconds(kPrototypeTickMs));
+  if (areas_->playback.last_tick) earliest(wake, *areas_->playback.last_tick + milliseconds(kPrototypeTickMs));
   std::optional<std::pair<Instant, std::uint64_t>> caret;
-  if (caret_blink_epoch_ && !areas_->screens.playback().running) {
+  if (caret_blink_epoch_ && !areas_->playback.running) {
     const auto since = now - *caret_blink_epoch_;
     const std::uint64_t elapsed =
         since.count() < 0 ? 0 : static_cast<std::uint64_t>(std::chrono::duration_cast<milliseconds>(since).count());

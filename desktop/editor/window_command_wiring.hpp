@@ -38,6 +38,7 @@
 #include "editor/panels/layer_rows.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/picker/pickers.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/settings_screen.hpp"
@@ -141,14 +142,14 @@ class WindowCommandPanels final : public CommandPanels {
 // upkeep and prototype playback.
 class WindowCommandScreens final : public CommandScreens {
  public:
-  WindowCommandScreens(const Screens& screens, OnboardingScreen& onboarding, SettingsScreen& settings,
-                       UpkeepRoad& upkeep, PrototypePlayer& player)
-      : screens_(screens), onboarding_(onboarding), settings_(settings), upkeep_(upkeep), player_(player) {}
+  WindowCommandScreens(const Screens& screens, const Playback& playback, OnboardingScreen& onboarding,
+                       SettingsScreen& settings, UpkeepRoad& upkeep, PrototypePlayer& player)
+      : screens_(screens), playback_(playback), onboarding_(onboarding), settings_(settings), upkeep_(upkeep), player_(player) {}
 
   [[nodiscard]] bool settings_band_open() const override { return screens_.settings().has_value(); }
   [[nodiscard]] bool settings_screen_up() const override { return screens_.kind() == ScreenKind::Settings; }
   [[nodiscard]] bool onboarding_shown() const override { return onboarding_.shown(); }
-  [[nodiscard]] bool playback_running() const override { return screens_.playback().running; }
+  [[nodiscard]] bool playback_running() const override { return playback_.running; }
   void open_settings() override { settings_.open(); }
   void close_settings() override { settings_.close(); }
   void leave_settings() override {
@@ -163,6 +164,7 @@ class WindowCommandScreens final : public CommandScreens {
 
  private:
   const Screens& screens_;
+  const Playback& playback_;
   OnboardingScreen& onboarding_;
   SettingsScreen& settings_;
   UpkeepRoad& upkeep_;

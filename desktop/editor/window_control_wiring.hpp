@@ -38,6 +38,7 @@
 #include "editor/requests/request_edits.hpp"
 #include "editor/requests/screen_requests.hpp"
 #include "editor/requests/worker_requests.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/prototype_player.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/styles/style_library.hpp"
@@ -159,9 +160,10 @@ class WindowWorkerRequests final : public WorkerRequests {
 // cursor, the pickers and the layer rows.
 class WindowScreenRequests final : public ScreenRequests {
  public:
-  WindowScreenRequests(const Screens& screens, PrototypePlayer& player, FrameActivity& frame,
+  WindowScreenRequests(const Screens& screens, const Playback& playback, PrototypePlayer& player, FrameActivity& frame,
                        PointerCursor& pointer_cursor, PickerSync& pickers, LayerRows& layer_rows)
       : screens_(screens),
+        playback_(playback),
         player_(player),
         frame_(frame),
         pointer_cursor_(pointer_cursor),
@@ -171,7 +173,7 @@ class WindowScreenRequests final : public ScreenRequests {
   [[nodiscard]] bool welcome_screen_up() const override { return screens_.welcome().has_value(); }
   [[nodiscard]] bool window_growing() const override { return screens_.fit().has_value(); }
   [[nodiscard]] protocol::PrototypeSnapshot playback_snapshot() const override {
-    return screens_.playback().snapshot();
+    return playback_.snapshot();
   }
   [[nodiscard]] protocol::Reply prototype_request(const protocol::PrototypeRequest& request) override {
     return player_.request(request);
@@ -191,6 +193,7 @@ class WindowScreenRequests final : public ScreenRequests {
 
  private:
   const Screens& screens_;
+  const Playback& playback_;
   PrototypePlayer& player_;
   FrameActivity& frame_;
   PointerCursor& pointer_cursor_;

@@ -26,6 +26,7 @@
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/panels/bands_host.hpp"
 #include "editor/picker/pickers.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/upkeep_road.hpp"
 #include "editor/tooltip/control_tooltips.hpp"
@@ -38,9 +39,9 @@ namespace florn::renderer::window {
 // agent's onboarding band; their bands rebuilt by the screens' upkeep.
 class WindowFrameScreens final : public FrameScreens {
  public:
-  WindowFrameScreens(Screens& screens, const OnboardingScreen& onboarding, const AgentDesk& agent,
-                     UpkeepRoad& upkeep)
-      : screens_(screens), onboarding_(onboarding), agent_(agent), upkeep_(upkeep) {}
+  WindowFrameScreens(Screens& screens, const Playback& playback, const OnboardingScreen& onboarding,
+                     const AgentDesk& agent, UpkeepRoad& upkeep)
+      : screens_(screens), playback_(playback), onboarding_(onboarding), agent_(agent), upkeep_(upkeep) {}
 
   [[nodiscard]] bool onboarding_shown() const override { return onboarding_.shown(); }
   [[nodiscard]] ScreenKind screen_kind() const override { return screens_.kind(); }
@@ -55,13 +56,13 @@ class WindowFrameScreens final : public FrameScreens {
     return screens_.welcome_chooser() ? &screens_.welcome_chooser()->surface().scene : nullptr;
   }
   [[nodiscard]] const prototype::PrototypeScreenRender* playing_here() const override {
-    const Playback& playback = screens_.playback();
-    return playback.running && !screens_.present() ? playback.screen.get() : nullptr;
+    return playback_.running && !screens_.present() ? playback_.screen.get() : nullptr;
   }
   void rebuild_screen_bands() override { upkeep_.rebuild_overlay_bands(); }
 
  private:
   Screens& screens_;
+  const Playback& playback_;
   const OnboardingScreen& onboarding_;
   const AgentDesk& agent_;
   UpkeepRoad& upkeep_;

@@ -561,7 +561,7 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
   EXPECT_TRUE(bands.prototype_mode());
   EXPECT_EQ(section_keys(bands.inspector()), (std::vector<std::string>{"name", "prototype"}));
   EXPECT_EQ(bands.top_bar().roles.get(ui::role_id("top-bar/mode-prototype"))->active, ui::Tri::On);
-  EXPECT_FALSE(window->areas().screens.playback().running) << "prototype mode alone plays nothing";
+  EXPECT_FALSE(window->areas().playback.running) << "prototype mode alone plays nothing";
 
   // A switch pressed under another inspector view is dropped.
   window->bands().set_inspector_key(bands.inspector_key() + 1);
@@ -579,11 +579,11 @@ TEST_F(PanelHost, ThePrototypeSwitchShowsThePrototypeSectionAndDesignEndsAPlayba
   const auto key = std::get<protocol::Event::PrototypeMode>(window->areas().band_desk.inspector_key().value);
   ASSERT_FALSE(std::holds_alternative<protocol::Reply::Refused>(
       window->areas().prototype_player.set_mode(key.view, key.index, true).value));
-  ASSERT_TRUE(window->areas().screens.playback().running);
+  ASSERT_TRUE(window->areas().playback.running);
   window->areas().band_desk.sync();
   EXPECT_TRUE(has_key(section_keys(bands.inspector()), "prototype"));
   window->areas().band_desk.apply_intents({I{I::SetMode{0}}});
-  EXPECT_FALSE(window->areas().screens.playback().running);
+  EXPECT_FALSE(window->areas().playback.running);
   window->areas().band_desk.sync();
   EXPECT_FALSE(has_key(section_keys(bands.inspector()), "prototype"));
 }

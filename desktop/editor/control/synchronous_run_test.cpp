@@ -642,7 +642,7 @@ TEST(PrototypeControl, ANewWindowSizeFitsThePlayingScreenAgain) {
       protocol::PrototypeRequest::Start{protocol::PrototypeScreen{protocol::PrototypeScreen::Artboard{flow.scene, flow.home}}}}};
   const Reply started = window->areas().control_road.control(start);
   ASSERT_EQ(refusal(started), "");
-  const Playback& playback = window->areas().screens.playback();
+  const Playback& playback = window->areas().playback;
   ASSERT_NE(playback.screen, nullptr);
   const prototype::PrototypeVersion version = playback.runtime.version();
   ASSERT_NE(playback.screen->viewport, (base::Vec2{900, 700}));
@@ -701,7 +701,7 @@ TEST(PrototypeControl, TokensGuardEveryRequestAndStopRestoresTheView) {
   ASSERT_EQ(refusal(window->areas().control_road.control(stop(session, 3))), "");
   EXPECT_EQ(window->context().session.selection(), std::vector<domain::NodeId>{flow.details});
   EXPECT_EQ(window->context().session.revision(), document_revision);
-  EXPECT_FALSE(window->areas().screens.playback().running);
+  EXPECT_FALSE(window->areas().playback.running);
 }
 
 }  // namespace FLORN_UNIT

@@ -26,7 +26,7 @@
 namespace florn::renderer::window {
 
 struct EditTesting {
-  static bool& prototype_running(EditorWindow& w) { return w.areas().screens.playback().running; }
+  static bool& prototype_running(EditorWindow& w) { return w.areas().playback.running; }
   static void set_gizmo_drag(EditorWindow& w, bool dragging) { w.areas().canvas_input.set_gizmo_drag(dragging); }
   static void put_hover(EditorWindow& w, NodeHandle hover) { w.areas().canvas_input.put_hover(std::move(hover)); }
   static const std::optional<domain::NodeId>& entered(const EditorWindow& w) { return w.areas().selection_desk.entered_slot(); }

@@ -51,7 +51,7 @@ TEST(PrototypeMode, ViewKeyHashesTheSessionRevisionSceneTokenAndState) {
     put_u64(version.revision);
     put_u64(1);
     put(doc.page.bytes());
-    put(window->areas().screens.playback().runtime.version().session.bytes);
+    put(window->areas().playback.runtime.version().session.bytes);
     bytes.push_back(running ? 1 : 0);
     return base::siphash13(0, 0, bytes);
   };
@@ -75,11 +75,11 @@ TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
   EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view + 1, key.index, true)),
             "prototype mode view is stale");
   EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view, key.index + 1, true)), "prototype mode view is stale");
-  EXPECT_FALSE(window->areas().screens.playback().running);
+  EXPECT_FALSE(window->areas().playback.running);
 
   const Reply started = window->areas().prototype_player.set_mode(key.view, key.index, true);
   ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(started.value)) << refusal(started);
-  EXPECT_TRUE(window->areas().screens.playback().running);
+  EXPECT_TRUE(window->areas().playback.running);
   const std::vector<protocol::Event> posted = window->context().outbox.take();
   ASSERT_FALSE(posted.empty());
   EXPECT_EQ(std::get<protocol::Event::PrototypeMode>(posted.back().value), key_of(*window)) << "the new key is posted";
@@ -87,17 +87,17 @@ TEST(PrototypeMode, StaleKeysAreRefusedAndTheSwitchStartsAndStopsOnce) {
   // The key it was started under is stale now.
   EXPECT_EQ(refusal(window->areas().prototype_player.set_mode(key.view, key.index, false)), "prototype mode view is stale");
   // On again answers the state and starts nothing.
-  const prototype::PrototypeVersion playing = window->areas().screens.playback().runtime.version();
+  const prototype::PrototypeVersion playing = window->areas().playback.runtime.version();
   const protocol::Event::PrototypeMode on = key_of(*window);
   const Reply again = window->areas().prototype_player.set_mode(on.view, on.index, true);
   ASSERT_TRUE(std::holds_alternative<Reply::Prototype>(again.value));
-  EXPECT_EQ(window->areas().screens.playback().runtime.version(), playing);
+  EXPECT_EQ(window->areas().playback.runtime.version(), playing);
 
   // Off through the control road, as a panel's command travels.
   const Reply stopped =
       window->areas().control_road.control(protocol::Request{protocol::Command{protocol::Command::PrototypeMode{on.view, on.index, false}}});
   EXPECT_TRUE(std::holds_alternative<Reply::Prototype>(stopped.value)) << refusal(stopped);
-  EXPECT_FALSE(window->areas().screens.playback().running);
+  EXPECT_FALSE(window->areas().playback.running);
   EXPECT_FALSE(key_of(*window).running);
 }
 

@@ -22,6 +22,7 @@
 #include "editor/events/request_road.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/context/editor_context.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/welcome/welcome_road.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -207,7 +208,7 @@ protocol::Reply PersistenceDesk::adopt_checked(RecoveryOutcome::Checked checked)
 
 std::optional<std::string> PersistenceDesk::check_recovery_request(
     std::optional<bool> discard, const std::optional<protocol::ProjectVersion>& envelope) const {
-  if (screens_.playback().running || screens_.playback().saved_view)
+  if (playback_.running || playback_.saved_view)
     return "recovery is disabled during prototype playback";
   if (gizmo_drag_) return std::string(kGizmoDragInProgress);
   if (!envelope) return std::string(kInvalidEnvelope);

@@ -46,6 +46,7 @@ class WelcomeRoad;
 class ImageDesk;
 class Screens;
 class WorkHub;
+struct Playback;
 struct EditorContext;
 struct ImportPorts;
 
@@ -66,7 +67,7 @@ class PersistenceDesk {
   // `documents`, `recovery`, `assets` and `imports` are the window's ports,
   // read when used.
   PersistenceDesk(EditorContext& context, WorkHub& work, RequestAnswers& control, ImageDesk& images, Screens& screens,
-                  canvas_chrome::Toast& toast, DocumentRoad& document, PersistenceHost& host, WelcomeRoad& welcome,
+                  const Playback& playback,                   canvas_chrome::Toast& toast, DocumentRoad& document, PersistenceHost& host, WelcomeRoad& welcome,
                   const std::shared_ptr<const application::documents::DocumentStore>& documents,
                   const std::shared_ptr<const application::recovery::RecoveryStore>& recovery,
                   const std::shared_ptr<const application::assets::AssetSource>& assets,
@@ -76,6 +77,7 @@ class PersistenceDesk {
         control_(control),
         images_(images),
         screens_(screens),
+        playback_(playback),
         toast_(toast),
         document_(document),
         host_(host),
@@ -186,6 +188,7 @@ class PersistenceDesk {
   RequestAnswers& control_;
   ImageDesk& images_;
   Screens& screens_;
+  const Playback& playback_;
   canvas_chrome::Toast& toast_;
   DocumentRoad& document_;
   PersistenceHost& host_;

@@ -21,6 +21,7 @@
 #include "editor/context/editor_context.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/present/present_window.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "editor/testing/road_stubs.hpp"
@@ -112,11 +113,12 @@ class PersistenceDeskTest : public ::testing::Test {
   std::shared_ptr<const application::assets::AssetSource> assets_;
   std::optional<ImportPorts> imports_;
   Screens screens_;
+  Playback playback_;
   std::unique_ptr<Gpu> gpu_;
   PresentWindowDevice present_device_{screens_.present()};
-  ImageDesk images_{session_, parts_.camera, work_, screens_.playback(), present_device_, gpu_};
+  ImageDesk images_{session_, parts_.camera, work_, playback_, present_device_, gpu_};
   canvas_chrome::Toast toast_;
-  PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, toast_, host_, host_, host_,
+  PersistenceDesk desk_{parts_.context, work_, control_, images_, screens_, playback_, toast_, host_, host_, host_,
                         documents_, recovery_, assets_, imports_, host_.dragging};
 };
 

@@ -20,6 +20,7 @@
 #include "editor/context/editor_context.hpp"
 #include "editor/images/image_desk.hpp"
 #include "editor/images/image_imports.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/workers/persistence_worker.hpp"
 #include "editor/workers/work_hub.hpp"
@@ -58,7 +59,7 @@ void PersistenceDesk::start_replacement(const protocol::Request& request,
   if (open == nullptr && import == nullptr) return refuse("this request is not available in this build");
   const bool discard = open != nullptr ? open->discard : import->discard;
 
-  if (screens_.playback().running) return refuse("opening a project is disabled during prototype playback");
+  if (playback_.running) return refuse("opening a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
   if (*version != context_.session.project_version()) return refuse("stale project version");
   if (context_.session.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
@@ -102,7 +103,7 @@ void PersistenceDesk::finish_open(PendingPersistence pending, PersistenceEvent e
     send_persistence_reply(std::move(pending), std::move(reply));
   };
   auto& opened = std::get<PersistenceOutcome::Opened>(event.outcome.kind);
-  if (screens_.playback().running)
+  if (playback_.running)
     return answer(Reply::refused("open completion was discarded during prototype playback"));
   if (pending.context != context_.session.operation_context())
     return answer(Reply::refused("project changed while persistence was in progress"));
@@ -131,7 +132,7 @@ void PersistenceDesk::finish_import(PendingPersistence pending, PersistenceEvent
     send_persistence_reply(std::move(pending), std::move(reply));
   };
   auto& imported = std::get<PersistenceOutcome::Imported>(event.outcome.kind);
-  if (pending.context != context_.session.operation_context() || screens_.playback().running) {
+  if (pending.context != context_.session.operation_context() || playback_.running) {
     return answer(Reply::refused("project changed while import was in progress"));
   }
   if (!imported.result) return answer(Reply::refused(std::move(imported.result.error())));
@@ -152,7 +153,7 @@ void PersistenceDesk::start_new_project(ControlEvent event) {
   const auto& fresh =
       std::get<protocol::Project::New>(std::get<protocol::Project>(event.envelope.request.value).value);
   const auto& version = event.envelope.version;
-  if (screens_.playback().running) return refuse("creating a project is disabled during prototype playback");
+  if (playback_.running) return refuse("creating a project is disabled during prototype playback");
   if (!version) return refuse("invalid request envelope");
   if (*version != context_.session.project_version()) return refuse("stale project version");
   if (context_.session.revision() == kLast) return refuse(MutationError::RevisionExhausted{}.message());
@@ -215,7 +216,7 @@ bool PersistenceDesk::adopt_prepared_store(image_assets::WorkspaceOutcome& outco
   // A client's adoption is claimed before anything changes; a requester
   // that withdrew takes the whole adoption with it.
   if (request && !request->claim->move(ClaimState::Posted, ClaimState::Claimed)) return true;
-  if (screens_.playback().running && created_or_opened) {
+  if (playback_.running && created_or_opened) {
     answer(Reply::refused("workspace adoption was discarded during prototype playback"));
     return true;
   }

@@ -39,7 +39,7 @@ class PresentDesk {
   // `pointer` holds the editor's modifier keys, which follow Present's
   // while playback runs there; `grid` is the canvas's dot grid, which
   // Present's renderer is made with too, in `palette`'s colours.
-  PresentDesk(const EditorContext& context, Screens& screens, Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
+  PresentDesk(const EditorContext& context, Screens& screens, const Playback& playback, PrototypePlayer& player, ImageDesk& images, const ui::Palette& palette,
               import::ImportedMeshes& meshes, CanvasPointer& pointer, const GridStyle& grid)
       : context_(context),
         screens_(screens),
@@ -86,7 +86,7 @@ class PresentDesk {
   EditorContext context_;
   Screens& screens_;
   bool present_requested_ = false;
-  Playback& playback_;
+  const Playback& playback_;
   PrototypePlayer& player_;
   ImageDesk& images_;
   const ui::Palette& palette_;

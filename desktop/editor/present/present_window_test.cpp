@@ -111,7 +111,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
         if (present == nullptr) return;
         check(present->window->id() != window.native_window()->id(), "Present is a window of its own");
         check(present->gpu != nullptr && present->gpu.get() != window.gpu(), "Present has its own renderer");
-        check(window.areas().screens.playback().running && window.areas().screens.playback().screen.get() != nullptr,
+        check(window.areas().playback.running && window.areas().playback.screen.get() != nullptr,
               "playback started");
         phase = Phase::shown;
         return;
@@ -161,8 +161,8 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     // view; the device menu keeps it where it was.
     const base::Vec2 middle = present.composition->content.to_window({195, 422}) / float(scale);
     press(loop, middle);
-    check(window.areas().screens.playback().pointer.position.has_value(), "the prototype saw the pointer");
-    const PrototypePointer before = window.areas().screens.playback().pointer;
+    check(window.areas().playback.pointer.position.has_value(), "the prototype saw the pointer");
+    const PrototypePointer before = window.areas().playback.pointer;
 
     // The device chooser opens the menu; its fourth row picks that preset.
     press(loop, {width - 200, 24});
@@ -171,7 +171,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     check(!present.controls.picker_open, "a pick closes the menu");
     check(present.controls.device.model == std::optional<std::string>("iphone-16-pro-max"), "the fourth preset");
     check(present.controls.device.show == domain::DeviceShow::DeviceFrame, "the device is shown");
-    check(window.areas().screens.playback().pointer == before, "the menu's presses stay away from the prototype");
+    check(window.areas().playback.pointer == before, "the menu's presses stay away from the prototype");
 
     // Rotate toggles, fit only turns on.
     press(loop, {width - 132, 24});
@@ -198,7 +198,7 @@ struct Walk : shell::ApplicationHandler<UserEvent> {
     // its keys again.
     press(loop, {width - 24, 24});
     check(window.areas().screens.present().get() == nullptr, "the close button closes Present");
-    check(!window.areas().screens.playback().running, "closing stops playback");
+    check(!window.areas().playback.running, "closing stops playback");
     check(save_key_answers(loop) == 1, "the editor window has its keys back");
   }
 };

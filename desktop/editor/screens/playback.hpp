@@ -1,8 +1,9 @@
 #pragma once
-// `Playback`: prototype playback's own state, which the screens hold and
-// the prototype player, the Present window and the areas that refuse work
-// while a prototype plays read: the runtime, the playing screen, the
-// simulated pointer, the clock and the authoring view a start saved.
+// `Playback`: prototype playback's own state, an area of the window beside
+// the screens, which the prototype player changes and the Present window
+// and the areas that refuse work while a prototype plays read: the
+// runtime, the playing screen, the simulated pointer, the clock and the
+// authoring view a start saved.
 
 #include <chrono>
 #include <cstdint>

@@ -1,9 +1,10 @@
 #pragma once
 // `PrototypePlayer`: what prototype playback does with its state
-// (`Playback`). It answers the seven playback requests under the playback
-// token, starts and stops the sessions Present and the inspector's switch
-// run, moves the clock and fires what it makes due, and turns the window's
-// pointer and wheel into the prototype's triggers and scrolling. Playback
+// (`Playback`), which only it changes. It answers the seven playback
+// requests under the playback token, starts and stops the sessions Present
+// and the inspector's switch run, moves the clock and fires what it makes
+// due, and turns the window's pointer and wheel into the prototype's
+// triggers and scrolling. Playback
 // never touches the document: it reads it through the session. What it needs
 // of the window (its size, the authoring view it leaves and returns to, the
 // inspector's key, the keyboard focus) it asks through `PlaybackHost`.
@@ -93,6 +94,13 @@ class PrototypePlayer {
   // Moves the clock `elapsed_ms` under the runtime's own token and runs the
   // after-delay interaction it makes due.
   void fire_after_delay(std::uint64_t elapsed_ms);
+  // The chrome's clock ticks from `now` on; the window's idle passes move it.
+  void run_clock_from(Instant now) { playback_.last_tick = now; }
+  // An idle pass moves the ticking clock `elapsed_ms` on from its last tick:
+  // the after-delay interaction that makes due fires, else the playing
+  // screen follows the clock. True when the screen followed, so the window
+  // draws again.
+  bool tick_clock(std::uint64_t elapsed_ms);
   // One window event while playback runs, `pointer` the pointer's place in
   // the playback screen's own view (physical pixels): hover, press and click
   // triggers, the wheel scrolling the frame under the pointer; nothing

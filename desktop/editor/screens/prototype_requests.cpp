@@ -6,6 +6,7 @@
 // they are.
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <utility>
 #include <variant>
@@ -381,6 +382,16 @@ std::expected<void, std::string> PrototypePlayer::stop(const PrototypeToken& tok
 }
 
 // ------------------------------------------------------------ the clock
+
+bool PrototypePlayer::tick_clock(std::uint64_t elapsed_ms) {
+  if (!playback_.last_tick) return false;
+  *playback_.last_tick += std::chrono::milliseconds(elapsed_ms);
+  if (playback_.due_after_delay(context_.session.document(), elapsed_ms)) {
+    fire_after_delay(elapsed_ms);
+    return false;
+  }
+  return playback_.advance_clock(elapsed_ms);
+}
 
 void PrototypePlayer::fire_after_delay(std::uint64_t elapsed_ms) {
   // The clock moves under the runtime's own token and fires what is due.

@@ -1,15 +1,15 @@
 #pragma once
-// `Screens`: the window's full-window screens and the playback they share
-// the window with. It owns the welcome screen with its chooser sheet and
-// the flow's gate, the settings screen with its preference status and
-// viewport, the window fit that ends the welcome screen, the Present window
-// and prototype playback (the runtime, the playing screen, its pointer and
-// clock, and the authoring view a start saved). The band screen that is up
-// is asked through `BandScreen`; how the window's loop takes each screen's
-// events is editor/window_screens.hpp's. What needs the rest of the
+// `Screens`: the window's full-window screens and the Present window. It
+// owns the welcome screen with its chooser sheet and the flow's gate, the
+// settings screen with its preference status and viewport, the window fit
+// that ends the welcome screen and the Present window's state. Prototype
+// playback's own state (`Playback`, editor/screens/playback.hpp) is an
+// area of its own beside it, which `PrototypePlayer` changes. The band
+// screen that is up is asked through `BandScreen`; how the window's loop
+// takes each screen's events is editor/window_screens.hpp's. What needs the rest of the
 // editor (opening documents, native windows, renderers) is the welcome
 // flow's, the settings screen's and the window's, which call in here. Start
-// at `up`, `welcome_intent` and `Playback`.
+// at `up` and `welcome_intent`.
 
 #include <cstdint>
 #include <expected>
@@ -21,7 +21,6 @@
 
 #include "application/welcome/welcome_access.hpp"
 #include "base/channel/channel.hpp"
-#include "editor/screens/playback.hpp"
 #include "editor/screens/present_window_ptr.hpp"
 #include "editor/screens/screen.hpp"
 #include "editor/screens/welcome_state.hpp"
@@ -165,7 +164,7 @@ class Screens {
   // asked for (a late report of the size before is not) or no fit waits.
   std::optional<WindowFit> complete_fit(shell::PhysicalSize size);
 
-  // ----------------------------------------------------- Present, playback
+  // ------------------------------------------------------------- Present
   // The Present window while it is open, else null.
   [[nodiscard]] const PresentWindowPtr& present() const { return present_; }
   // Present's window is put in as it opens, taken out while one of its
@@ -174,8 +173,6 @@ class Screens {
   void put_present(PresentWindowPtr present) { present_ = std::move(present); }
   [[nodiscard]] PresentWindowPtr take_present() { return std::move(present_); }
   void drop_present() { present_.reset(); }
-  [[nodiscard]] Playback& playback() { return playback_; }
-  [[nodiscard]] const Playback& playback() const { return playback_; }
 
  private:
   class WelcomeView;
@@ -191,7 +188,6 @@ class Screens {
   bool settings_viewport_changed_ = false;
   std::optional<WindowFit> fit_;
   PresentWindowPtr present_;
-  Playback playback_;
   std::unique_ptr<WelcomeView> welcome_view_;
   std::unique_ptr<SettingsView> settings_view_;
 };

@@ -4,6 +4,7 @@
 // window fit's completion, and playback saving the authoring view at its
 // start and handing it back at its stop.
 
+#include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 
 #include <gtest/gtest.h>

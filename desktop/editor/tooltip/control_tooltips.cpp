@@ -17,6 +17,7 @@
 #include "editor/panels/bands_host.hpp"
 #include "editor/documents/document_session.hpp"
 #include "editor/picker/shown_pickers.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/tooltip/shortcut_legend.hpp"
 #include "renderer/canvas/canvas_chrome/canvas_controls.hpp"
@@ -172,7 +173,7 @@ std::optional<ui::Target> ControlTooltips::cluster_target(base::Vec2 pixel) cons
 }
 
 std::optional<ui::Target> ControlTooltips::caption_target(base::Vec2 pixel) const {
-  if (screens_.playback().running) return std::nullopt;
+  if (playback_.running) return std::nullopt;
   const std::optional<domain::SceneId>& open = context_.session.open_scene();
   const domain::Scene* scene = open ? context_.session.document().scene(*open) : nullptr;
   if (scene == nullptr) return std::nullopt;

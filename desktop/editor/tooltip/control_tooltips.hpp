@@ -22,6 +22,7 @@ namespace florn::renderer::window {
 class Bands;
 class ShownPickers;
 class Screens;
+struct Playback;
 
 // What the control tooltips ask of the window.
 class ControlTooltipHost {
@@ -59,10 +60,10 @@ class CanvasClustersSource {
 
 class ControlTooltips {
  public:
-  ControlTooltips(EditorContext& context, const Screens& screens, const Bands& bands,
+  ControlTooltips(EditorContext& context, const Screens& screens, const Playback& playback, const Bands& bands,
                   const shell::PhysicalSize& window_size, const ui::Palette& palette, const ControlTooltipHost& host,
                   const ShownPickers* pickers = nullptr, const CanvasClustersSource* clusters = nullptr)
-      : context_(context), screens_(screens), bands_(bands), window_size_(window_size), palette_(palette),
+      : context_(context), screens_(screens), playback_(playback), bands_(bands), window_size_(window_size), palette_(palette),
         host_(host), pickers_(pickers), clusters_(clusters) {}
 
   // Re-evaluates the control tooltip: `moved` after the pointer or the view
@@ -99,6 +100,7 @@ class ControlTooltips {
 
   EditorContext& context_;
   const Screens& screens_;
+  const Playback& playback_;
   const Bands& bands_;
   const shell::PhysicalSize& window_size_;
   const ui::Palette& palette_;

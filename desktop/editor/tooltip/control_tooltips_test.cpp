@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/panels/bands_host.hpp"
+#include "editor/screens/playback.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/testing/context_fixture.hpp"
 #include "renderer/canvas/scene_draw/node_constructors.hpp"
@@ -46,12 +47,13 @@ class ControlTooltipsTest : public ::testing::Test {
 
   ContextFixture fixture;
   Screens screens;
+  Playback playback;
   Bands bands;
   shell::PhysicalSize window_size{1200, 800};
   ui::Palette palette = ui::Palette::light();
   TooltipHost host;
   ui::Rect move;
-  ControlTooltips tooltips{fixture.context, screens, bands, window_size, palette, host};
+  ControlTooltips tooltips{fixture.context, screens, playback, bands, window_size, palette, host};
 };
 
 TEST_F(ControlTooltipsTest, ShowsAfterThePointerRestsAndHidesWhenItMovesOff) {
@@ -129,6 +131,7 @@ struct ClustersStub final : CanvasClustersSource {
 TEST(ControlTooltipsClusters, TheZoomButtonsAndTheSendButtonNameThemselvesAndTheRestOfTheStripDoesNot) {
   ContextFixture fixture;
   Screens screens;
+  Playback playback;
   Bands bands;
   BandsSource source;
   source.document = &fixture.session.document();
@@ -141,7 +144,7 @@ TEST(ControlTooltipsClusters, TheZoomButtonsAndTheSendButtonNameThemselvesAndThe
   const ui::Palette palette = ui::Palette::light();
   TooltipHost host;
   ClustersStub clusters;
-  ControlTooltips tooltips{fixture.context, screens, bands, window_size, palette, host, nullptr, &clusters};
+  ControlTooltips tooltips{fixture.context, screens, playback, bands, window_size, palette, host, nullptr, &clusters};
 
   struct Case {
     const char* what;
@@ -247,6 +250,7 @@ TEST(ControlTooltipsCaptions, OnlyACutFrameLabelNamesItsFrameWhole) {
   ASSERT_TRUE(fixture.session.open_scene().has_value());
   ASSERT_EQ(fixture.session.document().scene(*fixture.session.open_scene())->node(cut.id)->name, long_name);
   Screens screens;
+  Playback playback;
   Bands bands;
   BandsSource source;
   source.document = &fixture.session.document();
@@ -259,7 +263,7 @@ TEST(ControlTooltipsCaptions, OnlyACutFrameLabelNamesItsFrameWhole) {
   const ui::Palette palette = ui::Palette::light();
   TooltipHost host;
   ClustersStub clusters;
-  ControlTooltips tooltips{fixture.context, screens, bands, window_size, palette, host, nullptr, &clusters};
+  ControlTooltips tooltips{fixture.context, screens, playback, bands, window_size, palette, host, nullptr, &clusters};
 
   struct Case {
     const char* what;
@@ -291,7 +295,7 @@ TEST(ControlTooltipsCaptions, OnlyACutFrameLabelNamesItsFrameWhole) {
   fixture.camera = camera::Camera2d{{0, 0}, {1200, 800}, 1.0F};
   host.cursor = {510, 406};
   ASSERT_TRUE(tooltips.target().has_value());
-  screens.playback().running = true;
+  playback.running = true;
   EXPECT_FALSE(tooltips.target().has_value());
 }
 
