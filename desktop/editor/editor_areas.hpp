@@ -417,7 +417,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The full-window screens' and the panels' input.
   ScreenInput screen_input{
       w.context_,
-      ScreenInputParts{screens, agent_desk.composer(), agent_desk.onboarding(), onboarding, settings, welcome, w.bands_,
+      ScreenInputParts{screens, std::as_const(agent_desk).composer(), agent_desk, onboarding, settings, welcome, w.bands_,
                        band_desk},
       canvas_input, upkeep,
       *this};

@@ -38,7 +38,6 @@
 #include "editor/input/selection_desk.hpp"
 #include "editor/input/text_menu_fields.hpp"
 #include "editor/input/widget_input.hpp"
-#include "editor/onboarding/onboarding_keys.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/panels/agent_menus.hpp"
 #include "editor/panels/bands_host.hpp"
@@ -292,12 +291,8 @@ class WindowTextMenuFields final : public TextMenuFields {
         return answer == widgets::font::TextContext::CanCopy;
       }
       case TextFocus::Onboarding: {
-        if (!agent_.onboarding().band) return std::nullopt;
-        const std::optional<bool> key = agent_.onboarding().band->text_context(p.x, p.y);
-        if (key) {
-          agent_.onboarding().band->dirty = true;
-          onboarding_.rebuild();
-        }
+        const std::optional<bool> key = agent_.onboarding_text_context(p.x, p.y);
+        if (key) onboarding_.rebuild();
         return key;
       }
       case TextFocus::Welcome: {
@@ -329,9 +324,7 @@ class WindowTextMenuFields final : public TextMenuFields {
         pickers_.font_picker_edit_key(key);
         return;
       case TextFocus::Onboarding:
-        if (agent_.onboarding().band) {
-          onboarding_.apply_intents(onboarding_key(*agent_.onboarding().band, key, clipboard));
-        }
+        if (agent_.onboarding().band) onboarding_.apply_intents(agent_.onboarding_key(key, clipboard));
         return;
       case TextFocus::Welcome:
         if (screens_.welcome()) welcome_.intents(screens_.welcome_key(key));

@@ -20,6 +20,8 @@
 #include "base/text/format.hpp"
 #include "domain/scene/comment_edits.hpp"
 #include "domain/scene/note.hpp"
+#include "renderer/canvas/widgets/input/band_text_editing.hpp"
+#include "ui/roles.hpp"
 
 namespace florn::renderer::window {
 namespace {
@@ -768,6 +770,68 @@ bool AgentDesk::agent_key_saved(const std::optional<std::string>& error) {
   onboarding_.model.status = error.value_or(std::string());
   refresh_onboarding_providers();
   return true;
+}
+
+// ------------------------------------------------------ the onboarding band
+
+void AgentDesk::remember_onboarding_window(std::pair<double, double> size,
+                                           std::pair<std::int32_t, std::int32_t> position) {
+  onboarding_.saved_size = size;
+  onboarding_.saved_position = position;
+  onboarding_.had_window = true;
+}
+
+void AgentDesk::rebuild_onboarding(bool dark, domain::layout::Measure& measure) {
+  if (!onboarding_.band) return;
+  onboarding_.model.dark = dark;
+  onboarding::Onboarding& band = *onboarding_.band;
+  band.rebuild(onboarding_.model, measure);
+  if (band.editing && band.key_focused) {
+    band.surface.relayout_text_field("onboarding/key", band.session, true, measure);
+  }
+  band.surface.layout(measure);
+}
+
+std::vector<ui::Intent> AgentDesk::onboarding_pointer(const ui::PointerEvent& event) {
+  if (!onboarding_.band) return {};
+  return onboarding_.band->pointer(event);
+}
+
+std::vector<ui::Intent> AgentDesk::onboarding_key(const ui::KeyEvent& key,
+                                                  const application::clipboard::Clipboard* clipboard) {
+  if (!onboarding_.band) return {};
+  onboarding::Onboarding& band = *onboarding_.band;
+  std::vector<ui::Intent> intents = band.key(key);
+  const ui::TextOutcome pasted = widgets::input::serve_clipboard(band.session, clipboard, ui::TextOutcome::Ignored);
+  if (pasted == ui::TextOutcome::Handled) {
+    band.error.clear();
+    band.dirty = true;
+  }
+  // A key pasted past the field's limit says so.
+  if (const std::optional<std::string_view> refusal = band.session.error()) {
+    band.error = std::string(*refusal);
+    band.dirty = true;
+  }
+  return intents;
+}
+
+bool AgentDesk::place_onboarding_text(float x, float y, bool extend, bool word, domain::layout::Measure& measure) {
+  if (!onboarding_.band) return false;
+  onboarding::Onboarding& band = *onboarding_.band;
+  if (!band.editing || !band.surface.place_text("onboarding/key", band.session, true, x, y, extend, word, measure)) {
+    return false;
+  }
+  band.key_focused = true;
+  band.surface.focused = ui::role_id("onboarding/key");
+  band.dirty = true;
+  return true;
+}
+
+std::optional<bool> AgentDesk::onboarding_text_context(float x, float y) {
+  if (!onboarding_.band) return std::nullopt;
+  const std::optional<bool> key = onboarding_.band->text_context(x, y);
+  if (key) onboarding_.band->dirty = true;
+  return key;
 }
 
 }  // namespace florn::renderer::window

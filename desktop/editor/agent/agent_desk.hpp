@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,8 +20,10 @@
 #include <vector>
 
 #include "base/channel/channel.hpp"
+#include "application/clipboard/clipboard.hpp"
 #include "base/uuid/uuid.hpp"
 #include "domain/document/document.hpp"
+#include "domain/layout/measure.hpp"
 #include "domain/scene/ids.hpp"
 #include "editor/panels/agent_desk_state.hpp"
 #include "editor/agent/agent_port.hpp"
@@ -32,6 +35,8 @@
 #include "protocol/control/in_process_control.hpp"
 #include "protocol/json/backend_records.hpp"
 #include "ui/bands/onboarding/onboarding.hpp"
+#include "ui/events.hpp"
+#include "ui/intent.hpp"
 #include "ui/widgets/text_session.hpp"
 
 namespace florn::renderer::window {
@@ -170,8 +175,17 @@ class AgentDesk {
   // The in-process agent's approval rows named `approval` show `state`;
   // nothing without a panel.
   void show_approval_state(std::string_view approval, std::string_view state);
-  [[nodiscard]] std::vector<QueuedPrompt>& prompt_queue() { return prompt_queue_; }
+  // The prompts waiting for or taken by their agent, oldest first.
   [[nodiscard]] const std::vector<QueuedPrompt>& prompt_queue() const { return prompt_queue_; }
+  void queue_prompt(QueuedPrompt prompt) { prompt_queue_.push_back(std::move(prompt)); }
+  // The queued prompt at `position` was handed to its agent.
+  void start_queued(std::size_t position) { prompt_queue_[position].started = true; }
+  // Drops the queued prompt at `position`, or those `drop` picks, or all.
+  void drop_queued(std::size_t position) {
+    prompt_queue_.erase(prompt_queue_.begin() + static_cast<std::ptrdiff_t>(position));
+  }
+  void drop_queued_if(const std::function<bool(const QueuedPrompt&)>& drop) { std::erase_if(prompt_queue_, drop); }
+  void clear_prompt_queue() { prompt_queue_.clear(); }
   // The largest turn number handed out.
   [[nodiscard]] std::uint64_t turn_counter() const { return turn_counter_; }
   // Hands out the next turn number; the caller checked one is left.
@@ -188,7 +202,6 @@ class AgentDesk {
                          std::optional<PendingThreadBinding> pending = std::nullopt);
   // Another document: no reply is bound any more.
   void forget_reply_threads();
-  [[nodiscard]] OnboardingDeskState& onboarding() { return onboarding_; }
   [[nodiscard]] const OnboardingDeskState& onboarding() const { return onboarding_; }
 
   // ----------------------------------------------------------- composer
@@ -270,6 +283,33 @@ class AgentDesk {
   // is closed (nothing changes).
   bool agent_key_saved(const std::optional<std::string>& error);
   [[nodiscard]] bool setup_request_in_flight() const { return onboarding_.setup_request.has_value(); }
+  // The screen's band shown (a fresh one) and let go of.
+  void show_onboarding_band() { onboarding_.band.emplace(); }
+  void close_onboarding_band() { onboarding_.band.reset(); }
+  // The window's size (points) and place when the screen opened, put back
+  // when it closes; forgotten when no native window was there to resize.
+  void remember_onboarding_window(std::pair<double, double> size, std::pair<std::int32_t, std::int32_t> position);
+  void forget_onboarding_window() { onboarding_.had_window = false; }
+  // Lays the band out again from the rows, in the dark appearance or not;
+  // nothing while the screen is closed.
+  void rebuild_onboarding(bool dark, domain::layout::Measure& measure);
+  // The band's answer to a pointer event; nothing while the screen is closed.
+  [[nodiscard]] std::vector<ui::Intent> onboarding_pointer(const ui::PointerEvent& event);
+  // The band's answer to `key`; a paste inserts the first line of
+  // `clipboard` (trimmed, the field being masked; nothing without one), and a
+  // refused paste shows its refusal under the field. Copy and Cut never leave
+  // the masked field (its session asks for neither). Nothing while the
+  // screen is closed.
+  [[nodiscard]] std::vector<ui::Intent> onboarding_key(const ui::KeyEvent& key,
+                                                       const application::clipboard::Clipboard* clipboard);
+  // A primary press at (x, y) (window points) on the open key field: its caret
+  // goes to the nearer side of the glyph under the point (`extend` keeps the
+  // selection's anchor, `word` selects the word, the whole masked key), and the
+  // field takes the keyboard. False, changing nothing, elsewhere.
+  bool place_onboarding_text(float x, float y, bool extend, bool word, domain::layout::Measure& measure);
+  // Whether a text menu at (x, y) may copy from the key field (none: not
+  // over it, or the screen is closed); the band is drawn again when it is.
+  [[nodiscard]] std::optional<bool> onboarding_text_context(float x, float y);
 
  private:
   // The back end's announced port and token, live until `expires`.

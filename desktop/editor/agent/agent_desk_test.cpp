@@ -297,7 +297,7 @@ TEST(AgentDesk, OnboardingRowsTheInProcessKeyAndTheLeasesEnd) {
   AgentDesk desk(host);
   auto port = std::make_shared<KeyPort>();
   desk.put_port(port);
-  desk.onboarding().band.emplace();
+  desk.show_onboarding_band();
   desk.install_default_onboarding_model();
 
   // Without a live endpoint: the in-process provider first, the back end's
@@ -362,7 +362,7 @@ TEST(AgentDesk, AnExpiredOutsideAgentOrAForeignRunEmptiesTheQueue) {
     QueuedPrompt queued;
     queued.prompt = "p";
     queued.project.session = c.foreign ? base::new_v7() : host.ids.other;
-    desk.prompt_queue().push_back(queued);
+    desk.queue_prompt(queued);
     desk.expire_deadlines(host.now);
     EXPECT_EQ(desk.prompt_queue().empty(), c.emptied);
     EXPECT_EQ(desk.composer().connected, !c.emptied);

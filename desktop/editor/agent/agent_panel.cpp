@@ -120,7 +120,7 @@ bool AgentPump::note_project_change(AgentPanel& panel) {
   for (const AgentTurnRecord& record : panel.threads) panel.thread_ids.push_back(record.id);
   panel.codex_failed = false;
   panel.composer_deadline.reset();
-  std::erase_if(desk_.prompt_queue(), [&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
+  desk_.drop_queued_if([&](const QueuedPrompt& prompt) { return !same_project(prompt.project); });
   panel.seen_project = current;
   return true;
 }
@@ -183,7 +183,7 @@ void AgentPump::apply_turn_event(AgentPanel& panel, AgentTurnRecord& record, con
           if (queued == desk_.prompt_queue().end()) return;
           const bool clear = record.status.kind == TurnStatus::Kind::Done && !queued->thread_reply &&
                              desk_.composer().omnibar_text == queued->prompt;
-          desk_.prompt_queue().erase(queued);
+          desk_.drop_queued(static_cast<std::size_t>(queued - desk_.prompt_queue().begin()));
           if (!clear) return;
           omnibar_.clear();
         }

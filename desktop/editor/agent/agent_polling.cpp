@@ -22,8 +22,7 @@ namespace {
 constexpr auto kLiveness = std::chrono::seconds(3);
 
 // The run handed to the polling agent; it stays queued, started.
-protocol::Reply::AgentPrompt hand_out(QueuedPrompt& queued, std::string workspace) {
-  queued.started = true;
+protocol::Reply::AgentPrompt hand_out(const QueuedPrompt& queued, std::string workspace) {
   protocol::Reply::AgentPrompt prompt;
   prompt.number = queued.turn;
   prompt.prompt = queued.prompt;
@@ -89,6 +88,7 @@ protocol::Reply AgentPump::answer_agent_poll(const std::string& agent, bool conn
       return !q.started && q.run && q.run->provider == "codex";
     });
     if (next == desk_.prompt_queue().end()) return protocol::Reply{protocol::Reply::AgentPrompt{}};
+    desk_.start_queued(static_cast<std::size_t>(next - desk_.prompt_queue().begin()));
     protocol::Reply::AgentPrompt prompt = hand_out(*next, first_recent_project_path());
     if (next->context) prompt.resolved = resolve_agent_context(*next->context);
     return protocol::Reply{std::move(prompt)};
@@ -128,12 +128,13 @@ protocol::Reply AgentPump::answer_agent_poll(const std::string& agent, bool conn
     desk_.set_composer_label(ComposerLabels::Name);
   }
   if (!connected) {
-    desk_.prompt_queue().clear();
+    desk_.clear_prompt_queue();
     desk_.set_composer_label(ComposerLabels::Offline);
   }
   protocol::Reply::AgentPrompt prompt;
   auto next = std::ranges::find_if(desk_.prompt_queue(), [](const QueuedPrompt& q) { return !q.started; });
   if (next != desk_.prompt_queue().end()) {
+    desk_.start_queued(static_cast<std::size_t>(next - desk_.prompt_queue().begin()));
     prompt = hand_out(*next, first_recent_project_path());
     if (next->context) prompt.resolved = resolve_agent_context(*next->context);
   }

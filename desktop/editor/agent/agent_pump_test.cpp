@@ -188,7 +188,7 @@ TEST(AgentPump, NoPanelMeansNothingAndAForeignQueuedPromptEmptiesTheQueueOffline
   foreign.turn = 1;
   foreign.project = w.context().session.project_version();
   foreign.project.document = domain::Document::untitled().id();
-  Testing::queue(w).push_back(foreign);
+  Testing::enqueue(w, foreign);
   w.areas().agent_pump.poll_agent(std::chrono::steady_clock::now());
   EXPECT_TRUE(w.areas().agent_desk.prompt_queue().empty());
   EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex · Offline");
@@ -204,7 +204,7 @@ TEST(AgentPump, TheOutsideAgentsDeadlinePassesAtEquality) {
   QueuedPrompt queued;
   queued.turn = 1;
   queued.project = w.context().session.project_version();
-  Testing::queue(w).push_back(queued);
+  Testing::enqueue(w, queued);
   w.areas().agent_pump.poll_agent(now + std::chrono::milliseconds(999));
   EXPECT_EQ(w.areas().agent_desk.prompt_queue().size(), 1U);
   w.areas().agent_pump.poll_agent(now + std::chrono::seconds(1));
@@ -364,7 +364,7 @@ TEST(NativeRuns, ARefusedSubmissionFailsTheRecordAndLeavesTheQueue) {
   queued.prompt = "r";
   queued.turn = 7;
   queued.project = a.w().context().session.project_version();
-  Testing::queue(a.w()).push_back(queued);
+  Testing::enqueue(a.w(), queued);
   a.w().areas().agent_pump.pump_agent();
   EXPECT_EQ(a.record(1).status, TurnStatus::failed("Anthropic is not connected"));
   EXPECT_TRUE(a.w().areas().agent_desk.prompt_queue().empty());
@@ -397,7 +397,7 @@ TEST(NativeRuns, ASecondFinishOfTheSameRunIsStale) {
   queued.turn = 3;
   queued.project = w.context().session.project_version();
   queued.started = true;
-  Testing::queue(w).push_back(queued);
+  Testing::enqueue(w, queued);
   w.areas().agent_desk.composer().liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
   w.areas().agent_desk.composer().omnibar_text = "hi";
   EXPECT_EQ(reply_text(w.areas().control_road.control(protocol::Request{protocol::Request::AgentFinish{3, true}})), "answered");
@@ -942,7 +942,7 @@ TEST(AgentPolling, AHandedOutRunReadsBackFromItsControlLine) {
     queued.context = AgentContext{page.scenes.front(), {}};
     if (c.with_node) queued.context->nodes.emplace_back(page.nodes[0], "A");
     queued.thread_reply = !c.with_node;
-    Testing::queue(w).push_back(queued);
+    Testing::enqueue(w, queued);
 
     const protocol::Reply reply = poll(w, "codex", true);
     const std::optional<protocol::Reply> read = protocol::Reply::decode(reply.encode());

@@ -185,7 +185,7 @@ void CommentThreads::send_comment_reply() {
   queued.project = context_.session.project_version();
   queued.thread_reply = true;
   queued.thread_target = std::pair{scene_id, comment};
-  desk_.prompt_queue().push_back(std::move(queued));
+  desk_.queue_prompt(std::move(queued));
   // 10.
   desk_.composer().thread_open = true;
   desk_.set_composer_label(ComposerLabels::Running);

@@ -160,9 +160,10 @@ void AgentPump::start_native_runs(AgentPanel& panel) {
   }
   const std::string_view effort = kNativeEffortWords[std::min<std::size_t>(desk_.effort(), kNativeEffortWords.size() - 1)];
   std::vector<std::uint64_t> failed;
-  for (QueuedPrompt& prompt : desk_.prompt_queue()) {
+  for (std::size_t position = 0; position < desk_.prompt_queue().size(); ++position) {
+    const QueuedPrompt& prompt = desk_.prompt_queue()[position];
     if (prompt.started || routes_to_codex(prompt)) continue;
-    prompt.started = true;
+    desk_.start_queued(position);
     NativeTurn turn;
     turn.id = native_turn_id(prompt.turn);
     auto thread = threads.find(prompt.turn);
@@ -187,7 +188,7 @@ void AgentPump::start_native_runs(AgentPanel& panel) {
     panel.thread_ids.push_back(turn.id);
     panel.turns.push_back(std::move(record));
   }
-  std::erase_if(desk_.prompt_queue(), [&](const QueuedPrompt& p) { return std::ranges::find(failed, p.turn) != failed.end(); });
+  desk_.drop_queued_if([&](const QueuedPrompt& p) { return std::ranges::find(failed, p.turn) != failed.end(); });
 }
 
 // --------------------------------------------------------- "agentfinish"
@@ -198,7 +199,7 @@ protocol::Reply AgentPump::finish_agent_run(std::uint64_t turn, bool success) {
   if (found == desk_.prompt_queue().end()) return protocol::Reply::refused("agent turn is stale");
   const bool only = desk_.prompt_queue().size() == 1;
   const bool clear = success && !found->thread_reply && desk_.composer().omnibar_text == found->prompt;
-  desk_.prompt_queue().erase(found);
+  desk_.drop_queued(static_cast<std::size_t>(found - desk_.prompt_queue().begin()));
   if (clear) {
     omnibar_.clear();
   }

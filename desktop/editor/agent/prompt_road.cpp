@@ -203,7 +203,7 @@ void AgentPump::send_agent_prompt() {
       }
       queued.run = std::move(run);
     }
-    desk_.prompt_queue().push_back(std::move(queued));
+    desk_.queue_prompt(std::move(queued));
   }
   // 9.
   ui.context_dismissed = false;

@@ -18,7 +18,7 @@
 #include "editor/panels/field_keys.hpp"
 #include "editor/input/widget_input.hpp"
 #include "editor/lifecycle/window_fit.hpp"
-#include "editor/onboarding/onboarding_keys.hpp"
+#include "editor/agent/agent_desk.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screens.hpp"
 #include "editor/settings/upkeep_road.hpp"
@@ -30,7 +30,7 @@
 namespace florn::renderer::window {
 
 bool ScreenInput::takes_text_input() const {
-  if (parts_.onboarding_state.band) return parts_.onboarding_state.band->editing.has_value();
+  if (parts_.agent.onboarding().band) return parts_.agent.onboarding().band->editing.has_value();
   if (parts_.screens.welcome_chooser() || host_.image_chooser_up()) return true;
   if (parts_.screens.welcome()) return parts_.screens.welcome()->band.editing;
   if (parts_.screens.settings()) return false;
@@ -39,7 +39,7 @@ bool ScreenInput::takes_text_input() const {
 }
 
 bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
-  if (!parts_.screens.up() && !parts_.onboarding_state.band) {
+  if (!parts_.screens.up() && !parts_.agent.onboarding().band) {
     // The shared image panel takes the pointer and the keys while it is up.
     if (!host_.route_image_chooser_input(event, pointer_.pointer().cursor.x, pointer_.pointer().cursor.y)) return false;
     if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) pointer_.move_cursor({moved->x, moved->y});
@@ -98,13 +98,12 @@ bool ScreenInput::route_screen_input(const shell::WindowEvent& event) {
   const bool extend = (pointer_.pointer().modifiers & shell::Modifier::shift) != 0;
 
   // The onboarding screen covers every other screen while it is shown.
-  if (parts_.onboarding_state.band) {
-    parts_.onboarding.apply_intents(pointer
-                                  ? parts_.onboarding_state.band->pointer(*pointer)
-                                  : onboarding_key(*parts_.onboarding_state.band, *key, host_.screen_clipboard()));
-    if (primary_press && parts_.onboarding_state.band) {
+  if (parts_.agent.onboarding().band) {
+    parts_.onboarding.apply_intents(pointer ? parts_.agent.onboarding_pointer(*pointer)
+                                            : parts_.agent.onboarding_key(*key, host_.screen_clipboard()));
+    if (primary_press && parts_.agent.onboarding().band) {
       layout::Shaper measure;
-      if (onboarding_place_text(*parts_.onboarding_state.band, x, y, extend, double_press, measure)) parts_.onboarding.rebuild();
+      if (parts_.agent.place_onboarding_text(x, y, extend, double_press, measure)) parts_.onboarding.rebuild();
     }
     context_.redraw.request_redraw();
     return true;

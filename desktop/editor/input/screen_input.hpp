@@ -23,18 +23,18 @@ class OnboardingScreen;
 class Screens;
 class SettingsScreen;
 class UpkeepRoad;
+class AgentDesk;
 class WelcomeFlow;
 struct AgentComposer;
 struct CursorPosition;
-struct OnboardingDeskState;
 
 // The areas the screens' and the panels' events go to.
 struct ScreenInputParts {
   Screens& screens;
-  // The omnibar's prompt and the onboarding screen's state, which the
-  // agent desk keeps.
+  // The omnibar's prompt, and the agent desk, which keeps the onboarding
+  // screen's band and answers its events.
   const AgentComposer& composer;
-  OnboardingDeskState& onboarding_state;
+  AgentDesk& agent;
   OnboardingScreen& onboarding;
   SettingsScreen& settings;
   WelcomeFlow& welcome;

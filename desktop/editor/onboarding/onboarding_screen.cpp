@@ -1,7 +1,7 @@
 // The onboarding screen's window side: opening it (the window borderless at
-// the screen's size), its band laid out, the band's intents, the key field's
-// keys and presses, and leaving the screen. The rows, the setup job and its
-// outcome are the agent desk's (agent/agent_desk.cpp). A typed key moves
+// the screen's size), its band laid out, the band's intents, and leaving the
+// screen. The band, its key field's keys and presses, the rows, the setup job
+// and its outcome are the agent desk's (agent/agent_desk.cpp). A typed key moves
 // from the band's intent into the agent port or the setup job; the screen
 // never logs, shows or keeps it.
 
@@ -17,7 +17,6 @@
 #include "editor/documents/document_session.hpp"
 #include "editor/lifecycle/readiness.hpp"
 #include "editor/lifecycle/window_fit.hpp"
-#include "editor/onboarding/onboarding_keys.hpp"
 #include "editor/onboarding/onboarding_screen.hpp"
 #include "editor/screens/screen.hpp"
 #include "editor/screens/screens.hpp"
@@ -25,14 +24,10 @@
 #include "platform/chooser/chooser_sheet.hpp"
 #include "editor/settings/upkeep_road.hpp"
 #include "editor/documents/document_road.hpp"
-#include "renderer/canvas/widgets/input/band_text_editing.hpp"
 #include "renderer/passes/text/measure.hpp"
-#include "ui/roles.hpp"
 
 namespace florn::renderer::window {
 namespace {
-
-namespace onboarding = ui::onboarding;
 
 constexpr std::uint32_t kOnboardingScreenWidth = 720;
 constexpr std::uint32_t kOnboardingScreenHeight = 480;
@@ -41,43 +36,11 @@ constexpr std::uint32_t kRestoredMinHeight = 640;
 
 }  // namespace
 
-std::vector<ui::Intent> onboarding_key(ui::onboarding::Onboarding& band, const ui::KeyEvent& key,
-                                       const application::clipboard::Clipboard* clipboard) {
-  std::vector<ui::Intent> intents = band.key(key);
-  const ui::TextOutcome pasted = widgets::input::serve_clipboard(band.session, clipboard, ui::TextOutcome::Ignored);
-  if (pasted == ui::TextOutcome::Handled) {
-    band.error.clear();
-    band.dirty = true;
-  }
-  // A key pasted past the field's limit says so.
-  if (const std::optional<std::string_view> refusal = band.session.error()) {
-    band.error = std::string(*refusal);
-    band.dirty = true;
-  }
-  return intents;
-}
-
-bool onboarding_place_text(ui::onboarding::Onboarding& band, float x, float y, bool extend, bool word,
-                           domain::layout::Measure& measure) {
-  if (!band.editing || !band.surface.place_text("onboarding/key", band.session, true, x, y, extend, word, measure)) {
-    return false;
-  }
-  band.key_focused = true;
-  band.surface.focused = ui::role_id("onboarding/key");
-  band.dirty = true;
-  return true;
-}
-
 void OnboardingScreen::rebuild() {
   if (!desk_.onboarding().band) return;
-  desk_.onboarding().model.dark = host_.appearance_dark();
+  const bool dark = host_.appearance_dark();
   layout::Shaper measure;
-  onboarding::Onboarding& band = *desk_.onboarding().band;
-  band.rebuild(desk_.onboarding().model, measure);
-  if (band.editing && band.key_focused) {
-    band.surface.relayout_text_field("onboarding/key", band.session, true, measure);
-  }
-  band.surface.layout(measure);
+  desk_.rebuild_onboarding(dark, measure);
   context_.redraw.request_redraw();
 }
 
@@ -89,12 +52,11 @@ void OnboardingScreen::open() {
   host_.onboarding_takes_keyboard();
   band_desk_.close_floating();
   shown_ = true;
-  desk_.onboarding().had_window = false;
+  desk_.forget_onboarding_window();
   if (window_) {
     const double scale = context_.view.scale;
     const shell::PhysicalSize inner = window_->inner_size();
-    desk_.onboarding().saved_size = std::pair{inner.width / scale, inner.height / scale};
-    desk_.onboarding().saved_position = window_->position();
+    desk_.remember_onboarding_window(std::pair{inner.width / scale, inner.height / scale}, window_->position());
     window_->set_borderless(true);
     window_->set_resizable(false);
     window_->set_min_inner_size(std::nullopt);
@@ -102,9 +64,8 @@ void OnboardingScreen::open() {
     window_->set_position(x, y);
     window_->request_inner_size(shell::PhysicalSize{static_cast<std::uint32_t>(kOnboardingScreenWidth * scale),
                                                            static_cast<std::uint32_t>(kOnboardingScreenHeight * scale)});
-    desk_.onboarding().had_window = true;
   }
-  desk_.onboarding().band.emplace();
+  desk_.show_onboarding_band();
   desk_.install_default_onboarding_model();
   desk_.start_agent_setup(std::nullopt);
   desk_.refresh_onboarding_providers();
@@ -158,7 +119,7 @@ void OnboardingScreen::finish() {
       }
     }
   }
-  desk_.onboarding().band.reset();
+  desk_.close_onboarding_band();
   shown_ = false;
   if (screens_.kind() == ScreenKind::Onboarding) screens_.set_kind(ScreenKind::None);
   if (!shown) return;

@@ -1,5 +1,5 @@
 #pragma once
-// Test access to the agent side of an `EditorWindow` (prompt queue, agent
+// Test access to the agent side of an `EditorWindow` (queued prompts, agent
 // UI, panel, thread bindings, turn counter, window size), and `AgentWindow`:
 // a page window with a connected `ScriptedPort` and a native model chosen.
 
@@ -23,7 +23,7 @@
 namespace florn::renderer::window {
 
 struct AgentTesting {
-  static std::vector<QueuedPrompt>& queue(EditorWindow& w) { return w.areas().agent_desk.prompt_queue(); }
+  static void enqueue(EditorWindow& w, QueuedPrompt prompt) { w.areas().agent_desk.queue_prompt(std::move(prompt)); }
   static AgentUi& ui(EditorWindow& w) { return w.bands().agent_ui(); }
   static const std::optional<AgentPanel>& panel(const EditorWindow& w) { return w.areas().agent_desk.panel(); }
   static const std::map<std::string, AgentThreadBinding, std::less<>>& bindings(EditorWindow& w) {
