@@ -148,12 +148,12 @@ struct Pumping final : AgentPumpHost,
                          pan_key, pump, *this, editor,
                          CommentWindowState{editor.tool, size, left_panel}, palette};
   TextEntryDesk text_entry{editor.editor.context, editor.work, editor.playback, editor.edits, editor.selection_road,
-                           editor.layer_rows, desk.composer(), *this, *this, editor,
+                           editor.layer_rows, desk, *this, *this, editor,
                            TextEntryWindowState{editor.gizmo_drag, window}, *this};
   OnboardingScreen onboarding{editor.editor.context, desk, editor, screens, text_entry, editor, *this, *this, window};
   SettingsScreen settings{editor.editor.context, *this, screens, *this, *this, system_theme,
                           onboarding.shown()};
-  OmnibarInput omnibar{editor.editor.context, desk.composer(), *this, *this};
+  OmnibarInput omnibar{editor.editor.context, desk, *this, *this};
 };
 
 struct BusyWindow {

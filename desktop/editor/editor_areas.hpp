@@ -287,7 +287,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
                            edit_verbs,
                            selection_desk,
                            layer_rows,
-                           agent_desk.composer(),
+                           agent_desk,
                            commands,
                            pickers,
                            document_changes,
@@ -357,7 +357,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   WindowCommandTools command_tools{tools, w.tool_, canvas_input};
   WindowCommandView command_view{canvas_input,       canvas_input,     w.window_size_, w.orbit_,
                                  w.imported_meshes_, document_changes, gizmo};
-  WindowCommandKeyboard command_keyboard{text_entry,      agent_desk.composer(), omnibar,
+  WindowCommandKeyboard command_keyboard{text_entry,      agent_desk,            omnibar,
                                          comment_threads, widgets,               control_desk,
                                          w.caret_blink_epoch_, w.native_window_};
   // The command and key road; the areas that
@@ -401,7 +401,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   CanvasContextMenu context_menu{w.context_, w.bands_,     band_desk,   selection_desk,
                                  edit_verbs, commands,      commands,    control_road,
                                  widgets.context_menu_fields()};
-  OmnibarInput omnibar{w.context_, agent_desk.composer(), widgets.omnibar_host(), agent_menu_desk};
+  OmnibarInput omnibar{w.context_, agent_desk, widgets.omnibar_host(), agent_menu_desk};
   CommentThreads comment_threads{w.context_,
                                  agent_desk,
                                  w.bands_,
@@ -417,7 +417,7 @@ struct EditorWindow::Areas final : private AgentPumpHost,
   // The full-window screens' and the panels' input.
   ScreenInput screen_input{
       w.context_,
-      ScreenInputParts{screens, std::as_const(agent_desk).composer(), agent_desk, onboarding, settings, welcome, w.bands_,
+      ScreenInputParts{screens, agent_desk.composer(), agent_desk, onboarding, settings, welcome, w.bands_,
                        band_desk},
       canvas_input, upkeep,
       *this};

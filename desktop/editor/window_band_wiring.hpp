@@ -196,12 +196,12 @@ class BandAgent final : public AgentPanelActions {
 
   [[nodiscard]] const std::string& prompt() const override { return agent_.composer().omnibar_text; }
   void set_prompt(std::string text) override {
-    agent_.composer().omnibar_text = std::move(text);
+    agent_.set_omnibar_text(std::move(text));
     omnibar_.field().session().begin(agent_.composer().omnibar_text);
   }
   [[nodiscard]] bool thread_open() const override { return agent_.composer().thread_open; }
-  void close_thread() override { agent_.composer().thread_open = false; }
-  void set_thread_keyboard(bool held) override { agent_.composer().thread_keyboard = held; }
+  void close_thread() override { agent_.set_thread_open(false); }
+  void set_thread_keyboard(bool held) override { agent_.set_thread_keyboard(held); }
   void sync_agent_menus() override { menus_.sync_agent_menus(); }
   [[nodiscard]] std::uint8_t effort() const override { return agent_.effort(); }
   void set_effort(std::uint8_t level) override { agent_.set_effort(level); }

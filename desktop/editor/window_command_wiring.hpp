@@ -111,7 +111,7 @@ class WindowCommandPanels final : public CommandPanels {
     band_desk_.sync();
   }
   void close_floating() override { band_desk_.close_floating(); }
-  void set_thread_open(bool open) override { agent_.composer().thread_open = open; }
+  void set_thread_open(bool open) override { agent_.set_thread_open(open); }
   void close_agent_menus() override { (void)bands_.agent_menus().close(); }
   void choose_agent_model(std::uint64_t row) override {
     band_desk_.apply_intents({ui::Intent{ui::Intent::ChooseModel{row}}});
@@ -265,11 +265,11 @@ class WindowCommandView final : public CommandView {
 // the native window.
 class WindowCommandKeyboard final : public CommandKeyboard {
  public:
-  WindowCommandKeyboard(TextEntryDesk& text_entry, AgentComposer& composer, OmnibarInput& omnibar,
+  WindowCommandKeyboard(TextEntryDesk& text_entry, AgentDesk& agent, OmnibarInput& omnibar,
                         CommentThreads& comments, WidgetInput& widgets, ControlDesk& control,
                         std::optional<Instant>& caret_blink_epoch, const std::shared_ptr<shell::Window>& native_window)
       : text_entry_(text_entry),
-        composer_(composer),
+        agent_(agent),
         omnibar_(omnibar),
         comments_(comments),
         widgets_(widgets),
@@ -282,8 +282,8 @@ class WindowCommandKeyboard final : public CommandKeyboard {
   [[nodiscard]] bool text_entry_fits() const override { return text_entry_.fits(); }
   bool text_entry_key(const shell::events::KeyboardInput& key) override { return text_entry_.key(key); }
 
-  [[nodiscard]] bool omnibar_focused() const override { return composer_.omnibar_focus; }
-  void set_omnibar_focus(bool focused) override { composer_.omnibar_focus = focused; }
+  [[nodiscard]] bool omnibar_focused() const override { return agent_.composer().omnibar_focus; }
+  void set_omnibar_focus(bool focused) override { agent_.set_omnibar_focus(focused); }
   protocol::Reply omnibar_key(const shell::LogicalKey& key, const std::optional<std::string>& text,
                               shell::Modifiers modifiers) override {
     return omnibar_.key(key, text, modifiers);
@@ -296,7 +296,7 @@ class WindowCommandKeyboard final : public CommandKeyboard {
     return comments_.comment_reply_key(key, text, modifiers, widgets_.clipboard().get());
   }
 
-  void set_native_keyboard(bool held) override { composer_.native_keyboard = held; }
+  void set_native_keyboard(bool held) override { agent_.set_native_keyboard(held); }
   void set_caret_blink_epoch(std::optional<Instant> epoch) override { caret_blink_epoch_ = epoch; }
   [[nodiscard]] std::optional<std::string> focus_canvas_view() override {
     if (!native_window_) return std::nullopt;
@@ -309,7 +309,7 @@ class WindowCommandKeyboard final : public CommandKeyboard {
 
  private:
   TextEntryDesk& text_entry_;
-  AgentComposer& composer_;
+  AgentDesk& agent_;
   OmnibarInput& omnibar_;
   CommentThreads& comments_;
   WidgetInput& widgets_;

@@ -178,7 +178,7 @@ class WindowCanvasCommands final : public CanvasCommands {
   [[nodiscard]] bool thread_open() const override { return std::as_const(agent_).composer().thread_open; }
   void leave_omnibar() override {
     if (!agent_.composer().omnibar_focus) return;
-    agent_.composer().omnibar_focus = false;
+    agent_.set_omnibar_focus(false);
     caret_blink_epoch_.reset();
   }
 
@@ -212,7 +212,7 @@ class WindowPromptStrip final : public PromptStrip {
       : agent_(agent), omnibar_(omnibar), agent_menus_(agent_menus), pump_(pump) {}
 
   [[nodiscard]] const AgentComposer& composer() const override { return std::as_const(agent_).composer(); }
-  void drop_omnibar_focus() override { agent_.composer().omnibar_focus = false; }
+  void drop_omnibar_focus() override { agent_.set_omnibar_focus(false); }
   [[nodiscard]] const std::optional<omnibar::Field>& reached_field() const override { return omnibar_.reached(); }
   [[nodiscard]] bool field_has_selection() override {
     const ui::TextSession& session = omnibar_.field().session();

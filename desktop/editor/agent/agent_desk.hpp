@@ -134,15 +134,14 @@ class AgentDeskHost {
   ~AgentDeskHost() = default;
 };
 
-class AgentDesk {
+class AgentDesk : public ComposerPrompt {
  public:
   explicit AgentDesk(AgentDeskHost& host);
   AgentDesk(const AgentDesk&) = delete;
   AgentDesk& operator=(const AgentDesk&) = delete;
 
   // ------------------------------------------------------------- state
-  [[nodiscard]] AgentComposer& composer() { return composer_; }
-  [[nodiscard]] const AgentComposer& composer() const { return composer_; }
+  [[nodiscard]] const AgentComposer& composer() const override { return composer_; }
   // The scenes (ids and outline keys, in document order) comment replies
   // are read from.
   using ReplyOutlines = std::vector<std::pair<domain::SceneId, std::uint64_t>>;
@@ -206,6 +205,26 @@ class AgentDesk {
 
   // ----------------------------------------------------------- composer
   void set_composer_label(ComposerLabels::Index index) { composer_.status = composer_.labels[index]; }
+  // The label shown as given, outside the agent's table.
+  void set_composer_status(std::string status) { composer_.status = std::move(status); }
+  // The agent the composer talks to and its labels; the label shown stays.
+  void set_composer_agent(std::string agent, ComposerLabels labels) {
+    composer_.agent = std::move(agent);
+    composer_.labels = std::move(labels);
+  }
+  void set_composer_connected(bool connected) { composer_.connected = connected; }
+  // Until when the outside agent counts as live; none: it has not polled lately.
+  void set_composer_liveness(std::optional<Instant> deadline) { composer_.liveness_deadline = deadline; }
+  // When the loop next wakes for the composer's deadlines.
+  void set_composer_wake(std::optional<Instant> deadline) { composer_.next_deadline = deadline; }
+  // The prompt as typed, and whether the omnibar's field or the canvas
+  // text entry holds the keyboard.
+  void set_omnibar_text(std::string text) override { composer_.omnibar_text = std::move(text); }
+  void set_omnibar_focus(bool focused) override { composer_.omnibar_focus = focused; }
+  void set_native_keyboard(bool held) { composer_.native_keyboard = held; }
+  // The conversation band shown or hidden, and whether it holds the keyboard.
+  void set_thread_open(bool open) { composer_.thread_open = open; }
+  void set_thread_keyboard(bool held) { composer_.thread_keyboard = held; }
   // Whether the composer agent takes a prompt now: it is connected, nothing
   // is queued, and the built-in agent owns the omnibar or the outside
   // agent's liveness has not run out.

@@ -162,7 +162,7 @@ TEST(AgentDesk, TheComposerLabelFollowsTheBackEndsTurns) {
     SCOPED_TRACE(c.name);
     Host host;
     AgentDesk desk(host);
-    desk.composer().status = c.before;
+    desk.set_composer_status(c.before);
     workers::ModelsResult result;
     result.registry.active_provider_id = c.provider;
     for (std::size_t i = 0; i < c.outcomes.size(); ++i) {
@@ -356,9 +356,9 @@ TEST(AgentDesk, AnExpiredOutsideAgentOrAForeignRunEmptiesTheQueue) {
     SCOPED_TRACE(c.name);
     Host host;
     AgentDesk desk(host);
-    desk.composer().connected = true;
-    desk.composer().status = "Codex";
-    desk.composer().liveness_deadline = host.now + c.liveness_left;
+    desk.set_composer_connected(true);
+    desk.set_composer_status("Codex");
+    desk.set_composer_liveness(host.now + c.liveness_left);
     QueuedPrompt queued;
     queued.prompt = "p";
     queued.project.session = c.foreign ? base::new_v7() : host.ids.other;

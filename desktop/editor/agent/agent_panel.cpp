@@ -83,10 +83,10 @@ void AgentPump::pump_agent() {
     connection_changed = update_composer(panel);
     start_native_runs(panel);
   }
-  desk_.composer().next_deadline = panel.composer_deadline;
-  if (desk_.composer().liveness_deadline && (!desk_.composer().next_deadline || *desk_.composer().liveness_deadline < *desk_.composer().next_deadline)) {
-    desk_.composer().next_deadline = desk_.composer().liveness_deadline;
-  }
+  std::optional<Instant> wake = panel.composer_deadline;
+  const std::optional<Instant>& live = desk_.composer().liveness_deadline;
+  if (live && (!wake || *live < *wake)) wake = live;
+  desk_.set_composer_wake(wake);
   // 7.
   desk_.put_panel(std::move(panel));
   desk_.refresh_model_menu();
@@ -139,7 +139,7 @@ bool AgentPump::apply_agent_events(AgentPanel& panel) {
       if (record == nullptr) continue;
       record->approvals.push_back(protocol::AgentApproval{std::move(approval->id), std::move(approval->tool),
                                                           std::string(kApprovalReason), std::string(kApprovalWaiting)});
-      desk_.composer().thread_open = true;
+      desk_.set_thread_open(true);
     } else if (auto* resolved = std::get_if<AgentEvent::ApprovalResolved>(&event.kind)) {
       const std::string_view state = resolved->timed_out ? kApprovalTimedOut
                                      : resolved->allowed ? kApprovalAllowed

@@ -118,12 +118,11 @@ protocol::Reply AgentPump::answer_agent_poll(const std::string& agent, bool conn
     }
   }
   if (desk_.prompt_queue().empty()) {
-    desk_.composer().agent = agent;
-    desk_.composer().labels = table;
-    desk_.composer().status = table.texts[index];
+    desk_.set_composer_agent(agent, table);
+    desk_.set_composer_status(table.texts[index]);
   }
-  desk_.composer().connected = connected;
-  desk_.composer().liveness_deadline = now + kLiveness;
+  desk_.set_composer_connected(connected);
+  desk_.set_composer_liveness(now + kLiveness);
   if (connected && desk_.composer().status == desk_.composer().labels[ComposerLabels::Offline]) {
     desk_.set_composer_label(ComposerLabels::Name);
   }

@@ -109,7 +109,7 @@ TEST(AgentPump, StatusesAndRetriesFollowTheTurnsEvents) {
 TEST(AgentPump, ApprovalsWaitOpenTheThreadAndAreDeniedWhenTheTurnEnds) {
   AgentWindow a;
   a.send("Go");
-  a.w().areas().agent_desk.composer().thread_open = false;
+  a.w().areas().agent_desk.set_thread_open(false);
   const protocol::ProjectVersion version = a.w().context().session.project_version();
   a.port->queue_from_thread({
       AgentEvent{AgentEvent::Approval{"native-1", version, "native-approval-1", "write_file"}},
@@ -198,9 +198,9 @@ TEST(AgentPump, TheOutsideAgentsDeadlinePassesAtEquality) {
   testing::PageWindow page;
   EditorWindow& w = *page.window;
   const auto now = std::chrono::steady_clock::now();
-  w.areas().agent_desk.composer().liveness_deadline = now + std::chrono::seconds(1);
-  w.areas().agent_desk.composer().connected = true;
-  w.areas().agent_desk.composer().status = "Codex · Running";
+  w.areas().agent_desk.set_composer_liveness(now + std::chrono::seconds(1));
+  w.areas().agent_desk.set_composer_connected(true);
+  w.areas().agent_desk.set_composer_status("Codex · Running");
   QueuedPrompt queued;
   queued.turn = 1;
   queued.project = w.context().session.project_version();
@@ -351,7 +351,7 @@ TEST(NativeRuns, ARefusedSubmissionFailsTheRecordAndLeavesTheQueue) {
   AgentWindow a;
   a.send("p");
   a.port->set_connected(false);
-  a.w().areas().agent_desk.composer().omnibar_text = "q";
+  a.w().areas().agent_desk.set_omnibar_text("q");
   // The pump notes the lost connection; the send needs a connected agent.
   a.w().areas().agent_pump.pump_agent();
   a.w().areas().agent_pump.send_agent_prompt();
@@ -398,8 +398,8 @@ TEST(NativeRuns, ASecondFinishOfTheSameRunIsStale) {
   queued.project = w.context().session.project_version();
   queued.started = true;
   Testing::enqueue(w, queued);
-  w.areas().agent_desk.composer().liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
-  w.areas().agent_desk.composer().omnibar_text = "hi";
+  w.areas().agent_desk.set_composer_liveness(std::chrono::steady_clock::now() + std::chrono::hours(1));
+  w.areas().agent_desk.set_omnibar_text("hi");
   EXPECT_EQ(reply_text(w.areas().control_road.control(protocol::Request{protocol::Request::AgentFinish{3, true}})), "answered");
   EXPECT_EQ(w.areas().agent_desk.composer().omnibar_text, "");
   EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex · Done");
@@ -435,11 +435,11 @@ TEST(PromptRoad, ThePromptsLengthAndBlanks) {
 TEST(PromptRoad, ACountOfSevenQueuesFourRunsAndAnUnselectedEntryTakesTheProvidersModel) {
   testing::PageWindow page;
   EditorWindow& w = *page.window;
-  w.areas().agent_desk.composer().agent = "anthropic";
-  w.areas().agent_desk.composer().connected = true;
-  w.areas().agent_desk.composer().liveness_deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  w.areas().agent_desk.set_composer_agent("anthropic", w.areas().agent_desk.composer().labels);
+  w.areas().agent_desk.set_composer_connected(true);
+  w.areas().agent_desk.set_composer_liveness(std::chrono::steady_clock::now() + std::chrono::hours(1));
   Testing::ui(w).menu.parallel_count = 7;
-  w.areas().agent_desk.composer().omnibar_text = "p";
+  w.areas().agent_desk.set_omnibar_text("p");
   w.areas().agent_pump.send_agent_prompt();
   ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 4U);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -548,7 +548,7 @@ TEST(PromptRoad, AClientsPressOnTheSendButtonSendsThePromptOverAnOpenPicker) {
     a.w().areas().selection_desk.set_selection({a.page.nodes[0]});
     a.w().areas().pickers.open_colour_picker({0, -1, 100.0F});
     ASSERT_TRUE(a.w().areas().pickers.colour_picker().has_value());
-    a.w().areas().agent_desk.composer().omnibar_text = "make it blue";
+    a.w().areas().agent_desk.set_omnibar_text("make it blue");
     for (const C& command : c.commands) {
       EXPECT_EQ(reply_text(a.w().areas().control_road.control(protocol::Request{command})), "answered");
     }
@@ -563,7 +563,7 @@ TEST(PromptRoad, AClientsPressOnTheSendButtonSendsThePromptOverAnOpenPicker) {
 TEST(PromptRoad, TheButtonStopsRunningTurnsAndSendsNothing) {
   AgentWindow a;
   a.send("p");
-  a.w().areas().agent_desk.composer().omnibar_text = "q";
+  a.w().areas().agent_desk.set_omnibar_text("q");
   a.w().areas().agent_pump.dispatch_agent_prompt();
   EXPECT_EQ(a.port->cancelled(), (std::vector<std::string>{"native-1"}));
   EXPECT_EQ(a.port->submitted().size(), 1U);
@@ -897,7 +897,7 @@ TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
   EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
   EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex");
   Testing::ui(w).menu.parallel_count = 2;
-  w.areas().agent_desk.composer().omnibar_text = "p";
+  w.areas().agent_desk.set_omnibar_text("p");
   w.areas().agent_pump.send_agent_prompt();
   ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 2U);
   for (std::uint64_t turn : {1U, 2U}) {
@@ -1208,7 +1208,7 @@ struct SkillWindow {
     Testing::set_window(w(), 1280, 800, 1.0, true);
     Testing::ui(w()).skills = std::move(skills);
     EXPECT_EQ(reply_text(w().areas().control_road.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
-    w().areas().agent_desk.composer().omnibar_focus = true;
+    w().areas().agent_desk.set_omnibar_focus(true);
     w().areas().band_desk.sync();
   }
   EditorWindow& w() { return *page.window; }

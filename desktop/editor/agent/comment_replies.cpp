@@ -74,7 +74,7 @@ void CommentThreads::open_comment(const domain::NodeId& comment, bool scroll_int
   }
   replies_.target = comment;
   replies_.focused = true;
-  desk_.composer().omnibar_focus = false;
+  desk_.set_omnibar_focus(false);
   reload_agent_threads();
   context_.redraw.request_redraw();
 }
@@ -187,7 +187,7 @@ void CommentThreads::send_comment_reply() {
   queued.thread_target = std::pair{scene_id, comment};
   desk_.queue_prompt(std::move(queued));
   // 10.
-  desk_.composer().thread_open = true;
+  desk_.set_thread_open(true);
   desk_.set_composer_label(ComposerLabels::Running);
   context_.redraw.request_redraw();
 }

@@ -245,7 +245,7 @@ bool CommentThreads::agent_panel_pointer(std::uint8_t kind, base::Vec2 point, fl
           }
         } else {
           replies_.focused = true;
-          desk_.composer().omnibar_focus = false;
+          desk_.set_omnibar_focus(false);
           replies_.field.place(reply_caret_index(replies_.field.text(), local_x - kCommentReplyInset), false,
                                      false);
         }
@@ -353,7 +353,7 @@ std::optional<bool> CommentThreads::comment_reply_text_context(base::Vec2 p) {
     return std::nullopt;
   }
   replies_.focused = true;
-  desk_.composer().omnibar_focus = false;
+  desk_.set_omnibar_focus(false);
   reload_agent_threads();
   return replies_.field.can_copy();
 }

@@ -51,7 +51,7 @@ bool CommentThreads::send_note_prompt(const domain::NodeId& note_id) {
   queued.turn = desk_.next_turn();
   queued.project = context_.session.project_version();
   desk_.queue_prompt(std::move(queued));
-  desk_.composer().thread_open = true;
+  desk_.set_thread_open(true);
   desk_.set_composer_label(ComposerLabels::Running);
   context_.redraw.request_redraw();
   return true;

@@ -42,16 +42,16 @@ bool AgentPump::update_composer(AgentPanel& panel) {
   // 1.
   const bool connected = panel.port->is_connected();
   const bool changed = connected != desk_.composer().connected;
-  desk_.composer().connected = connected;
+  desk_.set_composer_connected(connected);
   // 2.
   if (std::ranges::any_of(desk_.prompt_queue(), routes_to_codex)) {
-    desk_.composer().liveness_deadline = panel.composer_deadline;
+    desk_.set_composer_liveness(panel.composer_deadline);
   } else {
-    desk_.composer().liveness_deadline.reset();
+    desk_.set_composer_liveness(std::nullopt);
   }
   // 3.
-  desk_.composer().agent = "anthropic";
-  desk_.composer().labels = panel.selected_native == "claude-sonnet-5-5" ? ComposerLabels::sonnet() : ComposerLabels::opus();
+  desk_.set_composer_agent("anthropic", panel.selected_native == "claude-sonnet-5-5" ? ComposerLabels::sonnet()
+                                                                                      : ComposerLabels::opus());
   // 4.
   auto label = [&]() -> ComposerLabels::Index {
     if (!desk_.prompt_queue().empty()) return ComposerLabels::Running;

@@ -208,7 +208,7 @@ void AgentPump::send_agent_prompt() {
   // 9.
   ui.context_dismissed = false;
   ui.removed_context.clear();
-  desk_.composer().thread_open = true;
+  desk_.set_thread_open(true);
   ui.selected_skill.reset();
   desk_.set_composer_label(ComposerLabels::Running);
   request_redraw();

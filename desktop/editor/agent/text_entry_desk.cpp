@@ -83,7 +83,7 @@ void TextEntryDesk::begin(const domain::NodeId& node) {
   text::ShapeRequest request =
       text::measure::shape_runs_for(*shown, placed->bounds.width, placed->bounds.height, scale);
   if (const auto& native = window_.native_window) native->set_ime_allowed(true);
-  composer_.omnibar_focus = false;
+  composer_.set_omnibar_focus(false);
 
   auto entry = std::make_unique<TextEntry>();
   entry->shaper = std::make_unique<text::Shaper>();

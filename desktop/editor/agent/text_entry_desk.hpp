@@ -34,7 +34,7 @@ class LayerRows;
 struct Playback;
 class SelectionRoad;
 class PendingJobs;
-struct AgentComposer;
+class ComposerPrompt;
 
 // What the text entry asks of the editor; the window implements it.
 class TextEntryHost {
@@ -64,7 +64,7 @@ class TextEntryDesk final : public TextTyping {
   // takes the keyboard back from a panel when an entry begins; the
   // `pickers` follow the changed text.
   TextEntryDesk(const EditorContext& context, const PendingJobs& work, const Playback& playback, EditRoad& edits,
-                SelectionRoad& selection, LayerRows& layer_rows, AgentComposer& composer, KeyRoad& keys,
+                SelectionRoad& selection, LayerRows& layer_rows, ComposerPrompt& composer, KeyRoad& keys,
                 PickerSync& pickers, DocumentRoad& document, TextEntryWindowState window, TextEntryHost& host)
       : context_(context),
         work_(work),
@@ -128,7 +128,7 @@ class TextEntryDesk final : public TextTyping {
   EditRoad& edits_;
   SelectionRoad& selection_;
   LayerRows& layer_rows_;
-  AgentComposer& composer_;
+  ComposerPrompt& composer_;
   KeyRoad& keys_;
   PickerSync& pickers_;
   DocumentRoad& document_;

@@ -108,7 +108,7 @@ struct Desk final : TextEntryHost, KeyRoad, EditRoad, BandRoadStub, SelectionRoa
   ContextFixture editor;
   PendingJobs work;
   Playback playback;
-  AgentComposer composer;
+  ComposerPromptStub composer;
   LayerRows rows{editor.session, editor.outbox, *this};
   std::shared_ptr<shell::Window> no_window;
   bool gizmo_drag = false;

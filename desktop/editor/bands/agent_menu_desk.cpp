@@ -81,8 +81,8 @@ void AgentMenuDesk::leave_for_agent_menu() {
   typing_.end();
   omnibar_.blur();
   (void)bands_.close_floating();
-  agent_.composer().thread_open = false;
-  agent_.composer().thread_keyboard = false;
+  agent_.set_thread_open(false);
+  agent_.set_thread_keyboard(false);
 }
 
 void AgentMenuDesk::open_zoom_menu() {

@@ -308,9 +308,9 @@ TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
 TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
   auto window = make_window();
   renderer::testing::LogCapture log;
-  window->areas().agent_desk.composer().omnibar_text = "Make it blue";
+  window->areas().agent_desk.set_omnibar_text("Make it blue");
   const Request enter{Command{Command::Key{"ENTER", true}}};
-  window->areas().agent_desk.composer().omnibar_focus = true;
+  window->areas().agent_desk.set_omnibar_focus(true);
   ASSERT_EQ(answer(*window, enter, window->context().session.project_version()), "");
   // Without an agent provider the send is noted in the log, and the
   // prompt is kept.

@@ -158,7 +158,7 @@ TEST(ExecuteCommand, TheThreadPanelCommandClosesTheAgentMenusAndTheOmnibarFocus)
   for (const bool open : {true, false}) {
     SCOPED_TRACE(open ? "opening" : "closing");
     c.w->bands().agent_menus().open_zoom();
-    c.w->areas().agent_desk.composer().omnibar_focus = true;
+    c.w->areas().agent_desk.set_omnibar_focus(true);
     c.run(C::ThreadPanel{open});
     EXPECT_EQ(c.w->areas().agent_desk.composer().thread_open, open);
     EXPECT_FALSE(c.w->bands().agent_menus().open());

@@ -196,7 +196,7 @@ TEST(ContextMenu, PasteIsLiveWhileTheCopiedNodeIsThereAndThePastedNodeIsSelected
   const auto paste_live = [&] {
     return w.window->areas().context_menu.session()->menu.enabled[static_cast<std::size_t>(menu::Action::Paste)];
   };
-  w.window->areas().agent_desk.composer().omnibar_focus = true;
+  w.window->areas().agent_desk.set_omnibar_focus(true);
   w.window->areas().selection_desk.set_selection({w.a});
   w.right_click(350, 350);
   ASSERT_TRUE(w.window->areas().context_menu.session().has_value());

@@ -10,6 +10,7 @@
 #include "editor/panels/agent_desk_state.hpp"
 #include "editor/panels/omnibar_field.hpp"
 #include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "renderer/testing/log_capture.hpp"
 
 namespace florn::renderer::window {
@@ -88,7 +89,7 @@ class FieldHost final : public OmnibarHost, public SkillMenuOpener {
 TEST(OmnibarInput, KeysEditTheComposersPromptAndWhatTheFieldDoesNotTakeGoesToTheHost) {
   FieldHost host;
   ContextFixture parts;
-  AgentComposer composer;
+  ComposerPromptStub composer;
   composer.omnibar_focus = true;
   OmnibarInput field(parts.context, composer, host, host);
   renderer::testing::LogCapture log;

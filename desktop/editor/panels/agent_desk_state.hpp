@@ -53,6 +53,18 @@ struct AgentComposer {
   std::vector<MirroredComment> mirrored_comments;
 };
 
+// The composer as the omnibar's field and the keyboard's other holders
+// change it: the prompt as typed, and whether the field holds the keyboard.
+class ComposerPrompt {
+ public:
+  [[nodiscard]] virtual const AgentComposer& composer() const = 0;
+  virtual void set_omnibar_text(std::string text) = 0;
+  virtual void set_omnibar_focus(bool focused) = 0;
+
+ protected:
+  ~ComposerPrompt() = default;
+};
+
 // The onboarding screen's state: its band (present while shown), model, the one
 // awaited setup job and whether that job carries a key; the window's size
 // and place when the screen opened.

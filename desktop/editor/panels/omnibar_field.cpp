@@ -82,14 +82,15 @@ bool PressRepeat::press(std::chrono::steady_clock::time_point now, base::Vec2 po
 
 // ------------------------------------------------------------ the field
 
-OmnibarInput::OmnibarInput(EditorContext& context, AgentComposer& composer, OmnibarHost& host,
+OmnibarInput::OmnibarInput(EditorContext& context, ComposerPrompt& composer, OmnibarHost& host,
                            SkillMenuOpener& skills)
     : context_(context), composer_(composer), host_(host), skills_(skills) {}
 
 omnibar::Field& OmnibarInput::field() {
   if (!field_) field_.emplace(host_.picker_clipboard());
   // Someone else (a client, a finished turn) may have set the prompt.
-  if (field_->session().text() != composer_.omnibar_text) field_->session().begin(composer_.omnibar_text);
+  const std::string& prompt = composer_.composer().omnibar_text;
+  if (field_->session().text() != prompt) field_->session().begin(prompt);
   return *field_;
 }
 
@@ -141,33 +142,34 @@ protocol::Reply OmnibarInput::key(const shell::LogicalKey& key, const std::optio
   if (const std::optional<ui::KeyEvent> edit = field_key(key, typed, ui_modifiers(modifiers), SpaceKey::Typed)) {
     (void)prompt.apply(*edit);
   }
-  composer_.omnibar_text = prompt.session().text();
+  composer_.set_omnibar_text(prompt.session().text());
   // A slash that became the prompt's first character asks for a skill.
-  if (!slash_before && composer_.omnibar_text.starts_with('/')) skills_.open_skill_menu();
+  if (!slash_before && composer_.composer().omnibar_text.starts_with('/')) skills_.open_skill_menu();
   last_edit_ = std::chrono::steady_clock::now();
   context_.redraw.request_redraw();
   return protocol::Reply{protocol::Reply::Ok{}};
 }
 
 void OmnibarInput::note_without_agent() const {
-  if (composer_.omnibar_text.empty()) return;
-  spdlog::info("omnibar submitted, but no agent provider is configured yet prompt={}", composer_.omnibar_text);
+  if (composer_.composer().omnibar_text.empty()) return;
+  spdlog::info("omnibar submitted, but no agent provider is configured yet prompt={}",
+               composer_.composer().omnibar_text);
 }
 
 void OmnibarInput::menu_key(const ui::KeyEvent& event) {
   omnibar::Field& prompt = field();
   (void)prompt.apply(event);
-  composer_.omnibar_text = prompt.session().text();
+  composer_.set_omnibar_text(prompt.session().text());
   last_edit_ = std::chrono::steady_clock::now();
 }
 
 void OmnibarInput::clear() {
-  composer_.omnibar_text.clear();
+  composer_.set_omnibar_text({});
   if (field_) field_->session().begin("");
 }
 
 void OmnibarInput::blur() {
-  composer_.omnibar_focus = false;
+  composer_.set_omnibar_focus(false);
   host_.omnibar_left();
   last_edit_.reset();
 }

@@ -17,12 +17,12 @@
 
 namespace florn::renderer::window {
 
-struct AgentComposer;
+class ComposerPrompt;
 
 // The omnibar's prompt field editing the composer's prompt.
 class OmnibarInput {
  public:
-  OmnibarInput(EditorContext& context, AgentComposer& composer, OmnibarHost& host, SkillMenuOpener& skills);
+  OmnibarInput(EditorContext& context, ComposerPrompt& composer, OmnibarHost& host, SkillMenuOpener& skills);
 
   // The field, begun again from the prompt when someone else (a client, a
   // finished turn) set it.
@@ -49,7 +49,7 @@ class OmnibarInput {
 
  private:
   EditorContext& context_;
-  AgentComposer& composer_;
+  ComposerPrompt& composer_;
   OmnibarHost& host_;
   SkillMenuOpener& skills_;
   std::optional<omnibar::Field> field_;

@@ -47,7 +47,7 @@ void ScreenUpkeep::rebuild_overlay_bands() {
 
 void ScreenUpkeep::settings_takes_keyboard() {
   parts_.text_entry.end();
-  parts_.agent_desk.composer().omnibar_focus = false;
+  parts_.agent_desk.set_omnibar_focus(false);
   state_.caret_blink_epoch.reset();
   parts_.bands.close_floating();
 }

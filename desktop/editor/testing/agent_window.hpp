@@ -136,7 +136,7 @@ struct AgentWindow {
   EditorWindow& w() { return *page.window; }
   // Types `prompt` into the omnibar, sends it and pumps once.
   void send(const std::string& prompt) {
-    w().areas().agent_desk.composer().omnibar_text = prompt;
+    w().areas().agent_desk.set_omnibar_text(prompt);
     w().areas().agent_pump.send_agent_prompt();
     w().areas().agent_pump.pump_agent();
   }

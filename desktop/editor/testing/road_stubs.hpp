@@ -4,14 +4,23 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "editor/events/band_road.hpp"
 #include "editor/documents/document_road.hpp"
 #include "editor/documents/selection_road.hpp"
+#include "editor/panels/agent_desk_state.hpp"
 
 namespace florn::renderer::window {
+
+// A composer of its own, which the test reads and sets directly.
+struct ComposerPromptStub : AgentComposer, ComposerPrompt {
+  [[nodiscard]] const AgentComposer& composer() const override { return *this; }
+  void set_omnibar_text(std::string text) override { omnibar_text = std::move(text); }
+  void set_omnibar_focus(bool focused) override { omnibar_focus = focused; }
+};
 
 // The panels: no upkeep, no intents, no input taken, no keyboard, fingerprints 0 and an
 // empty key.
