@@ -55,11 +55,13 @@ std::uint8_t effort_level(std::string_view word) {
 // agent's: its own provider stays out (the agent port's catalogue stands in
 // its place), the others keep the registry's order, availability and
 // selection.
-void take_backend_models(std::vector<protocol::AgentModel>& list, const std::vector<protocol::AgentModel>& backend) {
+std::vector<protocol::AgentModel> take_backend_models(std::vector<protocol::AgentModel> list,
+                                                     const std::vector<protocol::AgentModel>& backend) {
   std::erase_if(list, [](const protocol::AgentModel& m) { return m.provider_id != kNativeProvider; });
   for (const protocol::AgentModel& model : backend) {
     if (model.provider_id != kNativeProvider) list.push_back(model);
   }
+  return list;
 }
 
 AgentTurnState turn_state_of(std::string_view outcome) {
@@ -299,10 +301,10 @@ void AgentDesk::expire_deadlines(Instant now) {
 void AgentDesk::rebuild_thread_list() {
   if (!panel_) return;
   const AgentPanel& panel = *panel_;
-  std::vector<AgentTurnRecord>& list = host_.desk_agent_ui().turns;
   // Rebuilt in place: only the entries that differ are copied, so a pump
   // that changed one turn copies one turn.
-  std::size_t at = 0;
+  std::vector<const AgentTurnRecord*> sources;
+  sources.reserve(panel.thread_ids.size());
   for (const std::string& id : panel.thread_ids) {
     const AgentTurnRecord* source = nullptr;
     if (auto live = std::ranges::find(panel.turns, id, &AgentTurnRecord::id); live != panel.turns.end()) {
@@ -312,14 +314,9 @@ void AgentDesk::rebuild_thread_list() {
       source = &*stored;
     }
     if (source == nullptr) continue;
-    if (at == list.size()) {
-      list.push_back(*source);
-    } else if (list[at] != *source) {
-      list[at] = *source;
-    }
-    ++at;
+    sources.push_back(source);
   }
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at), list.end());
+  host_.sync_agent_turns(sources);
 }
 
 void AgentDesk::mirror_turns_to_comments(const domain::Document& document, const CommentThreadWriter& write) const {
@@ -371,7 +368,7 @@ void AgentDesk::forget_reply_threads() {
 }
 
 void AgentDesk::take_thread_list(const domain::Document& document, const CommentThreadWriter& write) {
-  std::vector<AgentTurnRecord>& list = host_.desk_agent_ui().turns;
+  const std::vector<AgentTurnRecord>& list = host_.desk_agent_ui().turns;
   std::vector<std::pair<std::string, std::string>> rekeyed;
   for (const auto& [key, pending] : pending_thread_bindings_) {
     auto match = std::ranges::find_if(list, [&](const AgentTurnRecord& r) {
@@ -429,23 +426,23 @@ bool AgentDesk::refresh_model_menu(std::optional<workers::ModelChoice> selection
       panel.selected_native.reset();
     }
   }
-  AgentUi& ui = host_.desk_agent_ui();
-  std::erase_if(ui.models, [](const protocol::AgentModel& m) { return m.provider_id == kNativeProvider; });
+  std::vector<protocol::AgentModel> models = host_.desk_agent_ui().models;
+  std::erase_if(models, [](const protocol::AgentModel& m) { return m.provider_id == kNativeProvider; });
   std::vector<protocol::AgentModel> native;
   for (const NativeModel& model : panel.port->models()) {
     if (!model.available) continue;
     native.push_back(protocol::AgentModel{std::string(kNativeProvider), model.id, model.display_name, model.note, true,
                                           panel.selected_native == model.id});
   }
-  ui.models.insert(ui.models.begin(), native.begin(), native.end());
+  models.insert(models.begin(), native.begin(), native.end());
   if (panel.selected_native) {
-    for (auto& model : ui.models) {
+    for (auto& model : models) {
       if (model.provider_id != kNativeProvider) model.selected = false;
     }
   }
   using ui::model_menu::Effort;
-  ui.menu.rows.clear();
-  for (const protocol::AgentModel& model : ui.models) {
+  std::vector<ui::model_menu::ModelMenuRow> rows;
+  for (const protocol::AgentModel& model : models) {
     const bool anthropic = model.provider_id == kNativeProvider;
     ui::model_menu::ModelMenuRow row;
     row.label = model.name;
@@ -455,8 +452,10 @@ bool AgentDesk::refresh_model_menu(std::optional<workers::ModelChoice> selection
                            : std::vector{Effort::Low, Effort::Medium, Effort::High};
     row.available = model.available;
     row.selected = model.selected && model.available;
-    ui.menu.rows.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
+  host_.show_agent_models(std::move(models));
+  host_.show_model_menu_rows(std::move(rows));
   selected_native_model_ = panel.selected_native;
   return panel.selected_native.has_value();
 }
@@ -547,7 +546,7 @@ void AgentDesk::take_models_outcome(std::optional<workers::ModelsResult> outcome
     for (auto& model : accepted_registry_.models) model.available = false;
     last_backend_result_ = host_.window_now();
     // Their rows now read "not connected" and none of them can take a run.
-    take_backend_models(host_.desk_agent_ui().models, accepted_registry_.models);
+    host_.show_agent_models(take_backend_models(host_.desk_agent_ui().models, accepted_registry_.models));
     refresh_model_menu();
   } else {
     // An answer for another session or document is dropped.
@@ -566,17 +565,19 @@ void AgentDesk::apply_models_result(workers::ModelsResult result) {
   // A level the person chose meanwhile is kept.
   if (result.registry.request_key == effort_word()) effort_ = effort_level(result.registry.effort);
   accepted_registry_ = std::move(result.registry);
-  AgentUi& ui = host_.desk_agent_ui();
-  ui.skills = accepted_registry_.skills;
+  host_.show_agent_skills(accepted_registry_.skills);
   // The threads step below rebuilds the model menu from this list.
-  take_backend_models(ui.models, accepted_registry_.models);
+  host_.show_agent_models(take_backend_models(host_.desk_agent_ui().models, accepted_registry_.models));
   last_backend_result_ = host_.window_now();
   // The back end's history is the conversation band's list; the threads
   // step takes it into the agent panel and the comment threads.
   std::vector<AgentTurnRecord> shown;
   shown.reserve(backend_turns_.size());
   for (const BackendTurnRecord& turn : backend_turns_) shown.push_back(band_turn_record(turn));
-  ui.turns = std::move(shown);
+  std::vector<const AgentTurnRecord*> sources;
+  sources.reserve(shown.size());
+  for (const AgentTurnRecord& record : shown) sources.push_back(&record);
+  host_.sync_agent_turns(sources);
   host_.sync_agent_threads();
   update_status_label();
   spdlog::info("agent back end taken in models={} skills={}", accepted_registry_.models.size(),

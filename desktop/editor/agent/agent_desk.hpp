@@ -122,7 +122,13 @@ class AgentDeskHost {
   // Wakes the window's loop from any thread; none: nobody is woken.
   [[nodiscard]] virtual std::function<void()> loop_wake() const = 0;
   // The agent bands' state: the model list and menu, the turn list, skills.
-  [[nodiscard]] virtual AgentUi& desk_agent_ui() = 0;
+  [[nodiscard]] virtual const AgentUi& desk_agent_ui() const = 0;
+  // The model list and the menu's rows, the conversation band's turns (only
+  // the entries that differ copied) and the skill rows shown.
+  virtual void show_agent_models(std::vector<protocol::AgentModel> models) = 0;
+  virtual void show_model_menu_rows(std::vector<ui::model_menu::ModelMenuRow> rows) = 0;
+  virtual void sync_agent_turns(const std::vector<const AgentTurnRecord*>& turns) = 0;
+  virtual void show_agent_skills(std::vector<protocol::AgentSkill> skills) = 0;
   // Takes the conversation band's list into the panel and the comment
   // threads (it writes the document).
   virtual void sync_agent_threads() = 0;

@@ -131,7 +131,11 @@ class AgentPump final : public AgentRoad, public AgentDeskHost {
   [[nodiscard]] std::string first_recent_project_path() const override { return recents_.first_recent_project_path(); }
   // Wakes the window's loop from any thread; none without a loop.
   [[nodiscard]] std::function<void()> loop_wake() const override;
-  [[nodiscard]] AgentUi& desk_agent_ui() override;
+  [[nodiscard]] const AgentUi& desk_agent_ui() const override;
+  void show_agent_models(std::vector<protocol::AgentModel> models) override;
+  void show_model_menu_rows(std::vector<ui::model_menu::ModelMenuRow> rows) override;
+  void sync_agent_turns(const std::vector<const AgentTurnRecord*>& turns) override;
+  void show_agent_skills(std::vector<protocol::AgentSkill> skills) override;
   void request_redraw() override { context_.redraw.request_redraw(); }
 
  private:

@@ -328,7 +328,7 @@ TEST(AgentEdits, ARefusedReapplicationAnswersItsTextAndKeepsTheUndoneState) {
 
 TEST(NativeRuns, TwoParallelRunsAreSubmittedInOnePump) {
   AgentWindow a;
-  Testing::ui(a.w()).menu.parallel_count = 2;
+  Testing::bands(a.w()).set_parallel_count(2);
   a.w().areas().agent_desk.count_turn(40);
   a.send("p");
   const auto turns = a.port->submitted();
@@ -438,7 +438,7 @@ TEST(PromptRoad, ACountOfSevenQueuesFourRunsAndAnUnselectedEntryTakesTheProvider
   w.areas().agent_desk.set_composer_agent("anthropic", w.areas().agent_desk.composer().labels);
   w.areas().agent_desk.set_composer_connected(true);
   w.areas().agent_desk.set_composer_liveness(std::chrono::steady_clock::now() + std::chrono::hours(1));
-  Testing::ui(w).menu.parallel_count = 7;
+  Testing::bands(w).set_parallel_count(7);
   w.areas().agent_desk.set_omnibar_text("p");
   w.areas().agent_pump.send_agent_prompt();
   ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 4U);
@@ -463,7 +463,7 @@ TEST(PromptRoad, AFrameAndItsChildGiveEveryRunTheFrameAlone) {
   domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   ASSERT_TRUE(scene.insert(frame, std::move(child), 0));
   Testing::select(a.w(), {child_id, frame});
-  Testing::ui(a.w()).menu.parallel_count = 2;
+  Testing::bands(a.w()).set_parallel_count(2);
   a.send("p");
   ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 2U);
   for (const QueuedPrompt& queued : a.w().areas().agent_desk.prompt_queue()) {
@@ -483,8 +483,8 @@ TEST(PromptRoad, SideBySideCopiesTheFrameOneStepRightAsOneUndoStep) {
   domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   ASSERT_TRUE(scene.insert(scene.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
   Testing::select(a.w(), {id});
-  Testing::ui(a.w()).menu.parallel_count = 2;
-  Testing::ui(a.w()).menu.parallel_mode = ui::model_menu::ParallelMode::SideBySide;
+  Testing::bands(a.w()).set_parallel_count(2);
+  Testing::bands(a.w()).set_parallel_mode(ui::model_menu::ParallelMode::SideBySide);
   const std::size_t entries = a.w().context().session.history().undo_entries().size();
   a.send("p");
   ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 2U);
@@ -896,7 +896,7 @@ TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
   Testing::select(w, {page.nodes[1]});
   EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
   EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex");
-  Testing::ui(w).menu.parallel_count = 2;
+  Testing::bands(w).set_parallel_count(2);
   w.areas().agent_desk.set_omnibar_text("p");
   w.areas().agent_pump.send_agent_prompt();
   ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 2U);
@@ -1145,9 +1145,11 @@ TEST(ModelMenuHost, TheCountDragAndAnAgentSlotReachTheRunSettings) {
 // menu that is available; any other leaves the slots and the open menu.
 TEST(ModelMenuHost, AnAgentSlotTakesOnlySlotsOneToThreeAndAnAvailableRow) {
   MenuWindow a;
-  AgentUi& ui = Testing::bands(a.w()).agent_ui();
+  const AgentUi& ui = Testing::bands(a.w()).agent_ui();
   ASSERT_GE(ui.menu.rows.size(), 3U);
-  ui.menu.rows[2].available = false;
+  auto rows = ui.menu.rows;
+  rows[2].available = false;
+  Testing::bands(a.w()).show_model_menu_rows(std::move(rows));
   const struct {
     std::uint8_t slot;
     std::uint64_t row;
@@ -1206,7 +1208,7 @@ struct SkillWindow {
   explicit SkillWindow(std::vector<protocol::AgentSkill> skills) {
     open_listed_scene(w().context().session, page.scenes.front());
     Testing::set_window(w(), 1280, 800, 1.0, true);
-    Testing::ui(w()).skills = std::move(skills);
+    Testing::bands(w()).show_agent_skills(std::move(skills));
     EXPECT_EQ(reply_text(w().areas().control_road.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
     w().areas().agent_desk.set_omnibar_focus(true);
     w().areas().band_desk.sync();

@@ -26,6 +26,16 @@ BackendRequestIds AgentPump::backend_request_ids() const {
   return BackendRequestIds{context_.session.document().id().uuid(), context_.session.project_id()};
 }
 
-AgentUi& AgentPump::desk_agent_ui() { return bands_.agent_ui(); }
+const AgentUi& AgentPump::desk_agent_ui() const { return bands_.agent_ui(); }
+void AgentPump::show_agent_models(std::vector<protocol::AgentModel> models) {
+  bands_.show_agent_models(std::move(models));
+}
+void AgentPump::show_model_menu_rows(std::vector<ui::model_menu::ModelMenuRow> rows) {
+  bands_.show_model_menu_rows(std::move(rows));
+}
+void AgentPump::sync_agent_turns(const std::vector<const AgentTurnRecord*>& turns) { bands_.sync_agent_turns(turns); }
+void AgentPump::show_agent_skills(std::vector<protocol::AgentSkill> skills) {
+  bands_.show_agent_skills(std::move(skills));
+}
 
 }  // namespace florn::renderer::window

@@ -207,7 +207,7 @@ void CommentThreads::reload_agent_threads() {
         desk_.count_turn(*number);
       }
     }
-    if (!desk_.panel()) bands_.agent_ui().turns = std::move(listed);
+    if (!desk_.panel()) bands_.show_agent_turns(std::move(listed));
   }
   // 2.
   if (replies_.target) {

@@ -166,7 +166,9 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     AgentPanel panel = *a.w().areas().agent_desk.take_panel();
     panel.selected_native.reset();
     a.w().areas().agent_desk.put_panel(std::move(panel));
-    Testing::ui(a.w()).models.push_back(protocol::AgentModel{"codex", "m", "M", "", true, true});
+    auto models = Testing::ui(a.w()).models;
+    models.push_back(protocol::AgentModel{"codex", "m", "M", "", true, true});
+    Testing::bands(a.w()).show_agent_models(std::move(models));
     EXPECT_FALSE(a.w().areas().agent_desk.refresh_model_menu());
     a.w().areas().comment_threads.open_comment(comment, false);
     a.w().areas().comment_threads.write_reply("Make it bigger");
@@ -180,7 +182,7 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     turn.title = c.title;
     turn.lines = {"Done"};
     turn.status = TurnStatus::done();
-    Testing::ui(a.w()).turns = {turn};
+    Testing::bands(a.w()).show_agent_turns({turn});
     a.w().areas().agent_pump.sync_agent_threads();
 
     const auto& thread = note_of(a, comment).thread;

@@ -98,12 +98,12 @@ ui::Rect CommentThreads::comment_canvas_area() const {
 // ----------------------------------------------------------------- rebuild
 
 void CommentThreads::rebuild_comments_widget() {
-  AgentUi& agent_ui = bands_.agent_ui();
+  const AgentUi& agent_ui = bands_.agent_ui();
   const domain::Scene* scene =
       context_.session.open_scene() ? context_.session.document().scene(*context_.session.open_scene()) : nullptr;
   const bool menu = comments_menu_open(bands_);
-  agent_ui.comments_panel = window_.tool == protocol::Tool::Comment && !menu;
-  agent_ui.comment_pins = !menu && (scene == nullptr || scene->kind() == domain::SceneKind::TwoD);
+  bands_.show_comment_surfaces(window_.tool == protocol::Tool::Comment && !menu,
+                               !menu && (scene == nullptr || scene->kind() == domain::SceneKind::TwoD));
 
   const float scale = static_cast<float>(std::max(context_.view.scale, 0.1));
   const ui::Rect area = comment_canvas_area();

@@ -36,7 +36,11 @@ class DeskHost final : public AgentDeskHost {
   [[nodiscard]] BackendRequestIds backend_request_ids() const override { return {}; }
   [[nodiscard]] std::string first_recent_project_path() const override { return {}; }
   [[nodiscard]] std::function<void()> loop_wake() const override { return {}; }
-  [[nodiscard]] AgentUi& desk_agent_ui() override { return ui; }
+  [[nodiscard]] const AgentUi& desk_agent_ui() const override { return ui; }
+  void show_agent_models(std::vector<protocol::AgentModel> models) override { ui.models = std::move(models); }
+  void show_model_menu_rows(std::vector<ui::model_menu::ModelMenuRow> rows) override { ui.menu.rows = std::move(rows); }
+  void sync_agent_turns(const std::vector<const AgentTurnRecord*>& turns) override { sync_turns(ui.turns, turns); }
+  void show_agent_skills(std::vector<protocol::AgentSkill> skills) override { ui.skills = std::move(skills); }
   void sync_agent_threads() override {}
   [[nodiscard]] bool same_project(const protocol::ProjectVersion&) const override { return true; }
   void request_redraw() override {}

@@ -139,7 +139,7 @@ void AgentPump::send_agent_prompt() {
   const std::string& text = desk_.composer().omnibar_text;
   if (text.size() > kPromptLimit || is_blank_prompt(text)) return;
   // 5.
-  AgentUi& ui = bands_.agent_ui();
+  const AgentUi& ui = bands_.agent_ui();
   const std::uint32_t runs = std::clamp<std::uint32_t>(ui.menu.parallel_count, 1, kMostParallelRuns);
   if (desk_.turn_counter() > std::numeric_limits<std::uint64_t>::max() - runs) return;
   // 6. and 7.
@@ -206,10 +206,8 @@ void AgentPump::send_agent_prompt() {
     desk_.queue_prompt(std::move(queued));
   }
   // 9.
-  ui.context_dismissed = false;
-  ui.removed_context.clear();
+  bands_.reset_prompt_choices();
   desk_.set_thread_open(true);
-  ui.selected_skill.reset();
   desk_.set_composer_label(ComposerLabels::Running);
   request_redraw();
 }

@@ -21,25 +21,25 @@ namespace florn::renderer::window {
 // Each handler that carries its intent out asks for a redraw.
 
 bool BandIntents::remove_context_item(BandDesk& w, const I::RemoveContextItem& item) {
-  w.bands_.agent_ui().removed_context.insert(item.node);
+  w.bands_.remove_context_node(item.node);
   w.request_redraw();
   return true;
 }
 
 bool BandIntents::clear_skill(BandDesk& w, const I::ClearSkill& /*clear*/) {
-  w.bands_.agent_ui().selected_skill.reset();
+  w.bands_.drop_agent_skill();
   w.request_redraw();
   return true;
 }
 
 bool BandIntents::choose_skill(BandDesk& w, const I::ChooseSkill& skill_pick) {
-  AgentUi& ui = w.bands_.agent_ui();
+  const AgentUi& ui = w.bands_.agent_ui();
   // Only a choosable row of exactly that id; another leaves the menu open.
   const auto row = std::ranges::find_if(ui.skills, [&](const protocol::AgentSkill& skill) {
     return choosable_skill(skill) && skill.id == skill_pick.id;
   });
   if (row == ui.skills.end()) return true;
-  ui.selected_skill = ChosenSkill{row->id, row->name};
+  w.bands_.choose_agent_skill(ChosenSkill{row->id, row->name});
   // The slash that opened the menu leaves the prompt; the rest stays.
   if (w.agent_.prompt().starts_with('/')) w.agent_.set_prompt(w.agent_.prompt().substr(1));
   (void)w.bands_.agent_menus().close();
@@ -48,21 +48,21 @@ bool BandIntents::choose_skill(BandDesk& w, const I::ChooseSkill& skill_pick) {
 }
 
 bool BandIntents::set_parallel_count(BandDesk& w, const I::SetParallelCount& count) {
-  w.bands_.agent_ui().menu.parallel_count = std::clamp<std::uint32_t>(count.count, 1, kMostParallelRuns);
+  w.bands_.set_parallel_count(std::clamp<std::uint32_t>(count.count, 1, kMostParallelRuns));
   w.request_redraw();
   return true;
 }
 
 bool BandIntents::set_parallel_mode(BandDesk& w, const I::SetParallelMode& mode) {
   if (mode.mode > 1) return true;
-  w.bands_.agent_ui().menu.parallel_mode = static_cast<ui::model_menu::ParallelMode>(mode.mode);
+  w.bands_.set_parallel_mode(static_cast<ui::model_menu::ParallelMode>(mode.mode));
   w.request_redraw();
   return true;
 }
 
 bool BandIntents::set_effort(BandDesk& w, const I::SetEffort& effort) {
   w.agent_.set_effort(effort.level);
-  w.bands_.agent_ui().menu.effort = static_cast<ui::model_menu::Effort>(w.agent_.effort());
+  w.bands_.set_menu_effort(static_cast<ui::model_menu::Effort>(w.agent_.effort()));
   w.request_redraw();
   return true;
 }
@@ -80,11 +80,11 @@ bool BandIntents::choose_model(BandDesk& w, const I::ChooseModel& picked) {
 }
 
 bool BandIntents::choose_agent_model(BandDesk& w, const I::ChooseAgentModel& agent) {
-  AgentUi& ui = w.bands_.agent_ui();
+  const AgentUi& ui = w.bands_.agent_ui();
   if (agent.slot < 1 || agent.slot > 3 || agent.row >= ui.menu.rows.size() || !ui.menu.rows[agent.row].available) {
     return true;
   }
-  ui.menu.agent_models[agent.slot - 1U] = agent.row;
+  w.bands_.set_run_model(agent.slot - 1U, agent.row);
   (void)w.bands_.agent_menus().close();
   w.request_redraw();
   return true;

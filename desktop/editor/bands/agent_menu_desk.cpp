@@ -119,7 +119,7 @@ void AgentMenuDesk::sync_agent_menus() {
   // Another document closes the menus of the last one and drops the skill
   // chosen for its prompt.
   if (menus.follow_document(context_.session.document().id().uuid())) {
-    bands_.agent_ui().selected_skill.reset();
+    bands_.drop_agent_skill();
     context_.redraw.request_redraw();
   }
   const canvas_chrome::ChromeLayout layout = widgets_.canvas_controls_layout();
@@ -177,9 +177,8 @@ void AgentMenuDesk::sync_agent_menus() {
   const float label = model_label_width(widgets_.prompt_chip_label(), s);
   const canvas_chrome::ChromeRect chip = canvas_chrome::model_chip(*strip, s, label);
   const ui::model_menu::MenuPoint anchor{(chip.x + chip.w) / s, strip_top};
-  AgentUi& ui = bands_.agent_ui();
-  ui.menu.effort = static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_.effort(), 4));
-  if (menus.sync_model(ui.menu, is_dark(palette_), icons, width / s, height / s, anchor)) {
+  bands_.set_menu_effort(static_cast<ui::model_menu::Effort>(std::min<std::uint8_t>(agent_.effort(), 4)));
+  if (menus.sync_model(bands_.agent_ui().menu, is_dark(palette_), icons, width / s, height / s, anchor)) {
     context_.redraw.request_redraw();
   }
 }

@@ -1163,7 +1163,7 @@ class ThreadBand : public WindowBands {
  protected:
   void SetUp() override {
     WindowBands::SetUp();
-    window->bands().agent_ui().turns = {running_turn()};
+    window->bands().show_agent_turns({running_turn()});
     window->areas().band_desk.sync();
   }
   void open() {
@@ -1204,7 +1204,9 @@ TEST_F(ThreadBand, ShowsOnlyWhileTheViewIsOpenAboveTheOmnibar) {
   EXPECT_EQ(turns[0].approvals[1].state, ui::thread::ApprovalState::Denied);
   EXPECT_EQ(turns[0].outcome, ui::thread::TurnOutcome::Running);
   // A new line reaches the band at the next upkeep.
-  bands().agent_ui().turns[0].lines.push_back("Agent did: create_frame");
+  auto records = bands().agent_ui().turns;
+  records[0].lines.push_back("Agent did: create_frame");
+  bands().show_agent_turns(std::move(records));
   window->areas().band_desk.sync();
   EXPECT_EQ(bands().thread().turns()[0].lines.size(), 2U);
 }

@@ -135,9 +135,9 @@ TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
 
 TEST(ExecuteCommand, ASelectedAgentModelIsChosenFromTheModelMenuRowOfThatIndex) {
   Commanded c;
-  c.w->bands().agent_ui().models = {{"provider", "first", "First", "", true, false},
-                                    {"provider", "second", "Second", "", true, false},
-                                    {"provider", "third", "Third", "", false, false}};
+  c.w->bands().show_agent_models({{"provider", "first", "First", "", true, false},
+                                   {"provider", "second", "Second", "", true, false},
+                                   {"provider", "third", "Third", "", false, false}});
   florn::renderer::testing::LogCapture log;
   c.run(C::SelectAgentModel{1});
   EXPECT_EQ(log.count("agent model chosen provider=provider model=second"), 1);

@@ -212,7 +212,9 @@ TEST(InputRouting, TheOmnibarFieldLeavesTheRoomOfTheChipsModelLabel) {
     return field->text_width;
   };
   const float agent = room_left("Agent");
-  r.w->bands().agent_ui().models.push_back(protocol::AgentModel{"local", "large", "Large design model", "", true, true});
+  auto models = r.w->bands().agent_ui().models;
+  models.push_back(protocol::AgentModel{"local", "large", "Large design model", "", true, true});
+  r.w->bands().show_agent_models(std::move(models));
   const float chosen = room_left("Large design model");
   EXPECT_NEAR(agent - chosen,
               chrome::measure_text("Large design model", "Inter", 12.0F) - chrome::measure_text("Agent", "Inter", 12.0F),

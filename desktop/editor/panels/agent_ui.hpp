@@ -5,6 +5,7 @@
 // choices, which a send clears.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -36,6 +37,23 @@ struct ChosenSkill {
   return skill.readable && !skill.id.empty() && std::ranges::all_of(skill.id, [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
   });
+}
+
+struct AgentUi;
+
+// `list` becomes the turns `sources` point at, in order; only the entries
+// that differ are copied, so a pump that changed one turn copies one turn.
+inline void sync_turns(std::vector<AgentTurnRecord>& list, const std::vector<const AgentTurnRecord*>& sources) {
+  std::size_t at = 0;
+  for (const AgentTurnRecord* source : sources) {
+    if (at == list.size()) {
+      list.push_back(*source);
+    } else if (list[at] != *source) {
+      list[at] = *source;
+    }
+    ++at;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at), list.end());
 }
 
 struct AgentUi {

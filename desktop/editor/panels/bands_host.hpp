@@ -406,7 +406,34 @@ class Bands {
 
   // The agent's bands' state: model list, turn list and prompt choices.
   [[nodiscard]] const AgentUi& agent_ui() const { return agent_ui_; }
-  [[nodiscard]] AgentUi& agent_ui() { return agent_ui_; }
+  // The model list and the menu's rows, the conversation band's turns (only
+  // the entries that differ copied) and the skill rows, as the agent desk
+  // reads them.
+  void show_agent_models(std::vector<protocol::AgentModel> models) { agent_ui_.models = std::move(models); }
+  void show_model_menu_rows(std::vector<ui::model_menu::ModelMenuRow> rows) { agent_ui_.menu.rows = std::move(rows); }
+  void show_agent_turns(std::vector<AgentTurnRecord> turns) { agent_ui_.turns = std::move(turns); }
+  void sync_agent_turns(const std::vector<const AgentTurnRecord*>& turns) { sync_turns(agent_ui_.turns, turns); }
+  void show_agent_skills(std::vector<protocol::AgentSkill> skills) { agent_ui_.skills = std::move(skills); }
+  // The prompt's choices: the skill, the context nodes taken out of it (all
+  // of them back, with the skill dropped, once it is sent), the parallel
+  // runs' count and layout, each run's model row and the menu's effort.
+  void choose_agent_skill(ChosenSkill skill) { agent_ui_.selected_skill = std::move(skill); }
+  void drop_agent_skill() { agent_ui_.selected_skill.reset(); }
+  void remove_context_node(domain::NodeId node) { agent_ui_.removed_context.insert(node); }
+  void reset_prompt_choices() {
+    agent_ui_.context_dismissed = false;
+    agent_ui_.removed_context.clear();
+    agent_ui_.selected_skill.reset();
+  }
+  void set_parallel_count(std::uint32_t count) { agent_ui_.menu.parallel_count = count; }
+  void set_parallel_mode(ui::model_menu::ParallelMode mode) { agent_ui_.menu.parallel_mode = mode; }
+  void set_run_model(std::size_t slot, std::size_t row) { agent_ui_.menu.agent_models[slot] = row; }
+  void set_menu_effort(ui::model_menu::Effort effort) { agent_ui_.menu.effort = effort; }
+  // Whether the comments panel and the comment pins show.
+  void show_comment_surfaces(bool panel, bool pins) {
+    agent_ui_.comments_panel = panel;
+    agent_ui_.comment_pins = pins;
+  }
   // The agent's floating menus over the omnibar (bands/agent_menus.hpp):
   // drawn over everything, given the pointer and the keys while open.
   [[nodiscard]] AgentMenus& agent_menus() { return *agent_menus_; }

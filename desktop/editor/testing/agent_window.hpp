@@ -24,7 +24,7 @@ namespace florn::renderer::window {
 
 struct AgentTesting {
   static void enqueue(EditorWindow& w, QueuedPrompt prompt) { w.areas().agent_desk.queue_prompt(std::move(prompt)); }
-  static AgentUi& ui(EditorWindow& w) { return w.bands().agent_ui(); }
+  static const AgentUi& ui(EditorWindow& w) { return std::as_const(w.bands()).agent_ui(); }
   static const std::optional<AgentPanel>& panel(const EditorWindow& w) { return w.areas().agent_desk.panel(); }
   static const std::map<std::string, AgentThreadBinding, std::less<>>& bindings(EditorWindow& w) {
     return w.areas().agent_desk.thread_bindings();
