@@ -78,10 +78,6 @@ class BandWindowState final : public PanelWindow {
   [[nodiscard]] const application::documents::DocumentStore* document_store() const override {
     return document_store_.get();
   }
-  [[nodiscard]] std::vector<application::documents::ProjectRoot> project_roots() const override {
-    if (!document_store_) return {};
-    return document_store_->roots();
-  }
   void toast_refusal(const std::string& text) override {
     toast_.show(true, text, false, std::chrono::steady_clock::now());
   }

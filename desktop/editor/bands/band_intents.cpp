@@ -514,7 +514,9 @@ bool BandIntents::open_attach_library(BandDesk& w, const I::OpenAttachLibrary& /
     spdlog::warn("band intent refused: the platform file picker requires a live window intent={}", intent);
     return true;
   }
-  const std::vector<application::documents::ProjectRoot> roots = w.window_.project_roots();
+  const application::documents::DocumentStore* store = w.window_.document_store();
+  const std::vector<application::documents::ProjectRoot> roots =
+      store != nullptr ? store->roots() : std::vector<application::documents::ProjectRoot>{};
   if (roots.empty()) {
     spdlog::warn("band intent refused: grant a project root in Welcome first intent={}", intent);
     return true;

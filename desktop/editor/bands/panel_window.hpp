@@ -31,8 +31,6 @@ class PanelWindow {
   [[nodiscard]] virtual bool welcome_up() const = 0;
   // Whether there is a native window for the platform's file picker.
   [[nodiscard]] virtual bool native_window_open() const = 0;
-  // The approved project roots; none without a document store.
-  [[nodiscard]] virtual std::vector<application::documents::ProjectRoot> project_roots() const = 0;
   // The store of approved project roots, none before the window has one.
   [[nodiscard]] virtual const application::documents::DocumentStore* document_store() const = 0;
   // Shows `text` on the toast over the canvas as "Refused: {text}".
