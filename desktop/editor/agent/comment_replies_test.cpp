@@ -168,7 +168,7 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     a.w().areas().agent_desk.put_panel(std::move(panel));
     auto models = Testing::ui(a.w()).models;
     models.push_back(protocol::AgentModel{"codex", "m", "M", "", true, true});
-    Testing::bands(a.w()).show_agent_models(std::move(models));
+    a.w().areas().agent_pump.show_agent_models(std::move(models));
     EXPECT_FALSE(a.w().areas().agent_desk.refresh_model_menu());
     a.w().areas().comment_threads.open_comment(comment, false);
     a.w().areas().comment_threads.write_reply("Make it bigger");
@@ -182,7 +182,7 @@ TEST(CommentReplies, AnOutsideAgentsTurnTakesTheReplyWhenItsTitleIsThePromptAlon
     turn.title = c.title;
     turn.lines = {"Done"};
     turn.status = TurnStatus::done();
-    Testing::bands(a.w()).show_agent_turns({turn});
+    a.w().areas().agent_pump.sync_agent_turns({&turn});
     a.w().areas().agent_pump.sync_agent_threads();
 
     const auto& thread = note_of(a, comment).thread;
@@ -473,7 +473,7 @@ TEST(CommentPins, TheReplyFieldCutsCopiesAndPastesWithKeysAndFromItsTextMenu) {
     EXPECT_EQ(a.w().areas().widgets.panel_context_menu(), press.field);
     EXPECT_EQ(a.w().bands().floating_open(), press.field);
     EXPECT_EQ(a.w().areas().widgets.text_focus() == TextFocus::AgentThread, press.field);
-    a.w().bands().close_floating();
+    a.w().areas().band_desk.close_floating();
   }
 
   // Paste from the menu, then the whole text copied and cut from it.
