@@ -328,7 +328,7 @@ TEST(AgentEdits, ARefusedReapplicationAnswersItsTextAndKeepsTheUndoneState) {
 
 TEST(NativeRuns, TwoParallelRunsAreSubmittedInOnePump) {
   AgentWindow a;
-  Testing::bands(a.w()).set_parallel_count(2);
+  a.w().areas().band_desk.apply_intents({ui::Intent::SetParallelCount{2}});
   a.w().areas().agent_desk.count_turn(40);
   a.send("p");
   const auto turns = a.port->submitted();
@@ -438,7 +438,7 @@ TEST(PromptRoad, ACountOfSevenQueuesFourRunsAndAnUnselectedEntryTakesTheProvider
   w.areas().agent_desk.set_composer_agent("anthropic", w.areas().agent_desk.composer().labels);
   w.areas().agent_desk.set_composer_connected(true);
   w.areas().agent_desk.set_composer_liveness(std::chrono::steady_clock::now() + std::chrono::hours(1));
-  Testing::bands(w).set_parallel_count(7);
+  w.areas().band_desk.apply_intents({ui::Intent::SetParallelCount{7}});
   w.areas().agent_desk.set_omnibar_text("p");
   w.areas().agent_pump.send_agent_prompt();
   ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 4U);
@@ -463,7 +463,7 @@ TEST(PromptRoad, AFrameAndItsChildGiveEveryRunTheFrameAlone) {
   domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   ASSERT_TRUE(scene.insert(frame, std::move(child), 0));
   Testing::select(a.w(), {child_id, frame});
-  Testing::bands(a.w()).set_parallel_count(2);
+  a.w().areas().band_desk.apply_intents({ui::Intent::SetParallelCount{2}});
   a.send("p");
   ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 2U);
   for (const QueuedPrompt& queued : a.w().areas().agent_desk.prompt_queue()) {
@@ -483,8 +483,7 @@ TEST(PromptRoad, SideBySideCopiesTheFrameOneStepRightAsOneUndoStep) {
   domain::Scene& scene = *staged_document(a.w().context().session).scene_mut(a.page.scenes.front());
   ASSERT_TRUE(scene.insert(scene.root(), std::move(frame), std::numeric_limits<std::uint64_t>::max()));
   Testing::select(a.w(), {id});
-  Testing::bands(a.w()).set_parallel_count(2);
-  Testing::bands(a.w()).set_parallel_mode(ui::model_menu::ParallelMode::SideBySide);
+  a.w().areas().band_desk.apply_intents({ui::Intent::SetParallelCount{2}, ui::Intent::SetParallelMode{1}});
   const std::size_t entries = a.w().context().session.history().undo_entries().size();
   a.send("p");
   ASSERT_EQ(a.w().areas().agent_desk.prompt_queue().size(), 2U);
@@ -514,11 +513,12 @@ TEST(PromptRoad, TheSendButtonsHitArea) {
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(940, 737.9F));
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(940, 766));
   // The omnibar's model and skill menus lie over the button.
-  w.bands().agent_menus().open_model();
+  w.areas().agent_menu_desk.open_model_menu();
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(924, 738)) << "model menu open";
-  w.bands().agent_menus().open_skill();
+  w.areas().agent_pump.show_agent_skills({protocol::AgentSkill{"skill-0", "Skill 0", "", true}});
+  w.areas().agent_menu_desk.open_skill_menu();
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(924, 738)) << "skill menu open";
-  (void)w.bands().agent_menus().close();
+  w.areas().band_desk.apply_intents({ui::Intent::CloseMenu{}});
   EXPECT_TRUE(w.areas().agent_pump.omnibar_button_hit(924, 738));
   Testing::set_window(w, 600, 800, 1.0, true);
   EXPECT_FALSE(w.areas().agent_pump.omnibar_button_hit(300, 750));
@@ -896,7 +896,7 @@ TEST(AgentPolling, CodexPollsHandOutRunsInOrderThenNone) {
   Testing::select(w, {page.nodes[1]});
   EXPECT_EQ(reply_text(poll(w, "codex", true)), "answered");
   EXPECT_EQ(w.areas().agent_desk.composer().status, "Codex");
-  Testing::bands(w).set_parallel_count(2);
+  w.areas().band_desk.apply_intents({ui::Intent::SetParallelCount{2}});
   w.areas().agent_desk.set_omnibar_text("p");
   w.areas().agent_pump.send_agent_prompt();
   ASSERT_EQ(w.areas().agent_desk.prompt_queue().size(), 2U);
@@ -1054,7 +1054,7 @@ struct MenuWindow : AgentWindow {
     Testing::open_model_menu(w());
     w().areas().band_desk.sync();
   }
-  [[nodiscard]] AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
+  [[nodiscard]] const AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
   // The centre-left of a control of the menu, in window points.
   [[nodiscard]] std::pair<float, float> at(const std::string& role) {
     const ui::Rect menu = menus().model_rect().value();
@@ -1118,7 +1118,9 @@ TEST(ModelMenuHost, EscapeAndAnOutsidePressCloseItAndAnotherMenuReplacesIt) {
 
   Testing::open_model_menu(a.w());
   a.w().areas().band_desk.sync();
-  Testing::bands(a.w()).open_floating({ui::MenuItem{"One", ui::Intent::CloseMenu{}}}, ui::Rect{100, 100, 10, 10});
+  // An inspector control's list of choices.
+  a.w().areas().band_desk.apply_intents(
+      {ui::Intent::OpenChoiceMenu{{ui::ChoiceOption{"One", ui::Intent::CloseMenu{}}}, ui::NodeId{}}});
   EXPECT_FALSE(a.menus().model_open());
   EXPECT_TRUE(Testing::bands(a.w()).floating_open());
 }
@@ -1149,7 +1151,7 @@ TEST(ModelMenuHost, AnAgentSlotTakesOnlySlotsOneToThreeAndAnAvailableRow) {
   ASSERT_GE(ui.menu.rows.size(), 3U);
   auto rows = ui.menu.rows;
   rows[2].available = false;
-  Testing::bands(a.w()).show_model_menu_rows(std::move(rows));
+  a.w().areas().agent_pump.show_model_menu_rows(std::move(rows));
   const struct {
     std::uint8_t slot;
     std::uint64_t row;
@@ -1168,8 +1170,8 @@ TEST(ModelMenuHost, AnAgentSlotTakesOnlySlotsOneToThreeAndAnAvailableRow) {
 
 TEST(ModelMenuHost, TheZoomMenuOpensAboveTheZoomControlInPlaceOfTheModelMenu) {
   MenuWindow a;
-  AgentMenus& menus = a.menus();
-  menus.open_zoom();
+  const AgentMenus& menus = a.menus();
+  a.w().areas().agent_menu_desk.open_zoom_menu();
   a.w().areas().band_desk.sync();
   EXPECT_FALSE(menus.model_open());
   ASSERT_TRUE(menus.zoom_rect().has_value());
@@ -1208,13 +1210,13 @@ struct SkillWindow {
   explicit SkillWindow(std::vector<protocol::AgentSkill> skills) {
     open_listed_scene(w().context().session, page.scenes.front());
     Testing::set_window(w(), 1280, 800, 1.0, true);
-    Testing::bands(w()).show_agent_skills(std::move(skills));
+    w().areas().agent_pump.show_agent_skills(std::move(skills));
     EXPECT_EQ(reply_text(w().areas().control_road.control(protocol::Request{protocol::Request::AgentPoll{"codex", true}})), "answered");
     w().areas().agent_desk.set_omnibar_focus(true);
     w().areas().band_desk.sync();
   }
   EditorWindow& w() { return *page.window; }
-  [[nodiscard]] AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
+  [[nodiscard]] const AgentMenus& menus() { return Testing::bands(w()).agent_menus(); }
   // One press and release of a key that types `text` (none for a named key).
   void key(shell::LogicalKey key, std::optional<std::string> text = std::nullopt) {
     w().route_window_input(shell::events::KeyboardInput{key, text, true, false, 0});
@@ -1393,10 +1395,10 @@ TEST(SkillMenuHost, TheSkillRowsAreTheBackEndsAndAnotherDocumentDropsTheChosenSk
   EXPECT_EQ(a.w().bands().agent_ui().skills, numbered_skills(2));
   a.w().areas().band_desk.apply_intents({ui::Intent::ChooseSkill{"skill-0"}});
   ASSERT_TRUE(a.w().bands().agent_ui().selected_skill.has_value());
-  EXPECT_FALSE(a.menus().follow_document(a.w().context().session.document().id().uuid()));
-  base::Uuid other;
-  other.bytes[15] = 9;
-  (void)a.menus().follow_document(other);
+  // The menus follow this document: a sync keeps the skill.
+  a.w().areas().band_desk.sync();
+  ASSERT_TRUE(a.w().bands().agent_ui().selected_skill.has_value());
+  ASSERT_TRUE(a.w().areas().document_changes.replace_document(domain::Document::untitled(), std::nullopt, nullptr));
   a.w().areas().band_desk.sync();
   EXPECT_FALSE(a.w().bands().agent_ui().selected_skill.has_value());
 }

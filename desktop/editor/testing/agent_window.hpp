@@ -36,7 +36,7 @@ struct AgentTesting {
   }
   static void select(EditorWindow& w, std::vector<domain::NodeId> nodes) { w.context().session.put_selection(std::move(nodes)); }
   static void open_model_menu(EditorWindow& w) { w.areas().agent_menu_desk.open_model_menu(); }
-  static Bands& bands(EditorWindow& w) { return w.bands(); }
+  static const Bands& bands(EditorWindow& w) { return w.bands(); }
   static std::uint8_t effort(const EditorWindow& w) { return w.areas().agent_desk.effort(); }
   static bool raised(const EditorWindow& w) { return w.areas().agent_menu_desk.omnibar_raised(); }
   static void models_result(EditorWindow& w, workers::ModelsResult result) {
