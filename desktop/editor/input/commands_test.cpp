@@ -1,7 +1,9 @@
-// Control commands executed on a window over a domain-built document: the
-// view gates, tools, scenes, clicks, keyboard hand-over, selection by ids,
-// the zoom commands and the 2D camera fitted to a rectangle in the area the
-// panels leave.
+// Control commands over a domain-built document: on the command runner
+// without a window, the selection by ids, scenes, keyboard hand-over,
+// history, zoom, effort, refusals' logs, the thread panel and the 2D camera
+// fitted to a rectangle in the area the panels leave; on a window, what
+// crosses its areas: playback dropping tools, a click reaching the canvas,
+// a client's command and a model chosen from the panels' menu.
 
 #include <memory>
 
@@ -10,8 +12,8 @@
 #include "domain/document/document.hpp"
 #include "domain/scene/command/command_kinds.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/input/testing/command_rig.hpp"
 #include "editor/testing/input_testing.hpp"
-#include "editor/testing/widget_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 #include "renderer/testing/log_capture.hpp"
 
@@ -45,6 +47,26 @@ struct Commanded {
   domain::NodeId a, b;
 };
 
+// The same document before a command runner without a window.
+struct Commands {
+  Commands() : rig(document()) { rig.set_view({{400, 300}, {800, 600}, 1.0F}, 1.0); }
+  domain::Document document() {
+    fx::SceneFixture fixture;
+    a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
+    b = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+    domain::Document built = domain::Document::untitled();
+    first = built.add_scene(fixture.scene);
+    built.add_scene(domain::Scene::new_with_root("Second", domain::SceneCamera{domain::SceneCamera::Orthographic{}}));
+    return built;
+  }
+  void run(C kind) { rig.run(std::move(kind)); }
+  const std::vector<domain::NodeId>& selection() const { return rig.selected(); }
+
+  domain::SceneId first;
+  domain::NodeId a, b;
+  window::CommandRig rig;
+};
+
 TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
   Commanded c;
   c.run(C::SelectTool{protocol::Tool::Rectangle});
@@ -59,16 +81,16 @@ TEST(ExecuteCommand, ToolsChangeInTheMainViewAndAreDroppedDuringPlayback) {
 }
 
 TEST(ExecuteCommand, SelectAndSelectNoneGoThroughTheSelectionRules) {
-  Commanded c;
+  Commands c;
   c.run(C::Select{{c.a, c.b}});
-  EXPECT_EQ(c.w->context().session.selection(), (std::vector{c.a, c.b}));
+  EXPECT_EQ(c.selection(), (std::vector{c.a, c.b}));
   c.run(C::Select{{c.b, domain::NodeId::fresh()}});
-  EXPECT_EQ(c.w->context().session.selection(), (std::vector{c.a, c.b})) << "a missing id selects nothing";
+  EXPECT_EQ(c.selection(), (std::vector{c.a, c.b})) << "a missing id selects nothing";
   c.run(C::SelectNone{});
-  EXPECT_TRUE(c.w->context().session.selection().empty());
+  EXPECT_TRUE(c.selection().empty());
   c.run(C::SelectAdd{{c.b}});
   c.run(C::SelectAdd{{c.a}});
-  EXPECT_EQ(c.w->context().session.selection(), (std::vector{c.b, c.a}));
+  EXPECT_EQ(c.selection(), (std::vector{c.b, c.a}));
 }
 
 TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
@@ -83,47 +105,47 @@ TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
 }
 
 TEST(ExecuteCommand, ScenesOutsideTheListAreRefusedAndTheOpenOneChangesNothing) {
-  Commanded c;
+  Commands c;
   c.run(C::Select{{c.a}});
   c.run(C::Scene{2});
-  EXPECT_EQ(c.w->context().session.open_scene(), c.first);
+  EXPECT_EQ(c.rig.parts.session.open_scene(), c.first);
   c.run(C::Scene{0});
-  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.a}) << "the open scene again keeps everything";
+  EXPECT_EQ(c.selection(), std::vector{c.a}) << "the open scene again keeps everything";
   c.run(C::Scene{1});
-  EXPECT_NE(c.w->context().session.open_scene(), c.first);
-  EXPECT_TRUE(c.w->context().session.selection().empty());
+  EXPECT_NE(c.rig.parts.session.open_scene(), c.first);
+  EXPECT_TRUE(c.selection().empty());
 }
 
 TEST(ExecuteCommand, AfterTakeKeyboardCanvasKeysDoNothingUntilUnfocus) {
-  Commanded c;
+  Commands c;
   c.run(C::Select{{c.a}});
   c.run(C::TakeKeyboard{});
-  EXPECT_TRUE(c.w->areas().commands.panel_keyboard());
+  EXPECT_TRUE(c.rig.runner.panel_keyboard());
   c.run(C::Key{"escape", true});
-  EXPECT_EQ(c.w->context().session.selection(), std::vector{c.a});
+  EXPECT_EQ(c.selection(), std::vector{c.a});
   c.run(C::Unfocus{});
   c.run(C::Key{"escape", true});
-  EXPECT_TRUE(c.w->context().session.selection().empty());
+  EXPECT_TRUE(c.selection().empty());
 }
 
 TEST(ExecuteCommand, UndoAndRedoCommandsStepTheHistory) {
-  Commanded c;
-  ASSERT_TRUE(c.w->areas().document_changes.apply_command(domain::command::RenameScene{c.first, "renamed"}).has_value());
+  Commands c;
+  ASSERT_TRUE(c.rig.parts.session.apply_command(domain::command::RenameScene{c.first, "renamed"}, {}).has_value());
   c.run(C::HistoryUndo{});
-  EXPECT_EQ(c.w->context().session.document().scene(c.first)->name(), "Page");
+  EXPECT_EQ(c.rig.parts.session.document().scene(c.first)->name(), "Page");
   c.run(C::HistoryRedo{});
-  EXPECT_EQ(c.w->context().session.document().scene(c.first)->name(), "renamed");
+  EXPECT_EQ(c.rig.parts.session.document().scene(c.first)->name(), "renamed");
 }
 
 TEST(ExecuteCommand, ZoomHundredFollowsTheScaleFactorAndEffortFiveIsIgnored) {
-  Commanded c;
-  Testing::set_view(*c.w, {{400, 300}, {800, 600}, 0.5F}, 2.0);
+  Commands c;
+  c.rig.set_view({{400, 300}, {800, 600}, 0.5F}, 2.0);
   c.run(C::Zoom100{});
-  EXPECT_EQ(c.w->context().view.camera.zoom, 2.0F);
-  EXPECT_EQ(c.w->context().view.camera.center, (florn::base::Vec2{400, 300})) << "the viewport's centre stays";
+  EXPECT_EQ(c.rig.parts.camera.zoom, 2.0F);
+  EXPECT_EQ(c.rig.parts.camera.center, (florn::base::Vec2{400, 300})) << "the viewport's centre stays";
   c.run(C::AgentEffort{4});
   c.run(C::AgentEffort{5});
-  EXPECT_EQ(c.w->areas().agent_desk.effort(), 4);
+  EXPECT_EQ(c.rig.panels.effort, 4);
 }
 
 TEST(ExecuteCommand, ControlRunsCommandsThroughTheSameRoad) {
@@ -146,23 +168,26 @@ TEST(ExecuteCommand, ASelectedAgentModelIsChosenFromTheModelMenuRowOfThatIndex) 
   EXPECT_EQ(log.count("agent model chosen"), 1) << "an unavailable row and one past the list choose nothing";
 }
 
+// The inspector's refusal with nothing selected ("no selection", its own
+// text, tested with the inspector's commands) is logged as a correction.
 TEST(ExecuteCommand, ARefusedSelectionCorrectionIsLoggedAsACorrection) {
-  Commanded c;
+  Commands c;
+  c.rig.edits.command_reply = protocol::Reply::refused("no selection");
   florn::renderer::testing::LogCapture log;
   c.run(C::SelectionDashes{0, {4.0F, 2.0F}});
   EXPECT_EQ(log.count("inspector correction refused reason=no selection"), 1);
 }
 
 TEST(ExecuteCommand, TheThreadPanelCommandClosesTheAgentMenusAndTheOmnibarFocus) {
-  Commanded c;
+  Commands c;
   for (const bool open : {true, false}) {
     SCOPED_TRACE(open ? "opening" : "closing");
-    c.w->bands().agent_menus().open_zoom();
-    c.w->areas().agent_desk.set_omnibar_focus(true);
+    c.rig.panels.agent_menus_open = true;
+    c.rig.keyboard.omnibar_focus = true;
     c.run(C::ThreadPanel{open});
-    EXPECT_EQ(c.w->areas().agent_desk.composer().thread_open, open);
-    EXPECT_FALSE(c.w->bands().agent_menus().open());
-    EXPECT_FALSE(c.w->areas().agent_desk.composer().omnibar_focus);
+    EXPECT_EQ(c.rig.panels.thread_open, open);
+    EXPECT_FALSE(c.rig.panels.agent_menus_open);
+    EXPECT_FALSE(c.rig.keyboard.omnibar_focus);
   }
 }
 
@@ -170,11 +195,12 @@ TEST(FitCameraTo, ARectangleFillsTheAreaBetweenThePanelsLessTheMargin) {
   domain::Document document = domain::Document::untitled();
   fx::SceneFixture fixture;
   document.add_scene(fixture.scene);
-  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
-  window::WidgetTesting::set_size(*w, {1280, 800});
-  w->areas().commands.fit_camera_to(domain::Bounds{0, 0, 100, 50});
+  window::CommandRig rig(std::move(document));
+  rig.view.size = {1280, 800};
+  rig.set_view({{640, 400}, {1280, 800}, 1.0F}, 1.0);
+  rig.runner.fit_camera_to(domain::Bounds{0, 0, 100, 50});
   // Area 720 × 752: min(624 / 100, 656 / 50).
-  EXPECT_FLOAT_EQ(w->context().view.camera.zoom, 6.24F);
+  EXPECT_FLOAT_EQ(rig.parts.camera.zoom, 6.24F);
 }
 
 }  // namespace
