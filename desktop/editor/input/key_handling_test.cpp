@@ -1,6 +1,10 @@
-// Keys on a window over a domain-built document: tool letters with and
-// without Shift, the gizmo keys of a 3D scene, refusals of unavailable
-// rows and 2D-only zoom, Escape's order, and the panel keyboard.
+// Keys over a domain-built document: on the command runner without a
+// window, tool letters with and without Shift, the gizmo keys of a 3D
+// scene, refusals of unavailable rows and 2D-only zoom, Escape's order, the
+// panel keyboard, the selection keys and the zoom keys' bounds; on a window,
+// what crosses its areas: a client's key on the window's key road, the
+// File shortcuts of the project menu, the selection actions through the
+// edits and the wheel's zoom bounds.
 
 #include <memory>
 
@@ -9,6 +13,7 @@
 #include "base/text/describe_record.hpp"
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/input/testing/command_rig.hpp"
 #include "editor/testing/input_testing.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
 
@@ -60,8 +65,31 @@ struct Keys {
   domain::NodeId group, child, other;
 };
 
+// The same document before a command runner without a window.
+struct RunnerKeys {
+  RunnerKeys() : rig(document()) { rig.set_view({{400, 300}, {800, 600}, 1.0F}, 1.0); }
+  domain::Document document() {
+    fx::SceneFixture fixture;
+    group = fixture.add(fx::at(fx::group(), 0, 0));
+    child = fixture.add(fx::at(fx::frame(100, 100), 100, 100), group);
+    other = fixture.add(fx::at(fx::frame(100, 100), 300, 100));
+    domain::Document built = domain::Document::untitled();
+    built.add_scene(fixture.scene);
+    built.add_scene(scene_3d());
+    return built;
+  }
+  protocol::Reply press(shell::LogicalKey key, shell::Modifiers modifiers = 0) {
+    return rig.press(std::move(key), modifiers);
+  }
+  static std::string refusal(const protocol::Reply& reply) { return window::CommandRig::refusal(reply); }
+  const std::vector<domain::NodeId>& selection() const { return rig.selected(); }
+
+  domain::NodeId group, child, other;
+  window::CommandRig rig;
+};
+
 TEST(Keys, ToolLettersPickToolsWithOrWithoutShift) {
-  Keys k;
+  RunnerKeys k;
   struct Case {
     const char* key;
     shell::Modifiers modifiers;
@@ -74,17 +102,17 @@ TEST(Keys, ToolLettersPickToolsWithOrWithoutShift) {
                         {"v", 0, protocol::Tool::Select}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(Keys::refusal(k.press(std::string(c.key), c.modifiers)), "");
-    EXPECT_EQ(k.w->tool(), c.tool);
+    EXPECT_EQ(RunnerKeys::refusal(k.press(std::string(c.key), c.modifiers)), "");
+    EXPECT_EQ(k.rig.tools.chosen, c.tool);
   }
 }
 
 TEST(Keys, RefusalsCarryTheirTexts) {
-  Keys k;
-  EXPECT_EQ(Keys::refusal(k.press(std::string("h"))), "Hand tool is unavailable: no existing tool or edit verb");
-  EXPECT_EQ(Keys::refusal(k.press(std::string("j"), shell::Modifier::command)), "unbound chord: ⌘J");
-  EXPECT_EQ(Keys::refusal(k.press(std::string("q"))), "unbound chord: Q");
-  EXPECT_EQ(Keys::refusal(k.press(std::string("a"), shell::Modifier::alt)), "shortcut requires a selection");
+  RunnerKeys k;
+  EXPECT_EQ(RunnerKeys::refusal(k.press(std::string("h"))), "Hand tool is unavailable: no existing tool or edit verb");
+  EXPECT_EQ(RunnerKeys::refusal(k.press(std::string("j"), shell::Modifier::command)), "unbound chord: ⌘J");
+  EXPECT_EQ(RunnerKeys::refusal(k.press(std::string("q"))), "unbound chord: Q");
+  EXPECT_EQ(RunnerKeys::refusal(k.press(std::string("a"), shell::Modifier::alt)), "shortcut requires a selection");
 }
 
 // A control client's key takes the window's key road and hears what the
@@ -126,16 +154,17 @@ TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
 }
 
 TEST(Keys, InA3dSceneTheGizmoKeysSetItsModeAndActualSizeIsRefused) {
-  Keys k;
-  k.w->areas().commands.execute_command(protocol::Command{protocol::Command::Scene{1}});
+  RunnerKeys k;
+  k.rig.run(protocol::Command{protocol::Command::Scene{1}});
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Rotate);
+  EXPECT_EQ(k.rig.view.gizmo, window::GizmoMode::Rotate);
   k.press(std::string("r"));
-  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Scale);
-  EXPECT_EQ(k.w->tool(), protocol::Tool::Select) << "r is the gizmo's in 3D";
+  EXPECT_EQ(k.rig.view.gizmo, window::GizmoMode::Scale);
+  EXPECT_EQ(k.rig.tools.chosen, protocol::Tool::Select) << "r is the gizmo's in 3D";
   k.press(std::string("w"));
-  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Translate);
-  EXPECT_EQ(Keys::refusal(k.press(std::string("0"), shell::Modifier::command)), "100% zoom is only available in 2D");
+  EXPECT_EQ(k.rig.view.gizmo, window::GizmoMode::Translate);
+  EXPECT_EQ(RunnerKeys::refusal(k.press(std::string("0"), shell::Modifier::command)),
+            "100% zoom is only available in 2D");
 }
 
 TEST(Keys, GizmoModesAndAxesDescribeThemselvesByName) {
@@ -147,50 +176,50 @@ TEST(Keys, GizmoModesAndAxesDescribeThemselvesByName) {
 }
 
 TEST(Keys, AGizmoKeyDuringADragKeepsTheModeTheDragStartedWith) {
-  Keys k;
-  k.w->areas().commands.execute_command(protocol::Command{protocol::Command::Scene{1}});
-  Testing::set_gizmo_drag(*k.w, true);
+  RunnerKeys k;
+  k.rig.run(protocol::Command{protocol::Command::Scene{1}});
+  k.rig.gizmo_drag = true;
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Translate);
-  Testing::set_gizmo_drag(*k.w, false);
+  EXPECT_EQ(k.rig.view.gizmo, window::GizmoMode::Translate);
+  k.rig.gizmo_drag = false;
   k.press(std::string("e"));
-  EXPECT_EQ(k.w->areas().canvas_input.gizmo_mode(), window::GizmoMode::Rotate);
+  EXPECT_EQ(k.rig.view.gizmo, window::GizmoMode::Rotate);
 }
 
 TEST(Keys, EscapeLeavesTheContainerThenClears) {
-  Keys k;
-  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.child}, false).has_value());
-  k.w->areas().selection_desk.put_entered_container(k.group);
+  RunnerKeys k;
+  ASSERT_TRUE(k.rig.desk.select_by_ids({k.child}, false).has_value());
+  k.rig.desk.put_entered_container(k.group);
   k.press(shell::NamedKey::escape);
-  EXPECT_EQ(k.w->context().session.selection(), std::vector{k.group}) << "leaving selects the container";
-  EXPECT_FALSE(k.w->areas().selection_desk.entered_container().has_value());
+  EXPECT_EQ(k.selection(), std::vector{k.group}) << "leaving selects the container";
+  EXPECT_FALSE(k.rig.desk.entered_container().has_value());
   k.press(shell::NamedKey::escape, shell::Modifier::shift);
-  EXPECT_TRUE(k.w->context().session.selection().empty()) << "Escape matches with any modifiers";
+  EXPECT_TRUE(k.selection().empty()) << "Escape matches with any modifiers";
 }
 
 TEST(Keys, APanelHoldingTheKeyboardSwallowsKeysButNotTheSettingsShortcut) {
-  Keys k;
-  k.w->areas().commands.execute_command(protocol::Command{protocol::Command::TakeKeyboard{}});
+  RunnerKeys k;
+  k.rig.run(protocol::Command{protocol::Command::TakeKeyboard{}});
   k.press(std::string("r"));
-  EXPECT_EQ(k.w->tool(), protocol::Tool::Select);
+  EXPECT_EQ(k.rig.tools.chosen, protocol::Tool::Select);
   k.press(std::string(","), shell::Modifier::command);
-  EXPECT_TRUE(k.w->areas().screens.settings().has_value());
+  EXPECT_TRUE(k.rig.screens.settings_band);
   k.press(shell::NamedKey::escape);
-  EXPECT_FALSE(k.w->areas().screens.settings().has_value()) << "Escape closes the settings window";
-  k.w->areas().commands.execute_command(protocol::Command{protocol::Command::Unfocus{}});
+  EXPECT_FALSE(k.rig.screens.settings_band) << "Escape closes the settings window";
+  k.rig.run(protocol::Command{protocol::Command::Unfocus{}});
   k.press(std::string("r"));
-  EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
+  EXPECT_EQ(k.rig.tools.chosen, protocol::Tool::Rectangle);
 }
 
 TEST(Keys, SelectAllTakesTheContainersChildrenAndShiftEnterItsParents) {
-  Keys k;
+  RunnerKeys k;
   k.press(std::string("a"), shell::Modifier::command);
-  EXPECT_EQ(k.w->context().session.selection(), (std::vector{k.group, k.other}));
-  ASSERT_TRUE(k.w->areas().selection_desk.select_by_ids({k.child}, false).has_value());
+  EXPECT_EQ(k.selection(), (std::vector{k.group, k.other}));
+  ASSERT_TRUE(k.rig.desk.select_by_ids({k.child}, false).has_value());
   k.press(shell::NamedKey::enter, shell::Modifier::shift);
-  EXPECT_EQ(k.w->context().session.selection(), std::vector{k.group});
+  EXPECT_EQ(k.selection(), std::vector{k.group});
   k.press(shell::NamedKey::enter);
-  EXPECT_EQ(k.w->context().session.selection(), std::vector{k.child}) << "Enter selects the children";
+  EXPECT_EQ(k.selection(), std::vector{k.child}) << "Enter selects the children";
 }
 
 TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
@@ -225,11 +254,18 @@ TEST(Keys, AltWReachesTheAlignRowAndCtrlDDuplicatesAGroupWithItsChildOnce) {
 }
 
 TEST(Keys, TheZoomStaysBetweenTwoHundredthsAndTwoHundredFiftySix) {
-  Keys k;
+  RunnerKeys k;
   for (int i = 0; i < 80; ++i) k.press(std::string("="), shell::Modifier::command);
-  EXPECT_EQ(k.w->context().view.camera.zoom, 256.0F);
+  EXPECT_EQ(k.rig.parts.camera.zoom, 256.0F);
   for (int i = 0; i < 80; ++i) k.press(std::string("-"), shell::Modifier::command);
-  EXPECT_EQ(k.w->context().view.camera.zoom, 0.02F);
+  EXPECT_EQ(k.rig.parts.camera.zoom, 0.02F);
+}
+
+// The wheel, which the window's canvas road takes, from where the zoom keys
+// stopped (the viewport's centre kept).
+TEST(Keys, TheWheelsZoomStaysBetweenTwoHundredthsAndTwoHundredFiftySix) {
+  Keys k;
+  Testing::set_view(*k.w, {{400, 300}, {800, 600}, 0.02F}, 1.0);
   Testing::route(*k.w, shell::events::ModifiersChanged{0});
   Testing::route(*k.w, shell::events::CursorMoved{300, 300});
   Testing::route(*k.w, shell::events::MouseWheelLines{0, -60});
