@@ -1,6 +1,9 @@
-// Selection changes on a window over a domain-built document: selecting by
-// ids with its refusals, silent selection, selection entries and their
-// box, groups' hit records and the double-click test.
+// Selection changes over a domain-built document: on the selection desk
+// without a window, selecting by ids with its refusals, silent selection,
+// selection entries and their box, groups' hit records, the selection's
+// parents and the refusals of an action over it; on a window, what the
+// change fan-out posts for a selection and a nudge run through the edits;
+// and the double-click test.
 
 #include <chrono>
 #include <cmath>
@@ -11,9 +14,13 @@
 
 #include "domain/document/document.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/documents/edit_road.hpp"
 #include "editor/documents/selection_entry.hpp"
-#include "editor/testing/input_testing.hpp"
+#include "editor/input/selection_desk.hpp"
+#include "editor/testing/context_fixture.hpp"
+#include "editor/testing/road_stubs.hpp"
 #include "renderer/canvas/scene_draw/testing/scene_fixture.hpp"
+#include "renderer/passes/import/imported_meshes.hpp"
 
 namespace FLORN_UNIT {
 namespace {
@@ -24,10 +31,32 @@ namespace base = florn::base;
 namespace fx = florn::renderer::scene_draw::testing;
 using Clock = std::chrono::steady_clock;
 
+// A selection desk over `document` without a window: the edits it runs
+// answer nothing and the document's road changes nothing; `locks` are what
+// the road answers for the session's locks.
+struct DeskOver {
+  explicit DeskOver(domain::Document document) : parts(std::move(document)) {}
+  struct Road final : window::DocumentRoadStub {
+    window::SessionLocks locks;
+    window::SessionLocks session_locks() const override { return locks; }
+  };
+  struct NoEdits final : window::EditRoad {
+    std::optional<florn::protocol::Reply> apply_edit(florn::protocol::Edit /*edit*/) override { return std::nullopt; }
+    void reorder_selection(std::uint8_t /*direction*/) override {}
+  };
+  const std::vector<domain::NodeId>& selection() const { return parts.session.selection(); }
+
+  window::ContextFixture parts;
+  florn::renderer::import::ImportedMeshes meshes;
+  NoEdits edits;
+  Road road;
+  window::SelectionDesk desk{parts.context, meshes, edits, road, [] { return false; }};
+};
+
 // A frame A, a hidden frame H, a locked frame L and a group G holding a
 // frame inside it at (300, 300).
-struct Selecting {
-  Selecting() {
+struct SelectingNodes {
+  domain::Document document() {
     fx::SceneFixture fixture;
     a = fixture.add(fx::at(fx::frame(100, 100), 100, 100));
     domain::Node hidden_node = fx::at(fx::frame(10, 10), 0, 0);
@@ -38,17 +67,30 @@ struct Selecting {
     locked = fixture.add(std::move(locked_node));
     group = fixture.add(fx::at(fx::group(), 300, 300));
     child = fixture.add(fx::at(fx::frame(40, 20), 10, 5), group);
-    domain::Document document = domain::Document::untitled();
-    document.add_scene(fixture.scene);
-    w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+    domain::Document built = domain::Document::untitled();
+    built.add_scene(fixture.scene);
+    return built;
   }
-  std::unique_ptr<window::EditorWindow> w;
   domain::NodeId a, hidden, locked, group, child;
 };
 
+// In a window.
+struct Selecting : SelectingNodes {
+  Selecting() : w(window::EditorWindow::create(window::WindowConfig{}, document())) {}
+  std::unique_ptr<window::EditorWindow> w;
+};
+
+// Before a selection desk without a window.
+struct DeskSelecting : SelectingNodes {
+  DeskSelecting() : over(document()) {}
+  window::SelectionDesk& desk() { return over.desk; }
+  const std::vector<domain::NodeId>& selection() const { return over.selection(); }
+  DeskOver over;
+};
+
 TEST(SelectByIds, TheFirstBadIdFailsWithItsTextAndKeepsTheSelection) {
-  Selecting s;
-  ASSERT_TRUE(s.w->areas().selection_desk.select_by_ids({s.a}, false).has_value());
+  DeskSelecting s;
+  ASSERT_TRUE(s.desk().select_by_ids({s.a}, false).has_value());
   const domain::NodeId missing = domain::NodeId::fresh();
   struct Case {
     const char* name;
@@ -62,20 +104,20 @@ TEST(SelectByIds, TheFirstBadIdFailsWithItsTextAndKeepsTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto selected = s.w->areas().selection_desk.select_by_ids(c.ids, false);
+    const auto selected = s.desk().select_by_ids(c.ids, false);
     ASSERT_FALSE(selected.has_value());
     EXPECT_EQ(selected.error(), c.text);
-    EXPECT_EQ(s.w->context().session.selection(), std::vector{s.a});
+    EXPECT_EQ(s.selection(), std::vector{s.a});
   }
 }
 
 TEST(SelectByIds, AddingKeepsTheOldEntriesFirstWithoutDuplicates) {
-  Selecting s;
-  ASSERT_TRUE(s.w->areas().selection_desk.select_by_ids({s.a}, false).has_value());
-  ASSERT_TRUE(s.w->areas().selection_desk.select_by_ids({s.child, s.a, s.child}, true).has_value());
-  EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.a, s.child}));
-  ASSERT_TRUE(s.w->areas().selection_desk.select_by_ids({s.group}, false).has_value());
-  EXPECT_EQ(s.w->context().session.selection(), std::vector{s.group});
+  DeskSelecting s;
+  ASSERT_TRUE(s.desk().select_by_ids({s.a}, false).has_value());
+  ASSERT_TRUE(s.desk().select_by_ids({s.child, s.a, s.child}, true).has_value());
+  EXPECT_EQ(s.selection(), (std::vector{s.a, s.child}));
+  ASSERT_TRUE(s.desk().select_by_ids({s.group}, false).has_value());
+  EXPECT_EQ(s.selection(), std::vector{s.group});
 }
 
 TEST(SetSelection, TheSameNodesInTheSameOrderPostNothing) {
@@ -91,20 +133,20 @@ TEST(SetSelection, TheSameNodesInTheSameOrderPostNothing) {
 }
 
 TEST(SelectVisibleIds, SkipsWhatCannotBeSelectedAndAnEmptyCallClears) {
-  Selecting s;
-  s.w->areas().selection_desk.select_visible_ids({s.hidden, s.a, s.locked, s.a, s.child});
-  EXPECT_EQ(s.w->context().session.selection(), (std::vector{s.a, s.child}));
-  s.w->areas().selection_desk.select_visible_ids({});
-  EXPECT_TRUE(s.w->context().session.selection().empty());
-  s.w->areas().selection_desk.select_only(s.hidden);
-  EXPECT_TRUE(s.w->context().session.selection().empty()) << "a hidden node has no entry";
-  s.w->areas().selection_desk.select_only(s.child);
-  EXPECT_EQ(s.w->context().session.selection(), std::vector{s.child});
+  DeskSelecting s;
+  s.desk().select_visible_ids({s.hidden, s.a, s.locked, s.a, s.child});
+  EXPECT_EQ(s.selection(), (std::vector{s.a, s.child}));
+  s.desk().select_visible_ids({});
+  EXPECT_TRUE(s.selection().empty());
+  s.desk().select_only(s.hidden);
+  EXPECT_TRUE(s.selection().empty()) << "a hidden node has no entry";
+  s.desk().select_only(s.child);
+  EXPECT_EQ(s.selection(), std::vector{s.child});
 }
 
 TEST(SelectionEntry, AGroupGetsTheBoxOfItsVisibleChildrenInItsOwnSpace) {
-  Selecting s;
-  const auto entry = s.w->areas().selection_desk.selection_entry(s.group);
+  DeskSelecting s;
+  const auto entry = s.desk().selection_entry(s.group);
   ASSERT_TRUE(entry.has_value());
   const auto& flat = std::get<window::SelectionEntry::Flat>(entry->value);
   EXPECT_EQ(flat.hit.node, s.group);
@@ -113,7 +155,7 @@ TEST(SelectionEntry, AGroupGetsTheBoxOfItsVisibleChildrenInItsOwnSpace) {
   const auto box = window::union_bounds_of({*entry});
   ASSERT_TRUE(box.has_value());
   EXPECT_EQ(*box, (domain::Bounds{310, 305, 350, 325}));
-  EXPECT_EQ(s.w->areas().selection_desk.selection_entry(domain::NodeId::fresh()), std::nullopt);
+  EXPECT_EQ(s.desk().selection_entry(domain::NodeId::fresh()), std::nullopt);
 }
 
 TEST(SelectionEntry, TheBoxOfARotatedEntryHoldsItsFourRotatedCorners) {
@@ -173,7 +215,7 @@ TEST(SelectionParents, EachEntryGivesItsParentAndTopLevelNodesNone) {
   const domain::NodeId c = fixture.add(fx::frame(20, 20), q);
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
-  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  DeskOver over(std::move(document));
   struct Case {
     const char* name;
     std::vector<domain::NodeId> selected, parents;
@@ -183,8 +225,8 @@ TEST(SelectionParents, EachEntryGivesItsParentAndTopLevelNodesNone) {
                         {"top level", {p, q}, {}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    w->areas().selection_desk.set_selection(k.selected);
-    EXPECT_EQ(w->areas().selection_desk.selection_parents(), k.parents);
+    over.desk.set_selection(k.selected);
+    EXPECT_EQ(over.desk.selection_parents(), k.parents);
   }
 }
 
@@ -197,26 +239,26 @@ TEST(SelectionAction, AlignInsideAutoLayoutNeedsASelectionAndADragHoldsEveryActi
   const domain::NodeId loose = fixture.add(fx::at(fx::frame(20, 20), 400, 0));
   domain::Document document = domain::Document::untitled();
   document.add_scene(fixture.scene);
-  auto w = window::EditorWindow::create(window::WindowConfig{}, std::move(document));
+  DeskOver over(std::move(document));
 
-  ASSERT_TRUE(w->areas().selection_desk.select_by_ids({placed}, false).has_value());
+  ASSERT_TRUE(over.desk.select_by_ids({placed}, false).has_value());
   window::SelectionAction align{window::SelectionAction::Kind::Align};
   align.align = domain::Align::Top;
-  const auto refused = w->areas().selection_desk.apply_selection_action(align);
+  const auto refused = over.desk.apply_selection_action(align);
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "shortcut requires a selection");
 
-  ASSERT_TRUE(w->areas().selection_desk.select_by_ids({loose}, false).has_value());
-  window::InputTesting::set_gizmo_drag(*w, true);
-  const auto held = w->areas().selection_desk.apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Duplicate});
+  ASSERT_TRUE(over.desk.select_by_ids({loose}, false).has_value());
+  over.road.locks.gizmo_drag = true;
+  const auto held = over.desk.apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Duplicate});
   ASSERT_FALSE(held.has_value());
   EXPECT_EQ(held.error(), "a gizmo drag is in progress");
-  EXPECT_FALSE(w->context().session.gesture().has_value());
-  EXPECT_TRUE(w->context().session.history().undo_entries().empty());
+  EXPECT_FALSE(over.parts.session.gesture().has_value());
+  EXPECT_TRUE(over.parts.session.history().undo_entries().empty());
 
-  window::InputTesting::set_gizmo_drag(*w, false);
-  w->areas().selection_desk.set_selection({});
-  const auto empty = w->areas().selection_desk.apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
+  over.road.locks.gizmo_drag = false;
+  over.desk.set_selection({});
+  const auto empty = over.desk.apply_selection_action(window::SelectionAction{window::SelectionAction::Kind::Group});
   ASSERT_FALSE(empty.has_value());
   EXPECT_EQ(empty.error(), "shortcut requires a selection");
 }
