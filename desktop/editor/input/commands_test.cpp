@@ -5,7 +5,10 @@
 // crosses its areas: playback dropping tools, a click reaching the canvas,
 // a client's command and a model chosen from the panels' menu.
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,41 @@ TEST(ExecuteCommand, AClickSelectsCountTwoDoubleClicksAndCountFourDoesNothing) {
   EXPECT_FALSE(Testing::repeat_click(*c.w).at.has_value()) << "the click leaves no time behind";
   c.run(C::Click{350, 150, 1});
   EXPECT_EQ(c.w->context().session.selection(), std::vector{c.b});
+}
+
+// A click command is the window's input in order: the modifiers, the
+// pointer, a press and a release. Counts 2 and 3 make the press the second
+// click of a run at the window's clock; the run is forgotten after it.
+TEST(ExecuteCommand, AClickIsRoutedAsInputAndCountsTwoAndThreeRepeatAtTheWindowsClock) {
+  Commands c;
+  c.rig.host.now = window::Instant{} + std::chrono::seconds(7);
+  c.rig.view.held = florn::shell::Modifier::shift;
+  for (const std::uint8_t count : {0, 4}) {
+    c.run(C::Click{150, 150, count});
+    EXPECT_TRUE(c.rig.host.routed.empty()) << "count " << int{count} << " routes nothing";
+  }
+  namespace events = florn::shell::events;
+  for (const std::uint8_t count : {1, 2, 3}) {
+    SCOPED_TRACE(int{count});
+    c.rig.host.routed.clear();
+    c.run(C::Click{150, 120, count});
+    const auto& routed = c.rig.host.routed;
+    ASSERT_EQ(routed.size(), 4U);
+    ASSERT_TRUE(std::holds_alternative<events::ModifiersChanged>(routed[0]));
+    EXPECT_EQ(std::get<events::ModifiersChanged>(routed[0]).modifiers, florn::shell::Modifier::shift);
+    ASSERT_TRUE(std::holds_alternative<events::CursorMoved>(routed[1]));
+    EXPECT_EQ(std::get<events::CursorMoved>(routed[1]).x, 150);
+    EXPECT_EQ(std::get<events::CursorMoved>(routed[1]).y, 120);
+    ASSERT_TRUE(std::holds_alternative<events::MouseInput>(routed[2]));
+    EXPECT_TRUE(std::get<events::MouseInput>(routed[2]).pressed);
+    ASSERT_TRUE(std::holds_alternative<events::MouseInput>(routed[3]));
+    EXPECT_FALSE(std::get<events::MouseInput>(routed[3]).pressed);
+    ASSERT_FALSE(c.rig.tools.repeat_clicks.empty());
+    EXPECT_EQ(c.rig.tools.repeat_clicks.back().position, (florn::base::Vec2{150, 120}));
+    EXPECT_EQ(c.rig.tools.repeat_clicks.back().at,
+              count == 1 ? std::nullopt : std::optional<window::Instant>(c.rig.host.now));
+    EXPECT_EQ(c.rig.tools.repeat_clicks_forgotten, count);
+  }
 }
 
 TEST(ExecuteCommand, ScenesOutsideTheListAreRefusedAndTheOpenOneChangesNothing) {

@@ -140,6 +140,40 @@ TEST(Keys, KeysAClientNamesAnswerWhatTheKeyHandlingSaid) {
   EXPECT_EQ(k.w->tool(), protocol::Tool::Rectangle);
 }
 
+// On the runner: a client's named key is pressed under the modifiers it
+// names (the window's own for a plain key), hears what the key handling
+// answered, and leaves the window's modifiers as they were; a name that is
+// no key is refused before anything is routed.
+TEST(Keys, AClientsNamedKeyHearsTheKeyHandlingAndLeavesTheModifiersAsTheyWere) {
+  RunnerKeys k;
+  using C = protocol::Command;
+  struct Case {
+    const char* name;
+    C command;
+    std::string refusal;
+    std::size_t routed;
+  };
+  const Case cases[] = {
+      {"an unavailable tool", C{C::Key{"h", true}}, "Hand tool is unavailable: no existing tool or edit verb", 1},
+      {"its release", C{C::Key{"h", false}}, "", 1},
+      {"an unbound chord", C{C::KeyWithModifiers{"j", true, protocol::KeyModifiers{true, false, false, false}}},
+       "unbound chord: ⌘J", 1},
+      {"a named key", C{C::Key{"escape", true}}, "", 1},
+      {"a capitalised name", C{C::Key{"Enter", true}}, "no such key: Enter", 0},
+      {"two characters", C{C::Key{"ab", true}}, "no such key: ab", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    k.rig.host.routed.clear();
+    const auto reply = k.rig.runner.press_key_command(c.command);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(RunnerKeys::refusal(*reply), c.refusal);
+    EXPECT_EQ(k.rig.host.routed.size(), c.routed);
+    EXPECT_EQ(k.rig.view.held, 0) << "the window's modifiers are given back";
+  }
+  EXPECT_FALSE(k.rig.runner.press_key_command(C{C::SelectNone{}}).has_value()) << "not a key command";
+}
+
 TEST(Keys, TheFileShortcutsAreTheProjectMenusEntries) {
   Keys k;
   const auto toast_after = [&](shell::LogicalKey key, shell::Modifiers modifiers) {

@@ -2,9 +2,10 @@
 // A `CommandRunner` without a window: a real document session over the
 // test's document with a real selection desk and history steps behind the
 // runner's selection and undo, and the recording stand-ins of
-// command_stubs.hpp for the rest. Its key road is the canvas's: a routed
-// key sets the modifiers it carries and is handled by the runner, whose
-// reply a client's key hears.
+// command_stubs.hpp for the rest. Its input road is the canvas's: the
+// modifiers and the pointer routed are the view's, and a routed key sets
+// the modifiers it carries and is handled by the runner, whose reply a
+// client's key hears.
 
 #include <optional>
 #include <type_traits>
@@ -116,6 +117,8 @@ struct CommandRig {
     host.route = [this](const shell::WindowEvent& event) {
       if (const auto* changed = std::get_if<shell::events::ModifiersChanged>(&event)) {
         view.held = changed->modifiers;
+      } else if (const auto* moved = std::get_if<shell::events::CursorMoved>(&event)) {
+        view.pointer = {moved->x, moved->y};
       } else if (const auto* key = std::get_if<shell::events::KeyboardInput>(&event)) {
         view.held = key->modifiers;
         keyboard.key_reply = runner.handle_key(*key);
