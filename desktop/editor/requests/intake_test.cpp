@@ -10,6 +10,7 @@
 
 #include "base/uuid/uuid_generator.hpp"
 #include "editor/editor_areas.hpp"
+#include "editor/requests/testing/control_road_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
 
 namespace florn::renderer::window {
@@ -46,14 +47,16 @@ std::string answer_of(Posted& posted) {
   return refused ? refused->message : "";
 }
 
-std::string handle(EditorWindow& window, Posted posted) {
-  window.areas().control_road.handle_control_event(std::move(posted.event));
+std::string handle(ControlRoad& road, Posted posted) {
+  road.handle_control_event(std::move(posted.event));
   std::string answer = answer_of(posted);
   if (answer != "<none>") {
     EXPECT_EQ(posted.claim->state(), ClaimState::Done);
   }
   return answer;
 }
+
+std::string handle(EditorWindow& window, Posted posted) { return handle(window.areas().control_road, std::move(posted)); }
 
 const Request kLibraries{ReadRequest{ReadRequest::Libraries{}}};
 const Request kCapabilities{ReadRequest{ReadRequest::Capabilities{}}};
@@ -64,14 +67,9 @@ const Request kPngImport{Request::PngImport{}};
 
 std::unique_ptr<EditorWindow> make_window() { return EditorWindow::create(WindowConfig{}, domain::Document::untitled()); }
 
-void show_welcome(EditorWindow& window) {
-  auto [jobs, receiver] = base::channel<WelcomeJob>();
-  window.areas().screens.put_welcome(WelcomeScreen{std::move(jobs)});
-}
-
 TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
-  auto window = make_window();
-  show_welcome(*window);
+  ControlRoadFixture f;
+  f.screens.welcome_up = true;
   struct Case {
     const char* what;
     Request request;
@@ -86,8 +84,9 @@ TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(handle(*window, post(c.request)), c.answer);
+    EXPECT_EQ(handle(f.road, post(c.request)), c.answer);
   }
+  EXPECT_EQ(f.agent.polls.size(), 1U);
   EXPECT_FALSE(passes_welcome_gate(kSave));
   EXPECT_TRUE(passes_welcome_gate(kOpen));
   EXPECT_TRUE(passes_welcome_gate(Request{ReadRequest{ReadRequest::Screenshot{}}}));
@@ -95,22 +94,23 @@ TEST(ControlIntake, WelcomeGateLetsOnlyTheWelcomeRequestsThrough) {
 }
 
 TEST(ControlIntake, RecoveryQuestionHoldsBackProjectRequestsOnly) {
-  auto window = make_window();
-  show_welcome(*window);
-  auto [sender, receiver] = base::channel<ControlOutcome>();
-  window->areas().work.hold(PendingRecovery{7, std::nullopt, PendingRequest{sender, protocol::ControlClaim::posted()}});
-  EXPECT_EQ(handle(*window, post(kOpen)), kRecoveryChoiceInProgress);
-  EXPECT_EQ(handle(*window, post(Request{protocol::ZqvImport{}})), kRecoveryChoiceInProgress);
-  EXPECT_EQ(handle(*window, post(kAgentPoll)), "");
+  ControlRoadFixture f;
+  f.screens.welcome_up = true;
+  f.workers.recovery_pending = true;
+  EXPECT_EQ(handle(f.road, post(kOpen)), kRecoveryChoiceInProgress);
+  EXPECT_EQ(handle(f.road, post(Request{protocol::ZqvImport{}})), kRecoveryChoiceInProgress);
+  EXPECT_EQ(handle(f.road, post(kAgentPoll)), "");
+  EXPECT_TRUE(f.workers.started.empty());
 }
 
 TEST(ControlIntake, OpenGestureRefusesSaveButServesQueries) {
-  auto window = make_window();
-  ASSERT_TRUE(window->areas().document_changes.begin_gesture().has_value());
-  EXPECT_EQ(handle(*window, post(kSave, window->context().session.project_version())), kGestureAlreadyOpen);
-  EXPECT_EQ(handle(*window, post(kPngImport, window->context().session.project_version())), kGestureAlreadyOpen);
+  ControlRoadFixture f;
+  ASSERT_TRUE(f.document.begin_gesture().has_value());
+  EXPECT_EQ(handle(f.road, post(kSave, f.session().project_version())), kGestureAlreadyOpen);
+  EXPECT_EQ(handle(f.road, post(kPngImport, f.session().project_version())), kGestureAlreadyOpen);
+  EXPECT_TRUE(f.workers.started.empty());
   // Reaches the synchronous road and is served.
-  EXPECT_EQ(handle(*window, post(kLibraries)), "");
+  EXPECT_EQ(handle(f.road, post(kLibraries)), "");
 }
 
 TEST(ControlIntake, HtmlExportNeedsTheCurrentProjectVersion) {
@@ -137,38 +137,89 @@ TEST(ControlIntake, WorkerRoadsReachTheirDispatchPoints) {
             "the image asset workspace is not ready");
 }
 
+// Each kind a worker answers is handed to its road unclaimed, the rest
+// claimed and run at once; "new" goes to a worker only once the import
+// ports are up, and the synchronous one's reply may end the welcome screen.
+TEST(ControlIntake, EachWorkerKindIsHandedToItsRoadUnclaimed) {
+  using R = ReadRequest;
+  const Request fresh{Project{Project::New{false, "Fresh"}}};
+  struct Case {
+    const char* what;
+    Request request;
+    bool versioned;
+    const char* road;
+  } cases[] = {
+      {"save", kSave, true, "persistence"},
+      {"open", kOpen, true, "persistence"},
+      {"importzqv", Request{protocol::ZqvImport{}}, true, "persistence"},
+      {"importpng", kPngImport, true, "image import"},
+      {"importsvg", Request{Request::SvgImport{}}, true, "image import"},
+      {"exporthtml", Request{protocol::HtmlExport{}}, true, "html export"},
+      {"exportpng", Request{protocol::PngExport{}}, true, "png export"},
+      {"exportnode", Request{protocol::NodeExport{}}, true, "node export"},
+      {"adopt", Request{Project{Project::AdoptRecovery{}}}, true, "recovery"},
+      {"discard", Request{Project{Project::DiscardRecovery{}}}, true, "recovery"},
+      {"recovery read", Request{R{R::Recovery{}}}, false, "recovery"},
+      {"screenshot", Request{R{R::Screenshot{}}}, false, "capture"},
+      {"screenshot versioned", Request{R{R::Screenshot{}}}, true, "capture versioned"},
+      {"framed screenshot", Request{R{R::ScreenshotFrame{}}}, false, "framed capture"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ControlRoadFixture f;
+    f.workers.new_on_worker = true;
+    Posted posted = post(c.request, c.versioned ? std::optional(f.session().project_version()) : std::nullopt);
+    f.road.handle_control_event(std::move(posted.event));
+    EXPECT_EQ(f.workers.started, std::vector<std::string>{c.road});
+    EXPECT_EQ(posted.claim->state(), ClaimState::Posted);
+    EXPECT_EQ(answer_of(posted), "<none>");
+  }
+
+  ControlRoadFixture later;
+  later.workers.new_on_worker = true;
+  Posted on_worker = post(fresh, later.session().project_version());
+  later.road.handle_control_event(std::move(on_worker.event));
+  EXPECT_EQ(later.workers.started, std::vector<std::string>{"new"});
+  EXPECT_EQ(on_worker.claim->state(), ClaimState::Posted);
+
+  ControlRoadFixture at_once;
+  EXPECT_EQ(handle(at_once.road, post(fresh, at_once.session().project_version())), "");
+  EXPECT_TRUE(at_once.workers.started.empty());
+  EXPECT_EQ(at_once.workers.welcome_replies, std::vector<protocol::Reply>{protocol::Reply{protocol::Reply::Ok{}}});
+  EXPECT_EQ(at_once.screens.cursor_updates, 1);
+}
+
 TEST(ControlIntake, WithdrawnRequestsAreNeitherRunNorAnswered) {
-  auto window = make_window();
-  show_welcome(*window);
+  ControlRoadFixture f;
+  f.screens.welcome_up = true;
   for (const Request& request : {kLibraries, kCapabilities, kSave}) {
-    Posted posted = post(request, window->context().session.project_version());
+    Posted posted = post(request, f.session().project_version());
     ASSERT_TRUE(posted.claim->move(ClaimState::Posted, ClaimState::Withdrawn));
-    window->areas().control_road.handle_control_event(std::move(posted.event));
+    f.road.handle_control_event(std::move(posted.event));
     EXPECT_EQ(answer_of(posted), "<none>");
     EXPECT_EQ(posted.claim->state(), ClaimState::Withdrawn);
   }
 }
 
 TEST(ControlIntake, ReplyCarriesTheProjectVersion) {
-  auto window = make_window();
+  ControlRoadFixture f;
   Posted posted = post(kLibraries);
-  window->areas().control_road.handle_control_event(std::move(posted.event));
+  f.road.handle_control_event(std::move(posted.event));
   auto outcome = posted.reply.try_recv();
   ASSERT_TRUE(outcome.has_value());
   ASSERT_TRUE(std::holds_alternative<ControlOutcome::Versioned>(outcome->value));
-  EXPECT_EQ(std::get<ControlOutcome::Versioned>(outcome->value).version, window->context().session.project_version());
+  EXPECT_EQ(std::get<ControlOutcome::Versioned>(outcome->value).version, f.session().project_version());
 }
 
 TEST(ControlIntake, RequestsWaitWhileTheWindowGrowsAndThenRunInTheOrderTheyCame) {
-  auto window = make_window();
-  auto& screens = window->areas().screens;
-  auto& road = window->areas().control_road;
-  const auto version = window->context().session.project_version();
+  ControlRoadFixture f;
+  auto& road = f.road;
+  const auto version = f.session().project_version();
   const Request begin{protocol::Command{protocol::Command::BeginGesture{}}};
 
   // The window grows out of the welcome screen: nothing is answered yet,
   // not even what the closed gate would refuse.
-  screens.await_fit(WindowFit{std::nullopt, {1280, 720}, {720, 480}});
+  f.screens.growing = true;
   Posted libraries = post(kLibraries);
   Posted began = post(begin, version);
   Posted saved = post(kSave, version);
@@ -179,34 +230,34 @@ TEST(ControlIntake, RequestsWaitWhileTheWindowGrowsAndThenRunInTheOrderTheyCame)
   for (Posted* posted : {&libraries, &began, &saved, &withdrawn}) EXPECT_EQ(answer_of(*posted), "<none>");
 
   // Once it has grown they run as they came: the save meets the gesture.
-  screens.cancel_fit();
+  f.screens.growing = false;
   road.run_requests_held_for_fit();
   EXPECT_EQ(answer_of(libraries), "");
   EXPECT_EQ(answer_of(began), "");
   EXPECT_EQ(answer_of(saved), kGestureAlreadyOpen);
   EXPECT_EQ(answer_of(withdrawn), "<none>");
   EXPECT_EQ(withdrawn.claim->state(), ClaimState::Withdrawn);
-  ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
+  ASSERT_TRUE(f.document.abort_gesture().has_value());
 
   // A request that comes after the fit ended but before the held ones ran
   // runs after them.
-  screens.await_fit(WindowFit{std::nullopt, {1280, 720}, {720, 480}});
+  f.screens.growing = true;
   Posted first = post(begin, version);
   road.handle_control_event(std::move(first.event));
-  screens.cancel_fit();
-  EXPECT_EQ(handle(*window, post(kSave, version)), kGestureAlreadyOpen);
+  f.screens.growing = false;
+  EXPECT_EQ(handle(road, post(kSave, version)), kGestureAlreadyOpen);
   EXPECT_EQ(answer_of(first), "");
-  ASSERT_TRUE(window->areas().document_changes.abort_gesture().has_value());
+  ASSERT_TRUE(f.document.abort_gesture().has_value());
 
   // A client that floods meets the gate once 64 wait.
-  screens.await_fit(WindowFit{std::nullopt, {1280, 720}, {720, 480}});
+  f.screens.growing = true;
   std::vector<Posted> flood;
   for (int i = 0; i < 64; ++i) {
     flood.push_back(post(kLibraries));
     road.handle_control_event(std::move(flood.back().event));
   }
-  EXPECT_EQ(handle(*window, post(kLibraries)), kChooseProjectFirst);
-  screens.cancel_fit();
+  EXPECT_EQ(handle(road, post(kLibraries)), kChooseProjectFirst);
+  f.screens.growing = false;
   road.run_requests_held_for_fit();
   for (Posted& posted : flood) EXPECT_EQ(answer_of(posted), "");
 }
