@@ -1,6 +1,10 @@
-// The synchronous road inside one window, without a loop: the envelope and
-// version checks, the save-commit rule, the dispatch shortcuts, the read
-// queries, comments and prototype playback under its token.
+// The synchronous road without a loop: the envelope and version checks, the
+// save-commit and gizmo-drag rules, the dispatch shortcuts, the status
+// capture, the view snapshot and the read queries on the control road itself
+// (requests/testing/control_road_fixture.hpp); inside one window what a
+// request does to the areas it reaches: the refresh, the client's pointer
+// following its steps, comments, recovery and prototype playback under its
+// token.
 
 #include <functional>
 #include <limits>
@@ -21,6 +25,7 @@
 #include "editor/control/read_queries.hpp"
 #include "editor/editor_areas.hpp"
 #include "editor/path_edit/path_edit_session.hpp"
+#include "editor/requests/testing/control_road_fixture.hpp"
 #include "editor/testing/window_testing.hpp"
 #include "infrastructure/recovery/file_recovery_store.hpp"
 #include "infrastructure/storage/testing/scratch_folder.hpp"
@@ -54,10 +59,10 @@ Posted post(Request request, std::optional<protocol::ProjectVersion> version = s
 }
 
 // The whole versioned answer of one request through the intake.
-std::optional<ControlOutcome::Versioned> run(EditorWindow& window, Request request,
+std::optional<ControlOutcome::Versioned> run(ControlRoad& road, Request request,
                                              std::optional<protocol::ProjectVersion> version = std::nullopt) {
   Posted posted = post(std::move(request), version);
-  window.areas().control_road.handle_control_event(std::move(posted.event));
+  road.handle_control_event(std::move(posted.event));
   auto outcome = posted.reply.try_recv();
   if (!outcome) return std::nullopt;
   auto* versioned = std::get_if<ControlOutcome::Versioned>(&outcome->value);
@@ -66,15 +71,24 @@ std::optional<ControlOutcome::Versioned> run(EditorWindow& window, Request reque
   return std::move(*versioned);
 }
 
+std::optional<ControlOutcome::Versioned> run(EditorWindow& window, Request request,
+                                             std::optional<protocol::ProjectVersion> version = std::nullopt) {
+  return run(window.areas().control_road, std::move(request), version);
+}
+
 std::string refusal(const Reply& reply) {
   const auto* refused = std::get_if<Reply::Refused>(&reply.value);
   return refused ? refused->message : "";
 }
 
-std::string answer(EditorWindow& window, Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
-  auto versioned = run(window, std::move(request), version);
+std::string answer(ControlRoad& road, Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
+  auto versioned = run(road, std::move(request), version);
   if (!versioned) return "<none>";
   return refusal(versioned->reply);
+}
+
+std::string answer(EditorWindow& window, Request request, std::optional<protocol::ProjectVersion> version = std::nullopt) {
+  return answer(window.areas().control_road, std::move(request), version);
 }
 
 Request property(protocol::Property value) { return Request{Command{Command::SetProperty{std::move(value)}}}; }
@@ -121,8 +135,8 @@ std::unique_ptr<EditorWindow> make_window(domain::Document document = flow_docum
 // ------------------------------------------------------------- envelopes
 
 TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
-  auto window = make_window();
-  const auto current = window->context().session.project_version();
+  ControlRoadFixture f(flow_document().document);
+  const auto current = f.session().project_version();
   auto other_project = current;
   other_project.session = base::new_v7();
   auto other_document = current;
@@ -146,9 +160,9 @@ TEST(ClaimedRun, EnvelopeMustFitTheKindAndTheVersion) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(answer(*window, c.request, c.version), c.answer);
+    EXPECT_EQ(answer(f.road, c.request, c.version), c.answer);
   }
-  EXPECT_EQ(window->context().session.revision(), current.revision);
+  EXPECT_EQ(f.session().revision(), current.revision);
   (void)resolve;
 }
 
@@ -214,19 +228,20 @@ TEST(ClaimedRun, AClientChangeRefreshesTheWindowOnce) {
 // next client's name clears what was shown.
 TEST(ClaimedRun, AServedRequestQueuesItsTargetsHighlight) {
   const Flow flow = flow_document();
-  auto window = make_window(flow.document);
-  ASSERT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{"agent"}})), "");
-  EXPECT_NE(answer(*window, Request{ReadRequest{ReadRequest::Path{domain::NodeId::fresh()}}}), "");
-  EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active());
+  ControlRoadFixture f(flow.document);
+  ActivityFlash& flash = f.screens.flash;
+  ASSERT_EQ(refusal(f.road.control(Request{Request::Client{"agent"}})), "");
+  EXPECT_NE(answer(f.road, Request{ReadRequest{ReadRequest::Path{domain::NodeId::fresh()}}}), "");
+  EXPECT_FALSE(flash.active());
   const Request nodes{ReadRequest{ReadRequest::Nodes{}}};
-  ASSERT_EQ(answer(*window, nodes), "");
-  EXPECT_EQ(window->areas().canvas_frame.activity_flash().pending, (FlashTarget{flow.scene, std::nullopt}));
-  window->areas().canvas_frame.advance_activity_flash(std::chrono::steady_clock::now());
-  ASSERT_TRUE(window->areas().canvas_frame.activity_flash().current.has_value());
-  ASSERT_EQ(answer(*window, nodes), "");
-  EXPECT_FALSE(window->areas().canvas_frame.activity_flash().pending.has_value());
-  ASSERT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{"other"}})), "");
-  EXPECT_FALSE(window->areas().canvas_frame.activity_flash().active());
+  ASSERT_EQ(answer(f.road, nodes), "");
+  EXPECT_EQ(flash.pending, (FlashTarget{flow.scene, std::nullopt}));
+  flash.advance(std::chrono::steady_clock::now());
+  ASSERT_TRUE(flash.current.has_value());
+  ASSERT_EQ(answer(f.road, nodes), "");
+  EXPECT_FALSE(flash.pending.has_value());
+  ASSERT_EQ(refusal(f.road.control(Request{Request::Client{"other"}})), "");
+  EXPECT_FALSE(flash.active());
 }
 
 // The client's pointer follows the steps of a named client: an edit leaves
@@ -270,39 +285,39 @@ TEST(ClaimedRun, ANamedClientsStepsMoveItsPointerOntoTheirNodes) {
 }
 
 TEST(ClaimedRun, SaveCommitHoldsBackChangesButNotReads) {
-  auto window = make_window();
-  auto [sender, receiver] = base::channel<ControlOutcome>();
-  window->areas().work.hold(PendingPersistence{PersistenceStage::Commit, 1, window->context().session.operation_context(),
-                         PackageLocator{*protocol::RootId::from_value(1), "a.florn"},
-                         PendingRequest{sender, protocol::ControlClaim::posted()}});
-  EXPECT_EQ(answer(*window, kSelection), "");
-  EXPECT_EQ(answer(*window, opacity(0.5F), window->context().session.project_version()), kSaveCommitInProgress);
+  ControlRoadFixture f(flow_document().document);
+  f.document.locks.save_committing = true;
+  EXPECT_EQ(answer(f.road, kSelection), "");
+  EXPECT_EQ(answer(f.road, opacity(0.5F), f.session().project_version()), kSaveCommitInProgress);
+  EXPECT_TRUE(f.edits.properties.empty());
   // The activity toast takes the short road.
-  EXPECT_EQ(answer(*window, agent_activity("Working")), "");
-  (void)window->areas().work.take_persistence();
+  EXPECT_EQ(answer(f.road, agent_activity("Working")), "");
 }
 
 TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
-  auto window = make_window();
-  window->areas().canvas_input.set_gizmo_drag(true);
-  EXPECT_EQ(answer(*window, Request{Request::AgentPoll{"codex", true}}), "");
-  EXPECT_EQ(answer(*window, kScenes), kGizmoDragInProgress);
-  EXPECT_EQ(answer(*window, opacity(0.5F), window->context().session.project_version()), kGizmoDragInProgress);
-  EXPECT_EQ(answer(*window, agent_activity("Working")), "");
-  window->areas().canvas_input.set_gizmo_drag(false);
-  EXPECT_EQ(answer(*window, kScenes), "");
+  ControlRoadFixture f(flow_document().document);
+  f.document.locks.gizmo_drag = true;
+  EXPECT_EQ(answer(f.road, Request{Request::AgentPoll{"codex", true}}), "");
+  EXPECT_EQ(answer(f.road, kScenes), kGizmoDragInProgress);
+  EXPECT_EQ(answer(f.road, opacity(0.5F), f.session().project_version()), kGizmoDragInProgress);
+  EXPECT_EQ(answer(f.road, agent_activity("Working")), "");
+  f.document.locks.gizmo_drag = false;
+  EXPECT_EQ(answer(f.road, kScenes), "");
 }
 
 TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
-  auto window = make_window();
-  EXPECT_EQ(answer(*window, agent_activity("Working"), window->context().session.project_version()), kInvalidEnvelope);
-  EXPECT_EQ(answer(*window, agent_activity(std::string(257, 'a'))), "invalid agent activity");
-  EXPECT_EQ(answer(*window, agent_activity("")), "invalid agent activity");
-  EXPECT_FALSE(window->toast().text().has_value());
-  EXPECT_EQ(answer(*window, agent_activity("import_zqv")), "");
-  EXPECT_FALSE(window->toast().text().has_value());
-  EXPECT_EQ(answer(*window, agent_activity(std::string(256, 'a'))), "");
-  EXPECT_EQ(window->toast().text(), std::string(256, 'a'));
+  ControlRoadFixture f(flow_document().document);
+  // What the toast was asked to show.
+  const auto shown = [&] { return f.agent.activity.empty() ? std::nullopt : std::optional(f.agent.activity.back().second); };
+  EXPECT_EQ(answer(f.road, agent_activity("Working"), f.session().project_version()), kInvalidEnvelope);
+  EXPECT_EQ(answer(f.road, agent_activity(std::string(257, 'a'))), "invalid agent activity");
+  EXPECT_EQ(answer(f.road, agent_activity("")), "invalid agent activity");
+  EXPECT_FALSE(shown().has_value());
+  EXPECT_EQ(answer(f.road, agent_activity("import_zqv")), "");
+  EXPECT_FALSE(shown().has_value());
+  EXPECT_EQ(answer(f.road, agent_activity(std::string(256, 'a'))), "");
+  EXPECT_EQ(shown(), std::string(256, 'a'));
+  EXPECT_EQ(f.agent.activity.size(), 1U);
 }
 
 TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
@@ -319,7 +334,7 @@ TEST(SynchronousControl, EnterWithTheOmnibarFocusedSendsItsPrompt) {
 }
 
 TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
-  auto window = make_window();
+  ControlRoadFixture f(flow_document().document);
   struct Case {
     const char* what;
     Request request;
@@ -334,11 +349,12 @@ TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(refusal(window->areas().control_road.control(c.request)), c.answer);
+    EXPECT_EQ(refusal(f.road.control(c.request)), c.answer);
   }
-  EXPECT_EQ(window->areas().control_desk.client_name(), std::string(256, 'x'));
-  EXPECT_EQ(refusal(window->areas().control_road.control(Request{Request::Client{""}})), "");
-  EXPECT_FALSE(window->areas().control_desk.client_name().has_value());
+  EXPECT_TRUE(f.workers.started.empty());
+  EXPECT_EQ(f.desk.client_name(), std::string(256, 'x'));
+  EXPECT_EQ(refusal(f.road.control(Request{Request::Client{""}})), "");
+  EXPECT_FALSE(f.desk.client_name().has_value());
 }
 
 // --------------------------------------------------------------- recovery
@@ -384,10 +400,10 @@ TEST(RecoveryRequests, AJournalWriteOrTheWelcomeQuestionHoldsThemBack) {
 // ------------------------------------------------------------------ reads
 
 TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
-  auto window = make_window();
-  (void)window->context().outbox.take();
-  window->context().outbox.post(protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}});
-  const Reply status = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Status{}}});
+  ControlRoadFixture f(flow_document().document);
+  (void)f.context().outbox.take();
+  f.context().outbox.post(protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}});
+  const Reply status = f.road.control(Request{ReadRequest{ReadRequest::Status{}}});
   const auto* state = std::get_if<Reply::State>(&status.value);
   ASSERT_NE(state, nullptr);
   bool has_status = false;
@@ -395,14 +411,15 @@ TEST(ReadQueries, StatusLeavesQueuedEventsInPlace) {
     has_status = has_status || std::holds_alternative<protocol::Event::StatusChanged>(event.value);
   }
   EXPECT_TRUE(has_status);
-  const auto queued = window->context().outbox.take();
+  EXPECT_EQ(f.screens.panel_views_posted, 1);
+  const auto queued = f.context().outbox.take();
   ASSERT_EQ(queued.size(), 1U);
   EXPECT_EQ(queued[0], (protocol::Event{protocol::Event::ToolChanged{protocol::Tool::Rectangle}}));
 }
 
 TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
-  auto empty = make_window(domain::Document::untitled());
-  const ViewSnapshot none = empty->areas().control_road.view_snapshot();
+  ControlRoadFixture empty;
+  const ViewSnapshot none = empty.road.view_snapshot();
   EXPECT_EQ(none.scene_name, "");
   EXPECT_EQ(none.scene_index, -1);
   EXPECT_FALSE(none.kind.has_value());
@@ -413,19 +430,26 @@ TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
       "Space", domain::SceneCamera{domain::SceneCamera::Perspective{{0, 0, 10}, {0, 0, 0}, 1.0F, 0.1F, 100.0F}});
   flow.document.add_scene(domain::Scene(made.id(), "Space", domain::SceneKind::ThreeD, made.camera(),
                                         made.prototype_device(), made.root(), made.nodes()));
-  auto window = make_window(std::move(flow.document));
-  size_window(*window, 800, 600);
-  const ViewSnapshot flat = window->areas().control_road.view_snapshot();
+  ControlRoadFixture f(std::move(flow.document));
+  // The view as a resize to 800 by 600 at scale 1 leaves it; the orbit
+  // camera is there all along, which only a 3D scene shows.
+  f.base.camera.viewport = {800, 600};
+  f.readings.orbit_camera = camera::Camera3d{};
+  // The scene command as the command runner carries it out.
+  f.edits.on_command = [&](const Command& command) {
+    if (const auto* scene = std::get_if<Command::Scene>(&command.value)) f.session().open_scene_at(scene->row);
+  };
+  const ViewSnapshot flat = f.road.view_snapshot();
   EXPECT_EQ(flat.scene_name, "Flow");
   EXPECT_EQ(flat.scene_index, 0);
   EXPECT_EQ(flat.kind, domain::SceneKind::TwoD);
-  EXPECT_EQ(flat.camera_2d, window->context().view.camera);
-  EXPECT_EQ(flat.logical_size, window->context().view.viewport);
+  EXPECT_EQ(flat.camera_2d, f.context().view.camera);
+  EXPECT_EQ(flat.logical_size, f.context().view.viewport);
   EXPECT_EQ(flat.scale_factor, 1.0);
   EXPECT_FALSE(flat.camera_3d.has_value()) << "a 2D scene shows the 2D camera";
 
-  ASSERT_EQ(answer(*window, Request{Command{Command::Scene{1}}}, window->areas().control_road.control_version()), "");
-  const ViewSnapshot deep = window->areas().control_road.view_snapshot();
+  ASSERT_EQ(answer(f.road, Request{Command{Command::Scene{1}}}, f.road.control_version()), "");
+  const ViewSnapshot deep = f.road.view_snapshot();
   EXPECT_EQ(deep.scene_name, "Space");
   EXPECT_EQ(deep.scene_index, 1);
   EXPECT_EQ(deep.kind, domain::SceneKind::ThreeD);
@@ -434,7 +458,7 @@ TEST(ReadQueries, ViewSnapshotNamesTheOpenSceneAndTheCameraItShows) {
 
 TEST(ReadQueries, ViewSnapshotNamesTheEditedPathOnlyWhenItIsTheOneSelectedNodeOfTheOpenScene) {
   const Flow flow = flow_document();
-  auto window = make_window(flow.document);
+  ControlRoadFixture f(flow.document);
   struct Case {
     const char* name;
     bool in_open_scene;
@@ -449,14 +473,14 @@ TEST(ReadQueries, ViewSnapshotNamesTheEditedPathOnlyWhenItIsTheOneSelectedNodeOf
       {"a session of another scene", false, {flow.home}, false},
   };
   for (const Case& c : cases) {
-    window->areas().tools.put_path_edit_session(
-        path_edit::PathEditSession{flow.home, c.in_open_scene ? flow.scene : domain::SceneId::fresh(), {}, {}, {}, {}});
-    window->context().session.put_selection(c.selection);
-    const ViewSnapshot view = window->areas().control_road.view_snapshot();
+    f.readings.editing =
+        path_edit::PathEditSession{flow.home, c.in_open_scene ? flow.scene : domain::SceneId::fresh(), {}, {}, {}, {}};
+    f.session().put_selection(c.selection);
+    const ViewSnapshot view = f.road.view_snapshot();
     EXPECT_EQ(view.editing_path, c.named ? std::optional(flow.home) : std::nullopt) << c.name;
   }
-  window->areas().tools.put_path_edit_session(std::nullopt);
-  EXPECT_FALSE(window->areas().control_road.view_snapshot().editing_path.has_value()) << "no session";
+  f.readings.editing = std::nullopt;
+  EXPECT_FALSE(f.road.view_snapshot().editing_path.has_value()) << "no session";
 }
 
 TEST(ReadQueries, NodeListingKeepsFiveHundredRowsAndCountsTheRest) {
@@ -467,8 +491,8 @@ TEST(ReadQueries, NodeListingKeepsFiveHundredRowsAndCountsTheRest) {
   }
   domain::Document document = domain::Document::untitled();
   document.add_scene(std::move(scene));
-  auto window = make_window(std::move(document));
-  const Reply listed = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Nodes{}}});
+  ControlRoadFixture f(std::move(document));
+  const Reply listed = f.road.control(Request{ReadRequest{ReadRequest::Nodes{}}});
   const auto& state = std::get<Reply::State>(listed.value);
   ASSERT_EQ(state.events.size(), 1U);
   const auto& nodes = std::get<protocol::Event::Nodes>(state.events[0].value);
@@ -498,9 +522,9 @@ TEST(ReadQueries, DescribeSubtreeSkipsUndescribedSubtreesWithoutCountingThem) {
 
 TEST(ReadQueries, InstancePathRefusals) {
   Flow flow = flow_document();
-  auto window = make_window(flow.document);
+  ControlRoadFixture f(flow.document);
   const auto ask = [&](std::vector<domain::NodeId> path) {
-    return refusal(window->areas().control_road.control(Request{ReadRequest{ReadRequest::InstanceNodes{std::move(path)}}}));
+    return refusal(f.road.control(Request{ReadRequest{ReadRequest::InstanceNodes{std::move(path)}}}));
   };
   EXPECT_EQ(ask({flow.home, flow.home, flow.home}),
             "an instance path may name at most 2 instances, and 3 were given; the renderer composites 2 levels of "
@@ -526,12 +550,14 @@ TEST(ReadQueries, IconPagesFoldCaseAndCapTheLimit) {
 }
 
 TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
-  auto window = make_window();
-  window->areas().screens.await_fit(WindowFit{});
-  const Reply project = window->areas().control_road.control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
+  ControlRoadFixture f(flow_document().document);
+  f.screens.growing = true;
+  const Reply project = f.road.control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
   EXPECT_FALSE(std::get<Reply::Project>(project.value).locator.has_value());
-  window->areas().screens.cancel_fit();
-  const Reply asset = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
+  f.screens.growing = false;
+  const Reply shown = f.road.control(Request{ReadRequest{ReadRequest::ProjectInfo{}}});
+  EXPECT_TRUE(std::get<Reply::Project>(shown.value).locator.has_value()) << "the document road's locator";
+  const Reply asset = f.road.control(Request{ReadRequest{ReadRequest::Asset{domain::AssetId{}}}});
   EXPECT_TRUE(std::holds_alternative<protocol::AssetReadiness::Unloaded>(
       std::get<Reply::AssetStatus>(asset.value).readiness.value));
 }
@@ -539,10 +565,10 @@ TEST(ReadQueries, ProjectHidesItsLocatorUntilTheEditorShowsIt) {
 // --------------------------------------------------------------- comments
 
 TEST(Comments, ListingStateIsCaseSensitive) {
-  auto window = make_window();
-  EXPECT_EQ(refusal(window->areas().control_road.control(Request{ReadRequest{ReadRequest::Comments{"Open", std::nullopt}}})),
+  ControlRoadFixture f(flow_document().document);
+  EXPECT_EQ(refusal(f.road.control(Request{ReadRequest{ReadRequest::Comments{"Open", std::nullopt}}})),
             "Use state open, resolved or all.");
-  const Reply open = window->areas().control_road.control(Request{ReadRequest{ReadRequest::Comments{"open", std::nullopt}}});
+  const Reply open = f.road.control(Request{ReadRequest{ReadRequest::Comments{"open", std::nullopt}}});
   const auto& threads = std::get<Reply::Comments>(open.value).threads;
   ASSERT_EQ(threads.size(), 1U);
   EXPECT_EQ(threads[0].status, "waiting");
