@@ -308,7 +308,9 @@ TEST(ClaimedRun, ALocalGizmoDragLetsOnlyTheAgentsRequestsThrough) {
 TEST(ClaimedRun, AgentActivityIsObservedOnlyAndChecksItsText) {
   ControlRoadFixture f(flow_document().document);
   // What the toast was asked to show.
-  const auto shown = [&] { return f.agent.activity.empty() ? std::nullopt : std::optional(f.agent.activity.back().second); };
+  const auto shown = [&] {
+    return f.agent.activity.empty() ? std::nullopt : std::optional(f.agent.activity.back().second);
+  };
   EXPECT_EQ(answer(f.road, agent_activity("Working"), f.session().project_version()), kInvalidEnvelope);
   EXPECT_EQ(answer(f.road, agent_activity(std::string(257, 'a'))), "invalid agent activity");
   EXPECT_EQ(answer(f.road, agent_activity("")), "invalid agent activity");
@@ -362,8 +364,8 @@ TEST(SynchronousControl, WorkerKindsAreRefusedOnTheSynchronousRoad) {
 // is. Each run is followed for a named client only, and ends telling
 // whether the document changed.
 TEST(ClaimedRun, ARunRefreshedAtItsLastRevisionIsNotRefreshedAgain) {
-  ControlRoadFixture f(flow_document().document);
   const Flow flow = flow_document();
+  ControlRoadFixture f(flow.document);
   struct Case {
     const char* what;
     int changes_before_refresh;
@@ -413,7 +415,9 @@ TEST(SynchronousControl, TheSendButtonAndEnterOnTheOmnibarTakeTheShortRoad) {
   ASSERT_TRUE(f.document.begin_gesture().has_value());
   f.document.locks.playback = true;
   f.edits.text_entry = true;
-  const auto command = [&](Command::Variant value) { return refusal(f.road.control(Request{Command{std::move(value)}})); };
+  const auto command = [&](Command::Variant value) {
+    return refusal(f.road.control(Request{Command{std::move(value)}}));
+  };
 
   EXPECT_EQ(command(Command::Click{10, 20}), "");
   EXPECT_EQ(command(Command::Press{true}), "");

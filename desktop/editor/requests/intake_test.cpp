@@ -56,7 +56,9 @@ std::string handle(ControlRoad& road, Posted posted) {
   return answer;
 }
 
-std::string handle(EditorWindow& window, Posted posted) { return handle(window.areas().control_road, std::move(posted)); }
+std::string handle(EditorWindow& window, Posted posted) {
+  return handle(window.areas().control_road, std::move(posted));
+}
 
 const Request kLibraries{ReadRequest{ReadRequest::Libraries{}}};
 const Request kCapabilities{ReadRequest{ReadRequest::Capabilities{}}};

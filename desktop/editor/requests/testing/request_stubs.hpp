@@ -184,7 +184,9 @@ struct AgentRequestsStub final : AgentRequests {
   [[nodiscard]] protocol::Reply set_comment_resolved(const base::Uuid& comment, bool resolved) override {
     return on_resolve ? on_resolve(comment, resolved) : protocol::Reply{protocol::Reply::Ok{}};
   }
-  void show_agent_activity(bool active, std::string message) override { activity.emplace_back(active, std::move(message)); }
+  void show_agent_activity(bool active, std::string message) override {
+    activity.emplace_back(active, std::move(message));
+  }
 };
 
 // The screens: the welcome screen and the window's growth as the test puts
